@@ -1,0 +1,4 @@
+-- Schema of Network.mdb. Every statement must be safe to run again on an
+-- existing database (CREATE TABLE IF NOT EXISTS, INSERT OR IGNORE): the build and
+-- the program apply it to bring an older file up to date without touching its rows.
+-- Tables of later subsystems live in data/schema/*.sql, applied after this file.

@@ -1,0 +1,58 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+#include <ctime>
+
+namespace Platform {
+namespace {
+
+class SystemClock : public Clock {
+public:
+    int64_t TickMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+    LocalDateTime Now() override {
+        using namespace std::chrono;
+        auto now = system_clock::now();
+        std::time_t t = system_clock::to_time_t(now);
+        std::tm tm {};
+        localtime_r(&t, &tm);
+        int ms = static_cast<int>(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+        return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
+    }
+};
+
+Clock* current = nullptr;
+
+}  // namespace
+
+void ManualClock::Advance(int64_t ms) {
+    ticks_ += ms;
+    std::tm tm {};
+    tm.tm_year = now_.year - 1900;
+    tm.tm_mon = now_.month - 1;
+    tm.tm_mday = now_.day;
+    tm.tm_hour = now_.hour;
+    tm.tm_min = now_.minute;
+    tm.tm_sec = now_.second;
+    int64_t total = now_.millisecond + ms;
+    int64_t secs = total / 1000;
+    int64_t rest = total % 1000;
+    if (rest < 0) { rest += 1000; --secs; }
+    tm.tm_sec += static_cast<int>(secs);
+    tm.tm_isdst = 0;
+    time_t t = timegm(&tm);
+    std::tm out {};
+    gmtime_r(&t, &out);
+    now_ = {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec, static_cast<int>(rest)};
+}
+
+Clock& CurrentClock() {
+    static SystemClock system;
+    return current ? *current : system;
+}
+
+void SetClock(Clock* clock) { current = clock; }
+
+}  // namespace Platform

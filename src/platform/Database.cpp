@@ -1,0 +1,318 @@
+#include "platform/Database.h"
+
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstdio>
+#include <strings.h>
+
+namespace Platform {
+namespace {
+
+std::function<void(const std::string&)>& Hook() {
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+struct Stmt {
+    sqlite3_stmt* s = nullptr;
+    ~Stmt() { if (s) sqlite3_finalize(s); }
+};
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+    throw DbError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+}
+
+void Prepare(sqlite3* db, const std::string& sql, const DbParams& params, Stmt& st) {
+    if (Hook()) Hook()(sql);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    int i = 1;
+    for (const auto& p : params) {
+        int rc = SQLITE_OK;
+        const auto& raw = p.Raw();
+        if (std::holds_alternative<std::monostate>(raw)) rc = sqlite3_bind_null(st.s, i);
+        else if (auto* n = std::get_if<int64_t>(&raw)) rc = sqlite3_bind_int64(st.s, i, *n);
+        else if (auto* d = std::get_if<double>(&raw)) rc = sqlite3_bind_double(st.s, i, *d);
+        else {
+            const auto& t = std::get<std::string>(raw);
+            rc = sqlite3_bind_text(st.s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+        }
+        if (rc != SQLITE_OK) Fail(db, "bind");
+        ++i;
+    }
+}
+
+DbValue ColumnValue(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+    case SQLITE_INTEGER: return DbValue(static_cast<long long>(sqlite3_column_int64(s, c)));
+    case SQLITE_FLOAT: return DbValue(sqlite3_column_double(s, c));
+    case SQLITE_NULL: return DbValue();
+    default: {
+        const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return DbValue(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(s, c))));
+    }
+    }
+}
+
+}  // namespace
+
+int64_t DbValue::ToInt(int64_t ifNull) const {
+    if (auto* n = std::get_if<int64_t>(&v_)) return *n;
+    if (auto* d = std::get_if<double>(&v_)) return static_cast<int64_t>(std::llround(*d));
+    if (auto* t = std::get_if<std::string>(&v_)) return t->empty() ? ifNull : std::strtoll(t->c_str(), nullptr, 10);
+    return ifNull;
+}
+
+double DbValue::ToDouble(double ifNull) const {
+    if (auto* n = std::get_if<int64_t>(&v_)) return static_cast<double>(*n);
+    if (auto* d = std::get_if<double>(&v_)) return *d;
+    if (auto* t = std::get_if<std::string>(&v_)) return t->empty() ? ifNull : std::strtod(t->c_str(), nullptr);
+    return ifNull;
+}
+
+std::string DbValue::ToText() const {
+    if (auto* n = std::get_if<int64_t>(&v_)) return std::to_string(*n);
+    if (auto* d = std::get_if<double>(&v_)) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%.15g", *d);
+        return buf;
+    }
+    if (auto* t = std::get_if<std::string>(&v_)) return *t;
+    return {};
+}
+
+// ------------------------------------------------------------------ Database
+
+std::unique_ptr<Database> Database::Open(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw DbError("database not found: " + path);
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw DbError("cannot open database " + path + ": " + msg);
+    }
+    sqlite3_busy_timeout(db, 2000);
+    std::unique_ptr<Database> d(new Database(db, path));
+    // A file that is not a database fails here rather than at the first read.
+    d->Query("SELECT count(*) FROM sqlite_master");
+    d->Execute("PRAGMA foreign_keys = OFF");
+    return d;
+}
+
+std::unique_ptr<Database> Database::CreateOrUpgrade(const std::string& path, const std::string& schemaSql) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        // The file holds device passwords: only its owner may read it.
+        int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+        if (fd < 0) throw DbError("cannot create database " + path);
+        ::close(fd);
+    }
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
+        sqlite3_close(db);
+        throw DbError("cannot open database " + path + ": " + msg);
+    }
+    std::unique_ptr<Database> d(new Database(db, path));
+    d->BeginTrans();
+    try {
+        d->ExecScript(schemaSql);
+        d->CommitTrans();
+    } catch (...) {
+        d->Rollback();
+        throw;
+    }
+    return d;
+}
+
+Database::~Database() {
+    if (inTransaction_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+}
+
+std::string Database::QuoteName(const std::string& name) {
+    std::string q = "\"";
+    for (char c : name) {
+        if (c == '"') q += '"';
+        q += c;
+    }
+    return q + "\"";
+}
+
+std::vector<DbRow> Database::Query(const std::string& sql, const DbParams& params) {
+    Stmt st;
+    Prepare(db_, sql, params, st);
+    std::vector<DbRow> rows;
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        DbRow row;
+        int n = sqlite3_column_count(st.s);
+        for (int c = 0; c < n; ++c) row.push_back(ColumnValue(st.s, c));
+        rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) Fail(db_, "query");
+    return rows;
+}
+
+int Database::Execute(const std::string& sql, const DbParams& params) {
+    Stmt st;
+    Prepare(db_, sql, params, st);
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) Fail(db_, "execute");
+    return sqlite3_changes(db_);
+}
+
+void Database::ExecScript(const std::string& sql) {
+    if (Hook()) Hook()(sql);
+    char* err = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
+        std::string msg = err ? err : "error";
+        sqlite3_free(err);
+        throw DbError("script: " + msg);
+    }
+}
+
+bool Database::TableExists(const std::string& table) {
+    return !Query("SELECT 1 FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE", {table}).empty();
+}
+
+int64_t Database::LastInsertRowId() const { return sqlite3_last_insert_rowid(db_); }
+
+void Database::BeginTrans() {
+    Execute("BEGIN");
+    inTransaction_ = true;
+}
+
+void Database::CommitTrans() {
+    Execute("COMMIT");
+    inTransaction_ = false;
+}
+
+void Database::Rollback() {
+    if (!inTransaction_) return;
+    inTransaction_ = false;
+    sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Database::SetStatementHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
+
+std::unique_ptr<Recordset> Database::OpenTable(const std::string& table, const std::string& where,
+                                               const DbParams& params, const std::string& orderBy) {
+    std::unique_ptr<Recordset> rs(new Recordset(*this, table));
+    std::string sql = "SELECT rowid AS \"__rowid\", * FROM " + QuoteName(table);
+    if (!where.empty()) sql += " WHERE " + where;
+    sql += " ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy);
+    Stmt st;
+    Prepare(db_, sql, params, st);
+    int n = sqlite3_column_count(st.s);
+    for (int c = 1; c < n; ++c) rs->columns_.emplace_back(sqlite3_column_name(st.s, c));
+    int rc;
+    while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
+        rs->rowids_.push_back(sqlite3_column_int64(st.s, 0));
+        DbRow row;
+        for (int c = 1; c < n; ++c) row.push_back(ColumnValue(st.s, c));
+        rs->rows_.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) Fail(db_, "open table " + table);
+    return rs;
+}
+
+// ------------------------------------------------------------------ Recordset
+
+size_t Recordset::ColumnIndex(const std::string& name) const {
+    for (size_t i = 0; i < columns_.size(); ++i)
+        if (strcasecmp(columns_[i].c_str(), name.c_str()) == 0) return i;
+    throw DbError("no field " + name + " in " + table_);
+}
+
+bool Recordset::HasField(const std::string& name) const {
+    for (const auto& c : columns_)
+        if (strcasecmp(c.c_str(), name.c_str()) == 0) return true;
+    return false;
+}
+
+const DbValue& Recordset::Field(size_t index) const {
+    if (index >= columns_.size()) throw DbError("field index out of range in " + table_);
+    if (mode_ != Mode::None) return pending_[index];
+    if (Eof()) throw DbError("no current record in " + table_);
+    return rows_[pos_][index];
+}
+
+const DbValue& Recordset::Field(const std::string& name) const { return Field(ColumnIndex(name)); }
+
+void Recordset::SetField(const std::string& name, const DbValue& value) {
+    if (mode_ == Mode::None) throw DbError("update without AddNew or Edit in " + table_);
+    size_t i = ColumnIndex(name);
+    pending_[i] = value;
+    dirty_[i] = true;
+}
+
+void Recordset::AddNew() {
+    mode_ = Mode::Adding;
+    pending_.assign(columns_.size(), DbValue());
+    dirty_.assign(columns_.size(), false);
+}
+
+void Recordset::Edit() {
+    if (Eof()) throw DbError("no current record in " + table_);
+    mode_ = Mode::Editing;
+    pending_ = rows_[pos_];
+    dirty_.assign(columns_.size(), false);
+}
+
+void Recordset::CancelUpdate() { mode_ = Mode::None; }
+
+void Recordset::Update() {
+    if (mode_ == Mode::None) throw DbError("update without AddNew or Edit in " + table_);
+    DbParams params;
+    std::string sql;
+    if (mode_ == Mode::Adding) {
+        std::string cols, marks;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (!dirty_[i]) continue;
+            if (!cols.empty()) { cols += ","; marks += ","; }
+            cols += Database::QuoteName(columns_[i]);
+            marks += "?";
+            params.push_back(pending_[i]);
+        }
+        sql = cols.empty() ? "INSERT INTO " + Database::QuoteName(table_) + " DEFAULT VALUES"
+                           : "INSERT INTO " + Database::QuoteName(table_) + " (" + cols + ") VALUES (" + marks + ")";
+        db_.Execute(sql, params);
+        int64_t id = db_.LastInsertRowId();
+        // Read the row back so defaults filled by the database are seen.
+        auto rows = db_.Query("SELECT * FROM " + Database::QuoteName(table_) + " WHERE rowid=?", {static_cast<long long>(id)});
+        rowids_.push_back(id);
+        rows_.push_back(rows.empty() ? pending_ : rows.front());
+        pos_ = rows_.size() - 1;
+    } else {
+        std::string sets;
+        for (size_t i = 0; i < columns_.size(); ++i) {
+            if (!dirty_[i]) continue;
+            if (!sets.empty()) sets += ",";
+            sets += Database::QuoteName(columns_[i]) + "=?";
+            params.push_back(pending_[i]);
+        }
+        if (!sets.empty()) {
+            params.push_back(static_cast<long long>(rowids_[pos_]));
+            db_.Execute("UPDATE " + Database::QuoteName(table_) + " SET " + sets + " WHERE rowid=?", params);
+        }
+        rows_[pos_] = pending_;
+    }
+    mode_ = Mode::None;
+}
+
+void Recordset::Delete() {
+    if (Eof()) throw DbError("no current record in " + table_);
+    db_.Execute("DELETE FROM " + Database::QuoteName(table_) + " WHERE rowid=?", {static_cast<long long>(rowids_[pos_])});
+    rowids_.erase(rowids_.begin() + static_cast<long>(pos_));
+    rows_.erase(rows_.begin() + static_cast<long>(pos_));
+    mode_ = Mode::None;
+}
+
+}  // namespace Platform

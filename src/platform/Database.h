@@ -1,0 +1,138 @@
+#pragma once
+// The program's database (Network.mdb, an SQLite 3 file) in the manner of the
+// recordsets the program was written around: tables opened by name, rows walked,
+// edited, appended and deleted, fields read and written by name. Values always
+// travel as bound parameters; table and column names come from the program only.
+// Every failure throws DbError, so a caller traps a whole operation at once.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+
+namespace Platform {
+
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const std::string& what) : std::runtime_error(what) {}
+};
+
+class DbValue {
+public:
+    DbValue() = default;
+    DbValue(std::nullptr_t) {}
+    DbValue(int v) : v_(static_cast<int64_t>(v)) {}
+    DbValue(long v) : v_(static_cast<int64_t>(v)) {}
+    DbValue(long long v) : v_(static_cast<int64_t>(v)) {}
+    DbValue(double v) : v_(v) {}
+    DbValue(const char* v) : v_(std::string(v)) {}
+    DbValue(std::string v) : v_(std::move(v)) {}
+
+    bool IsNull() const { return std::holds_alternative<std::monostate>(v_); }
+    bool IsInt() const { return std::holds_alternative<int64_t>(v_); }
+    bool IsReal() const { return std::holds_alternative<double>(v_); }
+    bool IsText() const { return std::holds_alternative<std::string>(v_); }
+    int64_t ToInt(int64_t ifNull = 0) const;     // numbers rounded, texts parsed
+    double ToDouble(double ifNull = 0) const;
+    std::string ToText() const;                  // null gives the empty text
+    bool operator==(const DbValue& o) const { return v_ == o.v_; }
+
+    const std::variant<std::monostate, int64_t, double, std::string>& Raw() const { return v_; }
+
+private:
+    std::variant<std::monostate, int64_t, double, std::string> v_;
+};
+
+using DbParams = std::vector<DbValue>;
+using DbRow = std::vector<DbValue>;
+
+class Database;
+
+// A snapshot of the rows of one table (optionally filtered and ordered), with a
+// current row. Edits go straight to the database on Update and Delete.
+class Recordset {
+public:
+    bool Eof() const { return pos_ >= rows_.size(); }
+    bool Bof() const { return rows_.empty(); }
+    size_t RecordCount() const { return rows_.size(); }
+    void MoveFirst() { pos_ = 0; }
+    void MoveNext() { if (pos_ < rows_.size()) ++pos_; }
+    void MoveLast() { pos_ = rows_.empty() ? 0 : rows_.size() - 1; }
+    size_t Position() const { return pos_; }
+
+    bool HasField(const std::string& name) const;
+    const std::vector<std::string>& FieldNames() const { return columns_; }
+    const DbValue& Field(const std::string& name) const;  // current row
+    const DbValue& Field(size_t index) const;
+    void SetField(const std::string& name, const DbValue& value);
+
+    void AddNew();   // starts a new row (all fields null) to be written by Update
+    void Edit();     // starts editing the current row
+    void Update();   // writes the row started by AddNew or Edit
+    void CancelUpdate();
+    void Delete();   // deletes the current row; the position moves to the next row
+
+private:
+    friend class Database;
+    Recordset(Database& db, std::string table) : db_(db), table_(std::move(table)) {}
+    size_t ColumnIndex(const std::string& name) const;
+
+    Database& db_;
+    std::string table_;
+    std::vector<std::string> columns_;
+    std::vector<int64_t> rowids_;
+    std::vector<DbRow> rows_;
+    size_t pos_ = 0;
+    enum class Mode { None, Adding, Editing } mode_ = Mode::None;
+    DbRow pending_;
+    std::vector<bool> dirty_;
+};
+
+class Database {
+public:
+    // Opens an existing database file; throws DbError when it is missing or not a database.
+    static std::unique_ptr<Database> Open(const std::string& path);
+    // Makes the file (readable by its owner only) when missing, then applies the
+    // schema script, whose statements must be safe to run again (IF NOT EXISTS, OR IGNORE).
+    static std::unique_ptr<Database> CreateOrUpgrade(const std::string& path, const std::string& schemaSql);
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    const std::string& Path() const { return path_; }
+
+    // Opens table by name; where is a condition with ? placeholders for params,
+    // orderBy a column list; both are written by the program, never from input.
+    std::unique_ptr<Recordset> OpenTable(const std::string& table, const std::string& where = {},
+                                         const DbParams& params = {}, const std::string& orderBy = {});
+    std::vector<DbRow> Query(const std::string& sql, const DbParams& params = {});
+    // Runs one statement with bound parameters; returns the number of changed rows.
+    int Execute(const std::string& sql, const DbParams& params = {});
+    void ExecScript(const std::string& sql);  // several statements, no parameters
+    bool TableExists(const std::string& table);
+    int64_t LastInsertRowId() const;
+
+    void BeginTrans();
+    void CommitTrans();
+    void Rollback();
+    bool InTransaction() const { return inTransaction_; }
+
+    // Called with the text of every statement before it runs; a test may throw
+    // from it to make a chosen step fail.
+    static void SetStatementHook(std::function<void(const std::string&)> hook);
+
+    static std::string QuoteName(const std::string& name);
+
+private:
+    friend class Recordset;
+    explicit Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    sqlite3* db_;
+    std::string path_;
+    bool inTransaction_ = false;
+};
+
+}  // namespace Platform

@@ -1,0 +1,216 @@
+#include "platform/Ini.h"
+
+#include <sys/stat.h>
+
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <unordered_map>
+
+namespace Platform {
+namespace {
+
+std::string Lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+struct Section {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> keys;  // key as written, value
+    std::unordered_map<std::string, size_t> index;          // lower-case key -> first position
+};
+
+struct Parsed {
+    bool exists = false;
+    struct timespec mtime {};
+    off_t size = 0;
+    ino_t inode = 0;
+    std::vector<Section> sections;
+    std::unordered_map<std::string, size_t> index;  // lower-case section -> first position
+};
+
+std::map<std::string, Parsed>& Cache() {
+    static std::map<std::string, Parsed> cache;
+    return cache;
+}
+
+bool SameStamp(const Parsed& p, const struct stat& st) {
+    return p.mtime.tv_sec == st.st_mtim.tv_sec && p.mtime.tv_nsec == st.st_mtim.tv_nsec &&
+           p.size == st.st_size && p.inode == st.st_ino;
+}
+
+Parsed Parse(const std::string& file, const struct stat& st) {
+    Parsed p;
+    p.exists = true;
+    p.mtime = st.st_mtim;
+    p.size = st.st_size;
+    p.inode = st.st_ino;
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    Section* cur = nullptr;
+    bool first = true;
+    while (std::getline(in, line)) {
+        if (first) {  // a UTF-8 byte-order mark is not part of the first line
+            if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
+            first = false;
+        }
+        std::string t = Trim(line);
+        if (t.empty() || t[0] == ';') continue;
+        if (t[0] == '[') {
+            size_t close = t.find(']');
+            std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+            std::string key = Lower(name);
+            auto it = p.index.find(key);
+            if (it == p.index.end()) {
+                p.sections.push_back(Section{name, {}, {}});
+                p.index.emplace(key, p.sections.size() - 1);
+                cur = &p.sections.back();
+            } else {
+                cur = &p.sections[it->second];  // a repeated section continues the first
+            }
+            continue;
+        }
+        if (!cur) continue;
+        size_t eq = t.find('=');
+        if (eq == std::string::npos) continue;
+        std::string k = Trim(t.substr(0, eq));
+        std::string v = Trim(t.substr(eq + 1));
+        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+            v = v.substr(1, v.size() - 2);
+        cur->keys.emplace_back(k, v);
+        cur->index.emplace(Lower(k), cur->keys.size() - 1);  // the first occurrence wins
+    }
+    return p;
+}
+
+const Parsed& Load(const std::string& file) {
+    auto& cache = Cache();
+    struct stat st {};
+    bool present = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    auto it = cache.find(file);
+    if (!present) {
+        if (it != cache.end()) cache.erase(it);
+        static const Parsed none;
+        return none;
+    }
+    if (it != cache.end() && SameStamp(it->second, st)) return it->second;
+    return cache[file] = Parse(file, st);
+}
+
+// Cuts a UTF-8 text to at most n characters without splitting a character.
+std::string CutChars(const std::string& s, int n) {
+    if (n <= 0) return {};
+    int count = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
+            if (count == n) return s.substr(0, i);
+            ++count;
+        }
+    }
+    return s;
+}
+
+int CountChars(const std::string& s) {
+    int count = 0;
+    for (unsigned char c : s)
+        if ((c & 0xC0) != 0x80) ++count;
+    return count;
+}
+
+}  // namespace
+
+int ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
+                      const std::string& def, std::string& out, int size) {
+    const Parsed& p = Load(file);
+    std::string value;
+    bool found = false;
+    if (p.exists) {
+        auto s = p.index.find(Lower(section));
+        if (s != p.index.end()) {
+            const Section& sec = p.sections[s->second];
+            auto k = sec.index.find(Lower(key));
+            if (k != sec.index.end()) {
+                value = sec.keys[k->second].second;
+                found = true;
+            }
+        }
+    }
+    if (!found) value = def;
+    out = CutChars(value, size - 1);
+    return CountChars(out);
+}
+
+bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
+                        const std::string& value) {
+    std::vector<std::string> lines;
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+    }
+    const std::string ls = Lower(section), lk = Lower(key);
+    int secStart = -1, secEnd = static_cast<int>(lines.size()), keyLine = -1;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        std::string t = Trim(lines[i]);
+        if (!t.empty() && t[0] == '[') {
+            if (secStart >= 0) { secEnd = i; break; }
+            size_t close = t.find(']');
+            if (Lower(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1))) == ls)
+                secStart = i;
+            continue;
+        }
+        if (secStart >= 0 && keyLine < 0) {
+            size_t eq = t.find('=');
+            if (eq != std::string::npos && t[0] != ';' && Lower(Trim(t.substr(0, eq))) == lk) keyLine = i;
+        }
+    }
+    const std::string entry = key + "=" + value;
+    if (keyLine >= 0) {
+        lines[keyLine] = entry;
+    } else if (secStart >= 0) {
+        int at = secEnd;
+        while (at > secStart + 1 && Trim(lines[at - 1]).empty()) --at;  // before trailing blank lines
+        lines.insert(lines.begin() + at, entry);
+    } else {
+        if (!lines.empty() && !Trim(lines.back()).empty()) lines.emplace_back();
+        lines.push_back("[" + section + "]");
+        lines.push_back(entry);
+    }
+    const std::string tmp = file + ".tmp";
+    {
+        std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
+        if (!o) return false;
+        for (const auto& l : lines) o << l << "\n";
+        o.flush();
+        if (!o) { std::remove(tmp.c_str()); return false; }
+    }
+    if (std::rename(tmp.c_str(), file.c_str()) != 0) { std::remove(tmp.c_str()); return false; }
+    Cache().erase(file);
+    return true;
+}
+
+std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::string& section) {
+    std::vector<std::string> keys;
+    const Parsed& p = Load(file);
+    auto s = p.index.find(Lower(section));
+    if (s == p.index.end()) return keys;
+    for (const auto& kv : p.sections[s->second].keys) keys.push_back(kv.first);
+    return keys;
+}
+
+void ForgetCachedProfiles() { Cache().clear(); }
+
+}  // namespace Platform

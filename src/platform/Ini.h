@@ -1,0 +1,29 @@
+#pragma once
+// Ini files with the behaviour of the classic profile functions: sections and
+// keys compared without regard to case, values trimmed of surrounding blanks and
+// of one pair of surrounding quotes, a missing file, section or key answered by
+// the default text. Files are UTF-8. Each file is parsed once and answered from
+// memory until it changes on disk.
+#include <string>
+#include <vector>
+
+namespace Platform {
+
+// Copies at most size-1 characters of the value (or of def when the key is
+// missing or empty) into out and returns the number copied; 0 when nothing.
+int ReadProfileString(const std::string& file, const std::string& section,
+                      const std::string& key, const std::string& def,
+                      std::string& out, int size);
+
+// Writes key=value into section of file, creating the file and the section when
+// needed and keeping every other line. Returns false when the file cannot be written.
+bool WriteProfileString(const std::string& file, const std::string& section,
+                        const std::string& key, const std::string& value);
+
+// The keys of a section in file order (empty when the file or section is missing).
+std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::string& section);
+
+// Forgets every cached file (tests that rewrite files within one clock tick).
+void ForgetCachedProfiles();
+
+}  // namespace Platform

@@ -1,0 +1,74 @@
+#include "platform/MessageBox.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+
+#include <vector>
+
+namespace Platform {
+namespace {
+
+std::vector<int> Buttons(int style) {
+    switch (style & 7) {
+    case MbOkCancel: return {IdOk, IdCancel};
+    case MbAbortRetryIgnore: return {IdAbort, IdRetry, IdIgnore};
+    case MbYesNoCancel: return {IdYes, IdNo, IdCancel};
+    case MbYesNo: return {IdYes, IdNo};
+    case MbRetryCancel: return {IdRetry, IdCancel};
+    default: return {IdOk};
+    }
+}
+
+class QtMessageBoxService : public MessageBoxService {
+public:
+    int Show(const std::string& prompt, int style, const std::string& title) override {
+        QMessageBox box(QApplication::activeWindow());
+        box.setText(QString::fromStdString(prompt));
+        box.setWindowTitle(title.empty() ? QStringLiteral("KV41700") : QString::fromStdString(title));
+        switch (style & 0x70) {
+        case MbCritical: box.setIcon(QMessageBox::Critical); break;
+        case MbQuestion: box.setIcon(QMessageBox::Question); break;
+        case MbExclamation: box.setIcon(QMessageBox::Warning); break;
+        case MbInformation: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        static const std::pair<int, QMessageBox::StandardButton> map[] = {
+            {IdOk, QMessageBox::Ok}, {IdCancel, QMessageBox::Cancel}, {IdAbort, QMessageBox::Abort},
+            {IdRetry, QMessageBox::Retry}, {IdIgnore, QMessageBox::Ignore}, {IdYes, QMessageBox::Yes},
+            {IdNo, QMessageBox::No}};
+        auto ids = Buttons(style);
+        std::vector<QAbstractButton*> made;
+        for (int id : ids)
+            for (auto& [a, b] : map)
+                if (a == id) made.push_back(box.addButton(b));
+        size_t def = static_cast<size_t>((style >> 8) & 3);
+        if (def < made.size()) box.setDefaultButton(qobject_cast<QPushButton*>(made[def]));
+        box.exec();
+        for (size_t i = 0; i < made.size(); ++i)
+            if (box.clickedButton() == made[i]) return ids[i];
+        // Closed without a button: Cancel where there is one, else the only answer.
+        for (int id : ids)
+            if (id == IdCancel) return IdCancel;
+        return ids.size() == 1 ? ids.front() : DefaultAnswer(style);
+    }
+};
+
+MessageBoxService* current = nullptr;
+
+}  // namespace
+
+int DefaultAnswer(int style) {
+    auto ids = Buttons(style);
+    size_t def = static_cast<size_t>((style >> 8) & 3);
+    return def < ids.size() ? ids[def] : ids.front();
+}
+
+MessageBoxService& MessageBoxes() {
+    static QtMessageBoxService qt;
+    return current ? *current : qt;
+}
+
+void SetMessageBoxService(MessageBoxService* service) { current = service; }
+
+}  // namespace Platform

@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "platform/Ini.h"
+
+using Platform::ReadProfileString;
+using Platform::WriteProfileString;
+
+namespace {
+
+std::string Read(const std::string& file, const std::string& section, const std::string& key, int size = 255,
+                 const std::string& def = "") {
+    std::string out;
+    ReadProfileString(file, section, key, def, out, size);
+    return out;
+}
+
+}  // namespace
+
+TEST(Ini, ReadsWithProfileRules) {
+    TestSupport::TempProgramFolder folder(false);
+    folder.WriteFile("a.ini",
+                     "\xEF\xBB\xBF; comment\n[General]\nDictionary = 7 \nQuoted=\"  spaced  \"\nEmpty=\n"
+                     "Dup=first\nDup=second\n[general]\nLater=yes\n[Other]\nx=1\r\n");
+    const std::string f = folder.File("a.ini");
+    struct Case { const char* section; const char* key; const char* expected; } cases[] = {
+        {"General", "Dictionary", "7"},    // blanks around the value are dropped
+        {"GENERAL", "dictionary", "7"},    // sections and keys ignore case
+        {"General", "Quoted", "  spaced  "},  // one pair of quotes is taken off
+        {"General", "Empty", ""},
+        {"General", "Dup", "first"},       // the first of two keys wins
+        {"General", "Later", "yes"},       // a repeated section continues the first
+        {"Other", "x", "1"},               // CR before the line end is not part of the value
+        {"General", "Missing", ""},
+        {"Nowhere", "x", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Read(f, c.section, c.key), c.expected) << c.section << "/" << c.key;
+    EXPECT_EQ(Read(folder.File("none.ini"), "General", "Dictionary"), "");
+    EXPECT_EQ(Read(f, "General", "Missing", 255, "fallback"), "fallback");
+}
+
+TEST(Ini, CutsToBufferAndCountsCharacters) {
+    TestSupport::TempProgramFolder folder(false);
+    folder.WriteFile("b.ini", "[S]\nlong=" + std::string(300, 'x') + "\nutf=\xC3\xA9\xC3\xA9\xC3\xA9\n");
+    std::string out;
+    EXPECT_EQ(ReadProfileString(folder.File("b.ini"), "S", "long", "", out, 255), 254);
+    EXPECT_EQ(out.size(), 254u);
+    // Characters, not bytes: a two-byte character is never split.
+    EXPECT_EQ(ReadProfileString(folder.File("b.ini"), "S", "utf", "", out, 3), 2);
+    EXPECT_EQ(out, "\xC3\xA9\xC3\xA9");
+    EXPECT_EQ(ReadProfileString(folder.File("b.ini"), "S", "none", "", out, 255), 0);
+}
+
+TEST(Ini, WriteKeepsOtherLinesAndIsSeenAtOnce) {
+    TestSupport::TempProgramFolder folder(false);
+    folder.WriteFile("c.ini", "; keep me\n[General]\nDictionary=1\n\n[Graph]\nA=1\n");
+    const std::string f = folder.File("c.ini");
+    EXPECT_EQ(Read(f, "General", "Dictionary"), "1");
+    ASSERT_TRUE(WriteProfileString(f, "general", "DICTIONARY", "4"));
+    ASSERT_TRUE(WriteProfileString(f, "Graph", "B", "2"));
+    ASSERT_TRUE(WriteProfileString(f, "Modem", "ModemLog", "1"));
+    EXPECT_EQ(Read(f, "General", "Dictionary"), "4");
+    EXPECT_EQ(Read(f, "Graph", "B"), "2");
+    EXPECT_EQ(Read(f, "Modem", "ModemLog"), "1");
+    EXPECT_EQ(folder.ReadFile("c.ini"), "; keep me\n[General]\nDICTIONARY=4\n\n[Graph]\nA=1\nB=2\n\n[Modem]\nModemLog=1\n");
+    // A file changed behind the cache's back is read again.
+    folder.WriteFile("c.ini", "[General]\nDictionary=9\n");
+    EXPECT_EQ(Read(f, "General", "Dictionary"), "9");
+    EXPECT_FALSE(WriteProfileString(folder.File("no/such/dir/x.ini"), "S", "k", "v"));
+}

@@ -1,0 +1,128 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "platform/Database.h"
+#include "platform/Ini.h"
+#include "platform/ProgramFolder.h"
+
+namespace fs = std::filesystem;
+
+namespace TestSupport {
+
+std::string BuiltProgramFolder() { return std::string(KV_PROGRAM_DIR) + "/"; }
+
+TempProgramFolder::TempProgramFolder(bool withDatabase) {
+    std::string templ = (fs::temp_directory_path() / "kv41700-test-XXXXXX").string();
+    if (!mkdtemp(templ.data())) throw std::runtime_error("cannot make a temporary folder");
+    path_ = templ + "/";
+    const fs::path built = BuiltProgramFolder();
+    for (const auto& entry : fs::directory_iterator(built)) {
+        const auto name = entry.path().filename().string();
+        if (name == "kv41700" || name == "Network.mdb" || name == "kv41700.ini" || name == "debug.log") continue;
+        fs::copy(entry.path(), fs::path(path_) / name, fs::copy_options::recursive);
+    }
+    if (withDatabase) {
+        std::ifstream in(built / "network.sql");
+        std::stringstream sql;
+        sql << in.rdbuf();
+        Platform::Database::CreateOrUpgrade(File("Network.mdb"), sql.str());
+    }
+    previous_ = Platform::ProgramFolder();
+    Platform::SetProgramFolder(path_);
+    Platform::ForgetCachedProfiles();
+}
+
+TempProgramFolder::~TempProgramFolder() {
+    Platform::SetProgramFolder(previous_);
+    Platform::ForgetCachedProfiles();
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+void TempProgramFolder::WriteFile(const std::string& name, const std::string& content) const {
+    fs::create_directories(fs::path(File(name)).parent_path());
+    std::ofstream o(File(name), std::ios::binary | std::ios::trunc);
+    o << content;
+    o.close();
+    Platform::ForgetCachedProfiles();
+}
+
+std::string TempProgramFolder::ReadFile(const std::string& name) const {
+    std::ifstream in(File(name), std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool TempProgramFolder::Exists(const std::string& name) const { return fs::exists(File(name)); }
+
+void TempProgramFolder::Remove(const std::string& name) const {
+    std::error_code ec;
+    fs::remove_all(File(name), ec);
+    Platform::ForgetCachedProfiles();
+}
+
+// ------------------------------------------------------------------ message boxes
+
+ScriptedMessageBoxes::ScriptedMessageBoxes() { Platform::SetMessageBoxService(this); }
+ScriptedMessageBoxes::~ScriptedMessageBoxes() { Platform::SetMessageBoxService(nullptr); }
+
+int ScriptedMessageBoxes::Show(const std::string& prompt, int style, const std::string& title) {
+    shown.push_back({prompt, style, title});
+    if (answers.empty()) return Platform::DefaultAnswer(style);
+    int a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+// ------------------------------------------------------------------ common dialogs
+
+ScriptedCommonDialogs::ScriptedCommonDialogs() { Platform::SetCommonDialogService(this); }
+ScriptedCommonDialogs::~ScriptedCommonDialogs() { Platform::SetCommonDialogService(nullptr); }
+
+std::optional<std::string> ScriptedCommonDialogs::GetOpenFileName(const Platform::FileDialogRequest& r) {
+    requests.push_back(r);
+    if (openAnswers.empty()) return std::nullopt;
+    auto a = openAnswers.front();
+    openAnswers.pop_front();
+    return a;
+}
+
+std::optional<std::string> ScriptedCommonDialogs::GetSaveFileName(const Platform::FileDialogRequest& r) {
+    requests.push_back(r);
+    if (saveAnswers.empty()) return std::nullopt;
+    auto a = saveAnswers.front();
+    saveAnswers.pop_front();
+    return a;
+}
+
+bool ScriptedCommonDialogs::PrintSetup() {
+    if (printSetupAnswers.empty()) return false;
+    auto a = printSetupAnswers.front();
+    printSetupAnswers.pop_front();
+    if (!a) return false;
+    currentPrinter = *a;
+    return true;
+}
+
+// ------------------------------------------------------------------ shell
+
+RecordingShell::RecordingShell() { Platform::SetShellService(this); }
+RecordingShell::~RecordingShell() { Platform::SetShellService(nullptr); }
+
+bool RecordingShell::StartProgram(const std::string& program, const std::vector<std::string>& args) {
+    started.push_back({program, args});
+    return succeed;
+}
+
+bool RecordingShell::OpenUrl(const std::string& url) {
+    opened.push_back(url);
+    return succeed;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,102 @@
+#pragma once
+// Fixtures shared by the tests: a temporary program folder, scripted message
+// boxes and common dialogs, a recording shell and a manual clock.
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/Shell.h"
+
+namespace TestSupport {
+
+// The program folder laid out by the build (executable and data files).
+std::string BuiltProgramFolder();
+
+// A fresh program folder of the test's own: the built data files are copied into
+// it (Language.ini, 41700en.ini, help, reports, template) and a new Network.mdb is
+// made from the schema. It becomes the program folder while the object lives.
+class TempProgramFolder {
+public:
+    explicit TempProgramFolder(bool withDatabase = true);
+    ~TempProgramFolder();
+    TempProgramFolder(const TempProgramFolder&) = delete;
+    TempProgramFolder& operator=(const TempProgramFolder&) = delete;
+
+    const std::string& Path() const { return path_; }       // ends with "/"
+    std::string File(const std::string& name) const { return path_ + name; }
+    void WriteFile(const std::string& name, const std::string& content) const;
+    std::string ReadFile(const std::string& name) const;
+    bool Exists(const std::string& name) const;
+    void Remove(const std::string& name) const;
+
+private:
+    std::string path_;
+    std::string previous_;
+};
+
+struct ShownMessage {
+    std::string prompt;
+    int style = 0;
+    std::string title;
+};
+
+// Answers message boxes from a queue (the default button when the queue is
+// empty) and records every box shown.
+class ScriptedMessageBoxes : public Platform::MessageBoxService {
+public:
+    ScriptedMessageBoxes();
+    ~ScriptedMessageBoxes() override;
+    int Show(const std::string& prompt, int style, const std::string& title) override;
+    void Answer(int answer) { answers.push_back(answer); }
+
+    std::deque<int> answers;
+    std::vector<ShownMessage> shown;
+};
+
+// Answers file dialogs from queues (cancel when empty) and keeps a printer list.
+class ScriptedCommonDialogs : public Platform::CommonDialogService {
+public:
+    ScriptedCommonDialogs();
+    ~ScriptedCommonDialogs() override;
+    std::optional<std::string> GetOpenFileName(const Platform::FileDialogRequest& r) override;
+    std::optional<std::string> GetSaveFileName(const Platform::FileDialogRequest& r) override;
+    std::vector<std::string> Printers() override { return printers; }
+    std::string CurrentPrinter() override { return currentPrinter; }
+    void SetCurrentPrinter(const std::string& name) override { currentPrinter = name; }
+    bool PrintSetup() override;
+
+    std::deque<std::optional<std::string>> openAnswers, saveAnswers;
+    std::deque<std::optional<std::string>> printSetupAnswers;  // printer chosen, or cancel
+    std::vector<Platform::FileDialogRequest> requests;
+    std::vector<std::string> printers{"Printer A", "Printer B"};
+    std::string currentPrinter{"Printer A"};
+};
+
+// Records programs started and documents opened instead of starting them.
+class RecordingShell : public Platform::ShellService {
+public:
+    RecordingShell();
+    ~RecordingShell() override;
+    bool StartProgram(const std::string& program, const std::vector<std::string>& args) override;
+    bool OpenUrl(const std::string& url) override;
+    void DoEvents() override { ++doEventsCalls; }
+
+    struct Started { std::string program; std::vector<std::string> args; };
+    std::vector<Started> started;
+    std::vector<std::string> opened;
+    int doEventsCalls = 0;
+    bool succeed = true;
+};
+
+// A manual clock installed for the life of the object.
+class ScopedManualClock : public Platform::ManualClock {
+public:
+    ScopedManualClock() { Platform::SetClock(this); }
+    ~ScopedManualClock() override { Platform::SetClock(nullptr); }
+};
+
+}  // namespace TestSupport
