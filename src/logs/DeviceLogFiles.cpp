@@ -28,7 +28,9 @@ using Platform::WorkbookErrorKind;
 LogWindow* LogWindowOf(int device)
 {
     if (device < 0 || device > MaxDevices) return nullptr;
-    return dynamic_cast<LogWindow*>(Devices[static_cast<std::size_t>(device)].DeviceWindow);
+    const auto& rec = Devices[static_cast<std::size_t>(device)];
+    if (!rec.DeviceWindowOpen) return nullptr;  // the reference may outlive the window
+    return dynamic_cast<LogWindow*>(rec.DeviceWindow);
 }
 
 namespace {
