@@ -930,15 +930,21 @@ struct WorkSheet::Impl {
         return lastRow > 1 ? lastRow - 1 : 0;
     }
 
-    void writeCell(std::string& out, const CellValue& v, std::size_t col, std::size_t row, int style)
+    // A cell right after the one written before it carries no reference;
+    // readers place it in the next column.
+    void writeCell(std::string& out, const CellValue& v, std::size_t col, std::size_t row, int style,
+                   bool follows = false)
     {
-        std::string ref = columnLetters(col) + std::to_string(row);
         auto open = [&](const char* type, int s) {
             out += '<';
             out += prefix;
-            out += "c r=\"";
-            out += ref;
-            out += '"';
+            out += 'c';
+            if (!follows) {
+                out += " r=\"";
+                out += columnLetters(col);
+                out += std::to_string(row);
+                out += '"';
+            }
             if (s >= 0) {
                 out += " s=\"";
                 out += std::to_string(s);
@@ -977,7 +983,7 @@ struct WorkSheet::Impl {
         case CellValue::Type::Number: {
             double d = v.AsNumber();
             if (!std::isfinite(d)) {  // a sheet holds no infinities: keep them as text
-                writeCell(out, CellValue::Text(v.ToText()), col, row, style);
+                writeCell(out, CellValue::Text(v.ToText()), col, row, style, follows);
                 return;
             }
             int s = style;
@@ -1003,7 +1009,12 @@ struct WorkSheet::Impl {
     std::string rowText(const StoredRow& cells, std::size_t number)
     {
         std::string out = "<" + prefix + "row r=\"" + std::to_string(number) + "\">";
-        for (std::size_t i = 0; i < cells.size(); ++i) writeCell(out, cells[i].value, i, number, cells[i].style);
+        bool follows = false;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            std::size_t before = out.size();
+            writeCell(out, cells[i].value, i, number, cells[i].style, follows);
+            follows = out.size() != before;  // the next cell follows a written one
+        }
         out += "</" + prefix + "row>";
         return out;
     }
