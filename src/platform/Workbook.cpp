@@ -1259,11 +1259,6 @@ void commitTemp(const std::string& tmp, const std::string& path, bool existed, c
             fail(WorkbookErrorKind::ReadOnly, "the workbook " + path + " cannot be replaced");
         fail(WorkbookErrorKind::NoAccess, "cannot replace " + path + ": " + std::strerror(e));
     }
-    int dfd = ::open(dirName(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
-    }
 }
 
 void writeFileAtomically(const std::string& path, std::string_view data)
