@@ -80,6 +80,8 @@ void InstallModbusSet(int device) {
     CommandTable[device][43].CodeText = Variant("1E00");
 }
 
+std::string Text(int n) { return EngineText::Get(n); }
+
 std::string QueueTexts(int device, bool high) {
     std::string out;
     SerialClass& link = DeviceLinks[device];

@@ -18,6 +18,8 @@ void InstallNativeSet(int device);
 // A Modbus command set: 1 identification, 2 reading (entry 1, register 0100),
 // 3 get, 4 set, 5 password (entry 43, register 1E00).
 void InstallModbusSet(int device);
+// Language text n as the engine shows it.
+std::string Text(int n);
 // The texts in a queue, in order.
 std::string QueueTexts(int device, bool high);
 
