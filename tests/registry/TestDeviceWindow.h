@@ -1,6 +1,7 @@
 #pragma once
 // A device window for the registry's tests: a plain widget with the controls the
 // registry names, recording the calls made on it.
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
@@ -9,7 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
 
 class TestDeviceWindow : public QWidget, public DeviceWindow {
 public:
@@ -42,9 +45,26 @@ public:
     }
     QWidget* Widget() override { return this; }
 
+    // The family windows' unload handling: unless the program is closing it may
+    // refuse; when it closes it clears the device's window and open flag.
+    void closeEvent(QCloseEvent* e) override {
+        closingFlags.push_back(AppClosing);
+        if (refuse && AppClosing == 0) {
+            e->ignore();
+            return;
+        }
+        if (NrOfDevice >= 1 && NrOfDevice <= MaxDevices && Devices[NrOfDevice].DeviceWindow == this) {
+            Devices[NrOfDevice].DeviceWindow = nullptr;
+            Devices[NrOfDevice].DeviceWindowOpen = 0;
+        }
+        e->accept();
+    }
+
     QLabel* Label(const char* name) const { return findChild<QLabel*>(name); }
 
     std::vector<int> initCalls;
     std::function<void(int)> onInit;
+    std::vector<int16_t> closingFlags;
+    bool refuse = false;
     static inline int alive = 0;
 };
