@@ -168,7 +168,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         if (family == ModelFamily::QMA) ShowTempUnitLabel(device);
         return WindowOpenDone;
     } catch (const std::exception&) {
-        // A failure part-way: the window is unloaded (none stays on screen and a
+        // A failure half-way: the window is unloaded (none stays on screen and a
         // second opening makes a new one), the device is disconnected.
         DiscardWindow(device, w);
         try {

@@ -93,3 +93,11 @@ TEST_F(LocationTable, LoadOfMoreThanAHundredRowsFillsTheHundredSlots) {
     EXPECT_EQ(Locations[100].Name, "L100");
     EXPECT_EQ(Locations[2].Name, "L2");
 }
+
+TEST_F(LocationTable, RegistryTextsComeFromTheEnglishLanguageFile) {
+    Registry::SetTextSource({});
+    EXPECT_EQ(Registry::Text(6), "Device");
+    EXPECT_EQ(Registry::Text(509), "Device view");
+    EXPECT_NE(Registry::Prompt(7990).find('\n'), std::string::npos);
+    EXPECT_EQ(Registry::Text(7990).find('\n'), std::string::npos);  // the mark stays in the raw text
+}
