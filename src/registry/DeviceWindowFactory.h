@@ -20,7 +20,7 @@ enum WindowOpenResult : int16_t {
 
 // The program is closing: a device window's unload handling then asks nothing,
 // leaves the tree alone and clears the device's window reference and open flag.
-extern int16_t AppClosing;
+inline int16_t AppClosing = 0;
 
 // Services of other subsystems that the factory calls. Each subsystem
 // registers its own at start-up; a service left empty does nothing (the workbook
