@@ -288,3 +288,19 @@ TEST_F(DeviceWindowFactory, StateQuestions) {
     Devices[7].Location = "Elsewhere";
     EXPECT_EQ(Global::GetConnectedLocation(), NotFound);
 }
+
+TEST_F(DeviceWindowFactory, EveryCatalogueCodeOpensAWindowOfItsFamily) {
+    int16_t device = 1;
+    for (const auto& m : Registry::ModelCatalogue()) {
+        SCOPED_TRACE(m.Code);
+        Device(device, m.Code);
+        Global::OpenDeviceWindow(device, static_cast<int16_t>(device + 1));
+        ASSERT_NE(Devices[device].DeviceWindow, nullptr);
+        const std::string caption = Devices[device].DeviceWindow->Caption();
+        EXPECT_NE(caption.find(std::string(" - ") + m.DisplayName), std::string::npos) << caption;
+        EXPECT_EQ(WindowEntries[device].ModelCode, m.Code);
+        ++device;
+    }
+    EXPECT_EQ(TestDeviceWindow::alive, 19);
+    EXPECT_TRUE(boxes.shown.empty());
+}
