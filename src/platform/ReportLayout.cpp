@@ -159,21 +159,22 @@ ReportLayout ReportLayout::Parse(const std::string& text)
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         try {
-            // The keyword, then the rest of the line as written (one separating blank removed).
+            // The keyword, then the rest of the line without its leading blanks.
             size_t end = 0;
             while (end < raw.size() && std::isspace(static_cast<unsigned char>(raw[end]))) ++end;
             const size_t kwStart = end;
             while (end < raw.size() && !std::isspace(static_cast<unsigned char>(raw[end]))) ++end;
             const std::string keyword = Lower(raw.substr(kwStart, end - kwStart));
-            std::string rest = end < raw.size() ? raw.substr(end + 1) : std::string();
+            while (end < raw.size() && std::isspace(static_cast<unsigned char>(raw[end]))) ++end;
+            const std::string rest = raw.substr(end);
             const auto words = Words(rest);
 
             if (keyword == "title") {
                 layout.title = ReportTemplate::Parse(Trim(rest));
             } else if (keyword == "header") {
-                layout.header.push_back(ReportTemplate::Parse(rest));
+                layout.header.push_back(ReportTemplate::Parse(Trim(rest)));
             } else if (keyword == "footer") {
-                layout.footer.push_back(ReportTemplate::Parse(rest));
+                layout.footer.push_back(ReportTemplate::Parse(Trim(rest)));
             } else if (keyword == "paper") {
                 if (words.size() != 1) throw std::invalid_argument("paper takes one word");
                 const std::string p = Lower(words[0]);
@@ -188,10 +189,10 @@ ReportLayout ReportLayout::Parse(const std::string& text)
                 else throw std::invalid_argument("unknown orientation \"" + words[0] + "\"");
             } else if (keyword == "margins") {
                 if (words.size() != 4) throw std::invalid_argument("margins takes four numbers");
-                layout.marginLeftMm = ParseNumber(words[0], 0, 100, "margin");
-                layout.marginTopMm = ParseNumber(words[1], 0, 100, "margin");
-                layout.marginRightMm = ParseNumber(words[2], 0, 100, "margin");
-                layout.marginBottomMm = ParseNumber(words[3], 0, 100, "margin");
+                layout.marginLeftMm = ParseNumber(words[0], 0, 500, "margin");
+                layout.marginTopMm = ParseNumber(words[1], 0, 500, "margin");
+                layout.marginRightMm = ParseNumber(words[2], 0, 500, "margin");
+                layout.marginBottomMm = ParseNumber(words[3], 0, 500, "margin");
             } else if (keyword == "font") {
                 if (words.size() != 1) throw std::invalid_argument("font takes one size in points");
                 layout.fontPoints = ParseNumber(words[0], 4, 36, "font size");
@@ -245,7 +246,9 @@ ReportLayout ReportLayout::Parse(const std::string& text)
     if (!haveDetail) throw std::invalid_argument("no detail line");
     if (layout.columns.empty()) throw std::invalid_argument("no column");
     const double usable = layout.PageHeightPt() - (layout.marginTopMm + layout.marginBottomMm) * PointsPerMm;
-    if (usable < layout.LineHeightPt()) throw std::invalid_argument("margins leave no room for a line");
+    const double across = layout.PageWidthPt() - (layout.marginLeftMm + layout.marginRightMm) * PointsPerMm;
+    if (usable < layout.LineHeightPt() || across < layout.fontPoints)
+        throw std::invalid_argument("margins leave no room for a line");
     return layout;
 }
 

@@ -61,10 +61,11 @@ ReportPreview::ReportPreview(ReportDocument document, const QString& title, int 
 
     pageLabel_ = new QLabel(this);
     auto* bar = new QHBoxLayout;
-    for (auto* b : {firstButton, previousButton, nextButton, lastButton}) {
+    for (auto* b : {firstButton, previousButton, nextButton, lastButton, zoomOutButton, zoomInButton}) {
         b->setAutoDefault(false);
-        bar->addWidget(b);
+        b->setFixedWidth(32);
     }
+    for (auto* b : {firstButton, previousButton, nextButton, lastButton}) bar->addWidget(b);
     bar->addWidget(pageLabel_);
     bar->addSpacing(12);
     bar->addWidget(zoomOutButton);
@@ -74,6 +75,7 @@ ReportPreview::ReportPreview(ReportDocument document, const QString& title, int 
     bar->addWidget(closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);  // the caller's window size holds
     layout->addLayout(bar);
     layout->addWidget(preview_, 1);
 
