@@ -368,6 +368,13 @@ TEST_F(SettingsReport, FailuresComeBackWithTheEngineNumbers)
          ReportErrEngine},
         {"missing database", [this](ReportControl& c) { c.DataFiles[0] = folder.File("gone.mdb"); }, ReportErrEngine},
         {"printer not there", [](ReportControl& c) { c.Destination = ReportToPrinter; }, ReportErrPrinter},
+        {"pdf in a missing folder",
+         [this](ReportControl& c) {
+             c.Destination = ReportToFile;
+             c.PrintFileType = ReportFilePdf;
+             c.PrintFileName = folder.File("missing/Device.pdf");
+         },
+         ReportErrOutputFile},
         // Last: it empties the header table for good.
         {"empty header table",
          [](ReportControl&) { Database::Open(ProgramFile("Network.mdb"))->Execute("DELETE FROM ReportData"); },
