@@ -489,3 +489,57 @@ TEST(ReportLayoutFormat, HeaderThatFillsThePageIsAReportFileFailure)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ReportDocumentLayout, ColumnsHeadingsOrderAndPages)
+{
+    TestSupport::TempProgramFolder folder;
+    auto db = Database::Open(ProgramFile("Network.mdb"));
+    db->Execute("CREATE TABLE Readings (Stamp TEXT, Value REAL, Remark TEXT)");
+    db->Execute("CREATE TABLE Head (Site TEXT)");
+    db->Execute("INSERT INTO Head VALUES (?)", {"North basin"});
+    db->Execute("INSERT INTO Head VALUES (?)", {"second row, not shown"});
+    // Values out of order: 10 must follow 9 (by number, not by text).
+    for (int v : {10, 9, 11, 1}) {
+        db->Execute("INSERT INTO Readings VALUES (?, ?, ?)",
+                    {"2026-01-" + std::to_string(v), v + 0.5, v == 9 ? "a remark longer than its column" : ""});
+    }
+    const ReportLayout layout = ReportLayout::Parse(
+        "font 30\n"
+        "header Site: {Head.Site}\n"
+        "detail Readings order Value\n"
+        "column Stamp 10 heading Date\n"
+        "column Value 6 right heading pH\n"
+        "column Remark 8 heading Note\n"
+        "footer {page}/{pages}\n");
+    const int perPage = ReportDocument::BodyLinesPerPage(layout);
+    ASSERT_GE(perPage, 1);
+    const ReportDocument doc = ReportDocument::Build(layout, *db, {});
+    ASSERT_EQ(doc.pages.size(), static_cast<size_t>((4 + perPage - 1) / perPage));
+    const ReportPage& first = doc.pages.front();
+    ASSERT_EQ(first.header.size(), 2u);
+    EXPECT_EQ(first.header[0].text, "Site: North basin");
+    EXPECT_EQ(first.header[1].text, "Date           pH Note");
+    EXPECT_EQ(first.footer[0].text, "1/" + std::to_string(doc.pages.size()));
+    EXPECT_EQ(doc.headings, (std::vector<std::string>{"Date", "pH", "Note"}));
+
+    std::vector<std::string> body;
+    for (const auto& p : doc.pages) {
+        EXPECT_EQ(p.header[1].text, first.header[1].text);  // headings on every page
+        for (const auto& l : p.body) body.push_back(l.text);
+    }
+    const std::vector<std::string> expected{
+        "2026-01-1     1.5",
+        "2026-01-9     9.5 a remark",
+        "2026-01-10   10.5",
+        "2026-01-11   11.5",
+    };
+    EXPECT_EQ(body, expected);
+    // The cells keep their whole text for the spreadsheet export.
+    EXPECT_EQ(doc.rows[1][2], "a remark longer than its column");
+    EXPECT_EQ(doc.PlainText(), "Site: North basin\nDate           pH Note\n" + expected[0] + "\n" + expected[1] + "\n" +
+                                   expected[2] + "\n" + expected[3] + "\n");
+}
+
+}  // namespace
