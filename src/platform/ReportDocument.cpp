@@ -36,12 +36,15 @@ std::string TextPrefix(const std::string& text, size_t n)
     return text;
 }
 
-std::string FitCell(const std::string& text, int width, bool right)
+// A cell cut or filled to its width; the last cell of a line is not filled on the
+// right, so a line keeps its own text as it stands.
+std::string FitCell(const std::string& text, int width, bool right, bool last)
 {
     if (width <= 0) return text;
     const size_t w = static_cast<size_t>(width);
     const size_t n = ReportTextLength(text);
     if (n >= w) return TextPrefix(text, w);
+    if (!right && last) return text;
     const std::string pad(w - n, ' ');
     return right ? pad + text : text + pad;
 }
@@ -50,10 +53,16 @@ std::string JoinCells(const std::vector<ReportColumn>& columns, const std::vecto
 {
     std::string line;
     for (size_t i = 0; i < columns.size(); ++i) {
+        const bool last = i + 1 == columns.size();
+        const std::string cell = FitCell(cells[i], columns[i].width, columns[i].alignRight, last);
+        if (last && cell.empty() && i > 0) {
+            // Nothing after the filled cells: the filling goes too.
+            while (!line.empty() && line.back() == ' ') line.pop_back();
+            break;
+        }
         if (i) line += ' ';
-        line += FitCell(cells[i], columns[i].width, columns[i].alignRight);
+        line += cell;
     }
-    while (!line.empty() && line.back() == ' ') line.pop_back();
     return line;
 }
 

@@ -85,11 +85,12 @@ protected:
     }
 };
 
+// Every tenth line is a label without a value: its trailing blanks belong to it.
 std::string SettingLine(int i)
 {
     char value[32];
     std::snprintf(value, sizeof value, "value-%03d", i);
-    return Global::PadSettingsLabel("Setting " + std::to_string(i)) + value;
+    return Global::PadSettingsLabel("Setting " + std::to_string(i)) + (i % 10 == 5 ? "" : value);
 }
 
 bool HaveTool(const char* name)
@@ -170,7 +171,7 @@ TEST_F(SettingsReport, DrawsEveryLineTheHeaderAndThePageNumbers)
         std::string all;
         for (const auto& t : device.engine.texts) {
             all += t.text + "\n";
-            if (t.text.find("value-") != std::string::npos) detail.push_back(t.text);
+            if (t.text.rfind(" Setting ", 0) == 0) detail.push_back(t.text);
             EXPECT_GE(t.at.x(), 0);
             EXPECT_LE(t.at.x() + t.width, 595.0) << t.text;
             EXPECT_LE(t.at.y(), 842.0) << t.text;
@@ -184,7 +185,13 @@ TEST_F(SettingsReport, DrawsEveryLineTheHeaderAndThePageNumbers)
     }
     // Every line once, whole, in line-number order.
     ASSERT_EQ(detail.size(), 120u);
-    for (int i = 0; i < 120; ++i) EXPECT_EQ(detail[static_cast<size_t>(i)], SettingLine(i + 1));
+    for (int i = 0; i < 120; ++i) {
+        std::string line = SettingLine(i + 1);
+        while (line.back() == ' ') line.pop_back();  // blanks at the end draw nothing
+        std::string drawn = detail[static_cast<size_t>(i)];
+        while (drawn.back() == ' ') drawn.pop_back();
+        EXPECT_EQ(drawn, line);
+    }
 }
 
 TEST_F(SettingsReport, WideLinesAreDrawnSmallerToStayOnTheSheet)
@@ -232,13 +239,20 @@ TEST_F(SettingsReport, PdfHoldsEveryLineOnTheExpectedPages)
     const std::string text = ReadAll(txt);
     size_t at = 0;
     for (int i = 1; i <= 120; ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "value-%03d", i);
-        const size_t found = text.find(value, at);
-        ASSERT_NE(found, std::string::npos) << value;
+        const std::string label = "Setting " + std::to_string(i) + " ";
+        const size_t found = text.find(label, at);
+        ASSERT_NE(found, std::string::npos) << label;
+        const size_t end = text.find('\n', found);
+        const std::string line = text.substr(found, end - found);
+        if (i % 10 == 5) {
+            EXPECT_EQ(line.find("value-"), std::string::npos) << line;
+        } else {
+            char value[32];
+            std::snprintf(value, sizeof value, "value-%03d", i);
+            EXPECT_NE(line.find(value), std::string::npos) << line;
+        }
         at = found;
     }
-    EXPECT_NE(text.find("Setting 120"), std::string::npos);
     for (int p = 1; p <= pages; ++p)
         EXPECT_NE(text.find(std::to_string(p) + " / " + std::to_string(pages)), std::string::npos) << p;
     EXPECT_NE(text.find("PH 642 controller"), std::string::npos);
