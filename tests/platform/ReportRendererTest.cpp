@@ -281,6 +281,11 @@ TEST_F(SettingsReport, PreviewOpensWithTheReportsPages)
     EXPECT_EQ(preview->CurrentPage(), 2);
     preview->lastButton->click();
     EXPECT_EQ(preview->CurrentPage(), pages);
+    // A picture of the window, kept in the build folder for a look.
+    const std::string outDir = TestSupport::BuiltProgramFolder() + "../test-output/";
+    fs::create_directories(outDir);
+    preview->firstButton->click();
+    EXPECT_TRUE(preview->grab().save(QString::fromStdString(outDir + "settings-preview.png")));
 
     // Print goes to the program's printer; one that is not there is a printer failure.
     std::vector<int> codes;
