@@ -1,5 +1,8 @@
 #include "logs/ReportTexts.h"
 
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+
 namespace Reports {
 
 namespace {
@@ -10,20 +13,14 @@ TextSource& Source()
 }
 }  // namespace
 
-std::string LangText(int number) { return Source() ? Source()(number) : std::string(); }
+std::string LangText(int number) { return Source() ? Source()(number) : LanguageTexts(number); }
 
 void SetTextSource(TextSource source) { Source() = std::move(source); }
 
 std::string FormatText(const std::string& templ, const std::vector<std::string>& values)
 {
-    std::string text = templ;
-    for (const auto& v : values) {
-        const size_t at = text.find("%v");
-        if (at == std::string::npos) break;
-        text.replace(at, 2, v);
-    }
-    for (size_t at; (at = text.find("\\n")) != std::string::npos;) text.replace(at, 2, "\r");
-    return text;
+    std::vector<Set671::MessageValue> v(values.begin(), values.end());
+    return Set671::FormatMessage(templ, v);
 }
 
 }  // namespace Reports

@@ -1,7 +1,6 @@
 #pragma once
-// The language texts that the report procedures and report messages use, read
-// through one function so that the report code does not depend on how the
-// language table is kept. The program points it at the language table at start-up.
+// The language texts of the report procedures and report messages: the texts of
+// the language in use, unless a test points them elsewhere.
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,7 +11,7 @@ using TextSource = std::function<std::string(int number)>;
 
 // The text of a number in the current language ("" when there is none).
 std::string LangText(int number);
-// Replaces where texts come from; an empty function makes every text "".
+// Takes texts from another source; an empty function goes back to the language in use.
 void SetTextSource(TextSource source);
 
 // The k-th "%v" replaced by the k-th value, then every "\n" by a carriage return.

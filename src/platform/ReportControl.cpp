@@ -110,7 +110,7 @@ void ReportControl::Run()
     case ReportToWindow: {
         if (preview_) delete preview_.data();
         auto* preview = new ReportPreview(std::move(doc), QString::fromStdString(WindowTitle), WindowWidth,
-                                          WindowHeight, WindowParent);
+                                          WindowHeight, CommonDialogs().CurrentPrinter(), WindowParent);
         preview->setAttribute(Qt::WA_DeleteOnClose, true);
         preview->errorHandler = PreviewErrorHandler;
         preview_ = preview;

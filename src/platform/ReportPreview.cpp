@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportRenderer.h"
 
@@ -31,7 +30,8 @@ void PrintReportTo(const ReportRenderer& renderer, const std::string& printerNam
         throw ReportError(ReportErrPrinter, "the printer \"" + printerName + "\" failed");
 }
 
-ReportPreview::ReportPreview(ReportDocument document, const QString& title, int width, int height, QWidget* parent)
+ReportPreview::ReportPreview(ReportDocument document, const QString& title, int width, int height,
+                             std::string printerName, QWidget* parent)
     : QDialog(parent),
       printButton(new QPushButton(tr("&Print"), this)),
       closeButton(new QPushButton(tr("&Close"), this)),
@@ -41,6 +41,7 @@ ReportPreview::ReportPreview(ReportDocument document, const QString& title, int 
       lastButton(new QPushButton(QStringLiteral(">|"), this)),
       zoomInButton(new QPushButton(QStringLiteral("+"), this)),
       zoomOutButton(new QPushButton(QStringLiteral("-"), this)),
+      printerName_(std::move(printerName)),
       doc_(std::make_unique<ReportDocument>(std::move(document))),
       renderer_(std::make_unique<ReportRenderer>(*doc_)),
       previewPrinter_(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
@@ -115,7 +116,7 @@ void ReportPreview::UpdatePageLabel()
 void ReportPreview::PrintReport()
 {
     try {
-        PrintReportTo(*renderer_, CommonDialogs().CurrentPrinter());
+        PrintReportTo(*renderer_, printerName_);
     } catch (const ReportError& e) {
         if (errorHandler) errorHandler(e);
         else MsgBox(e.what(), MbCritical, windowTitle().toStdString());

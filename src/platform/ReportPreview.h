@@ -1,6 +1,7 @@
 #pragma once
 // The report engine's own window: the pages of a report as they will print, with
-// page and zoom buttons, Print (to the program's current printer) and Close.
+// page and zoom buttons, Print and Close. Print goes to the printer that was the
+// program's printer when the report was run, as the operator chose it before.
 #include <functional>
 #include <memory>
 
@@ -21,13 +22,15 @@ class ReportRenderer;
 class ReportPreview : public QDialog {
     Q_OBJECT
 public:
-    // width and height in pixels.
-    ReportPreview(ReportDocument document, const QString& title, int width, int height, QWidget* parent = nullptr);
+    // width and height in pixels; printerName the printer of the Print button.
+    ReportPreview(ReportDocument document, const QString& title, int width, int height, std::string printerName,
+                  QWidget* parent = nullptr);
     ~ReportPreview() override;
 
     int PageCount() const;
     int CurrentPage() const;   // 1-based
     const ReportDocument& Document() const { return *doc_; }
+    const std::string& PrinterName() const { return printerName_; }
     QPrintPreviewWidget* PreviewWidget() const { return preview_; }
 
     QPushButton* const printButton;
@@ -50,6 +53,7 @@ public slots:
 private:
     void UpdatePageLabel();
 
+    std::string printerName_;
     std::unique_ptr<ReportDocument> doc_;
     std::unique_ptr<ReportRenderer> renderer_;
     std::unique_ptr<QPrinter> previewPrinter_;

@@ -9,21 +9,19 @@
 #include "logs/ReportTexts.h"
 #include "logs/SettingsLines.h"
 #include "platform/Database.h"
-#include "platform/Ini.h"
+#include "services/LanguageTexts.h"
 #include "platform/ProgramFolder.h"
 
 using Platform::Database;
 
 namespace {
 
-// Texts from the English language file of the program folder.
+// The texts of the English language file of the program folder.
 void UseEnglishTexts()
 {
-    Reports::SetTextSource([](int n) {
-        std::string out;
-        Platform::ReadProfileString(Platform::ProgramFile("41700en.ini"), "Engl", std::to_string(n), "", out, 1024);
-        return out;
-    });
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
 }
 
 std::unique_ptr<Database> OpenDb() { return Database::Open(Platform::ProgramFile("Network.mdb")); }
@@ -47,6 +45,7 @@ protected:
     {
         Reports::SetTextSource({});
         Reports::SetModelTexts({});
+        LanguageTexts.Clear();
     }
     TestSupport::TempProgramFolder folder;
     TestSupport::ScriptedMessageBoxes boxes;

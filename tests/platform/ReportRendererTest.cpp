@@ -22,7 +22,7 @@
 #include "logs/ReportTexts.h"
 #include "logs/SettingsLines.h"
 #include "platform/Database.h"
-#include "platform/Ini.h"
+#include "services/LanguageTexts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
 #include "platform/ReportDocument.h"
@@ -112,15 +112,13 @@ class SettingsReport : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Reports::SetTextSource([](int n) {
-            std::string out;
-            ReadProfileString(ProgramFile("41700en.ini"), "Engl", std::to_string(n), "", out, 1024);
-            return out;
-        });
+        LanguageFile = ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
         Global::PutItemStringsIntoMDB();
         Reports::WriteReportHeader(12, "PH 642 controller", "Two relays, analog output");
     }
-    void TearDown() override { Reports::SetTextSource({}); }
+    void TearDown() override { LanguageTexts.Clear(); }
 
     void StoreLines(int lines)
     {
@@ -287,11 +285,19 @@ TEST_F(SettingsReport, PreviewOpensWithTheReportsPages)
     preview->firstButton->click();
     EXPECT_TRUE(preview->grab().save(QString::fromStdString(outDir + "settings-preview.png")));
 
-    // Print goes to the program's printer; one that is not there is a printer failure.
+    // Print goes to the printer of the moment the report ran, though the program's
+    // printer is set back afterwards; one that is not there is a printer failure.
+    EXPECT_EQ(preview->PrinterName(), "Printer A");
+    dialogs.SetCurrentPrinter("Printer B");
     std::vector<int> codes;
-    preview->errorHandler = [&](const ReportError& e) { codes.push_back(e.Code()); };
+    std::string said;
+    preview->errorHandler = [&](const ReportError& e) {
+        codes.push_back(e.Code());
+        said = e.what();
+    };
     preview->printButton->click();
     EXPECT_EQ(codes, std::vector<int>{ReportErrPrinter});
+    EXPECT_NE(said.find("Printer A"), std::string::npos) << said;
 
     // A second run replaces the window.
     c.Run();
