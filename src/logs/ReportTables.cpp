@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
+#include "registry/ModelCatalogue.h"
 
 namespace Reports {
 
@@ -22,22 +23,6 @@ const ItemStringField ItemStringFields[30] = {
 };
 
 namespace {
-
-ModelTexts& Models()
-{
-    static ModelTexts texts;
-    return texts;
-}
-
-std::string ModelName(const std::string& typeCode)
-{
-    return Models().modelName ? Models().modelName(typeCode) : typeCode;
-}
-
-std::string VariantText(const std::string& typeCode, const std::string& variantCode)
-{
-    return Models().variantText ? Models().variantText(typeCode, variantCode) : variantCode;
-}
 
 std::string NetworkDb() { return Platform::ProgramFile("Network.mdb"); }
 
@@ -55,8 +40,6 @@ std::unique_ptr<Platform::Recordset> OpenFirstRowForWriting(Platform::Database& 
 }
 
 }  // namespace
-
-void SetModelTexts(ModelTexts texts) { Models() = std::move(texts); }
 
 void WriteReportHeader(int16_t deviceNo, const std::string& deviceType, const std::string& deviceModel)
 {
@@ -169,10 +152,10 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         auto db = Platform::Database::Open(Reports::NetworkDb());
         auto rs = Reports::OpenFirstRowForWriting(*db, "ReportData");
         rs->SetField("DeviceNo", deviceNo);
-        std::string name = Reports::ModelName(typeCode);
+        std::string name = GetModelName(typeCode);
         if (typeCode.compare(0, 4, "QMA2") == 0) name += subType;
         rs->SetField("DeviceType", name);
-        rs->SetField("DeviceModel", Reports::VariantText(typeCode, variantCode));
+        rs->SetField("DeviceModel", GetModelVariantText(typeCode, variantCode));
         rs->Update();
     } catch (const std::exception&) {
         // the row keeps what it held

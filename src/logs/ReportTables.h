@@ -3,7 +3,6 @@
 // printed), ItemStrings (the report captions of the current language) and
 // ReportData (the header of the report being printed).
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace Platform {
@@ -36,14 +35,6 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
 }  // namespace Global
 
 namespace Reports {
-
-// Where the display names of the models and their variants come from; until set,
-// the codes themselves are used.
-struct ModelTexts {
-    std::function<std::string(const std::string& typeCode)> modelName;
-    std::function<std::string(const std::string& typeCode, const std::string& variantCode)> variantText;
-};
-void SetModelTexts(ModelTexts texts);
 
 // The fields of ItemStrings and their language texts, in the order of writing.
 struct ItemStringField {

@@ -11,6 +11,7 @@
 #include "platform/Database.h"
 #include "services/LanguageTexts.h"
 #include "platform/ProgramFolder.h"
+#include "registry/ModelCatalogue.h"
 
 using Platform::Database;
 
@@ -44,7 +45,6 @@ protected:
     void TearDown() override
     {
         Reports::SetTextSource({});
-        Reports::SetModelTexts({});
         LanguageTexts.Clear();
     }
     TestSupport::TempProgramFolder folder;
@@ -150,20 +150,20 @@ TEST_F(ReportTables, ItemStringsFailSilently)
 
 TEST_F(ReportTables, ReportHeaderOfTheLogReports)
 {
-    Reports::SetModelTexts({[](const std::string& t) { return t == "QMA26" ? std::string("QMA 26") : "PH 640"; },
-                            [](const std::string& t, const std::string& v) { return t + "/" + v; }});
     struct Case {
         int16_t device;
         const char* type;
         const char* subType;
         const char* variant;
-        const char* deviceType;
-        const char* deviceModel;
+        std::string deviceType;
+        std::string deviceModel;
     };
     const Case cases[] = {
-        {7, "QMA26", "0", "1", "QMA 260", "QMA26/1"},
-        {3, "ZI640", "0", "112", "PH 640", "ZI640/112"},
+        // An analyzer's name is followed by its sub type; other models' names stand alone.
+        {7, "QMA26", "0", "1", Global::GetModelName("QMA26") + "0", Global::GetModelVariantText("QMA26", "1")},
+        {3, "ZI640", "0", "112", Global::GetModelName("ZI640"), Global::GetModelVariantText("ZI640", "112")},
     };
+    ASSERT_NE(Global::GetModelName("ZI640"), "ZI640");
     auto db = OpenDb();
     db->Execute("DELETE FROM ReportData");
     for (const auto& c : cases) {
