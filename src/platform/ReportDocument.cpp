@@ -193,7 +193,10 @@ ReportDocument ReportDocument::Build(const ReportLayout& layout, Database& db, c
     // The detail rows, in the order the layout asks.
     Recordset& detail = tables.Table(layout.detailTable);
     std::vector<size_t> fields;
-    for (const auto& c : layout.columns) fields.push_back(TableCache::FieldIndex(detail, c.field, layout.detailTable));
+    for (const auto& c : layout.columns) {
+        fields.push_back(TableCache::FieldIndex(detail, c.field, layout.detailTable));
+        doc.fieldNames.push_back(detail.FieldNames()[fields.back()]);
+    }
     std::vector<size_t> order(detail.RecordCount());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::vector<DbRow> raw;

@@ -33,6 +33,7 @@ struct ReportDocument {
     std::string title;
     std::vector<ReportPage> pages;                 // at least one
     std::vector<std::string> headings;             // column headings, when the layout has any
+    std::vector<std::string> fieldNames;           // the detail table's names of the columns' fields
     std::vector<std::vector<std::string>> rows;    // the detail cells, row by row
 
     // Fills the layout from the database; throws ReportError 20526 when a table or a

@@ -548,6 +548,7 @@ TEST(ReportDocumentLayout, ColumnsHeadingsOrderAndPages)
     EXPECT_EQ(first.header[1].text, "Date           pH Note");
     EXPECT_EQ(first.footer[0].text, "1/" + std::to_string(doc.pages.size()));
     EXPECT_EQ(doc.headings, (std::vector<std::string>{"Date", "pH", "Note"}));
+    EXPECT_EQ(doc.fieldNames, (std::vector<std::string>{"Stamp", "Value", "Remark"}));
 
     std::vector<std::string> body;
     for (const auto& p : doc.pages) {
