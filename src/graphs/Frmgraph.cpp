@@ -609,9 +609,9 @@ void Frmgraph::ShowLimits() {
 }
 
 void Frmgraph::PrintGraph() {
-    Frmgraph1 printForm;  // its load draws and prints the graph
-    printForm.showMinimized();
-    printForm.hide();
+    // The print rendering's load draws and prints the graph; it is never
+    // shown and goes again at once.
+    Frmgraph1 printForm;
 }
 
 void Frmgraph::keyPressEvent(QKeyEvent* event) {

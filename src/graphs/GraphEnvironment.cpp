@@ -5,6 +5,7 @@
 #include "graphs/GraphModel.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "registry/DeviceRecord.h"
 
 namespace Modulo3 {
 
@@ -52,7 +53,9 @@ int DefaultGraphQuantityCount(const std::string& type, const std::string& model)
         switch (g.GraphWorkMode) {
             case 0: {
                 const int device = GraphDevice().DeviceNo;
-                bool open = Host().LogDataWindowOpen && Host().LogDataWindowOpen(device);
+                bool open = Host().LogDataWindowOpen
+                                ? Host().LogDataWindowOpen(device)
+                                : device >= 1 && device <= MaxDevices && Devices[device].LogDataWindowOpen != 0;
                 return open ? 2 : 3;
             }
             case 1:
