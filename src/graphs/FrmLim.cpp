@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
+#include "services/Help.h"
 
 using namespace Modulo3;
 using Platform::TwipsToPixels;
@@ -203,6 +204,7 @@ void FrmLim::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 void FrmLim::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         if (Host().ShowHelp) Host().ShowHelp(34);
+        else Global::ShowHelpTopic(34);
         return;
     }
     QDialog::keyPressEvent(event);

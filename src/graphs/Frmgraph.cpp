@@ -27,6 +27,9 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
+#include "services/Globals.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
 
 using namespace Modulo3;
 using Platform::PixelsToTwips;
@@ -34,17 +37,10 @@ using Platform::TwipsToPixels;
 
 namespace GraphIni {
 
-std::string Get(const std::string& key) {
-    std::string out;
-    int n = Platform::ReadProfileString(Platform::ProgramFile("kv41700.ini"), "Graph", key, "", out, 256);
-    // 255 characters came back: the value did not fit the buffer.
-    if (n >= 255) return "";
-    return out;
-}
+std::string Get(const std::string& key) { return Black::GetIniValue("Graph", key, ProgramIniPath()); }
 
 void Write(const std::string& key, const std::string& value) {
-    if (!Platform::WriteProfileString(Platform::ProgramFile("kv41700.ini"), "Graph", key, value))
-        Platform::MsgBox("Error writing parameter", Platform::MbOkOnly);
+    Black::WriteIniValue("Graph", key, value, ProgramIniPath());
 }
 
 int16_t GetNumber(const std::string& key) {
@@ -617,6 +613,7 @@ void Frmgraph::PrintGraph() {
 void Frmgraph::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_F1) {
         if (Host().ShowHelp) Host().ShowHelp(40);
+        else Global::ShowHelpTopic(40);
         return;
     }
     QDialog::keyPressEvent(event);

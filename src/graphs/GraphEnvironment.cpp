@@ -6,6 +6,8 @@
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
+#include "services/Globals.h"
+#include "services/LanguageTexts.h"
 
 namespace Modulo3 {
 
@@ -21,8 +23,9 @@ GraphHost& Host() {
 
 std::string GraphText(int n) {
     if (Host().Text) return Host().Text(n);
-    // Until the program wires its language table: the English file of the
-    // program folder.
+    if (!LanguageFile.empty()) return LanguageTexts(n);
+    // Before the language start-up has run (tools, tests): the English file
+    // of the program folder.
     std::string out;
     Platform::ReadProfileString(Platform::ProgramFile("41700en.ini"), "Engl", std::to_string(n), "", out,
                                 256);
@@ -38,7 +41,7 @@ std::string GraphResourceText(int n) {
 QColor GraphTextColour() { return QColor(0, 0, 0); }
 
 char GraphDateSeparator() { return g_dateSeparator; }
-char GraphTimeSeparator() { return g_timeSeparator; }
+char GraphTimeSeparator() { return LocaleTimeSep.empty() ? g_timeSeparator : LocaleTimeSep[0]; }
 
 void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator) {
     g_dateSeparator = dateSeparator;

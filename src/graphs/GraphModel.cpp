@@ -1,5 +1,7 @@
 #include "graphs/GraphModel.h"
 
+#include "services/Globals.h"
+
 #include <charconv>
 #include <clocale>
 #include <cmath>
@@ -16,12 +18,7 @@ GraphModel& ModelInstance() {
 }
 
 char& DecimalSeparatorSlot() {
-    static char separator = [] {
-        const std::lconv* conv = std::localeconv();
-        if (conv && conv->decimal_point && conv->decimal_point[0])
-            return conv->decimal_point[0];
-        return '.';
-    }();
+    static char separator = 0;
     return separator;
 }
 
@@ -165,7 +162,12 @@ void UpdateGraphScale(long i) {
     }
 }
 
-char LogDecimalSeparator() { return DecimalSeparatorSlot(); }
+char LogDecimalSeparator() {
+    // The program's regional decimal separator once it has been read; a test
+    // or tool may set its own.
+    if (DecimalSeparatorSlot() != 0) return DecimalSeparatorSlot();
+    return LocaleDecimal.empty() ? '.' : LocaleDecimal[0];
+}
 void SetLogDecimalSeparator(char separator) { DecimalSeparatorSlot() = separator; }
 
 std::string ToLocaleDecimal(std::string text, char decimal) {

@@ -99,7 +99,8 @@ void SetGraphQuantityNames(int columnCount, const std::array<std::string, 16>& i
 void SetDefaultGraphSeries();
 void UpdateGraphScale(long pointIndex);
 
-// Decimal separator used to read logged numbers (the regional one).
+// Decimal separator used to read logged numbers: the regional one, unless
+// one was set (a separator of 0 returns to the regional one).
 char LogDecimalSeparator();
 void SetLogDecimalSeparator(char separator);
 
