@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTimer>
 #include <cmath>
 
 #include "graphs/FrmLim.h"
@@ -525,24 +526,33 @@ void Frmgraph::RefreshGraph() {
     const int height = Picture1->height();
     int left = 220, top = 30, right = width - 40, bottom = height - 85;
 
-    // Screen copy: recorded into a metafile and played into the picture.
+    // Screen copy: drawn straight into the picture's persistent image (a
+    // metafile played into it gives the same pixels at several times the
+    // cost for long logs).
     QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
     image.fill(Qt::white);
     {
-        QPicture metafile;
-        QPainter recorder(&metafile);
-        recorder.setBrush(Qt::white);
-        DrawGraph(recorder, left, top, right, bottom, 1);
-        recorder.end();
-        QPainter player(&image);
-        player.drawPicture(0, 0, metafile);
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        DrawGraph(painter, left, top, right, bottom, 1);
     }
     Picture1->image = image;
     Picture1->update();
 
-    // File copy: gr1.tmp in the program folder, rewritten at every paint.
-    left = 220;
-    top = 30;
+    // File copy: gr1.tmp in the program folder, rewritten after every
+    // paint. Recording a long log takes far longer than drawing it, so the
+    // copy is written once the window's pending events are done: a run of
+    // scroll steps writes the graph as last painted once.
+    if (!metafilePending_) {
+        metafilePending_ = true;
+        QTimer::singleShot(0, this, [this] { WriteMetafileCopy(); });
+    }
+}
+
+void Frmgraph::WriteMetafileCopy() {
+    if (!metafilePending_) return;
+    metafilePending_ = false;
+    int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
     QPicture file;
     {
         QPainter recorder(&file);
@@ -645,6 +655,7 @@ void Frmgraph::resizeEvent(QResizeEvent* event) {
 void Frmgraph::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    WriteMetafileCopy();
     for (int i = 0; i < 4; ++i) {
         chkAlarmSetp[i]->setChecked(false);
         chkAlarmSetp[i]->setEnabled(true);

@@ -63,6 +63,8 @@ public:
 
     // The paint procedure: draws the graph into the picture and into gr1.tmp.
     void RefreshGraph();
+    // Writes gr1.tmp now when a paint left it to be written.
+    void WriteMetafileCopy();
     // SALVA: asks for a file and saves the picture (.bmp, or .svg as a
     // vector copy). False when nothing was saved.
     bool SaveGraph();
@@ -95,6 +97,7 @@ private:
     void LayoutControls();
 
     int16_t FlagCaricaCheckGrandezze_ = 0;
+    bool metafilePending_ = false;
     bool unloaded_ = false;
 };
 

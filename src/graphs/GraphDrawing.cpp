@@ -225,16 +225,20 @@ void DrawGraphGrid(QPainter& dc, int left, int top, int right, int bottom, int v
     }
 }
 
-void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType) {
-    if (markerType < 1 || markerType > 8) return;
-    PainterState keep(dc);
-    QPen pen(PaletteColour(colour));
-    pen.setWidth(0);
-    pen.setCosmetic(true);
-    dc.setPen(pen);
+namespace {
+
+// Draws the shape of a marker type with the pen already selected; the
+// centre pixels of the even types are collected by the caller.
+void MarkerShape(QPainter& dc, int x, int y, int markerType, std::vector<QRect>* rects) {
     switch (markerType) {
-        case 1: dc.drawRect(GdiBox(x - 2, y - 2, x + 2, y + 2)); break;
-        case 2: dc.drawRect(GdiBox(x - 1, y - 1, x + 1, y + 1)); break;
+        case 1:
+            if (rects) rects->push_back(GdiBox(x - 2, y - 2, x + 2, y + 2));
+            else dc.drawRect(GdiBox(x - 2, y - 2, x + 2, y + 2));
+            break;
+        case 2:
+            if (rects) rects->push_back(GdiBox(x - 1, y - 1, x + 1, y + 1));
+            else dc.drawRect(GdiBox(x - 1, y - 1, x + 1, y + 1));
+            break;
         case 3: dc.drawEllipse(GdiBox(x - 2, y - 2, x + 2, y + 2)); break;
         case 4: dc.drawEllipse(GdiBox(x - 1, y - 1, x + 1, y + 1)); break;
         // Pies: counter-clockwise from the lower-left radial to the
@@ -244,9 +248,26 @@ void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType) {
         // Chords: the lower half.
         case 7: dc.drawChord(GdiBox(x - 3, y - 3, x + 3, y + 3), 180 * 16, 180 * 16); break;
         case 8: dc.drawChord(GdiBox(x - 2, y - 2, x + 2, y + 2), 180 * 16, 180 * 16); break;
+        default: break;
     }
+}
+
+QPen MarkerPen(int colour) {
+    QPen pen(PaletteColour(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType) {
+    if (markerType < 1 || markerType > 8) return;
+    PainterState keep(dc);
+    dc.setPen(MarkerPen(colour));
+    MarkerShape(dc, x, y, markerType, nullptr);
     if (markerType % 2 == 0) {
-        dc.setPen(QPen(PaletteColour(0), 0));
+        dc.setPen(MarkerPen(0));
         dc.drawPoint(x, y);
     }
 }
@@ -256,14 +277,30 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
                        double valueMin, double timeMax, double valueMax, int colour,
                        int markerType) {
     Mapper map{left, top, right, bottom, timeMin, valueMin, timeMax, valueMax};
-    if (!map.Usable()) return;
+    if (!map.Usable() || markerType < 1 || markerType > 8) return;
+    PainterState keep(dc);
+    dc.setPen(MarkerPen(colour));
     count = std::min(count, MaxGraphPoints);
+    // One pen for the whole series; rectangles and centre pixels go out in
+    // one call each.
+    std::vector<QRect> rects;
+    std::vector<QPoint> centres;
+    const bool boxes = markerType <= 2;
+    const bool centred = markerType % 2 == 0;
     for (int i = 1; i <= count; ++i) {
         const double t = times[i];
         const double v = values[i];
         if (t < timeMin || t > timeMax) continue;
         if (v == NoValue || v < valueMin || v > valueMax) continue;
-        DrawMarker(dc, RoundPixel(map.X(t)), RoundPixel(map.Y(v)), colour, markerType);
+        const int x = RoundPixel(map.X(t));
+        const int y = RoundPixel(map.Y(v));
+        MarkerShape(dc, x, y, markerType, boxes ? &rects : nullptr);
+        if (centred) centres.emplace_back(x, y);
+    }
+    if (!rects.empty()) dc.drawRects(rects.data(), static_cast<int>(rects.size()));
+    if (!centres.empty()) {
+        dc.setPen(MarkerPen(0));
+        dc.drawPoints(centres.data(), static_cast<int>(centres.size()));
     }
 }
 

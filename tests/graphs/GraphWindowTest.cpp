@@ -7,7 +7,9 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPicture>
 #include <QPrinter>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
@@ -121,8 +123,17 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(Graph().GraphDrawLines, 0);
     EXPECT_FALSE(window.Check1->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
-    // Every paint rewrites the metafile copy in the program folder.
-    EXPECT_TRUE(folder.Exists("gr1.tmp"));
+    // Every paint rewrites the metafile copy in the program folder, once the
+    // paint's events are done.
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(folder.Exists("gr1.tmp"));
+    folder.Remove("gr1.tmp");
+    window.HScroll1->setValue(1);
+    window.HScroll1->setValue(2);
+    QCoreApplication::processEvents();
+    QPicture copy;
+    ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
+    EXPECT_GT(copy.size(), 0u);
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {
