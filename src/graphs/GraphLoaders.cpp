@@ -157,7 +157,7 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     int i = 1;
     int exportShift = 0;
     if (readDeviceSheet) {
-        std::optional<std::string> mode = source->DeviceCurrentMode();
+        std::optional<std::string> mode = source->DeviceSheetField("CurrentMode");
         if (mode) {
             std::optional<double> value = PlainNumber(*mode);
             exportShift = value && *value == 5 ? 1 : 0;

@@ -24,9 +24,12 @@ public:
     // nullopt for a cell that holds nothing at all. Throws
     // std::out_of_range for a row the sheet does not have.
     virtual std::optional<std::string> Cell(int row, int column) = 0;
-    // The CurrentMode field of the workbook's "Device" sheet; nullopt when
-    // the sheet or the field cannot be read or is empty.
-    virtual std::optional<std::string> DeviceCurrentMode() { return std::nullopt; }
+    // A field of the workbook's "Device" sheet (CurrentMode, tempUnit);
+    // nullopt when the sheet or the field cannot be read or is empty.
+    virtual std::optional<std::string> DeviceSheetField(const std::string& field) {
+        (void)field;
+        return std::nullopt;
+    }
 };
 
 // The progress gauge of the log viewer.

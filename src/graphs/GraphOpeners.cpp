@@ -24,6 +24,18 @@ public:
     ~BusyPointer() { QApplication::restoreOverrideCursor(); }
 };
 
+int WorkbookTempUnit(LogSheetSource* sheet, int fallback) {
+    if (!sheet) return fallback;
+    std::optional<std::string> unit = sheet->DeviceSheetField("tempUnit");
+    if (!unit) return fallback;
+    try {
+        double v = TextToNumber(*unit, '.');
+        if (v == 0 || v == 1) return static_cast<int>(v);
+    } catch (const std::exception&) {
+    }
+    return fallback;
+}
+
 }  // namespace
 
 void PrepareGraph(const GraphSubject& s) {
@@ -69,7 +81,9 @@ bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWid
         ClearGraphData();
         return false;
     }
-    ShowGraphWindow(parent, subject.TempUnit, false);
+    // The logged values are in the unit the workbook was written in, which
+    // its Device sheet keeps; the device's present unit may differ.
+    ShowGraphWindow(parent, WorkbookTempUnit(sheet, subject.TempUnit), false);
     return true;
 }
 

@@ -34,7 +34,9 @@ public:
         if (column < 0 || column >= static_cast<int>(r.size())) return std::nullopt;
         return r[static_cast<size_t>(column)];
     }
-    std::optional<std::string> DeviceCurrentMode() override { return currentMode; }
+    std::optional<std::string> DeviceSheetField(const std::string& field) override {
+        return field == "CurrentMode" ? currentMode : std::nullopt;
+    }
 };
 
 class RecordingProgress : public GraphProgress {

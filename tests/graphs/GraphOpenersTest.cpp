@@ -20,7 +20,11 @@ namespace {
 class TwoRowSheet : public LogSheetSource {
 public:
     bool readable = true;
+    std::optional<std::string> tempUnit;
     bool Refresh() override { return readable; }
+    std::optional<std::string> DeviceSheetField(const std::string& field) override {
+        return field == "tempUnit" ? tempUnit : std::nullopt;
+    }
     int ShownRows() override { return 2; }
     std::optional<std::string> Cell(int row, int column) override {
         static const char* rows[2][9] = {
@@ -65,6 +69,29 @@ TEST(GraphOpenersTest, ShowsTheLoadedGraphModallyAndEmptiesTheModelAfterwards) {
     EXPECT_EQ(Graph().GraphPointCount, 0);
     EXPECT_EQ(GraphWindowOpen, 0);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST(GraphOpenersTest, LiveLogGraphTakesTheTemperatureUnitOfTheWorkbook) {
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScriptedMessageBoxes boxes;
+    struct Case {
+        std::optional<std::string> workbookUnit;
+        int deviceUnit;
+        int shown;
+    } cases[] = {{"0", 1, 0}, {"1", 0, 1}, {std::nullopt, 1, 1}, {"x", 0, 0}};
+    for (const Case& c : cases) {
+        TwoRowSheet sheet;
+        sheet.tempUnit = c.workbookUnit;
+        GraphSubject subject = BasicPh();
+        subject.TempUnit = c.deviceUnit;
+        int seen = -1;
+        QTimer::singleShot(0, [&] {
+            seen = GraphDevice().CrtTempUnit;
+            Frmgraph::Current()->Unload();
+        });
+        EXPECT_TRUE(OpenDeviceLogGraph(subject, &sheet, nullptr));
+        EXPECT_EQ(seen, c.shown);
+    }
 }
 
 TEST(GraphOpenersTest, FailedLoadsAreToldAndShowNoWindow) {
