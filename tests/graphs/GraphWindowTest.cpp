@@ -212,6 +212,9 @@ TEST_F(GraphWindowTest, BoxesOfOtherFamilies) {
         bool linesEnabled;
     } cases[] = {
         {"QMA28", "0", "1", 255, 4, false, {"Bromine", "pH", "ORP", "Temp"}, {}, false},
+        // The work mode left by an earlier 671 graph has no effect.
+        {"ZI640", "222", "", 4, 3, false, {"pH", "mV", "Temp"},
+         {"Max Alarm", "Min Alarm", "Setpoint 1", "Setpoint 2"}, true},
         {"QMA26", "0", "7", 255, 1, false, {""}, {}, false},
         {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Min alarm", "Max alarm"}, true},
         {"DO880", "922", "", 0, 2, false, {"uS", "Temperature"},
