@@ -64,7 +64,8 @@ void Frmgraph1::Load() {
         } catch (const std::exception&) {
         }
     }
-    g.GraphHorzRes = PictureSize().width();
+    g.GraphHorzRes = 0;
+    if (QScreen* screen = QApplication::primaryScreen()) g.GraphHorzRes = screen->geometry().width();
 
     const double length = TimeWindowLength(GraphIni::GetNumber("Time"));
     if (length > 0) g.GraphWindowLength = length;
