@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QImage>
@@ -123,6 +124,7 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(Graph().GraphDrawLines, 0);
     EXPECT_FALSE(window.Check1->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
+    window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
     // Every paint rewrites the metafile copy in the program folder, once the
     // paint's events are done.
     QCoreApplication::processEvents();
