@@ -28,7 +28,7 @@
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
-#include "services/NumberText.h"
+#include "registry/DialogNumbers.h"
 #include "services/Utilities.h"
 
 int16_t SavedComPort = 0;
@@ -193,10 +193,8 @@ void GenSetForm::BuildControls() {
     Place(fraInternetGPRS, 2880, 1440, 3615, 420);
     chkStartGPRS = new QCheckBox(fraInternetGPRS);
     Place(chkStartGPRS, 120, 120, 3375, 255);
-    connect(chkStartGPRS, &QCheckBox::toggled, this, [this](bool) {
-        lastStartGPRS_ = chkStartGPRS->isChecked() ? 1 : 0;
-        chkStartGPRS_Click();
-    });
+    // Setting the value in code runs the reaction too, when the value changes.
+    connect(chkStartGPRS, &QCheckBox::toggled, this, [this](bool) { chkStartGPRS_Click(); });
 
     CallDurationCmd = new QPushButton(InterfaceFrame);
     Place(CallDurationCmd, 360, 4300, 1770, 375);
@@ -313,7 +311,7 @@ void GenSetForm::LoadAvailableCommPort() {
 void GenSetForm::LoadInformation() {
     int chosen = -1;
     for (int i = 0; i < ComCmbBox->count(); ++i)
-        if (NumberText::ToNumber(ComCmbBox->itemText(i).toStdString()).value_or(-1) == ComPort) chosen = i;
+        if (DialogNumbers::ToNumber(ComCmbBox->itemText(i).toStdString()).value_or(-1) == ComPort) chosen = i;
     ComCmbBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
     ComPortlbl->setText(Text(5220));
 
@@ -359,7 +357,7 @@ void GenSetForm::LoadInformation() {
         SelectInterface(4);
         SetRemoteOptionControls(-1);
         SelectInternetGPRS();
-        SetStartGPRS(static_cast<int>(NumberText::LeadingNumber(GprsCall())));
+        SetStartGPRS(static_cast<int>(DialogNumbers::LeadingNumber(GprsCall())));
         break;
     default:
         break;
@@ -620,10 +618,10 @@ void GenSetForm::SaveInformation() {
         }
     };
     step([&] {
-        const auto port = NumberText::ToNumber(ComCmbBox->currentText().toStdString());
+        const auto port = DialogNumbers::ToNumber(ComCmbBox->currentText().toStdString());
         if (!port) throw std::invalid_argument("port");
         ComPort = static_cast<int16_t>(std::nearbyint(*port));
-        BaudRate = static_cast<int32_t>(NumberText::LeadingNumber(BaudCmbBox->currentText().toStdString()));
+        BaudRate = static_cast<int32_t>(DialogNumbers::LeadingNumber(BaudCmbBox->currentText().toStdString()));
     });
     step([&] { CelvoxLink = 0; });
     step([&] {

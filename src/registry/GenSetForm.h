@@ -148,5 +148,4 @@ private:
     OptionGroup* logGroup_ = nullptr;
     OptionGroup* tempGroup_ = nullptr;
     bool unloaded_ = false;
-    int lastStartGPRS_ = 0;
 };

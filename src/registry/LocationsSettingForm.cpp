@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cmath>
+#include <optional>
 
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"

@@ -28,7 +28,7 @@
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
-#include "services/NumberText.h"
+#include "registry/DialogNumbers.h"
 
 int16_t NetworkDialogOpen = 0;
 std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
@@ -55,7 +55,7 @@ const char* const NoLocation = "-------------------------";
 // The bus address typed: a whole number 0..99, or 100 or an empty text for none.
 std::optional<int16_t> ParseAddress(const std::string& text) {
     if (text.find_first_not_of(' ') == std::string::npos) return int16_t{100};
-    const auto v = NumberText::ToNumber(text);
+    const auto v = DialogNumbers::ToNumber(text);
     if (!v || *v < 0 || *v > 100 || std::floor(*v) != *v) return std::nullopt;
     return static_cast<int16_t>(*v);
 }
@@ -63,7 +63,7 @@ std::optional<int16_t> ParseAddress(const std::string& text) {
 // The device password typed: a number that, rounded (halves to even), fits a
 // 32-bit integer.
 std::optional<int32_t> ParsePassword(const std::string& text) {
-    const auto v = NumberText::ToNumber(text);
+    const auto v = DialogNumbers::ToNumber(text);
     if (!v) return std::nullopt;
     const double r = std::nearbyint(*v);
     if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
@@ -266,6 +266,7 @@ void NetworkSettingForm::LoadInfoIntoCombo() {
     LocationCombo->clear();
     for (int s = 1; s <= MaxLocationSlots; ++s)
         if (!Locations[s].Name.empty()) LocationCombo->addItem(QString::fromStdString(Locations[s].Name));
+    LocationCombo->setCurrentIndex(-1);  // nothing is chosen until the tree gives a location
     OutlineControl* outline = Registry::NetworkOutline();
     const int16_t s = outline ? Global::NetTreeQuery(LocationOfRow, outline->ListIndex()) : NotFound;
     const int position = s - 1;
@@ -285,7 +286,7 @@ int NetworkSettingForm::GetNetRowToSelect() const {
     }
     const size_t at = text.find("- ");
     if (at == std::string::npos) return 2;
-    return static_cast<int>(std::nearbyint(NumberText::LeadingNumber(text.substr(at + 2)) + 1));
+    return static_cast<int>(std::nearbyint(DialogNumbers::LeadingNumber(text.substr(at + 2)) + 1));
 }
 
 void NetworkSettingForm::LocationCombo_Click() {

@@ -5,6 +5,7 @@
 // (so that no port scan touches the machine's own ports).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QTreeWidget>
 #include <QWidget>
@@ -25,6 +26,7 @@
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "registry/WindowRegistry.h"
+#include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
 class DialogTest : public ::testing::Test {

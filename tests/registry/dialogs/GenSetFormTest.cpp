@@ -42,10 +42,13 @@ TEST_F(GenSetFormTest, PortListShowsTheMappedPortsThatOpen) {
     Pty a, b;
     MapPorts({{3, a.slave}, {7, b.slave}});
     ComPort = 7;
-    GenSetForm form;
-    EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3", "7"})) << "missing devices are skipped";
-    EXPECT_EQ(form.ComCmbBox->currentText(), "7");
-    EXPECT_FALSE(Comm::MSComm1().PortOpen());
+    {
+        GenSetForm form;
+        EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3", "7"})) << "missing devices are skipped";
+        EXPECT_EQ(form.ComCmbBox->currentText(), "7");
+        EXPECT_FALSE(Comm::MSComm1().PortOpen());
+        EXPECT_EQ(Comm::MSComm1().CommPort(), 1) << "the scan puts the port number back";
+    }
     EXPECT_EQ(Comm::MSComm1().CommPort(), 7) << "the unload sets the port to ComPort";
 }
 
@@ -221,6 +224,7 @@ TEST_F(GenSetFormTest, CancelAndCloseBoxLeaveTheModeAndRestoreThePort) {
 
     {
         GenSetForm form;
+        form.show();
         form.OptionNetInterface[0]->click();
         form.close();
     }
@@ -284,6 +288,7 @@ TEST_F(GenSetFormTest, UnloadClosesTheLinkWhicheverWayTheDialogCloses) {
         SCOPED_TRACE(way);
         {
             GenSetForm form;
+            form.show();
             Comm::MSComm1().SetPortOpen(true);
             PortNotOpen = 0;
             if (way == 0) form.CmdGenSetting[0]->click();

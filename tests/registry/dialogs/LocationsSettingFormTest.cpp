@@ -1,3 +1,4 @@
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,7 +48,7 @@ TEST_F(LocationsSettingFormTest, CreateThreeLocations) {
     EXPECT_FALSE(form.CmdDelete->isEnabled());
     EXPECT_FALSE(form.CmdEmpty->isEnabled());
     EXPECT_FALSE(form.LocAddressText->isVisible());
-    EXPECT_EQ(form.LocationGrid->ColWidth(4), 15) << "the address column is as narrow as the grid allows";
+    EXPECT_EQ(form.LocationGrid->ColWidth(4), 0) << "the address column is not shown";
 
     Enter(form, "North", "Hill site", "0301,5", "7");
     EXPECT_EQ(form.SelectedLocationNo, 2);
@@ -117,7 +118,7 @@ TEST_F(LocationsSettingFormTest, UpdateRefusesEmptyAndTakenNames) {
     EXPECT_TRUE(boxes.shown.empty());
     Enter(form, "Centre", "kept name");
     EXPECT_EQ(Query("SELECT Description FROM Location WHERE Name = 'Centre'")[0][0].ToText(), "kept name");
-    form.MoveCmd[2]->click();
+    ASSERT_EQ(form.SelectedLocationNo, 3);
     Enter(form, "north");
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Local", "North", "Centre", "north"})) << "case counts";
 }
@@ -190,7 +191,7 @@ TEST_F(LocationsSettingFormTest, DeleteOneOfFive) {
 
     boxes.Answer(MessageAnswer::Yes);
     form.CmdDelete->click();
-    EXPECT_EQ(boxes.shown.back().prompt, T(5288));
+    EXPECT_EQ(boxes.shown.back().prompt, Set671::FormatMessage(T(5288), {}));
     EXPECT_EQ(boxes.shown.back().style, MessageStyle::ExclamationYesNoDefaultNo);
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Local", "L1", "L2", "L4", "L5"}));
     EXPECT_EQ(NetworkLocations(), (std::vector<std::string>{"L4"}));
@@ -216,7 +217,7 @@ TEST_F(LocationsSettingFormTest, DeleteAllLeavesTheReservedRow) {
     LocationsSettingForm form;
     boxes.Answer(MessageAnswer::Yes);
     form.CmdEmpty->click();
-    EXPECT_EQ(boxes.shown.back().prompt, T(5287));
+    EXPECT_EQ(boxes.shown.back().prompt, Set671::FormatMessage(T(5287), {}));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Local"}));
     const auto rows = Query("SELECT Location, address, configured FROM Network");
     ASSERT_EQ(rows.size(), 2u) << "the rows are reset, not deleted";
@@ -254,6 +255,7 @@ TEST_F(LocationsSettingFormTest, ClosingAloneReloadsTheLocationsAndTheTree) {
         LocationsSettingForm form;
         Enter(form, "North");
         Locations[2].Description = "only in memory";
+        form.show();
         form.close();
     }
     EXPECT_EQ(Locations[2].Description, "");

@@ -6,7 +6,9 @@
 
 #include "DialogFixture.h"
 #include "engine/SerialClass.h"
+#include "platform/Twips.h"
 #include "registry/DialogGrid.h"
+#include "registry/ModelCatalogue.h"
 #include "registry/NetworkTable.h"
 #include "services/Messages.h"
 
@@ -123,9 +125,10 @@ TEST_F(NetworkSettingFormTest, AddressRulesAtLeavingTheFieldAndAtUpdate) {
         bool accepted;
     };
     const Case cases[] = {{"0", true},    {"99", true},  {"100", true}, {" 7 ", true}, {"", true},
-                          {"101", false}, {"-1", false}, {"ab", false}, {"7.5", false}, {"99.6", false}};
+                          {"101", false}, {"-1", false}, {"ab", false}, {"7.5", false}, {"9.6", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
+        outline->SetListIndex(0);  // closing the previous dialog rebuilt the tree
         NetworkSettingForm form;
         boxes.shown.clear();
         form.AddressText->setText(c.text);
