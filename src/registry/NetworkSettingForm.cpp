@@ -183,11 +183,11 @@ void NetworkSettingForm::BuildControls() {
     PasswordText->setMaxLength(5);
     PasswordText->setEchoMode(QLineEdit::Password);
     ConfigCheck = new QCheckBox(this);
-    Place(ConfigCheck, 4080, 2190, 1600, 255);
+    Place(ConfigCheck, 3960, 2190, 1500, 255);
     EnabledCheck = new QCheckBox(this);
-    Place(EnabledCheck, 5700, 2190, 1600, 255);
+    Place(EnabledCheck, 5520, 2190, 1300, 255);
     AutoLogCheck = new QCheckBox(this);
-    Place(AutoLogCheck, 7320, 2190, 1665, 255);
+    Place(AutoLogCheck, 6900, 2190, 2085, 255);
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
