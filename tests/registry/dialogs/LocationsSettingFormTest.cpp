@@ -178,6 +178,24 @@ TEST_F(LocationsSettingFormTest, LocationsAfterAGapAndTheEmptyRowCannotBeEdited)
     EXPECT_EQ(form.SelectedLocationNo, 99);
 }
 
+TEST_F(LocationsSettingFormTest, TheLastLocationStaysSelectedAndScrolledTo) {
+    std::vector<std::string> names;
+    for (int n = 1; n <= 98; ++n) names.push_back("L" + std::to_string(n));
+    AddLocations(names);
+    LocationsSettingForm form;
+    form.show();
+    QApplication::processEvents();
+    form.MoveCmd[3]->click();
+    EXPECT_EQ(form.SelectedLocationNo, 99);
+    EXPECT_EQ(form.LocationGrid->TopRow(), 86) << "grid row n - 13 first below the header";
+    Enter(form, "L99");
+    EXPECT_EQ(form.SelectedLocationNo, 99);
+    EXPECT_EQ(form.LocNameText->text(), "L99");
+    EXPECT_EQ(Query("SELECT count(*) FROM Location")[0][0].ToInt(), 100);
+    form.MoveCmd[0]->click();
+    EXPECT_EQ(form.LocationGrid->TopRow(), 1);
+}
+
 TEST_F(LocationsSettingFormTest, DeleteOneOfFive) {
     AddLocations({"L1", "L2", "L3", "L4", "L5"});
     AddNetworkRow("L3", 0, 1);
