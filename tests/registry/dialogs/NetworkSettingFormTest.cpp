@@ -3,11 +3,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include "DialogFixture.h"
 #include "engine/SerialClass.h"
 #include "platform/Twips.h"
 #include "registry/DialogGrid.h"
+#include "registry/LocationsSettingForm.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetworkTable.h"
 #include "services/Messages.h"
@@ -309,6 +311,28 @@ TEST_F(NetworkSettingFormTest, ClosingReinitialisesTheLinksAndRebuildsTheTree) {
     EXPECT_EQ(DeviceLinks[1].Address1 + DeviceLinks[1].Address2, "05");
     // The tree shows the devices of its location, reloaded from the database.
     EXPECT_EQ(outline->ListCount(), 2 + 2 * 5);
+}
+
+TEST_F(NetworkSettingFormTest, AddLocationOpensTheLocationsDialogAndRefreshesTheList) {
+    NetworkSettingForm form;
+    form.show();
+    bool sawLocations = false;
+    QTimer::singleShot(0, [&] {
+        auto* locations = qobject_cast<LocationsSettingForm*>(QApplication::activeModalWidget());
+        if (!locations) return;
+        sawLocations = true;
+        EXPECT_FALSE(locations->CmdDelete->isEnabled()) << "no delete over the network dialog";
+        locations->MoveCmd[2]->click();
+        locations->MoveCmd[2]->click();
+        locations->LocNameText->setText("Plant C");
+        locations->CmdUpdate->click();
+        locations->CmdClose->click();
+    });
+    form.AddCmd->click();
+    EXPECT_TRUE(sawLocations);
+    ASSERT_EQ(form.LocationCombo->count(), 4);
+    EXPECT_EQ(form.LocationCombo->itemText(3), "Plant C");
+    EXPECT_EQ(form.LocationCombo->currentText(), "Plant A") << "chosen again from the tree";
 }
 
 TEST_F(NetworkSettingFormTest, SmallScreenScrolling) {
