@@ -25,6 +25,7 @@ std::function<void(int16_t)> CancelPendingReads;
 std::function<void(int16_t, int, const std::string&)> AnalyzerAnswer;
 std::function<void(int16_t, int)> AnalyzerLogPageInvalid;
 std::function<void(int16_t)> SetLogQMAButtons;
+std::function<bool(int16_t)> AnalyzerDownloadRunning;
 std::function<void(int16_t, int, const std::string&)> StoreAdditionalInfo;
 std::function<void(int16_t)> CacheRelayFunctions;
 std::function<void(int16_t, bool)> EnableInputSettingsControls;
@@ -53,6 +54,7 @@ void ResetAll() {
     AnalyzerAnswer = nullptr;
     AnalyzerLogPageInvalid = nullptr;
     SetLogQMAButtons = nullptr;
+    AnalyzerDownloadRunning = nullptr;
     StoreAdditionalInfo = nullptr;
     CacheRelayFunctions = nullptr;
     EnableInputSettingsControls = nullptr;

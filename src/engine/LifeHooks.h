@@ -46,6 +46,8 @@ extern std::function<void(int16_t device)> CancelPendingReads;   // QMA2XX::Canc
 // (codes 400..407) and log pages (201..326), and an invalid answer to a log page.
 extern std::function<void(int16_t device, int code, const std::string& data)> AnalyzerAnswer;
 extern std::function<void(int16_t device, int code)> AnalyzerLogPageInvalid;
+// Analyzers: a last-24-hours log download runs (no periodic requests meanwhile).
+extern std::function<bool(int16_t device)> AnalyzerDownloadRunning;
 // Analyzers: the device's log window buttons after a lost connection.
 extern std::function<void(int16_t device)> SetLogQMAButtons;
 // KV 880: KV880Code::StoreAdditionalInfo.
