@@ -57,6 +57,8 @@ void PollDevice(int device) {
         }
         return;
     }
+    // A window opened since the connect gets its readings, status and settings at once.
+    if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
     p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
     p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;
     p.SettingsPeriod = Clamp16(static_cast<long>(r.InstrSettingTime) * 60);

@@ -86,20 +86,31 @@ TEST_F(Connection, ConnectIdentifiesThenReadingsArePolledOnTheirPeriodAndShownWh
 
 TEST_F(Connection, RefusedReadIsQueuedAgainAtLowPriority) {
     kvsim::Instrument& inst = NativeDevice(4, 4);
+    Devices[4].DisplaySettingTime = 30;   // no periodic reading request during the test
     ASSERT_TRUE(Core::ConnectDevice(4));
     TestDeviceWindow window(4, "ZI640");
     window.Attach();
-    inst.readings["PHR"] = "19.50N";   // out of the window's 0..14
-    DeviceLinks[4].Unconnect();
+    wire.RunSeconds(3);
+    inst.readings["PHR"] = "19.50N";   // outside the window's 0..14
+    window.validCalls.clear();
+    window.lcd = 0;
+    inst.requests.clear();
+    bool lowQueued = false, highQueued = false;
+    wire.onTick = [&] {
+        for (const auto& c : DeviceLinks[4].LowQueue()) lowQueued |= c.Text == "PHR";
+        if (!window.validCalls.empty())
+            for (const auto& c : DeviceLinks[4].HighQueue()) highQueued |= c.Text == "PHR";
+    };
     Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
-    ASSERT_TRUE(wire.RunUntil([&] { return !window.validCalls.empty(); }, 3));
-    ASSERT_TRUE(wire.RunUntil([&] { return DeviceLinks[4].LowQueue().size() + DeviceLinks[4].HighQueue().size() > 0 ||
-                                           Requests(inst, "PHR") >= 2; }, 2));
-    bool queuedAgain = Requests(inst, "PHR") >= 2;
-    for (const auto& c : DeviceLinks[4].LowQueue()) queuedAgain |= c.Text == "PHR";
-    EXPECT_TRUE(queuedAgain);
-    EXPECT_EQ(CommandTable[4][1].Valid, 0) << "the refused value is not stored";
-    EXPECT_TRUE(Core::IsGroupChanged(4, 0) || window.lcd > 0) << "a reading is marked changed even when refused";
+    wire.RunSeconds(3);
+    wire.onTick = nullptr;
+    ASSERT_FALSE(window.validCalls.empty());
+    EXPECT_EQ(window.validCalls[0], (std::pair<int, std::string>{1, "19.50"}));
+    EXPECT_TRUE(lowQueued) << "asked again on the low-priority queue";
+    EXPECT_FALSE(highQueued);
+    EXPECT_GE(Requests(inst, "PHR"), 2);
+    EXPECT_NE(CommandTable[4][1].Value.ToText(), "19.5") << "the refused value is not stored";
+    EXPECT_GE(window.lcd, 1) << "a reading is marked changed even when refused";
 }
 
 TEST_F(Connection, IdentificationNamingAnotherModelIsReportedAndDisconnects) {
@@ -242,7 +253,9 @@ TEST_F(Connection, UnknownProtocolWithNoAnswerInEitherStaysUnknownAndUnidentifie
     EXPECT_EQ(Devices[6].Commtype, 2);
     EXPECT_EQ(Devices[6].IdentState, 2);
     EXPECT_EQ(Requests(inst, "MDR"), 3);
-    EXPECT_EQ(Requests(inst, ":06030000"), 3);
+    int modbusReads = 0;
+    for (const auto& f : wire.sim.bus().unanswered) modbusReads += f.rfind(":060300000005", 0) == 0;
+    EXPECT_EQ(modbusReads, 3);
 }
 
 TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort) {

@@ -108,7 +108,7 @@ void AddNetworkRow(int device, const std::string& location, const std::string& t
 
 void AddKnownModel(const std::string& type, const std::string& variant) {
     auto db = Registry::OpenNetworkDatabase();
-    db->Execute("INSERT INTO ApplicationConfig (DeviceType, DeviceModel) VALUES (?, ?)",
+    db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES (?, ?)",
                 {Platform::DbValue(type), Platform::DbValue(variant)});
 }
 
@@ -121,6 +121,8 @@ TestDeviceWindow::TestDeviceWindow(int device, const std::string& type) : device
 }
 
 void TestDeviceWindow::Attach() {
+    // As the window factory does: the after-connect requests are due again.
+    AfterConnectRefreshDone[device_] = 0;
     Devices[device_].DeviceWindow = this;
     Devices[device_].DeviceWindowOpen = -1;
 }
