@@ -1,12 +1,13 @@
-// The supervisor's entry point.
+// The supervisor's entry point: the main window's load runs the start-up and
+// may end the program before the window is shown.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "app/MDIDevFrame.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral(" KV 41700 - 8.2.1"));
-    w.resize(1024, 700);
-    w.show();
+    MDIDevFrame frame;
+    if (!frame.MDIForm_Load()) return 1;
+    frame.show();
     return app.exec();
 }

@@ -106,6 +106,7 @@ void Bus::Receive(int source, const std::string& bytes, double now) {
 }
 
 void Bus::HandleNative(int source, const std::string& frame, double now) {
+    log.push_back(frame);
     std::string body = frame.substr(0, frame.size() - 1);
     Instrument* instrument = nullptr;
     if (rs232) {
@@ -153,6 +154,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
 }
 
 void Bus::HandleModbus(int source, const std::string& frame, double now) {
+    log.push_back(frame);
     // ":" hex... LRC CR LF; a frame that fails the checks is ignored, as a real
     // instrument does.
     std::string hex = frame.substr(1, frame.size() - 3);

@@ -34,6 +34,8 @@ public:
 
     // Requests seen for an address no instrument has, or malformed.
     std::vector<std::string> unanswered;
+    // Every request in the order it came off the line.
+    std::vector<std::string> log;
 
 private:
     void HandleNative(int source, const std::string& frame, double now);
