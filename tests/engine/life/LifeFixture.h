@@ -86,6 +86,18 @@ private:
     int device_;
 };
 
+// A window reached only by name: a status line and LoadInformation.
+class NamedWindow : public QWidget {
+    Q_OBJECT
+public:
+    NamedWindow() {
+        auto* panel = new QLabel(this);
+        panel->setObjectName("StatusBarSSPanel");
+    }
+    Q_INVOKABLE void LoadInformation() { ++loads; }
+    int loads = 0;
+};
+
 // Runs the engine against the simulator on a pseudo-terminal; also the window
 // events of a waiting connect (Platform::Shell().DoEvents runs one 20 ms tick).
 class Wire : public Platform::ShellService {
