@@ -50,6 +50,13 @@ public:
     void Attach();
 
     bool LostConnectionShown() const { return !lost->isHidden(); }
+    // The KV 676 window's own check of set and save answers (LastAnswer).
+    Q_INVOKABLE bool specialValidation() {
+        ++specialCalls;
+        return specialHandles;
+    }
+    int specialCalls = 0;
+    bool specialHandles = false;
 
     int leds = 0, lcd = 0, logRecords = 0;
     std::vector<int64_t> lcdTimes;           // tick counts of the UpdateLCD calls
