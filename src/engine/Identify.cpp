@@ -155,6 +155,7 @@ bool CheckDeviceIdentity(int device) {
 void HandleIdentification(int device, const std::string& text, bool modbus) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
+    if (r.Connected == 0) return;              // a late answer of a device no longer started
     if (modbus && text.size() <= 10) return;   // not an identification text
     if (!modbus && text.size() == 1) {
         // A refusal of the identification: the instrument is there but not identified.

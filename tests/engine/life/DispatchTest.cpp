@@ -141,6 +141,12 @@ TEST_F(Dispatch, IdentificationNeverReachesTheWindow) {
     EXPECT_TRUE(window.validCalls.empty());
     EXPECT_EQ(Devices[4].IdentState, 1);
     EXPECT_TRUE(Core::IsGroupChanged(4, 6));
+
+    // A late identification of a device that was disconnected meanwhile changes nothing.
+    Devices[4].Connected = 0;
+    Devices[4].IdentState = 3;
+    Answer(25, "ZI64052321");
+    EXPECT_EQ(Devices[4].IdentState, 3);
 }
 
 TEST_F(Dispatch, NoAnswerOfTheOwnProtocolKeepsTheQueuesButModbusDropsThem) {
