@@ -110,6 +110,7 @@ void ChangeWorkOnlineState(bool online) {
 void DisconnectDevice(int device) {
     if (device < 1 || device > MaxDevices) return;
     DeviceRecord& r = Devices[device];
+    bool wasStarted = r.Connected != 0 || r.Answering != 0;
     r.Connected = 0;
     r.Answering = 0;
     DeviceLinks[device].Unconnect();
@@ -118,7 +119,9 @@ void DisconnectDevice(int device) {
         CommandTable[device][i].ErrorFlag = 0;
     }
     Init::ResetDeviceCommandTable(device);
-    if ((CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
+    // The unit's session ends with the last device that was using it (once, not
+    // again for every device that was never started).
+    if (wasStarted && (CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
         LifeHooks::DisconnectCelvox)
         LifeHooks::DisconnectCelvox();
     bool otherOpen = false;

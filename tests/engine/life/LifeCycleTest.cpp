@@ -65,8 +65,11 @@ TEST_F(LifeCycle, TheCellularUnitSessionEndsWithTheLastAnsweringDevice) {
     Core::DisconnectDevice(2);
     EXPECT_EQ(celvoxClosed, 0) << "not while a Connect All runs";
     ConnectBatchDone = true;
+    Devices[2].Connected = -1;
     Core::DisconnectDevice(2);
     EXPECT_EQ(celvoxClosed, 1);
+    Core::DisconnectDevice(7);
+    EXPECT_EQ(celvoxClosed, 1) << "a device that was never started does not close it again";
 }
 
 TEST_F(LifeCycle, DisconnectAllStopsTheSchedulerTimer) {
