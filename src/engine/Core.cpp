@@ -9,6 +9,7 @@
 #include "engine/EngineState.h"
 #include "engine/Modbus.h"
 #include "engine/SerialClass.h"
+#include "services/IniFiles.h"
 
 namespace Core {
 namespace {
@@ -100,10 +101,7 @@ std::string FormatSetValue(int device, int entry, const Variant& value) {
 
 std::string BuildSetPayload676(int device, int templateEntry, int settingEntry, std::string& valueText) {
     const CommandEntry& e = CommandTable.at(device).at(settingEntry);
-    if (e.ValueType == 3) {
-        size_t p = valueText.find(',');
-        if (p != std::string::npos) valueText[p] = '.';
-    }
+    if (e.ValueType == 3) Global::ToDotDecimal(valueText);
     int16_t address = Devices.at(device).Address;
     char addr[8];
     std::snprintf(addr, sizeof addr, "%02d", address);

@@ -5,7 +5,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "platform/MessageBox.h"
+#include "services/Messages.h"
 
 namespace Init {
 namespace {
@@ -78,7 +78,7 @@ void InitCommandTemplates() {
 
 bool ReportPortError(int number) {
     int text = 2700 + std::clamp(number - 8000, 0, 15);
-    Platform::MsgBox(EngineText::Get(text), Platform::MbCritical);
+    Global::ShowTextMessage(text, MessageStyle::Critical);
     return number == 8002 || number == 8007 || number == 8010;
 }
 

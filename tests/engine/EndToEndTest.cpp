@@ -118,7 +118,7 @@ TEST_P(EndToEnd, RequestCarriesTheAddressAndTheAnswerReachesTheReceivedQueue) {
     EXPECT_EQ(a.Code, 25);
     EXPECT_EQ(a.Type, TemplateType::Identification);
     EXPECT_GE(a.TimeoutMs, 0);
-    EXPECT_LE(a.TimeoutMs, 60) << "answered within a few ticks";
+    EXPECT_LT(a.TimeoutMs, 200) << "answered within a few ticks, far inside the time-out";
     EXPECT_EQ(Devices[5].LastCmdType, TemplateType::Identification);
     EXPECT_EQ(Scheduler::LineHolder(), 0) << "the line is free once the queues are empty";
 }

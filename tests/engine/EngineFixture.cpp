@@ -5,6 +5,8 @@
 #include "engine/Init.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "platform/ProgramFolder.h"
+#include "services/LanguageTexts.h"
 
 namespace EngineTest {
 
@@ -80,7 +82,13 @@ void InstallModbusSet(int device) {
     CommandTable[device][43].CodeText = Variant("1E00");
 }
 
-std::string Text(int n) { return EngineText::Get(n); }
+std::string Text(int n) { return LanguageTexts(n); }
+
+void LoadEnglishTexts() {
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
+}
 
 std::string QueueTexts(int device, bool high) {
     std::string out;

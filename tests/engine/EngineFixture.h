@@ -20,6 +20,8 @@ void InstallNativeSet(int device);
 void InstallModbusSet(int device);
 // Language text n as the engine shows it.
 std::string Text(int n);
+// Loads the English language texts of the program folder in use.
+void LoadEnglishTexts();
 // The texts in a queue, in order.
 std::string QueueTexts(int device, bool high);
 

@@ -9,6 +9,7 @@
 #include "engine/Float.h"
 #include "engine/Modbus.h"
 #include "engine/SerialClass.h"
+#include "services/Globals.h"
 
 namespace {
 
@@ -151,8 +152,10 @@ TEST_F(Framing, KV676ChecksumCoversTheAddress) {
     EXPECT_EQ(SerialClass::Checksum676("\xFA"), "05");
     EXPECT_EQ(SerialClass::Checksum676("01SETG27+00000005"), "52");
     CommandTable[1][59].ValueType = 3;
+    LocaleDecimal = ",";
     std::string comma = "+0000012,5";
     Core::BuildSetPayload676(1, 8, 59, comma);
+    LocaleDecimal = ".";
     EXPECT_EQ(comma, "+0000012.5");
     // The family may install its own payload builder.
     EngineHooks::BuildSetPayload = [](int, int, int, std::string& v) { return v + "ZZ"; };

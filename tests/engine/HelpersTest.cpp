@@ -4,6 +4,8 @@
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
 #include "engine/Trace.h"
+#include "engine/EngineState.h"
+#include "TestSupport.h"
 #include "engine/Variant.h"
 
 namespace {
@@ -73,6 +75,22 @@ TEST(Helpers, PasswordValuesAreMaskedInTheTrace) {
     };
     for (const auto& c : cases) EXPECT_EQ(Trace::MaskSecrets(c.frame, c.type), c.shown) << c.name;
     EXPECT_EQ(Trace::Printable(std::string("05\x02" "A\x03\r", 6)), "05<02>A<03><0D>");
+}
+
+TEST(Helpers, DebugTraceOnlyInDebugModeAndKeptSmall) {
+    TestSupport::TempProgramFolder folder(false);
+    TestSupport::ScopedManualClock clock;
+    DebugMode = 0;
+    Global::TraceSent("05MDR");
+    EXPECT_FALSE(folder.Exists("debug.log"));
+    DebugMode = -1;
+    folder.WriteFile("debug.log", std::string(2000001, 'x'));
+    Global::TraceSent("05MDR\r");
+    EXPECT_EQ(folder.ReadFile("debug.log"), "12:00:00.000 6 05MDR<0D>\n") << "a file over 2,000,000 bytes starts anew";
+    Global::TraceSent("x---");
+    Global::TraceSent("---");
+    EXPECT_EQ(folder.ReadFile("debug.log"), "12:00:00.000 6 05MDR<0D>\n12:00:00.000 4 x---\n  ---\n");
+    DebugMode = 0;
 }
 
 }  // namespace

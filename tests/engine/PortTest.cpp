@@ -29,6 +29,7 @@ protected:
     void SetUp() override {
         EngineTest::ResetEngine();
         EngineHooks::ShowGenSetForm = [this] { ++genSetFormShown; };
+        EngineTest::LoadEnglishTexts();
     }
     void TearDown() override { EngineTest::ResetEngine(); }
     void MapPort(int n, const std::string& path) {
