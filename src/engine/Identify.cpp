@@ -7,6 +7,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
 #include "engine/LifeHooks.h"
@@ -120,10 +121,10 @@ Identity ParseIdentity(const std::string& text, bool modbus) {
 }
 
 void ReportIdentityChange(int device) {
-    std::string prompt = EngineText::Get(286) + "\n" +
-                         Set671::FormatMessage(EngineText::Get(285), {device}) + "\n" +
-                         EngineText::Get(287);
-    Platform::MsgBox(prompt, Platform::MbCritical, EngineText::Get(288));
+    std::string prompt = LanguageTexts(286) + "\n" +
+                         Set671::FormatMessage(LanguageTexts(285), {device}) + "\n" +
+                         LanguageTexts(287);
+    Platform::MsgBox(prompt, Platform::MbCritical, LanguageTexts(288));
     Devices.at(device).IdentState = 2;
     DisconnectDevice(device);
     if (LifeHooks::CloseDeviceLogData) LifeHooks::CloseDeviceLogData(static_cast<int16_t>(device));

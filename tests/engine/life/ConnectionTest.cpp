@@ -124,9 +124,10 @@ TEST_F(Connection, IdentificationNamingAnotherModelIsReportedAndDisconnects) {
     inst.identification = "DI67191032";   // another instrument answers at this address
     EXPECT_FALSE(Core::ConnectDevice(4));
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
-    EXPECT_NE(wire.boxes.shown[0].prompt.find(EngineText::Get(286)), std::string::npos);
+    ASSERT_FALSE(Text(286).empty());
+    EXPECT_NE(wire.boxes.shown[0].prompt.find(Text(286)), std::string::npos);
     EXPECT_NE(wire.boxes.shown[0].prompt.find("device 4"), std::string::npos);
-    EXPECT_EQ(wire.boxes.shown[0].title, EngineText::Get(288));
+    EXPECT_EQ(wire.boxes.shown[0].title, Text(288));
     EXPECT_EQ(Devices[4].Connected, 0);
     EXPECT_EQ(Devices[4].IdentState, 2);
     EXPECT_TRUE(window.closed) << "the device's windows are unloaded";
@@ -139,7 +140,7 @@ TEST_F(Connection, ConnectedInstrumentThatNowNamesAnotherIdentityIsReported) {
     Core::QueueDeviceCommand(4, 1, 0, Variant(0), true);
     ASSERT_TRUE(wire.RunUntil([&] { return Devices[4].Connected == 0; }, 4));
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
-    EXPECT_EQ(wire.boxes.shown[0].title, EngineText::Get(288));
+    EXPECT_EQ(wire.boxes.shown[0].title, Text(288));
 }
 
 TEST_F(Connection, ConnectAllLeavesTheSilentDeviceUnidentifiedWhileTheOthersPoll) {
@@ -207,7 +208,7 @@ TEST_F(Connection, LostConnectionStepRunsWhenTheDeviceStopsAnsweringAndRecovers)
     ASSERT_TRUE(wire.RunUntil([&] { return window.LostConnectionShown(); }, 15));
     EXPECT_EQ(Devices[4].Answering, 0);
     EXPECT_EQ(Devices[4].Connected, -1) << "still connected: it is started again until it answers";
-    EXPECT_EQ(settings.panel->text().toStdString(), "   " + EngineText::Get(1704));
+    EXPECT_EQ(settings.panel->text().toStdString(), "   " + Text(1704));
 
     inst.fault = {};
     ASSERT_TRUE(wire.RunUntil([&] { return !window.LostConnectionShown(); }, 15));

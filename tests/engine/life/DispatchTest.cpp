@@ -223,8 +223,8 @@ TEST_F(Dispatch, LogCommandAnswersFollowTheLogTable) {
         EXPECT_EQ(cancelled, c.cancelled);
         if (c.box) {
             ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].prompt, EngineText::Get(c.box));
-            EXPECT_EQ(boxes.shown[0].title, EngineText::Get(4712));
+            EXPECT_EQ(boxes.shown[0].prompt, Text(c.box));
+            EXPECT_EQ(boxes.shown[0].title, Text(4712));
         } else {
             EXPECT_TRUE(boxes.shown.empty());
         }

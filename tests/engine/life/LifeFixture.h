@@ -19,8 +19,10 @@
 namespace LifeTest {
 
 // Devices, tables, links, scheduler, ports, hooks and shared flags back to start;
-// the program works online.
+// the program works online; the English texts of the program folder are loaded.
 void ResetEngine();
+// Language text n.
+std::string Text(int n);
 // A configured and enabled own-protocol (or other protocol) device.
 void SetUpDevice(int device, int address, int commtype = 0, const std::string& type = "ZI640");
 // Templates of a small own-protocol family: 1 MDR, 2..4 the readings PHR, MVR,

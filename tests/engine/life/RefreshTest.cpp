@@ -79,9 +79,9 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         int setEnabled;   // -1 unchanged
         int pendingAfter;
     };
-    const std::string t1700 = "   " + EngineText::Get(1700), t1701 = "   " + EngineText::Get(1701),
-                      t1702 = "   " + EngineText::Get(1702), t1703 = "   " + EngineText::Get(1703),
-                      t1704 = "   " + EngineText::Get(1704);
+    const std::string t1700 = "   " + Text(1700), t1701 = "   " + Text(1701),
+                      t1702 = "   " + Text(1702), t1703 = "   " + Text(1703),
+                      t1704 = "   " + Text(1704);
     const Case cases[] = {
         {"not connected", 0, 0, 0, true, 0, t1703, 255, -1, 0},
         {"not answering", -1, 0, 0, true, 0, t1704, 255, -1, 0},
@@ -142,17 +142,17 @@ TEST_F(Refresh, SpecialAndKeypadWindowsByName) {
     Core::MarkEntryChanged(4, 8);
     Core::RefreshDeviceWindows();
     EXPECT_EQ(special.loads, 1);
-    EXPECT_EQ(WindowCalls::StatusCaption(&special), "   " + EngineText::Get(4172));
+    EXPECT_EQ(WindowCalls::StatusCaption(&special), "   " + Text(4172));
     EXPECT_FALSE(Core::IsGroupChanged(4, 1));
 
     RemoteControl::RemoteControlLCDStatus = 3;
     Core::RefreshDeviceWindows();
-    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), EngineText::Get(4199));
+    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4199));
     Devices[4].Answering = 0;
     CommandTable[4][10].Requested = 0;
     RemoteControl::RemoteControlLCDStatus = 5;
     Core::RefreshDeviceWindows();
-    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), EngineText::Get(4171));
+    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4171));
     EXPECT_EQ(CommandTable[4][10].Requested, -1) << "the display is asked for while the device is silent";
 
     // A window without the members asked for is tolerated.
