@@ -113,6 +113,15 @@ TEST_F(LifeCycle, GoingOnlineStartsTheDevicesWithOpenWindows) {
     ASSERT_EQ(DeviceLinks[2].HighQueue().size(), 1u);
     EXPECT_EQ(DeviceLinks[2].HighQueue().front().Text, "MDR");
     EXPECT_EQ(AfterConnectRefreshDone[1], 0);
+
+    // A device whose protocol is not known yet starts its protocol trial.
+    TestDeviceWindow w3(3, "ZI640");
+    SetUpDevice(3, 3, 2);
+    w3.Attach();
+    Core::ChangeWorkOnlineState(true);
+    EXPECT_EQ(Devices[3].Commtype, 4);
+    ASSERT_EQ(DeviceLinks[3].HighQueue().size(), 1u);
+    EXPECT_EQ(DeviceLinks[3].HighQueue().front().Text.substr(0, 13), ":030300000005");
 }
 
 TEST_F(LifeCycle, RemoteKeypadSessionTimers) {
