@@ -153,8 +153,20 @@ TEST_F(LifeCycle, CancelAllEndsTheBatchAndTheUnitSessionWhenNoneAnswers) {
     Devices[1].Answering = Devices[2].Answering = 0;
     w->CancelAllButton()->click();
     EXPECT_EQ(celvoxClosed, 1);
+    std::vector<bool> menu;
+    LifeHooks::EnableDeviceMenu = [&](bool on) { menu.push_back(on); };
     WaitForm::CloseCurrent();
     EXPECT_EQ(WaitForm::Current(), nullptr);
+    EXPECT_EQ(menu, std::vector<bool>{true}) << "the Device menu comes back";
+
+    // Closing the dialog by hand cancels like Cancel All; the program's closing does not.
+    ConnectCancelled = false;
+    WaitForm::Open(2)->close();
+    EXPECT_TRUE(ConnectCancelled);
+    ConnectCancelled = false;
+    WaitForm::Open(2);
+    WaitForm::CloseCurrent();
+    EXPECT_FALSE(ConnectCancelled);
 }
 
 TEST_F(LifeCycle, FactoryGetsTheEngineServices) {
