@@ -84,19 +84,24 @@ void WaitForm::CloseCurrent() {
     if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
 }
 
-void WaitForm::closeEvent(QCloseEvent* event) {
-    if (!closingByProgram_) {
-        CancelAll();
-        if (current == this) {
-            current = nullptr;
-            if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
-        }
+void WaitForm::UserClosed() {
+    if (closingByProgram_ || userClosed_) return;
+    userClosed_ = true;
+    CancelAll();
+    if (current == this) {
+        current = nullptr;
+        if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
     }
+}
+
+void WaitForm::closeEvent(QCloseEvent* event) {
+    UserClosed();
     QDialog::closeEvent(event);
 }
 
 void WaitForm::reject() {
-    close();
+    UserClosed();
+    QDialog::reject();
 }
 
 void WaitForm::CancelAll() {

@@ -37,7 +37,9 @@ protected:
 
 private:
     void Tick();
+    void UserClosed();
     bool closingByProgram_ = false;
+    bool userClosed_ = false;
 
     QLabel* message_ = nullptr;
     QLabel* clock_ = nullptr;

@@ -161,8 +161,11 @@ TEST_F(LifeCycle, CancelAllEndsTheBatchAndTheUnitSessionWhenNoneAnswers) {
 
     // Closing the dialog by hand cancels like Cancel All; the program's closing does not.
     ConnectCancelled = false;
-    WaitForm::Open(2)->close();
+    WaitForm* byHand = WaitForm::Open(2);
+    EXPECT_TRUE(byHand->close());
+    EXPECT_FALSE(byHand->isVisible());
     EXPECT_TRUE(ConnectCancelled);
+    EXPECT_EQ(WaitForm::Current(), nullptr);
     ConnectCancelled = false;
     WaitForm::Open(2);
     WaitForm::CloseCurrent();
