@@ -1,12 +1,17 @@
-// The supervisor's entry point.
+// The supervisor's entry point: the main window's load is the start-up.
 #include <QApplication>
-#include <QMainWindow>
+
+#include <string>
+#include <vector>
+
+#include "app/MDIDevFrame.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setWindowTitle(QStringLiteral(" KV 41700 - 8.2.1"));
-    w.resize(1024, 700);
-    w.show();
+    QApplication::setQuitOnLastWindowClosed(false);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    MDIDevFrame frame;
+    if (frame.MDIForm_Load(args) == MDIDevFrame::LoadResult::Ended) return 1;
+    frame.show();
     return app.exec();
 }

@@ -1,0 +1,480 @@
+#include "app/MDIDevFrame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+#include <QShortcut>
+#include <QUrl>
+
+#include "app/AboutBox.h"
+#include "app/AppHooks.h"
+#include "app/AppState.h"
+#include "app/EngineHooks.h"
+#include "app/GuardedTimer.h"
+#include "app/ImgLib.h"
+#include "app/Password.h"
+#include "app/ProgramPassword.h"
+#include "app/ServicesShim.h"
+#include "platform/Database.h"
+#include "platform/Ini.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+
+namespace {
+
+MDIDevFrame* instance = nullptr;
+
+std::string ReadIni(const std::string& file, const char* section, const char* key) {
+    std::string out;
+    Platform::ReadProfileString(file, section, key, "", out, 255);
+    return out;
+}
+
+// Runs one step of the start-up or shut-down: an empty hook is a step with nothing to do.
+void Run(const std::function<void()>& step) {
+    if (step) step();
+}
+
+// A shut-down step traps its failure and lets the next step run.
+void RunTrapped(const std::function<void()>& step) {
+    try {
+        Run(step);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() {
+    static const std::vector<std::pair<std::string, int>> table = {
+        {"mnuFile", 7400},           {"smnuOpenLog", 7401},         {"smnuExit", 7402},
+        {"mnuNetwork", 7403},        {"smnuLoadNetCfg", 7404},      {"smnuLoadLocCfg", 7405},
+        {"smnuLocInfo", 7406},       {"mnuDevice", 7407},           {"smnuConnect", 7408},
+        {"smnuDisconnect", 7409},    {"smnuConnectAll", 7410},      {"smnuDiscAll", 7411},
+        {"smnuEnable", 7412},        {"smnuDisable", 7413},         {"smnuOptions", 7414},
+        {"smnuSettings", 7415},      {"smnuSpecialOptions", 7416},  {"smnuRemoteControl", 7417},
+        {"smnuInstrLogData", 7418},  {"smnuOpenGraphic", 7419},     {"smnuDeviceLog", 7420},
+        {"mnuConfiguration", 7421},  {"mnuLanguage", 7422},         {"smnuCommunications", 7423},
+        {"smnuConfModem", 7424},     {"smnuWorkOnline", 7425},      {"smnuProgramPassword", 7426},
+        {"mnuWindow", 7427},         {"smnuCascade", 7428},         {"smnuTile", 7429},
+        {"smnuCloseAll", 7430},      {"smnuEntireNet", 7431},       {"mnuHelp", 7432},
+        {"smnuContents", 7433},      {"smnuAbout", 7434},
+    };
+    return table;
+}
+
+MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
+    instance = this;
+    setObjectName(QStringLiteral("MDIDevFrame"));
+    setWindowTitle(QString::fromLatin1(ProgramCaption));
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    resize(1024, 700);
+    BuildMenus();
+
+    auto& engine = EngineHooks::engine();
+    SerialManagerTimer = new GuardedTimer(20, [&engine] { EngineHooks::Call(engine.SerialManagerTick); }, this);
+    MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
+    tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (AppHooks::services().ShowHelpTopic) AppHooks::services().ShowHelpTopic(HelpContextID);
+    });
+
+    RunPassTest = [this] {
+        PassTest dialog(isVisible() ? this : nullptr);
+        dialog.exec();
+        return dialog.Result();
+    };
+    RunFirstRunPassword = [this] {
+        Password dialog(Password::Mode::FirstRun, isVisible() ? this : nullptr);
+        dialog.exec();
+        return dialog.Saved();
+    };
+}
+
+MDIDevFrame::~MDIDevFrame() {
+    if (instance == this) instance = nullptr;
+}
+
+MDIDevFrame* MDIDevFrame::Instance() { return instance; }
+
+QAction* MDIDevFrame::AddItem(QMenu* menu, const std::string& name) {
+    QAction* a = menu->addAction(QString::fromStdString(name));
+    a->setObjectName(QString::fromStdString(name));
+    a->setEnabled(false);
+    items_[name] = a;
+    connect(a, &QAction::triggered, this, [this, name] {
+        auto it = commands_.find(name);
+        if (it != commands_.end() && it->second) it->second();
+    });
+    return a;
+}
+
+void MDIDevFrame::BuildMenus() {
+    auto addMenu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(name));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mnuFile = addMenu("mnuFile");
+    AddItem(mnuFile, "smnuOpenLog")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFile->addSeparator();
+    AddItem(mnuFile, "smnuExit");
+
+    mnuNetwork = addMenu("mnuNetwork");
+    for (const char* n : {"smnuLoadNetCfg", "smnuLoadLocCfg", "smnuLocInfo"}) AddItem(mnuNetwork, n);
+
+    mnuDevice = addMenu("mnuDevice");
+    for (const char* n : {"smnuConnect", "smnuDisconnect", "smnuConnectAll", "smnuDiscAll"}) AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuEnable", "smnuDisable"}) AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuOptions", "smnuSettings", "smnuSpecialOptions", "smnuRemoteControl",
+                          "smnuInstrLogData"})
+        AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuOpenGraphic", "smnuDeviceLog"}) AddItem(mnuDevice, n);
+
+    mnuConfiguration = addMenu("mnuConfiguration");
+    mnuLanguage = mnuConfiguration->addMenu(QStringLiteral("mnuLanguage"));
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    for (int i = 0; i < LanguageItems; ++i) {
+        QAction* a = mnuLanguage->addAction(QString());
+        a->setObjectName(QStringLiteral("ssLangMenu%1").arg(i));
+        a->setCheckable(true);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { ssLangMenu_Click(i); });
+        ssLangMenu[static_cast<size_t>(i)] = a;
+    }
+    for (const char* n : {"smnuCommunications", "smnuConfModem", "smnuWorkOnline", "smnuProgramPassword"})
+        AddItem(mnuConfiguration, n);
+    items_["smnuWorkOnline"]->setCheckable(true);
+
+    mnuWindow = addMenu("mnuWindow");
+    for (const char* n : {"smnuCascade", "smnuTile", "smnuCloseAll", "smnuEntireNet"}) AddItem(mnuWindow, n);
+    items_["smnuEntireNet"]->setCheckable(true);
+
+    mnuHelp = addMenu("mnuHelp");
+    for (const char* n : {"smnuContents", "smnuAbout"}) AddItem(mnuHelp, n);
+
+    // The main window's own commands.
+    SetCommand("smnuExit", [this] { close(); });
+    SetCommand("smnuWorkOnline", [this] { smnuWorkOnline_Click(); });
+    SetCommand("smnuProgramPassword", [this] { smnuProgramPassword_Click(); });
+    SetCommand("smnuContents", [this] { smnuContents_Click(); });
+    SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
+    SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
+    SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
+}
+
+void MDIDevFrame::SetCommand(const std::string& item, std::function<void()> command) {
+    auto it = items_.find(item);
+    if (it == items_.end()) return;
+    it->second->setEnabled(static_cast<bool>(command));
+    commands_[item] = std::move(command);
+}
+
+QAction* MDIDevFrame::MenuItem(const std::string& name) const {
+    auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+int MDIDevFrame::Height() const { return Platform::PixelsToTwips(height()); }
+int MDIDevFrame::Width() const { return Platform::PixelsToTwips(width()); }
+
+// ------------------------------------------------------------------ start-up
+
+MDIDevFrame::LoadResult MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
+    auto& sv = AppHooks::services();
+    auto& engine = EngineHooks::engine();
+    auto& links = EngineHooks::links();
+    auto endProgram = [] {
+        QApplication::restoreOverrideCursor();
+        return LoadResult::Ended;
+    };
+
+    // Caption and icon; the program folder and the product ini path are known
+    // from here on (Platform::ProgramFolder, ProgramIniPath).
+    setWindowTitle(QString::fromLatin1(ProgramCaption));
+    AppState::ResetForStartUp();
+    auto& link = EngineHooks::linkState();
+    link.IdleMinuteCount = 0;
+    link.CheckRequested = false;
+    Run(sv.SetLogTemplateName);
+    Run(sv.ClearDeviceLogFiles);
+    SerialManagerTimer->SetEnabled(true);
+
+    Run(sv.ReadRegionalSettings);
+    if (sv.CheckLanguageIniExists && sv.CheckLanguageIniExists() == 0) return endProgram();
+    Run(sv.ReadProductIniSettings);
+    if (sv.LoadLanguageList && !sv.LoadLanguageList()) return endProgram();
+    Run(sv.LoadLanguageTexts);
+    if (sv.CheckDatabaseExists && sv.CheckDatabaseExists() == 0) return endProgram();
+    Run(sv.SetHelpFilePath);
+
+    if (!AuthenticationCheck()) return endProgram();
+
+    Run(sv.PutItemStringsIntoMDB);
+    Menu::LoadMenuCaptions(*this);
+    AppState::DebugMode = ReadIni(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
+    Menu::ShowLanguageMenuItems(*this);
+
+    Run(sv.LoadNetConfig);
+    Menu::LoadGprsCallSetting();
+    Run(links.LoadCallStatistics);
+    link.ModemState = 101;
+    Run(links.LoadModemSettings);
+    Run(links.ResetCallTiming);
+    link.CelvoxLastLocation = 255;
+
+    const int16_t online = sv.GetWorkOnline ? sv.GetWorkOnline() : 0;
+    items_["smnuWorkOnline"]->setChecked(online != 0);
+    UpdateCaption();
+
+    Run(engine.ResetDeviceTable);
+    tmrMeasQuery->SetEnabled(true);
+    MeasQueryTimer->SetEnabled(true);
+    if (engine.ProcessCommandLine) engine.ProcessCommandLine(args);
+    Run(engine.InitLocations);
+    HelpContextID = 3;
+    return LoadResult::Ready;
+}
+
+bool MDIDevFrame::AuthenticationCheck() {
+    const std::string db = Platform::ProgramFile("Network.mdb");
+    std::optional<ProgramPassword::Stored> stored;
+    try {
+        stored = ProgramPassword::Load(db);
+    } catch (const Platform::DbError&) {
+        // A password table that cannot be read must not open the program.
+        Platform::MsgBox(AppHooks::Text(7452), Platform::MbCritical);
+        return false;
+    }
+    if (!stored) {
+        // First run: the program password is chosen now; without one the program ends.
+        if (!RunFirstRunPassword || !RunFirstRunPassword()) return false;
+        RunTrapped(EngineHooks::links().ResetCallStatistics);
+        return true;
+    }
+    if (stored->Remember) return true;
+    return RunPassTest && RunPassTest() == PassTest::Outcome::Accepted;
+}
+
+// ------------------------------------------------------------------ captions and menus
+
+void MDIDevFrame::UpdateCaption() {
+    const auto& sv = AppHooks::services();
+    const bool online = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
+    std::string caption = ProgramCaption;
+    if (!online) caption += " " + AppHooks::Text(TxtOffline);
+    setWindowTitle(QString::fromStdString(caption));
+}
+
+void Menu::LoadMenuCaptions(MDIDevFrame& frame) {
+    AppState::ResStringBase = 0;
+    for (const auto& [name, text] : MDIDevFrame::MenuCaptionTexts()) {
+        const QString caption = QString::fromStdString(AppHooks::Text(text));
+        if (QAction* a = frame.MenuItem(name)) {
+            a->setText(caption);
+        } else if (QMenu* m = frame.findChild<QMenu*>(QString::fromStdString(name))) {
+            m->setTitle(caption);
+        }
+    }
+    const auto& sv = AppHooks::services();
+    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
+        frame.ssLangMenu[static_cast<size_t>(i)]->setText(
+            QString::fromStdString(sv.LanguageName ? sv.LanguageName(i) : std::string()));
+}
+
+void Menu::LoadGprsCallSetting() {
+    AppState::GprsCall = ReadIni(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
+}
+
+void Menu::ShowLanguageMenuItems(MDIDevFrame& frame) {
+    const auto& sv = AppHooks::services();
+    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
+        frame.ssLangMenu[static_cast<size_t>(i)]->setVisible(sv.LanguageItemVisible && sv.LanguageItemVisible(i));
+    CheckCurrentLanguageItem(frame);
+}
+
+void Menu::CheckCurrentLanguageItem(MDIDevFrame& frame) {
+    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
+        frame.ssLangMenu[static_cast<size_t>(i)]->setChecked(i == CurrentLanguage[0]);
+}
+
+// ------------------------------------------------------------------ commands
+
+void MDIDevFrame::ssLangMenu_Click(int index) {
+    Menu::CheckCurrentLanguageItem(*this);
+    CurrentLanguage[1] = static_cast<int16_t>(index);
+    if (CurrentLanguage[1] == CurrentLanguage[0]) return;
+    const std::string prompt = AppHooks::Text(TxtRestartPrompt1) + "\r" + AppHooks::Text(TxtRestartPrompt2);
+    const int answer = Platform::MsgBox(prompt, Platform::MbYesNo | Platform::MbQuestion,
+                                        AppHooks::Text(TxtRestartTitle));
+    if (answer != Platform::IdYes) return;
+    ssLangMenu[static_cast<size_t>(index)]->setChecked(true);
+    AppState::AppClosing = -1;
+    AppState::NetWindowLoaded = 0;
+    if (EngineHooks::engine().SetDtr) EngineHooks::engine().SetDtr(false);
+    Platform::Shell().StartProgram(Platform::ExecutablePath(), {});
+    close();
+}
+
+void MDIDevFrame::smnuWorkOnline_Click() {
+    QAction* item = items_["smnuWorkOnline"];
+    auto& sv = AppHooks::services();
+    const bool wasOnline = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
+    const bool newState = !wasOnline;
+    const auto& change = EngineHooks::engine().ChangeWorkOnlineState;
+    if (change && !change(newState)) {
+        item->setChecked(wasOnline);
+        return;
+    }
+    item->setChecked(newState);
+    if (sv.SetWorkOnline) sv.SetWorkOnline(newState ? -1 : 0);
+    UpdateCaption();
+}
+
+void MDIDevFrame::smnuCommunications_Click() {
+    auto it = commands_.find("smnuCommunications");
+    if (it != commands_.end() && it->second) it->second();
+}
+
+void MDIDevFrame::smnuContents_Click() {
+    if (AppHooks::services().ShowHelpContents) {
+        AppHooks::services().ShowHelpContents();
+        return;
+    }
+    if (HelpFilePath.empty()) return;
+    Platform::Shell().OpenUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath)).toString().toStdString());
+}
+
+void MDIDevFrame::smnuAbout_Click() {
+    AboutBox box(this);
+    box.exec();
+}
+
+void MDIDevFrame::smnuProgramPassword_Click() {
+    Password dialog(Password::Mode::Change, this);
+    dialog.exec();
+}
+
+// ------------------------------------------------------------------ timers
+
+void MDIDevFrame::MeasQueryTimer_Timer() {
+    auto& e = EngineHooks::engine();
+    EngineHooks::Call(e.DispatchResponses);
+    if (e.PollDevice)
+        for (int d = 1; d <= MaxDevices; ++d) e.PollDevice(d);
+    EngineHooks::Call(e.RefreshDeviceWindows);
+}
+
+void MDIDevFrame::tmrMeasQuery_Timer() {
+    if (!AppState::TickFree) return;
+    AppState::TickFree = false;
+    struct Free {
+        ~Free() { AppState::TickFree = true; }
+    } free;
+    ++tmrMeasQueryTicks;
+    auto& l = EngineHooks::links();
+    if (tmrMeasQueryTicks % 3 == 0) EngineHooks::Call(l.RelayoutInModemMode);
+    if (EngineHooks::CommMode() == 2) EngineHooks::Call(l.ManageModemLink);
+}
+
+// ------------------------------------------------------------------ serial and TCP events
+
+void MDIDevFrame::MSComm1_OnComm(int event) {
+    if (event == 1008) AppState::SerialRxOverflow = -1;
+}
+
+void MDIDevFrame::WS_DataArrival(const std::string& data) {
+    AppState::TcpReceiveBuffer = data;
+    AppState::TcpReceiveLength = static_cast<int>(data.size());
+}
+
+void MDIDevFrame::WS_Close() {
+    auto& s = EngineHooks::linkState();
+    if (s.TcpCloseExpected) return;
+    s.TcpCloseExpected = true;
+    Platform::MsgBox(AppHooks::Text(TxtTcpClosed), Platform::MbCritical, AppHooks::Text(TxtTcpClosedTitle));
+    auto& l = EngineHooks::links();
+    EngineHooks::Call(l.ClearCelvoxSession);
+    EngineHooks::Call(EngineHooks::engine().DisconnectAllAndCloseWindows);
+    EngineHooks::Call(l.CloseTcpLink);
+}
+
+void MDIDevFrame::WS_Error(int, const std::string&) {}
+
+// ------------------------------------------------------------------ shut-down
+
+bool MDIDevFrame::QueryUnload() {
+    if (closed_) return true;
+    if (AppState::AppClosing == 0) {
+        auto& l = EngineHooks::links();
+        if (l.CloseAppConnection && !l.CloseAppConnection()) return false;
+        if (l.IsModemBusy && l.IsModemBusy()) return false;
+        bool devicesOpen = false;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (Devices[d].Connected || Devices[d].DeviceWindowOpen) devicesOpen = true;
+        if (devicesOpen) {
+            const int answer = Platform::MsgBox(AppHooks::Text(TxtCloseDevicesOpen),
+                                                Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
+                                                AppHooks::Text(TxtCloseDevicesTitle));
+            if (answer != Platform::IdYes) return false;
+        }
+    }
+    AppState::AppClosing = -1;
+    AppState::NetWindowLoaded = 0;
+    return true;
+}
+
+void MDIDevFrame::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    CloseApplication();
+    event->accept();
+}
+
+void MDIDevFrame::CloseApplication() {
+    if (closed_) return;
+    SerialManagerTimer->SetEnabled(false);
+    MeasQueryTimer->SetEnabled(false);
+    tmrMeasQuery->SetEnabled(false);
+    ImgLib::Instance().CheckModemTimer->SetEnabled(false);
+    AppState::AppClosing = -1;
+    mdiArea->closeAllSubWindows();
+    const auto& sv = AppHooks::services();
+    RunTrapped(sv.SaveNetworkToDB);
+    RunTrapped(EngineHooks::links().SaveCallStatistics);
+    RunTrapped(sv.SaveNetConfig);
+    SaveToIniFile();
+    closed_ = true;
+    QCoreApplication::quit();
+}
+
+void MDIDevFrame::SaveToIniFile() {
+    const std::string ini = ProgramIniPath();
+    if (!QFileInfo::exists(QString::fromStdString(ini))) return;
+    if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
+        Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
+    RunTrapped(EngineHooks::links().SaveModemSettings);
+}
