@@ -11,7 +11,8 @@ endforeach()
 
 file(GLOB texts ${SRC}/data/lang/en/*.ini)
 list(SORT texts)
-set(out "[Engl]\n")
+# A valid language file carries [Control] Value=77.
+set(out "[Control]\nValue=77\n\n[Engl]\n")
 foreach(t IN LISTS texts)
   file(READ ${t} body)
   string(APPEND out "${body}\n")
@@ -28,3 +29,9 @@ foreach(p IN LISTS parts)
   string(APPEND schema "\n${body}")
 endforeach()
 file(WRITE ${DEST}/network.sql "${schema}")
+
+# The product ini starts with the English slot of Language.ini; the program
+# keeps it up to date afterwards, so an existing one is never replaced.
+if(NOT EXISTS ${DEST}/kv41700.ini)
+  file(WRITE ${DEST}/kv41700.ini "[General]\nDictionary=1\n")
+endif()

@@ -12,7 +12,7 @@ AboutBox::AboutBox(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("AboutBox"));
     setModal(true);
     setWindowTitle(QString::fromStdString(AppHooks::Text(MDIDevFrame::TxtAboutCaption)));
-    lblTitle = new QLabel(QString::fromStdString(MDIDevFrame::ProgramCaption), this);
+    lblTitle = new QLabel(QString::fromStdString(MDIDevFrame::Caption), this);
     QFont f = lblTitle->font();
     f.setBold(true);
     f.setPointSizeF(f.pointSizeF() * 1.4);

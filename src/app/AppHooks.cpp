@@ -1,5 +1,10 @@
 #include "app/AppHooks.h"
 
+#include "services/Help.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
 namespace AppHooks {
 namespace {
 
@@ -9,6 +14,16 @@ int16_t workOnline = 0;
 
 Services MakeDefaults() {
     Services d;
+    d.LanguageText = [](int n) { return LanguageTexts(n); };
+    d.ReadRegionalSettings = [] { Global::ReadRegionalSettings(); };
+    d.CheckLanguageIniExists = [] { return Global::CheckLanguageIniExists(); };
+    d.ReadProductIniSettings = [] { Global::ReadProductIniSettings(); };
+    d.LoadLanguageList = [] { return Menu::LoadLanguageList(); };
+    d.LoadLanguageTexts = [] { Global::LoadLanguageTexts(); };
+    d.CheckDatabaseExists = [] { return Global::CheckDatabaseExists(); };
+    d.SetHelpFilePath = [] { Global::SetHelpFilePath(); };
+    d.ShowHelpContents = [] { Global::ShowHelpContents(); };
+    d.ShowHelpTopic = [](int topic) { Global::ShowHelpTopic(static_cast<int16_t>(topic)); };
     d.GetWorkOnline = [] { return workOnline; };
     d.SetWorkOnline = [](int16_t v) { workOnline = v; };
     return d;

@@ -30,11 +30,6 @@ struct Services {
     std::function<void()> SaveNetworkToDB;
     std::function<void()> SaveNetConfig;
 
-    // The language menu: the display name of language slot i, and whether item i
-    // is offered (its [CrtLang] entry and a valid language file).
-    std::function<std::string(int slot)> LanguageName;
-    std::function<bool(int slot)> LanguageItemVisible;
-
     // The Work Online communication setting (-1 on, 0 off).
     std::function<int16_t()> GetWorkOnline;
     std::function<void(int16_t)> SetWorkOnline;

@@ -20,7 +20,6 @@
 #include "app/ImgLib.h"
 #include "app/Password.h"
 #include "app/ProgramPassword.h"
-#include "app/ServicesShim.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -28,16 +27,15 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
+#include "services/Globals.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
+#include "services/Messages.h"
+#include "services/Utilities.h"
 
 namespace {
 
 MDIDevFrame* instance = nullptr;
-
-std::string ReadIni(const std::string& file, const char* section, const char* key) {
-    std::string out;
-    Platform::ReadProfileString(file, section, key, "", out, 255);
-    return out;
-}
 
 // Runs one step of the start-up or shut-down: an empty hook is a step with nothing to do.
 void Run(const std::function<void()>& step) {
@@ -63,11 +61,11 @@ const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() 
         {"smnuEnable", 7412},        {"smnuDisable", 7413},         {"smnuOptions", 7414},
         {"smnuSettings", 7415},      {"smnuSpecialOptions", 7416},  {"smnuRemoteControl", 7417},
         {"smnuInstrLogData", 7418},  {"smnuOpenGraphic", 7419},     {"smnuDeviceLog", 7420},
-        {"mnuConfiguration", 7421},  {"mnuLanguage", 7422},         {"smnuCommunications", 7423},
+        {"mnuConfiguration", TextConfigurationMenu}, {"mnuLanguage", TextLanguageMenu},         {"smnuCommunications", 7423},
         {"smnuConfModem", 7424},     {"smnuWorkOnline", 7425},      {"smnuProgramPassword", 7426},
         {"mnuWindow", 7427},         {"smnuCascade", 7428},         {"smnuTile", 7429},
-        {"smnuCloseAll", 7430},      {"smnuEntireNet", 7431},       {"mnuHelp", 7432},
-        {"smnuContents", 7433},      {"smnuAbout", 7434},
+        {"smnuCloseAll", 7430},      {"smnuEntireNet", 7431},       {"mnuHelp", TextHelpMenu},
+        {"smnuContents", TextContentsItem},      {"smnuAbout", 7434},
     };
     return table;
 }
@@ -75,7 +73,7 @@ const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() 
 MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     instance = this;
     setObjectName(QStringLiteral("MDIDevFrame"));
-    setWindowTitle(QString::fromLatin1(ProgramCaption));
+    setWindowTitle(QString::fromLatin1(Caption));
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
     mdiArea = new QMdiArea(this);
     mdiArea->setObjectName(QStringLiteral("mdiArea"));
@@ -157,7 +155,7 @@ void MDIDevFrame::BuildMenus() {
         a->setCheckable(true);
         a->setVisible(false);
         connect(a, &QAction::triggered, this, [this, i] { ssLangMenu_Click(i); });
-        ssLangMenu[static_cast<size_t>(i)] = a;
+        ssLangMenu_[static_cast<size_t>(i)] = a;
     }
     for (const char* n : {"smnuCommunications", "smnuConfModem", "smnuWorkOnline", "smnuProgramPassword"})
         AddItem(mnuConfiguration, n);
@@ -197,18 +195,18 @@ int MDIDevFrame::Width() const { return Platform::PixelsToTwips(width()); }
 
 // ------------------------------------------------------------------ start-up
 
-MDIDevFrame::LoadResult MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
+bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     auto& sv = AppHooks::services();
     auto& engine = EngineHooks::engine();
     auto& links = EngineHooks::links();
     auto endProgram = [] {
         QApplication::restoreOverrideCursor();
-        return LoadResult::Ended;
+        return false;
     };
 
     // Caption and icon; the program folder and the product ini path are known
     // from here on (Platform::ProgramFolder, ProgramIniPath).
-    setWindowTitle(QString::fromLatin1(ProgramCaption));
+    setWindowTitle(QString::fromLatin1(Caption));
     AppState::ResetForStartUp();
     auto& link = EngineHooks::linkState();
     link.IdleMinuteCount = 0;
@@ -229,7 +227,7 @@ MDIDevFrame::LoadResult MDIDevFrame::MDIForm_Load(const std::vector<std::string>
 
     Run(sv.PutItemStringsIntoMDB);
     Menu::LoadMenuCaptions(*this);
-    AppState::DebugMode = ReadIni(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
+    AppState::DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
     Menu::ShowLanguageMenuItems(*this);
 
     Run(sv.LoadNetConfig);
@@ -250,7 +248,7 @@ MDIDevFrame::LoadResult MDIDevFrame::MDIForm_Load(const std::vector<std::string>
     if (engine.ProcessCommandLine) engine.ProcessCommandLine(args);
     Run(engine.InitLocations);
     HelpContextID = 3;
-    return LoadResult::Ready;
+    return true;
 }
 
 bool MDIDevFrame::AuthenticationCheck() {
@@ -278,41 +276,39 @@ bool MDIDevFrame::AuthenticationCheck() {
 void MDIDevFrame::UpdateCaption() {
     const auto& sv = AppHooks::services();
     const bool online = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
-    std::string caption = ProgramCaption;
+    std::string caption = Caption;
     if (!online) caption += " " + AppHooks::Text(TxtOffline);
     setWindowTitle(QString::fromStdString(caption));
 }
 
-void Menu::LoadMenuCaptions(MDIDevFrame& frame) {
-    AppState::ResStringBase = 0;
-    for (const auto& [name, text] : MDIDevFrame::MenuCaptionTexts()) {
+void MDIDevFrame::LoadMenuCaptions() {
+    for (const auto& [name, text] : MenuCaptionTexts()) {
         const QString caption = QString::fromStdString(AppHooks::Text(text));
-        if (QAction* a = frame.MenuItem(name)) {
+        if (QAction* a = MenuItem(name)) {
             a->setText(caption);
-        } else if (QMenu* m = frame.findChild<QMenu*>(QString::fromStdString(name))) {
+        } else if (QMenu* m = findChild<QMenu*>(QString::fromStdString(name))) {
             m->setTitle(caption);
         }
     }
-    const auto& sv = AppHooks::services();
-    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
-        frame.ssLangMenu[static_cast<size_t>(i)]->setText(
-            QString::fromStdString(sv.LanguageName ? sv.LanguageName(i) : std::string()));
+    for (int i = 0; i < LanguageItems; ++i)
+        ssLangMenu_[static_cast<size_t>(i)]->setText(QString::fromStdString(LanguageList[static_cast<size_t>(i)].Name));
+}
+
+void MDIDevFrame::SetLanguageItemVisible(int index, bool visible) {
+    ssLangMenu_.at(static_cast<size_t>(index))->setVisible(visible);
+}
+
+void MDIDevFrame::SetLanguageItemChecked(int index, bool checked) {
+    ssLangMenu_.at(static_cast<size_t>(index))->setChecked(checked);
+}
+
+void Menu::LoadMenuCaptions(MDIDevFrame& frame) {
+    AppState::ResStringBase = 0;
+    frame.LoadMenuCaptions();
 }
 
 void Menu::LoadGprsCallSetting() {
-    AppState::GprsCall = ReadIni(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
-}
-
-void Menu::ShowLanguageMenuItems(MDIDevFrame& frame) {
-    const auto& sv = AppHooks::services();
-    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
-        frame.ssLangMenu[static_cast<size_t>(i)]->setVisible(sv.LanguageItemVisible && sv.LanguageItemVisible(i));
-    CheckCurrentLanguageItem(frame);
-}
-
-void Menu::CheckCurrentLanguageItem(MDIDevFrame& frame) {
-    for (int i = 0; i < MDIDevFrame::LanguageItems; ++i)
-        frame.ssLangMenu[static_cast<size_t>(i)]->setChecked(i == CurrentLanguage[0]);
+    AppState::GprsCall = Global::ReadIniString(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
 }
 
 // ------------------------------------------------------------------ commands
@@ -322,10 +318,9 @@ void MDIDevFrame::ssLangMenu_Click(int index) {
     CurrentLanguage[1] = static_cast<int16_t>(index);
     if (CurrentLanguage[1] == CurrentLanguage[0]) return;
     const std::string prompt = AppHooks::Text(TxtRestartPrompt1) + "\r" + AppHooks::Text(TxtRestartPrompt2);
-    const int answer = Platform::MsgBox(prompt, Platform::MbYesNo | Platform::MbQuestion,
-                                        AppHooks::Text(TxtRestartTitle));
-    if (answer != Platform::IdYes) return;
-    ssLangMenu[static_cast<size_t>(index)]->setChecked(true);
+    const int answer = Platform::MsgBox(prompt, MessageStyle::QuestionYesNo, AppHooks::Text(TxtRestartTitle));
+    if (answer != MessageAnswer::Yes) return;
+    SetLanguageItemChecked(index, true);
     AppState::AppClosing = -1;
     AppState::NetWindowLoaded = 0;
     if (EngineHooks::engine().SetDtr) EngineHooks::engine().SetDtr(false);
@@ -358,8 +353,7 @@ void MDIDevFrame::smnuContents_Click() {
         AppHooks::services().ShowHelpContents();
         return;
     }
-    if (HelpFilePath.empty()) return;
-    Platform::Shell().OpenUrl(QUrl::fromLocalFile(QString::fromStdString(HelpFilePath)).toString().toStdString());
+    Global::ShowHelpContents();
 }
 
 void MDIDevFrame::smnuAbout_Click() {
@@ -473,7 +467,7 @@ void MDIDevFrame::CloseApplication() {
 
 void MDIDevFrame::SaveToIniFile() {
     const std::string ini = ProgramIniPath();
-    if (!QFileInfo::exists(QString::fromStdString(ini))) return;
+    if (!Global::FileExists(ini)) return;
     if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
         Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
     RunTrapped(EngineHooks::links().SaveModemSettings);

@@ -10,17 +10,25 @@
 #include <vector>
 
 #include "app/PassTest.h"
+#include "services/LanguageTexts.h"
 
 class GuardedTimer;
 class QAction;
 class QMdiArea;
 class QMenu;
 
-class MDIDevFrame : public QMainWindow {
+class MDIDevFrame : public QMainWindow, public LanguageMenu {
     Q_OBJECT
 public:
-    static constexpr const char* ProgramCaption = " KV 41700 - 8.2.1";
-    static constexpr int LanguageItems = 20;
+    static constexpr const char* Caption = " KV 41700 - 8.2.1";
+    static constexpr int LanguageItems = LanguageMenuItems;
+
+    // Captions of the main window's menus (language texts); the other items' texts
+    // are listed in MenuCaptionTexts().
+    static constexpr int TextConfigurationMenu = 7990;
+    static constexpr int TextLanguageMenu = 7991;
+    static constexpr int TextHelpMenu = 7992;
+    static constexpr int TextContentsItem = 7993;
 
     // Language texts of the main window's own captions and messages.
     enum Texts : int {
@@ -37,16 +45,15 @@ public:
         TxtAboutVersion = 7436,
     };
 
-    enum class LoadResult { Ready, Ended };
-
     explicit MDIDevFrame(QWidget* parent = nullptr);
     ~MDIDevFrame() override;
 
     // The main window of the running program (null before it is made).
     static MDIDevFrame* Instance();
 
-    // Start-up. Ended: the program ends without showing the window.
-    LoadResult MDIForm_Load(const std::vector<std::string>& args = {});
+    // Start-up. False: the program ends without showing the window (the operator
+    // has been told where there is something to tell).
+    bool MDIForm_Load(const std::vector<std::string>& args = {});
     // The program password: set at the first run, asked otherwise unless remembered.
     bool AuthenticationCheck();
 
@@ -82,6 +89,15 @@ public:
     void SetCommand(const std::string& item, std::function<void()> command);
     QAction* MenuItem(const std::string& name) const;
 
+    // Menu captions from the language texts; language item i takes the name of slot i.
+    void LoadMenuCaptions();
+
+    QMdiArea* MdiArea() const { return mdiArea; }
+    QAction* ssLangMenu(int index) const { return ssLangMenu_.at(static_cast<size_t>(index)); }
+    QMenu* LanguageMenuWidget() const { return mnuLanguage; }
+    void SetLanguageItemVisible(int index, bool visible) override;
+    void SetLanguageItemChecked(int index, bool checked) override;
+
     QMdiArea* mdiArea;
     QMenu* mnuFile;
     QMenu* mnuNetwork;
@@ -90,7 +106,6 @@ public:
     QMenu* mnuLanguage;
     QMenu* mnuWindow;
     QMenu* mnuHelp;
-    std::array<QAction*, LanguageItems> ssLangMenu{};
 
     GuardedTimer* SerialManagerTimer;
     GuardedTimer* MeasQueryTimer;
@@ -116,6 +131,7 @@ private:
     void MeasQueryTimer_Timer();
     void tmrMeasQuery_Timer();
 
+    std::array<QAction*, LanguageItems> ssLangMenu_{};
     std::map<std::string, QAction*> items_;
     std::map<std::string, std::function<void()>> commands_;
     bool closed_ = false;
@@ -123,14 +139,10 @@ private:
 
 namespace Menu {
 
-// Captions of the main window's menus from language texts; language item i takes
-// the name of language slot i. Sets ResStringBase to 0.
+// Captions of the main window's menus from language texts (MDIDevFrame::LoadMenuCaptions);
+// sets ResStringBase to 0.
 void LoadMenuCaptions(MDIDevFrame& frame);
 // GprsCall := "1" when [Internet] GPRSCall of the product ini reads "1", else "0".
 void LoadGprsCallSetting();
-// Shows the language items that are offered, then checks the current one.
-void ShowLanguageMenuItems(MDIDevFrame& frame);
-// The check mark on the item of the language in use only.
-void CheckCurrentLanguageItem(MDIDevFrame& frame);
 
 }  // namespace Menu

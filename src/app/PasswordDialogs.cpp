@@ -7,6 +7,7 @@
 
 #include "app/AppHooks.h"
 #include "platform/ProgramFolder.h"
+#include "services/UiUtilities.h"
 
 namespace PasswordDialogs {
 
@@ -16,9 +17,8 @@ std::string ProductIniPath() { return Platform::ProgramFile("kv41700.ini"); }
 bool SelectOnFocus(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::FocusIn) return false;
     if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-        // After the focus change is complete, so a mouse click does not undo it.
-        QTimer::singleShot(0, edit, [edit] { edit->selectAll(); });
-        edit->selectAll();
+        // Once the focus change is complete, so a mouse click does not undo it.
+        QTimer::singleShot(0, edit, [] { Global::SelectActiveControlText(); });
     }
     return false;
 }

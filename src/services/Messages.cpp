@@ -1,0 +1,35 @@
+#include "services/Messages.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "services/LanguageTexts.h"
+
+namespace Global {
+
+int ShowTextMessage(int promptText, int style, int titleText, const std::vector<Set671::MessageValue>& values) {
+    return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(promptText), values), style, LanguageTexts(titleText));
+}
+
+void ShowInvalidValueMessage() { ShowTextMessage(1630, MessageStyle::Critical, 1631); }
+
+bool IsOrdinaryFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    const std::string name = std::filesystem::path(path).filename().string();
+    return name.empty() || name[0] != '.';
+}
+
+int CheckDatabaseExists() {
+    const std::string path = Platform::ProgramFile("Network.mdb");
+    if (IsOrdinaryFile(path)) return -1;
+    Platform::MsgBox(Set671::FormatMessage("The database file %v cannot be found !\\nPlease re-install the application !",
+                                           {path}),
+                     MessageStyle::Critical);
+    return 0;
+}
+
+}  // namespace Global

@@ -1,0 +1,52 @@
+#pragma once
+// The program's message boxes: the styles it uses, the answers, the common
+// refused-value message and the start-up check of the database file.
+#include <string>
+#include <vector>
+
+#include "services/FormatMessage.h"
+
+// Message-box styles by their classic numbers: buttons + icon + default button.
+namespace MessageStyle {
+constexpr int Plain = 0;                       // OK
+constexpr int PlainOkCancel = 1;               // OK, Cancel
+constexpr int PlainYesNo = 4;                  // Yes, No; Yes default
+constexpr int Critical = 16;                   // OK, critical icon
+constexpr int QuestionYesNo = 36;              // Yes, No, question icon; Yes default
+constexpr int Exclamation = 48;                // OK, exclamation icon
+constexpr int ExclamationOkCancel = 49;        // OK, Cancel; OK default
+constexpr int ExclamationYesNo = 52;           // Yes, No; Yes default
+constexpr int ExclamationRetryCancel = 53;     // Retry, Cancel; Retry default
+constexpr int Information = 64;                // OK, information icon
+constexpr int CriticalYesNoDefaultNo = 276;    // Yes, No, critical icon; No default
+constexpr int QuestionYesNoDefaultNo = 292;    // Yes, No, question icon; No default
+constexpr int ExclamationYesNoDefaultNo = 308; // Yes, No, exclamation icon; No default
+}  // namespace MessageStyle
+
+// The answers of a message box.
+namespace MessageAnswer {
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Retry = 4;
+constexpr int Yes = 6;
+constexpr int No = 7;
+}  // namespace MessageAnswer
+
+namespace Global {
+
+// Shows a message box whose prompt is language text promptText passed through
+// Set671::FormatMessage with the values, and whose title is language text
+// titleText (0: no title of its own, the program's title is shown). Returns the answer.
+int ShowTextMessage(int promptText, int style, int titleText = 0,
+                    const std::vector<Set671::MessageValue>& values = {});
+
+// The settings windows' message for a value their checks refuse.
+void ShowInvalidValueMessage();
+
+// -1 when Network.mdb is in the program folder; 0 after telling the operator it is missing.
+int CheckDatabaseExists();
+
+// True when path names a regular file (not a folder, not a hidden file).
+bool IsOrdinaryFile(const std::string& path);
+
+}  // namespace Global
