@@ -118,3 +118,10 @@ constexpr int MaxDevices = 31;
 // Slot 0 is never used; slots 1..31 are the devices of the selected location.
 extern std::array<DeviceRecord, MaxDevices + 1> Devices;
 extern std::array<PollingState, MaxDevices + 1> PollingStates;
+
+namespace Core {
+// Gives slots 1..31 of Devices their default values (engine state, identification
+// results and window references partly kept, see the .cpp) and resets the polling
+// counters of slots 1..31. Slot 0 is not touched.
+void ResetDeviceTable();
+}  // namespace Core

@@ -1,12 +1,14 @@
 #pragma once
 // What every device window and every settings window offers to the rest of the
 // program. The windows are Qt widgets; the core reaches them only through these.
+#include <cstdint>
 #include <string>
 
 class QWidget;
 
 class DeviceWindow {
 public:
+    DeviceWindow();
     virtual ~DeviceWindow() = default;
 
     // Checks an answer value for a command-table entry and, when UpdateParamTable
@@ -20,11 +22,40 @@ public:
 
     virtual QWidget* Widget() = 0;  // the window itself
 
+    // Window operations the registry uses. The defaults work on Widget() (or on
+    // the MDI frame around it); sizes are in twips.
+    virtual void Show();
+    // Runs the window's unload handling; false when the window refused to close.
+    virtual bool Unload();
+    virtual std::string Caption() const;
+    virtual void SetCaption(const std::string& caption);
+    virtual int Width() const;
+    virtual int Height() const;
+    virtual void SetWidth(int twips);
+    virtual void SetHeight(int twips);
+
+    // Controls of the window named by the registry. The defaults find the child
+    // widgets by object name: a QGroupBox "FrameKeypad", buttons "SSCmdKeypad_0",
+    // "SSCmdKeypad_1", ..., a QLabel "DblClickLabel" and QLabels "LabelsArray_<n>".
+    // A window without the named control throws std::runtime_error.
+    virtual void SetKeypadFrameCaption(const std::string& caption);
+    virtual void RefreshKeypadFrame();
+    virtual int KeypadButtonCount() const;
+    virtual void SetKeypadButtonEnabled(int index, bool enabled);
+    virtual void SetDblClickLabel(bool visible, const std::string& caption);
+    virtual void SetDisplayLabelCaption(int index, const std::string& caption);
+
+    // The window's handle: a number unique to this window for the run.
+    int32_t hWnd() const { return handle_; }
+
     int NrOfDevice = 0;
     std::string TypeOfDevice;
     std::string ModelOfDevice;
     std::string SubTypeOfDevice;
     int IndexLoad = 0;
+
+private:
+    int32_t handle_;
 };
 
 class SettingsWindow {

@@ -1,0 +1,284 @@
+#include "registry/DeviceWindowFactory.h"
+
+#include <QWidget>
+
+#include <stdexcept>
+
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/RegistryText.h"
+#include "registry/WindowRegistry.h"
+
+int16_t AppClosing = 0;
+
+namespace Registry {
+DeviceWindowServices& Services() {
+    static DeviceWindowServices services;
+    return services;
+}
+}  // namespace Registry
+
+namespace {
+
+constexpr int ModeEntry = 46;  // first setting of the 671, 676 and 880 families
+
+void RefreshTreeOfSelectedRow() {
+    OutlineControl* o = Registry::NetworkOutline();
+    Global::RefreshNetworkTree(Global::NetTreeQuery(LocationOfRow, o ? o->ListIndex() : -1), -1);
+}
+
+// Unloads a window the factory made, asking the operator nothing, so that no
+// half-opened window stays behind; the device then has no window.
+void DiscardWindow(int16_t device, DeviceWindow* w) {
+    if (w) {
+        const int16_t previous = AppClosing;
+        AppClosing = -1;
+        try {
+            w->Unload();
+        } catch (const std::exception&) {
+        }
+        AppClosing = previous;
+    }
+    if (Devices[device].DeviceWindow == w) Devices[device].DeviceWindow = nullptr;
+    Devices[device].DeviceWindowOpen = 0;
+}
+
+void Disconnect(int16_t device) {
+    if (Registry::Services().DisconnectDevice) Registry::Services().DisconnectDevice(device);
+}
+
+void ShowWindow(DeviceWindow& w) {
+    if (Registry::Services().ShowWindow)
+        Registry::Services().ShowWindow(w);
+    else
+        w.Show();
+}
+
+// Marks the window open, gives it its device and lets the family set up the
+// device's engine tables; the modem delay is added to those fresh tables once.
+void StartEngine(int16_t device, DeviceWindow& w) {
+    Devices[device].DeviceWindowOpen = -1;
+    w.NrOfDevice = device;
+    w.InitDevEngine(device);
+    if (CommMode == 2 && Registry::Services().AddModemDelay) Registry::Services().AddModemDelay(device);
+}
+
+void Register(int16_t device, int16_t treeRow, const std::string& code, DeviceWindow& w) {
+    WindowEntry& e = WindowEntries[device];
+    e.DeviceNo = device;
+    e.WindowHandle = w.hWnd();
+    TreeNodes.at(static_cast<size_t>(treeRow)).WindowHandle = w.hWnd();
+    e.ModelCode = code;
+}
+
+void SetCaption(int16_t device, ModelFamily family, DeviceWindow& w) {
+    const WindowEntry& e = WindowEntries[device];
+    const std::string name = Global::GetModelName(e.ModelCode);
+    if (family == ModelFamily::PH676)
+        w.SetCaption(Registry::Text(6) + " " + std::to_string(device) + " - " + name);
+    else if (family == ModelFamily::QMA)
+        w.SetCaption(e.Title + " - " + name + Devices[device].DevSubType);
+    else
+        w.SetCaption(e.Title + " - " + name);
+}
+
+}  // namespace
+
+namespace Global {
+
+int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t treeRow) {
+    if (device < 1 || device > MaxDevices) return WindowOpenError;
+    auto& svc = Registry::Services();
+    DeviceRecord& d = Devices[device];
+    DeviceWindow* w = nullptr;
+    try {
+        if (svc.ClearAfterConnectRefresh) svc.ClearAfterConnectRefresh(device);
+        const ModelFamily family = Registry::FamilyOfCode(code);
+        if (family == ModelFamily::None) return WindowOpenDone;
+
+        w = Registry::MakeFamilyWindow(family);
+        if (!w || !w->Widget()) throw std::runtime_error("no device window for " + code);
+        w->Widget()->setAttribute(Qt::WA_DeleteOnClose);
+        d.DeviceWindow = w;
+
+        switch (family) {
+        case ModelFamily::BasicPH:
+        case ModelFamily::ORP:
+        case ModelFamily::Conductivity:
+            d.DevSubType.clear();
+            break;
+        case ModelFamily::PH671:
+            d.DevSubType.clear();
+            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
+            break;
+        case ModelFamily::PH676:
+            if (svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
+            d.DevSubType.clear();
+            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
+            d.LogRequest = 0;  // this family never logs to a workbook
+            break;
+        case ModelFamily::KV880:
+            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
+            break;
+        case ModelFamily::QMA:
+        case ModelFamily::None:
+            break;
+        }
+
+        if (d.LogRequest == 0) {
+            StartEngine(device, *w);
+            ShowWindow(*w);
+            Register(device, treeRow, code, *w);
+            SetCaption(device, family, *w);
+            return WindowOpenDone;
+        }
+
+        const bool workbook = svc.CreateDeviceLogFile && svc.CreateDeviceLogFile(device);
+        if (!workbook) {
+            // Cancelled or not prepared: the messages were shown by the workbook
+            // code. The device is disconnected and no window stays behind.
+            DiscardWindow(device, w);
+            Disconnect(device);
+            RefreshTreeOfSelectedRow();
+            return WindowOpenDone;
+        }
+
+        StartEngine(device, *w);
+        auto header = [&] {
+            return svc.WriteLogFileHeader && svc.WriteLogFileHeader(device, d.DeviceType, d.DeviceModel);
+        };
+        bool written;
+        if (family == ModelFamily::PH671 || family == ModelFamily::KV880) {
+            written = header();
+            ShowWindow(*w);
+        } else {
+            if (svc.ShowLogColumns) svc.ShowLogColumns(family, device);
+            ShowWindow(*w);
+            written = header();
+        }
+        if (!written) {
+            DiscardWindow(device, w);
+            return WindowOpenLogHeader;
+        }
+        Register(device, treeRow, code, *w);
+        SetCaption(device, family, *w);
+        if (family == ModelFamily::QMA) ShowTempUnitLabel(device);
+        return WindowOpenDone;
+    } catch (const std::exception&) {
+        // A failure part-way: the window is unloaded (none stays on screen and a
+        // second opening makes a new one), the device is disconnected.
+        DiscardWindow(device, w);
+        try {
+            Disconnect(device);
+            RefreshTreeOfSelectedRow();
+        } catch (const std::exception&) {
+        }
+        return WindowOpenError;
+    }
+}
+
+void OpenDeviceWindow(int16_t device, int16_t treeRow) {
+    if (device < 1 || device > MaxDevices) return;
+    DeviceRecord& d = Devices[device];
+    if (d.DeviceWindowOpen != 0) return;
+    const int16_t r = CreateDeviceWindow(d.DeviceType, device, treeRow);
+    if (r == WindowOpenError || r == WindowOpenLogHeader) {
+        const int prompt = r == WindowOpenError ? Registry::TextOpenFailed : Registry::TextLogHeaderFailed;
+        Platform::MsgBox(Registry::Prompt(prompt), Platform::MbCritical, Registry::Text(Registry::TextOpenFailedTitle));
+        return;
+    }
+    for (int j = 1; j <= MaxDevices; ++j) {
+        if (j != device && Devices[j].DeviceWindowOpen != 0) {
+            if (Registry::Services().AdjustPollPeriods) Registry::Services().AdjustPollPeriods(-1, device);
+            break;
+        }
+    }
+    PollingState& p = PollingStates[device];
+    p.LogTicks = static_cast<int16_t>(d.LogTime - (CommMode == 2 ? 60 : 30));
+    p.MeasTicks = d.MinPollPeriod > d.DisplaySettingTime ? d.MinPollPeriod : d.DisplaySettingTime;
+    p.StatusTicks = d.DisplaySettingTime;
+}
+
+void UnloadAllDeviceWindows() {
+    for (int j = 1; j <= MaxDevices; ++j)
+        if (Devices[j].DeviceWindowOpen != 0 && Devices[j].DeviceWindow) Devices[j].DeviceWindow->Unload();
+    CollapseClosedDeviceNodes();
+}
+
+void UnloadDeviceForms(int16_t device) {
+    if (device < 1 || device > MaxDevices) return;
+    DeviceRecord& d = Devices[device];
+    auto close = [](QWidget* w) {
+        if (w) w->close();
+    };
+    if (d.DeviceWindowOpen != 0) {
+        if (d.DeviceWindow) d.DeviceWindow->Unload();
+        d.DeviceWindow = nullptr;
+        d.DeviceWindowOpen = 0;
+    }
+    if (d.SettingsWindowOpen != 0) {
+        if (d.SettingsWindow) close(d.SettingsWindow->Widget());
+        d.SettingsWindow = nullptr;
+        d.SettingsWindowOpen = 0;
+    }
+    if (d.OptionsWindowOpen != 0) {
+        close(d.OptionsWindow);
+        d.OptionsWindow = nullptr;
+        d.OptionsWindowOpen = 0;
+    }
+    if (d.KeypadWindowOpen != 0) {
+        close(d.KeypadWindow);
+        d.KeypadWindow = nullptr;
+        d.KeypadWindowOpen = 0;
+    }
+    if (d.SpecialWindowOpen != 0) {
+        close(d.SpecialWindow);
+        d.SpecialWindow = nullptr;
+        d.SpecialWindowOpen = 0;
+    }
+}
+
+void UpdateKeypadFrame(int16_t device) {
+    const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
+    DeviceWindow& w = *d.DeviceWindow;
+    w.SetKeypadFrameCaption(" " + Registry::Text(520) + " " + Registry::Text(d.EnableKeypad != 0 ? 518 : 519) + " ");
+    w.RefreshKeypadFrame();
+    const int count = w.KeypadButtonCount();
+    for (int i = 0; i < count; ++i) w.SetKeypadButtonEnabled(i, d.EnableKeypad != 0);
+}
+
+void UpdateDblClickLabel(int16_t device) {
+    const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || d.DeviceType == "KV676") return;
+    d.DeviceWindow->SetDblClickLabel(true, Registry::Text(d.DeviceWindow->Width() > 4600 ? 29 : 28));
+}
+
+void ShowTempUnitLabel(int16_t device) {
+    DeviceWindow* w = Devices.at(static_cast<size_t>(device)).DeviceWindow;
+    if (!w) throw std::runtime_error("device " + std::to_string(device) + " has no window");
+    w->SetDisplayLabelCaption(10, Registry::TemperatureUnitText(TempUnit));
+}
+
+int16_t IsOtherDeviceConnected(int16_t device) {
+    for (int j = 1; j <= MaxDevices; ++j)
+        if (j != device && Devices[j].Connected != 0) return -1;
+    return 0;
+}
+
+int16_t IsLogTransferActive() {
+    const auto& active = Registry::Services().LogTransferActive;
+    return (active && active()) ? -1 : 0;
+}
+
+int16_t GetConnectedLocation() {
+    int16_t result = 0;
+    for (int j = 1; j <= MaxDevices; ++j)
+        if (Devices[j].Answering != 0) result = NetTreeQuery(LocationOfText, Devices[j].Location);
+    return result;
+}
+
+}  // namespace Global

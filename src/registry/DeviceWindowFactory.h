@@ -1,0 +1,72 @@
+#pragma once
+// Opening a device's window: the one factory that makes the window of the family
+// serving the device's model, lets the family set up the device's command tables,
+// prepares the log workbook when logging is on, and registers the window. Also the
+// small procedures through which other parts reach an open device window.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "registry/ModelCatalogue.h"
+
+class DeviceWindow;
+
+// Result of opening a device window.
+enum WindowOpenResult : int16_t {
+    WindowOpenDone = 3,        // also when nothing was opened
+    WindowOpenError = 2,       // a run-time error stopped the opening
+    WindowOpenLogHeader = 4,   // the device row of the log workbook was not written
+};
+
+// The program is closing: a device window's unload handling then asks nothing,
+// leaves the tree alone and clears the device's window reference and open flag.
+extern int16_t AppClosing;
+
+// Services of other parts of the program that the factory calls. Each part
+// registers its own at start-up; a service left empty does nothing (the workbook
+// services then answer "not prepared" / "not written").
+struct DeviceWindowServices {
+    // Engine: clear the device's after-connect refresh flag.
+    std::function<void(int16_t device)> ClearAfterConnectRefresh;
+    // Engine: Core::DisconnectDevice.
+    std::function<void(int16_t device)> DisconnectDevice;
+    // Engine: make the device's link object if missing and tell it the model code.
+    std::function<void(int16_t device, const std::string& code)> SetLinkDeviceType;
+    // Engine: CommandTable(device, entry).Value := value.
+    std::function<void(int16_t device, int entry, int16_t value)> SetCommandValue;
+    // Main window: Global::AdjustPollPeriods.
+    std::function<void(int16_t opening, int16_t device)> AdjustPollPeriods;
+    // Modem link: Modem::AddModemDelay.
+    std::function<void(int16_t device)> AddModemDelay;
+    // Log workbooks: Global::CreateDeviceLogFile, Global::WriteLogFileHeader and the
+    // log-column layout of the family (Show<family>LogColumns).
+    std::function<bool(int16_t device)> CreateDeviceLogFile;
+    std::function<bool(int16_t device, const std::string& type, const std::string& model)> WriteLogFileHeader;
+    std::function<void(ModelFamily family, int16_t device)> ShowLogColumns;
+    // Log downloads: is a log page transfer running (state 23)?
+    std::function<bool()> LogTransferActive;
+    // Main window: show the window as its child (modeless); default: DeviceWindow::Show.
+    std::function<void(DeviceWindow& window)> ShowWindow;
+};
+
+namespace Registry {
+DeviceWindowServices& Services();
+constexpr int TextOpenFailed = 4723;
+constexpr int TextOpenFailedTitle = 4724;
+constexpr int TextLogHeaderFailed = 4725;
+}  // namespace Registry
+
+namespace Global {
+
+int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t treeRow);
+void OpenDeviceWindow(int16_t device, int16_t treeRow);
+void UnloadAllDeviceWindows();
+void UnloadDeviceForms(int16_t device);
+void UpdateKeypadFrame(int16_t device);
+void UpdateDblClickLabel(int16_t device);
+void ShowTempUnitLabel(int16_t device);
+int16_t IsOtherDeviceConnected(int16_t device);
+int16_t IsLogTransferActive();
+int16_t GetConnectedLocation();
+
+}  // namespace Global

@@ -1,0 +1,95 @@
+#include "registry/NetConfig.h"
+
+#include "registry/StoredFields.h"
+
+int16_t ComPort = 0;
+int32_t BaudRate = 0;
+int16_t CommMode = 0;
+int16_t CelvoxLink = 0;
+std::string CelvoxLinkPassword;
+int16_t CelvoxLinkPasswordOn = 0;
+int16_t AutoRetry = 0;
+int16_t WorkOnline = 0;
+int16_t AskFileName = 0;
+int16_t TempUnit = 0;
+std::string TempUnitText;
+
+namespace Registry {
+
+int16_t StoredMode(int16_t commMode, int16_t celvoxLink) {
+    return (celvoxLink != 0 && commMode != 5) ? 4 : commMode;
+}
+
+MemoryMode ModeFromStored(int16_t stored) {
+    if (stored == 4) return {2, -1};
+    if (stored == 5) return {5, -1};
+    return {stored, 0};
+}
+
+std::string TemperatureUnitText(int16_t unit) { return unit == 1 ? "°F" : "°C"; }
+
+}  // namespace Registry
+
+namespace Global {
+
+void LoadNetConfig() {
+    // Each value goes straight into its global: a failure part-way leaves the
+    // globals read before it with their new values.
+    try {
+        auto db = Registry::OpenNetworkDatabase();
+        auto rs = db->OpenTable("NetConfig");
+        rs->MoveFirst();
+        ComPort = Registry::ReadInt16(*rs, "com");
+        BaudRate = Registry::ReadInt32(*rs, "baudrate");
+        const auto mode = Registry::ModeFromStored(Registry::ReadInt16(*rs, "rsinterface"));
+        CommMode = mode.CommMode;
+        CelvoxLink = mode.CelvoxLink;
+        CelvoxLinkPassword = rs->Field("CelvoxPwd").ToText();  // no value reads as empty
+        CelvoxLinkPasswordOn = Registry::ReadFlag(*rs, "EnablePwd");
+        AutoRetry = Registry::ReadFlag(*rs, "AutoRetry");
+        WorkOnline = Registry::ReadFlag(*rs, "WorkOnline");
+        AskFileName = Registry::ReadFlag(*rs, "AskFileName");
+        TempUnit = Registry::ReadInt16(*rs, "tempUnit");
+        TempUnitText = Registry::TemperatureUnitText(TempUnit);
+    } catch (const std::exception&) {
+    }
+}
+
+void SaveNetConfig() {
+    try {
+        auto db = Registry::OpenNetworkDatabase();
+        auto rs = db->OpenTable("NetConfig");
+        rs->MoveFirst();
+        rs->Edit();
+        rs->SetField("com", static_cast<int>(ComPort));
+        rs->SetField("baudrate", static_cast<long long>(BaudRate));
+        rs->SetField("CelvoxPwd", CelvoxLinkPassword);
+        rs->SetField("EnablePwd", CelvoxLinkPasswordOn != 0 ? -1 : 0);
+        rs->SetField("rsinterface", static_cast<int>(Registry::StoredMode(CommMode, CelvoxLink)));
+        rs->SetField("AutoRetry", AutoRetry != 0 ? -1 : 0);
+        rs->SetField("WorkOnline", WorkOnline != 0 ? -1 : 0);
+        rs->SetField("AskFileName", AskFileName != 0 ? -1 : 0);
+        rs->SetField("tempUnit", static_cast<int>(TempUnit));
+        rs->Update();
+    } catch (const std::exception&) {
+    }
+}
+
+int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& DeviceModel) {
+    int16_t result = 0;
+    try {
+        auto db = Registry::OpenNetworkDatabase();
+        auto rs = db->OpenTable("ApplicationConfig");
+        for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+            if (Registry::ReadText(*rs, "DeviceType") == DeviceType &&
+                Registry::ReadText(*rs, "DeviceModel") == DeviceModel) {
+                result = -1;
+                break;
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    return result;
+}
+
+}  // namespace Global
