@@ -1,5 +1,7 @@
 #include "app/AppHooks.h"
 
+#include "registry/NetConfig.h"
+#include "registry/NetworkTable.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
@@ -7,10 +9,6 @@
 
 namespace AppHooks {
 namespace {
-
-// Work Online as the main window sees it until the communication settings
-// plug their own value in.
-int16_t workOnline = 0;
 
 Services MakeDefaults() {
     Services d;
@@ -24,8 +22,11 @@ Services MakeDefaults() {
     d.SetHelpFilePath = [] { Global::SetHelpFilePath(); };
     d.ShowHelpContents = [] { Global::ShowHelpContents(); };
     d.ShowHelpTopic = [](int topic) { Global::ShowHelpTopic(static_cast<int16_t>(topic)); };
-    d.GetWorkOnline = [] { return workOnline; };
-    d.SetWorkOnline = [](int16_t v) { workOnline = v; };
+    d.LoadNetConfig = [] { Global::LoadNetConfig(); };
+    d.SaveNetConfig = [] { Global::SaveNetConfig(); };
+    d.SaveNetworkToDB = [] { Global::SaveNetworkToDB(); };
+    d.GetWorkOnline = [] { return WorkOnline; };
+    d.SetWorkOnline = [](int16_t v) { WorkOnline = v; };
     return d;
 }
 

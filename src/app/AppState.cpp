@@ -4,7 +4,6 @@ namespace AppState {
 
 void ResetForStartUp() {
     ResStringBase = 0;
-    AppClosing = 0;
     NetWindowLoaded = 0;
     GprsCall = "0";
     DebugMode = 0;

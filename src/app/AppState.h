@@ -10,9 +10,10 @@ namespace AppState {
 // The program folder is Platform::ProgramFolder(); the product ini path,
 // HelpFilePath, DaysInMonth and CurrentLanguage are the application services' values.
 
+// AppClosing (-1 while the program closes) is the device-window factory's value.
+
 // Base of the program's resource string numbers (0 once the menus are set up).
 inline int16_t ResStringBase = 0;
-inline int16_t AppClosing = 0;       // -1 while the program closes
 inline int16_t NetWindowLoaded = 0;  // -1 while the network window is loaded
 inline std::string GprsCall = "0";   // "1": start the GPRS link with a modem call
 inline int16_t DebugMode = 0;        // hidden debug mode from [Manufacturer] Debug

@@ -1,9 +1,26 @@
 #include "app/EngineHooks.h"
 
+#include "registry/DeviceRecord.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+
 namespace EngineHooks {
 
+namespace {
+
+// The procedures that already exist: the device table and the locations.
+Engine MakeEngine() {
+    Engine e;
+    e.ResetDeviceTable = [] { Core::ResetDeviceTable(); };
+    e.InitLocations = [] { Core::InitLocations(); };
+    e.CommMode = [] { return static_cast<int>(::CommMode); };
+    return e;
+}
+
+}  // namespace
+
 Engine& engine() {
-    static Engine e;
+    static Engine e = MakeEngine();
     return e;
 }
 
@@ -18,7 +35,7 @@ LinkState& linkState() {
 }
 
 void Reset() {
-    engine() = Engine{};
+    engine() = MakeEngine();
     links() = Links{};
     linkState() = LinkState{};
 }

@@ -25,7 +25,7 @@ struct Engine {
     std::function<void()> DisconnectAllAndCloseWindows;
     // The serial port's DTR line (lowered before a restart for a new language).
     std::function<void(bool on)> SetDtr;
-    // The communication mode in force (empty: 0, the local line).
+    // The communication mode in force (default: the communication settings' CommMode).
     std::function<int()> CommMode;
     // The command-line provisioning.
     std::function<void(const std::vector<std::string>& args)> ProcessCommandLine;
@@ -66,7 +66,8 @@ Engine& engine();
 Links& links();
 LinkState& linkState();
 
-// Clears every hook and puts the link state back to its start (tests).
+// Puts every hook back to its default (the procedures that exist, empty for the
+// others) and the link state back to its start (tests).
 void Reset();
 
 // Calls that tolerate an empty hook.

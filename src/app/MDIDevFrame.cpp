@@ -27,6 +27,7 @@
 #include "platform/Shell.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -208,6 +209,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     // from here on (Platform::ProgramFolder, ProgramIniPath).
     setWindowTitle(QString::fromLatin1(Caption));
     AppState::ResetForStartUp();
+    AppClosing = 0;
     auto& link = EngineHooks::linkState();
     link.IdleMinuteCount = 0;
     link.CheckRequested = false;
@@ -321,7 +323,7 @@ void MDIDevFrame::ssLangMenu_Click(int index) {
     const int answer = Platform::MsgBox(prompt, MessageStyle::QuestionYesNo, AppHooks::Text(TxtRestartTitle));
     if (answer != MessageAnswer::Yes) return;
     SetLanguageItemChecked(index, true);
-    AppState::AppClosing = -1;
+    AppClosing = -1;
     AppState::NetWindowLoaded = 0;
     if (EngineHooks::engine().SetDtr) EngineHooks::engine().SetDtr(false);
     Platform::Shell().StartProgram(Platform::ExecutablePath(), {});
@@ -416,7 +418,7 @@ void MDIDevFrame::WS_Error(int, const std::string&) {}
 
 bool MDIDevFrame::QueryUnload() {
     if (closed_) return true;
-    if (AppState::AppClosing == 0) {
+    if (AppClosing == 0) {
         auto& l = EngineHooks::links();
         if (l.CloseAppConnection && !l.CloseAppConnection()) return false;
         if (l.IsModemBusy && l.IsModemBusy()) return false;
@@ -430,7 +432,7 @@ bool MDIDevFrame::QueryUnload() {
             if (answer != Platform::IdYes) return false;
         }
     }
-    AppState::AppClosing = -1;
+    AppClosing = -1;
     AppState::NetWindowLoaded = 0;
     return true;
 }
@@ -454,7 +456,7 @@ void MDIDevFrame::CloseApplication() {
     MeasQueryTimer->SetEnabled(false);
     tmrMeasQuery->SetEnabled(false);
     ImgLib::Instance().CheckModemTimer->SetEnabled(false);
-    AppState::AppClosing = -1;
+    AppClosing = -1;
     mdiArea->closeAllSubWindows();
     const auto& sv = AppHooks::services();
     RunTrapped(sv.SaveNetworkToDB);
