@@ -89,6 +89,14 @@ protected:
         Record(e.InitLocations, "InitLocations");
     }
 
+    // The English texts, as the start-up loads them.
+    void LoadTexts() {
+        CurrentLanguage = {1, 1};
+        ASSERT_TRUE(Menu::LoadLanguageList());
+        Global::LoadLanguageTexts();
+        ASSERT_FALSE(LanguageTexts(635).empty());
+    }
+
     MDIDevFrame& NewFrame() {
         frame = std::make_unique<MDIDevFrame>();
         return *frame;
