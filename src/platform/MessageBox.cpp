@@ -24,7 +24,13 @@ class QtMessageBoxService : public MessageBoxService {
 public:
     int Show(const std::string& prompt, int style, const std::string& title) override {
         QMessageBox box(QApplication::activeWindow());
-        box.setText(QString::fromStdString(prompt));
+        // Prompts break their lines with a carriage return alone, which Qt
+        // does not show as a line break.
+        QString text = QString::fromStdString(prompt);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        box.setTextFormat(Qt::PlainText);
+        box.setText(text);
         box.setWindowTitle(title.empty() ? QStringLiteral("KV41700") : QString::fromStdString(title));
         switch (style & 0x70) {
         case MbCritical: box.setIcon(QMessageBox::Critical); break;

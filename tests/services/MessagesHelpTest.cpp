@@ -1,0 +1,154 @@
+// The refused-value message, the database check, the help viewer and the
+// texts and help file the program folder ships with.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ServiceGlobals.h"
+#include "TestSupport.h"
+#include "platform/Ini.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
+using TestSupport::RecordingShell;
+using TestSupport::ScriptedMessageBoxes;
+using TestSupport::TempProgramFolder;
+
+namespace {
+
+class Messages : public ::testing::Test {
+protected:
+    void SetUp() override { ResetServiceGlobals(); }
+    void TearDown() override { ResetServiceGlobals(); }
+    ScriptedMessageBoxes boxes;
+    RecordingShell shell;
+};
+
+TEST_F(Messages, InvalidValueMessage) {
+    LanguageTexts[1630] = "The value is not valid.\\nPlease correct it.";
+    LanguageTexts[1631] = "Invalid value";
+    Global::ShowInvalidValueMessage();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "The value is not valid.\rPlease correct it.");
+    EXPECT_EQ(boxes.shown[0].style, 16);
+    EXPECT_EQ(boxes.shown[0].title, "Invalid value");
+}
+
+TEST_F(Messages, TextMessageFormatsItsPromptAndGivesTheAnswer) {
+    LanguageTexts[644] = "Close device %v first";
+    boxes.Answer(7);
+    EXPECT_EQ(Global::ShowTextMessage(644, MessageStyle::ExclamationYesNoDefaultNo, 0, {12}), 7);
+    EXPECT_EQ(boxes.shown[0].prompt, "Close device 12 first");
+    EXPECT_EQ(boxes.shown[0].title, "");  // the program's title is shown
+    EXPECT_EQ(boxes.shown[0].style, 308);
+}
+
+TEST_F(Messages, DatabaseCheck) {
+    TempProgramFolder folder(true);
+    EXPECT_EQ(Global::CheckDatabaseExists(), -1);
+    EXPECT_TRUE(boxes.shown.empty());
+
+    folder.Remove("Network.mdb");
+    EXPECT_EQ(Global::CheckDatabaseExists(), 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt,
+              "The database file " + folder.File("Network.mdb") + " cannot be found !\rPlease re-install the application !");
+    EXPECT_EQ(boxes.shown[0].style, 16);
+    EXPECT_EQ(boxes.shown[0].title, "");
+
+    folder.WriteFile("Network.mdb/inside", "");  // a folder of that name is no database
+    EXPECT_EQ(Global::CheckDatabaseExists(), 0);
+}
+
+TEST_F(Messages, HelpFileStaysInsideTheProgramFolder) {
+    TempProgramFolder folder(false);
+    folder.WriteFile("help/kv41700.html", "<html></html>");
+    std::filesystem::create_symlink("/etc", folder.File("outside"));
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"help/kv41700.html", folder.File("help/kv41700.html")},
+        {"kv41700.html", folder.File("kv41700.html")},
+        {"", ""},
+        {"../kv41700.html", ""},
+        {"help/../../kv41700.html", ""},
+        {"/etc/passwd", ""},
+        {"help\\kv41700.html", ""},
+        {"outside/passwd", ""},
+        {"help/", ""},
+    };
+    for (const auto& [text, path] : cases) {
+        SCOPED_TRACE(text);
+        LanguageTexts[970] = text;
+        Global::SetHelpFilePath();
+        EXPECT_EQ(HelpFilePath, path);
+    }
+}
+
+TEST_F(Messages, HelpOpensTheFileAtTheTopic) {
+    TempProgramFolder folder(false);
+    folder.WriteFile("help/kv 41700.html", "<html></html>");
+    LanguageTexts[970] = "help/kv 41700.html";
+    Global::SetHelpFilePath();
+    const std::string url = "file://" + folder.Path() + "help/kv%2041700.html";
+
+    Global::ShowHelpTopic(17);
+    Global::ShowHelpForDialog(nullptr, 44);
+    Global::ShowHelpContents();
+    EXPECT_EQ(shell.opened, (std::vector<std::string>{url + "#topic17", url + "#topic44", url}));
+    EXPECT_TRUE(shell.started.empty());  // no program is started through a command line
+
+    // Nothing is opened for a help file that is missing or was set to lie elsewhere.
+    shell.opened.clear();
+    HelpFilePath = "/etc/passwd";
+    Global::ShowHelpTopic(3);
+    HelpFilePath = folder.Path() + "../x.html";
+    Global::ShowHelpTopic(3);
+    HelpFilePath.clear();
+    Global::ShowHelpTopic(3);
+    folder.Remove("help");
+    LanguageTexts[970] = "help/kv 41700.html";
+    Global::SetHelpFilePath();
+    Global::ShowHelpTopic(3);
+    EXPECT_TRUE(shell.opened.empty());
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+TEST_F(Messages, ShippedTextsAndHelpFile) {
+    TempProgramFolder folder(false);
+    // The English file is a valid language file holding the texts these services use.
+    ASSERT_EQ(Global::IsValidLanguageFile(folder.File("41700en.ini")), -1);
+    for (int n : {901, 920, 921, 922, 970, 1630, 1631}) {
+        SCOPED_TRACE(n);
+        EXPECT_NE(Global::ReadIniString(folder.File("41700en.ini"), "Engl", std::to_string(n)), "");
+    }
+    // Language.ini lists the seven languages in their slots; English is slot 1.
+    const char* names[] = {"Dutch", "English", "French", "German", "Italian", "Portuguese", "Spanish"};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(Global::ReadIniString(folder.File("Language.ini"), "Languages", std::to_string(i)), names[i]);
+    EXPECT_EQ(Global::ReadIniString(folder.File("Language.ini"), "FileName", "1"), "41700en.ini");
+    EXPECT_EQ(Global::ReadIniString(folder.File("Language.ini"), "Items", "1"), "Engl");
+
+    // Text 970 names the help file, which has an anchor for every window's topic.
+    LanguageTexts[970] = Global::ReadIniString(folder.File("41700en.ini"), "Engl", "970");
+    Global::SetHelpFilePath();
+    ASSERT_FALSE(HelpFilePath.empty());
+    const std::string html = ReadAll(HelpFilePath);
+    for (int topic : {1, 2, 3, 4, 5, 9, 11, 17, 32, 34, 40, 44, 54, 55, 60, 67, 68, 69, 70, 71, 72, 73, 80, 121, 122,
+                      125, 127}) {
+        SCOPED_TRACE(topic);
+        EXPECT_NE(html.find("id=\"topic" + std::to_string(topic) + "\""), std::string::npos);
+    }
+}
+
+}  // namespace
