@@ -51,21 +51,25 @@ void DeviceWindow::SetCaption(const std::string& caption) {
 }
 
 int DeviceWindow::Width() const {
-    return Platform::PixelsToTwips(Frame(const_cast<DeviceWindow*>(this)->Widget())->width());
+    const int px = Frame(const_cast<DeviceWindow*>(this)->Widget())->width();
+    return Platform::TwipsToPixels(widthTwips_) == px ? widthTwips_ : Platform::PixelsToTwips(px);
 }
 
 int DeviceWindow::Height() const {
-    return Platform::PixelsToTwips(Frame(const_cast<DeviceWindow*>(this)->Widget())->height());
+    const int px = Frame(const_cast<DeviceWindow*>(this)->Widget())->height();
+    return Platform::TwipsToPixels(heightTwips_) == px ? heightTwips_ : Platform::PixelsToTwips(px);
 }
 
 void DeviceWindow::SetWidth(int twips) {
     QWidget* f = Frame(Widget());
     f->resize(Platform::TwipsToPixels(twips), f->height());
+    widthTwips_ = twips;
 }
 
 void DeviceWindow::SetHeight(int twips) {
     QWidget* f = Frame(Widget());
     f->resize(f->width(), Platform::TwipsToPixels(twips));
+    heightTwips_ = twips;
 }
 
 void DeviceWindow::SetKeypadFrameCaption(const std::string& caption) {

@@ -56,6 +56,9 @@ public:
 
 private:
     int32_t handle_;
+    // The sizes last set, in twips, kept while the window still has them in pixels.
+    int widthTwips_ = -1;
+    int heightTwips_ = -1;
 };
 
 class SettingsWindow {

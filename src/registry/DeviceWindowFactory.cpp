@@ -4,15 +4,13 @@
 
 #include <stdexcept>
 
-#include "platform/MessageBox.h"
+#include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
-#include "registry/RegistryText.h"
+#include "services/LanguageTexts.h"
 #include "registry/WindowRegistry.h"
-
-int16_t AppClosing = 0;
 
 namespace Registry {
 DeviceWindowServices& Services() {
@@ -78,7 +76,7 @@ void SetCaption(int16_t device, ModelFamily family, DeviceWindow& w) {
     const WindowEntry& e = WindowEntries[device];
     const std::string name = Global::GetModelName(e.ModelCode);
     if (family == ModelFamily::PH676)
-        w.SetCaption(Registry::Text(6) + " " + std::to_string(device) + " - " + name);
+        w.SetCaption(LanguageTexts(6) + " " + std::to_string(device) + " - " + name);
     else if (family == ModelFamily::QMA)
         w.SetCaption(e.Title + " - " + name + Devices[device].DevSubType);
     else
@@ -168,7 +166,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         if (family == ModelFamily::QMA) ShowTempUnitLabel(device);
         return WindowOpenDone;
     } catch (const std::exception&) {
-        // A failure part-way: the window is unloaded (none stays on screen and a
+        // A failure half-way: the window is unloaded (none stays on screen and a
         // second opening makes a new one), the device is disconnected.
         DiscardWindow(device, w);
         try {
@@ -187,7 +185,7 @@ void OpenDeviceWindow(int16_t device, int16_t treeRow) {
     const int16_t r = CreateDeviceWindow(d.DeviceType, device, treeRow);
     if (r == WindowOpenError || r == WindowOpenLogHeader) {
         const int prompt = r == WindowOpenError ? Registry::TextOpenFailed : Registry::TextLogHeaderFailed;
-        Platform::MsgBox(Registry::Prompt(prompt), Platform::MbCritical, Registry::Text(Registry::TextOpenFailedTitle));
+        Global::ShowTextMessage(prompt, MessageStyle::Critical, Registry::TextOpenFailedTitle);
         return;
     }
     for (int j = 1; j <= MaxDevices; ++j) {
@@ -245,7 +243,7 @@ void UpdateKeypadFrame(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
     DeviceWindow& w = *d.DeviceWindow;
-    w.SetKeypadFrameCaption(" " + Registry::Text(520) + " " + Registry::Text(d.EnableKeypad != 0 ? 518 : 519) + " ");
+    w.SetKeypadFrameCaption(" " + LanguageTexts(520) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ");
     w.RefreshKeypadFrame();
     const int count = w.KeypadButtonCount();
     for (int i = 0; i < count; ++i) w.SetKeypadButtonEnabled(i, d.EnableKeypad != 0);
@@ -254,7 +252,7 @@ void UpdateKeypadFrame(int16_t device) {
 void UpdateDblClickLabel(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || d.DeviceType == "KV676") return;
-    d.DeviceWindow->SetDblClickLabel(true, Registry::Text(d.DeviceWindow->Width() > 4600 ? 29 : 28));
+    d.DeviceWindow->SetDblClickLabel(true, LanguageTexts(d.DeviceWindow->Width() > 4600 ? 29 : 28));
 }
 
 void ShowTempUnitLabel(int16_t device) {

@@ -2,7 +2,7 @@
 // Opening a device's window: the one factory that makes the window of the family
 // serving the device's model, lets the family set up the device's command tables,
 // prepares the log workbook when logging is on, and registers the window. Also the
-// small procedures through which other parts reach an open device window.
+// small procedures through which the rest of the program reaches an open device window.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -20,9 +20,9 @@ enum WindowOpenResult : int16_t {
 
 // The program is closing: a device window's unload handling then asks nothing,
 // leaves the tree alone and clears the device's window reference and open flag.
-extern int16_t AppClosing;
+inline int16_t AppClosing = 0;
 
-// Services of other parts of the program that the factory calls. Each part
+// Services of other subsystems that the factory calls. Each subsystem
 // registers its own at start-up; a service left empty does nothing (the workbook
 // services then answer "not prepared" / "not written").
 struct DeviceWindowServices {

@@ -1,8 +1,8 @@
 #include "registry/LocationTable.h"
 
-#include "platform/MessageBox.h"
+#include "services/Messages.h"
 #include "registry/NetworkTable.h"
-#include "registry/RegistryText.h"
+#include "services/LanguageTexts.h"
 #include "registry/StoredFields.h"
 
 std::array<LocationRecord, MaxLocationSlots + 1> Locations{};
@@ -66,8 +66,7 @@ bool SaveLocationsToDB() {
         return true;
     } catch (const std::exception&) {
         if (db) db->Rollback();
-        Platform::MsgBox(Registry::Prompt(Registry::TextLocationsNotSaved), Platform::MbCritical,
-                         Registry::Text(Registry::TextDatabaseErrorTitle));
+        Global::ShowTextMessage(Registry::TextLocationsNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
         return false;
     }
 }

@@ -33,7 +33,7 @@ std::string TemperatureUnitText(int16_t unit) { return unit == 1 ? "°F" : "°C"
 namespace Global {
 
 void LoadNetConfig() {
-    // Each value goes straight into its global: a failure part-way leaves the
+    // Each value goes straight into its global: a failure half-way leaves the
     // globals read before it with their new values.
     try {
         auto db = Registry::OpenNetworkDatabase();

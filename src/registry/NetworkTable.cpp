@@ -1,8 +1,8 @@
 #include "registry/NetworkTable.h"
 
-#include "platform/MessageBox.h"
+#include "services/Messages.h"
 #include "registry/DeviceRecord.h"
-#include "registry/RegistryText.h"
+#include "services/LanguageTexts.h"
 #include "registry/StoredFields.h"
 
 using Platform::DbValue;
@@ -192,8 +192,7 @@ bool SaveNetworkToDB() {
         return true;
     } catch (const std::exception&) {
         if (db) db->Rollback();
-        Platform::MsgBox(Registry::Prompt(Registry::TextNetworkNotSaved), Platform::MbCritical,
-                         Registry::Text(Registry::TextDatabaseErrorTitle));
+        Global::ShowTextMessage(Registry::TextNetworkNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
         return false;
     }
 }

@@ -29,9 +29,9 @@ void EnableDevice(int16_t device);
 
 namespace Registry {
 // Language texts of the registry's own database messages.
-constexpr int TextNetworkNotSaved = 7990;
-constexpr int TextLocationsNotSaved = 7991;
-constexpr int TextDatabaseErrorTitle = 7992;
+constexpr int TextNetworkNotSaved = 7970;
+constexpr int TextLocationsNotSaved = 7971;
+constexpr int TextDatabaseErrorTitle = 7972;
 
 // The protocol selector as stored: a trial in progress (3, 4) is stored as 2.
 int16_t StoredCommtype(int16_t commtype);

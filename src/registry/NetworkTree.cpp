@@ -6,7 +6,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
 #include "registry/NetworkTable.h"
-#include "registry/RegistryText.h"
+#include "services/LanguageTexts.h"
 #include "registry/WindowRegistry.h"
 
 std::array<TreeNode, MaxTreeNodes + 1> TreeNodes{};
@@ -39,10 +39,10 @@ struct RowTexts {
 
 RowTexts LoadRowTexts() {
     RowTexts t;
-    t.devicePrefix = Registry::Text(TextDevice) + " ";
-    t.disabledMark = " " + Registry::Text(TextDisabled) + " ";
+    t.devicePrefix = LanguageTexts(TextDevice) + " ";
+    t.disabledMark = " " + LanguageTexts(TextDisabled) + " ";
     const int numbers[4] = {TextView, TextGraph, TextOptions, TextSettings};
-    for (int i = 0; i < 4; ++i) t.child[i] = " " + Registry::Text(numbers[i]) + " ";
+    for (int i = 0; i < 4; ++i) t.child[i] = " " + LanguageTexts(numbers[i]) + " ";
     return t;
 }
 
@@ -85,7 +85,7 @@ void AddDeviceRows(OutlineControl& o, const RowTexts& t, int16_t location) {
         w.WindowHandle = 0;
         char two[8];
         std::snprintf(two, sizeof two, "%02d", j);
-        w.Title = Registry::Text(TextDevice) + "  " + two + (enabled ? "" : t.disabledMark);
+        w.Title = LanguageTexts(TextDevice) + "  " + two + (enabled ? "" : t.disabledMark);
     }
 }
 

@@ -65,7 +65,7 @@ TEST_F(LocationTable, FailedSaveLeavesStoredRowsAndTellsTheOperator) {
     Platform::Database::SetStatementHook({});
     EXPECT_EQ(StoredNames(), (Names{"Local", "Old"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "T7991");
+    EXPECT_EQ(boxes.shown[0].prompt, "T7971");
 }
 
 TEST_F(LocationTable, DeletesNeverTouchTheReservedRow) {
@@ -92,4 +92,17 @@ TEST_F(LocationTable, LoadOfMoreThanAHundredRowsFillsTheHundredSlots) {
     Core::InitLocations();
     EXPECT_EQ(Locations[100].Name, "L100");
     EXPECT_EQ(Locations[2].Name, "L2");
+}
+
+TEST_F(LocationTable, FailedSaveMessageHasItsEnglishWording) {
+    LanguageFile = folder.File("41700en.ini");
+    LanguageSection = "Engl";
+    Global::LoadLanguageTexts();
+    EXPECT_EQ(LanguageTexts(6), "Device");
+    Locations[1].Name = "Local";
+    Db()->Execute("DROP TABLE Location");
+    EXPECT_FALSE(Global::SaveLocationsToDB());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "The list of locations could not be saved.\rThe stored locations have been left as they were.");
+    EXPECT_EQ(boxes.shown[0].title, "Network database");
 }

@@ -153,7 +153,7 @@ TEST_F(NetworkTable, FailedSaveLeavesStoredRowsIntactAndTellsTheOperator) {
     EXPECT_EQ(rows[0][0].ToText(), "DI671");
     EXPECT_EQ(rows[1][0].ToText(), "ZI640");
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "T7990");
+    EXPECT_EQ(boxes.shown[0].prompt, "T7970");
     EXPECT_EQ(boxes.shown[0].style, Platform::MbCritical);
 }
 

@@ -13,7 +13,7 @@
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
-#include "registry/RegistryText.h"
+#include "services/LanguageTexts.h"
 #include "registry/WindowRegistry.h"
 
 class RegistryTest : public ::testing::Test {
@@ -26,7 +26,7 @@ protected:
         WindowEntries = {};
         Registry::Services() = {};
         Registry::SetNetworkOutline(nullptr);
-        Registry::SetTextSource([](int n) { return "T" + std::to_string(n); });
+        for (int n = 1; n <= LanguageTextTable::Count; ++n) LanguageTexts[n] = "T" + std::to_string(n);
         CommMode = 0;
         CelvoxLink = 0;
         TempUnit = 0;
@@ -34,7 +34,7 @@ protected:
         Core::ResetDeviceTable();
     }
     void TearDown() override {
-        Registry::SetTextSource({});
+        LanguageTexts.Clear();
         Registry::Services() = {};
         Registry::SetNetworkOutline(nullptr);
         Platform::Database::SetStatementHook({});
