@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/PassTest.h"
+#include "registry/DeviceWindowFactory.h"  // AppClosing
 #include "services/LanguageTexts.h"
 
 class GuardedTimer;
@@ -25,10 +26,10 @@ public:
 
     // Captions of the main window's menus (language texts); the other items' texts
     // are listed in MenuCaptionTexts().
-    static constexpr int TextConfigurationMenu = 7421;
-    static constexpr int TextLanguageMenu = 7422;
-    static constexpr int TextHelpMenu = 7432;
-    static constexpr int TextContentsItem = 7433;
+    static constexpr int TextConfigurationMenu = 7990;
+    static constexpr int TextLanguageMenu = 7991;
+    static constexpr int TextHelpMenu = 7992;
+    static constexpr int TextContentsItem = 7993;
 
     // Language texts of the main window's own captions and messages.
     enum Texts : int {
