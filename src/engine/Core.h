@@ -1,0 +1,52 @@
+#pragma once
+// Building and queuing the commands of a device: the one builder
+// QueueDeviceCommand and the group requests made of it, and the queue clean-ups.
+#include <cstdint>
+#include <string>
+
+#include "engine/Variant.h"
+
+namespace Core {
+
+// Builds the command of template entry templateEntry (1..40) of the device, with
+// parameter code (the command-table entry of a get, set or log page) and value,
+// and appends it to the device's high (highPriority) or low queue. Nothing is
+// queued for a device that is not configured and enabled, nor for a template of
+// type 0.
+void QueueDeviceCommand(int device, int templateEntry, int code, const Variant& value, bool highPriority);
+// The value field of a set command for the entry of the device.
+std::string FormatSetValue(int device, int entry, const Variant& value);
+// The KV 676 set payload: the value text followed by its checksum over address,
+// mnemonic, code text and value. A numeric value text gets "." as separator.
+std::string BuildSetPayload676(int device, int templateEntry, int settingEntry, std::string& valueText);
+
+// The first template entry 1..40 of the type, or 0.
+int FirstTemplate(int device, int templateType);
+
+void StartDevice(int device);
+void RequestMeasurements(int device, bool highPriority);
+void RequestStatus(int device, bool highPriority);
+void RequestDeviceInfo(int device, bool highPriority);
+void RequestAnalyzerValues(int device, bool highPriority);
+void RequestAllSettings(int device, bool highPriority);
+void RequestMarkedSettings(int device, bool highPriority);
+void RequestAllDeviceData(int device);
+void RefreshAfterConnect(int device);
+void SendChangedSettings(int device);
+bool HasChangedSettings(int device);
+void DiscardChangedSettings(int device);
+void InvalidateSettings(int device);
+void ResendSetting(int device, int code, const Variant& value);
+void SendDevicePassword(int device);
+void SendFlaggedValueCommands(int device);
+void SendKeyCommand(int device, int keyCode);
+void SendSpecialCommand(int device, int code);
+
+// Removes from the device's high (-1) or low (0) queue every command whose text
+// contains text (for Modbus devices: whose function field contains it, and from
+// the high queue also every identification read).
+void RemoveQueuedCommands(int device, int highPriority, const std::string& text);
+// Empties the transmit queues of every other device.
+void ClearOtherDevicesQueues(int device);
+
+}  // namespace Core

@@ -1,0 +1,25 @@
+#include "engine/EngineState.h"
+
+std::array<DeviceCommandTable, MaxDevices + 1> CommandTable{};
+std::array<DeviceTemplates, MaxDevices + 1> CommandTemplates{};
+QueuedCommand PendingCommand;
+QueuedCommand LastAnswer;
+std::array<int16_t, MaxDevices + 1> AfterConnectRefreshDone{};
+int16_t CurrentDevice = 1;
+int16_t PortNotOpen = -1;
+int16_t DebugMode = 0;
+
+int16_t ComPort = 1;
+int32_t BaudRate = 9600;
+int16_t CommMode = 0;
+int16_t CelvoxLink = 0;
+
+int16_t SerialRxOverflow = 0;
+std::string TcpReceiveBuffer;
+int32_t TcpReceiveLength = 0;
+
+bool IsDeviceActive(int device) {
+    if (device < 1 || device > MaxDevices) return false;
+    const DeviceRecord& d = Devices[device];
+    return d.Configured != 0 && d.Enabled != 0;
+}

@@ -1,0 +1,105 @@
+#include "engine/Scheduler.h"
+
+#include <cstdint>
+
+#include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
+#include "engine/SerialClass.h"
+#include "platform/Clock.h"
+
+namespace Scheduler {
+namespace {
+
+int holder = 0;          // device holding the line
+int lastHolder = 0;      // where the round robin goes on from
+int64_t turnStart = 0;   // when the holder got the line
+int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
+bool inTick = false;
+
+bool Eligible(int device) {
+    if (!IsDeviceActive(device)) return false;
+    SerialClass* link = DeviceLinks.Find(device);
+    return link && (link->HasQueued() || link->Busy());
+}
+
+int NextDevice() {
+    for (int step = 1; step <= MaxDevices; ++step) {
+        int d = (lastHolder + step - 1) % MaxDevices + 1;
+        if (Eligible(d)) return d;
+    }
+    return 0;
+}
+
+// Whether the holder, with nothing on the line, may send its next command.
+bool KeepsLine(SerialClass& link, int64_t now) {
+    if (!IsDeviceActive(link.Device())) return false;
+    bool highLeft = !link.HighQueue().empty();
+    bool lowLeft = !link.LowQueue().empty();
+    if (highLeft) return true;
+    if (!lowLeft) return false;
+    int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
+    if (lowSentInTurn >= limit) return false;
+    return now - turnStart < link.MaxTimeDevAccess;
+}
+
+void Release() {
+    holder = 0;
+}
+
+struct Guard {
+    Guard() { inTick = true; }
+    ~Guard() { inTick = false; }
+};
+
+}  // namespace
+
+int LineHolder() { return holder; }
+
+void Reset() {
+    holder = 0;
+    lastHolder = 0;
+    lowSentInTurn = 0;
+}
+
+void SerialManagerTimer() {
+    if (inTick) return;
+    Guard guard;
+    try {
+        Comm::PollEvents();
+        if (!Comm::LinkReady()) return;
+        if (EngineHooks::IsModemBusy && EngineHooks::IsModemBusy()) return;
+
+        if (holder != 0) {
+            SerialClass* link = DeviceLinks.Find(holder);
+            if (!link) {
+                Release();
+            } else {
+                if (link->Busy()) {
+                    if (link->ReceiveResponse() != SerialClass::Progress::Finished) return;
+                }
+                int64_t now = Platform::TickMs();
+                if (KeepsLine(*link, now)) {
+                    bool fromLow = link->HighQueue().empty();
+                    if (link->SendCommand() && fromLow) ++lowSentInTurn;
+                    return;
+                }
+                Release();
+            }
+        }
+        int next = NextDevice();
+        if (next == 0) return;
+        holder = next;
+        lastHolder = next;
+        turnStart = Platform::TickMs();
+        lowSentInTurn = 0;
+        SerialClass& link = DeviceLinks[next];
+        if (link.Busy()) return;
+        bool fromLow = link.HighQueue().empty();
+        if (link.SendCommand() && fromLow) ++lowSentInTurn;
+    } catch (...) {
+        // A periodic step gives up silently and runs again on the next tick.
+    }
+}
+
+}  // namespace Scheduler

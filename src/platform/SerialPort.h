@@ -1,0 +1,96 @@
+#pragma once
+// The serial-port control of the program over POSIX termios.
+//
+// Port number N opens the device named by key N of section [Ports] of
+// kv41700.ini in the program folder, else /dev/ttyS<N-1>; that is how a USB
+// adapter or a pseudo-terminal is used. Settings are written "9600,n,8,1".
+// Errors are thrown as SerialPortError with the control's numbers:
+// 8002 invalid port number, 8005 port already open, 8006 invalid device,
+// 8007 unsupported baud rate, 8010 hardware not available, 8015 the line could
+// not be set up, 380 invalid property value, 8000 not allowed while open.
+// The port never blocks: Input returns what has arrived, Output queues what the
+// line cannot take at once and sends it on the next call.
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace Platform {
+
+class SerialPortError : public std::runtime_error {
+public:
+    SerialPortError(int number, const std::string& what) : std::runtime_error(what), Number(number) {}
+    int Number;
+};
+
+// Events passed to OnComm.
+enum CommEvent : int { ComEventOverrun = 1006, ComEventRxOver = 1008 };
+
+class SerialPort {
+public:
+    SerialPort();
+    ~SerialPort();
+    SerialPort(const SerialPort&) = delete;
+    SerialPort& operator=(const SerialPort&) = delete;
+
+    int16_t CommPort() const { return port_; }
+    void SetCommPort(int port);                 // 8002 out of 1..255, 8000 while open
+
+    const std::string& Settings() const { return settings_; }
+    void SetSettings(const std::string& settings);  // 380 malformed; 8007 rate refused while open
+
+    bool PortOpen() const { return fd_ >= 0; }
+    void SetPortOpen(bool open);
+
+    bool DTREnable() const { return dtr_; }
+    void SetDTREnable(bool on);
+    bool RTSEnable() const { return rts_; }
+    void SetRTSEnable(bool on);
+
+    int InBufferSize() const { return inSize_; }
+    void SetInBufferSize(int size);
+    int OutBufferSize() const { return outSize_; }
+    void SetOutBufferSize(int size) { outSize_ = size > 0 ? size : 512; }
+    int InBufferCount();                        // characters waiting to be read
+    void SetInBufferCount(int count);           // 0 empties the input
+    int OutBufferCount();                       // characters not yet on the line
+    void SetOutBufferCount(int count);          // 0 drops what was not sent
+
+    int InputLen = 0;                           // characters one Input takes; 0 all
+    std::string Input();
+    void Output(const std::string& text);
+
+    // The device file that port number N stands for.
+    static std::string DevicePath(int port);
+    // The baud rates the control accepts.
+    static bool IsSupportedBaudRate(long rate);
+
+    // Called with ComEventRxOver when the input buffer overflowed (characters were
+    // lost) and ComEventOverrun when the hardware reported an overrun.
+    std::function<void(int)> OnComm;
+    bool RxOverflow() const { return overflow_; }
+    void ClearRxOverflow() { overflow_ = false; }
+
+    // Moves what the line delivered into the input buffer and sends what waits;
+    // raises the events. Input and InBufferCount call it.
+    void Poll();
+
+private:
+    struct LineSettings { long baud; char parity; int dataBits; int stopBits; };
+    static bool ParseSettings(const std::string& text, LineSettings& out);
+    void ApplySettings(const LineSettings& s);
+    void ApplyModemLines();
+    void Close();
+    void Fail(int number, const std::string& what);
+
+    int16_t port_ = 1;
+    std::string settings_ = "9600,n,8,1";
+    int fd_ = -1;
+    bool dtr_ = false, rts_ = false;
+    int inSize_ = 1024, outSize_ = 512;
+    std::string in_, out_;
+    bool overflow_ = false;
+    long hwOverruns_ = -1;
+};
+
+}  // namespace Platform

@@ -1,0 +1,146 @@
+#include "platform/TcpClient.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Platform {
+namespace {
+
+// The control's error numbers.
+constexpr int ErrConnectionRefused = 10061;
+constexpr int ErrHostNotFound = 11001;
+constexpr int ErrConnectionReset = 10054;
+constexpr int ErrSocket = 10050;
+
+}  // namespace
+
+TcpClient::~TcpClient() { CloseSocket(); }
+
+void TcpClient::CloseSocket() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+void TcpClient::RaiseError(int number, const std::string& description) {
+    CloseSocket();
+    state_ = Error;
+    if (OnError) OnError(number, description);
+}
+
+void TcpClient::Connect() {
+    CloseSocket();
+    in_.clear();
+    out_.clear();
+    state_ = ResolvingHost;
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* res = nullptr;
+    std::string port = std::to_string(RemotePort);
+    if (getaddrinfo(RemoteHost.c_str(), port.c_str(), &hints, &res) != 0 || !res) {
+        RaiseError(ErrHostNotFound, "Host not found: " + RemoteHost);
+        return;
+    }
+    state_ = HostResolved;
+    int fd = ::socket(res->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        freeaddrinfo(res);
+        RaiseError(ErrSocket, std::strerror(errno));
+        return;
+    }
+    int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    int rc = ::connect(fd, res->ai_addr, res->ai_addrlen);
+    int e = errno;
+    freeaddrinfo(res);
+    fd_ = fd;
+    if (rc == 0) {
+        state_ = Connected;
+        if (OnConnect) OnConnect();
+    } else if (e == EINPROGRESS) {
+        state_ = Connecting;
+    } else {
+        RaiseError(ErrConnectionRefused, std::strerror(e));
+    }
+}
+
+void TcpClient::Close() {
+    CloseSocket();
+    in_.clear();
+    out_.clear();
+    state_ = Closed;
+}
+
+void TcpClient::SendData(const std::string& text) {
+    if (state_ != Connected) return;
+    out_ += text;
+    Poll();
+}
+
+void TcpClient::GetData(std::string& out) {
+    out = std::move(in_);
+    in_.clear();
+}
+
+void TcpClient::Poll() {
+    if (fd_ < 0) return;
+    if (state_ == Connecting) {
+        pollfd p{fd_, POLLOUT, 0};
+        if (::poll(&p, 1, 0) <= 0) return;
+        int err = 0;
+        socklen_t len = sizeof err;
+        getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
+        if (err != 0) {
+            RaiseError(ErrConnectionRefused, std::strerror(err));
+            return;
+        }
+        state_ = Connected;
+        if (OnConnect) OnConnect();
+        if (fd_ < 0) return;
+    }
+    if (state_ != Connected && state_ != Closing) return;
+    while (state_ == Connected && !out_.empty()) {
+        ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
+        if (n > 0) {
+            out_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;
+        RaiseError(ErrConnectionReset, std::strerror(errno));
+        return;
+    }
+    size_t before = in_.size();
+    bool peerClosed = false;
+    char buf[4096];
+    while (true) {
+        ssize_t n = ::recv(fd_, buf, sizeof buf, 0);
+        if (n > 0) {
+            in_.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0) {
+            peerClosed = true;
+            break;
+        }
+        if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) break;
+        int e = errno;
+        if (in_.size() > before && OnDataArrival) OnDataArrival(static_cast<int>(in_.size()));
+        RaiseError(ErrConnectionReset, std::strerror(e));
+        return;
+    }
+    if (in_.size() > before && OnDataArrival) OnDataArrival(static_cast<int>(in_.size()));
+    if (peerClosed && state_ == Connected) {
+        state_ = Closing;
+        if (OnClose) OnClose();
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,54 @@
+#pragma once
+// The TCP client control over a non-blocking POSIX socket. Nothing waits: Connect
+// starts the connection, and Poll, called from the program's timers, finishes it,
+// reads what arrived and raises the events. States keep the control's numbers.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace Platform {
+
+class TcpClient {
+public:
+    enum SocketState : int {
+        Closed = 0, Open = 1, Listening = 2, ConnectionPending = 3, ResolvingHost = 4,
+        HostResolved = 5, Connecting = 6, Connected = 7, Closing = 8, Error = 9,
+    };
+
+    TcpClient() = default;
+    ~TcpClient();
+    TcpClient(const TcpClient&) = delete;
+    TcpClient& operator=(const TcpClient&) = delete;
+
+    std::string RemoteHost;
+    int RemotePort = 0;
+
+    int State() const { return state_; }
+    // Starts connecting to RemoteHost:RemotePort. A host name is resolved here.
+    void Connect();
+    void Close();
+    // Sends text; nothing is sent unless the state is Connected. What the socket
+    // cannot take at once is sent by the next Poll.
+    void SendData(const std::string& text);
+    // Takes everything received so far.
+    void GetData(std::string& out);
+    int BytesReceived() const { return static_cast<int>(in_.size()); }
+
+    // Finishes a connect, sends what waits, reads what arrived, raises the events.
+    void Poll();
+
+    std::function<void()> OnConnect;
+    std::function<void(int bytesTotal)> OnDataArrival;
+    std::function<void()> OnClose;          // the peer closed the connection
+    std::function<void(int number, const std::string& description)> OnError;
+
+private:
+    void RaiseError(int number, const std::string& description);
+    void CloseSocket();
+
+    int fd_ = -1;
+    int state_ = Closed;
+    std::string in_, out_;
+};
+
+}  // namespace Platform

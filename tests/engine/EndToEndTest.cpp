@@ -1,0 +1,351 @@
+// The engine against the instrument simulator, over a pseudo-terminal opened as
+// a serial port and over a loopback TCP connection: what goes on the line, what
+// comes back into the received queues, time-outs, re-sends and the line rules.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "EngineFixture.h"
+#include "TestSupport.h"
+#include "engine/CommLink.h"
+#include "engine/Core.h"
+#include "engine/EngineHooks.h"
+#include "engine/Init.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
+#include "engine/Trace.h"
+#include "platform/Ini.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+using kvsim::Fault;
+
+enum class Transport { Pty, Tcp };
+
+std::string Name(const ::testing::TestParamInfo<Transport>& info) {
+    return info.param == Transport::Pty ? "PseudoTerminal" : "LoopbackTcp";
+}
+
+class EndToEnd : public ::testing::TestWithParam<Transport> {
+protected:
+    void SetUp() override {
+        EngineTest::ResetEngine();
+        if (GetParam() == Transport::Pty) {
+            std::string path = sim.OpenPty();
+            Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
+            Platform::ForgetCachedProfiles();
+            ComPort = 3;
+            CommMode = 0;
+            ASSERT_EQ(Init::OpenCommPort(), -1);
+            ASSERT_TRUE(Comm::MSComm1().PortOpen());
+        } else {
+            int port = sim.ListenTcp();
+            CommMode = 5;
+            Platform::TcpClient& ws = Comm::WS();
+            ws.RemoteHost = "127.0.0.1";
+            ws.RemotePort = port;
+            ws.Connect();
+            for (int i = 0; i < 400 && ws.State() != Platform::TcpClient::Connected; ++i) {
+                sim.Poll();
+                ws.Poll();
+                usleep(500);
+            }
+            ASSERT_EQ(ws.State(), Platform::TcpClient::Connected);
+            for (int i = 0; i < 20 && !sim.TcpClientConnected(); ++i) {
+                sim.Poll();
+                usleep(500);
+            }
+        }
+    }
+    void TearDown() override { EngineTest::ResetEngine(); }
+
+    // One 20 ms tick of the scheduler, the simulator running in between.
+    void Tick() {
+        Scheduler::SerialManagerTimer();
+        for (int i = 0; i < 6; ++i) {
+            sim.Poll();
+            usleep(100);
+        }
+        clock.Advance(20);
+    }
+    // Ticks until done() or maxTicks; returns whether done() held.
+    bool RunUntil(const std::function<bool()>& done, int maxTicks = 500) {
+        for (int i = 0; i < maxTicks; ++i) {
+            if (done()) return true;
+            Tick();
+        }
+        return done();
+    }
+    void RunTicks(int n) {
+        for (int i = 0; i < n; ++i) Tick();
+    }
+    bool Received(int device) { return !DeviceLinks[device].ReceivedQueue().empty(); }
+    QueuedCommand TakeAnswer(int device) {
+        QueuedCommand a;
+        EXPECT_TRUE(DeviceLinks[device].TakeReceived(a));
+        return a;
+    }
+    kvsim::Instrument& NativeDevice(int slot, int address) {
+        EngineTest::SetUpDevice(slot, address, 0);
+        EngineTest::InstallNativeSet(slot);
+        return sim.bus().AddGeneric(address);
+    }
+    kvsim::Instrument& ModbusDevice(int slot, int address) {
+        EngineTest::SetUpDevice(slot, address, 1, "QMA26");
+        EngineTest::InstallModbusSet(slot);
+        kvsim::Instrument& i = sim.bus().AddGeneric(address);
+        i.modbus = true;
+        return i;
+    }
+
+    TestSupport::TempProgramFolder folder{false};
+    TestSupport::ScopedManualClock clock;
+    TestSupport::ScriptedMessageBoxes boxes;
+    kvsim::Simulator sim;
+};
+
+TEST_P(EndToEnd, RequestCarriesTheAddressAndTheAnswerReachesTheReceivedQueue) {
+    kvsim::Instrument& instrument = NativeDevice(5, 5);
+    Core::QueueDeviceCommand(5, 1, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(5); }));
+    ASSERT_EQ(instrument.requests.size(), 1u);
+    EXPECT_EQ(instrument.requests[0], "05MDR\r");
+    QueuedCommand a = TakeAnswer(5);
+    EXPECT_EQ(a.Text, "ZI64011221") << "address, STX and ETX taken off";
+    EXPECT_EQ(a.Code, 25);
+    EXPECT_EQ(a.Type, TemplateType::Identification);
+    EXPECT_GE(a.TimeoutMs, 0);
+    EXPECT_LT(a.TimeoutMs, 200) << "answered within a few ticks, far inside the time-out";
+    EXPECT_EQ(Devices[5].LastCmdType, TemplateType::Identification);
+    EXPECT_EQ(Scheduler::LineHolder(), 0) << "the line is free once the queues are empty";
+}
+
+TEST_P(EndToEnd, SilentDeviceIsSentItsCommandMaxAttemptTimesThenGetsOneNoAnswer) {
+    kvsim::Instrument& instrument = NativeDevice(5, 5);
+    instrument.fault = {Fault::Silent, -1, 0};
+    Devices[5].MaxAttemptDevice = 4;
+    DeviceLinks[5].MaxAttemptDevice = 4;
+    Core::QueueDeviceCommand(5, 2, 0, Variant(0), true);  // 1000 ms time-out
+    int64_t start = clock.TickMs();
+    ASSERT_TRUE(RunUntil([&] { return Received(5); }));
+    EXPECT_GE(clock.TickMs() - start, 4000);
+    EXPECT_EQ(instrument.requests.size(), 4u);
+    QueuedCommand a = TakeAnswer(5);
+    EXPECT_EQ(a.Text, std::string(1, AnswerCode::NoAnswer));
+    EXPECT_EQ(a.Code, 1);
+    EXPECT_EQ(a.ReqEntry, 2);
+    RunTicks(100);
+    EXPECT_EQ(instrument.requests.size(), 4u) << "no further send";
+    EXPECT_FALSE(Received(5)) << "exactly one no-answer record";
+}
+
+TEST_P(EndToEnd, CorruptedLrcIsNotAnAnswerAndTheCommandIsSentAgain) {
+    kvsim::Instrument& analyzer = ModbusDevice(1, 1);
+    analyzer.fault = {Fault::BadChecksum, 1, 0};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    ASSERT_EQ(analyzer.requests.size(), 2u);
+    EXPECT_EQ(analyzer.requests[0], analyzer.requests[1]);
+    EXPECT_EQ(analyzer.requests[0], ":010301000001FA\r\n") << "a Modbus frame has no address in front";
+    QueuedCommand a = TakeAnswer(1);
+    EXPECT_EQ(a.Text, "0302" "02BC") << "function, byte count and data";
+    EXPECT_GE(a.TimeoutMs, 0);
+    EXPECT_LT(a.TimeoutMs, 1000) << "the elapsed ms count from the last send";
+}
+
+TEST_P(EndToEnd, OneCharacterAndInvalidAnswers) {
+    struct Case { const char* name; bool modbus; Fault fault; int tpl; std::string answer; };
+    const Case cases[] = {
+        {"own protocol, other address", false, Fault::OtherAddress, 2, std::string(1, AnswerCode::Invalid)},
+        {"own protocol, refused", false, Fault::Refuse, 2, std::string(1, AnswerCode::Refused)},
+        {"own protocol, wrong password", false, Fault::None, 6, std::string(1, AnswerCode::Refused)},
+        {"Modbus, other address", true, Fault::OtherAddress, 2, std::string(1, AnswerCode::Invalid)},
+        {"Modbus, exception", true, Fault::Refuse, 2, std::string(1, AnswerCode::Invalid)},
+        {"Modbus, unknown register", true, Fault::None, 3, std::string(1, AnswerCode::Invalid)},
+    };
+    for (const Case& c : cases) {
+        sim.bus().Remove(7);
+        DeviceLinks.Clear();
+        kvsim::Instrument& i = c.modbus ? ModbusDevice(7, 7) : NativeDevice(7, 7);
+        i.fault = {c.fault, -1, 0};
+        i.password = 1;
+        CommandTable[7][100].CodeText = Variant("7777");
+        Core::QueueDeviceCommand(7, c.tpl, 100, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(7); })) << c.name;
+        EXPECT_EQ(TakeAnswer(7).Text, c.answer) << c.name;
+        EXPECT_EQ(i.requests.size(), 1u) << c.name << ": a complete answer is not asked again";
+        RunTicks(2);
+    }
+}
+
+struct LineCase {
+    const char* name;
+    int maxCmdSent;
+    std::vector<std::pair<int, bool>> queued;  // device (3 or 4), high priority; one reading each in turn
+    std::vector<int> order;                    // devices in the order their requests come off the line
+};
+
+TEST_P(EndToEnd, DevicesShareTheLineByTheHoldingRules) {
+    const LineCase cases[] = {
+        {"two busy devices take turns", 1,
+         {{3, false}, {3, false}, {3, false}, {4, false}, {4, false}, {4, false}},
+         {3, 4, 3, 4, 3, 4}},
+        {"high-priority commands keep the line", 1,
+         {{3, true}, {3, true}, {3, true}, {4, true}, {4, true}},
+         {3, 3, 3, 4, 4}},
+        {"low-priority commands up to the per-turn limit", 2,
+         {{3, true}, {3, false}, {3, false}, {3, false}, {4, false}},
+         {3, 3, 3, 4, 3}},
+    };
+    for (const LineCase& c : cases) {
+        sim.bus().Remove(3);
+        sim.bus().Remove(4);
+        sim.bus().log.clear();
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        NativeDevice(3, 3);
+        NativeDevice(4, 4);
+        for (int d : {3, 4}) {
+            Devices[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
+            DeviceLinks[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
+            for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
+        }
+        // Distinct gets, so that no queue refuses a text it holds.
+        int next[5] = {0, 0, 0, 40, 40};
+        for (auto [device, high] : c.queued) Core::QueueDeviceCommand(device, 8, next[device]++, Variant(0), high);
+        size_t total = c.queued.size();
+        ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= total && !DeviceLinks[3].Busy() && !DeviceLinks[4].Busy(); }))
+            << c.name;
+        std::vector<int> order;
+        for (const std::string& frame : sim.bus().log) order.push_back(std::stoi(frame.substr(0, 2)));
+        EXPECT_EQ(order, c.order) << c.name;
+    }
+}
+
+TEST_P(EndToEnd, TheLineHolderLetsGoAfterItsAccessTime) {
+    NativeDevice(3, 3);
+    NativeDevice(4, 4).fault = {Fault::None, -1, 0};
+    sim.bus().At(3)->fault = {Fault::Late, -1, 300};
+    for (int d : {3, 4}) {
+        Devices[d].MaxTimeDevAccess = 500;
+        DeviceLinks[d].MaxTimeDevAccess = 500;
+        for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
+    }
+    for (int e = 40; e < 45; ++e) Core::QueueDeviceCommand(3, 8, e, Variant(0), false);
+    Core::QueueDeviceCommand(4, 8, 40, Variant(0), false);
+    ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= 6 && !DeviceLinks[3].Busy(); }, 1000));
+    std::vector<int> order;
+    for (const std::string& frame : sim.bus().log) order.push_back(std::stoi(frame.substr(0, 2)));
+    // Each answer of device 3 takes 300 ms: two commands fit in its 500 ms.
+    EXPECT_EQ(order, (std::vector<int>{3, 3, 4, 3, 3, 3}));
+}
+
+TEST_P(EndToEnd, KV676DialectChecksumAndDisplayImage) {
+    struct Kv676 : kvsim::Instrument {
+        using Instrument::Instrument;
+        std::string image;
+        std::string AnswerNative(const std::string& command) override {
+            if (command == "LCD") return image;
+            return Instrument::AnswerNative(command);
+        }
+        bool AnswerCarriesChecksum(const std::string& command) const override { return command.rfind("GET", 0) == 0; }
+    };
+    auto owned = std::make_unique<Kv676>(2);
+    Kv676& instrument = *owned;
+    sim.bus().Add(std::move(owned));
+    instrument.settings["G27"] = "+00000005";
+    EngineTest::SetUpDevice(2, 2, 0, "KV676");
+    EngineTest::InstallNativeSet(2);
+    CommandTemplates[2][13] = {TemplateType::Status, 3000, 1030, "LCD", 10};
+    CommandTable[2][59].CodeText = Variant("G27");
+    DeviceLinks[2].SetDeviceType("KV676");
+
+    Core::QueueDeviceCommand(2, 8, 59, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2); }));
+    EXPECT_EQ(TakeAnswer(2).Text, "+00000005") << "checksum checked and taken off";
+
+    instrument.fault = {Fault::BadChecksum, 1, 0};
+    Core::QueueDeviceCommand(2, 8, 59, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2); }));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::Invalid));
+
+    // The display image is a binary block that may hold any byte, STX and ETX too.
+    instrument.image.clear();
+    for (int i = 0; i < 1025; ++i) instrument.image.push_back(static_cast<char>(i % 256));
+    Core::QueueDeviceCommand(2, 13, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2); }));
+    EXPECT_EQ(TakeAnswer(2).Text, instrument.image);
+
+    instrument.image.resize(1000);
+    int64_t start = clock.TickMs();
+    Core::QueueDeviceCommand(2, 13, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2); }));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::NoAnswer));
+    EXPECT_GE(clock.TickMs() - start, 2000);
+    EXPECT_LT(clock.TickMs() - start, 3000) << "the image read ends after 2000 ms";
+}
+
+TEST_P(EndToEnd, NothingGoesOutWhileTheModemIsBusy) {
+    kvsim::Instrument& instrument = NativeDevice(5, 5);
+    bool busy = true;
+    EngineHooks::IsModemBusy = [&] { return busy; };
+    Core::QueueDeviceCommand(5, 1, 0, Variant(0), true);
+    RunTicks(20);
+    EXPECT_TRUE(instrument.requests.empty());
+    busy = false;
+    EXPECT_TRUE(RunUntil([&] { return Received(5); }));
+}
+
+TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
+    NativeDevice(5, 5).password = 4321;
+    DebugMode = -1;
+    Devices[5].Password = 4321;
+    Core::SendDevicePassword(5);
+    Core::QueueDeviceCommand(5, 1, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return DeviceLinks[5].ReceivedQueue().size() >= 2; }));
+    EXPECT_EQ(TakeAnswer(5).Text, std::string(1, AnswerCode::Acknowledged));
+    std::string log = folder.ReadFile("debug.log");
+    EXPECT_EQ(log.find("4321"), std::string::npos) << log;
+    EXPECT_NE(log.find("TX 10 05PWD****<0D>"), std::string::npos) << log;
+    EXPECT_NE(log.find("TX 6 05MDR<0D>"), std::string::npos) << log;
+    EXPECT_NE(log.find("RX 14 05<02>ZI64011221<03>"), std::string::npos) << log;
+    Global::TraceSent("--- Get Measurement Log ---");
+    EXPECT_NE(folder.ReadFile("debug.log").find("\n  --- Get Measurement Log ---\n"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
+
+// RS-232 is a serial line only.
+class Rs232 : public EndToEnd {};
+
+TEST_P(Rs232, NoAddressIsSentAndTheInstrumentIsWokenByDtr) {
+    Comm::MSComm1().SetPortOpen(false);
+    CommMode = 1;
+    ASSERT_EQ(Init::OpenCommPort(), -1);
+    EXPECT_FALSE(Comm::MSComm1().DTREnable()) << "DTR stays low until a send";
+    sim.bus().rs232 = true;
+    kvsim::Instrument& instrument = NativeDevice(1, 1);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    Tick();
+    EXPECT_TRUE(Comm::MSComm1().DTREnable()) << "raised before the send";
+    EXPECT_TRUE(instrument.requests.empty()) << "waiting for the instrument to wake";
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    ASSERT_EQ(instrument.requests.size(), 1u);
+    EXPECT_EQ(instrument.requests[0], "MDR\r");
+    EXPECT_FALSE(Comm::MSComm1().DTREnable()) << "dropped again when nothing came during the wait";
+    EXPECT_EQ(TakeAnswer(1).Text, "ZI64011221");
+
+    // Without the wait the command goes out in the same tick.
+    DeviceLinks[1].SetRS232ForEC();
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    Tick();
+    EXPECT_EQ(instrument.requests.size(), 2u);
+    EXPECT_EQ(instrument.requests[1], "PHR\r");
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialLine, Rs232, ::testing::Values(Transport::Pty), Name);
+
+}  // namespace

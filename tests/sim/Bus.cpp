@@ -1,0 +1,234 @@
+#include "sim/Bus.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+namespace kvsim {
+namespace {
+
+constexpr char STX = '\x02', ETX = '\x03';
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+bool IsControlAnswer(const std::string& a) {
+    return a.size() == 1 && (a[0] == '\x06' || a[0] == '\x07' || a[0] == '\x15' || a[0] == '\x18');
+}
+
+std::string TwoDigits(int n) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", n % 100);
+    return buf;
+}
+
+std::string Checksum676(const std::string& text) {
+    unsigned sum = 0;
+    for (unsigned char c : text) sum = (sum + c) & 0xFF;
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", sum ^ 0xFF);
+    return buf;
+}
+
+}  // namespace
+
+std::string ToHex(const std::string& bytes) {
+    std::string out;
+    char buf[4];
+    for (unsigned char c : bytes) {
+        std::snprintf(buf, sizeof buf, "%02X", c);
+        out += buf;
+    }
+    return out;
+}
+
+std::string Lrc(const std::string& bytes) {
+    unsigned sum = 0;
+    for (unsigned char c : bytes) sum += c;
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return buf;
+}
+
+Instrument& Bus::AddGeneric(int address) { return Add(std::make_unique<Instrument>(address)); }
+
+Instrument& Bus::Add(std::unique_ptr<Instrument> instrument) {
+    int address = instrument->Address();
+    auto& slot = instruments_[address];
+    slot = std::move(instrument);
+    return *slot;
+}
+
+Instrument* Bus::At(int address) {
+    auto it = instruments_.find(address);
+    return it == instruments_.end() ? nullptr : it->second.get();
+}
+
+void Bus::Remove(int address) { instruments_.erase(address); }
+
+bool Bus::TakeFault(Instrument&, FaultPlan& plan) {
+    if (plan.kind == Fault::None) return false;
+    if (plan.count == 0) {
+        plan.kind = Fault::None;
+        return false;
+    }
+    if (plan.count > 0) --plan.count;
+    return true;
+}
+
+void Bus::Receive(int source, const std::string& bytes, double now) {
+    std::string& rx = rx_[source];
+    rx += bytes;
+    while (!rx.empty()) {
+        size_t skip = rx.find_first_not_of('\n');
+        if (skip == std::string::npos) {
+            rx.clear();
+            break;
+        }
+        rx.erase(0, skip);
+        if (rx[0] == ':') {
+            size_t end = rx.find("\r\n");
+            if (end == std::string::npos) break;
+            std::string frame = rx.substr(0, end + 2);
+            rx.erase(0, end + 2);
+            HandleModbus(source, frame, now);
+        } else {
+            size_t end = rx.find('\r');
+            if (end == std::string::npos) break;
+            std::string frame = rx.substr(0, end + 1);
+            rx.erase(0, end + 1);
+            HandleNative(source, frame, now);
+        }
+    }
+}
+
+void Bus::HandleNative(int source, const std::string& frame, double now) {
+    log.push_back(frame);
+    std::string body = frame.substr(0, frame.size() - 1);
+    Instrument* instrument = nullptr;
+    if (rs232) {
+        for (auto& [address, inst] : instruments_)
+            if (!inst->modbus) {
+                instrument = inst.get();
+                break;
+            }
+    } else if (body.size() >= 2 && std::isdigit(static_cast<unsigned char>(body[0])) &&
+               std::isdigit(static_cast<unsigned char>(body[1]))) {
+        instrument = At(std::stoi(body.substr(0, 2)));
+        body.erase(0, 2);
+    }
+    if (!instrument || instrument->modbus) {
+        unanswered.push_back(frame);
+        return;
+    }
+    instrument->requests.push_back(frame);
+    FaultPlan& plan = instrument->fault;
+    bool faulty = TakeFault(*instrument, plan);
+    Fault fault = faulty ? plan.kind : Fault::None;
+    if (fault == Fault::Silent) return;
+    std::string answer = fault == Fault::Refuse ? std::string(1, '\x15') : instrument->AnswerNative(body);
+    if (answer.empty()) return;
+    std::string out;
+    if (fault == Fault::Garbage) {
+        for (int i = 0; i < 12; ++i) {
+            noise_ = noise_ * 1103515245u + 12345u;
+            out.push_back(static_cast<char>('A' + (noise_ >> 16) % 26));
+        }
+    } else if (IsControlAnswer(answer)) {
+        out = answer;
+    } else {
+        std::string data = answer;
+        if (instrument->AnswerCarriesChecksum(body)) {
+            std::string cs = Checksum676(data);
+            if (fault == Fault::BadChecksum) cs = cs == "00" ? "01" : "00";
+            data += cs;
+        }
+        int address = fault == Fault::OtherAddress ? instrument->Address() % 31 + 1 : instrument->Address();
+        out = (rs232 ? std::string() : TwoDigits(address)) + STX + data + ETX;
+    }
+    double delay = fault == Fault::Late ? plan.delayMs : 0;
+    Emit(source, *instrument, out, frame.size(), now + delay);
+}
+
+void Bus::HandleModbus(int source, const std::string& frame, double now) {
+    log.push_back(frame);
+    // ":" hex... LRC CR LF; a frame that fails the checks is ignored, as a real
+    // instrument does.
+    std::string hex = frame.substr(1, frame.size() - 3);
+    if (hex.size() < 4 || hex.size() % 2 != 0) {
+        unanswered.push_back(frame);
+        return;
+    }
+    std::string bytes;
+    for (size_t i = 0; i < hex.size(); i += 2) {
+        int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+        if (hi < 0 || lo < 0) {
+            unanswered.push_back(frame);
+            return;
+        }
+        bytes.push_back(static_cast<char>(hi * 16 + lo));
+    }
+    std::string message = bytes.substr(0, bytes.size() - 1);
+    if (Lrc(message) != hex.substr(hex.size() - 2)) {
+        unanswered.push_back(frame);
+        return;
+    }
+    int address = static_cast<unsigned char>(message[0]);
+    Instrument* instrument = At(address);
+    if (!instrument || !instrument->modbus) {
+        unanswered.push_back(frame);
+        return;
+    }
+    instrument->requests.push_back(frame);
+    FaultPlan& plan = instrument->fault;
+    bool faulty = TakeFault(*instrument, plan);
+    Fault fault = faulty ? plan.kind : Fault::None;
+    if (fault == Fault::Silent) return;
+    std::string pdu = message.substr(1);
+    std::string answer = fault == Fault::Refuse
+                             ? std::string{static_cast<char>(static_cast<unsigned char>(pdu[0]) | 0x80), '\x04'}
+                             : instrument->AnswerModbus(pdu);
+    if (answer.empty()) return;
+    std::string out;
+    if (fault == Fault::Garbage) {
+        out = ":ZZ" + ToHex(answer) + "\r\n";
+    } else {
+        int from = fault == Fault::OtherAddress ? address % 31 + 1 : address;
+        std::string reply = std::string(1, static_cast<char>(from)) + answer;
+        std::string lrc = Lrc(reply);
+        if (fault == Fault::BadChecksum) lrc = lrc == "00" ? "01" : "00";
+        out = ":" + ToHex(reply) + lrc + "\r\n";
+    }
+    double delay = fault == Fault::Late ? plan.delayMs : 0;
+    Emit(source, *instrument, out, frame.size(), now + delay);
+}
+
+void Bus::Emit(int source, Instrument&, const std::string& bytes, size_t requestBytes, double now) {
+    double due = now;
+    if (baud > 0) {
+        double perByte = 10000.0 / static_cast<double>(baud);  // ms
+        // The request had to cross the line before the instrument could answer,
+        // and the answer takes its own time; the line carries one thing at a time.
+        double start = std::max(now, lineFreeAt_);
+        due = start + perByte * static_cast<double>(requestBytes + bytes.size());
+        lineFreeAt_ = due;
+    }
+    Pending p{due, source, bytes};
+    auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
+                               [](double d, const Pending& q) { return d < q.due; });
+    pending_.insert(at, std::move(p));
+}
+
+std::vector<Bus::Output> Bus::TakeDue(double now) {
+    std::vector<Output> out;
+    while (!pending_.empty() && pending_.front().due <= now) {
+        out.push_back({pending_.front().source, std::move(pending_.front().bytes)});
+        pending_.pop_front();
+    }
+    return out;
+}
+
+}  // namespace kvsim

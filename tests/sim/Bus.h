@@ -1,0 +1,58 @@
+#pragma once
+// The simulated line: up to 31 instruments by bus address, the framing of both
+// protocols, the faults, and the pacing of the answers at a line speed.
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/Instrument.h"
+
+namespace kvsim {
+
+class Bus {
+public:
+    // On RS-232 requests carry no address and the one instrument answers.
+    bool rs232 = false;
+    // With a line speed (bit/s) an answer leaves only after the wire time of the
+    // request and the answer, 10 bits a byte; 0 answers at once.
+    long baud = 0;
+
+    Instrument& AddGeneric(int address);
+    Instrument& Add(std::unique_ptr<Instrument> instrument);
+    Instrument* At(int address);
+    void Remove(int address);
+
+    // Takes bytes that arrived from a link (source) at time nowMs.
+    void Receive(int source, const std::string& bytes, double nowMs);
+    struct Output { int source; std::string bytes; };
+    // The answers whose time has come, in order.
+    std::vector<Output> TakeDue(double nowMs);
+    bool HasPending() const { return !pending_.empty(); }
+
+    // Requests seen for an address no instrument has, or malformed.
+    std::vector<std::string> unanswered;
+    // Every request in the order it came off the line.
+    std::vector<std::string> log;
+
+private:
+    void HandleNative(int source, const std::string& frame, double now);
+    void HandleModbus(int source, const std::string& frame, double now);
+    void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
+    bool TakeFault(Instrument& instrument, FaultPlan& plan);
+
+    std::map<int, std::unique_ptr<Instrument>> instruments_;
+    std::map<int, std::string> rx_;
+    struct Pending { double due; int source; std::string bytes; };
+    std::deque<Pending> pending_;
+    double lineFreeAt_ = 0;
+    unsigned noise_ = 12345;
+};
+
+// Modbus helpers of the simulator (written apart from the program's own).
+std::string ToHex(const std::string& bytes);
+std::string Lrc(const std::string& bytes);
+
+}  // namespace kvsim

@@ -1,0 +1,78 @@
+#pragma once
+// A simulated instrument: what it answers to the own ASCII protocol and to Modbus
+// ASCII, and how it misbehaves on demand. The generic instrument has an
+// identification, a few readings, a settings table and a password; instrument
+// families derive from it and register a factory under their name.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kvsim {
+
+enum class Fault {
+    None,
+    Silent,        // no answer at all
+    Refuse,        // own protocol: 15h; Modbus: an exception answer
+    Late,          // the answer comes delayMs later
+    OtherAddress,  // the answer carries another bus address
+    Garbage,       // printable noise instead of an answer
+    BadChecksum,   // Modbus: a wrong LRC; KV 676 answers: a wrong checksum
+};
+
+struct FaultPlan {
+    Fault kind = Fault::None;
+    int count = -1;    // requests it applies to; -1 every request
+    int delayMs = 0;   // for Late
+};
+
+class Instrument {
+public:
+    explicit Instrument(int address);
+    virtual ~Instrument() = default;
+
+    int Address() const { return address_; }
+
+    // Own protocol: the command without address and CR (such as "MDR" or
+    // "GET01") gives the answer data, a single 06h/07h/15h/18h character, or ""
+    // for no answer.
+    virtual std::string AnswerNative(const std::string& command);
+    // Whether a data answer to the command carries the KV 676 checksum.
+    virtual bool AnswerCarriesChecksum(const std::string& command) const;
+    // Modbus: the request's function code and data as bytes give the answer's
+    // function code and data as bytes ("" for no answer).
+    virtual std::string AnswerModbus(const std::string& pdu);
+
+    // The state a test sets and reads.
+    bool modbus = false;
+    bool checksum676 = false;
+    std::string identification = "ZI64011221";   // model code, variant, firmware
+    std::map<std::string, std::string> readings{{"PHR", "7.00N"}, {"MVR", "-12N"}, {"TMR", "25.0N"}};
+    std::map<std::string, std::string> settings{{"01", "+0070  "}, {"02", "+0120  "}};
+    int password = 0;
+    std::map<int, uint16_t> registers{{0x1016, 0}, {0x0100, 700}, {0x0101, 250}};
+    std::string modbusIdentification = std::string("QMA26\0" "01\0" "1.3e\0" "2.0\0" "12345\0", 26);
+    FaultPlan fault;
+
+    // Every request received for this instrument, as it came off the line.
+    std::vector<std::string> requests;
+
+private:
+    int address_;
+};
+
+using InstrumentFactory = std::function<std::unique_ptr<Instrument>(int address)>;
+
+// Families register their instruments by name; "generic" is built in.
+void RegisterFamily(const std::string& name, InstrumentFactory factory);
+std::unique_ptr<Instrument> MakeInstrument(const std::string& name, int address);
+std::vector<std::string> FamilyNames();
+
+// Registers a family when a static object of this type is constructed.
+struct FamilyRegistration {
+    FamilyRegistration(const std::string& name, InstrumentFactory factory) { RegisterFamily(name, std::move(factory)); }
+};
+
+}  // namespace kvsim

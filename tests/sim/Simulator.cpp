@@ -1,0 +1,172 @@
+#include "sim/Simulator.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <pty.h>
+#include <stdexcept>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/Clock.h"
+
+namespace kvsim {
+namespace {
+
+enum Source { FromPty = 1, FromTcp = 2 };
+
+void SetNonBlocking(int fd) { fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK); }
+
+std::string ReadAll(int fd, bool& closed) {
+    std::string in;
+    char buf[4096];
+    closed = false;
+    while (true) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n > 0) {
+            in.append(buf, static_cast<size_t>(n));
+            continue;
+        }
+        if (n == 0) closed = true;
+        break;
+    }
+    return in;
+}
+
+}  // namespace
+
+Simulator::Simulator() = default;
+
+Simulator::~Simulator() {
+    Stop();
+    for (int fd : {ptyMaster_, ptySlave_, tcpListen_, tcpClient_})
+        if (fd >= 0) ::close(fd);
+}
+
+double Simulator::NowMs() { return static_cast<double>(Platform::TickMs()); }
+
+std::string Simulator::OpenPty() {
+    char name[256] = {};
+    if (openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr) != 0)
+        throw std::runtime_error("no pseudo-terminal");
+    // Raw line: no echo, no CR/LF translation, on both directions.
+    termios t{};
+    tcgetattr(ptySlave_, &t);
+    cfmakeraw(&t);
+    tcsetattr(ptySlave_, TCSANOW, &t);
+    SetNonBlocking(ptyMaster_);
+    fcntl(ptyMaster_, F_SETFD, FD_CLOEXEC);
+    fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
+    ptyPath_ = name;
+    return ptyPath_;
+}
+
+int Simulator::ListenTcp(int port) {
+    tcpListen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (tcpListen_ < 0) throw std::runtime_error("no socket");
+    int one = 1;
+    setsockopt(tcpListen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    if (::bind(tcpListen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcpListen_, 4) != 0)
+        throw std::runtime_error("cannot listen on the loopback address");
+    socklen_t len = sizeof a;
+    getsockname(tcpListen_, reinterpret_cast<sockaddr*>(&a), &len);
+    tcpPort_ = ntohs(a.sin_port);
+    return tcpPort_;
+}
+
+void Simulator::DropTcpClient() {
+    auto lock = Lock();
+    if (tcpClient_ >= 0) ::close(tcpClient_);
+    tcpClient_ = -1;
+    tcpOut_.clear();
+}
+
+bool Simulator::Flush(int fd, std::string& out) {
+    bool moved = false;
+    while (fd >= 0 && !out.empty()) {
+        ssize_t n = ::send(fd, out.data(), out.size(), MSG_NOSIGNAL);
+        if (n < 0 && errno == ENOTSOCK) n = ::write(fd, out.data(), out.size());
+        if (n <= 0) break;
+        out.erase(0, static_cast<size_t>(n));
+        moved = true;
+    }
+    return moved;
+}
+
+bool Simulator::Poll() {
+    auto lock = Lock();
+    return PollLocked();
+}
+
+bool Simulator::PollLocked() {
+    bool moved = false;
+    double now = NowMs();
+    if (ptyMaster_ >= 0) {
+        bool closed = false;
+        std::string in = ReadAll(ptyMaster_, closed);
+        if (!in.empty()) {
+            bus_.Receive(FromPty, in, now);
+            moved = true;
+        }
+    }
+    if (tcpListen_ >= 0 && tcpClient_ < 0) {
+        int fd = ::accept4(tcpListen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd >= 0) {
+            int one = 1;
+            setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+            tcpClient_ = fd;
+            moved = true;
+        }
+    }
+    if (tcpClient_ >= 0) {
+        bool closed = false;
+        std::string in = ReadAll(tcpClient_, closed);
+        if (!in.empty()) {
+            bus_.Receive(FromTcp, in, now);
+            moved = true;
+        }
+        if (closed) {
+            ::close(tcpClient_);
+            tcpClient_ = -1;
+            tcpOut_.clear();
+        }
+    }
+    for (Bus::Output& o : bus_.TakeDue(now)) {
+        (o.source == FromPty ? ptyOut_ : tcpOut_) += o.bytes;
+        moved = true;
+    }
+    moved |= Flush(ptyMaster_, ptyOut_);
+    moved |= Flush(tcpClient_, tcpOut_);
+    return moved;
+}
+
+void Simulator::Start() {
+    if (running_) return;
+    running_ = true;
+    thread_ = std::thread([this] {
+        while (running_) {
+            bool moved;
+            {
+                auto lock = Lock();
+                moved = PollLocked();
+            }
+            if (!moved) std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+    });
+}
+
+void Simulator::Stop() {
+    if (!running_) return;
+    running_ = false;
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace kvsim

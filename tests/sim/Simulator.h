@@ -1,0 +1,60 @@
+#pragma once
+// The instrument simulator: a Bus of simulated instruments reached through a
+// pseudo-terminal (the program opens its other end as a serial port) and/or a
+// TCP port on the loopback address. Poll() does one round without waiting: it
+// takes what arrived, lets the instruments answer and sends what is due. A test
+// calls it between the scheduler's ticks, or Start() runs it in its own thread.
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "sim/Bus.h"
+
+namespace kvsim {
+
+class Simulator {
+public:
+    Simulator();
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    Bus& bus() { return bus_; }
+
+    // Opens a pseudo-terminal; returns the path of the end the program opens.
+    std::string OpenPty();
+    const std::string& PtyPath() const { return ptyPath_; }
+    // Listens on 127.0.0.1 (port 0 picks a free one); returns the port.
+    int ListenTcp(int port = 0);
+    int TcpPort() const { return tcpPort_; }
+    // Drops the TCP connection of the program (a lost link).
+    void DropTcpClient();
+    bool TcpClientConnected() const { return tcpClient_ >= 0; }
+
+    // One round; returns true when anything moved.
+    bool Poll();
+
+    // Runs Poll in a thread of its own until Stop; use Lock() to touch the bus.
+    void Start();
+    void Stop();
+    std::unique_lock<std::mutex> Lock() { return std::unique_lock<std::mutex>(mutex_); }
+
+    // Milliseconds by the program's clock (a test's manual clock moves it).
+    static double NowMs();
+
+private:
+    bool PollLocked();
+    static bool Flush(int fd, std::string& out);
+
+    Bus bus_;
+    int ptyMaster_ = -1, ptySlave_ = -1;
+    std::string ptyPath_;
+    int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
+    std::string ptyOut_, tcpOut_;
+    std::mutex mutex_;
+    std::thread thread_;
+    std::atomic<bool> running_{false};
+};
+
+}  // namespace kvsim

@@ -1,0 +1,183 @@
+// The simulator's own checks: what goes on its line, written by hand here so
+// that the engine's tests rest on a simulator that is right by itself.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "TestSupport.h"
+#include "sim/Simulator.h"
+
+namespace {
+
+using kvsim::Fault;
+
+// The program's end of the pseudo-terminal, opened raw.
+class LineEnd {
+public:
+    explicit LineEnd(const std::string& path) { fd_ = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK); }
+    explicit LineEnd(int tcpPort) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        int one = 1;
+        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(tcpPort));
+        ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        fcntl(fd_, F_SETFL, O_NONBLOCK);
+    }
+    ~LineEnd() { ::close(fd_); }
+    void Send(const std::string& s) { ASSERT_EQ(::write(fd_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+    std::string Read() {
+        std::string in;
+        char buf[512];
+        ssize_t n;
+        while ((n = ::read(fd_, buf, sizeof buf)) > 0) in.append(buf, static_cast<size_t>(n));
+        return in;
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_ = -1;
+};
+
+// Lets the simulator and the line run for a few real milliseconds (a loopback
+// socket may take a moment to deliver).
+std::string Settle(kvsim::Simulator& sim, LineEnd& line) {
+    std::string in;
+    for (int i = 0; i < 20; ++i) {
+        sim.Poll();
+        in += line.Read();
+        usleep(500);
+    }
+    return in;
+}
+
+// Sends a request and lets the simulator run for `ms` of manual time.
+std::string Exchange(kvsim::Simulator& sim, LineEnd& line, TestSupport::ScopedManualClock& clock,
+                     const std::string& request, int ms = 0) {
+    if (!request.empty()) line.Send(request);
+    std::string in;
+    for (int t = 0; t < ms; t += 10) {
+        in += Settle(sim, line);
+        clock.Advance(10);
+    }
+    return in + Settle(sim, line);
+}
+
+struct NativeCase {
+    const char* name;
+    Fault fault;
+    std::string request;
+    std::string expected;
+};
+
+TEST(Simulator, OwnProtocolAnswersAndFaultsOnAPseudoTerminal) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    ASSERT_TRUE(line.ok());
+    sim.bus().AddGeneric(5).password = 1234;
+    const NativeCase cases[] = {
+        {"identification", Fault::None, "05MDR\r", "05\x02ZI64011221\x03"},
+        {"reading", Fault::None, "05PHR\r", "05\x02" "7.00N\x03"},
+        {"setting", Fault::None, "05GET01\r", "05\x02+0070  \x03"},
+        {"unknown setting refused", Fault::None, "05GET99\r", "\x15"},
+        {"right password", Fault::None, "05PWD1234\r", "\x06"},
+        {"wrong password", Fault::None, "05PWD1235\r", "\x15"},
+        {"other address stays silent", Fault::None, "07MDR\r", ""},
+        {"silent", Fault::Silent, "05MDR\r", ""},
+        {"refuse", Fault::Refuse, "05PHR\r", "\x15"},
+        {"other address", Fault::OtherAddress, "05MDR\r", "06\x02ZI64011221\x03"},
+    };
+    for (const NativeCase& c : cases) {
+        sim.bus().At(5)->fault = {c.fault, 1, 0};
+        EXPECT_EQ(Exchange(sim, line, clock, c.request), c.expected) << c.name;
+    }
+    // A set is kept and read back.
+    EXPECT_EQ(Exchange(sim, line, clock, "05SET01+0085  \r"), "\x06");
+    EXPECT_EQ(Exchange(sim, line, clock, "05GET01\r"), "05\x02+0085  \x03");
+    // Garbage has no frame characters at all.
+    sim.bus().At(5)->fault = {Fault::Garbage, 1, 0};
+    std::string noise = Exchange(sim, line, clock, "05MDR\r");
+    EXPECT_EQ(noise.size(), 12u);
+    EXPECT_EQ(noise.find_first_of("\x02\x03\x06\x15\x18"), std::string::npos);
+    // A late answer waits for its time.
+    sim.bus().At(5)->fault = {Fault::Late, 1, 300};
+    EXPECT_EQ(Exchange(sim, line, clock, "05PHR\r", 200), "");
+    EXPECT_EQ(Exchange(sim, line, clock, "", 200), "05\x02" "7.00N\x03");
+    EXPECT_EQ(sim.bus().At(5)->requests.size(), 13u);
+}
+
+TEST(Simulator, RS232LineCarriesNoAddress) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    sim.bus().rs232 = true;
+    sim.bus().AddGeneric(1);
+    EXPECT_EQ(Exchange(sim, line, clock, "MDR\r"), "\x02ZI64011221\x03");
+}
+
+TEST(Simulator, ModbusOverLoopbackTcp) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    int port = sim.ListenTcp();
+    kvsim::Instrument& analyzer = sim.bus().AddGeneric(1);
+    analyzer.modbus = true;
+    analyzer.password = 0x1234;
+    LineEnd line(port);
+    sim.Poll();
+    // Identification: 26 bytes of NUL-separated fields.
+    std::string id = Exchange(sim, line, clock, ":010300000005F7\r\n");
+    ASSERT_GE(id.size(), 11u);
+    EXPECT_EQ(id.substr(0, 7), ":01031A");
+    EXPECT_EQ(id.substr(7, 10), "514D413236");  // "QMA26"
+    std::string body = id.substr(1, id.size() - 5);
+    std::string bytes;
+    for (size_t i = 0; i < body.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(body.substr(i, 2), nullptr, 16)));
+    EXPECT_EQ(id.substr(id.size() - 4, 2), kvsim::Lrc(bytes));
+    // A register read, a write and an exception for an unknown register.
+    EXPECT_EQ(Exchange(sim, line, clock, ":010301000001FA\r\n"), ":0103" "0202BC" + kvsim::Lrc("\x01\x03\x02\x02\xBC") + "\r\n");
+    EXPECT_EQ(Exchange(sim, line, clock, ":0110101600010100C7\r\n"), ":01101016000" "1C8\r\n");
+    EXPECT_EQ(Exchange(sim, line, clock, ":010399990001" + kvsim::Lrc(std::string("\x01\x03\x99\x99\x00\x01", 6)) + "\r\n"),
+              ":018302" + kvsim::Lrc("\x01\x83\x02") + "\r\n");
+    // A request with a wrong LRC is ignored, a corrupted answer LRC is sent on demand.
+    EXPECT_EQ(Exchange(sim, line, clock, ":010300000005F8\r\n"), "");
+    analyzer.fault = {Fault::BadChecksum, 1, 0};
+    std::string bad = Exchange(sim, line, clock, ":010301000001FA\r\n");
+    EXPECT_EQ(bad.substr(0, 11), ":01030202BC");
+    EXPECT_NE(bad.substr(11, 2), kvsim::Lrc("\x01\x03\x02\x02\xBC"));
+}
+
+TEST(Simulator, AnswersLeaveAfterTheWireTimeAtALineSpeed) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    sim.bus().baud = 9600;
+    sim.bus().AddGeneric(5);
+    // 6 request bytes + 15 answer bytes at 1.04 ms a byte: about 22 ms.
+    EXPECT_EQ(Exchange(sim, line, clock, "05MDR\r", 10), "");
+    EXPECT_EQ(Exchange(sim, line, clock, "", 20), "05\x02ZI64011221\x03");
+}
+
+TEST(Simulator, FamiliesRegisterByName) {
+    struct Loud : kvsim::Instrument {
+        using Instrument::Instrument;
+        std::string AnswerNative(const std::string&) override { return "LOUD"; }
+    };
+    kvsim::RegisterFamily("loud", [](int a) { return std::make_unique<Loud>(a); });
+    auto made = kvsim::MakeInstrument("loud", 3);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made->AnswerNative("MDR"), "LOUD");
+    EXPECT_EQ(kvsim::MakeInstrument("none", 3), nullptr);
+    EXPECT_NE(kvsim::MakeInstrument("generic", 3), nullptr);
+}
+
+}  // namespace
