@@ -261,9 +261,11 @@ TEST_F(DeviceWindowFactory, KeypadFrameHintLabelAndUnloading) {
     Global::UnloadAllDeviceWindows();
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
     EXPECT_EQ(Devices[2].DeviceWindowOpen, -1);
-    // Unloading the forms of a device closes its window whatever it answers.
-    Global::UnloadDeviceForms(2);
+    // Unloading the forms of a device closes its window and clears its slot.
     static_cast<TestDeviceWindow*>(made[1])->refuse = false;
+    Global::UnloadDeviceForms(2);
+    Flush();
+    EXPECT_EQ(TestDeviceWindow::alive, 0);
     EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
     EXPECT_EQ(Devices[2].DeviceWindow, nullptr);
 }
@@ -287,4 +289,21 @@ TEST_F(DeviceWindowFactory, StateQuestions) {
     EXPECT_EQ(Global::GetConnectedLocation(), 3);
     Devices[7].Location = "Elsewhere";
     EXPECT_EQ(Global::GetConnectedLocation(), NotFound);
+}
+
+TEST_F(DeviceWindowFactory, EveryCatalogueCodeOpensAWindowOfItsFamily) {
+    const int before = TestDeviceWindow::alive;
+    int16_t device = 1;
+    for (const auto& m : Registry::ModelCatalogue()) {
+        SCOPED_TRACE(m.Code);
+        Device(device, m.Code);
+        Global::OpenDeviceWindow(device, static_cast<int16_t>(device + 1));
+        ASSERT_NE(Devices[device].DeviceWindow, nullptr);
+        const std::string caption = Devices[device].DeviceWindow->Caption();
+        EXPECT_NE(caption.find(std::string(" - ") + m.DisplayName), std::string::npos) << caption;
+        EXPECT_EQ(WindowEntries[device].ModelCode, m.Code);
+        ++device;
+    }
+    EXPECT_EQ(TestDeviceWindow::alive - before, 19);
+    EXPECT_TRUE(boxes.shown.empty());
 }
