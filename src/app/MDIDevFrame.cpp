@@ -21,6 +21,7 @@
 #include "app/Password.h"
 #include "app/ProgramPassword.h"
 #include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "platform/Database.h"
@@ -197,6 +198,11 @@ void MDIDevFrame::BuildMenus() {
     SetCommand("smnuProgramPassword", [this] { smnuProgramPassword_Click(); });
     SetCommand("smnuContents", [this] { smnuContents_Click(); });
     SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
+    // The general settings dialog is the registry dialogs' own; it is shown
+    // through the hook they fill in (the engine shows it after some port errors too).
+    SetCommand("smnuCommunications", [] {
+        if (EngineHooks::ShowGenSetForm) EngineHooks::ShowGenSetForm();
+    });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
 }

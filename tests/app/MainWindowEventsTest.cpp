@@ -4,6 +4,7 @@
 
 #include "MainWindowFixture.h"
 #include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 
 using MainWindowEventsTest = MainWindowTest;
@@ -79,16 +80,25 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
 
 TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
     auto& f = LoadedFrame();
-    QAction* communications = f.MenuItem("smnuCommunications");
-    ASSERT_NE(communications, nullptr);
-    EXPECT_FALSE(communications->isEnabled());
+    QAction* netConfig = f.MenuItem("smnuLoadNetCfg");
+    ASSERT_NE(netConfig, nullptr);
+    EXPECT_FALSE(netConfig->isEnabled());
     int opened = 0;
-    f.SetCommand("smnuCommunications", [&] { ++opened; });
-    EXPECT_TRUE(communications->isEnabled());
-    communications->trigger();
-    f.smnuCommunications_Click();
-    EXPECT_EQ(opened, 2);
+    f.SetCommand("smnuLoadNetCfg", [&] { ++opened; });
+    EXPECT_TRUE(netConfig->isEnabled());
+    netConfig->trigger();
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.MenuItem("smnuOpenLog")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialog) {
+    auto& f = LoadedFrame();
+    int shown = 0;
+    ::EngineHooks::ShowGenSetForm = [&] { ++shown; };
+    f.MenuItem("smnuCommunications")->trigger();
+    f.smnuCommunications_Click();
+    ::EngineHooks::ShowGenSetForm = {};
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MainWindowEventsTest, HelpContentsOpensTheHelpFile) {
