@@ -137,6 +137,13 @@ void DisconnectAll() {
     if (CelvoxMode() && CommMode != 5 && LifeHooks::DisconnectCelvox) LifeHooks::DisconnectCelvox();
 }
 
+void InstallWindowServices() {
+    DeviceWindowServices& s = Registry::Services();
+    if (!s.DisconnectDevice) s.DisconnectDevice = [](int16_t d) { DisconnectDevice(d); };
+    if (!s.ClearAfterConnectRefresh) s.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone.at(d) = 0; };
+    if (!s.AdjustPollPeriods) s.AdjustPollPeriods = [](int16_t opening, int16_t d) { Global::AdjustPollPeriods(opening, d); };
+}
+
 void FlushInput() {
     if (Comm::UsesTcp()) {
         if (!TcpReceiveBuffer.empty() || TcpReceiveLength != 0) {
@@ -210,13 +217,12 @@ void DisconnectAllAndCloseWindows() {
 namespace Remote {
 
 void SetSessionTimers(int device) {
+    if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
     if (!LifeHooks::SetTimerIntervals) return;
-    if (Devices.at(device).DeviceType == "KV676") {
-        if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
+    if (Devices.at(device).DeviceType == "KV676")
         LifeHooks::SetTimerIntervals(20, 20, 100);
-    } else {
+    else
         LifeHooks::SetTimerIntervals(-1, 300, -1);
-    }
 }
 
 void RestoreSessionTimers() {

@@ -7,7 +7,10 @@
 #include <QPushButton>
 
 #include "LifeFixture.h"
+#include <unistd.h>
+
 #include "engine/ChangeMarks.h"
+#include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
@@ -212,6 +215,30 @@ TEST_F(Connection, LostConnectionStepRunsWhenTheDeviceStopsAnsweringAndRecovers)
     int polled = window.lcd;
     wire.RunSeconds(5);
     EXPECT_GT(window.lcd, polled) << "readings flow again";
+}
+
+TEST_F(Connection, FlushInputDropsWhatWaitsAndOpensAClosedPort) {
+    kvsim::Instrument& inst = NativeDevice(4, 4);
+    inst.fault = {kvsim::Fault::Late, -1, 500};
+    Comm::Write("04MDR\r");   // an answer nobody waits for
+    wire.RunSeconds(1);
+    for (int i = 0; i < 20 && Comm::InputCount() == 0; ++i) {
+        wire.sim.Poll();
+        usleep(1000);
+    }
+    ASSERT_GT(Comm::InputCount(), 0);
+    Core::FlushInput();
+    EXPECT_EQ(Comm::InputCount(), 0);
+    Comm::MSComm1().SetPortOpen(false);
+    Core::FlushInput();
+    EXPECT_TRUE(Comm::MSComm1().PortOpen());
+
+    CommMode = 5;
+    TcpReceiveBuffer = "\x02" "7.00\x03";
+    TcpReceiveLength = 6;
+    Core::FlushInput();
+    EXPECT_TRUE(TcpReceiveBuffer.empty());
+    EXPECT_EQ(TcpReceiveLength, 0);
 }
 
 struct TrialCase {

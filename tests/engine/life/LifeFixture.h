@@ -50,6 +50,13 @@ public:
     void Attach();
 
     bool LostConnectionShown() const { return !lost->isHidden(); }
+    // The KV 676 window's own check of set and save answers (LastAnswer).
+    Q_INVOKABLE bool specialValidation() {
+        ++specialCalls;
+        return specialHandles;
+    }
+    int specialCalls = 0;
+    bool specialHandles = false;
 
     int leds = 0, lcd = 0, logRecords = 0;
     std::vector<int64_t> lcdTimes;           // tick counts of the UpdateLCD calls
@@ -84,6 +91,18 @@ protected:
 
 private:
     int device_;
+};
+
+// A window reached only by name: a status line and LoadInformation.
+class NamedWindow : public QWidget {
+    Q_OBJECT
+public:
+    NamedWindow() {
+        auto* panel = new QLabel(this);
+        panel->setObjectName("StatusBarSSPanel");
+    }
+    Q_INVOKABLE void LoadInformation() { ++loads; }
+    int loads = 0;
 };
 
 // Runs the engine against the simulator on a pseudo-terminal; also the window
