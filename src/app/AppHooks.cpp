@@ -1,5 +1,6 @@
 #include "app/AppHooks.h"
 
+#include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
@@ -23,6 +24,8 @@ Services MakeDefaults() {
     d.SetHelpFilePath = [] { Global::SetHelpFilePath(); };
     d.ShowHelpContents = [] { Global::ShowHelpContents(); };
     d.ShowHelpTopic = [](int topic) { Global::ShowHelpTopic(static_cast<int16_t>(topic)); };
+    d.SetLogTemplateName = [] { Global::SetLogTemplateName(); };
+    d.ClearDeviceLogFiles = [] { Global::ClearDeviceLogFiles(); };
     d.PutItemStringsIntoMDB = [] { Global::PutItemStringsIntoMDB(); };
     d.LoadNetConfig = [] { Global::LoadNetConfig(); };
     d.SaveNetConfig = [] { Global::SaveNetConfig(); };

@@ -456,8 +456,9 @@ void MDIDevFrame::MSComm1_OnComm(int event) {
 }
 
 void MDIDevFrame::WS_DataArrival(const std::string& data) {
-    TcpReceiveBuffer = data;
-    TcpReceiveLength = static_cast<int32_t>(data.size());
+    // Appended, not replaced: what arrived earlier may not have been read yet.
+    TcpReceiveBuffer += data;
+    TcpReceiveLength = static_cast<int32_t>(TcpReceiveBuffer.size());
 }
 
 void MDIDevFrame::WS_Close() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // dialog that was the last window closes.
     QApplication::setQuitOnLastWindowClosed(false);
     std::vector<std::string> args(argv + 1, argv + argc);
+    AppWiring::ConnectSubsystems();
     MDIDevFrame frame;
     if (!frame.MDIForm_Load(args)) return 1;
     frame.show();

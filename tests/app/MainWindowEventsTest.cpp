@@ -48,14 +48,15 @@ TEST_F(MainWindowEventsTest, SerialOverrunSetsItsFlagOnly) {
     EXPECT_EQ(SerialRxOverflow, -1);
 }
 
-TEST_F(MainWindowEventsTest, TcpDataReplacesTheBuffer) {
+TEST_F(MainWindowEventsTest, TcpDataIsAddedToWhatWasNotReadYet) {
     auto& f = LoadedFrame();
+    TcpReceiveBuffer.clear();
     f.WS_DataArrival("READY\r");
     f.WS_DataArrival("OK");
-    EXPECT_EQ(TcpReceiveBuffer, "OK");
-    EXPECT_EQ(TcpReceiveLength, 2);
+    EXPECT_EQ(TcpReceiveBuffer, "READY\rOK");
+    EXPECT_EQ(TcpReceiveLength, 8);
     f.WS_DataArrival("");
-    EXPECT_EQ(TcpReceiveLength, 0);
+    EXPECT_EQ(TcpReceiveLength, 8);
 }
 
 TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {

@@ -1,0 +1,28 @@
+#include "app/AppWiring.h"
+
+#include "app/AppState.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineServices.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
+#include "logs/LogLinks.h"
+#include "registry/DeviceWindowFactory.h"
+
+namespace AppWiring {
+
+void ConnectSubsystems() {
+    EngineServices::Register();
+    Core::InstallWindowServices();
+
+    DeviceWindowServices& s = Registry::Services();
+    s.CreateDeviceLogFile = [](int16_t device) { return Global::CreateDeviceLogFile(device); };
+    s.WriteLogFileHeader = [](int16_t device, const std::string& type, const std::string& model) {
+        return Global::WriteLogFileHeader(device, type, model);
+    };
+    s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
+
+    LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
+    LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
+}
+
+}  // namespace AppWiring
