@@ -27,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "engine/EngineState.h"
 #include "registry/DeviceRecord.h"
 #include "services/Globals.h"
 #include "services/Help.h"
@@ -324,8 +325,9 @@ void Frmgraph::PutInfoInGraphic() {
     const bool is671 = type == "DI671" || type == "FKV55";
     const bool answering = Answering(dev.DeviceNo);
     auto entry = [&](int n) -> double {
-        if (!Host().EntryValue) return 0;
-        return Host().EntryValue(dev.DeviceNo, n).value_or(0);
+        if (Host().EntryValue) return Host().EntryValue(dev.DeviceNo, n).value_or(0);
+        if (dev.DeviceNo < 1 || dev.DeviceNo > MaxDevices) return 0;
+        return CommandTable[dev.DeviceNo][n].Value.ToDouble(0);
     };
     if (answering) info += "  " + GraphText(494) + " " + Format00(entry(is671 ? 50 : 47), 2);
     info += "  ";
