@@ -9,11 +9,6 @@ int16_t CurrentDevice = 1;
 int16_t PortNotOpen = -1;
 int16_t DebugMode = 0;
 
-int16_t ComPort = 1;
-int32_t BaudRate = 9600;
-int16_t CommMode = 0;
-int16_t CelvoxLink = 0;
-
 int16_t SerialRxOverflow = 0;
 std::string TcpReceiveBuffer;
 int32_t TcpReceiveLength = 0;

@@ -29,12 +29,9 @@ extern int16_t PortNotOpen;
 // The hidden debug mode: frames are traced to debug.log.
 extern int16_t DebugMode;
 
-// Communication settings of the program (loaded from NetConfig at start-up and
-// edited by the general settings dialog).
-extern int16_t ComPort;
-extern int32_t BaudRate;
-extern int16_t CommMode;
-extern int16_t CelvoxLink;
+// The communication settings (ComPort, BaudRate, CommMode, CelvoxLink) are the
+// registry's, loaded from NetConfig at start-up.
+#include "registry/NetConfig.h"
 
 // Set by the serial port's receive-overflow event.
 extern int16_t SerialRxOverflow;
