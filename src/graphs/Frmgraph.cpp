@@ -29,6 +29,7 @@
 #include "platform/Twips.h"
 #include "engine/EngineState.h"
 #include "registry/DeviceRecord.h"
+#include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -63,6 +64,9 @@ int16_t GetNumber(const std::string& key) {
 namespace {
 
 Frmgraph* g_current = nullptr;
+
+// The graph picture could not be written to the file (%v: its path).
+constexpr int GraphSaveFailedText = 7960;
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
@@ -602,7 +606,8 @@ bool Frmgraph::SaveGraphFile(const std::string& path) {
     }
     if (!ok) {
         // The picture could not be written (full disk, no permission).
-        Platform::MsgBox("The graph could not be saved to " + path, Platform::MbOkOnly | Platform::MbCritical);
+        Platform::MsgBox(Set671::FormatMessage(GraphText(GraphSaveFailedText), {path}),
+                         Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
     }
     return ok;
 }
