@@ -16,12 +16,9 @@
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphLoaders.h"
 #include "graphs/GraphModel.h"
-#if __has_include("platform/Workbook.h")
-#define GRAPH_BENCH_WORKBOOK 1
 #include "TestSupport.h"
 #include "graphs/WorkbookSheetSource.h"
 #include "platform/Workbook.h"
-#endif
 
 using namespace Modulo3;
 
@@ -128,7 +125,6 @@ void LoadFullLog(benchmark::State& state) {
 }
 BENCHMARK(LoadFullLog)->Unit(benchmark::kMillisecond);
 
-#ifdef GRAPH_BENCH_WORKBOOK
 // The same log as a workbook on disk, opened and read by the loader.
 void LoadFullLogWorkbook(benchmark::State& state) {
     TestSupport::TempProgramFolder folder(false);
@@ -162,7 +158,6 @@ void LoadFullLogWorkbook(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadFullLogWorkbook)->Unit(benchmark::kMillisecond);
-#endif
 
 }  // namespace
 

@@ -1,5 +1,3 @@
-// Built once the program has its workbook layer.
-#if __has_include("platform/Workbook.h") && __has_include("logs/LogWindow.h")
 #include "graphs/DeviceLogGraph.h"
 
 #include "engine/EngineState.h"
@@ -81,5 +79,3 @@ bool OpenDeviceWindowGraph(int16_t device, QWidget* parent, bool fromDeviceRecor
 }
 
 }  // namespace Modulo3
-
-#endif

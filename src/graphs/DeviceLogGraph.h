@@ -2,9 +2,6 @@
 // window keeps (main window's command and the network tree's graph row).
 #pragma once
 
-// Built once the program has its workbook layer.
-#if __has_include("platform/Workbook.h") && __has_include("logs/LogWindow.h")
-
 #include <cstdint>
 
 class QWidget;
@@ -17,5 +14,3 @@ namespace Modulo3 {
 bool OpenDeviceWindowGraph(int16_t device, QWidget* parent, bool fromDeviceRecord = false);
 
 }  // namespace Modulo3
-
-#endif

@@ -1,5 +1,3 @@
-// Built once the program has its workbook layer.
-#if __has_include("platform/Workbook.h")
 #include "graphs/WorkbookSheetSource.h"
 
 #include <stdexcept>
@@ -63,5 +61,3 @@ std::optional<std::string> WorkbookSheetSource::DeviceSheetField(const std::stri
 }
 
 }  // namespace Modulo3
-
-#endif

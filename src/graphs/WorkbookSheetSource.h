@@ -1,9 +1,6 @@
 // A data sheet of a log workbook (.xlsx) as the graph loaders read it.
 #pragma once
 
-// Built once the program has its workbook layer.
-#if __has_include("platform/Workbook.h")
-
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,5 +35,3 @@ private:
 };
 
 }  // namespace Modulo3
-
-#endif

@@ -1,7 +1,5 @@
 // The graph loaders on real log workbooks (.xlsx) made by the tests.
 
-// Built once the program has its workbook layer.
-#if __has_include("platform/Workbook.h")
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -118,5 +116,3 @@ TEST(GraphWorkbookTest, MissingWorkbookOrSheetIsAFailure) {
     WorkbookSheetSource noSheet(folder.File("ph.xlsx"), "ORP730$");
     EXPECT_FALSE(LoadGraphFromLogFile(&noSheet, nullptr));
 }
-
-#endif
