@@ -16,6 +16,9 @@
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphLoaders.h"
 #include "graphs/GraphModel.h"
+#include "TestSupport.h"
+#include "graphs/WorkbookSheetSource.h"
+#include "platform/Workbook.h"
 
 using namespace Modulo3;
 
@@ -121,6 +124,40 @@ void LoadFullLog(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadFullLog)->Unit(benchmark::kMillisecond);
+
+// The same log as a workbook on disk, opened and read by the loader.
+void LoadFullLogWorkbook(benchmark::State& state) {
+    TestSupport::TempProgramFolder folder(false);
+    const std::string path = folder.File("log.xlsx");
+    {
+        LogSheet rows;
+        Platform::Workbook book = Platform::Workbook::Create();
+        book.AddSheet("Device", {"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"})
+            .AppendRecord({Platform::CellValue::Number(1), Platform::CellValue::Text("222"),
+                           Platform::CellValue::Text("ZI640"), Platform::CellValue::Number(0),
+                           Platform::CellValue::Number(0)});
+        Platform::WorkSheet& data = book.AddSheet(
+            "PH640", {"Date", "Time", "pH", "mV", "Temp", "MaxAlarm", "MinAlarm", "R1SetPoint", "R2SetPoint"});
+        for (const auto& r : rows.rows) {
+            std::vector<Platform::CellValue> cells;
+            for (const auto& c : r) cells.push_back(Platform::CellValue::Text(c));
+            data.AppendRecord(cells);
+        }
+        book.SaveAs(path);
+    }
+    SetPointLimitNotice([](const std::string&, const std::string&) {});
+    Host().Text = [](int) { return std::string(); };
+    for (auto _ : state) {
+        ClearGraphData();
+        Graph().GraphQuantityCount = 3;
+        GraphDevice().DeviceType = "ZI640";
+        GraphDevice().DeviceModel = "222";
+        SetDefaultGraphSeries();
+        WorkbookSheetSource sheet(path, "PH640$");
+        benchmark::DoNotOptimize(LoadGraphFromDeviceWindow(&sheet));
+    }
+}
+BENCHMARK(LoadFullLogWorkbook)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -27,7 +27,9 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
+#include "engine/EngineState.h"
 #include "registry/DeviceRecord.h"
+#include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -62,6 +64,9 @@ int16_t GetNumber(const std::string& key) {
 namespace {
 
 Frmgraph* g_current = nullptr;
+
+// The graph picture could not be written to the file (%v: its path).
+constexpr int GraphSaveFailedText = 7960;
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
@@ -324,8 +329,9 @@ void Frmgraph::PutInfoInGraphic() {
     const bool is671 = type == "DI671" || type == "FKV55";
     const bool answering = Answering(dev.DeviceNo);
     auto entry = [&](int n) -> double {
-        if (!Host().EntryValue) return 0;
-        return Host().EntryValue(dev.DeviceNo, n).value_or(0);
+        if (Host().EntryValue) return Host().EntryValue(dev.DeviceNo, n).value_or(0);
+        if (dev.DeviceNo < 1 || dev.DeviceNo > MaxDevices) return 0;
+        return CommandTable[dev.DeviceNo][n].Value.ToDouble(0);
     };
     if (answering) info += "  " + GraphText(494) + " " + Format00(entry(is671 ? 50 : 47), 2);
     info += "  ";
@@ -600,7 +606,8 @@ bool Frmgraph::SaveGraphFile(const std::string& path) {
     }
     if (!ok) {
         // The picture could not be written (full disk, no permission).
-        Platform::MsgBox("The graph could not be saved to " + path, Platform::MbOkOnly | Platform::MbCritical);
+        Platform::MsgBox(Set671::FormatMessage(GraphText(GraphSaveFailedText), {path}),
+                         Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
     }
     return ok;
 }

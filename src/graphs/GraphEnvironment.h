@@ -17,7 +17,8 @@ struct GraphHost {
     // Device record of slot n: answering, instrument-log data window open.
     std::function<bool(int)> DeviceAnswering;
     std::function<bool(int)> LogDataWindowOpen;
-    // Current value of a command-table entry of a device, when it is valid.
+    // Current value of a command-table entry of a device (default: the
+    // engine's command table).
     std::function<std::optional<double>(int device, int entry)> EntryValue;
     // Display name of a type code with one leading blank (" pH 640").
     std::function<std::string(const std::string&)> ModelName;

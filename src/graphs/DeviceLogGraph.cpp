@@ -1,0 +1,81 @@
+#include "graphs/DeviceLogGraph.h"
+
+#include "engine/EngineState.h"
+#include "graphs/GraphModel.h"
+#include "graphs/GraphOpeners.h"
+#include "graphs/WorkbookSheetSource.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogWindow.h"
+#include "platform/Grid.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+
+namespace Modulo3 {
+
+namespace {
+
+std::optional<double> ValidEntry(int device, int entry) {
+    const auto& e = CommandTable[device][entry];
+    if (e.Valid == 0) return std::nullopt;
+    return e.Value.ToNumber();
+}
+
+// Work mode of the graphed log; false when the family needs one and the
+// device has not reported it.
+bool WorkModeOf(int device, const std::string& type, int& mode) {
+    mode = -1;
+    if (type == "DI671" || type == "FKV55") {
+        std::optional<double> m = ValidEntry(device, 46);
+        if (!m) {
+            Graph().GraphWorkMode = 255;
+            return false;
+        }
+        mode = static_cast<int>(*m);
+    } else if (type == "DO880") {
+        std::optional<double> m46 = ValidEntry(device, 46), m49 = ValidEntry(device, 49);
+        if (!m46 || !m49) return false;
+        const int a = static_cast<int>(*m46), b = static_cast<int>(*m49);
+        if (a == 0) mode = 0;
+        else if (a == 2) mode = 3;
+        else if (a == 1 && b >= 0 && b <= 2) mode = 1;
+        else if (a == 1 && b == 3) mode = 2;
+        else return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool OpenDeviceWindowGraph(int16_t device, QWidget* parent, bool fromDeviceRecord) {
+    if (device < 1 || device > MaxDevices) return false;
+    DeviceRecord& record = Devices[device];
+    DeviceWindow* window = record.DeviceWindowOpen ? record.DeviceWindow : nullptr;
+    LogWindow* log = LogWindowOf(device);
+    if (!window || !log) return false;
+
+    GraphSubject subject;
+    subject.DeviceNo = device;
+    if (fromDeviceRecord) {
+        subject.DeviceType = record.DeviceType;
+        subject.DeviceSubType = record.DevSubType;
+        subject.DeviceModel = record.DeviceModel;
+    } else {
+        subject.DeviceNo = static_cast<int16_t>(window->NrOfDevice);
+        subject.DeviceType = window->TypeOfDevice;
+        subject.DeviceSubType = window->SubTypeOfDevice;
+        subject.DeviceModel = window->ModelOfDevice;
+    }
+    if (!WorkModeOf(device, subject.DeviceType, subject.WorkMode)) return false;
+    subject.TempUnit = record.TempUnit;
+
+    // The column captions of the log grid name the quantities.
+    Platform::Grid& grid = log->LogGrid();
+    subject.ColumnCount = grid.Cols();
+    for (int c = 0; c < grid.Cols() && c + 1 < 16; ++c) subject.ItemLabels[c + 1] = grid.TextMatrix(0, c);
+
+    WorkbookSheetSource sheet(DeviceLogFiles[device].FileName, DeviceLogFiles[device].SheetName,
+                              grid.Rows() - 2);
+    return OpenDeviceLogGraph(subject, &sheet, parent);
+}
+
+}  // namespace Modulo3
