@@ -3,6 +3,8 @@
 #include "app/AppState.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
+#include "engine/LifeHooks.h"
+#include "graphs/GraphOpeners.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -20,6 +22,8 @@ void ConnectSubsystems() {
         return Global::WriteLogFileHeader(device, type, model);
     };
     s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
+
+    LifeHooks::UnloadGraphWindows = [] { Modulo3::UnloadGraphWindow(); };
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
