@@ -1,16 +1,39 @@
 #include "app/MDIDevFrame.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QCursor>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 
+#include "app/AboutBox.h"
+#include "app/AppHooks.h"
+#include "app/AppState.h"
+#include "app/EngineHooks.h"
+#include "app/GuardedTimer.h"
+#include "app/ImgLib.h"
+#include "app/Password.h"
+#include "app/PasswordDialogs.h"
+#include "app/ProgramPassword.h"
+#include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
+#include "engine/LifeHooks.h"
+#include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/GenSetForm.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -18,53 +41,317 @@
 #include "services/Utilities.h"
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
-MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
-    setWindowTitle(QString::fromLatin1(Caption));
-    mdiArea_ = new QMdiArea(this);
-    setCentralWidget(mdiArea_);
-    resize(1024, 700);
+MDIDevFrame* instance = nullptr;
 
-    configurationMenu_ = menuBar()->addMenu(QString());
-    languageMenu_ = configurationMenu_->addMenu(QString());
-    for (int i = 0; i < LanguageMenuItems; ++i) {
-        QAction* item = languageMenu_->addAction(QString());
-        item->setCheckable(true);
-        item->setVisible(false);
-        connect(item, &QAction::triggered, this, [this, i] { ssLangMenu_Click(i); });
-        ssLangMenu_[static_cast<size_t>(i)] = item;
-    }
-    helpMenu_ = menuBar()->addMenu(QString());
-    smnuContents_ = helpMenu_->addAction(QString());
-    connect(smnuContents_, &QAction::triggered, this, [this] { smnuContents_Click(); });
-
-    auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
-    connect(f1, &QShortcut::activated, this, [this] { Global::ShowHelpTopic(HelpContextID); });
+// Runs one step of the start-up or shut-down: an empty hook is a step with nothing to do.
+void Run(const std::function<void()>& step) {
+    if (step) step();
 }
 
-bool MDIDevFrame::MDIForm_Load() {
-    Global::ReadRegionalSettings();
-    if (!Global::CheckLanguageIniExists()) return false;
-    Global::ReadProductIniSettings();
-    if (!Menu::LoadLanguageList()) return false;
-    Global::LoadLanguageTexts();
-    if (!Global::CheckDatabaseExists()) return false;
-    Global::SetHelpFilePath();
-    LoadMenuCaptions();
+// A shut-down step traps its failure and lets the next step run.
+void RunTrapped(const std::function<void()>& step) {
+    try {
+        Run(step);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() {
+    static const std::vector<std::pair<std::string, int>> table = {
+        {"mnuFile", 7400},
+        {"smnuOpenLog", 7401},
+        {"smnuExit", 7402},
+        {"mnuNetwork", 7403},
+        {"smnuLoadNetCfg", 7404},
+        {"smnuLoadLocCfg", 7405},
+        {"smnuLocInfo", 7406},
+        {"mnuDevice", 7407},
+        {"smnuConnect", 7408},
+        {"smnuDisconnect", 7409},
+        {"smnuConnectAll", 7410},
+        {"smnuDiscAll", 7411},
+        {"smnuEnable", 7412},
+        {"smnuDisable", 7413},
+        {"smnuOptions", 7414},
+        {"smnuSettings", 7415},
+        {"smnuSpecialOptions", 7416},
+        {"smnuRemoteControl", 7417},
+        {"smnuInstrLogData", 7418},
+        {"smnuOpenGraphic", 7419},
+        {"smnuDeviceLog", 7420},
+        {"mnuConfiguration", TextConfigurationMenu},
+        {"mnuLanguage", TextLanguageMenu},
+        {"smnuCommunications", 7423},
+        {"smnuConfModem", 7424},
+        {"smnuWorkOnline", 7425},
+        {"smnuProgramPassword", 7426},
+        {"mnuWindow", 7427},
+        {"smnuCascade", 7428},
+        {"smnuTile", 7429},
+        {"smnuCloseAll", 7430},
+        {"smnuEntireNet", 7431},
+        {"mnuHelp", TextHelpMenu},
+        {"smnuContents", TextContentsItem},
+        {"smnuAbout", 7434},
+    };
+    return table;
+}
+
+MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
+    instance = this;
+    setObjectName(QStringLiteral("MDIDevFrame"));
+    setWindowTitle(QString::fromLatin1(Caption));
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    mdiArea = new QMdiArea(this);
+    mdiArea->setObjectName(QStringLiteral("mdiArea"));
+    setCentralWidget(mdiArea);
+    resize(1024, 700);
+    BuildMenus();
+
+    auto& engine = EngineHooks::engine();
+    SerialManagerTimer = new GuardedTimer(20, [&engine] { EngineHooks::Call(engine.SerialManagerTick); }, this);
+    MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
+    tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
+
+    // The engine starts and stops the scheduler and sets the intervals while a
+    // remote keypad window is open (-1 keeps an interval).
+    LifeHooks::RunSerialManagerTimer = [this](bool run) { SerialManagerTimer->SetEnabled(run); };
+    LifeHooks::SerialManagerInterval = [this] { return SerialManagerTimer->Interval(); };
+    LifeHooks::SetTimerIntervals = [this](int serialManagerMs, int tmrMeasQueryMs, int measQueryMs) {
+        if (serialManagerMs >= 0) SerialManagerTimer->SetInterval(serialManagerMs);
+        if (tmrMeasQueryMs >= 0) tmrMeasQuery->SetInterval(tmrMeasQueryMs);
+        if (measQueryMs >= 0) MeasQueryTimer->SetInterval(measQueryMs);
+    };
+    // The general settings dialog, shown modally over the main window by the
+    // Communications command and by the engine after some port errors.
+    ::EngineHooks::ShowGenSetForm = [this] {
+        GenSetForm dialog(this);
+        dialog.exec();
+    };
+    // The TCP client's close and error events come to the main window.
+    Comm::WS().OnClose = [this] { WS_Close(); };
+    Comm::WS().OnError = [this](int number, const std::string& description) { WS_Error(number, description); };
+
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(help, &QShortcut::activated, this, [this] {
+        if (AppHooks::services().ShowHelpTopic) AppHooks::services().ShowHelpTopic(HelpContextID);
+    });
+
+    RunPassTest = [this] {
+        PassTest dialog(isVisible() ? this : nullptr);
+        dialog.exec();
+        return dialog.Result();
+    };
+    RunFirstRunPassword = [this] {
+        Password dialog(Password::Mode::FirstRun, isVisible() ? this : nullptr);
+        dialog.exec();
+        return dialog.Saved();
+    };
+}
+
+MDIDevFrame::~MDIDevFrame() {
+    if (instance != this) return;
+    instance = nullptr;
+    LifeHooks::RunSerialManagerTimer = {};
+    LifeHooks::SerialManagerInterval = {};
+    LifeHooks::SetTimerIntervals = {};
+    ::EngineHooks::ShowGenSetForm = {};
+    Comm::WS().OnClose = {};
+    Comm::WS().OnError = {};
+}
+
+MDIDevFrame* MDIDevFrame::Instance() { return instance; }
+
+QAction* MDIDevFrame::AddItem(QMenu* menu, const std::string& name) {
+    QAction* a = menu->addAction(QString::fromStdString(name));
+    a->setObjectName(QString::fromStdString(name));
+    a->setEnabled(false);
+    items_[name] = a;
+    connect(a, &QAction::triggered, this, [this, name] {
+        auto it = commands_.find(name);
+        if (it != commands_.end() && it->second) it->second();
+    });
+    return a;
+}
+
+void MDIDevFrame::BuildMenus() {
+    auto addMenu = [this](const char* name) {
+        QMenu* m = menuBar()->addMenu(QString::fromLatin1(name));
+        m->setObjectName(QString::fromLatin1(name));
+        return m;
+    };
+    mnuFile = addMenu("mnuFile");
+    AddItem(mnuFile, "smnuOpenLog")->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    mnuFile->addSeparator();
+    AddItem(mnuFile, "smnuExit");
+
+    mnuNetwork = addMenu("mnuNetwork");
+    for (const char* n : {"smnuLoadNetCfg", "smnuLoadLocCfg", "smnuLocInfo"}) AddItem(mnuNetwork, n);
+
+    mnuDevice = addMenu("mnuDevice");
+    for (const char* n : {"smnuConnect", "smnuDisconnect", "smnuConnectAll", "smnuDiscAll"}) AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuEnable", "smnuDisable"}) AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuOptions", "smnuSettings", "smnuSpecialOptions", "smnuRemoteControl",
+                          "smnuInstrLogData"})
+        AddItem(mnuDevice, n);
+    mnuDevice->addSeparator();
+    for (const char* n : {"smnuOpenGraphic", "smnuDeviceLog"}) AddItem(mnuDevice, n);
+
+    mnuConfiguration = addMenu("mnuConfiguration");
+    mnuLanguage = mnuConfiguration->addMenu(QStringLiteral("mnuLanguage"));
+    mnuLanguage->setObjectName(QStringLiteral("mnuLanguage"));
+    for (int i = 0; i < LanguageItems; ++i) {
+        QAction* a = mnuLanguage->addAction(QString());
+        a->setObjectName(QStringLiteral("ssLangMenu%1").arg(i));
+        a->setCheckable(true);
+        a->setVisible(false);
+        connect(a, &QAction::triggered, this, [this, i] { ssLangMenu_Click(i); });
+        ssLangMenu_[static_cast<size_t>(i)] = a;
+    }
+    for (const char* n : {"smnuCommunications", "smnuConfModem", "smnuWorkOnline", "smnuProgramPassword"})
+        AddItem(mnuConfiguration, n);
+    items_["smnuWorkOnline"]->setCheckable(true);
+
+    mnuWindow = addMenu("mnuWindow");
+    for (const char* n : {"smnuCascade", "smnuTile", "smnuCloseAll", "smnuEntireNet"}) AddItem(mnuWindow, n);
+    items_["smnuEntireNet"]->setCheckable(true);
+
+    mnuHelp = addMenu("mnuHelp");
+    for (const char* n : {"smnuContents", "smnuAbout"}) AddItem(mnuHelp, n);
+
+    // The main window's own commands.
+    SetCommand("smnuExit", [this] { close(); });
+    SetCommand("smnuWorkOnline", [this] { smnuWorkOnline_Click(); });
+    SetCommand("smnuProgramPassword", [this] { smnuProgramPassword_Click(); });
+    SetCommand("smnuContents", [this] { smnuContents_Click(); });
+    SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
+    SetCommand("smnuCommunications", [] {
+        if (EngineHooks::ShowGenSetForm) EngineHooks::ShowGenSetForm();
+    });
+    SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
+    SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
+}
+
+void MDIDevFrame::SetCommand(const std::string& item, std::function<void()> command) {
+    auto it = items_.find(item);
+    if (it == items_.end()) return;
+    it->second->setEnabled(static_cast<bool>(command));
+    commands_[item] = std::move(command);
+}
+
+QAction* MDIDevFrame::MenuItem(const std::string& name) const {
+    auto it = items_.find(name);
+    return it == items_.end() ? nullptr : it->second;
+}
+
+int MDIDevFrame::Height() const { return Platform::PixelsToTwips(height()); }
+int MDIDevFrame::Width() const { return Platform::PixelsToTwips(width()); }
+
+// ------------------------------------------------------------------ start-up
+
+bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
+    auto& sv = AppHooks::services();
+    auto& engine = EngineHooks::engine();
+    auto& links = EngineHooks::links();
+    auto endProgram = [] {
+        QApplication::restoreOverrideCursor();
+        return false;
+    };
+
+    // Caption and icon; the program folder and the product ini path are known
+    // from here on (Platform::ProgramFolder, ProgramIniPath).
+    setWindowTitle(QString::fromLatin1(Caption));
+    AppState::ResetForStartUp();
+    AppClosing = 0;
+    auto& link = EngineHooks::linkState();
+    link.IdleMinuteCount = 0;
+    link.CheckRequested = false;
+    Run(sv.SetLogTemplateName);
+    Run(sv.ClearDeviceLogFiles);
+    SerialManagerTimer->SetEnabled(true);
+
+    Run(sv.ReadRegionalSettings);
+    if (sv.CheckLanguageIniExists && sv.CheckLanguageIniExists() == 0) return endProgram();
+    Run(sv.ReadProductIniSettings);
+    if (sv.LoadLanguageList && !sv.LoadLanguageList()) return endProgram();
+    Run(sv.LoadLanguageTexts);
+    if (sv.CheckDatabaseExists && sv.CheckDatabaseExists() == 0) return endProgram();
+    Run(sv.SetHelpFilePath);
+
+    if (!AuthenticationCheck()) return endProgram();
+
+    Run(sv.PutItemStringsIntoMDB);
+    Menu::LoadMenuCaptions(*this);
+    DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
     Menu::ShowLanguageMenuItems(*this);
+
+    Run(sv.LoadNetConfig);
+    Menu::LoadGprsCallSetting();
+    Run(links.LoadCallStatistics);
+    link.ModemState = 101;
+    Run(links.LoadModemSettings);
+    Run(links.ResetCallTiming);
+    link.CelvoxLastLocation = 255;
+
+    const int16_t online = sv.GetWorkOnline ? sv.GetWorkOnline() : 0;
+    items_["smnuWorkOnline"]->setChecked(online != 0);
+    UpdateCaption();
+
+    Run(engine.ResetDeviceTable);
+    tmrMeasQuery->SetEnabled(true);
+    MeasQueryTimer->SetEnabled(true);
+    if (engine.ProcessCommandLine) engine.ProcessCommandLine(args);
+    Run(engine.InitLocations);
     HelpContextID = 3;
     return true;
 }
 
+bool MDIDevFrame::AuthenticationCheck() {
+    const std::string db = Platform::ProgramFile("Network.mdb");
+    std::optional<ProgramPassword::Stored> stored;
+    try {
+        stored = ProgramPassword::Load(db);
+    } catch (const Platform::DbError&) {
+        // A password table that cannot be read must not open the program.
+        Platform::MsgBox(AppHooks::Text(PasswordDialogs::TxtSaveFailed), Platform::MbCritical);
+        return false;
+    }
+    if (!stored) {
+        // First run: the program password is chosen now; without one the program ends.
+        if (!RunFirstRunPassword || !RunFirstRunPassword()) return false;
+        RunTrapped(EngineHooks::links().ResetCallStatistics);
+        return true;
+    }
+    if (stored->Remember) return true;
+    return RunPassTest && RunPassTest() == PassTest::Outcome::Accepted;
+}
+
+// ------------------------------------------------------------------ captions and menus
+
+void MDIDevFrame::UpdateCaption() {
+    const auto& sv = AppHooks::services();
+    const bool online = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
+    std::string caption = Caption;
+    if (!online) caption += " " + AppHooks::Text(TxtOffline);
+    setWindowTitle(QString::fromStdString(caption));
+}
+
 void MDIDevFrame::LoadMenuCaptions() {
-    configurationMenu_->setTitle(Q(LanguageTexts(TextConfigurationMenu)));
-    languageMenu_->setTitle(Q(LanguageTexts(TextLanguageMenu)));
-    helpMenu_->setTitle(Q(LanguageTexts(TextHelpMenu)));
-    smnuContents_->setText(Q(LanguageTexts(TextContentsItem)));
-    for (int i = 0; i < LanguageMenuItems; ++i)
-        ssLangMenu_[static_cast<size_t>(i)]->setText(Q(LanguageList[static_cast<size_t>(i)].Name));
+    for (const auto& [name, text] : MenuCaptionTexts()) {
+        const QString caption = QString::fromStdString(AppHooks::Text(text));
+        if (QAction* a = MenuItem(name)) {
+            a->setText(caption);
+        } else if (QMenu* m = findChild<QMenu*>(QString::fromStdString(name))) {
+            m->setTitle(caption);
+        }
+    }
+    for (int i = 0; i < LanguageItems; ++i)
+        ssLangMenu_[static_cast<size_t>(i)]->setText(QString::fromStdString(LanguageList[static_cast<size_t>(i)].Name));
 }
 
 void MDIDevFrame::SetLanguageItemVisible(int index, bool visible) {
@@ -75,44 +362,174 @@ void MDIDevFrame::SetLanguageItemChecked(int index, bool checked) {
     ssLangMenu_.at(static_cast<size_t>(index))->setChecked(checked);
 }
 
+void Menu::LoadMenuCaptions(MDIDevFrame& frame) {
+    AppState::ResStringBase = 0;
+    frame.LoadMenuCaptions();
+}
+
+void Menu::LoadGprsCallSetting() {
+    AppState::GprsCall = Global::ReadIniString(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
+}
+
+// ------------------------------------------------------------------ commands
+
 void MDIDevFrame::ssLangMenu_Click(int index) {
     Menu::CheckCurrentLanguageItem(*this);
     CurrentLanguage[1] = static_cast<int16_t>(index);
     if (CurrentLanguage[1] == CurrentLanguage[0]) return;
-    int answer = Platform::MsgBox(LanguageTexts(920) + "\r" + LanguageTexts(921), MessageStyle::QuestionYesNo,
-                                  LanguageTexts(922));
+    const std::string prompt = AppHooks::Text(TxtRestartPrompt1) + "\r" + AppHooks::Text(TxtRestartPrompt2);
+    const int answer = Platform::MsgBox(prompt, MessageStyle::QuestionYesNo, AppHooks::Text(TxtRestartTitle));
     if (answer != MessageAnswer::Yes) return;
     SetLanguageItemChecked(index, true);
     AppClosing = -1;
-    // The choice is in the product ini before the new copy starts and reads it.
-    SaveToIniFile();
+    AppState::NetWindowLoaded = 0;
+    if (EngineHooks::engine().SetDtr) EngineHooks::engine().SetDtr(false);
     Platform::Shell().StartProgram(Platform::ExecutablePath(), {});
-    closing_ = true;
     close();
 }
 
-void MDIDevFrame::smnuContents_Click() { Global::ShowHelpContents(); }
+void MDIDevFrame::smnuWorkOnline_Click() {
+    QAction* item = items_["smnuWorkOnline"];
+    auto& sv = AppHooks::services();
+    const bool wasOnline = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
+    const bool newState = !wasOnline;
+    const auto& change = EngineHooks::engine().ChangeWorkOnlineState;
+    if (change && !change(newState)) {
+        item->setChecked(wasOnline);
+        return;
+    }
+    item->setChecked(newState);
+    if (sv.SetWorkOnline) sv.SetWorkOnline(newState ? -1 : 0);
+    UpdateCaption();
+}
+
+void MDIDevFrame::smnuCommunications_Click() {
+    auto it = commands_.find("smnuCommunications");
+    if (it != commands_.end() && it->second) it->second();
+}
+
+void MDIDevFrame::smnuContents_Click() {
+    if (AppHooks::services().ShowHelpContents) {
+        AppHooks::services().ShowHelpContents();
+        return;
+    }
+    Global::ShowHelpContents();
+}
+
+void MDIDevFrame::smnuAbout_Click() {
+    AboutBox box(this);
+    box.exec();
+}
+
+void MDIDevFrame::smnuProgramPassword_Click() {
+    Password dialog(Password::Mode::Change, this);
+    dialog.exec();
+}
+
+// ------------------------------------------------------------------ timers
+
+void MDIDevFrame::MeasQueryTimer_Timer() {
+    // A failure of one step does not stop the next.
+    auto& e = EngineHooks::engine();
+    RunTrapped(e.DispatchResponses);
+    if (e.PollDevice)
+        for (int d = 1; d <= MaxDevices; ++d) RunTrapped([&e, d] { e.PollDevice(d); });
+    RunTrapped(e.RefreshDeviceWindows);
+}
+
+void MDIDevFrame::tmrMeasQuery_Timer() {
+    if (!AppState::TickFree) return;
+    AppState::TickFree = false;
+    struct Free {
+        ~Free() { AppState::TickFree = true; }
+    } free;
+    ++tmrMeasQueryTicks;
+    auto& l = EngineHooks::links();
+    if (tmrMeasQueryTicks % 3 == 0) EngineHooks::Call(l.RelayoutInModemMode);
+    if (EngineHooks::CommMode() == 2) EngineHooks::Call(l.ManageModemLink);
+}
+
+// ------------------------------------------------------------------ serial and TCP events
+
+void MDIDevFrame::MSComm1_OnComm(int event) {
+    if (event == 1008) SerialRxOverflow = -1;
+}
+
+void MDIDevFrame::WS_DataArrival(const std::string& data) {
+    TcpReceiveBuffer = data;
+    TcpReceiveLength = static_cast<int32_t>(data.size());
+}
+
+void MDIDevFrame::WS_Close() {
+    auto& s = EngineHooks::linkState();
+    if (s.TcpCloseExpected) return;
+    s.TcpCloseExpected = true;
+    Platform::MsgBox(AppHooks::Text(TxtTcpClosed), Platform::MbCritical, AppHooks::Text(TxtTcpClosedTitle));
+    auto& l = EngineHooks::links();
+    EngineHooks::Call(l.ClearCelvoxSession);
+    EngineHooks::Call(EngineHooks::engine().DisconnectAllAndCloseWindows);
+    EngineHooks::Call(l.CloseTcpLink);
+}
+
+void MDIDevFrame::WS_Error(int, const std::string&) {}
+
+// ------------------------------------------------------------------ shut-down
+
+bool MDIDevFrame::QueryUnload() {
+    if (closed_) return true;
+    if (AppClosing == 0) {
+        auto& l = EngineHooks::links();
+        if (l.CloseAppConnection && !l.CloseAppConnection()) return false;
+        if (l.IsModemBusy && l.IsModemBusy()) return false;
+        bool devicesOpen = false;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (Devices[d].Connected || Devices[d].DeviceWindowOpen) devicesOpen = true;
+        if (devicesOpen) {
+            const int answer = Platform::MsgBox(AppHooks::Text(TxtCloseDevicesOpen),
+                                                Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
+                                                AppHooks::Text(TxtCloseDevicesTitle));
+            if (answer != Platform::IdYes) return false;
+        }
+    }
+    AppClosing = -1;
+    AppState::NetWindowLoaded = 0;
+    return true;
+}
+
+void MDIDevFrame::closeEvent(QCloseEvent* event) {
+    if (closed_) {
+        event->accept();
+        return;
+    }
+    if (!QueryUnload()) {
+        event->ignore();
+        return;
+    }
+    CloseApplication();
+    event->accept();
+}
+
+void MDIDevFrame::CloseApplication() {
+    if (closed_) return;
+    SerialManagerTimer->SetEnabled(false);
+    MeasQueryTimer->SetEnabled(false);
+    tmrMeasQuery->SetEnabled(false);
+    ImgLib::Instance().CheckModemTimer->SetEnabled(false);
+    AppClosing = -1;
+    mdiArea->closeAllSubWindows();
+    const auto& sv = AppHooks::services();
+    RunTrapped(sv.SaveNetworkToDB);
+    RunTrapped(EngineHooks::links().SaveCallStatistics);
+    RunTrapped(sv.SaveNetConfig);
+    SaveToIniFile();
+    closed_ = true;
+    QCoreApplication::quit();
+}
 
 void MDIDevFrame::SaveToIniFile() {
     const std::string ini = ProgramIniPath();
     if (!Global::FileExists(ini)) return;
     if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
-        Platform::MsgBox(LanguageTexts(901), MessageStyle::Plain);
-}
-
-void MDIDevFrame::CloseApplication() {
-    if (closing_) return;
-    closing_ = true;
-    AppClosing = -1;
-    SaveToIniFile();
-    close();
-}
-
-void MDIDevFrame::closeEvent(QCloseEvent* event) {
-    if (!closing_) {
-        closing_ = true;
-        AppClosing = -1;
-        SaveToIniFile();
-    }
-    event->accept();
+        Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
+    RunTrapped(EngineHooks::links().SaveModemSettings);
 }

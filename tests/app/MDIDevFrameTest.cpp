@@ -10,6 +10,7 @@
 
 #include "TestSupport.h"
 #include "app/MDIDevFrame.h"
+#include "app/ProgramPassword.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "services/Globals.h"
@@ -38,6 +39,8 @@ protected:
     void SetUp() override {
         ResetGlobals();
         folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n");
+        // The program password is chosen and remembered, so the start-up asks nothing.
+        ProgramPassword::Store(folder.File("Network.mdb"), "secret", true);
         // A second language beside the shipped English one.
         folder.WriteFile("41700fr.ini", "[Control]\nValue=77\n[Fren]\n7991=&Langue\n");
     }

@@ -1,0 +1,49 @@
+#include "app/AppHooks.h"
+
+#include "logs/ReportTables.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTable.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
+namespace AppHooks {
+namespace {
+
+Services MakeDefaults() {
+    Services d;
+    d.LanguageText = [](int n) { return LanguageTexts(n); };
+    d.ReadRegionalSettings = [] { Global::ReadRegionalSettings(); };
+    d.CheckLanguageIniExists = [] { return Global::CheckLanguageIniExists(); };
+    d.ReadProductIniSettings = [] { Global::ReadProductIniSettings(); };
+    d.LoadLanguageList = [] { return Menu::LoadLanguageList(); };
+    d.LoadLanguageTexts = [] { Global::LoadLanguageTexts(); };
+    d.CheckDatabaseExists = [] { return Global::CheckDatabaseExists(); };
+    d.SetHelpFilePath = [] { Global::SetHelpFilePath(); };
+    d.ShowHelpContents = [] { Global::ShowHelpContents(); };
+    d.ShowHelpTopic = [](int topic) { Global::ShowHelpTopic(static_cast<int16_t>(topic)); };
+    d.PutItemStringsIntoMDB = [] { Global::PutItemStringsIntoMDB(); };
+    d.LoadNetConfig = [] { Global::LoadNetConfig(); };
+    d.SaveNetConfig = [] { Global::SaveNetConfig(); };
+    d.SaveNetworkToDB = [] { Global::SaveNetworkToDB(); };
+    d.GetWorkOnline = [] { return WorkOnline; };
+    d.SetWorkOnline = [](int16_t v) { WorkOnline = v; };
+    return d;
+}
+
+}  // namespace
+
+Services& services() {
+    static Services s = MakeDefaults();
+    return s;
+}
+
+void InstallDefaults() { services() = MakeDefaults(); }
+
+std::string Text(int number) {
+    const auto& f = services().LanguageText;
+    return f ? f(number) : std::string();
+}
+
+}  // namespace AppHooks

@@ -1,0 +1,17 @@
+#include "app/AppState.h"
+
+namespace AppState {
+
+void ResetForStartUp() {
+    ResStringBase = 0;
+    NetWindowLoaded = 0;
+    GprsCall = "0";
+    SelectedDevice = 0;
+    AskLogFileName = 0;
+    ConnectingAll = 0;
+    OpenLogAtOnce = 0;
+    CloseLogOnCancel = 0;
+    TickFree = true;
+}
+
+}  // namespace AppState

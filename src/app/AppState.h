@@ -1,0 +1,36 @@
+#pragma once
+// Program-wide values that the main window owns or gives their first value at
+// start-up. Flags that other code compares as numbers keep their -1 / 0 form.
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace AppState {
+
+// The program folder is Platform::ProgramFolder(); the product ini path,
+// HelpFilePath, DaysInMonth and CurrentLanguage are the application services' values.
+
+// AppClosing (-1 while the program closes) is the device-window factory's value.
+
+// Base of the program's resource string numbers (0 once the menus are set up).
+inline int16_t ResStringBase = 0;
+inline int16_t NetWindowLoaded = 0;  // -1 while the network window is loaded
+inline std::string GprsCall = "0";   // "1": start the GPRS link with a modem call
+
+// Commands of the main window and the device windows share these.
+inline int16_t SelectedDevice = 0;
+inline int16_t AskLogFileName = 0;
+inline int16_t ConnectingAll = 0;
+inline int16_t OpenLogAtOnce = 0;
+inline int16_t CloseLogOnCancel = 0;
+
+// The 1234 ms timer's re-entry guard.
+inline bool TickFree = true;
+
+// DebugMode, SerialRxOverflow, TcpReceiveBuffer and TcpReceiveLength are the
+// engine's values (engine/EngineState.h).
+
+// Gives every value above its start-up state.
+void ResetForStartUp();
+
+}  // namespace AppState

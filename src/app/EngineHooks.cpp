@@ -1,0 +1,63 @@
+#include "app/EngineHooks.h"
+
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Dispatch.h"
+#include "engine/Polling.h"
+#include "engine/Refresh.h"
+#include "engine/Scheduler.h"
+#include "registry/DeviceRecord.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+
+namespace EngineHooks {
+
+namespace {
+
+// The procedures that already exist: the device table and the locations.
+Engine MakeEngine() {
+    Engine e;
+    e.SerialManagerTick = [] { Scheduler::SerialManagerTimer(); };
+    e.DispatchResponses = [] { Core::DispatchResponses(); };
+    e.PollDevice = [](int device) { Core::PollDevice(device); };
+    e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };
+    e.ChangeWorkOnlineState = [](bool online) {
+        Core::ChangeWorkOnlineState(online);
+        return true;
+    };
+    e.DisconnectAllAndCloseWindows = [] { Global::DisconnectAllAndCloseWindows(); };
+    e.SetDtr = [](bool on) {
+        if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetDTREnable(on);
+    };
+    e.ResetDeviceTable = [] { Core::ResetDeviceTable(); };
+    e.InitLocations = [] { Core::InitLocations(); };
+    e.CommMode = [] { return static_cast<int>(::CommMode); };
+    return e;
+}
+
+}  // namespace
+
+Engine& engine() {
+    static Engine e = MakeEngine();
+    return e;
+}
+
+Links& links() {
+    static Links l;
+    return l;
+}
+
+LinkState& linkState() {
+    static LinkState s;
+    return s;
+}
+
+void Reset() {
+    engine() = MakeEngine();
+    links() = Links{};
+    linkState() = LinkState{};
+}
+
+int CommMode() { return engine().CommMode ? engine().CommMode() : 0; }
+
+}  // namespace EngineHooks

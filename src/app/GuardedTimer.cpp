@@ -1,0 +1,27 @@
+#include "app/GuardedTimer.h"
+
+GuardedTimer::GuardedTimer(int intervalMs, std::function<void()> handler, QObject* parent)
+    : QObject(parent), handler_(std::move(handler)) {
+    timer_.setInterval(intervalMs);
+    timer_.setTimerType(Qt::PreciseTimer);
+    connect(&timer_, &QTimer::timeout, this, &GuardedTimer::Tick);
+}
+
+void GuardedTimer::SetEnabled(bool on) {
+    if (on && !timer_.isActive()) timer_.start();
+    if (!on) timer_.stop();
+}
+
+void GuardedTimer::Tick() {
+    if (busy_ || !handler_) return;
+    busy_ = true;
+    struct Release {
+        bool& b;
+        ~Release() { b = false; }
+    } release{busy_};
+    try {
+        handler_();
+    } catch (...) {
+        // A periodic procedure gives up its current step; the next tick runs normally.
+    }
+}

@@ -1,0 +1,238 @@
+#include "engine/ConnectionLife.h"
+
+#include <algorithm>
+
+#include "engine/CommLink.h"
+#include "engine/Core.h"
+#include "engine/Dispatch.h"
+#include "engine/EngineState.h"
+#include "engine/Identify.h"
+#include "engine/Init.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Polling.h"
+#include "engine/Refresh.h"
+#include "engine/SerialClass.h"
+#include "engine/WaitForm.h"
+#include "engine/WindowCalls.h"
+#include "platform/Clock.h"
+#include "platform/Shell.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/NetConfig.h"
+
+namespace {
+
+bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
+
+bool AnyAnswering() {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].Answering != 0) return true;
+    return false;
+}
+
+int SavedSerialManagerInterval = 20;
+
+// How long a connect waits at most for the identification: every send of every
+// identification template, in both protocols while the protocol is on trial,
+// plus a margin for the once-a-second dispatch.
+int64_t IdentificationWaitMs(int device) {
+    int64_t perProtocol = 0;
+    int attempts = std::max<int>(1, Devices[device].MaxAttemptDevice);
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tp = CommandTemplates[device][t];
+        if (tp.Type == TemplateType::Identification) perProtocol += static_cast<int64_t>(std::max<int>(tp.TimeoutMs, 1000)) * attempts;
+    }
+    if (perProtocol == 0) perProtocol = 2000LL * attempts;
+    bool trial = Devices[device].Commtype == CommProtocol::ModbusTrial || Devices[device].Commtype == CommProtocol::NativeTrial;
+    return (trial ? 2 * std::max<int64_t>(perProtocol, 2000LL * attempts) : perProtocol) + 3000;
+}
+
+bool CallEnded() {
+    if (CommMode != 2) return false;
+    if (LifeHooks::EndCallRequested && LifeHooks::EndCallRequested()) return true;
+    return LifeHooks::ModemState && LifeHooks::ModemState() != 104;
+}
+
+}  // namespace
+
+namespace Core {
+
+bool ConnectDevice(int device) {
+    ConnectCancelled = false;
+    if (!IsDeviceActive(device)) return false;
+    if (CelvoxMode()) {
+        bool loggedIn = LifeHooks::ConnectCelvox ? LifeHooks::ConnectCelvox() : true;
+        if (!loggedIn) return false;
+    }
+    if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(true);
+    Trial::Prepare(device);
+    StartDevice(device);
+    DeviceRecord& r = Devices[device];
+    r.IdentState = 0;
+
+    WaitForm* wait = WaitForm::Open(device);
+    int64_t deadline = Platform::TickMs() + IdentificationWaitMs(device);
+    while (r.IdentState == 0 && !ConnectCancelled && !CallEnded()) {
+        Platform::Shell().DoEvents();
+        if (Platform::TickMs() > deadline) {
+            r.IdentState = 2;
+            break;
+        }
+    }
+    if (r.IdentState == 0 && ConnectCancelled) r.IdentState = 3;
+    if (wait) WaitForm::CloseCurrent();
+    bool identified = r.IdentState == 1 && r.Connected != 0;
+    if (!identified && r.Connected != 0) DisconnectDevice(device);
+    return identified;
+}
+
+std::vector<int> ConnectBatch(const std::vector<int>& devices) {
+    std::vector<int> identified;
+    ConnectBatchDone = false;
+    for (int d : devices) {
+        if (!IsDeviceActive(d)) continue;
+        if (ConnectDevice(d)) identified.push_back(d);
+        if (ConnectCancelled) break;
+    }
+    ConnectBatchDone = true;
+    return identified;
+}
+
+void ChangeWorkOnlineState(bool online) {
+    WorkOnline = online ? -1 : 0;
+    AfterConnectRefreshDone.fill(0);
+    if (!online) return;
+    if (CelvoxMode() && LifeHooks::ConnectCelvox) LifeHooks::ConnectCelvox();
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0) {
+            Trial::Prepare(d);
+            StartDevice(d);
+        }
+}
+
+void DisconnectDevice(int device) {
+    if (device < 1 || device > MaxDevices) return;
+    DeviceRecord& r = Devices[device];
+    bool wasStarted = r.Connected != 0 || r.Answering != 0;
+    r.Connected = 0;
+    r.Answering = 0;
+    DeviceLinks[device].Unconnect();
+    for (int i = 1; i <= MaxCommandEntry; ++i) {
+        CommandTable[device][i].Valid = 0;
+        CommandTable[device][i].ErrorFlag = 0;
+    }
+    Init::ResetDeviceCommandTable(device);
+    // The unit's session ends with the last device that was using it (once, not
+    // again for every device that was never started).
+    if (wasStarted && (CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
+        LifeHooks::DisconnectCelvox)
+        LifeHooks::DisconnectCelvox();
+    bool otherOpen = false;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (d != device && Devices[d].DeviceWindowOpen != 0) otherOpen = true;
+    if (otherOpen)
+        Global::AdjustPollPeriods(0, static_cast<int16_t>(device));
+    else
+        r.MinPollPeriod = 0;
+}
+
+void DisconnectAll() {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (IsDeviceActive(d)) DisconnectDevice(d);
+    if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(false);
+    if (CelvoxMode() && CommMode != 5 && LifeHooks::DisconnectCelvox) LifeHooks::DisconnectCelvox();
+}
+
+void InstallWindowServices() {
+    DeviceWindowServices& s = Registry::Services();
+    if (!s.DisconnectDevice) s.DisconnectDevice = [](int16_t d) { DisconnectDevice(d); };
+    if (!s.ClearAfterConnectRefresh) s.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone.at(d) = 0; };
+    if (!s.AdjustPollPeriods) s.AdjustPollPeriods = [](int16_t opening, int16_t d) { Global::AdjustPollPeriods(opening, d); };
+}
+
+void FlushInput() {
+    if (Comm::UsesTcp()) {
+        if (!TcpReceiveBuffer.empty() || TcpReceiveLength != 0) {
+            TcpReceiveBuffer.clear();
+            TcpReceiveLength = 0;
+        }
+        return;
+    }
+    try {
+        Platform::SerialPort& port = Comm::MSComm1();
+        if (!port.PortOpen()) port.SetPortOpen(true);
+        port.Input();
+    } catch (...) {
+        // A port that cannot be opened has nothing to flush.
+    }
+}
+
+void MeasQueryTimer() {
+    static bool running = false;
+    if (running) return;
+    running = true;
+    try {
+        DispatchResponses();
+    } catch (...) {
+    }
+    for (int d = 1; d <= MaxDevices; ++d) {
+        try {
+            PollDevice(d);
+        } catch (...) {
+        }
+    }
+    try {
+        RefreshDeviceWindows();
+    } catch (...) {
+    }
+    running = false;
+}
+
+}  // namespace Core
+
+namespace Global {
+
+void DisconnectAllAndCloseWindows() {
+    ClosingAllWindows = -1;
+    for (int d = 1; d <= MaxDevices; ++d) Core::DisconnectDevice(d);
+    for (int d = 1; d <= MaxDevices; ++d) {
+        DeviceRecord& r = Devices[d];
+        if (r.LogLotsWindowOpen != 0 && r.DeviceType == "DI671")
+            WindowCalls::SetControlTag(r.LogLotsWindow, "LogLotsCmd_0", "1");
+        if (LifeHooks::UnloadDeviceForms)
+            LifeHooks::UnloadDeviceForms(static_cast<int16_t>(d));
+        else
+            Global::UnloadDeviceForms(static_cast<int16_t>(d));
+        if (r.LogDataWindowOpen != 0) {
+            WindowCalls::Unload(r.LogDataWindow);
+            r.LogDataWindowOpen = 0;
+        }
+        if (r.LogLotsWindowOpen != 0) {
+            WindowCalls::Unload(r.LogLotsWindow);
+            r.LogLotsWindowOpen = 0;
+        }
+    }
+    if (LifeHooks::UnloadGraphWindows) LifeHooks::UnloadGraphWindows();
+    WaitForm::CloseCurrent();
+    ClosingAllWindows = 0;
+    PortNotOpen = -1;
+}
+
+}  // namespace Global
+
+namespace Remote {
+
+void SetSessionTimers(int device) {
+    if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
+    if (!LifeHooks::SetTimerIntervals) return;
+    if (Devices.at(device).DeviceType == "KV676")
+        LifeHooks::SetTimerIntervals(20, 20, 100);
+    else
+        LifeHooks::SetTimerIntervals(-1, 300, -1);
+}
+
+void RestoreSessionTimers() {
+    if (LifeHooks::SetTimerIntervals) LifeHooks::SetTimerIntervals(SavedSerialManagerInterval, 1000, 1000);
+}
+
+}  // namespace Remote

@@ -1,0 +1,422 @@
+#include "engine/Dispatch.h"
+
+#include <cctype>
+#include <vector>
+
+#include "engine/ChangeMarks.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Core.h"
+#include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
+#include "engine/EngineState.h"
+#include "engine/Float.h"
+#include "engine/Identify.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/SerialClass.h"
+#include "engine/WindowCalls.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "services/FormatMessage.h"
+#include "services/IniFiles.h"
+#include "registry/DeviceWindow.h"
+
+namespace {
+
+constexpr int IdentEntry = 25;
+constexpr int DisplayEntry = 10;
+constexpr int CalibrationEntry = 12;
+
+bool IsOneCharAnswer(const std::string& t) {
+    if (t.size() != 1) return false;
+    char c = t[0];
+    return c == AnswerCode::Acknowledged || c == AnswerCode::Invalid || c == AnswerCode::NoAnswer ||
+           c == AnswerCode::Refused || c == AnswerCode::Cancelled;
+}
+
+bool IsReadRequest(int templateType) {
+    switch (templateType) {
+        case TemplateType::Key:
+        case TemplateType::Password:
+        case TemplateType::SetSetting:
+        case TemplateType::SendStoredValue:
+        case TemplateType::Special:
+        case TemplateType::SettingsSave: return false;
+        default: return true;
+    }
+}
+
+bool SpeaksModbus(const DeviceRecord& r) { return r.Commtype == 1 || r.Commtype == 2 || r.Commtype == 4; }
+
+// The mnemonic of the device's template that asks for entry code.
+std::string MnemonicFor(int device, int code) {
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tp = CommandTemplates[device][t];
+        if (tp.Type != TemplateType::None && tp.Code == code) return tp.Mnemonic;
+    }
+    return {};
+}
+
+void CallLogLotsButtons(DeviceRecord& r) {
+    if (r.LogLotsWindowOpen != 0) WindowCalls::Invoke(r.LogLotsWindow, "SetLogLotsButtons");
+}
+
+void CancelLogPages(int device) {
+    if (LifeHooks::CancelLogPageRequests) LifeHooks::CancelLogPageRequests(static_cast<int16_t>(device));
+}
+
+void LogCommandResult(int device, int result) {
+    if (LifeHooks::ShowLogCommandResult) LifeHooks::ShowLogCommandResult(static_cast<int16_t>(device), result);
+}
+
+// One-character answers to LOG (163), LDE (165) and LWF (168).
+void HandleLogCommandAnswer(int device, int code, char c) {
+    DeviceRecord& r = Devices[device];
+    if (c == AnswerCode::NoAnswer) {
+        LogDownloadState = 25;
+        CallLogLotsButtons(r);
+        CancelLogPages(device);
+        if (code == 163)
+            Global::ShowLogIntervalResult(false);
+        else
+            LogCommandResult(device, 2);
+    } else if (c == AnswerCode::Acknowledged) {
+        if (code == 163) {
+            LogDownloadState = 21;
+            Global::ShowLogIntervalResult(true);
+        } else if (code == 165) {
+            LogDownloadState = 27;
+            LogEraseAckTime = Platform::TickMs();
+        } else {
+            LogDownloadState = 21;
+            LogCommandResult(device, 1);
+        }
+    } else if (c == AnswerCode::Cancelled && code == 168) {
+        if (Platform::TickMs() - LogEraseAckTime > 60000) {
+            LogCommandResult(device, 2);
+            LogDownloadState = 21;
+            CancelLogPages(device);
+            LogEraseWaitOver = 0;
+        }
+    } else {  // refused, invalid, cancelled
+        LogDownloadState = 21;
+        CancelLogPages(device);
+        if (code == 163)
+            Global::ShowLogIntervalResult(false);
+        else
+            LogCommandResult(device, 2);
+    }
+    Core::MarkEntryChanged(device, code);
+}
+
+void HandleNoAnswer(int device, const QueuedCommand& answer) {
+    DeviceRecord& r = Devices[device];
+    int code = answer.Code;
+    bool kv676 = r.DeviceType == "KV676";
+    bool wasAnswering = r.Answering != 0;
+    if (code == IdentEntry && Trial::OnNoAnswer(device)) return;
+
+    r.Answering = 0;
+    AfterConnectRefreshDone[device] = 0;
+    if (code == IdentEntry && r.IdentState == 0) r.IdentState = 2;
+
+    if (r.KeypadWindowOpen != 0 && (code == DisplayEntry || code == CalibrationEntry)) {
+        if (code == DisplayEntry) {
+            std::string mnemonic = MnemonicFor(device, DisplayEntry);
+            if (!mnemonic.empty()) Core::RemoveQueuedCommands(device, -1, mnemonic);
+        }
+        if (kv676) {
+            if (code == DisplayEntry) Core::RequestStatus(device, true);
+            if (LCDNoAnswerCounter > 100) LCDNoAnswerCounter = 4;
+            ++LCDNoAnswerCounter;
+            if (LCDNoAnswerCounter > 2) LCDOkCounter = 0;
+        } else {
+            if (code == DisplayEntry) {
+                CommandEntry& e = CommandTable[device][DisplayEntry];
+                e.Valid = -1;
+                e.ErrorFlag = -1;
+                Core::MarkEntryChanged(device, DisplayEntry);
+            }
+            if (LcdAnswerCounters.NoAnswerCount > 100) LcdAnswerCounters.NoAnswerCount = 4;
+            ++LcdAnswerCounters.NoAnswerCount;
+            if (LcdAnswerCounters.NoAnswerCount > 2) {
+                RemoteControl::RemoteControlLCDStatus = 2;
+                LcdAnswerCounters.GoodCount = 0;
+            }
+        }
+    }
+    if (wasAnswering && r.KeypadWindowOpen != 0) RemoteControl::RemoteControlLCDStatus = 5;
+
+    if (!kv676 && code == 159) {
+        ControlOnRetryPending = -1;
+        if (EventLogControlOff != 0) {
+            EventLogControlOff = 0;
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}),
+                             Platform::MbExclamation);
+        }
+    }
+    if (!kv676 && code == 162) {
+        Core::RemoveQueuedCommands(device, -1, "RST");
+        CommandTable[device][162].Valid = -1;
+        CommandTable[device][162].ErrorFlag = 0;
+    }
+    if (r.LogLotsWindowOpen != 0) {
+        LogDownloadState = 25;
+        CallLogLotsButtons(r);
+    }
+    if (SpeaksModbus(r)) {
+        // Reads still queued behind a lost answer are never sent.
+        DeviceLinks[device].Unconnect();
+        r.IdentState = 2;
+        for (int i = 0; i <= MaxCommandEntry; ++i) {
+            CommandEntry& e = CommandTable[device][i];
+            e.Valid = 0;
+            e.ErrorFlag = 0;
+            e.Changed = 0;
+        }
+    }
+}
+
+void DispatchOne(int device, const QueuedCommand& answer) {
+    DeviceRecord& r = Devices[device];
+    const std::string& text = answer.Text;
+    int code = answer.Code;
+    bool oneChar = IsOneCharAnswer(text);
+    char c = oneChar ? text[0] : '\0';
+    bool kv676 = r.DeviceType == "KV676";
+
+    if (c == AnswerCode::NoAnswer) {
+        if (!kv676 && (code == 163 || code == 165 || code == 168)) {
+            r.Answering = 0;
+            HandleLogCommandAnswer(device, code, c);
+            return;
+        }
+        HandleNoAnswer(device, answer);
+        return;
+    }
+
+    // The KV 676 set and save answers go to the window's own check first.
+    if (kv676 && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 && r.DeviceWindow) {
+        if (r.Connected != 0) r.Answering = -1;
+        auto handled = WindowCalls::InvokeBool(r.DeviceWindow->Widget(), "specialValidation");
+        if (handled && *handled) return;
+    }
+
+    if (!kv676 && oneChar && (code == 163 || code == 165 || code == 168)) {
+        if (r.Connected != 0) r.Answering = -1;
+        HandleLogCommandAnswer(device, code, c);
+        return;
+    }
+
+    if (SpeaksModbus(r)) {
+        if (r.Connected == 0) {
+            r.Answering = 0;
+            return;
+        }
+        r.Answering = -1;
+        if (c == AnswerCode::Invalid) {
+            if (code >= 201 && code <= 326 && LifeHooks::AnalyzerLogPageInvalid)
+                LifeHooks::AnalyzerLogPageInvalid(static_cast<int16_t>(device), code);
+            return;   // an exception or another address: nothing is stored
+        }
+        Core::HandleModbusAnswer(device);
+        return;
+    }
+    if (r.Connected != 0) r.Answering = -1;
+    Core::HandleNativeAnswer(device);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (true) {
+        size_t at = text.find(sep, from);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(from));
+            return parts;
+        }
+        parts.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
+}
+
+}  // namespace
+
+namespace Core {
+
+void DispatchResponses() {
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link) continue;
+        QueuedCommand answer;
+        while (link->TakeReceived(answer)) {
+            if (!IsDeviceActive(d)) continue;
+            LastAnswer = answer;
+            DispatchOne(d, answer);
+        }
+    }
+}
+
+void HandleNativeAnswer(int device) {
+    const QueuedCommand answer = LastAnswer;
+    int code = answer.Code;
+    const std::string& text = answer.Text;
+    if (code < 1 || code > MaxCommandEntry) return;
+    if (code == IdentEntry) {
+        HandleIdentification(device, text, false);
+        return;
+    }
+    CommandEntry& e = CommandTable[device][code];
+    bool reading = code >= 1 && code <= 5;
+    if (e.ExtraValues != 0 && reading) {
+        // A reading may end in a status letter that belongs to its follow entry.
+        if (!text.empty() && !std::isdigit(static_cast<unsigned char>(text.back()))) {
+            ValidateWithWindow(device, code, text.substr(0, text.size() - 1));
+            MarkEntryChanged(device, code);
+            int follow = e.FollowCodes[1];
+            if (follow > 0 && follow <= MaxCommandEntry && ValidateWithWindow(device, follow, text.substr(text.size() - 1)))
+                MarkEntryChanged(device, follow);
+        } else {
+            ValidateWithWindow(device, code, text);
+            MarkEntryChanged(device, code);
+        }
+        return;
+    }
+    if (e.ExtraValues != 0) {
+        auto parts = SplitAt(text, Devices[device].DeviceType == "DO880" ? '$' : ' ');
+        for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
+            int target = k == 0 ? code : e.FollowCodes[k];
+            if (target <= 0 || target > MaxCommandEntry) continue;
+            if (ValidateWithWindow(device, target, parts[k])) MarkEntryChanged(device, target);
+        }
+        return;
+    }
+    std::string value = text;
+    if (e.State == 2 || e.State == 3) {
+        if (Devices[device].DeviceType == "DO880" && (e.ValueType == 4 || e.ValueType == 5) &&
+            LifeHooks::StoreAdditionalInfo)
+            LifeHooks::StoreAdditionalInfo(static_cast<int16_t>(device), code, text);
+        if (e.ValueType == 4)
+            value = FindOptionIndex(device, code, text);
+        else if (e.ValueType == 5)
+            value = KeepDigits(text);
+    }
+    bool accepted = ValidateWithWindow(device, code, value);
+    if (accepted || reading) MarkEntryChanged(device, code);
+}
+
+void HandleModbusAnswer(int device) {
+    const QueuedCommand answer = LastAnswer;
+    int code = answer.Code;
+    const std::string& text = answer.Text;
+    if (code < 1 || code > MaxCommandEntry) return;
+    std::string data = text.size() > 4 ? text.substr(4) : std::string();
+    if ((code >= 400 && code <= 407) || (code >= 201 && code <= 326)) {
+        if (LifeHooks::AnalyzerAnswer) LifeHooks::AnalyzerAnswer(static_cast<int16_t>(device), code, data);
+        return;
+    }
+    if (code == IdentEntry) {
+        HandleIdentification(device, Float::HexToBytes(data), true);
+        return;
+    }
+    if (text.substr(0, 2) == "10") {
+        // A register write is echoed without data: it was taken.
+        CommandTable[device][code].Valid = -1;
+        CommandTable[device][code].ErrorFlag = 0;
+        return;
+    }
+    if (ValidateWithWindow(device, code, data)) MarkEntryChanged(device, code);
+}
+
+bool ValidateWithWindow(int device, int code, const std::string& value) {
+    DeviceRecord& r = Devices.at(device);
+    if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return true;
+    std::string copy = value;
+    if (r.DeviceWindow->valid(code, copy, device, true)) return true;
+    // Only a read is asked again: a password, key, set or special command sent a
+    // second time (with no value) would act on the instrument.
+    if (IsReadRequest(LastAnswer.Type)) RequeueRejectedRequest(device, code);
+    return false;
+}
+
+void RequeueRejectedRequest(int device, int code) {
+    if (code < 1 || code > MaxCommandEntry) return;
+    // A further value of a multi-value answer is asked for by its main entry.
+    int main = code;
+    for (int guard = 0; guard < 10; ++guard) {
+        int owner = 0;
+        for (int i = 1; i <= MaxCommandEntry && owner == 0; ++i) {
+            const CommandEntry& e = CommandTable[device][i];
+            for (int k = 1; k <= 10; ++k)
+                if (e.FollowCodes[k] == main && i != main) {
+                    owner = i;
+                    break;
+                }
+        }
+        if (owner == 0) break;
+        main = owner;
+    }
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tp = CommandTemplates[device][t];
+        if (tp.Type != TemplateType::None && tp.Code == main) {
+            QueueDeviceCommand(device, t, 0, Variant(0), false);
+            return;
+        }
+    }
+    const CommandEntry& e = CommandTable[device][main];
+    if (e.State == 4) {
+        if (LogDownloadState != 21) QueueDeviceCommand(device, 35, main, Variant(0), false);
+        return;
+    }
+    if (e.Requested != 0 && (e.State == 2 || e.State == 3)) {
+        int get = FirstTemplate(device, TemplateType::GetSetting);
+        if (get != 0) QueueDeviceCommand(device, get, main, Variant(0), false);
+    }
+}
+
+bool ValidateNumericValue(int entry, std::string& value, int device, bool store) {
+    try {
+        Global::ToLocaleDecimal(value);
+        CommandEntry& e = CommandTable.at(device).at(entry);
+        auto number = ParseNumber(value);
+        if (!number || e.Scale == 0) return false;
+        double x = *number / e.Scale;
+        auto lo = e.MinValue.ToNumber(), hi = e.MaxValue.ToNumber();
+        if (!lo || !hi || x < *lo || x > *hi) return false;
+        if (store) {
+            e.Value = Variant(NumberText(x));
+            e.Valid = -1;
+            e.ErrorFlag = 0;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+std::string FindOptionIndex(int device, int entry, const std::string& text) {
+    const auto& options = CommandTable.at(device).at(entry).Options;
+    for (size_t i = 0; i < options.size(); ++i)
+        if (!options[i].empty() && text.find(options[i]) != std::string::npos) return std::to_string(i);
+    return "255";
+}
+
+std::string KeepDigits(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (std::isdigit(static_cast<unsigned char>(c))) out += c;
+    return out;
+}
+
+}  // namespace Core
+
+namespace Global {
+
+void ShowLogIntervalResult(bool ok) {
+    if (ok)
+        Platform::MsgBox(LanguageTexts(4710), Platform::MbInformation, LanguageTexts(4712));
+    else
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4711)), Platform::MbCritical, LanguageTexts(4712));
+}
+
+}  // namespace Global

@@ -1,0 +1,38 @@
+#pragma once
+// The once-a-second answer dispatch: every received answer of every device is
+// handed, in order, to the device window's valid (through the change marks and
+// the re-queue of a refused read), or handled by the engine itself (the
+// identification, the log commands, the no-answer records).
+#include <string>
+
+namespace Core {
+
+// Takes the received answers of devices 1..31 in order and dispatches each one
+// (LastAnswer holds the answer being dispatched).
+void DispatchResponses();
+// An own-protocol answer (LastAnswer) of the device.
+void HandleNativeAnswer(int device);
+// A Modbus data answer (LastAnswer: function, byte count, data) of the device.
+void HandleModbusAnswer(int device);
+// Hands a value to the open device window's valid (stored when accepted); when
+// it refuses the answer to a read (LastAnswer), the read is queued again at low
+// priority. True without a window.
+bool ValidateWithWindow(int device, int code, const std::string& value);
+// Queues again the request whose answer for code was refused.
+void RequeueRejectedRequest(int device, int code);
+inline void RequestAgain(int device, int code) { RequeueRejectedRequest(device, code); }
+// Range check of a numeric answer; see the .cpp. The value's decimal separator is
+// made the locale's, in the caller's text.
+bool ValidateNumericValue(int entry, std::string& value, int device, bool store);
+// The 0-based position, as text, of the first option of the entry that occurs in
+// text; "255" when none does.
+std::string FindOptionIndex(int device, int entry, const std::string& text);
+// The digit characters of text, in order.
+std::string KeepDigits(const std::string& text);
+
+}  // namespace Core
+
+namespace Global {
+// Message box of the answer to a LOG command: texts 4710 (accepted) / 4711.
+void ShowLogIntervalResult(bool ok);
+}

@@ -1,0 +1,57 @@
+#pragma once
+// Identification of an instrument: the answer to the identification command
+// (entry 25), the identity check against the known models, the record and the
+// Network row that keep the result, and the protocol trial of a device whose
+// protocol is not yet known.
+#include <string>
+
+namespace Global {
+
+// Writes the identified model code and variant into the device's Network row
+// (first row with InstrumentID = device - 1 and the record's Location) and into
+// the record, sets ModelChanged, Version, VersionClass and, for Modbus devices,
+// DevSubType. False when no row matches, on a database error, or when an
+// analyzer's firmware is not supported.
+bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::string& variantCode);
+// Stops requesting reading 2.
+void ClearParamRequest2(int device);
+
+}  // namespace Global
+
+namespace Core {
+
+// The identification answer of a device (own protocol: the data; Modbus: the
+// identification text). A connected device that had been identified and now
+// names another instrument is reported and disconnected; otherwise the answer is
+// stored in entry 25 and checked (CheckDeviceIdentity).
+void HandleIdentification(int device, const std::string& text, bool modbus);
+// Checks entry 25 of the device: the model code and variant must be known
+// (ApplicationConfig), must be served by the open device window, and must be
+// stored. Sets IdentState 1 and queues the after-connect requests, or reports
+// the failure, sets IdentState 2 and disconnects the device.
+bool CheckDeviceIdentity(int device);
+// The model code, variant and firmware an identification text names.
+struct Identity {
+    std::string Model, Variant, Firmware;
+};
+Identity ParseIdentity(const std::string& text, bool modbus);
+// Shows texts 286, 285 (with the device number) and 287 under title 288,
+// disconnects the device, closes its log data and unloads its windows.
+void ReportIdentityChange(int device);
+
+}  // namespace Core
+
+namespace Trial {
+
+// Before a device of unknown protocol (Commtype 2) is started: Modbus is tried
+// first (Commtype 4) with the Modbus identification in template 1.
+void Prepare(int device);
+// A no-answer to the identification during a trial: the other protocol is tried
+// (Commtype 3 with "MDR", or 4 with the Modbus read) unless it failed already;
+// when both failed the device is back to Commtype 2 and unidentified. True when
+// the trial handled the no-answer.
+bool OnNoAnswer(int device);
+// An identification answer arrived: the protocol on trial becomes the device's.
+void Succeeded(int device);
+
+}  // namespace Trial

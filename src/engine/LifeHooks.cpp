@@ -1,0 +1,65 @@
+#include "engine/LifeHooks.h"
+
+namespace LifeHooks {
+
+std::function<int16_t(const std::string&, const std::string&)> IsModelInAppConfig;
+std::function<void(int16_t)> UnloadDeviceForms;
+std::function<void(int16_t)> CloseDeviceLogData;
+std::function<void(int16_t, int16_t)> AdjustPollPeriods;
+std::function<void(bool)> RunSerialManagerTimer;
+std::function<void(int, int, int)> SetTimerIntervals;
+std::function<int()> SerialManagerInterval;
+std::function<void()> UnloadGraphWindows;
+std::function<void(bool)> EnableDeviceMenu;
+
+std::function<bool()> ConnectCelvox;
+std::function<void()> DisconnectCelvox;
+std::function<bool()> EndCallRequested;
+std::function<int()> ModemState;
+std::function<int()> ModemDelayMs;
+
+std::function<void(int16_t)> CancelLogPageRequests;
+std::function<void(int16_t, int)> ShowLogCommandResult;
+std::function<void(int16_t)> PollLogEraseEnd;
+std::function<void(int16_t)> CancelPendingReads;
+std::function<void(int16_t, int, const std::string&)> AnalyzerAnswer;
+std::function<void(int16_t, int)> AnalyzerLogPageInvalid;
+std::function<void(int16_t)> SetLogQMAButtons;
+std::function<bool(int16_t)> AnalyzerDownloadRunning;
+std::function<void(int16_t, int, const std::string&)> StoreAdditionalInfo;
+std::function<void(int16_t)> CacheRelayFunctions;
+std::function<void(int16_t, bool)> EnableInputSettingsControls;
+std::function<bool(int16_t)> IsSetupUpdateNeeded;
+std::function<bool(int16_t)> IsSupportedFirmware;
+
+void ResetAll() {
+    IsModelInAppConfig = nullptr;
+    UnloadDeviceForms = nullptr;
+    CloseDeviceLogData = nullptr;
+    AdjustPollPeriods = nullptr;
+    RunSerialManagerTimer = nullptr;
+    SetTimerIntervals = nullptr;
+    SerialManagerInterval = nullptr;
+    UnloadGraphWindows = nullptr;
+    EnableDeviceMenu = nullptr;
+    ConnectCelvox = nullptr;
+    DisconnectCelvox = nullptr;
+    EndCallRequested = nullptr;
+    ModemState = nullptr;
+    ModemDelayMs = nullptr;
+    CancelLogPageRequests = nullptr;
+    ShowLogCommandResult = nullptr;
+    PollLogEraseEnd = nullptr;
+    CancelPendingReads = nullptr;
+    AnalyzerAnswer = nullptr;
+    AnalyzerLogPageInvalid = nullptr;
+    SetLogQMAButtons = nullptr;
+    AnalyzerDownloadRunning = nullptr;
+    StoreAdditionalInfo = nullptr;
+    CacheRelayFunctions = nullptr;
+    EnableInputSettingsControls = nullptr;
+    IsSetupUpdateNeeded = nullptr;
+    IsSupportedFirmware = nullptr;
+}
+
+}  // namespace LifeHooks

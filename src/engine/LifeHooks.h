@@ -1,0 +1,67 @@
+#pragma once
+// What the once-a-second engine work and the connection life cycle call in parts
+// of the program that come later (the main window, the log windows, the families,
+// the modem and cellular-unit link). Each part installs its own function at
+// start-up; an empty hook does the documented default.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace LifeHooks {
+
+// --- registry and main window
+// Global::IsModelInAppConfig: -1 when table ApplicationConfig lists the pair.
+// Default: the registry's table lookup.
+extern std::function<int16_t(const std::string& model, const std::string& variant)> IsModelInAppConfig;
+// Global::UnloadDeviceForms: unloads every window of the device. Default: the
+// engine closes the windows whose open flag is set.
+extern std::function<void(int16_t device)> UnloadDeviceForms;
+// Global::CloseDeviceLogData: closes the device's log workbook binding. Default: nothing.
+extern std::function<void(int16_t device)> CloseDeviceLogData;
+// Global::AdjustPollPeriods (opening flag -1/0, device). Default: the engine's own rule.
+extern std::function<void(int16_t opening, int16_t device)> AdjustPollPeriods;
+// Starts and stops the 20 ms scheduler timer and sets the intervals of the
+// three timers in ms, -1 leaving one as it is. Default: nothing (the tests drive
+// the ticks).
+extern std::function<void(bool run)> RunSerialManagerTimer;
+extern std::function<void(int serialManagerMs, int tmrMeasQueryMs, int measQueryMs)> SetTimerIntervals;
+extern std::function<int()> SerialManagerInterval;
+// Unloads the graph print window and the graph window. Default: nothing.
+extern std::function<void()> UnloadGraphWindows;
+// Enables or disables the Device menu while the wait dialog is shown. Default: nothing.
+extern std::function<void(bool enabled)> EnableDeviceMenu;
+
+// --- modem and cellular-unit link
+extern std::function<bool()> ConnectCelvox;     // default: true
+extern std::function<void()> DisconnectCelvox;  // default: nothing
+extern std::function<bool()> EndCallRequested;  // default: false
+extern std::function<int()> ModemState;         // default: 104 (connected)
+extern std::function<int()> ModemDelayMs;       // [Modem] Delay; default 0
+
+// --- instrument logs (KV 671 / 880) and analyzers
+extern std::function<void(int16_t device)> CancelLogPageRequests;
+extern std::function<void(int16_t device, int result)> ShowLogCommandResult;
+extern std::function<void(int16_t device)> PollLogEraseEnd;
+extern std::function<void(int16_t device)> CancelPendingReads;   // QMA2XX::CancelPendingReads
+// Analyzer answers the analyzer code keeps itself: measurement information
+// (codes 400..407) and log pages (201..326), and an invalid answer to a log page.
+extern std::function<void(int16_t device, int code, const std::string& data)> AnalyzerAnswer;
+extern std::function<void(int16_t device, int code)> AnalyzerLogPageInvalid;
+// Analyzers: a last-24-hours log download runs (no periodic requests meanwhile).
+extern std::function<bool(int16_t device)> AnalyzerDownloadRunning;
+// Analyzers: the device's log window buttons after a lost connection.
+extern std::function<void(int16_t device)> SetLogQMAButtons;
+// KV 880: KV880Code::StoreAdditionalInfo.
+extern std::function<void(int16_t device, int entry, const std::string& raw)> StoreAdditionalInfo;
+// KV 671: pH671Code::CacheRelayFunctions; Special::EnableInputSettingsControls.
+extern std::function<void(int16_t device)> CacheRelayFunctions;
+extern std::function<void(int16_t device, bool inputOn)> EnableInputSettingsControls;
+// KV 676: pH676Code::IsSetupUpdateNeeded.
+extern std::function<bool(int16_t device)> IsSetupUpdateNeeded;
+// Analyzers: QMA2XX::IsSupportedFirmware (default true).
+extern std::function<bool(int16_t device)> IsSupportedFirmware;
+
+// Restores every hook to its default (tests).
+void ResetAll();
+
+}  // namespace LifeHooks

@@ -1,0 +1,158 @@
+#include "engine/Polling.h"
+
+#include <algorithm>
+
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "engine/Identify.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/SerialClass.h"
+#include "platform/Ini.h"
+#include "platform/ProgramFolder.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
+
+namespace {
+
+constexpr int LogStampEntry = 183;
+
+int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
+
+bool IsAnalyzer(const DeviceRecord& r) { return Registry::IsAnalyzerCode(r.DeviceType) || r.Commtype == 1; }
+
+int ModemDelayMs() {
+    if (LifeHooks::ModemDelayMs) return LifeHooks::ModemDelayMs();
+    std::string out;
+    Platform::ReadProfileString(Platform::ProgramFile("kv41700.ini"), "Modem", "Delay", "0", out, 255);
+    try {
+        return std::stoi(out);
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+namespace Core {
+
+bool PollingEnabled() { return WorkOnline != 0 && ConnectBatchDone; }
+
+void PollDevice(int device) {
+    DeviceRecord& r = Devices.at(device);
+    PollingState& p = PollingStates.at(device);
+    if (r.Connected == 0) return;
+    if (r.Answering == 0) {
+        r.LogDue = 0;
+        // Started again now and then until it answers.
+        if (!PollingEnabled()) return;
+        if (p.StatusPeriod < 3) p.StatusPeriod = 3;
+        if (++p.StatusTicks >= p.StatusPeriod) {
+            p.StatusTicks = 0;
+            SerialClass* link = DeviceLinks.Find(device);
+            if (!link || (!link->HasQueued() && !link->Busy())) {
+                int16_t ident = r.IdentState;
+                Trial::Prepare(device);
+                StartDevice(device);
+                r.IdentState = ident;
+            }
+        }
+        return;
+    }
+    p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
+    p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;
+    p.SettingsPeriod = Clamp16(static_cast<long>(r.InstrSettingTime) * 60);
+    p.LogPeriod = r.LogTime;
+    if (!PollingEnabled()) return;
+    // A window opened since the connect gets its readings, status and settings at once.
+    if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
+
+    if (LifeHooks::AnalyzerDownloadRunning && LifeHooks::AnalyzerDownloadRunning(static_cast<int16_t>(device))) {
+        // No periodic requests while an analyzer's last-24-hours log is read.
+        p.MeasTicks = p.StatusTicks = p.SettingsTicks = 0;
+    }
+
+    if (++p.StatusTicks >= p.StatusPeriod) {
+        p.StatusTicks = 0;
+        if (IsAnalyzer(r)) RequestAnalyzerValues(device, true);
+        RequestStatus(device, true);
+    }
+    if (++p.MeasTicks >= p.MeasPeriod) {
+        p.MeasTicks = 0;
+        RequestMeasurements(device, false);
+    }
+    if (r.ReqInstrSetting != 0 && ++p.SettingsTicks >= p.SettingsPeriod) {
+        p.SettingsTicks = 0;
+        RequestAllSettings(device, false);
+    }
+    if (p.LogTicks < 32000) ++p.LogTicks;
+    CommandEntry& stamp = CommandTable[device][LogStampEntry];
+    if (p.LogTicks >= p.LogPeriod && stamp.Valid != 0) {
+        p.LogTicks = 0;
+        r.LogDue = -1;
+        // The next sample waits for a newly accepted reading.
+        if (r.DeviceType != "KV676") stamp.Valid = 0;
+    }
+}
+
+}  // namespace Core
+
+namespace Global {
+
+int16_t ComputeMinRefreshTime(int device) {
+    DeviceRecord& r = Devices.at(device);
+    PollingState& p = PollingStates.at(device);
+    bool analyzer = Registry::IsAnalyzerCode(r.DeviceType);
+    if (CommMode != 2) {
+        p.StatusPeriod = analyzer ? r.DisplaySettingTime : 3;
+        return 0;
+    }
+    int delay = ModemDelayMs() / 1000;
+    int n = 0;
+    for (int i = 1; i <= 3; ++i)
+        if (CommandTable[device][i].Requested != 0) ++n;
+    long result = static_cast<long>(delay) * n;
+    if (r.DeviceType == "DI671" || r.DeviceType == "FKV55" || r.DeviceType == "KV676") result += 2L * delay;
+    p.StatusPeriod = analyzer ? r.DisplaySettingTime : static_cast<int16_t>(n + 3);
+    return Clamp16(result);
+}
+
+void RaiseDisplaySettingTime(int minimum, int device) {
+    DeviceRecord& r = Devices.at(device);
+    if (r.DisplaySettingTime < minimum + 5) r.DisplaySettingTime = Clamp16(minimum + 5L);
+}
+
+void AdjustPollPeriods(int16_t opening, int16_t device) {
+    if (LifeHooks::AdjustPollPeriods) {
+        LifeHooks::AdjustPollPeriods(opening, device);
+        return;
+    }
+    int n = 0;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 || d == device) ++n;
+    int factor = CommMode == 2 ? 15 : 2;
+    if (opening != 0) {
+        for (int d = 1; d <= MaxDevices; ++d) {
+            DeviceRecord& r = Devices[d];
+            if (r.DeviceWindowOpen == 0 && d != device) continue;
+            if (r.KeypadWindowOpen != 0) {
+                r.MinPollPeriod = 0;
+                continue;
+            }
+            r.MinPollPeriod = Clamp16(static_cast<long>(factor) * (n - 1));
+            if (PollingStates[d].StatusPeriod < r.MinPollPeriod) PollingStates[d].StatusPeriod = r.MinPollPeriod;
+        }
+        return;
+    }
+    if (device >= 1 && device <= MaxDevices) Devices[device].MinPollPeriod = 0;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        DeviceRecord& r = Devices[d];
+        if (d == device || r.DeviceWindowOpen == 0 || r.MinPollPeriod <= 0) continue;
+        int16_t period = Clamp16(static_cast<long>(factor) * (n - 2));
+        r.MinPollPeriod = period;
+        if (period > 0 && period < PollingStates[d].StatusPeriod)
+            PollingStates[d].StatusPeriod = std::max(period, r.DisplaySettingTime);
+    }
+}
+
+}  // namespace Global

@@ -1,0 +1,30 @@
+#pragma once
+// The periodic requests of the connected devices, counted once a second, and the
+// period rules that the families' engine set-up and the window arrangement use.
+#include <cstdint>
+
+namespace Core {
+
+// Once a second for one device: derives the periods from the record, counts the
+// status, measurement, settings and log ticks and queues what is due. A connected
+// device that does not answer has its LogDue cleared and is started again every
+// status period, so that it is found again when it answers.
+void PollDevice(int device);
+// True while the periodic requests run: the program works online and no batch of
+// connects is running.
+bool PollingEnabled();
+
+}  // namespace Core
+
+namespace Global {
+
+// Seconds the device needs for one round of readings over the remote modem; also
+// sets its status period. 0 outside the remote-modem mode.
+int16_t ComputeMinRefreshTime(int device);
+// DisplaySettingTime := minimum + 5 when it is lower; never lowers it.
+void RaiseDisplaySettingTime(int minimum, int device);
+// Spreads the poll periods of the open device windows when one opens (-1) or
+// closes (0).
+void AdjustPollPeriods(int16_t opening, int16_t device);
+
+}  // namespace Global

@@ -1,0 +1,127 @@
+// The work of each timer tick and the re-entry guards.
+#include <QAction>
+
+#include "MainWindowFixture.h"
+#include "app/GuardedTimer.h"
+#include "app/ImgLib.h"
+
+using MainWindowTimersTest = MainWindowTest;
+
+TEST_F(MainWindowTimersTest, ANestedTickIsIgnored) {
+    auto& f = LoadedFrame();
+    auto& e = EngineHooks::engine();
+    auto& l = EngineHooks::links();
+    CommMode = 2;
+    struct Case {
+        const char* name;
+        GuardedTimer* timer;
+        std::function<void()>* work;
+    };
+    for (Case c : {Case{"SerialManagerTimer", f.SerialManagerTimer, &e.SerialManagerTick},
+                   Case{"MeasQueryTimer", f.MeasQueryTimer, &e.DispatchResponses},
+                   Case{"tmrMeasQuery", f.tmrMeasQuery, &l.ManageModemLink}}) {
+        SCOPED_TRACE(c.name);
+        int runs = 0;
+        *c.work = [&] {
+            ++runs;
+            c.timer->Tick();  // a tick delivered while the handler runs (a modal dialog, a wait)
+        };
+        c.timer->Tick();
+        EXPECT_EQ(runs, 1);
+        c.timer->Tick();  // the guard is released afterwards
+        EXPECT_EQ(runs, 2);
+        EXPECT_TRUE(AppState::TickFree);
+    }
+}
+
+TEST_F(MainWindowTimersTest, AFailingTickReleasesItsGuard) {
+    auto& f = LoadedFrame();
+    int runs = 0;
+    EngineHooks::engine().SerialManagerTick = [&] {
+        ++runs;
+        throw std::runtime_error("port gone");
+    };
+    f.SerialManagerTimer->Tick();
+    f.SerialManagerTimer->Tick();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
+    auto& f = LoadedFrame();
+    auto& e = EngineHooks::engine();
+    std::vector<std::string> order;
+    e.DispatchResponses = [&] { order.push_back("dispatch"); };
+    e.PollDevice = [&](int d) { order.push_back("poll" + std::to_string(d)); };
+    e.RefreshDeviceWindows = [&] { order.push_back("refresh"); };
+    f.MeasQueryTimer->Tick();
+    ASSERT_EQ(order.size(), 33u);
+    EXPECT_EQ(order.front(), "dispatch");
+    EXPECT_EQ(order[1], "poll1");
+    EXPECT_EQ(order[31], "poll31");
+    EXPECT_EQ(order.back(), "refresh");
+}
+
+TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThirdTick) {
+    auto& f = LoadedFrame();
+    auto& l = EngineHooks::links();
+    int relayouts = 0, modem = 0;
+    l.RelayoutInModemMode = [&] { ++relayouts; };
+    l.ManageModemLink = [&] { ++modem; };
+    CommMode = 0;
+    for (int i = 0; i < 3; ++i) f.tmrMeasQuery->Tick();
+    EXPECT_EQ(relayouts, 1);
+    EXPECT_EQ(modem, 0);
+    CommMode = 2;
+    for (int i = 0; i < 6; ++i) f.tmrMeasQuery->Tick();
+    EXPECT_EQ(relayouts, 3);
+    EXPECT_EQ(modem, 6);
+    // TickFree held by the link code: the tick does nothing.
+    AppState::TickFree = false;
+    f.tmrMeasQuery->Tick();
+    EXPECT_EQ(modem, 6);
+    AppState::TickFree = true;
+}
+
+TEST_F(MainWindowTimersTest, IdleMinutesRaiseACheckAtTheThird) {
+    auto& img = ImgLib::Instance();
+    EXPECT_EQ(img.CheckModemTimer->Interval(), 60000);
+    EXPECT_FALSE(img.CheckModemTimer->Enabled());
+    auto& s = EngineHooks::linkState();
+    s.ModemState = 104;
+    img.CheckModemTimer->Tick();
+    img.CheckModemTimer->Tick();
+    // A minute with an answering device neither counts nor resets.
+    Devices[7].Answering = -1;
+    img.CheckModemTimer->Tick();
+    EXPECT_EQ(s.IdleMinuteCount, 2);
+    EXPECT_FALSE(s.CheckRequested);
+    Devices[7].Answering = 0;
+    img.CheckModemTimer->Tick();
+    EXPECT_TRUE(s.CheckRequested);
+    EXPECT_EQ(s.IdleMinuteCount, 0);
+    // Without a call up nothing counts.
+    s.CheckRequested = false;
+    s.ModemState = 101;
+    for (int i = 0; i < 4; ++i) img.CheckModemTimer->Tick();
+    EXPECT_EQ(s.IdleMinuteCount, 0);
+    EXPECT_FALSE(s.CheckRequested);
+}
+
+TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {
+    auto& img = ImgLib::Instance();
+    auto& b = img.NetConfigData;
+    EXPECT_EQ(b.RecordSource, "NetConfig");
+    b.DatabaseName = Db();
+    b.Refresh();
+    ASSERT_FALSE(b.Recordset().Eof());
+    EXPECT_TRUE(b.Recordset().HasField("WorkOnline"));
+    b.Close();
+    EXPECT_FALSE(b.IsOpen());
+    EXPECT_THROW(b.Recordset(), Platform::DbError);
+    // A missing table is a trapped failure of the caller's operation.
+    DataBinding other("Access", "NoSuchTable");
+    other.DatabaseName = Db();
+    EXPECT_THROW(other.Refresh(), Platform::DbError);
+    EXPECT_EQ(img.PictureClipLeaf.size(), 1u);
+    EXPECT_EQ(img.PictureClipClock.size(), 8u);
+}

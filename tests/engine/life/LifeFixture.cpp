@@ -1,0 +1,226 @@
+#include "LifeFixture.h"
+
+#include <QCloseEvent>
+
+#include <unistd.h>
+
+#include "engine/ChangeMarks.h"
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Dispatch.h"
+#include "engine/EngineHooks.h"
+#include "engine/Init.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
+#include "engine/WaitForm.h"
+#include "platform/Ini.h"
+#include "registry/NetConfig.h"
+#include "platform/ProgramFolder.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+
+namespace LifeTest {
+
+void ResetEngine() {
+    for (DeviceRecord& d : Devices) {
+        d = DeviceRecord{};
+        d.Address = 100;
+        d.MaxTimeDevAccess = 2000;
+        d.MaxCmdSent = 7;
+        d.MaxAttemptDevice = 3;
+        d.IdentState = 2;
+        d.Commtype = 2;
+        d.DisplaySettingTime = 10;
+        d.InstrSettingTime = 10;
+        d.LogTime = 10;
+        d.DeviceType = "0";
+        d.DeviceModel = "0";
+    }
+    for (PollingState& p : PollingStates) p = PollingState{};
+    Init::InitCommandTable();
+    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
+    DeviceLinks.Clear();
+    Scheduler::Reset();
+    Comm::MSComm1().SetPortOpen(false);
+    CommMode = 0;
+    ComPort = 1;
+    BaudRate = 9600;
+    CelvoxLink = 0;
+    WorkOnline = -1;
+    PortNotOpen = -1;
+    AfterConnectRefreshDone.fill(0);
+    LastAnswer = QueuedCommand{};
+    ResetLifeState();
+    LifeHooks::ResetAll();
+    WaitForm::CloseCurrent();
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
+}
+
+std::string Text(int n) { return LanguageTexts(n); }
+
+void SetUpDevice(int device, int address, int commtype, const std::string& type) {
+    DeviceRecord& d = Devices[device];
+    d.Configured = -1;
+    d.Enabled = -1;
+    d.Address = static_cast<int16_t>(address);
+    d.Commtype = static_cast<int16_t>(commtype);
+    d.DeviceType = type;
+    d.Location = "Plant";
+    d.InstrumentID = static_cast<int16_t>(device - 1);
+}
+
+void InstallNativeSet(int device) {
+    DeviceTemplates& t = CommandTemplates[device];
+    t[1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
+    t[2] = {TemplateType::Measurement, 1000, 16, "PHR", 1};
+    t[3] = {TemplateType::Measurement, 1000, 16, "MVR", 2};
+    t[4] = {TemplateType::Measurement, 1000, 16, "TMR", 3};
+    t[5] = {TemplateType::GetSetting, 2000, 35, "GET", 0};
+    t[6] = {TemplateType::SetSetting, 2000, 40, "SET", 0};
+    t[7] = {TemplateType::Password, 1500, 16, "PWD", 43};
+    const double limits[4][2] = {{0, 0}, {0, 14}, {-2000, 2000}, {-10, 150}};
+    for (int e = 1; e <= 3; ++e) {
+        CommandEntry& c = CommandTable[device][e];
+        c.Requested = -1;
+        c.ExtraValues = 1;
+        c.FollowCodes[1] = 9;
+        c.MinValue = Variant(limits[e][0]);
+        c.MaxValue = Variant(limits[e][1]);
+    }
+    CommandTable[device][9].Requested = -1;
+}
+
+void InstallSettings(int device) {
+    for (int e : {46, 47}) {
+        CommandEntry& c = CommandTable[device][e];
+        c.Requested = -1;
+        c.State = 3;
+        c.CodeText = Variant(e == 46 ? "01" : "02");
+        c.Scale = 10;
+        c.MinValue = Variant(0);
+        c.MaxValue = Variant(200);
+    }
+}
+
+void AddNetworkRow(int device, const std::string& location, const std::string& type) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Network (Location, configured, InstrumentID, DeviceType, DeviceModel, enabled) "
+                "VALUES (?, -1, ?, ?, '0', -1)",
+                {Platform::DbValue(location), Platform::DbValue(device - 1), Platform::DbValue(type)});
+}
+
+void AddKnownModel(const std::string& type, const std::string& variant) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES (?, ?)",
+                {Platform::DbValue(type), Platform::DbValue(variant)});
+}
+
+TestDeviceWindow::TestDeviceWindow(int device, const std::string& type) : device_(device) {
+    NrOfDevice = device;
+    TypeOfDevice = type;
+    lost = new QLabel("Lost connection", this);
+    lost->setObjectName("LostConnectionLabel");
+    lost->hide();
+}
+
+void TestDeviceWindow::Attach() {
+    // As the window factory does: the after-connect requests are due again.
+    AfterConnectRefreshDone[device_] = 0;
+    Devices[device_].DeviceWindow = this;
+    Devices[device_].DeviceWindowOpen = -1;
+}
+
+bool TestDeviceWindow::valid(int paramIndex, std::string& pValue, int device, bool update) {
+    validCalls.emplace_back(paramIndex, pValue);
+    if (refuseAll) return false;
+    if (paramIndex == 9) {
+        if (update) {
+            CommandTable[device][9].Value = Variant(pValue);
+            CommandTable[device][9].Valid = -1;
+        }
+        return true;
+    }
+    bool ok = Core::ValidateNumericValue(paramIndex, pValue, device, update);
+    if (ok && update && paramIndex >= 1 && paramIndex <= 5) {
+        CommandTable[device][182].Valid = -1;   // date and time of the last reading
+        CommandTable[device][183].Valid = -1;
+    }
+    return ok;
+}
+
+void TestDeviceWindow::UpdateLCD() {
+    ++lcd;
+    lcdTimes.push_back(Platform::TickMs());
+}
+
+void TestDeviceWindow::closeEvent(QCloseEvent* e) {
+    closed = true;
+    Devices[device_].DeviceWindowOpen = 0;
+    e->accept();
+}
+
+TestSettingsWindow::TestSettingsWindow(int device) : device_(device) {
+    DeviceNo = device;
+    panel = new QLabel(this);
+    panel->setObjectName("StatusBarSSPanel");
+    setButton = new QPushButton("Set", this);
+    setButton->setObjectName("CmdInstrumentID_0");
+}
+
+void TestSettingsWindow::Attach() {
+    Devices[device_].SettingsWindow = this;
+    Devices[device_].SettingsWindowOpen = -1;
+}
+
+void TestSettingsWindow::closeEvent(QCloseEvent* e) {
+    closed = true;
+    Devices[device_].SettingsWindowOpen = 0;
+    e->accept();
+}
+
+Wire::Wire() : folder(true) {
+    ResetEngine();
+    std::string path = sim.OpenPty();
+    Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
+    Platform::ForgetCachedProfiles();
+    ComPort = 3;
+    Init::OpenCommPort();
+    PortNotOpen = 0;
+    Platform::SetShellService(this);
+}
+
+Wire::~Wire() {
+    Platform::SetShellService(nullptr);
+    ResetEngine();
+}
+
+void Wire::Tick() {
+    if (onTick) onTick();
+    Scheduler::SerialManagerTimer();
+    for (int i = 0; i < 6; ++i) {
+        sim.Poll();
+        usleep(100);
+    }
+    clock.Advance(20);
+    if (++ticks % 50 == 0) Core::MeasQueryTimer();
+}
+
+void Wire::RunSeconds(double seconds) {
+    int n = static_cast<int>(seconds * 50);
+    for (int i = 0; i < n; ++i) Tick();
+}
+
+bool Wire::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    int n = static_cast<int>(maxSeconds * 50);
+    for (int i = 0; i < n; ++i) {
+        if (done()) return true;
+        Tick();
+    }
+    return done();
+}
+
+}  // namespace LifeTest

@@ -1,0 +1,134 @@
+#pragma once
+// The engine in a known state, a device window and a settings window of a test
+// family, and a clock-driven loop that runs the 20 ms and 1000 ms timers against
+// the instrument simulator on a pseudo-terminal.
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "engine/EngineState.h"
+#include "platform/Shell.h"
+#include "registry/DeviceWindow.h"
+#include "sim/Simulator.h"
+
+namespace LifeTest {
+
+// Devices, tables, links, scheduler, ports, hooks and shared flags back to start;
+// the program works online; the English texts of the program folder are loaded.
+void ResetEngine();
+// Language text n.
+std::string Text(int n);
+// A configured and enabled own-protocol (or other protocol) device.
+void SetUpDevice(int device, int address, int commtype = 0, const std::string& type = "ZI640");
+// Templates of a small own-protocol family: 1 MDR, 2..4 the readings PHR, MVR,
+// TMR (entries 1..3, each with a status letter for entry 9), 5 GET, 6 SET, 7 PWD.
+void InstallNativeSet(int device);
+// Settings 46 ("01") and 47 ("02") in step with the instrument, numbers 0..200
+// with one decimal.
+void InstallSettings(int device);
+// The Network row and the ApplicationConfig row that identification needs.
+void AddNetworkRow(int device, const std::string& location, const std::string& type);
+void AddKnownModel(const std::string& type, const std::string& variant);
+
+// A device window of the test family: accepts numeric readings in range (and
+// stamps entry 183 as the families do), status letters, and settings in range.
+class TestDeviceWindow : public QWidget, public DeviceWindow {
+    Q_OBJECT
+public:
+    TestDeviceWindow(int device, const std::string& type);
+    bool valid(int paramIndex, std::string& pValue, int NrOfDevice, bool UpdateParamTable) override;
+    void UpdateLedsStatus() override { ++leds; }
+    void UpdateLCD() override;
+    void NewLogRecord() override { ++logRecords; }
+    bool PrepareLogFile() override { return true; }
+    void InitDevEngine(int) override {}
+    QWidget* Widget() override { return this; }
+    // Opens the window on its device: reference and open flag.
+    void Attach();
+
+    bool LostConnectionShown() const { return !lost->isHidden(); }
+    // The KV 676 window's own check of set and save answers (LastAnswer).
+    Q_INVOKABLE bool specialValidation() {
+        ++specialCalls;
+        return specialHandles;
+    }
+    int specialCalls = 0;
+    bool specialHandles = false;
+
+    int leds = 0, lcd = 0, logRecords = 0;
+    std::vector<int64_t> lcdTimes;           // tick counts of the UpdateLCD calls
+    std::vector<std::pair<int, std::string>> validCalls;
+    bool refuseAll = false;
+    bool closed = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int device_;
+    QLabel* lost;
+};
+
+class TestSettingsWindow : public QWidget, public SettingsWindow {
+    Q_OBJECT
+public:
+    explicit TestSettingsWindow(int device);
+    void LoadInformation() override { ++loads; }
+    void FillSettingsReport() override {}
+    QWidget* Widget() override { return this; }
+    void Attach();
+
+    QLabel* panel;
+    QPushButton* setButton;
+    int loads = 0;
+    bool closed = false;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    int device_;
+};
+
+// A window reached only by name: a status line and LoadInformation.
+class NamedWindow : public QWidget {
+    Q_OBJECT
+public:
+    NamedWindow() {
+        auto* panel = new QLabel(this);
+        panel->setObjectName("StatusBarSSPanel");
+    }
+    Q_INVOKABLE void LoadInformation() { ++loads; }
+    int loads = 0;
+};
+
+// Runs the engine against the simulator on a pseudo-terminal; also the window
+// events of a waiting connect (Platform::Shell().DoEvents runs one 20 ms tick).
+class Wire : public Platform::ShellService {
+public:
+    Wire();
+    ~Wire() override;
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+    bool OpenUrl(const std::string&) override { return true; }
+    void DoEvents() override { Tick(); }
+
+    // One 20 ms tick; the 1000 ms timer runs every 50th.
+    void Tick();
+    void RunSeconds(double seconds);
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs during every tick (an operator's action in the middle of a wait).
+    std::function<void()> onTick;
+
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScopedManualClock clock;
+    TestSupport::ScriptedMessageBoxes boxes;
+    kvsim::Simulator sim;
+    int ticks = 0;
+};
+
+}  // namespace LifeTest
