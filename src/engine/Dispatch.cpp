@@ -1,6 +1,5 @@
 #include "engine/Dispatch.h"
 
-#include <clocale>
 #include <cctype>
 #include <vector>
 
@@ -17,6 +16,8 @@
 #include "engine/WindowCalls.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "services/FormatMessage.h"
+#include "services/IniFiles.h"
 #include "registry/DeviceWindow.h"
 
 namespace {
@@ -33,17 +34,6 @@ bool IsOneCharAnswer(const std::string& t) {
 }
 
 bool SpeaksModbus(const DeviceRecord& r) { return r.Commtype == 1 || r.Commtype == 2 || r.Commtype == 4; }
-
-std::string FormatWithValues(std::string text, const std::vector<std::string>& values) {
-    size_t from = 0;
-    for (const auto& v : values) {
-        size_t at = text.find("%v", from);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, v);
-        from = at + v.size();
-    }
-    return text;
-}
 
 // The mnemonic of the device's template that asks for entry code.
 std::string MnemonicFor(int device, int code) {
@@ -148,7 +138,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
         ControlOnRetryPending = -1;
         if (EventLogControlOff != 0) {
             EventLogControlOff = 0;
-            Platform::MsgBox(FormatWithValues(EngineText::Get(4737), {std::to_string(device)}),
+            Platform::MsgBox(Set671::FormatMessage(EngineText::Get(4737), {device}),
                              Platform::MbExclamation);
         }
     }
@@ -235,11 +225,6 @@ std::vector<std::string> SplitAt(const std::string& text, char sep) {
         parts.push_back(text.substr(from, at - from));
         from = at + 1;
     }
-}
-
-char LocaleDecimal() {
-    const std::lconv* lc = std::localeconv();
-    return (lc && lc->decimal_point && *lc->decimal_point) ? *lc->decimal_point : '.';
 }
 
 }  // namespace
@@ -376,12 +361,7 @@ void RequeueRejectedRequest(int device, int code) {
 
 bool ValidateNumericValue(int entry, std::string& value, int device, bool store) {
     try {
-        char sep = LocaleDecimal();
-        for (char& ch : value)
-            if ((ch == ',' || ch == '.') && ch != sep) {
-                ch = sep;
-                break;
-            }
+        Global::ToLocaleDecimal(value);
         CommandEntry& e = CommandTable.at(device).at(entry);
         auto number = ParseNumber(value);
         if (!number || e.Scale == 0) return false;
@@ -421,7 +401,7 @@ void ShowLogIntervalResult(bool ok) {
     if (ok)
         Platform::MsgBox(EngineText::Get(4710), Platform::MbInformation, EngineText::Get(4712));
     else
-        Platform::MsgBox(FormatWithValues(EngineText::Get(4711), {}), Platform::MbCritical, EngineText::Get(4712));
+        Platform::MsgBox(Set671::FormatMessage(EngineText::Get(4711)), Platform::MbCritical, EngineText::Get(4712));
 }
 
 }  // namespace Global

@@ -12,6 +12,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/Modbus.h"
 #include "platform/MessageBox.h"
+#include "services/FormatMessage.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/ModelCatalogue.h"
@@ -35,17 +36,6 @@ std::string Mid(const std::string& s, size_t from1, size_t count) {
 }
 
 // Replaces the k-th "%v" of the template by the k-th argument.
-std::string FormatWithValues(std::string text, const std::vector<std::string>& values) {
-    size_t from = 0;
-    for (const auto& v : values) {
-        size_t at = text.find("%v", from);
-        if (at == std::string::npos) break;
-        text.replace(at, 2, v);
-        from = at + v.size();
-    }
-    return text;
-}
-
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
     return Global::IsModelInAppConfig(model, variant) != 0;
@@ -131,7 +121,7 @@ Identity ParseIdentity(const std::string& text, bool modbus) {
 
 void ReportIdentityChange(int device) {
     std::string prompt = EngineText::Get(286) + "\n" +
-                         FormatWithValues(EngineText::Get(285), {std::to_string(device)}) + "\n" +
+                         Set671::FormatMessage(EngineText::Get(285), {device}) + "\n" +
                          EngineText::Get(287);
     Platform::MsgBox(prompt, Platform::MbCritical, EngineText::Get(288));
     Devices.at(device).IdentState = 2;

@@ -1,0 +1,207 @@
+// The once-a-second polling of one device and the period rules, on the queues
+// alone (nothing goes on a line here).
+#include <gtest/gtest.h>
+
+#include "LifeFixture.h"
+#include "engine/Core.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Polling.h"
+#include "engine/SerialClass.h"
+#include "registry/NetConfig.h"
+
+using namespace LifeTest;
+
+namespace {
+
+class Polling : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngine();
+        SetUpDevice(4, 4, 0);
+        InstallNativeSet(4);
+        InstallSettings(4);
+        CommandTemplates[4][8] = {TemplateType::Status, 1000, 10, "STA", 7};
+        CommandTable[4][7].Requested = -1;
+        Devices[4].Connected = -1;
+        Devices[4].Answering = -1;
+        Devices[4].IdentState = 1;
+        AfterConnectRefreshDone[4] = -1;
+    }
+    void TearDown() override { ResetEngine(); }
+
+    // Runs `seconds` polls; returns, per second (1-based), the texts queued in it.
+    std::vector<std::vector<std::string>> Run(int seconds) {
+        std::vector<std::vector<std::string>> out;
+        for (int s = 0; s < seconds; ++s) {
+            Core::PollDevice(4);
+            std::vector<std::string> queued;
+            for (auto* q : {&DeviceLinks[4].HighQueue(), &DeviceLinks[4].LowQueue()})
+                for (const auto& c : *q) queued.push_back(c.Text);
+            DeviceLinks[4].ClearTxBuffers();
+            out.push_back(queued);
+        }
+        return out;
+    }
+    static std::vector<int> SecondsWith(const std::vector<std::vector<std::string>>& run, const std::string& text) {
+        std::vector<int> seconds;
+        for (size_t s = 0; s < run.size(); ++s)
+            if (std::find(run[s].begin(), run[s].end(), text) != run[s].end()) seconds.push_back(static_cast<int>(s) + 1);
+        return seconds;
+    }
+
+    TestSupport::TempProgramFolder folder{false};
+};
+
+TEST_F(Polling, ReadingsAndStatusFollowTheirPeriods) {
+    struct Case {
+        int minPoll, display;
+        bool keypad;
+        std::vector<int> readings, status;
+    };
+    const Case cases[] = {
+        {0, 3, false, {3, 6, 9}, {3, 6, 9}},
+        {4, 3, false, {4, 8}, {4, 8}},          // the larger of the two
+        {0, 5, true, {5}, {3, 6, 9}},           // status every 3 s with the keypad open
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.minPoll << "/" << c.display << (c.keypad ? " keypad" : ""));
+        Devices[4].MinPollPeriod = static_cast<int16_t>(c.minPoll);
+        Devices[4].DisplaySettingTime = static_cast<int16_t>(c.display);
+        Devices[4].KeypadWindowOpen = c.keypad ? -1 : 0;
+        PollingStates[4] = PollingState{};
+        auto run = Run(9);
+        EXPECT_EQ(SecondsWith(run, "PHR"), c.readings);
+        EXPECT_EQ(SecondsWith(run, "STA"), c.status);
+        EXPECT_EQ(PollingStates[4].MeasPeriod, std::max(c.minPoll, c.display));
+    }
+}
+
+TEST_F(Polling, SettingsAreReadAgainOnlyWhenAsked) {
+    Devices[4].InstrSettingTime = 1;   // minutes
+    Devices[4].DisplaySettingTime = 100;
+    Devices[4].ReqInstrSetting = 0;
+    EXPECT_TRUE(SecondsWith(Run(61), "GET01").empty());
+    Devices[4].ReqInstrSetting = -1;
+    PollingStates[4] = PollingState{};
+    EXPECT_EQ(SecondsWith(Run(61), "GET01"), std::vector<int>{60});
+    EXPECT_EQ(PollingStates[4].SettingsPeriod, 60);
+}
+
+TEST_F(Polling, ASampleIsDueOncePerLogTimeWithANewReading) {
+    Devices[4].LogTime = 3;
+    Devices[4].DisplaySettingTime = 100;
+    CommandEntry& stamp = CommandTable[4][183];
+    std::vector<int> due;
+    for (int s = 1; s <= 10; ++s) {
+        if (s == 1 || s == 8) stamp.Valid = -1;   // readings accepted in seconds 1 and 8 only
+        Core::PollDevice(4);
+        if (Devices[4].LogDue) due.push_back(s);
+        Devices[4].LogDue = 0;
+    }
+    EXPECT_EQ(due, (std::vector<int>{3, 8}));
+    EXPECT_EQ(stamp.Valid, 0) << "the next sample waits for a new reading";
+
+    Devices[4].DeviceType = "KV676";
+    stamp.Valid = -1;
+    PollingStates[4].LogTicks = 10;
+    Core::PollDevice(4);
+    EXPECT_EQ(stamp.Valid, -1);
+}
+
+TEST_F(Polling, ASilentDeviceIsStartedAgainAndLogsNothing) {
+    Devices[4].Answering = 0;
+    Devices[4].LogDue = -1;
+    CommandTable[4][183].Valid = -1;
+    auto run = Run(7);
+    EXPECT_EQ(Devices[4].LogDue, 0);
+    EXPECT_TRUE(SecondsWith(run, "PHR").empty());
+    EXPECT_EQ(SecondsWith(run, "MDR"), (std::vector<int>{3, 6}));
+    EXPECT_EQ(Devices[4].IdentState, 1) << "a restart keeps what the device was";
+}
+
+TEST_F(Polling, NothingIsQueuedOfflineOrWhileABatchOfConnectsRuns) {
+    Devices[4].DisplaySettingTime = 1;
+    WorkOnline = 0;
+    EXPECT_TRUE(SecondsWith(Run(3), "PHR").empty());
+    WorkOnline = -1;
+    ConnectBatchDone = false;
+    EXPECT_TRUE(SecondsWith(Run(3), "PHR").empty());
+    ConnectBatchDone = true;
+    EXPECT_FALSE(SecondsWith(Run(3), "PHR").empty());
+    Devices[4].Connected = 0;
+    EXPECT_TRUE(SecondsWith(Run(3), "PHR").empty());
+}
+
+TEST_F(Polling, AfterConnectRequestsFollowTheOpeningOfTheWindow) {
+    Devices[4].DisplaySettingTime = 100;
+    TestDeviceWindow window(4, "ZI640");
+    window.Attach();   // clears the after-connect flag, as the factory does
+    auto run = Run(2);
+    EXPECT_EQ(SecondsWith(run, "PHR"), std::vector<int>{1});
+    EXPECT_EQ(SecondsWith(run, "STA"), std::vector<int>{1});
+    EXPECT_EQ(AfterConnectRefreshDone[4], -1);
+}
+
+TEST(PollPeriods, MinimumRefreshTimeOverTheModem) {
+    struct Case {
+        int mode;
+        const char* type;
+        int delayMs, requested;
+        int result, status;
+    };
+    const Case cases[] = {
+        {0, "ZI640", 2500, 3, 0, 3},
+        {2, "ZI640", 2500, 3, 6, 6},      // 2 s x 3 readings; status period 3 + 3
+        {2, "ZI640", 2999, 2, 4, 5},      // the fraction of a second is dropped
+        {2, "DI671", 2500, 3, 10, 6},     // + 2 x delay for the KV 671
+        {2, "DO880", 2500, 3, 6, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.type);
+        ResetEngine();
+        CommMode = static_cast<int16_t>(c.mode);
+        Devices[4].DeviceType = c.type;
+        int delay = c.delayMs;
+        LifeHooks::ModemDelayMs = [delay] { return delay; };
+        for (int e = 1; e <= c.requested; ++e) CommandTable[4][e].Requested = -1;
+        EXPECT_EQ(Global::ComputeMinRefreshTime(4), c.result);
+        EXPECT_EQ(PollingStates[4].StatusPeriod, c.status);
+    }
+    ResetEngine();
+    Devices[4].DeviceType = "QMA26";
+    Devices[4].DisplaySettingTime = 12;
+    Global::ComputeMinRefreshTime(4);
+    EXPECT_EQ(PollingStates[4].StatusPeriod, 12) << "analyzers take their display period";
+
+    Devices[4].DisplaySettingTime = 10;
+    Global::RaiseDisplaySettingTime(6, 4);
+    EXPECT_EQ(Devices[4].DisplaySettingTime, 11);
+    Global::RaiseDisplaySettingTime(2, 4);
+    EXPECT_EQ(Devices[4].DisplaySettingTime, 11) << "never lowered";
+    ResetEngine();
+}
+
+TEST(PollPeriods, OpenWindowsShareTheLine) {
+    ResetEngine();
+    for (int d : {1, 2, 3}) {
+        Devices[d].DeviceWindowOpen = -1;
+        Devices[d].DisplaySettingTime = 2;
+        PollingStates[d].StatusPeriod = 3;
+    }
+    Devices[2].KeypadWindowOpen = -1;
+    Global::AdjustPollPeriods(-1, 3);
+    EXPECT_EQ(Devices[1].MinPollPeriod, 4);   // 2 s x (3 - 1)
+    EXPECT_EQ(Devices[2].MinPollPeriod, 0) << "a window with its keypad open keeps polling fast";
+    EXPECT_EQ(Devices[3].MinPollPeriod, 4);
+    EXPECT_EQ(PollingStates[1].StatusPeriod, 4);
+
+    Devices[3].DeviceWindowOpen = 0;
+    Global::AdjustPollPeriods(0, 3);
+    EXPECT_EQ(Devices[3].MinPollPeriod, 0);
+    EXPECT_EQ(Devices[1].MinPollPeriod, 2);   // 2 s x (3 - 2)
+    EXPECT_EQ(PollingStates[1].StatusPeriod, 2);
+    ResetEngine();
+}
+
+}  // namespace
