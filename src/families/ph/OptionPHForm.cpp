@@ -30,6 +30,12 @@ namespace {
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 int16_t Flag(bool on) { return on ? -1 : 0; }
+// The device window's height follows the logging flag; nothing while it is closed.
+void ResizeDeviceWindow(int16_t device) {
+    const DeviceRecord& r = Devices.at(device);
+    if (r.DeviceWindowOpen != 0 && r.DeviceWindow) Global::ResizeSelectedDeviceWindow(device);
+}
+
 QString TwoDigits(int v) { return v >= 0 && v < 10 ? QString("0%1").arg(v) : QString::number(v); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
@@ -303,12 +309,12 @@ void OptionPHForm::CheckGetLogClick() {
         if (!created) {
             CheckGetLog->setChecked(false);
             SetLogControlsEnabled(false);
-            Global::ResizeSelectedDeviceWindow(DeviceNo);
+            ResizeDeviceWindow(DeviceNo);
             Global::UpdateDblClickLabel(DeviceNo);
             return;
         }
         if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) {
-            Global::ResizeSelectedDeviceWindow(DeviceNo);
+            ResizeDeviceWindow(DeviceNo);
             Global::UpdateDblClickLabel(DeviceNo);
             return;
         }
@@ -321,7 +327,7 @@ void OptionPHForm::CheckGetLogClick() {
             return;
         }
         if (auto& h = PHLogLink::hooks(); h.UpdateRecordsCountLabel) h.UpdateRecordsCountLabel(DeviceNo);
-        Global::ResizeSelectedDeviceWindow(DeviceNo);
+        ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception&) {
         const QSignalBlocker block(CheckGetLog);
@@ -339,7 +345,7 @@ void OptionPHForm::ClearLogging() {
     if (r.DeviceWindowOpen != 0 && r.DeviceWindow)
         if (auto* w = dynamic_cast<DevPH*>(r.DeviceWindow)) w->LabelFullLog->hide();
     try {
-        if (PrepareLog != 0) Global::ResizeSelectedDeviceWindow(DeviceNo);
+        if (PrepareLog != 0) ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception&) {
     }
@@ -475,6 +481,14 @@ bool OptionPHForm::eventFilter(QObject* watched, QEvent* e) {
 namespace PHFamily {
 
 void OpenOptions(int16_t device, int captionText) {
+    const DeviceRecord& r = Devices.at(device);
+    if (captionText == 336) {  // the main window's Options command
+        if (r.Enabled == 0) return;
+        if (WorkOnline != 0 && r.Answering == 0) {
+            Global::ShowTextMessage(647, MessageStyle::Critical, 658);
+            return;
+        }
+    }
     OptionPHForm dlg(device, Devices.at(device).DeviceType);
     dlg.setWindowTitle(dlg.windowTitle() + " - " + Text(captionText) + "  " + QString::number(device));
     dlg.exec();

@@ -9,6 +9,7 @@
 #include <QTableWidget>
 
 #include "PHFixture.h"
+#include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "registry/DeviceWindowFactory.h"
@@ -38,6 +39,7 @@ TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
     AddDevice(2, 7, "ZO642", "223");
     Devices[2].LogRequest = -1;
     Devices[2].LogTime = 6;
+    ASSERT_TRUE(Core::ConnectDevice(2));
     DevPH* w = wire.Open(2);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Devices[2].DeviceModel, "223");

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "engine/CommLink.h"
+#include "engine/EngineState.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Init.h"
 #include "engine/LifeHooks.h"
@@ -57,6 +58,10 @@ void ResetEngine() {
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
     PHFamily::Register();
+    // The engine's services to the window factory, as the program installs them.
+    auto& svc = Registry::Services();
+    svc.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone[d] = 0; };
+    svc.DisconnectDevice = [](int16_t d) { Core::DisconnectDevice(d); };
 }
 
 void AddDevice(int device, int address, const std::string& type, const std::string& variant) {
@@ -66,11 +71,15 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
     d.Address = static_cast<int16_t>(address);
     d.Commtype = 0;
     d.DeviceType = type;
+    d.DeviceModel = variant;
     d.Location = "Plant";
     d.InstrumentID = static_cast<int16_t>(device - 1);
     d.ParamReq1 = d.ParamReq2 = d.ParamReq3 = -1;
     d.DisplaySettingTime = 5;
     d.EnableKeypad = -1;
+    // As the engine presets an own-protocol device before its window exists.
+    CommandTemplates[device][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
+    CommandTemplates[device][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
     auto db = Registry::OpenNetworkDatabase();
     db->Execute("INSERT INTO Network (Location, configured, InstrumentID, DeviceType, DeviceModel, enabled) "
                 "VALUES (?, -1, ?, ?, '0', -1)",
@@ -138,7 +147,7 @@ kvsim::PHInstrument& Wire::AddInstrument(int address, const std::string& type, c
 }
 
 DevPH* Wire::Open(int device) {
-    if (!Core::ConnectDevice(device)) return nullptr;
+    if (Devices[device].Connected != -1 && !Core::ConnectDevice(device)) return nullptr;
     if (Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0) != WindowOpenDone)
         return nullptr;
     return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);

@@ -187,6 +187,7 @@ TEST_F(PHWindows, ScreenshotsOfBothViewsAndTheOptionsDialog) {
 // ---------------------------------------------------------------- options
 
 TEST_F(PHWindows, OptionsLoadShowsTheRecordAndOkStoresItInTheNetworkTable) {
+    for (int d = 1; d <= 3; ++d) Devices[d].Location = "Plant";  // the location's slots are filled in order
     DeviceRecord& r = Devices[4];
     r.DisplaySettingTime = 30;
     r.InstrSettingTime = 15;  // outside 2..10: shown as 2
@@ -219,6 +220,7 @@ TEST_F(PHWindows, OptionsLoadShowsTheRecordAndOkStoresItInTheNetworkTable) {
     EXPECT_EQ(r.MaxSamples, 1000);
     EXPECT_EQ(r.RemarksShow, 0);
 
+    for (const auto& b : boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
     // A restart: the record comes back from Network.mdb.
     Core::ResetDeviceTable();
     Global::LoadNetworkFromDB("Plant");
@@ -271,7 +273,7 @@ TEST_F(PHWindows, LoggingBoxActsAtOnce) {
     Registry::Services().CreateDeviceLogFile = [&](int16_t) { return created; };
     OptionPHForm dlg(4, "ZO642");
     dlg.show();
-    dlg.repaint();
+    dlg.grab();  // the first paint
     ASSERT_TRUE(dlg.InteractiveReady());
     dlg.CheckGetLog->setChecked(true);
     EXPECT_FALSE(dlg.CheckGetLog->isChecked()) << "no workbook chosen";
