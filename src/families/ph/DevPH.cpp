@@ -62,6 +62,14 @@ void Place(QWidget* w, int left, int top, int width = -1, int height = -1) {
     }
 }
 
+// A right-aligned display field grows to the left when its text needs more room
+// than its design width, so that no digit is cut off.
+void FitRight(QLabel* l) {
+    const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 4;
+    const QRect g = l->geometry();
+    if (needed > g.width()) l->setGeometry(g.right() + 1 - needed, g.top(), needed, g.height());
+}
+
 QString Css(uint32_t rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
@@ -243,7 +251,10 @@ void DevPH::UpdateLCD() {
             QLabel* unit = LabelsArray[2 * k + 1];
             value->setVisible(fields[k]->visible);
             unit->setVisible(fields[k]->visible);
-            if (fields[k]->visible) value->setText(QString::fromStdString(fields[k]->text));
+            if (fields[k]->visible) {
+                value->setText(QString::fromStdString(fields[k]->text));
+                FitRight(value);
+            }
             if (fields[k]->unit) {
                 unit->setText(QString::fromStdString(*fields[k]->unit));
                 unit->adjustSize();
@@ -329,6 +340,8 @@ void DevPH::Load() {
         if (id.size() >= 10) version += id[9];
         ModelLabel->setText(Text(291) + " " + QString::fromStdString(version));
         ModelLabel->adjustSize();
+        // A long model name pushes the model label to the right rather than under it.
+        ModelLabel->move(std::max(Px(1320), TypeLabel->geometry().right() + Px(150)), Px(2385));
         setWindowTitle(Text(6));
         LabelsArray[1]->setText("pH");
         LabelsArray[3]->setText("mV");
@@ -466,6 +479,7 @@ void DevPH::MousePress(Qt::MouseButton button, bool onGrid) {
 
 void DevPH::showEvent(QShowEvent* e) {
     Load();
+    Global::UpdateKeypadFrame(static_cast<int16_t>(NrOfDevice));
     QWidget::showEvent(e);
 }
 

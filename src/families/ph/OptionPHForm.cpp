@@ -42,6 +42,7 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, bool bol
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->move(Px(left), Px(top));
+    l->setMinimumWidth(Px(480));  // room for a changing number
     if (bold) l->setStyleSheet("font-weight: bold;");
     return l;
 }

@@ -19,6 +19,7 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
+#include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
 using namespace PHTest;
@@ -164,6 +165,12 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
 }
 
 TEST_F(PHWindows, ScreenshotsOfBothViewsAndTheOptionsDialog) {
+    // The English texts, as the program has them at start-up.
+    folder.WriteFile("kv41700.ini", "[General]\nDictionary=0\n");
+    Global::ReadProductIniSettings();
+    ASSERT_TRUE(Menu::LoadLanguageList());
+    Global::LoadLanguageTexts();
+    CommandTable[4][25].Value = Variant("ZO64222321");
     DevPH* w = Open(4);
     ASSERT_NE(w, nullptr);
     CommandTable[4][1].Value = Variant(7.02);
