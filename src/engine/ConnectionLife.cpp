@@ -110,6 +110,7 @@ void ChangeWorkOnlineState(bool online) {
 void DisconnectDevice(int device) {
     if (device < 1 || device > MaxDevices) return;
     DeviceRecord& r = Devices[device];
+    bool wasStarted = r.Connected != 0 || r.Answering != 0;
     r.Connected = 0;
     r.Answering = 0;
     DeviceLinks[device].Unconnect();
@@ -118,7 +119,9 @@ void DisconnectDevice(int device) {
         CommandTable[device][i].ErrorFlag = 0;
     }
     Init::ResetDeviceCommandTable(device);
-    if ((CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
+    // The unit's session ends with the last device that was using it (once, not
+    // again for every device that was never started).
+    if (wasStarted && (CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
         LifeHooks::DisconnectCelvox)
         LifeHooks::DisconnectCelvox();
     bool otherOpen = false;
@@ -135,6 +138,13 @@ void DisconnectAll() {
         if (IsDeviceActive(d)) DisconnectDevice(d);
     if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(false);
     if (CelvoxMode() && CommMode != 5 && LifeHooks::DisconnectCelvox) LifeHooks::DisconnectCelvox();
+}
+
+void InstallWindowServices() {
+    DeviceWindowServices& s = Registry::Services();
+    if (!s.DisconnectDevice) s.DisconnectDevice = [](int16_t d) { DisconnectDevice(d); };
+    if (!s.ClearAfterConnectRefresh) s.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone.at(d) = 0; };
+    if (!s.AdjustPollPeriods) s.AdjustPollPeriods = [](int16_t opening, int16_t d) { Global::AdjustPollPeriods(opening, d); };
 }
 
 void FlushInput() {
@@ -210,13 +220,12 @@ void DisconnectAllAndCloseWindows() {
 namespace Remote {
 
 void SetSessionTimers(int device) {
+    if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
     if (!LifeHooks::SetTimerIntervals) return;
-    if (Devices.at(device).DeviceType == "KV676") {
-        if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
+    if (Devices.at(device).DeviceType == "KV676")
         LifeHooks::SetTimerIntervals(20, 20, 100);
-    } else {
+    else
         LifeHooks::SetTimerIntervals(-1, 300, -1);
-    }
 }
 
 void RestoreSessionTimers() {

@@ -23,6 +23,10 @@ void ChangeWorkOnlineState(bool online);
 void DisconnectDevice(int device);
 // Disconnects every configured and enabled device and stops the 20 ms timer.
 void DisconnectAll();
+// Gives the device-window factory the engine's part of opening and closing a
+// window (disconnect, the after-connect flag, the poll periods), where no other
+// part has installed its own.
+void InstallWindowServices();
 // Drops whatever waits in the input of the line.
 void FlushInput();
 // The body of the 1000 ms timer: answer dispatch, polling of every device, window
@@ -42,7 +46,7 @@ namespace Remote {
 // scheduler at 20 ms, tmrMeasQuery at 20 ms and the 1000 ms timer at 100 ms; the
 // other families only tmrMeasQuery at 300 ms.
 void SetSessionTimers(int device);
-// Back to 1000 ms for tmrMeasQuery and the once-a-second timer and the saved
-// interval for the scheduler.
+// Back to 1000 ms for tmrMeasQuery and the once-a-second timer, and the scheduler
+// to the interval it had when the session began.
 void RestoreSessionTimers();
 }  // namespace Remote

@@ -7,6 +7,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/Float.h"
 #include "engine/Identify.h"
@@ -138,7 +139,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
         ControlOnRetryPending = -1;
         if (EventLogControlOff != 0) {
             EventLogControlOff = 0;
-            Platform::MsgBox(Set671::FormatMessage(EngineText::Get(4737), {device}),
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}),
                              Platform::MbExclamation);
         }
     }
@@ -399,9 +400,9 @@ namespace Global {
 
 void ShowLogIntervalResult(bool ok) {
     if (ok)
-        Platform::MsgBox(EngineText::Get(4710), Platform::MbInformation, EngineText::Get(4712));
+        Platform::MsgBox(LanguageTexts(4710), Platform::MbInformation, LanguageTexts(4712));
     else
-        Platform::MsgBox(Set671::FormatMessage(EngineText::Get(4711)), Platform::MbCritical, EngineText::Get(4712));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4711)), Platform::MbCritical, LanguageTexts(4712));
 }
 
 }  // namespace Global

@@ -9,8 +9,6 @@ int16_t CurrentDevice = 1;
 int16_t PortNotOpen = -1;
 int16_t DebugMode = 0;
 
-// ComPort, BaudRate, CommMode and CelvoxLink are the registry's (NetConfig).
-
 int16_t SerialRxOverflow = 0;
 std::string TcpReceiveBuffer;
 int32_t TcpReceiveLength = 0;

@@ -7,6 +7,7 @@
 
 #include "engine/EngineTypes.h"
 #include "registry/DeviceRecord.h"
+#include "registry/NetConfig.h"  // ComPort, BaudRate, CommMode, CelvoxLink
 
 using DeviceCommandTable = std::array<CommandEntry, MaxCommandEntry + 1>;
 using DeviceTemplates = std::array<CommandTemplate, MaxTemplateEntry + 1>;
@@ -28,13 +29,6 @@ extern int16_t CurrentDevice;
 extern int16_t PortNotOpen;
 // The hidden debug mode: frames are traced to debug.log.
 extern int16_t DebugMode;
-
-// Communication settings of the program (loaded from NetConfig at start-up and
-// edited by the general settings dialog).
-extern int16_t ComPort;
-extern int32_t BaudRate;
-extern int16_t CommMode;
-extern int16_t CelvoxLink;
 
 // Set by the serial port's receive-overflow event.
 extern int16_t SerialRxOverflow;

@@ -7,6 +7,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
 #include "engine/LifeHooks.h"
@@ -120,10 +121,10 @@ Identity ParseIdentity(const std::string& text, bool modbus) {
 }
 
 void ReportIdentityChange(int device) {
-    std::string prompt = EngineText::Get(286) + "\n" +
-                         Set671::FormatMessage(EngineText::Get(285), {device}) + "\n" +
-                         EngineText::Get(287);
-    Platform::MsgBox(prompt, Platform::MbCritical, EngineText::Get(288));
+    std::string prompt = LanguageTexts(286) + "\n" +
+                         Set671::FormatMessage(LanguageTexts(285), {device}) + "\n" +
+                         LanguageTexts(287);
+    Platform::MsgBox(prompt, Platform::MbCritical, LanguageTexts(288));
     Devices.at(device).IdentState = 2;
     DisconnectDevice(device);
     if (LifeHooks::CloseDeviceLogData) LifeHooks::CloseDeviceLogData(static_cast<int16_t>(device));
@@ -155,6 +156,7 @@ bool CheckDeviceIdentity(int device) {
 void HandleIdentification(int device, const std::string& text, bool modbus) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
+    if (r.Connected == 0) return;              // a late answer of a device no longer started
     if (modbus && text.size() <= 10) return;   // not an identification text
     if (!modbus && text.size() == 1) {
         // A refusal of the identification: the instrument is there but not identified.

@@ -21,7 +21,8 @@ extern std::function<void(int16_t device)> CloseDeviceLogData;
 // Global::AdjustPollPeriods (opening flag -1/0, device). Default: the engine's own rule.
 extern std::function<void(int16_t opening, int16_t device)> AdjustPollPeriods;
 // Starts and stops the 20 ms scheduler timer and sets the intervals of the
-// three timers (ms). Default: nothing (the tests drive the ticks).
+// three timers in ms, -1 leaving one as it is. Default: nothing (the tests drive
+// the ticks).
 extern std::function<void(bool run)> RunSerialManagerTimer;
 extern std::function<void(int serialManagerMs, int tmrMeasQueryMs, int measQueryMs)> SetTimerIntervals;
 extern std::function<int()> SerialManagerInterval;

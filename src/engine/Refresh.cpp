@@ -5,6 +5,7 @@
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
@@ -18,8 +19,8 @@ namespace {
 constexpr int Red = 255;
 constexpr int DarkBlue = 12582912;  // C00000h: blue 192
 
-std::string ThreeBlanks(int text) { return "   " + EngineText::Get(text); }
-std::string TwoBlanks(int text) { return "  " + EngineText::Get(text); }
+std::string ThreeBlanks(int text) { return "   " + LanguageTexts(text); }
+std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsAnalyzer(const DeviceRecord& r) { return Registry::IsAnalyzerCode(r.DeviceType); }
 bool IsLogFamily(const DeviceRecord& r) {
@@ -271,14 +272,14 @@ void UpdateKeypadStatusBar(int device) {
     CommandEntry& display = CommandTable[device][10];
     if (display.Requested == 0 && r.Answering == 0) display.Requested = -1;
     bool waiting = RemoteControl::bWaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);
-    if (waiting) WindowCalls::SetStatusPanel(w, " " + EngineText::Get(4172));
+    if (waiting) WindowCalls::SetStatusPanel(w, " " + LanguageTexts(4172));
     switch (RemoteControl::RemoteControlLCDStatus) {
         case 0:
         case 1:
             if (!waiting) WindowCalls::SetStatusPanel(w, " ");
             break;
-        case 3: WindowCalls::SetStatusPanel(w, EngineText::Get(4199)); break;
-        case 5: WindowCalls::SetStatusPanel(w, EngineText::Get(4171)); break;
+        case 3: WindowCalls::SetStatusPanel(w, LanguageTexts(4199)); break;
+        case 5: WindowCalls::SetStatusPanel(w, LanguageTexts(4171)); break;
         default: break;
     }
 }

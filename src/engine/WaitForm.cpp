@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineHooks.h"
+#include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
@@ -30,16 +31,16 @@ std::string WithDevice(std::string text, int device) {
 
 WaitForm::WaitForm(int device, QWidget* parent) : QDialog(parent) {
     setObjectName("WaitForm");
-    setWindowTitle(QString::fromStdString(EngineText::Get(TextCaption)));
+    setWindowTitle(QString::fromStdString(LanguageTexts(TextCaption)));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     clock_ = new QLabel(this);
     clock_->setObjectName("PictureClipClock");
     clock_->setAlignment(Qt::AlignCenter);
-    message_ = new QLabel(QString::fromStdString(WithDevice(EngineText::Get(TextWaiting), device)), this);
+    message_ = new QLabel(QString::fromStdString(WithDevice(LanguageTexts(TextWaiting), device)), this);
     message_->setObjectName("WaitLabel");
     message_->setWordWrap(true);
-    cancelAll_ = new QPushButton(QString::fromStdString(EngineText::Get(TextCancelAll)), this);
+    cancelAll_ = new QPushButton(QString::fromStdString(LanguageTexts(TextCancelAll)), this);
     cancelAll_->setObjectName("CancelAllButton");
     layout->addWidget(clock_);
     layout->addWidget(message_);

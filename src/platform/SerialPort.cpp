@@ -237,8 +237,13 @@ void SerialPort::Poll() {
     if (fd_ < 0) return;
     while (!out_.empty()) {
         ssize_t n = ::write(fd_, out_.data(), out_.size());
-        if (n <= 0) break;
-        out_.erase(0, static_cast<size_t>(n));
+        if (n > 0) {
+            out_.erase(0, static_cast<size_t>(n));
+            continue;
+        }
+        // A line that is gone (adapter unplugged) takes nothing more: what waits is lost.
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) out_.clear();
+        break;
     }
     bool lost = false;
     char buf[4096];

@@ -4,6 +4,8 @@
 
 #include "EngineFixture.h"
 #include "engine/Core.h"
+#include "engine/EngineServices.h"
+#include "registry/DeviceWindowFactory.h"
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
 
@@ -228,6 +230,26 @@ TEST_F(Queues, TableResetsAndGroups) {
     EXPECT_EQ(CommandTemplates[6][1].Mnemonic, "03");
     EXPECT_EQ(CommandTemplates[6][1].AnswerLen, 75);
     EXPECT_EQ(CommandTemplates[6][2].Type, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EngineServicesTest, TheDeviceWindowFactoryReachesTheEngine) {
+    EngineTest::ResetEngine();
+    EngineServices::Register();
+    DeviceWindowServices& s = Registry::Services();
+    AfterConnectRefreshDone[4] = -1;
+    s.ClearAfterConnectRefresh(4);
+    EXPECT_EQ(AfterConnectRefreshDone[4], 0);
+    s.SetLinkDeviceType(4, "KV676");
+    EXPECT_EQ(DeviceLinks[4].DeviceType(), "KV676");
+    s.SetCommandValue(4, 46, -1);
+    EXPECT_EQ(CommandTable[4][46].Value.ToText(), "-1");
+    s.ClearAfterConnectRefresh = nullptr;
+    s.SetLinkDeviceType = nullptr;
+    s.SetCommandValue = nullptr;
 }
 
 }  // namespace

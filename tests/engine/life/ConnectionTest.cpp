@@ -7,7 +7,10 @@
 #include <QPushButton>
 
 #include "LifeFixture.h"
+#include <unistd.h>
+
 #include "engine/ChangeMarks.h"
+#include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
@@ -121,9 +124,10 @@ TEST_F(Connection, IdentificationNamingAnotherModelIsReportedAndDisconnects) {
     inst.identification = "DI67191032";   // another instrument answers at this address
     EXPECT_FALSE(Core::ConnectDevice(4));
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
-    EXPECT_NE(wire.boxes.shown[0].prompt.find(EngineText::Get(286)), std::string::npos);
+    ASSERT_FALSE(Text(286).empty());
+    EXPECT_NE(wire.boxes.shown[0].prompt.find(Text(286)), std::string::npos);
     EXPECT_NE(wire.boxes.shown[0].prompt.find("device 4"), std::string::npos);
-    EXPECT_EQ(wire.boxes.shown[0].title, EngineText::Get(288));
+    EXPECT_EQ(wire.boxes.shown[0].title, Text(288));
     EXPECT_EQ(Devices[4].Connected, 0);
     EXPECT_EQ(Devices[4].IdentState, 2);
     EXPECT_TRUE(window.closed) << "the device's windows are unloaded";
@@ -136,7 +140,7 @@ TEST_F(Connection, ConnectedInstrumentThatNowNamesAnotherIdentityIsReported) {
     Core::QueueDeviceCommand(4, 1, 0, Variant(0), true);
     ASSERT_TRUE(wire.RunUntil([&] { return Devices[4].Connected == 0; }, 4));
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
-    EXPECT_EQ(wire.boxes.shown[0].title, EngineText::Get(288));
+    EXPECT_EQ(wire.boxes.shown[0].title, Text(288));
 }
 
 TEST_F(Connection, ConnectAllLeavesTheSilentDeviceUnidentifiedWhileTheOthersPoll) {
@@ -204,7 +208,7 @@ TEST_F(Connection, LostConnectionStepRunsWhenTheDeviceStopsAnsweringAndRecovers)
     ASSERT_TRUE(wire.RunUntil([&] { return window.LostConnectionShown(); }, 15));
     EXPECT_EQ(Devices[4].Answering, 0);
     EXPECT_EQ(Devices[4].Connected, -1) << "still connected: it is started again until it answers";
-    EXPECT_EQ(settings.panel->text().toStdString(), "   " + EngineText::Get(1704));
+    EXPECT_EQ(settings.panel->text().toStdString(), "   " + Text(1704));
 
     inst.fault = {};
     ASSERT_TRUE(wire.RunUntil([&] { return !window.LostConnectionShown(); }, 15));
@@ -212,6 +216,30 @@ TEST_F(Connection, LostConnectionStepRunsWhenTheDeviceStopsAnsweringAndRecovers)
     int polled = window.lcd;
     wire.RunSeconds(5);
     EXPECT_GT(window.lcd, polled) << "readings flow again";
+}
+
+TEST_F(Connection, FlushInputDropsWhatWaitsAndOpensAClosedPort) {
+    kvsim::Instrument& inst = NativeDevice(4, 4);
+    inst.fault = {kvsim::Fault::Late, -1, 500};
+    Comm::Write("04MDR\r");   // an answer nobody waits for
+    wire.RunSeconds(1);
+    for (int i = 0; i < 20 && Comm::InputCount() == 0; ++i) {
+        wire.sim.Poll();
+        usleep(1000);
+    }
+    ASSERT_GT(Comm::InputCount(), 0);
+    Core::FlushInput();
+    EXPECT_EQ(Comm::InputCount(), 0);
+    Comm::MSComm1().SetPortOpen(false);
+    Core::FlushInput();
+    EXPECT_TRUE(Comm::MSComm1().PortOpen());
+
+    CommMode = 5;
+    TcpReceiveBuffer = "\x02" "7.00\x03";
+    TcpReceiveLength = 6;
+    Core::FlushInput();
+    EXPECT_TRUE(TcpReceiveBuffer.empty());
+    EXPECT_EQ(TcpReceiveLength, 0);
 }
 
 struct TrialCase {

@@ -10,6 +10,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/Refresh.h"
 #include "engine/SerialClass.h"
 
 using namespace LifeTest;
@@ -140,6 +141,12 @@ TEST_F(Dispatch, IdentificationNeverReachesTheWindow) {
     EXPECT_TRUE(window.validCalls.empty());
     EXPECT_EQ(Devices[4].IdentState, 1);
     EXPECT_TRUE(Core::IsGroupChanged(4, 6));
+
+    // A late identification of a device that was disconnected meanwhile changes nothing.
+    Devices[4].Connected = 0;
+    Devices[4].IdentState = 3;
+    Answer(25, "ZI64052321");
+    EXPECT_EQ(Devices[4].IdentState, 3);
 }
 
 TEST_F(Dispatch, NoAnswerOfTheOwnProtocolKeepsTheQueuesButModbusDropsThem) {
@@ -216,8 +223,8 @@ TEST_F(Dispatch, LogCommandAnswersFollowTheLogTable) {
         EXPECT_EQ(cancelled, c.cancelled);
         if (c.box) {
             ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].prompt, EngineText::Get(c.box));
-            EXPECT_EQ(boxes.shown[0].title, EngineText::Get(4712));
+            EXPECT_EQ(boxes.shown[0].prompt, Text(c.box));
+            EXPECT_EQ(boxes.shown[0].title, Text(4712));
         } else {
             EXPECT_TRUE(boxes.shown.empty());
         }
@@ -272,6 +279,61 @@ TEST_F(Dispatch, MissingEventLogAndResetAnswers) {
     EXPECT_EQ(Queued(true), std::vector<std::string>{"PHR"});
     EXPECT_EQ(CommandTable[4][162].Valid, -1);
     EXPECT_EQ(CommandTable[4][162].ErrorFlag, 0);
+}
+
+TEST_F(Dispatch, SetAndSaveAnswersOfTheKV676GoToTheWindowsOwnCheckFirst) {
+    Devices[4].DeviceType = "KV676";
+    window.specialHandles = true;
+    Answer(46, "\x06", 8);   // answer to a SET (template entry 8)
+    EXPECT_EQ(window.specialCalls, 1);
+    EXPECT_TRUE(window.validCalls.empty());
+    Answer(40, "\x06", 22);  // answer to SAV
+    EXPECT_EQ(window.specialCalls, 2);
+    EXPECT_EQ(LastAnswer.ReqEntry, 22);
+    window.specialHandles = false;
+    Answer(46, "+0150", 8);
+    EXPECT_EQ(window.specialCalls, 3);
+    EXPECT_EQ(window.validCalls.size(), 1u) << "not handled there: on to valid";
+    Answer(1, "7.00", 2);
+    EXPECT_EQ(window.specialCalls, 3) << "other answers do not go there";
+}
+
+TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
+    Devices[4].DeviceType = "KV676";
+    CommandTemplates[4][8] = {TemplateType::SetSetting, 2000, 40, "SET", 0};
+    CommandTemplates[4][22] = {TemplateType::SettingsSave, 10000, 16, "SAV", 40};
+    SettingsTransferPending = -1;
+    DeviceLinks[4].AddBufferLow([] {
+        QueuedCommand c;
+        c.Text = "SETG01+0000001FF";
+        c.Type = TemplateType::SetSetting;
+        return c;
+    }());
+    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    EXPECT_TRUE(Queued(true).empty()) << "a set is still waiting";
+    DeviceLinks[4].ClearTxBuffers();
+    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    EXPECT_EQ(Queued(true), std::vector<std::string>{"SAV"});
+    EXPECT_EQ(WriteTransaction676, -1);
+    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    EXPECT_EQ(Queued(true).size(), 1u) << "once";
+
+    // When the save answer has ended the transfer, the settings window shows its outcome.
+    SettingsTransferPending = 0;
+    Devices[4].Answering = -1;
+    Devices[4].LastCmdType = TemplateType::SettingsSave;
+    CommandTable[4][46].Valid = CommandTable[4][47].Valid = -1;
+    struct Case {
+        int sets, save, ack, state;
+    };
+    for (const Case& c : {Case{-1, 0, 0, 8}, Case{0, -1, 0, 9}, Case{0, 0, -1, 7}, Case{0, 0, 0, 0}}) {
+        SetsRefused676 = static_cast<int16_t>(c.sets);
+        SaveRefused676 = static_cast<int16_t>(c.save);
+        SaveAcknowledged676 = static_cast<int16_t>(c.ack);
+        EXPECT_EQ(Core::GetSettingsWindowState(4), c.state);
+    }
+    WriteTransaction676 = 0;
+    EXPECT_EQ(Core::GetSettingsWindowState(4), 2);
 }
 
 TEST(ValueChecks, NumericRangeOptionsAndDigits) {

@@ -17,7 +17,9 @@
 #include "engine/WaitForm.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
+#include "platform/ProgramFolder.h"
 #include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
 
 namespace LifeTest {
 
@@ -53,7 +55,12 @@ void ResetEngine() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
 }
+
+std::string Text(int n) { return LanguageTexts(n); }
 
 void SetUpDevice(int device, int address, int commtype, const std::string& type) {
     DeviceRecord& d = Devices[device];

@@ -19,8 +19,10 @@
 namespace LifeTest {
 
 // Devices, tables, links, scheduler, ports, hooks and shared flags back to start;
-// the program works online.
+// the program works online; the English texts of the program folder are loaded.
 void ResetEngine();
+// Language text n.
+std::string Text(int n);
 // A configured and enabled own-protocol (or other protocol) device.
 void SetUpDevice(int device, int address, int commtype = 0, const std::string& type = "ZI640");
 // Templates of a small own-protocol family: 1 MDR, 2..4 the readings PHR, MVR,
@@ -50,6 +52,13 @@ public:
     void Attach();
 
     bool LostConnectionShown() const { return !lost->isHidden(); }
+    // The KV 676 window's own check of set and save answers (LastAnswer).
+    Q_INVOKABLE bool specialValidation() {
+        ++specialCalls;
+        return specialHandles;
+    }
+    int specialCalls = 0;
+    bool specialHandles = false;
 
     int leds = 0, lcd = 0, logRecords = 0;
     std::vector<int64_t> lcdTimes;           // tick counts of the UpdateLCD calls
@@ -84,6 +93,18 @@ protected:
 
 private:
     int device_;
+};
+
+// A window reached only by name: a status line and LoadInformation.
+class NamedWindow : public QWidget {
+    Q_OBJECT
+public:
+    NamedWindow() {
+        auto* panel = new QLabel(this);
+        panel->setObjectName("StatusBarSSPanel");
+    }
+    Q_INVOKABLE void LoadInformation() { ++loads; }
+    int loads = 0;
 };
 
 // Runs the engine against the simulator on a pseudo-terminal; also the window

@@ -1,0 +1,197 @@
+// The once-a-second window refresh: what the device window is asked to draw and
+// log, and the status lines of the settings, special-options and remote keypad
+// windows, read back from the windows' controls.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "LifeFixture.h"
+#include "engine/ChangeMarks.h"
+#include "engine/Core.h"
+#include "engine/EngineHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Refresh.h"
+#include "engine/SerialClass.h"
+#include "engine/WindowCalls.h"
+
+using namespace LifeTest;
+
+namespace {
+
+class Refresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngine();
+        SetUpDevice(4, 4, 0);
+        InstallNativeSet(4);
+        InstallSettings(4);
+        Devices[4].Connected = -1;
+        Devices[4].Answering = -1;
+        window.Attach();
+    }
+    void TearDown() override { ResetEngine(); }
+
+    TestSupport::TempProgramFolder folder{false};
+    TestDeviceWindow window{4, "ZI640"};
+};
+
+TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
+    struct Case {
+        bool changed, due, logging;
+        int lcd, log;
+        bool dueAfter;
+    };
+    const Case cases[] = {
+        {false, true, true, 0, 0, true},   // the sample waits for a new reading
+        {true, false, true, 1, 0, false},
+        {true, true, false, 1, 0, false},  // due but logging off: dropped
+        {true, true, true, 1, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.changed << c.due << c.logging);
+        window.lcd = window.logRecords = window.leds = 0;
+        if (c.changed) Core::MarkGroupChanged(4, 0);
+        Devices[4].LogDue = c.due ? -1 : 0;
+        Devices[4].LogRequest = c.logging ? -1 : 0;
+        Core::RefreshDeviceWindows();
+        EXPECT_EQ(window.leds, 1);
+        EXPECT_EQ(window.lcd, c.lcd);
+        EXPECT_EQ(window.logRecords, c.log);
+        EXPECT_EQ(Devices[4].LogDue != 0, c.dueAfter);
+        EXPECT_FALSE(Core::IsGroupChanged(4, 0));
+        EXPECT_FALSE(Core::IsEntryChanged(4, 1));
+    }
+    CommandTable[4][7].Changed = -1;
+    Core::RefreshDeviceWindows();
+    EXPECT_FALSE(Core::IsEntryChanged(4, 7)) << "the status word's mark lasts one pass";
+}
+
+TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
+    TestSettingsWindow settings(4);
+    settings.Attach();
+    struct Case {
+        const char* what;
+        int connected, answering, lastType;
+        bool allValid;
+        int pendingBefore;
+        std::string caption;
+        int colour;
+        int setEnabled;   // -1 unchanged
+        int pendingAfter;
+    };
+    const std::string t1700 = "   " + Text(1700), t1701 = "   " + Text(1701),
+                      t1702 = "   " + Text(1702), t1703 = "   " + Text(1703),
+                      t1704 = "   " + Text(1704);
+    const Case cases[] = {
+        {"not connected", 0, 0, 0, true, 0, t1703, 255, -1, 0},
+        {"not answering", -1, 0, 0, true, 0, t1704, 255, -1, 0},
+        {"reading", -1, -1, 7, false, -1, t1700, 255, 0, 0},
+        {"writing", -1, -1, 9, false, 0, t1701, 255, -1, -1},
+        {"still reading some", -1, -1, 1, false, 0, " ", 255, -1, 0},
+        {"all read", -1, -1, 1, true, 0, t1702, 12582912, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Devices[4].Connected = static_cast<int16_t>(c.connected);
+        Devices[4].Answering = static_cast<int16_t>(c.answering);
+        Devices[4].LastCmdType = static_cast<int16_t>(c.lastType);
+        CommandTable[4][46].Valid = -1;
+        CommandTable[4][47].Valid = c.allValid ? -1 : 0;
+        SettingsTransferPending = static_cast<int16_t>(c.pendingBefore);
+        settings.setButton->setEnabled(c.setEnabled != 1);
+        bool before = settings.setButton->isEnabled();
+        Core::RefreshDeviceWindows();
+        EXPECT_EQ(settings.panel->text().toStdString(), c.caption);
+        EXPECT_EQ(WindowCalls::StatusForeColor(&settings), c.colour);
+        EXPECT_EQ(settings.setButton->isEnabled(), c.setEnabled == -1 ? before : c.setEnabled == 1);
+        EXPECT_EQ(SettingsTransferPending, c.pendingAfter);
+    }
+    // All read while a transfer is pending: nothing changes.
+    settings.panel->setText("x");
+    SettingsTransferPending = -1;
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(settings.panel->text().toStdString(), "x");
+}
+
+TEST_F(Refresh, SettingsWindowReloadsWhenItsGroupsChanged) {
+    TestSettingsWindow settings(4);
+    settings.Attach();
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(settings.loads, 0);
+    for (int g : {3, 2, 6, 4}) {
+        SCOPED_TRACE(g);
+        settings.loads = 0;
+        Devices[4].GroupChanged0 = 0;
+        Core::MarkGroupChanged(4, g);
+        Core::RefreshDeviceWindows();
+        EXPECT_EQ(settings.loads, 1);
+        for (int h : {3, 2, 6, 4}) EXPECT_FALSE(Core::IsGroupChanged(4, h));
+    }
+}
+
+TEST_F(Refresh, SpecialAndKeypadWindowsByName) {
+    NamedWindow special, keypad;
+    Devices[4].SpecialWindow = &special;
+    Devices[4].SpecialWindowOpen = -1;
+    Devices[4].KeypadWindow = &keypad;
+    Devices[4].KeypadWindowOpen = -1;
+    Devices[4].LastCmdType = 7;
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(special.loads, 0) << "only when group 5, 1 or 8 changed";
+    EXPECT_EQ(keypad.loads, 1) << "every second";
+    Core::MarkEntryChanged(4, 8);
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(special.loads, 1);
+    EXPECT_EQ(WindowCalls::StatusCaption(&special), "   " + Text(4172));
+    EXPECT_FALSE(Core::IsGroupChanged(4, 1));
+
+    RemoteControl::RemoteControlLCDStatus = 3;
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4199));
+    Devices[4].Answering = 0;
+    CommandTable[4][10].Requested = 0;
+    RemoteControl::RemoteControlLCDStatus = 5;
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4171));
+    EXPECT_EQ(CommandTable[4][10].Requested, -1) << "the display is asked for while the device is silent";
+
+    // A window without the members asked for is tolerated.
+    QWidget bare;
+    Devices[4].SpecialWindow = &bare;
+    Core::MarkEntryChanged(4, 8);
+    EXPECT_NO_THROW(Core::RefreshDeviceWindows());
+}
+
+TEST_F(Refresh, LostConnectionClosesTheLogWindowsAndShowsTheLabel) {
+    Devices[4].DeviceType = "DI671";
+    QWidget data, lots;
+    auto* get = new QWidget(&lots);
+    get->setObjectName("LogLotsCmd_0");
+    get->setProperty("Tag", "2");
+    data.show();
+    lots.show();
+    Devices[4].LogDataWindow = &data;
+    Devices[4].LogDataWindowOpen = -1;
+    Devices[4].LogLotsWindow = &lots;
+    Devices[4].LogLotsWindowOpen = -1;
+    Devices[4].NativeTrialFailed = -1;
+    Core::RefreshDeviceWindows();
+    EXPECT_FALSE(window.LostConnectionShown());
+    EXPECT_TRUE(data.isVisible());
+
+    Devices[4].Answering = 0;
+    Core::RefreshDeviceWindows();
+    EXPECT_TRUE(window.LostConnectionShown());
+    EXPECT_FALSE(data.isVisible());
+    EXPECT_FALSE(lots.isVisible());
+    EXPECT_EQ(get->property("Tag").toString().toStdString(), "1");
+    EXPECT_EQ(Devices[4].LogDataWindowOpen, 0);
+    EXPECT_EQ(Devices[4].LogLotsWindowOpen, 0);
+    EXPECT_EQ(Devices[4].NativeTrialFailed, 0);
+
+    Devices[4].Answering = -1;
+    Core::RefreshDeviceWindows();
+    EXPECT_FALSE(window.LostConnectionShown());
+}
+
+}  // namespace
