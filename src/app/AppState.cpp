@@ -6,16 +6,12 @@ void ResetForStartUp() {
     ResStringBase = 0;
     NetWindowLoaded = 0;
     GprsCall = "0";
-    DebugMode = 0;
     SelectedDevice = 0;
     AskLogFileName = 0;
     ConnectingAll = 0;
     OpenLogAtOnce = 0;
     CloseLogOnCancel = 0;
     TickFree = true;
-    SerialRxOverflow = 0;
-    TcpReceiveBuffer.clear();
-    TcpReceiveLength = 0;
 }
 
 }  // namespace AppState

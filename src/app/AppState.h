@@ -16,7 +16,6 @@ namespace AppState {
 inline int16_t ResStringBase = 0;
 inline int16_t NetWindowLoaded = 0;  // -1 while the network window is loaded
 inline std::string GprsCall = "0";   // "1": start the GPRS link with a modem call
-inline int16_t DebugMode = 0;        // hidden debug mode from [Manufacturer] Debug
 
 // Commands of the main window and the device windows share these.
 inline int16_t SelectedDevice = 0;
@@ -28,10 +27,8 @@ inline int16_t CloseLogOnCancel = 0;
 // The 1234 ms timer's re-entry guard.
 inline bool TickFree = true;
 
-// The serial port's receive overrun and the TCP client's received data.
-inline int16_t SerialRxOverflow = 0;
-inline std::string TcpReceiveBuffer;
-inline int TcpReceiveLength = 0;
+// DebugMode, SerialRxOverflow, TcpReceiveBuffer and TcpReceiveLength are the
+// engine's values (engine/EngineState.h).
 
 // Gives every value above its start-up state.
 void ResetForStartUp();

@@ -1,5 +1,11 @@
 #include "app/EngineHooks.h"
 
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Dispatch.h"
+#include "engine/Polling.h"
+#include "engine/Refresh.h"
+#include "engine/Scheduler.h"
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
@@ -11,6 +17,18 @@ namespace {
 // The procedures that already exist: the device table and the locations.
 Engine MakeEngine() {
     Engine e;
+    e.SerialManagerTick = [] { Scheduler::SerialManagerTimer(); };
+    e.DispatchResponses = [] { Core::DispatchResponses(); };
+    e.PollDevice = [](int device) { Core::PollDevice(device); };
+    e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };
+    e.ChangeWorkOnlineState = [](bool online) {
+        Core::ChangeWorkOnlineState(online);
+        return true;
+    };
+    e.DisconnectAllAndCloseWindows = [] { Global::DisconnectAllAndCloseWindows(); };
+    e.SetDtr = [](bool on) {
+        if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetDTREnable(on);
+    };
     e.ResetDeviceTable = [] { Core::ResetDeviceTable(); };
     e.InitLocations = [] { Core::InitLocations(); };
     e.CommMode = [] { return static_cast<int>(::CommMode); };

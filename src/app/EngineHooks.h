@@ -1,8 +1,9 @@
 #pragma once
 // The entry points through which the main window's timers and commands reach
 // the communication engine and the modem/cellular/TCP links. Each is a function
-// object: the engine and the link code plug their procedures in when they start;
-// an empty one does nothing (or answers with the neutral value noted).
+// object whose default is the engine's procedure where it exists (EngineHooks.cpp);
+// the link code plugs its procedures in when it starts; an empty one does nothing
+// (or answers with the neutral value noted). Tests replace them to record calls.
 #include <cstdint>
 #include <functional>
 #include <string>

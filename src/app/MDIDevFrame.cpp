@@ -20,6 +20,10 @@
 #include "app/ImgLib.h"
 #include "app/Password.h"
 #include "app/ProgramPassword.h"
+#include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
+#include "engine/LifeHooks.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -87,6 +91,19 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
 
+    // The engine starts and stops the scheduler and sets the intervals while a
+    // remote keypad window is open (-1 keeps an interval).
+    LifeHooks::RunSerialManagerTimer = [this](bool run) { SerialManagerTimer->SetEnabled(run); };
+    LifeHooks::SerialManagerInterval = [this] { return SerialManagerTimer->Interval(); };
+    LifeHooks::SetTimerIntervals = [this](int serialManagerMs, int tmrMeasQueryMs, int measQueryMs) {
+        if (serialManagerMs >= 0) SerialManagerTimer->SetInterval(serialManagerMs);
+        if (tmrMeasQueryMs >= 0) tmrMeasQuery->SetInterval(tmrMeasQueryMs);
+        if (measQueryMs >= 0) MeasQueryTimer->SetInterval(measQueryMs);
+    };
+    // The TCP client's close and error events come to the main window.
+    Comm::WS().OnClose = [this] { WS_Close(); };
+    Comm::WS().OnError = [this](int number, const std::string& description) { WS_Error(number, description); };
+
     auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
     connect(help, &QShortcut::activated, this, [this] {
         if (AppHooks::services().ShowHelpTopic) AppHooks::services().ShowHelpTopic(HelpContextID);
@@ -105,7 +122,13 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
 }
 
 MDIDevFrame::~MDIDevFrame() {
-    if (instance == this) instance = nullptr;
+    if (instance != this) return;
+    instance = nullptr;
+    LifeHooks::RunSerialManagerTimer = {};
+    LifeHooks::SerialManagerInterval = {};
+    LifeHooks::SetTimerIntervals = {};
+    Comm::WS().OnClose = {};
+    Comm::WS().OnError = {};
 }
 
 MDIDevFrame* MDIDevFrame::Instance() { return instance; }
@@ -175,6 +198,11 @@ void MDIDevFrame::BuildMenus() {
     SetCommand("smnuProgramPassword", [this] { smnuProgramPassword_Click(); });
     SetCommand("smnuContents", [this] { smnuContents_Click(); });
     SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
+    // The general settings dialog is the registry dialogs' own; it is shown
+    // through the hook they fill in (the engine shows it after some port errors too).
+    SetCommand("smnuCommunications", [] {
+        if (EngineHooks::ShowGenSetForm) EngineHooks::ShowGenSetForm();
+    });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
 }
@@ -229,7 +257,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
 
     Run(sv.PutItemStringsIntoMDB);
     Menu::LoadMenuCaptions(*this);
-    AppState::DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
+    DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
     Menu::ShowLanguageMenuItems(*this);
 
     Run(sv.LoadNetConfig);
@@ -371,11 +399,12 @@ void MDIDevFrame::smnuProgramPassword_Click() {
 // ------------------------------------------------------------------ timers
 
 void MDIDevFrame::MeasQueryTimer_Timer() {
+    // A failure of one step does not stop the next.
     auto& e = EngineHooks::engine();
-    EngineHooks::Call(e.DispatchResponses);
+    RunTrapped(e.DispatchResponses);
     if (e.PollDevice)
-        for (int d = 1; d <= MaxDevices; ++d) e.PollDevice(d);
-    EngineHooks::Call(e.RefreshDeviceWindows);
+        for (int d = 1; d <= MaxDevices; ++d) RunTrapped([&e, d] { e.PollDevice(d); });
+    RunTrapped(e.RefreshDeviceWindows);
 }
 
 void MDIDevFrame::tmrMeasQuery_Timer() {
@@ -393,12 +422,12 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
 // ------------------------------------------------------------------ serial and TCP events
 
 void MDIDevFrame::MSComm1_OnComm(int event) {
-    if (event == 1008) AppState::SerialRxOverflow = -1;
+    if (event == 1008) SerialRxOverflow = -1;
 }
 
 void MDIDevFrame::WS_DataArrival(const std::string& data) {
-    AppState::TcpReceiveBuffer = data;
-    AppState::TcpReceiveLength = static_cast<int>(data.size());
+    TcpReceiveBuffer = data;
+    TcpReceiveLength = static_cast<int32_t>(data.size());
 }
 
 void MDIDevFrame::WS_Close() {

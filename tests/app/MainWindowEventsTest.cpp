@@ -3,6 +3,9 @@
 #include <QAction>
 
 #include "MainWindowFixture.h"
+#include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
+#include "engine/EngineState.h"
 
 using MainWindowEventsTest = MainWindowTest;
 
@@ -36,20 +39,21 @@ TEST_F(MainWindowEventsTest, WorkOnlineChangesOnlyWhenTheEngineAllows) {
 
 TEST_F(MainWindowEventsTest, SerialOverrunSetsItsFlagOnly) {
     auto& f = LoadedFrame();
+    SerialRxOverflow = 0;
     for (int event : {1, 2, 1001, 1009}) f.MSComm1_OnComm(event);
-    EXPECT_EQ(AppState::SerialRxOverflow, 0);
+    EXPECT_EQ(SerialRxOverflow, 0);
     f.MSComm1_OnComm(1008);
-    EXPECT_EQ(AppState::SerialRxOverflow, -1);
+    EXPECT_EQ(SerialRxOverflow, -1);
 }
 
 TEST_F(MainWindowEventsTest, TcpDataReplacesTheBuffer) {
     auto& f = LoadedFrame();
     f.WS_DataArrival("READY\r");
     f.WS_DataArrival("OK");
-    EXPECT_EQ(AppState::TcpReceiveBuffer, "OK");
-    EXPECT_EQ(AppState::TcpReceiveLength, 2);
+    EXPECT_EQ(TcpReceiveBuffer, "OK");
+    EXPECT_EQ(TcpReceiveLength, 2);
     f.WS_DataArrival("");
-    EXPECT_EQ(AppState::TcpReceiveLength, 0);
+    EXPECT_EQ(TcpReceiveLength, 0);
 }
 
 TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
@@ -65,8 +69,8 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
     EXPECT_TRUE(boxes.shown.empty());
 
     EngineHooks::linkState().TcpCloseExpected = false;
-    f.WS_Close();
-    f.WS_Close();  // the second close is expected by then
+    Comm::WS().OnClose();  // the TCP client's close event reaches the main window
+    f.WS_Close();          // the second close is expected by then
     EXPECT_EQ(order, (std::vector<std::string>{"session", "disconnect", "close"}));
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(5335));
@@ -76,16 +80,25 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
 
 TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
     auto& f = LoadedFrame();
-    QAction* communications = f.MenuItem("smnuCommunications");
-    ASSERT_NE(communications, nullptr);
-    EXPECT_FALSE(communications->isEnabled());
+    QAction* netConfig = f.MenuItem("smnuLoadNetCfg");
+    ASSERT_NE(netConfig, nullptr);
+    EXPECT_FALSE(netConfig->isEnabled());
     int opened = 0;
-    f.SetCommand("smnuCommunications", [&] { ++opened; });
-    EXPECT_TRUE(communications->isEnabled());
-    communications->trigger();
-    f.smnuCommunications_Click();
-    EXPECT_EQ(opened, 2);
+    f.SetCommand("smnuLoadNetCfg", [&] { ++opened; });
+    EXPECT_TRUE(netConfig->isEnabled());
+    netConfig->trigger();
+    EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.MenuItem("smnuOpenLog")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+}
+
+TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialog) {
+    auto& f = LoadedFrame();
+    int shown = 0;
+    ::EngineHooks::ShowGenSetForm = [&] { ++shown; };
+    f.MenuItem("smnuCommunications")->trigger();
+    f.smnuCommunications_Click();
+    ::EngineHooks::ShowGenSetForm = {};
+    EXPECT_EQ(shown, 2);
 }
 
 TEST_F(MainWindowEventsTest, HelpContentsOpensTheHelpFile) {

@@ -106,3 +106,22 @@ TEST_F(MainWindowTimersTest, IdleMinutesRaiseACheckAtTheThird) {
     EXPECT_EQ(s.IdleMinuteCount, 0);
     EXPECT_FALSE(s.CheckRequested);
 }
+
+TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {
+    auto& img = ImgLib::Instance();
+    auto& b = img.NetConfigData;
+    EXPECT_EQ(b.RecordSource, "NetConfig");
+    b.DatabaseName = Db();
+    b.Refresh();
+    ASSERT_FALSE(b.Recordset().Eof());
+    EXPECT_TRUE(b.Recordset().HasField("WorkOnline"));
+    b.Close();
+    EXPECT_FALSE(b.IsOpen());
+    EXPECT_THROW(b.Recordset(), Platform::DbError);
+    // A missing table is a trapped failure of the caller's operation.
+    DataBinding other("Access", "NoSuchTable");
+    other.DatabaseName = Db();
+    EXPECT_THROW(other.Refresh(), Platform::DbError);
+    EXPECT_EQ(img.PictureClipLeaf.size(), 1u);
+    EXPECT_EQ(img.PictureClipClock.size(), 8u);
+}

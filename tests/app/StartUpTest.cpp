@@ -10,6 +10,7 @@
 
 #include "MainWindowFixture.h"
 #include "app/GuardedTimer.h"
+#include "engine/EngineState.h"
 #include "app/PassTest.h"
 #include "app/Password.h"
 
@@ -209,7 +210,7 @@ TEST_F(StartUpTest, ProductIniKeysOfTheMainWindow) {
         folder.WriteFile("kv41700.ini", std::string("[General]\nDictionary=1\n") + c.ini);
         LoadedFrame();
         EXPECT_EQ(AppState::GprsCall, c.gprsCall);
-        EXPECT_EQ(AppState::DebugMode, c.debug);
+        EXPECT_EQ(DebugMode, c.debug);
     }
 }
 
