@@ -1,0 +1,97 @@
+// Time to log one sample as the device windows do it: open the workbook,
+// append one record to the data sheet, save it (atomically), close it; for a
+// sheet that already holds N records. Compared, when python3-openpyxl is
+// installed, with the same appends done by openpyxl in the same run.
+//   bench_WorkbookAppendBench [appends per point]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Workbook.h"
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<CellValue> sample(int i)
+{
+    return {CellValue::Text("01/01/2026"), CellValue::Time(12, i / 60 % 60, i % 60), CellValue::Text("7.00"),
+            CellValue::Text("-5.0"),       CellValue::Text("25.0"),                   CellValue::Text("8.50"),
+            CellValue::Text("6.50"),       CellValue::Text("7.20"),                   CellValue::Text(" -- ")};
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int tries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
+    const std::vector<int> counts{0, 1000, 5000, 10000, 20000};
+    const std::string templ = TestSupport::BuiltProgramFolder() + "template.xlsx";
+    const fs::path dir = fs::temp_directory_path() / ("kv41700-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string path = (dir / "D01_0101.xlsx").string();
+    fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
+
+    std::map<int, double> ours;
+    std::printf("records  ms per append (median of %d)\n", tries);
+    int have = 0;
+    for (int n : counts) {
+        {
+            auto book = Workbook::Open(path);
+            auto& s = book.Sheet("PH640$");
+            for (; have < n; ++have) s.AppendRecord(sample(have));
+            book.Save();
+        }
+        std::vector<double> ms;
+        for (int t = 0; t < tries; ++t, ++have) {
+            auto start = std::chrono::steady_clock::now();
+            WorkbookBinding data;
+            data.DatabaseName = path;
+            data.RecordSource = "PH640$";
+            data.Refresh();
+            data.AddNew();
+            auto cells = sample(have);
+            for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
+            data.Update();
+            data.MoveLast();
+            data.Close();
+            ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        }
+        std::sort(ms.begin(), ms.end());
+        ours[n] = ms[ms.size() / 2];
+        std::printf("%7d  %8.2f\n", n, ours[n]);
+        std::fflush(stdout);
+    }
+    std::printf("workbook size at %d records: %.1f MB\n", have, fs::file_size(path) / 1e6);
+
+    // The same with openpyxl, when it is there.
+    const std::string script = (fs::path(__FILE__).parent_path() / "workbook_append_openpyxl.py").string();
+    std::string list;
+    for (int n : counts) list += (list.empty() ? "" : ",") + std::to_string(n);
+    const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
+    const std::string cmd = python + " '" + script + "' '" + templ + "' " + list + " 3";
+    FILE* p = ::popen(cmd.c_str(), "r");
+    bool any = false;
+    if (p) {
+        int n;
+        double ms;
+        while (std::fscanf(p, "%d %lf", &n, &ms) == 2) {
+            if (!any) std::printf("records  openpyxl ms  ours ms  ratio\n");
+            any = true;
+            std::printf("%7d  %11.1f  %7.2f  %5.0fx\n", n, ms, ours[n], ms / ours[n]);
+            std::fflush(stdout);
+        }
+        ::pclose(p);
+    }
+    if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
+    fs::remove_all(dir);
+    return 0;
+}

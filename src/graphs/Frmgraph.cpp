@@ -1,0 +1,673 @@
+#include "graphs/Frmgraph.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QImageWriter>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPicture>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSvgGenerator>
+#include <QTimer>
+#include <cmath>
+
+#include "graphs/FrmLim.h"
+#include "graphs/Frmgraph1.h"
+#include "graphs/GraphDrawing.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "platform/CommonDialog.h"
+#include "platform/Ini.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "services/Globals.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
+
+using namespace Modulo3;
+using Platform::PixelsToTwips;
+using Platform::TwipsToPixels;
+
+namespace GraphIni {
+
+std::string Get(const std::string& key) { return Black::GetIniValue("Graph", key, ProgramIniPath()); }
+
+void Write(const std::string& key, const std::string& value) {
+    Black::WriteIniValue("Graph", key, value, ProgramIniPath());
+}
+
+int16_t GetNumber(const std::string& key) {
+    std::string text = Get(key);
+    if (text.empty()) return 0;
+    try {
+        double v = TextToNumber(text, '.');
+        v = std::nearbyint(v);
+        if (v > 32767 || v < -32768) return 0;
+        return static_cast<int16_t>(v);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+}  // namespace GraphIni
+
+namespace {
+
+Frmgraph* g_current = nullptr;
+
+QRect TwipsRect(int left, int top, int width, int height) {
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+int QuantityCount(const std::string& type, const std::string& model) {
+    if (Host().QuantityCount) return Host().QuantityCount(type, model);
+    return DefaultGraphQuantityCount(type, model);
+}
+
+bool LogDataOpen(int device) {
+    if (Host().LogDataWindowOpen) return Host().LogDataWindowOpen(device);
+    return device >= 1 && device <= MaxDevices && Devices[device].LogDataWindowOpen != 0;
+}
+
+bool Answering(int device) {
+    if (Host().DeviceAnswering) return Host().DeviceAnswering(device);
+    return device >= 1 && device <= MaxDevices && Devices[device].Answering != 0;
+}
+
+std::string TimeWindowCaption(int index) {
+    switch (index) {
+        case 0: return "1 '";
+        case 1: return "12 '";
+        case 2: return "30 '";
+        case 3: return "48 '";
+        case 4: return "1 h";
+        case 13: return "48 h";
+        case 14: return "6 " + GraphText(3508);
+        case 15: return "30 " + GraphText(3508);
+        case 16: return "60 " + GraphText(3508);
+        case 17: return "90 " + GraphText(3508);
+        case 18: return "120 " + GraphText(3508);
+        case 19: return "150 " + GraphText(3508);
+        case 20: return "180 " + GraphText(3508);
+        default: return std::to_string(3 * (index - 4)) + " h";
+    }
+}
+
+void HideBox(QCheckBox* box) {
+    box->setText(QString());
+    box->setVisible(false);
+}
+
+std::string HalogenName(const std::string& subType) {
+    if (subType == "0") return "Chlorine";
+    if (subType == "1") return "Bromine";
+    if (subType == "2") return "Iodine";
+    return "";
+}
+
+// Main word and quantity count of a family for the reference-line boxes.
+void MainWordOf(const std::string& type, int workMode, bool logDataOpen, std::string& word, int& n) {
+    word.clear();
+    n = 0;
+    if (type == "ZI640" || type == "ZO642" || type == "UKV51") {
+        word = "PH";
+        n = 3;
+    } else if (type == "DI671" || type == "FKV55") {
+        switch (workMode) {
+            case 0:
+                if (!logDataOpen) word = "PH";
+                n = logDataOpen ? 2 : 3;
+                break;
+            case 1:
+                if (!logDataOpen) word = "MV";
+                n = 1;
+                break;
+            case 3: n = 2; break;
+            case 4: n = 1; break;
+            default: n = 0; break;
+        }
+    } else if (type == "UM730" || type == "UM732" || type == "UKV52") {
+        word = "MV";
+        n = 2;
+    } else if (type == "ZI810" || type == "UE53_") {
+        word = "EC";
+        n = 2;
+    } else if (type == "DA820" || type == "UE54_") {
+        word = "EC";
+        n = 3;
+    } else if (type == "VI815") {
+        word = "TDS";
+        n = 2;
+    }
+}
+
+std::string Format00(double value, int digits) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%0*lld", digits, static_cast<long long>(std::nearbyint(value)));
+    return buffer;
+}
+
+}  // namespace
+
+GraphPicture::GraphPicture(QWidget* parent) : QWidget(parent) {
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+}
+
+void GraphPicture::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    if (!image.isNull()) p.drawImage(0, 0, image);
+}
+
+Frmgraph* Frmgraph::Current() { return g_current; }
+
+Frmgraph::Frmgraph(QWidget* parent) : QDialog(parent) {
+    setModal(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(192, 192, 192));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    Picture1 = new GraphPicture(this);
+    Picture1->setObjectName("Picture1");
+    SSPanel1 = new QFrame(this);
+    SSPanel1->setFrameShape(QFrame::Panel);
+    SSPanel1->setFrameShadow(QFrame::Raised);
+    HScroll1 = new QScrollBar(Qt::Horizontal, this);
+    Frame2 = new QFrame(this);
+    Frame2->setFrameShape(QFrame::Box);
+    static constexpr int lefts[4] = {195, 1680, 3225, 4710};
+    for (int i = 0; i < 4; ++i) {
+        Check3[i] = new QCheckBox("Y1", Frame2);
+        Check3[i]->setGeometry(TwipsRect(lefts[i], 150, 1500, 255));
+        chkAlarmSetp[i] = new QCheckBox("Y1", Frame2);
+        chkAlarmSetp[i]->setGeometry(TwipsRect(lefts[i], 435, 1500, 255));
+        connect(Check3[i], &QCheckBox::toggled, this, [this, i] { Check3Click(i); });
+        connect(chkAlarmSetp[i], &QCheckBox::toggled, this, [this, i] { AlarmSetpClick(i); });
+    }
+    Check1 = new QCheckBox("Punti", Frame2);
+    Check1->setGeometry(TwipsRect(8295, 165, 945, 225));
+    Check2 = new QCheckBox("Linee", Frame2);
+    Check2->setGeometry(TwipsRect(8295, 465, 945, 255));
+    Label2 = new QLabel("TEMPI", Frame2);
+    Label2->setGeometry(TwipsRect(6945, 165, 735, 195));
+    Label2->setAlignment(Qt::AlignCenter);
+    QFont bold = Label2->font();
+    bold.setBold(true);
+    Label2->setFont(bold);
+    Combo2 = new QComboBox(Frame2);
+    Combo2->setGeometry(TwipsRect(6855, 405, 975, 315));
+    Command1 = new QPushButton("RANGE", Frame2);
+    Command1->setGeometry(TwipsRect(240, 750, 924, 300));
+    Command2 = new QPushButton("CHIUDI", Frame2);
+    Command2->setGeometry(TwipsRect(1350, 750, 924, 300));
+    Command3 = new QPushButton("STAMPA", Frame2);
+    Command3->setGeometry(TwipsRect(2445, 750, 924, 300));
+    Command4 = new QPushButton("SALVA", Frame2);
+    Command4->setGeometry(TwipsRect(3555, 750, 924, 300));
+    for (QPushButton* b : {Command1, Command2, Command3, Command4}) b->setAutoDefault(false);
+
+    Picture1->setGeometry(TwipsRect(48, 36, 9348, 4536));
+    SSPanel1->setGeometry(TwipsRect(45, 4605, 9375, 375));
+    HScroll1->setGeometry(TwipsRect(96, 4656, 9255, 285));
+    Frame2->setGeometry(TwipsRect(45, 4995, 9375, 1140));
+    HScroll1->raise();
+
+    connect(Check1, &QCheckBox::toggled, this, [this] { Check1Click(); });
+    connect(Check2, &QCheckBox::toggled, this, [this] { Check2Click(); });
+    connect(Combo2, qOverload<int>(&QComboBox::currentIndexChanged), this, [this] { Combo2Click(); });
+    connect(HScroll1, &QScrollBar::valueChanged, this, [this](int v) { HScroll1Change(v); });
+    connect(Command1, &QPushButton::clicked, this, [this] { ShowLimits(); });
+    connect(Command2, &QPushButton::clicked, this, [this] { Unload(); });
+    connect(Command3, &QPushButton::clicked, this, [this] { PrintGraph(); });
+    connect(Command4, &QPushButton::clicked, this, [this] { SaveGraph(); });
+
+    g_current = this;
+    Load();
+}
+
+Frmgraph::~Frmgraph() {
+    if (!unloaded_) {
+        GraphWindowOpen = 0;
+        ClearGraphData();
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+void Frmgraph::Load() {
+    GraphModel& g = Graph();
+    const GraphedDevice& dev = GraphDevice();
+    PutInfoInGraphic();
+    LoadFormStrings();
+    GraphWindowOpen = 1;
+    setProperty("HelpContextID", 40);
+
+    setWindowTitle(QString::fromStdString(GraphText(461) + " - " + GraphText(336) + " " +
+                                          (dev.DeviceNo >= 0 ? " " : "") + std::to_string(dev.DeviceNo)));
+    Label2->setText(QString::fromStdString(GraphText(478)));
+    Check1->setText(QString::fromStdString(GraphText(479)));
+    Check2->setText(QString::fromStdString(GraphText(480)));
+    Command1->setText(QString::fromStdString(GraphText(481)));
+    Command2->setText(QString::fromStdString(GraphText(482)));
+    Command3->setText(QString::fromStdString(GraphText(483)));
+    Command4->setText(QString::fromStdString(GraphText(484)));
+
+    setWindowState(Qt::WindowNoState);
+    form_height = 6630;
+    form_width = static_cast<int16_t>(PixelsToTwips(Picture1->width()) + 200);
+    resize(TwipsToPixels(form_width), TwipsToPixels(form_height));
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        QRect s = screen->geometry();
+        move(s.width() / 4, s.height() / 5);
+    }
+
+    InitGraphFont();
+
+    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    FlagCaricaCheckPuntiLinee = 1;
+    Check1->setChecked(g.GraphDrawPoints == 1);
+    Check2->setChecked(g.GraphDrawLines == 1);
+    FlagCaricaCheckPuntiLinee = 0;
+
+    g.GraphAxisDecimals[1] = GraphIni::GetNumber("NDec4");
+    g.GraphAxisDecimals[2] = GraphIni::GetNumber("NDec3");
+    g.GraphAxisDecimals[3] = GraphIni::GetNumber("NDec2");
+    g.GraphAxisDecimals[4] = GraphIni::GetNumber("NDec1");
+
+    CaricaCheckGrandezze();
+    Command1->setEnabled(ValidateCaricaCheck());
+
+    {
+        const QSignalBlocker block(Combo2);
+        Combo2->clear();
+        for (int i = 0; i <= 20; ++i) Combo2->addItem(QString::fromStdString(TimeWindowCaption(i)));
+        Combo2->setCurrentIndex(-1);
+    }
+    g.GraphWindowStart = 0;
+    const int index = GetTimeWindowIndex(g.GraphDataSpan);
+    g.GraphWindowLength = TimeWindowLength(index);
+    g.GraphWindowEnd = g.GraphWindowLength + g.GraphWindowStart;
+    Combo2->setCurrentIndex(index);
+    GestioneScrollBar();
+}
+
+void Frmgraph::LoadFormStrings() { setWindowTitle(QString::fromStdString(GraphText(32))); }
+
+void Frmgraph::PutInfoInGraphic() {
+    GraphedDevice& dev = GraphDevice();
+    const std::string& type = dev.DeviceType;
+    std::string info;
+    if (type == "QMA28") info += "     ";
+    info += " CORVANE DEVEDIRAZIV  ";
+    info += " KV 41700 - 8.2.1";
+    const std::string modelName = Host().ModelName ? Host().ModelName(type) : DefaultModelName(type);
+    if (type.rfind("QMA2", 0) == 0) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
+    else info += modelName + "  " + dev.DeviceModel;
+    const bool is671 = type == "DI671" || type == "FKV55";
+    const bool answering = Answering(dev.DeviceNo);
+    auto entry = [&](int n) -> double {
+        if (!Host().EntryValue) return 0;
+        return Host().EntryValue(dev.DeviceNo, n).value_or(0);
+    };
+    if (answering) info += "  " + GraphText(494) + " " + Format00(entry(is671 ? 50 : 47), 2);
+    info += "  ";
+    if (answering) info += " " + GraphText(495) + Format00(entry(is671 ? 49 : 46), 4);
+    dev.InfoString = info;
+}
+
+bool Frmgraph::ValidateCaricaCheck() const {
+    for (QCheckBox* box : Check3)
+        if (box->isChecked()) return true;
+    return false;
+}
+
+void Frmgraph::CaricaCheckGrandezze() {
+    GraphModel& g = Graph();
+    const GraphedDevice& dev = GraphDevice();
+    const std::string& type = dev.DeviceType;
+    const bool logOpen = LogDataOpen(dev.DeviceNo);
+    FlagCaricaCheckGrandezze_ = 1;
+
+    std::string mainWord;
+    int n = 0;
+    MainWordOf(type, g.GraphWorkMode, logOpen, mainWord, n);
+
+    const int m = QuantityCount(type, dev.DeviceModel);
+    bool mainShown = false;
+    for (int k = 0; k < m && k < 4; ++k) {
+        const std::string& name = g.GraphQuantityNames[k + 1];
+        Check3[k]->setText(QString::fromStdString(name));
+        Check3[k]->setVisible(true);
+        Check3[k]->setChecked(g.GraphSeriesFlags[k + 1] >= 1);
+        if (g.GraphSeriesFlags[k + 1] > 0 && !mainWord.empty() && Upper(name) == mainWord) mainShown = true;
+    }
+    for (int k = std::max<int>(g.GraphQuantityCount, 0); k <= 3; ++k) HideBox(Check3[k]);
+
+    if (type == "DI671" || type == "FKV55") {
+        switch (g.GraphWorkMode) {
+            case 0:
+                if (logOpen) HideBox(Check3[2]);
+                break;
+            case 1:
+                if (logOpen) {
+                    HideBox(Check3[1]);
+                    HideBox(Check3[2]);
+                }
+                break;
+            case 3:
+                HideBox(Check3[2]);
+                HideBox(Check3[3]);
+                break;
+            case 4:
+                HideBox(Check3[1]);
+                HideBox(Check3[2]);
+                HideBox(Check3[3]);
+                break;
+            default: break;
+        }
+    }
+
+    auto noReferenceLines = [&] {
+        for (int c = 0; c < 4; ++c) {
+            chkAlarmSetp[c]->setChecked(false);
+            chkAlarmSetp[c]->setVisible(false);
+            g.GraphSeriesFlags[5 + c] = 0;
+        }
+    };
+    static const char* kv880Variants[] = {"122", "124", "822", "824", "222", "224", "922", "924"};
+    bool kv880Listed = false;
+    for (const char* v : kv880Variants)
+        if (dev.DeviceModel == v) kv880Listed = true;
+
+    if (type == "DO880") {
+        if (kv880Listed) {
+            const std::string unit =
+                Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
+            Check3[0]->setText(QString::fromStdString(unit));
+            Check3[0]->setVisible(true);
+            Check3[1]->setText(QString::fromStdString(GraphText(4139)));
+            Check3[1]->setVisible(true);
+            HideBox(Check3[2]);
+            HideBox(Check3[3]);
+            for (int c = 0; c < 4; ++c) chkAlarmSetp[c]->setChecked(false);
+            for (int k = 5; k <= 8; ++k) g.GraphSeriesFlags[k] = 0;
+            chkAlarmSetp[0]->setText(QString::fromStdString(GraphText(4772)));
+            chkAlarmSetp[0]->setVisible(true);
+            chkAlarmSetp[1]->setText(QString::fromStdString(GraphText(4771)));
+            chkAlarmSetp[1]->setVisible(true);
+            chkAlarmSetp[2]->setText(QString::fromStdString(GraphText(4773) + " 1"));
+            chkAlarmSetp[3]->setText(QString::fromStdString(GraphText(4773) + " 2"));
+            const bool twoRelays = dev.DeviceModel == "222" || dev.DeviceModel == "224" ||
+                                   dev.DeviceModel == "922" || dev.DeviceModel == "924";
+            chkAlarmSetp[2]->setVisible(twoRelays);
+            chkAlarmSetp[3]->setVisible(twoRelays);
+        }
+    } else if (type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29") {
+        Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));
+        Check3[0]->setVisible(true);
+        if (type == "QMA26") {
+            HideBox(Check3[1]);
+            HideBox(Check3[2]);
+            HideBox(Check3[3]);
+        } else {
+            Check3[1]->setText("pH");
+            Check3[1]->setVisible(true);
+            if (type == "QMA28") {
+                Check3[2]->setText("ORP");
+                Check3[3]->setText("Temp");
+                Check3[2]->setVisible(true);
+                Check3[3]->setVisible(true);
+            } else {
+                Check3[2]->setText("Temp");
+                Check3[2]->setVisible(true);
+                Check3[3]->setVisible(false);
+            }
+        }
+        noReferenceLines();
+    } else {
+        for (int c = 0; c < 4; ++c) {
+            const int index = n + c + 1;
+            const std::string name = index <= 15 ? g.GraphQuantityNames[index] : std::string();
+            if (!name.empty()) {
+                chkAlarmSetp[c]->setText(QString::fromStdString(name));
+                chkAlarmSetp[c]->setVisible(true);
+                if (mainShown) {
+                    chkAlarmSetp[c]->setEnabled(true);
+                } else {
+                    chkAlarmSetp[c]->setChecked(false);
+                    chkAlarmSetp[c]->setEnabled(false);
+                    g.GraphSeriesFlags[5 + c] = 0;
+                }
+            } else {
+                HideBox(chkAlarmSetp[c]);
+            }
+        }
+    }
+
+    FlagCaricaCheckGrandezze_ = 0;
+    RefreshGraph();
+}
+
+void Frmgraph::GestioneScrollBar() {
+    const double length = Graph().GraphWindowLength;
+    const int max = ScrollMaxForWindow(length);
+    HScroll1->setMinimum(0);
+    HScroll1->setMaximum(std::max(max, 0));
+    HScroll1->setVisible(max > 0);
+    HScroll1->setSingleStep(1);
+    HScroll1->setPageStep(5);
+    HScroll1->setValue(0);
+}
+
+void Frmgraph::HScroll1Change(int value) {
+    GraphModel& g = Graph();
+    g.GraphWindowStart = value * ScrollStepSeconds(g.GraphWindowLength);
+    g.GraphWindowEnd = g.GraphWindowLength + g.GraphWindowStart;
+    RefreshGraph();
+}
+
+void Frmgraph::Check1Click() {
+    if (FlagCaricaCheckPuntiLinee) return;
+    Graph().GraphDrawPoints = Check1->isChecked() ? 1 : 0;
+    GraphIni::Write("CheckPoint", std::to_string(Graph().GraphDrawPoints));
+    RefreshGraph();
+}
+
+void Frmgraph::Check2Click() {
+    if (FlagCaricaCheckPuntiLinee) return;
+    Graph().GraphDrawLines = Check2->isChecked() ? 1 : 0;
+    GraphIni::Write("CheckLine", std::to_string(Graph().GraphDrawLines));
+    RefreshGraph();
+}
+
+void Frmgraph::Check3Click(int index) {
+    if (FlagCaricaCheckGrandezze_) return;
+    Graph().GraphSeriesFlags[index + 1] = Check3[index]->isChecked() ? 1 : 0;
+    CaricaCheckGrandezze();
+    RefreshGraph();
+}
+
+void Frmgraph::AlarmSetpClick(int index) {
+    if (FlagCaricaCheckGrandezze_) return;
+    Graph().GraphSeriesFlags[index + 5] = chkAlarmSetp[index]->isChecked() ? 1 : 0;
+    RefreshGraph();
+}
+
+void Frmgraph::Combo2Click() {
+    GraphModel& g = Graph();
+    const int index = Combo2->currentIndex();
+    if (index >= 0) g.GraphWindowLength = TimeWindowLength(index);
+    g.GraphWindowEnd = g.GraphWindowStart + g.GraphWindowLength;
+    GraphIni::Write("Time", std::to_string(index));
+    GestioneScrollBar();
+    RefreshGraph();
+}
+
+void Frmgraph::RefreshGraph() {
+    const int width = Picture1->width();
+    const int height = Picture1->height();
+    int left = 220, top = 30, right = width - 40, bottom = height - 85;
+
+    // Screen copy: drawn straight into the picture's persistent image (a
+    // metafile played into it gives the same pixels at several times the
+    // cost for long logs).
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setBrush(Qt::white);
+        DrawGraph(painter, left, top, right, bottom, 1);
+    }
+    Picture1->image = image;
+    Picture1->update();
+
+    // File copy: gr1.tmp in the program folder, rewritten after every
+    // paint. Recording a long log takes far longer than drawing it, so the
+    // copy is written once the window's pending events are done: a run of
+    // scroll steps writes the graph as last painted once.
+    if (!metafilePending_) {
+        metafilePending_ = true;
+        QTimer::singleShot(0, this, [this] { WriteMetafileCopy(); });
+    }
+}
+
+void Frmgraph::WriteMetafileCopy() {
+    if (!metafilePending_) return;
+    metafilePending_ = false;
+    int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
+    QPicture file;
+    {
+        QPainter recorder(&file);
+        recorder.setBrush(Qt::white);
+        DrawGraph(recorder, left, top, right, bottom, 1);
+    }
+    file.save(QString::fromStdString(Platform::ProgramFile("gr1.tmp")));
+}
+
+bool Frmgraph::SaveGraph() {
+    Platform::FileDialogRequest request;
+    request.filter = "Windows Bitmap [*.BMP] (*.BMP *.bmp);;Vector copy [*.SVG] (*.svg *.SVG)";
+    std::optional<std::string> chosen = Platform::CommonDialogs().GetSaveFileName(request);
+    if (!chosen || chosen->empty()) return false;
+    std::string path = *chosen;
+    if (QFileInfo(QString::fromStdString(path)).suffix().isEmpty()) path += ".BMP";
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWindowState(Qt::WindowNoState);
+    const bool ok = SaveGraphFile(path);
+    QApplication::restoreOverrideCursor();
+    return ok;
+}
+
+bool Frmgraph::SaveGraphFile(const std::string& path) {
+    const QString file = QString::fromStdString(path);
+    bool ok = false;
+    if (QFileInfo(file).suffix().compare("svg", Qt::CaseInsensitive) == 0) {
+        QSvgGenerator svg;
+        svg.setFileName(file);
+        svg.setSize(Picture1->size());
+        svg.setViewBox(QRect(QPoint(0, 0), Picture1->size()));
+        svg.setTitle(QString::fromStdString(GraphDevice().InfoString));
+        QPainter p;
+        if (p.begin(&svg)) {
+            p.fillRect(QRect(QPoint(0, 0), Picture1->size()), Qt::white);
+            p.setBrush(Qt::white);
+            int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
+            DrawGraph(p, left, top, right, bottom, 1);
+            ok = p.end();
+        }
+        ok = ok && QFileInfo(file).exists() && QFileInfo(file).size() > 0;
+    } else {
+        QImageWriter writer(file, "BMP");
+        ok = writer.write(Picture1->image.isNull() ? QImage(Picture1->size(), QImage::Format_RGB32) : Picture1->image);
+    }
+    if (!ok) {
+        // The picture could not be written (full disk, no permission).
+        Platform::MsgBox("The graph could not be saved to " + path, Platform::MbOkOnly | Platform::MbCritical);
+    }
+    return ok;
+}
+
+void Frmgraph::ShowLimits() {
+    if (ValidateCaricaCheck()) {
+        FrmLim dialog(this);
+        dialog.DeviceNo = GraphDevice().DeviceNo;
+        dialog.exec();
+    }
+    RefreshGraph();
+}
+
+void Frmgraph::PrintGraph() {
+    // The print rendering's load draws and prints the graph; it is never
+    // shown and goes again at once.
+    Frmgraph1 printForm;
+}
+
+void Frmgraph::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        if (Host().ShowHelp) Host().ShowHelp(40);
+        else Global::ShowHelpTopic(40);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void Frmgraph::LayoutControls() {
+    const int widthTwips = PixelsToTwips(width());
+    Picture1->resize(TwipsToPixels(widthTwips - 200), Picture1->height());
+    SSPanel1->resize(TwipsToPixels(widthTwips - 200), SSPanel1->height());
+    Frame2->resize(TwipsToPixels(widthTwips - 200), Frame2->height());
+    HScroll1->resize(TwipsToPixels(widthTwips - 280), HScroll1->height());
+}
+
+void Frmgraph::resizeEvent(QResizeEvent* event) {
+    QDialog::resizeEvent(event);
+    if (windowState() & Qt::WindowMinimized) return;
+    if (!(windowState() & Qt::WindowMaximized)) {
+        const int minWidth = TwipsToPixels(form_width);
+        const int normalHeight = TwipsToPixels(form_height);
+        if (width() < minWidth || height() != normalHeight) {
+            resize(std::max(width(), minWidth), normalHeight);
+            return;  // the resize comes back here with the corrected size
+        }
+    }
+    LayoutControls();
+    RefreshGraph();
+}
+
+void Frmgraph::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    WriteMetafileCopy();
+    for (int i = 0; i < 4; ++i) {
+        chkAlarmSetp[i]->setChecked(false);
+        chkAlarmSetp[i]->setEnabled(true);
+    }
+    GraphWindowOpen = 0;
+    QApplication::restoreOverrideCursor();
+    ClearGraphData();
+    hide();
+    done(0);
+}
+
+void Frmgraph::closeEvent(QCloseEvent* event) {
+    Unload();
+    QDialog::closeEvent(event);
+}

@@ -1,0 +1,118 @@
+#include "graphs/Frmgraph1.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPrinter>
+#include <QScreen>
+#include <cmath>
+
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphDrawing.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+
+using namespace Modulo3;
+
+namespace {
+Frmgraph1::PrinterFactory& Factory() {
+    static Frmgraph1::PrinterFactory factory;
+    return factory;
+}
+}  // namespace
+
+void Frmgraph1::SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
+
+QSize Frmgraph1::PictureSize() {
+    int screenWidth = 1024;
+    if (QScreen* screen = QApplication::primaryScreen()) screenWidth = screen->availableGeometry().width();
+    const int width = std::max(Platform::TwipsToPixels(Platform::PixelsToTwips(screenWidth) - 200), 300);
+    return QSize(width, Platform::TwipsToPixels(10335));
+}
+
+Frmgraph1::Frmgraph1(QWidget* parent) : QWidget(parent) {
+    setVisible(false);
+    setWindowState(Qt::WindowMaximized);
+    PrintGraphWindowLoaded = 1;
+    Load();
+}
+
+Frmgraph1::~Frmgraph1() {
+    PrintGraphWindowLoaded = 0;
+    QApplication::restoreOverrideCursor();
+}
+
+void Frmgraph1::Load() {
+    GraphModel& g = Graph();
+    setProperty("HelpContextID", 40);
+    InitGraphFont();
+
+    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    g.GraphAxisDecimals[4] = GraphIni::GetNumber("NDec1");
+    g.GraphAxisDecimals[3] = GraphIni::GetNumber("NDec2");
+    g.GraphAxisDecimals[2] = GraphIni::GetNumber("NDec3");
+    g.GraphAxisDecimals[1] = GraphIni::GetNumber("NDec4");
+    const std::string scale = GraphIni::Get("Scale");
+    int dpiY = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    g.GraphScale = static_cast<int>(std::lround(dpiY * 304.0 / 96.0));
+    if (!scale.empty()) {
+        try {
+            g.GraphScale = static_cast<int>(std::lround(TextToNumber(scale, '.')));
+        } catch (const std::exception&) {
+        }
+    }
+    g.GraphHorzRes = 0;
+    if (QScreen* screen = QApplication::primaryScreen()) g.GraphHorzRes = screen->geometry().width();
+
+    const double length = TimeWindowLength(GraphIni::GetNumber("Time"));
+    if (length > 0) g.GraphWindowLength = length;
+    g.GraphWindowEnd = g.GraphWindowStart + g.GraphWindowLength;
+
+    PaintPicture();
+    if (!Platform::CommonDialogs().PrintSetup()) return;
+    printed = PrintPage();
+}
+
+void Frmgraph1::PaintPicture() {
+    const int answer = Platform::MsgBox(GraphText(5440), Platform::MbYesNo);
+    const int colourMode = answer == Platform::IdYes ? 1 : 0;
+    const QSize size = PictureSize();
+    int left = 220, top = 30, right = size.width() - 40, bottom = size.height() - 85;
+    image = QImage(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    metafile = QPicture();
+    {
+        QPainter recorder(&metafile);
+        recorder.setBrush(Qt::white);
+        DrawGraph(recorder, left, top, right, bottom, colourMode);
+    }
+    QPainter player(&image);
+    player.drawPicture(0, 0, metafile);
+}
+
+bool Frmgraph1::PrintPage() {
+    const std::string name = Platform::CommonDialogs().CurrentPrinter();
+    std::unique_ptr<QPrinter> printer;
+    if (Factory()) printer = Factory()(name);
+    if (!printer) {
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setPrinterName(QString::fromStdString(name));
+    }
+    printer->setResolution(std::max(printer->resolution(), 300));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setFullPage(true);
+    QPainter painter;
+    if (!painter.begin(printer.get())) return false;
+    // The picture at its own size, 1 cm from the top left corner of the page.
+    const double scale = printer->resolution() / 96.0;
+    const double oneCm = printer->resolution() / 2.54;
+    painter.translate(oneCm, oneCm);
+    painter.scale(scale, scale);
+    painter.setClipRect(QRect(QPoint(0, 0), image.size()));
+    painter.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
+    painter.drawPicture(0, 0, metafile);
+    return painter.end() && printer->printerState() != QPrinter::Error;
+}

@@ -1,0 +1,40 @@
+// The print rendering of the graph: never shown; its load draws the graph
+// that the graph window shows onto its own picture and prints it on one
+// landscape page of the chosen printer.
+#pragma once
+
+#include <QImage>
+#include <QPicture>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QPrinter;
+
+class Frmgraph1 : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the whole print: colour question, printer choice, page.
+    explicit Frmgraph1(QWidget* parent = nullptr);
+    ~Frmgraph1() override;
+
+    // The picture drawn (persistent image) and its metafile.
+    QImage image;
+    QPicture metafile;
+    // True when a page was sent to the printer.
+    bool printed = false;
+
+    // Makes the printer for a printer name; tests print to a PDF file.
+    using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;
+    static void SetPrinterFactory(PrinterFactory factory);
+
+    // Picture size in pixels: as wide as the maximised window less 200
+    // twips, 10335 twips high.
+    static QSize PictureSize();
+
+private:
+    void Load();
+    void PaintPicture();
+    bool PrintPage();
+};

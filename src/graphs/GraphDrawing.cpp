@@ -1,0 +1,567 @@
+#include "graphs/GraphDrawing.h"
+
+#include <QFont>
+#include <QLine>
+#include <QPen>
+#include <QRect>
+#include <QString>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "graphs/GraphEnvironment.h"
+
+namespace Modulo3 {
+
+GraphFontDescription GraphFont;
+
+namespace {
+
+// Restores the painter's pen, brush and font when a drawing step ends, as
+// every step selects its own objects and puts the previous ones back.
+class PainterState {
+public:
+    explicit PainterState(QPainter& dc) : dc_(dc), pen_(dc.pen()), brush_(dc.brush()), font_(dc.font()) {}
+    ~PainterState() {
+        dc_.setPen(pen_);
+        dc_.setBrush(brush_);
+        dc_.setFont(font_);
+    }
+
+private:
+    QPainter& dc_;
+    QPen pen_;
+    QBrush brush_;
+    QFont font_;
+};
+
+QPen SeriesPen(int colour, int style) {
+    QPen pen(PaletteColour(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    pen.setStyle(QtPenStyle(style));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// Outline rectangle covering the pixels GDI covers for a box (l, t, r, b):
+// the right and bottom edges are outside.
+QRect GdiBox(int l, int t, int r, int b) { return QRect(l, t, r - l - 1, b - t - 1); }
+
+struct Mapper {
+    int left, top, right, bottom;
+    double timeMin, valueMin, timeMax, valueMax;
+    double X(double t) const { return left + (t - timeMin) * (right - left) / (timeMax - timeMin); }
+    double Y(double v) const { return bottom - (v - valueMin) * (bottom - top) / (valueMax - valueMin); }
+    bool Usable() const { return timeMax != timeMin && valueMax != valueMin; }
+};
+
+// Splits a date-time value into calendar date and second of the day, the
+// seconds rounded to the nearest whole second.
+void SplitDateTime(double dateTime, int& year, int& month, int& day, long& second) {
+    double whole = std::floor(dateTime);
+    double fraction = dateTime - whole;
+    double seconds = fraction * 86400.0;
+    double s = std::floor(seconds);
+    if (seconds - s >= 0.5) s += 1.0;
+    long days = static_cast<long>(whole);
+    if (s >= 86400) {
+        s = 0;
+        days += 1;
+    }
+    second = static_cast<long>(s);
+    // Days since 30 December 1899 to a civil date (days from 1970-01-01 is
+    // days - 25569).
+    long z = days - 25569 + 719468;
+    long era = (z >= 0 ? z : z - 146096) / 146097;
+    long doe = z - era * 146097;
+    long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long y = yoe + era * 400;
+    long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long mp = (5 * doy + 2) / 153;
+    long d = doy - (153 * mp + 2) / 5 + 1;
+    long m = mp < 10 ? mp + 3 : mp - 9;
+    year = static_cast<int>(y + (m <= 2 ? 1 : 0));
+    month = static_cast<int>(m);
+    day = static_cast<int>(d);
+}
+
+std::string TrimBlanks(const std::string& text) {
+    size_t b = text.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = text.find_last_not_of(' ');
+    return text.substr(b, e - b + 1);
+}
+
+std::string FirstCharacters(const std::string& text, int count) {
+    QString q = QString::fromStdString(text);
+    return q.left(count).toStdString();
+}
+
+}  // namespace
+
+QColor PaletteColour(int index) {
+    static const QColor palette[16] = {
+        QColor(0, 0, 0),       QColor(0, 0, 128),   QColor(0, 128, 0),     QColor(0, 128, 128),
+        QColor(128, 0, 0),     QColor(128, 0, 128), QColor(128, 128, 0),   QColor(192, 192, 192),
+        QColor(128, 128, 128), QColor(0, 0, 255),   QColor(0, 255, 0),     QColor(0, 255, 255),
+        QColor(255, 0, 0),     QColor(255, 0, 255), QColor(255, 255, 0),   QColor(255, 255, 255),
+    };
+    if (index < 0 || index > 15) return palette[0];
+    return palette[index];
+}
+
+int SeriesColour(int k, int colourMode, const std::string& deviceType) {
+    if (colourMode == 0) return 0;
+    const bool kv880 = deviceType == "DO880";
+    switch (k) {
+        case 1: return 1;
+        case 2: return kv880 ? 12 : 2;
+        case 3: return kv880 ? 2 : 12;
+        case 4: return 13;
+        case 5: return 9;
+        case 6: return 11;
+        case 7: return 4;
+        case 8: return 8;
+        default: return 0;
+    }
+}
+
+int GetSeriesPenStyle(int k) { return k <= 5 ? k - 1 : k - 5; }
+
+Qt::PenStyle QtPenStyle(int style) {
+    switch (style) {
+        case 0: return Qt::SolidLine;
+        case 1: return Qt::DashLine;
+        case 2: return Qt::DotLine;
+        case 3: return Qt::DashDotLine;
+        case 4: return Qt::DashDotDotLine;
+        default: return Qt::SolidLine;
+    }
+}
+
+int RoundPixel(double value) {
+    if (!std::isfinite(value)) return 0;
+    double r = std::nearbyint(value);
+    if (r > 32767) return 32767;
+    if (r < -32768) return -32768;
+    return static_cast<int>(r);
+}
+
+void InitGraphFont() {
+    GraphFont = GraphFontDescription{};
+    GraphFont.Height = -13;
+    GraphFont.Width = 0;
+    GraphFont.Escapement = 0;
+    GraphFont.Orientation = 0;
+    GraphFont.Weight = 400;
+    GraphFont.Italic = 0;
+    GraphFont.Underline = 0;
+    GraphFont.StrikeOut = 0;
+    GraphFont.CharSet = 0;
+    GraphFont.OutPrecision = 3;
+    GraphFont.ClipPrecision = 3;
+    GraphFont.Quality = 1;
+    GraphFont.PitchAndFamily = 34;
+    GraphFont.FaceName = "Arial";
+}
+
+int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
+                   int angle, int alignment) {
+    PainterState keep(dc);
+    const int h = angle == 0 ? bottom - top : right - left;
+    GraphFont.Escapement = angle;
+    GraphFont.Height = -RoundPixel(h / 2.0);
+
+    QFont font(QString::fromStdString(GraphFont.FaceName.empty() ? "Arial" : GraphFont.FaceName));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(std::max(1, std::abs(GraphFont.Height)));
+    font.setWeight(GraphFont.Weight >= 700 ? QFont::Bold : QFont::Normal);
+    font.setItalic(GraphFont.Italic != 0);
+    font.setUnderline(GraphFont.Underline != 0);
+    font.setStrikeOut(GraphFont.StrikeOut != 0);
+    dc.setFont(font);
+    dc.setPen(QPen(GraphTextColour()));
+
+    int x = 0;
+    int y = RoundPixel(top + (bottom - top) / 2.0);
+    if (angle == 0) {
+        if (alignment == 1) x = left;
+        else if (alignment == 2) x = right;
+        else x = RoundPixel(left + (right - left) / 2.0);
+    } else if (angle == 900) {
+        x = RoundPixel(right - (right - left) / 2.0);
+    } else {
+        x = RoundPixel(left + (right - left) / 2.0);
+    }
+    const QString q = QString::fromStdString(text);
+    if (angle == 0) {
+        dc.drawText(QRect(x, y, 4000, 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, q);
+    } else {
+        dc.save();
+        dc.translate(x, y);
+        dc.rotate(-angle / 10.0);
+        dc.drawText(QRect(0, 0, 4000, 1000), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, q);
+        dc.restore();
+    }
+    return 1;
+}
+
+void DrawGraphGrid(QPainter& dc, int left, int top, int right, int bottom, int verticalDivisions,
+                   int horizontalDivisions, int colour) {
+    PainterState keep(dc);
+    QPen pen(PaletteColour(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    dc.setPen(pen);
+    dc.drawRect(GdiBox(left, top, right, bottom));
+    for (int i = 1; i < verticalDivisions; ++i) {
+        int x = RoundPixel(left + static_cast<double>(right - left) * i / verticalDivisions);
+        dc.drawLine(x, top, x, bottom);
+    }
+    for (int i = 1; i < horizontalDivisions; ++i) {
+        int y = RoundPixel(top + static_cast<double>(bottom - top) * i / horizontalDivisions);
+        dc.drawLine(left, y, right, y);
+    }
+}
+
+namespace {
+
+// Draws the shape of a marker type with the pen already selected; the
+// centre pixels of the even types are collected by the caller.
+void MarkerShape(QPainter& dc, int x, int y, int markerType, std::vector<QRect>* rects) {
+    switch (markerType) {
+        case 1:
+            if (rects) rects->push_back(GdiBox(x - 2, y - 2, x + 2, y + 2));
+            else dc.drawRect(GdiBox(x - 2, y - 2, x + 2, y + 2));
+            break;
+        case 2:
+            if (rects) rects->push_back(GdiBox(x - 1, y - 1, x + 1, y + 1));
+            else dc.drawRect(GdiBox(x - 1, y - 1, x + 1, y + 1));
+            break;
+        case 3: dc.drawEllipse(GdiBox(x - 2, y - 2, x + 2, y + 2)); break;
+        case 4: dc.drawEllipse(GdiBox(x - 1, y - 1, x + 1, y + 1)); break;
+        // Pies: counter-clockwise from the lower-left radial to the
+        // lower-right one, the lower quarter of the circle.
+        case 5: dc.drawPie(GdiBox(x - 4, y - 4, x + 4, y + 4), 225 * 16, 90 * 16); break;
+        case 6: dc.drawPie(GdiBox(x - 3, y - 3, x + 3, y + 3), 225 * 16, 90 * 16); break;
+        // Chords: the lower half.
+        case 7: dc.drawChord(GdiBox(x - 3, y - 3, x + 3, y + 3), 180 * 16, 180 * 16); break;
+        case 8: dc.drawChord(GdiBox(x - 2, y - 2, x + 2, y + 2), 180 * 16, 180 * 16); break;
+        default: break;
+    }
+}
+
+QPen MarkerPen(int colour) {
+    QPen pen(PaletteColour(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+}  // namespace
+
+void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType) {
+    if (markerType < 1 || markerType > 8) return;
+    PainterState keep(dc);
+    dc.setPen(MarkerPen(colour));
+    MarkerShape(dc, x, y, markerType, nullptr);
+    if (markerType % 2 == 0) {
+        dc.setPen(MarkerPen(0));
+        dc.drawPoint(x, y);
+    }
+}
+
+void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, int count,
+                       const GraphBuffer& times, const GraphBuffer& values, double timeMin,
+                       double valueMin, double timeMax, double valueMax, int colour,
+                       int markerType) {
+    Mapper map{left, top, right, bottom, timeMin, valueMin, timeMax, valueMax};
+    if (!map.Usable() || markerType < 1 || markerType > 8) return;
+    PainterState keep(dc);
+    dc.setPen(MarkerPen(colour));
+    count = std::min(count, MaxGraphPoints);
+    // One pen for the whole series; rectangles and centre pixels go out in
+    // one call each.
+    std::vector<QRect> rects;
+    std::vector<QPoint> centres;
+    const bool boxes = markerType <= 2;
+    const bool centred = markerType % 2 == 0;
+    for (int i = 1; i <= count; ++i) {
+        const double t = times[i];
+        const double v = values[i];
+        if (t < timeMin || t > timeMax) continue;
+        if (v == NoValue || v < valueMin || v > valueMax) continue;
+        const int x = RoundPixel(map.X(t));
+        const int y = RoundPixel(map.Y(v));
+        MarkerShape(dc, x, y, markerType, boxes ? &rects : nullptr);
+        if (centred) centres.emplace_back(x, y);
+    }
+    if (!rects.empty()) dc.drawRects(rects.data(), static_cast<int>(rects.size()));
+    if (!centres.empty()) {
+        dc.setPen(MarkerPen(0));
+        dc.drawPoints(centres.data(), static_cast<int>(centres.size()));
+    }
+}
+
+void DrawSeriesLines(QPainter& dc, int left, int top, int right, int bottom, int count,
+                     const GraphBuffer& times, const GraphBuffer& values, double timeMin,
+                     double valueMin, double timeMax, double valueMax, int colour, int penStyle) {
+    Mapper map{left, top, right, bottom, timeMin, valueMin, timeMax, valueMax};
+    if (!map.Usable()) return;
+    PainterState keep(dc);
+    dc.setPen(SeriesPen(colour, penStyle));
+    count = std::min(count, MaxGraphPoints);
+    std::vector<QLine> pieces;
+    pieces.reserve(static_cast<size_t>(std::max(count, 1)));
+    const double mn = valueMin;
+    const double mx = valueMax;
+    for (int i = 1; i <= count - 1; ++i) {
+        const double t1 = times[i];
+        const double v1 = values[i];
+        const double v2 = values[i + 1];
+        if (t1 < timeMin || t1 > timeMax) continue;
+        if (v1 == NoValue || v2 == NoValue) continue;
+        const int x1 = RoundPixel(map.X(t1));
+        const int y1 = RoundPixel(map.Y(v1));
+        const int x2 = RoundPixel(map.X(times[i + 1]));
+        const int y2 = RoundPixel(map.Y(v2));
+        auto crossX = [&](int edge) {
+            if (y2 == y1) return x1;
+            return RoundPixel(x1 + static_cast<double>(x2 - x1) * (edge - y1) / (y2 - y1));
+        };
+        const bool in1 = v1 >= mn && v1 <= mx;
+        const bool in2 = v2 >= mn && v2 <= mx;
+        const bool strict1 = v1 > mn && v1 < mx;
+        const bool strict2 = v2 > mn && v2 < mx;
+        if (in1 && in2) {
+            if (x2 <= right) pieces.emplace_back(x1, y1, x2, y2);
+        } else if ((v1 < mn && v2 < mn) || (v1 > mx && v2 > mx)) {
+            // wholly outside
+        } else if (strict1 && v2 > mx) {
+            int cx = crossX(top);
+            if (cx <= right) pieces.emplace_back(x1, y1, cx, top);
+        } else if (v1 > mx && strict2) {
+            if (x2 <= right) pieces.emplace_back(crossX(top), top, x2, y2);
+        } else if (strict1 && v2 < mn) {
+            int cx = crossX(bottom);
+            if (cx <= right) pieces.emplace_back(x1, y1, cx, bottom);
+        } else if (v1 < mn && strict2) {
+            if (x2 <= right) pieces.emplace_back(crossX(bottom), bottom, x2, y2);
+        } else if (v1 > mx && v2 < mn) {
+            int cb = crossX(bottom);
+            if (cb <= right) pieces.emplace_back(crossX(top), top, cb, bottom);
+        } else if (v1 < mn && v2 > mx) {
+            int ct = crossX(top);
+            if (ct <= right) pieces.emplace_back(crossX(bottom), bottom, ct, top);
+        }
+    }
+    if (!pieces.empty()) dc.drawLines(pieces.data(), static_cast<int>(pieces.size()));
+}
+
+std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
+    auto mapped = [&](const std::string& n) -> std::string {
+        if (n == "EC") return "uS";
+        if (n == "TDS") return "ppm";
+        if (n == "Temp") {
+            if (tempUnit == 0) return GraphResourceText(156);
+            if (tempUnit == 1) return GraphResourceText(157);
+            return "";
+        }
+        return n;
+    };
+    std::vector<std::string> known;
+    if (k == 4) {
+        known = {"pH", "EC", "mV", "Temp", "TDS", "Chlorine", "ORP"};
+    } else {
+        known = {"pH", "EC", "mV", "Temp", "TDS", "Chlorine", "ORP", GraphText(5363), "%", "ppm",
+                 "ppt", "mS", GraphText(5376), GraphText(5377)};
+        if (k == 1) {
+            known.push_back("Chlorine Conc.");
+            known.push_back("Bromine");
+            known.push_back("Iodine");
+        }
+    }
+    if (std::find(known.begin(), known.end(), name) != known.end()) return mapped(name);
+    return "";
+}
+
+std::string LegendName(int k) {
+    const GraphModel& g = Graph();
+    const int n = g.GraphQuantityCount;
+    if (k <= 4) return k <= n ? g.GraphQuantityNames[k] : std::string();
+    const std::string& type = GraphDevice().DeviceType;
+    const int mode = g.GraphWorkMode;
+    int d = -1, e = -1;
+    if (type == "ZI640" || type == "ZO642" || type == "DA820" || type == "UKV51" || type == "UE54_") {
+        d = 1; e = 1;
+    } else if (type == "DI671" || type == "FKV55") {
+        if (mode == 0 || mode == 3) { d = 1; e = 1; }
+        else if (mode == 1 || mode == 4) { d = 3; e = 3; }
+    } else if (type == "UM730" || type == "UM732" || type == "ZI810" || type == "VI815" ||
+               type == "UE53_" || type == "UKV52") {
+        d = 2; e = 2;
+    } else if (type == "DO880") {
+        if (mode >= 0 && mode <= 3) { d = 2; e = 2; }
+        else if (mode >= 4 && mode <= 7) { d = 3; e = 3; }
+    } else if (type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29") {
+        d = 3; e = 2;
+    }
+    if (d < 0 || k <= n + e || k - d < 0 || k - d > 15) return "";
+    return g.GraphQuantityNames[k - d];
+}
+
+std::string FormatGraphDate(double dateTime, char dateSeparator) {
+    int y, m, d;
+    long s;
+    SplitDateTime(dateTime, y, m, d, s);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%04d%c%02d%c%02d", y, dateSeparator, m, dateSeparator, d);
+    return buffer;
+}
+
+std::string FormatGraphTime(double dateTime, char timeSeparator) {
+    int y, m, d;
+    long s;
+    SplitDateTime(dateTime, y, m, d, s);
+    char buffer[32];
+    std::snprintf(buffer, sizeof buffer, "%02ld%c%02ld%c%02ld", s / 3600, timeSeparator, (s / 60) % 60,
+                  timeSeparator, s % 60);
+    return buffer;
+}
+
+void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int colourMode) {
+    (void)top;
+    PainterState keep(dc);
+    const GraphModel& g = Graph();
+    const std::string& type = GraphDevice().DeviceType;
+    dc.setPen(QPen(PaletteColour(0), 0));
+    dc.drawRect(GdiBox(left - 200, bottom + 40, right, bottom + 80));
+
+    int row1 = 0, row2 = 0;
+    for (int k = 1; k <= 8; ++k) {
+        if (!(g.GraphSeriesFlags[k] > 0)) continue;
+        if (k <= 4 && k > g.GraphQuantityCount) continue;
+        int x, y;
+        if (k <= 3) {
+            y = bottom + 50;
+            x = left - 90 + 120 * row1++;
+        } else {
+            y = bottom + 70;
+            x = left - 90 + 120 * row2++;
+        }
+        const int colour = SeriesColour(k, colourMode, type);
+        DrawMarker(dc, x, y - 5, colour, k);
+        dc.setPen(SeriesPen(colour, GetSeriesPenStyle(k)));
+        dc.drawLine(x - 30, y + 2, x + 30, y + 2);
+        DrawTextInRect(dc, x + 32, y - 16, x + 70, y + 4, FirstCharacters(TrimBlanks(LegendName(k)), 12),
+                       0, 1);
+    }
+    DrawTextInRect(dc, left - 195, bottom + 30, left, bottom + 56, GraphText(652), 0, 1);
+}
+
+namespace {
+
+void DrawValueAxis(QPainter& dc, int k, int x, int top, int bottom, double mn, double mx, int colour) {
+    PainterState keep(dc);
+    const GraphModel& g = Graph();
+    QPen pen(PaletteColour(colour));
+    pen.setWidth(0);
+    pen.setCosmetic(true);
+    dc.setPen(pen);
+    dc.drawLine(x, top, x, bottom);
+    const std::string pattern = GetDecimalsFormat(std::to_string(g.GraphAxisDecimals[k]));
+    for (int j = 0; j <= 5; ++j) {
+        const int y = RoundPixel(bottom - static_cast<double>(bottom - top) * j / 5);
+        dc.setPen(pen);
+        dc.drawLine(x - 5, y, k == 3 ? x + 3 : x + 5, y);
+        const double value = mn + (mx - mn) / 5 * j;
+        DrawTextInRect(dc, x - 45, y - 16, x - 5, y, FormatWithPattern(value, pattern, LogDecimalSeparator()), 0,
+                       0);
+    }
+    const std::string unit = AxisUnitCaption(k, g.GraphQuantityNames[k], GraphDevice().CrtTempUnit);
+    if (k == 4) DrawTextInRect(dc, x - 25, top - 36, x + 5, top - 14, unit, 0, 1);
+    else DrawTextInRect(dc, x - 20, top - 36, x + 20, top - 14, unit, 0, 1);
+}
+
+void DrawCurve(QPainter& dc, int k, int left, int top, int right, int bottom, double mn, double mx,
+               int colour) {
+    const GraphModel& g = Graph();
+    const GraphBuffer* buffer = g.SeriesBuffer(k);
+    if (g.GraphDrawLines == 1)
+        DrawSeriesLines(dc, left, top, right, bottom, g.GraphPointCount, g.GraphTime, *buffer,
+                        g.GraphWindowStart, mn, g.GraphWindowEnd, mx, colour, GetSeriesPenStyle(k));
+    if (g.GraphDrawPoints == 1)
+        DrawSeriesMarkers(dc, left, top, right, bottom, g.GraphPointCount, g.GraphTime, *buffer,
+                          g.GraphWindowStart, mn, g.GraphWindowEnd, mx, colour, k);
+}
+
+}  // namespace
+
+void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int colourMode) {
+    const GraphModel& g = Graph();
+    const GraphedDevice& dev = GraphDevice();
+
+    int colours[9];
+    for (int k = 1; k <= 8; ++k) colours[k] = SeriesColour(k, colourMode, dev.DeviceType);
+
+    DrawGraphLegend(dc, left, top, right, bottom, colourMode);
+
+    for (int k = 1; k <= 4; ++k)
+        if (g.GraphSeriesFlags[k] == 0) left -= 50;
+    auto axisX = [&](int k) {
+        int above = 0;
+        for (int m = k + 1; m <= 4; ++m)
+            if (g.GraphSeriesFlags[m] != 0) ++above;
+        return left - 10 - 50 * above;
+    };
+
+    DrawGraphGrid(dc, left, top, right, bottom, 6, 5, 7);
+
+    double y1Min = g.GraphSeriesRange[1].Min;
+    double y1Max = g.GraphSeriesRange[1].Max;
+    for (int k = 5; k <= 8; ++k) {
+        if (!(g.GraphSeriesFlags[k] > 0)) continue;
+        y1Min = std::min(y1Min, g.GraphSeriesRange[k].Min);
+        y1Max = std::max(y1Max, g.GraphSeriesRange[k].Max);
+    }
+
+    if (g.GraphSeriesFlags[1] > 0) {
+        DrawValueAxis(dc, 1, axisX(1), top, bottom, y1Min, y1Max, colours[1]);
+        DrawCurve(dc, 1, left, top, right, bottom, y1Min, y1Max, colours[1]);
+    }
+
+    const int titleLeft = dev.DeviceType == "QMA26" ? left + 50 : left;
+    DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
+
+    for (int k = 2; k <= 4; ++k) {
+        if (!(g.GraphSeriesFlags[k] > 0)) continue;
+        const GraphRange& r = g.GraphSeriesRange[k];
+        DrawValueAxis(dc, k, axisX(k), top, bottom, r.Min, r.Max, colours[k]);
+        DrawCurve(dc, k, left, top, right, bottom, r.Min, r.Max, colours[k]);
+    }
+
+    for (int k = 5; k <= 8; ++k)
+        if (g.GraphSeriesFlags[k] > 0) DrawCurve(dc, k, left, top, right, bottom, y1Min, y1Max, colours[k]);
+
+    // Time axis.
+    const std::string caption = GraphText(478);
+    const int captionLength = QString::fromStdString(caption).size();
+    DrawTextInRect(dc, RoundPixel(left + (right - left - 6.0 * captionLength) / 2.0), bottom + 10,
+                   RoundPixel(left + 7.0 * (right - left) / 10.0), bottom + 35, caption, 0, 1);
+    std::string previousDate;
+    for (int gi = 0; gi <= 6; ++gi) {
+        const int x = RoundPixel(left + static_cast<double>(right - left) * gi / 6);
+        const int xNext = RoundPixel(left + static_cast<double>(right - left) * (gi + 1) / 6);
+        const double t = g.GraphWindowStart + (g.GraphWindowEnd - g.GraphWindowStart) * gi / 6;
+        const double when = g.GraphStartTime + t / 3600 / 24;
+        const std::string date = FormatGraphDate(when, GraphDateSeparator());
+        if (gi == 0 || date != previousDate)
+            DrawTextInRect(dc, x - 20, bottom + 2, xNext - 22, bottom + 20, date, 0, 1);
+        previousDate = date;
+        DrawTextInRect(dc, x - 20, bottom - 8, xNext - 22, bottom + 10,
+                       FormatGraphTime(when, GraphTimeSeparator()), 0, 1);
+    }
+}
+
+}  // namespace Modulo3

@@ -1,0 +1,70 @@
+// Drawing of the trend graph into a painter (a QPicture is the metafile, a
+// QImage the bitmap, QSvgGenerator the vector copy, QPrinter the page).
+#pragma once
+
+#include <QColor>
+#include <QPainter>
+#include <cstdint>
+#include <string>
+
+#include "graphs/GraphModel.h"
+
+namespace Modulo3 {
+
+// The font description that every graph text starts from.
+struct GraphFontDescription {
+    int32_t Height = 0;
+    int32_t Width = 0;
+    int32_t Escapement = 0;
+    int32_t Orientation = 0;
+    int32_t Weight = 0;
+    uint8_t Italic = 0;
+    uint8_t Underline = 0;
+    uint8_t StrikeOut = 0;
+    uint8_t CharSet = 0;
+    uint8_t OutPrecision = 0;
+    uint8_t ClipPrecision = 0;
+    uint8_t Quality = 0;
+    uint8_t PitchAndFamily = 0;
+    std::string FaceName;
+};
+
+extern GraphFontDescription GraphFont;
+
+// Colour of an index of the classic 16-colour palette.
+QColor PaletteColour(int index);
+// Colour index of series k (1..8) in colour mode 1 / 0.
+int SeriesColour(int k, int colourMode, const std::string& deviceType);
+// Pen style 0 solid, 1 dash, 2 dot, 3 dash-dot, 4 dash-dot-dot.
+int GetSeriesPenStyle(int k);
+Qt::PenStyle QtPenStyle(int style);
+
+// Whole pixels, halves to the even neighbour.
+int RoundPixel(double value);
+
+void InitGraphFont();
+void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int colourMode);
+void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int colourMode);
+void DrawGraphGrid(QPainter& dc, int left, int top, int right, int bottom, int verticalDivisions,
+                   int horizontalDivisions, int colour);
+void DrawSeriesLines(QPainter& dc, int left, int top, int right, int bottom, int count,
+                     const GraphBuffer& times, const GraphBuffer& values, double timeMin,
+                     double valueMin, double timeMax, double valueMax, int colour, int penStyle);
+void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, int count,
+                       const GraphBuffer& times, const GraphBuffer& values, double timeMin,
+                       double valueMin, double timeMax, double valueMax, int colour,
+                       int markerType);
+void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
+int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
+                   int angle, int alignment);
+
+// Unit caption of quantity k (1..4) for its name, as the value axis shows it.
+std::string AxisUnitCaption(int k, const std::string& name, int tempUnit);
+// Legend name of entry k (1..8).
+std::string LegendName(int k);
+// Date-time value (days since 30 December 1899) as "yyyy/mm/dd" and
+// "hh:mm:ss" with the given separators.
+std::string FormatGraphDate(double dateTime, char dateSeparator);
+std::string FormatGraphTime(double dateTime, char timeSeparator);
+
+}  // namespace Modulo3

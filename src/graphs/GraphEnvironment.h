@@ -1,0 +1,47 @@
+// What the graphs need from the rest of the program: language texts, the
+// device record and command table of the graphed device, model names and
+// the quantity count of a log. The program wires these at start-up; each
+// has a default so that the graph code runs on its own (tests, tools).
+#pragma once
+
+#include <QColor>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Modulo3 {
+
+struct GraphHost {
+    // Language text n of the current language.
+    std::function<std::string(int)> Text;
+    // Device record of slot n: answering, instrument-log data window open.
+    std::function<bool(int)> DeviceAnswering;
+    std::function<bool(int)> LogDataWindowOpen;
+    // Current value of a command-table entry of a device, when it is valid.
+    std::function<std::optional<double>(int device, int entry)> EntryValue;
+    // Display name of a type code with one leading blank (" pH 640").
+    std::function<std::string(const std::string&)> ModelName;
+    // Number of plottable quantities of a log (type code, model code).
+    std::function<int(const std::string&, const std::string&)> QuantityCount;
+    // Unit of the first quantity of the 880 family for a work mode.
+    std::function<std::string(int)> WorkModeUnit;
+    // Shows a help topic.
+    std::function<void(int)> ShowHelp;
+};
+
+GraphHost& Host();
+
+std::string GraphText(int n);
+// Resource strings 156 and 157 (degree Celsius / Fahrenheit).
+std::string GraphResourceText(int n);
+QColor GraphTextColour();
+char GraphDateSeparator();
+char GraphTimeSeparator();
+void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator);
+
+// Defaults that follow the device tables of the program's families.
+int DefaultGraphQuantityCount(const std::string& type, const std::string& model);
+std::string DefaultModelName(const std::string& type);
+std::string DefaultWorkModeUnit(int workMode);
+
+}  // namespace Modulo3

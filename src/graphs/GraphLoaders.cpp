@@ -1,0 +1,462 @@
+#include "graphs/GraphLoaders.h"
+
+#include <cmath>
+#include <vector>
+
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+
+namespace Modulo3 {
+
+namespace {
+
+PointLimitNotice& Notice() {
+    static PointLimitNotice notice;
+    return notice;
+}
+
+void ShowPointLimit() {
+    if (Notice()) Notice()(GraphText(665) + "16384", GraphText(667));
+}
+
+std::string Trim(const std::string& text) {
+    size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    size_t e = text.find_last_not_of(" \t");
+    return text.substr(b, e - b + 1);
+}
+
+bool AllDigits(const std::string& text) {
+    if (text.empty()) return false;
+    for (char c : text)
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+std::vector<std::string> SplitOn(const std::string& text, const std::string& separators) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : text) {
+        if (separators.find(c) != std::string::npos) {
+            parts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    parts.push_back(current);
+    return parts;
+}
+
+std::optional<double> PlainNumber(const std::string& text) {
+    try {
+        return TextToNumber(text, '.');
+    } catch (const std::exception&) {
+    }
+    try {
+        return TextToNumber(text, ',');
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
+
+// Series flags 1..4 by the quantity count.
+void PrepareFlags(int count, bool tdsRule) {
+    GraphModel& g = Graph();
+    static constexpr int16_t table[5][4] = {
+        {0, 0, 0, 0}, {1, 0, 0, 0}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 1}};
+    if (count < 1 || count > 4) return;
+    for (int k = 1; k <= 4; ++k) g.GraphSeriesFlags[k] = table[count][k - 1];
+    if (count == 2 && tdsRule) {
+        g.GraphSeriesFlags[2] = 0;
+        g.GraphSeriesFlags[3] = 1;
+    }
+}
+
+void DefaultRanges() {
+    GraphModel& g = Graph();
+    for (int k = 1; k <= 4; ++k) g.GraphSeriesRange[k] = GraphRange{1.0, 10.0};
+}
+
+void FinishPoints(int i) {
+    GraphModel& g = Graph();
+    g.GraphPointCount = static_cast<int16_t>(i - 1);
+    g.GraphDataSpan = g.GraphPointCount > 0 ? g.GraphTime[g.GraphPointCount] : 0.0;
+}
+
+// A row failure that the loader reports by stopping (false) or passes over.
+struct LoadFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Start time of a log from the date and time cells of its first row.
+double StartTimeOf(LogSheetSource& source) {
+    std::optional<std::string> date = source.Cell(1, 0);
+    std::optional<std::string> time = source.Cell(1, 1);
+    double day = date ? ParseLogDate(*date) : 0.0;
+    std::optional<double> fraction = time ? ParseLogTime(*time) : std::nullopt;
+    return day + fraction.value_or(0.0);
+}
+
+// Day number and time of day of a row; nullopt ends the walk (a date of day
+// number 0, or a date or time that cannot be read).
+std::optional<double> RowMoment(LogSheetSource& source, int row) {
+    std::optional<std::string> date = source.Cell(row, 0);
+    if (!date) return std::nullopt;
+    double day = ParseLogDate(*date);
+    if (day == 0) return std::nullopt;
+    std::optional<std::string> time = source.Cell(row, 1);
+    if (!time) return std::nullopt;
+    std::optional<double> fraction = ParseLogTime(*time);
+    if (!fraction) return std::nullopt;
+    return day + *fraction;
+}
+
+// Value of a cell: NoValue for a cell that holds nothing; throws
+// LoadFailure for a text that is no number.
+double CellValue(LogSheetSource& source, int row, int column) {
+    std::optional<std::string> text = source.Cell(row, column);
+    if (!text) return NoValue;
+    try {
+        return ParseLogValue(*text);
+    } catch (const std::invalid_argument&) {
+        throw LoadFailure("cell " + std::to_string(column) + " of row " + std::to_string(row));
+    }
+}
+
+bool IsDi671(const std::string& type) { return type == "DI671" || type == "FKV55"; }
+
+bool IsShiftVariant(const std::string& model) {
+    static const char* variants[] = {"112", "114", "122", "124", "812", "814", "822", "824"};
+    for (const char* v : variants)
+        if (model == v) return true;
+    return false;
+}
+
+// Common walk of a device log workbook. strict: a bad row ends the load
+// with false (device window); otherwise the bad value is a missing value
+// and the walk goes on (log viewer).
+bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, GraphProgress* progress) {
+    GraphModel& g = Graph();
+    const GraphedDevice& dev = GraphDevice();
+    bool present[9] = {};
+    DefaultRanges();
+    PrepareFlags(g.GraphQuantityCount, dev.DeviceType == "VI815");
+
+    if (!source) return false;
+    if (!source->Refresh()) return false;
+    const int shown = source->ShownRows();
+    if (shown <= 0) return true;
+
+    try {
+        g.GraphStartTime = StartTimeOf(*source);
+    } catch (const std::exception&) {
+        if (strict) return false;
+    }
+
+    int i = 1;
+    int exportShift = 0;
+    if (readDeviceSheet) {
+        std::optional<std::string> mode = source->DeviceSheetField("CurrentMode");
+        if (mode) {
+            std::optional<double> value = PlainNumber(*mode);
+            exportShift = value && *value == 5 ? 1 : 0;
+        }
+    }
+    if (!(i < shown)) {
+        FinishPoints(i);
+        return true;
+    }
+
+    const int n = g.GraphQuantityCount;
+    const LogCellMap cells = DeviceLogCells(dev.DeviceType, dev.DeviceModel, n, exportShift);
+    if (progress) progress->SetMaximum(shown - 1);
+
+    struct Target {
+        int k;
+        int cell;
+    };
+    std::vector<Target> targets;
+    if (n > 0 && cells.y1 >= 0) targets.push_back({SeriesY1, cells.y1});
+    if (n > 1 && cells.y2 >= 0) targets.push_back({SeriesY2, cells.y2});
+    if (n > 2 && cells.y3 >= 0) targets.push_back({SeriesY3, cells.y3});
+    if (n > 3 && cells.y4 >= 0) targets.push_back({SeriesY4, cells.y4});
+    if (cells.reader == 'C') {
+        targets.push_back({SeriesMaxAlarm, cells.maxAlarm});
+        targets.push_back({SeriesMinAlarm, cells.minAlarm});
+        targets.push_back({SeriesSetpoint1, cells.setpoint1});
+        targets.push_back({SeriesSetpoint2, cells.setpoint2});
+    }
+
+    while (i <= shown) {
+        try {
+            std::optional<double> moment = RowMoment(*source, i);
+            if (!moment) break;
+            g.GraphTime[i] = SpanToSeconds(*moment - g.GraphStartTime);
+        } catch (const std::out_of_range&) {
+            if (strict) return false;
+            break;
+        } catch (const std::exception&) {
+            if (strict) return false;
+            break;
+        }
+        for (const Target& t : targets) {
+            double v = NoValue;
+            try {
+                v = CellValue(*source, i, t.cell);
+            } catch (const std::exception&) {
+                if (strict) return false;
+                v = NoValue;
+            }
+            (*g.SeriesBuffer(t.k))[i] = v;
+            if (v != NoValue) present[t.k] = true;
+        }
+        UpdateGraphScale(i);
+        ++i;
+        if (i > MaxGraphPoints) {
+            ShowPointLimit();
+            break;
+        }
+        if (progress) {
+            if (progress->Value() + 1 < progress->Maximum()) progress->SetValue(progress->Value() + 1);
+            progress->Repaint();
+            if (progress->Value() % 20 == 0) progress->Repaint();
+        }
+    }
+
+    FinishPoints(i);
+    if (g.GraphPointCount >= 1)
+        for (int k = 1; k <= 8; ++k)
+            if (!present[k]) g.GraphSeriesFlags[k] = 0;
+    return true;
+}
+
+// Common ending of the two instrument-log loaders.
+void FinishInstrumentLog(int i, bool p1, bool p2) {
+    GraphModel& g = Graph();
+    FinishPoints(i);
+    if (g.GraphPointCount >= 1) {
+        if (!p1) g.GraphSeriesFlags[1] = 0;
+        if (!p2) g.GraphSeriesFlags[2] = 0;
+        for (int k = 3; k <= 8; ++k) g.GraphSeriesFlags[k] = 0;
+    }
+}
+
+}  // namespace
+
+void SetPointLimitNotice(PointLimitNotice notice) { Notice() = std::move(notice); }
+
+double ParseLogDate(const std::string& raw) {
+    std::string text = Trim(raw);
+    size_t cut = text.find_first_of(" T");
+    if (cut != std::string::npos) text = text.substr(0, cut);
+    if (text.empty()) return 0;
+    std::vector<std::string> parts = SplitOn(text, "/-.");
+    if (parts.size() == 3 && AllDigits(parts[0]) && AllDigits(parts[1]) && AllDigits(parts[2])) {
+        int a = std::stoi(parts[0]), b = std::stoi(parts[1]), c = std::stoi(parts[2]);
+        int year, month, day;
+        if (parts[0].size() == 4) {
+            year = a; month = b; day = c;
+        } else {
+            day = a; month = b; year = c;
+            if (parts[2].size() <= 2) year += year < 30 ? 2000 : 1900;
+        }
+        return DateToDayNumber(year, month, day);
+    }
+    std::optional<double> serial = PlainNumber(text);
+    if (serial && *serial >= 1 && *serial < 2958466) return std::floor(*serial);
+    return 0;
+}
+
+std::optional<double> ParseLogTime(const std::string& raw) {
+    std::string text = Trim(raw);
+    size_t space = text.find_last_of(" T");
+    if (space != std::string::npos) text = text.substr(space + 1);
+    if (text.empty()) return std::nullopt;
+    std::vector<std::string> parts = SplitOn(text, ":");
+    if (parts.size() == 2 || parts.size() == 3) {
+        for (const std::string& p : parts)
+            if (!AllDigits(p) || p.size() > 2) return std::nullopt;
+        int h = std::stoi(parts[0]), m = std::stoi(parts[1]);
+        int s = parts.size() == 3 ? std::stoi(parts[2]) : 0;
+        if (h > 23 || m > 59 || s > 59) return std::nullopt;
+        return (h * 3600.0 + m * 60.0 + s) / 86400.0;
+    }
+    std::optional<double> serial = PlainNumber(text);
+    if (serial && *serial >= 0) return *serial - std::floor(*serial);
+    return std::nullopt;
+}
+
+LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int n, int e) {
+    LogCellMap map;
+    if (type == "QMA27" || type == "QMA29" || type == "QMA28") {
+        map.reader = type == "QMA28" ? 'B' : 'A';
+        map.y1 = 2;
+        map.y2 = 4 - e;
+        map.y3 = 6 - e;
+        if (map.reader == 'B') map.y4 = 7 - e;
+        return map;
+    }
+    const bool offsetType = type == "VI815" || type == "ZI810" || type == "UE53_";
+    const int offset = offsetType ? 1 : 0;
+    const int shift = IsDi671(type) && IsShiftVariant(model) ? 1 : 0;
+    int j = type == "VI815" ? 3 : 2;
+    map.y1 = j;
+    ++j;
+    if (type == "ZI810" || type == "UE53_") ++j;
+    map.y2 = j;
+    ++j;
+    map.y3 = j;
+    map.maxAlarm = n + 2 + offset;
+    map.minAlarm = n + 3 + offset + shift;
+    map.setpoint1 = n + 4 + offset;
+    map.setpoint2 = n + 5 + offset;
+    return map;
+}
+
+bool LoadGraphFromDeviceWindow(LogSheetSource* source) {
+    return LoadDeviceLog(source, true, false, nullptr);
+}
+
+bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress) {
+    return LoadDeviceLog(source, false, true, progress);
+}
+
+bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount) {
+    GraphModel& g = Graph();
+    bool p1 = false, p2 = false;
+    bool result = true;
+    DefaultRanges();
+    PrepareFlags(g.GraphQuantityCount, false);
+    if (!source || !source->Refresh()) return false;
+    const int shown = source->ShownRows();
+    if (shown <= 0) return true;
+    try {
+        g.GraphStartTime = StartTimeOf(*source);
+    } catch (const std::exception&) {
+        return false;
+    }
+    int i = 1;
+    if (!(i < shown)) {
+        FinishInstrumentLog(i, p1, p2);
+        return true;
+    }
+    const int mode = g.GraphWorkMode;
+    const int y1Column = mode == 1 ? 3 : 2;
+    const int y2Column = (mode == 0 || mode == 1) ? 4 : 3;
+    const int n = g.GraphQuantityCount;
+    while (i != lotRecordCount + 1) {
+        try {
+            std::optional<std::string> date = source->Cell(i, 0);
+            if (!date) {
+                // A null date makes its step fail; without a date the row
+                // cannot be placed, so the walk ends here.
+                result = false;
+                break;
+            }
+            double day = ParseLogDate(*date);
+            if (day == 0) break;
+            std::optional<std::string> time = source->Cell(i, 1);
+            std::optional<double> fraction = time ? ParseLogTime(*time) : std::nullopt;
+            if (!fraction) {
+                result = false;
+                break;
+            }
+            g.GraphTime[i] = SpanToSeconds(day + *fraction - g.GraphStartTime);
+            if (n > 0) {
+                std::optional<std::string> text = source->Cell(i, y1Column);
+                if (!text) {
+                    result = false;
+                    g.GraphY1[i] = NoValue;
+                } else {
+                    g.GraphY1[i] = ParseLogValue(*text);
+                    if (g.GraphY1[i] != NoValue) p1 = true;
+                }
+            }
+            if (n > 1) {
+                std::optional<std::string> text = source->Cell(i, y2Column);
+                if (!text) {
+                    result = false;
+                    g.GraphY2[i] = NoValue;
+                } else {
+                    g.GraphY2[i] = ParseLogValue(*text);
+                    if (g.GraphY2[i] != NoValue) p2 = true;
+                }
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+        UpdateGraphScale(i);
+        ++i;
+        if (i > MaxGraphPoints) {
+            ShowPointLimit();
+            break;
+        }
+    }
+    FinishInstrumentLog(i, p1, p2);
+    return result;
+}
+
+bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
+    GraphModel& g = Graph();
+    bool p1 = false, p2 = false;
+    bool result = true;
+    DefaultRanges();
+    PrepareFlags(g.GraphQuantityCount, false);
+    if (!source || !source->Refresh()) return false;
+    const int shown = source->ShownRows();
+    if (shown <= 0) return true;
+    try {
+        g.GraphStartTime = StartTimeOf(*source);
+    } catch (const std::exception&) {
+        result = false;
+    }
+    int i = 1;
+    if (!(i < shown)) {
+        FinishInstrumentLog(i, p1, p2);
+        return result;
+    }
+    if (progress) progress->SetMaximum(shown - 1);
+    const int n = g.GraphQuantityCount;
+    while (i != shown + 1) {
+        try {
+            std::optional<double> moment = RowMoment(*source, i);
+            if (!moment) break;
+            g.GraphTime[i] = SpanToSeconds(*moment - g.GraphStartTime);
+        } catch (const std::exception&) {
+            result = false;
+            break;
+        }
+        auto readInto = [&](GraphBuffer& buffer, int column, bool& present) {
+            try {
+                std::optional<std::string> text = source->Cell(i, column);
+                if (!text) {
+                    result = false;
+                    buffer[i] = NoValue;
+                    return;
+                }
+                buffer[i] = ParseLogValue(*text);
+                if (buffer[i] != NoValue) present = true;
+            } catch (const std::exception&) {
+                result = false;
+                buffer[i] = NoValue;
+            }
+        };
+        if (n > 0) readInto(g.GraphY1, 2, p1);
+        if (n > 1) readInto(g.GraphY2, 3, p2);
+        UpdateGraphScale(i);
+        ++i;
+        if (i > MaxGraphPoints) {
+            ShowPointLimit();
+            break;
+        }
+        if (progress) {
+            if (progress->Value() + 1 < progress->Maximum()) progress->SetValue(progress->Value() + 1);
+            if (progress->Value() % 20 == 0) progress->Repaint();
+        }
+    }
+    FinishInstrumentLog(i, p1, p2);
+    return result;
+}
+
+}  // namespace Modulo3

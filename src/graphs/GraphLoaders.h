@@ -1,0 +1,77 @@
+// The loaders that fill the graph model from logged samples: a device
+// window's log workbook, a log workbook opened in the log viewer, a
+// downloaded instrument log (table MeasLogData) and instrument-log sheets.
+// Plain C++: the sheets and tables are reached through LogSheetSource.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+namespace Modulo3 {
+
+// A row-by-position view of one data sheet or table.
+class LogSheetSource {
+public:
+    virtual ~LogSheetSource() = default;
+    // Binds and opens the sheet; false when it cannot be read.
+    virtual bool Refresh() = 0;
+    // Number of sample rows the window shows for this sheet (its grid's
+    // rows less the two header rows).
+    virtual int ShownRows() = 0;
+    // Text of a cell, row 1 the first sample, cell 0 the first column;
+    // nullopt for a cell that holds nothing at all. Throws
+    // std::out_of_range for a row the sheet does not have.
+    virtual std::optional<std::string> Cell(int row, int column) = 0;
+    // A field of the workbook's "Device" sheet (CurrentMode, tempUnit);
+    // nullopt when the sheet or the field cannot be read or is empty.
+    virtual std::optional<std::string> DeviceSheetField(const std::string& field) {
+        (void)field;
+        return std::nullopt;
+    }
+};
+
+// The progress gauge of the log viewer.
+class GraphProgress {
+public:
+    virtual ~GraphProgress() = default;
+    virtual void SetMaximum(int maximum) = 0;
+    virtual int Maximum() = 0;
+    virtual int Value() = 0;
+    virtual void SetValue(int value) = 0;
+    virtual void Repaint() = 0;
+};
+
+// Shown when a log holds more than 16384 points (text, title).
+using PointLimitNotice = std::function<void(const std::string&, const std::string&)>;
+void SetPointLimitNotice(PointLimitNotice notice);
+
+// A logged date cell as a day number (days since 30 December 1899): a
+// number, "yyyy/mm/dd" (any of / - . as separator) or "dd/mm/yyyy". 0 when
+// the text is no date.
+double ParseLogDate(const std::string& text);
+// A logged time cell as a fraction of a day: "hh:mm[:ss]" or a number
+// (its fraction). nullopt when the text is no time.
+std::optional<double> ParseLogTime(const std::string& text);
+
+// Cells of a device log row per family (reader C unless noted).
+struct LogCellMap {
+    char reader = 'C';
+    int y1 = -1, y2 = -1, y3 = -1, y4 = -1;
+    int maxAlarm = -1, minAlarm = -1, setpoint1 = -1, setpoint2 = -1;
+};
+// The cells a device log of this type, variant and quantity count is read
+// from; exportShift is 1 for an analyzer workbook exported from its own
+// measurement log (CurrentMode 5).
+LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int quantityCount,
+                          int exportShift);
+
+// Loaders. Each expects the opener to have emptied and prepared the model
+// and set the graphed device (type code and model variant).
+bool LoadGraphFromDeviceWindow(LogSheetSource* source);
+bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress);
+bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount);
+bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress);
+
+}  // namespace Modulo3

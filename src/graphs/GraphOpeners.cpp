@@ -1,0 +1,128 @@
+#include "graphs/GraphOpeners.h"
+
+#include <QApplication>
+#include <QScreen>
+
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+
+namespace Modulo3 {
+
+namespace {
+
+void ShowFailure(int text) {
+    Platform::MsgBox(GraphText(text), Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
+}
+
+// Busy pointer while a graph loads.
+class BusyPointer {
+public:
+    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
+};
+
+int WorkbookTempUnit(LogSheetSource* sheet, int fallback) {
+    if (!sheet) return fallback;
+    std::optional<std::string> unit = sheet->DeviceSheetField("tempUnit");
+    if (!unit) return fallback;
+    try {
+        double v = TextToNumber(*unit, '.');
+        if (v == 0 || v == 1) return static_cast<int>(v);
+    } catch (const std::exception&) {
+    }
+    return fallback;
+}
+
+}  // namespace
+
+void PrepareGraph(const GraphSubject& s) {
+    ClearGraphData();
+    GraphModel& g = Graph();
+    if (s.WorkMode >= 0) g.GraphWorkMode = static_cast<int16_t>(s.WorkMode);
+    GraphedDevice& dev = GraphDevice();
+    dev.DeviceNo = s.DeviceNo;
+    dev.DeviceType = s.DeviceType;
+    dev.DeviceSubType = s.DeviceSubType;
+    dev.DeviceModel = s.DeviceModel;
+    int count = s.QuantityCount;
+    if (count < 0) {
+        count = Host().QuantityCount ? Host().QuantityCount(s.DeviceType, s.DeviceModel)
+                                     : DefaultGraphQuantityCount(s.DeviceType, s.DeviceModel);
+    }
+    g.GraphQuantityCount = static_cast<int16_t>(count);
+    SetGraphQuantityNames(s.ColumnCount, s.ItemLabels);
+    SetDefaultGraphSeries();
+}
+
+void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher) {
+    Frmgraph window(parent);  // its load runs here, once the model is filled
+    if (QScreen* screen = QApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        const int top = Platform::PixelsToTwips(s.height()) / 2 - Platform::PixelsToTwips(window.height()) / 2;
+        const int left = Platform::PixelsToTwips(s.width()) / 2 - Platform::PixelsToTwips(window.width()) / 2;
+        window.move(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top - (placeHigher ? 100 : 0)));
+    }
+    GraphDevice().CrtTempUnit = tempUnit;
+    window.exec();
+}
+
+bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent) {
+    PrepareGraph(subject);
+    bool loaded;
+    {
+        BusyPointer busy;
+        loaded = LoadGraphFromDeviceWindow(sheet);
+    }
+    if (!loaded) {
+        ShowFailure(4721);
+        ClearGraphData();
+        return false;
+    }
+    // The logged values are in the unit the workbook was written in, which
+    // its Device sheet keeps; the device's present unit may differ.
+    ShowGraphWindow(parent, WorkbookTempUnit(sheet, subject.TempUnit), false);
+    return true;
+}
+
+bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
+                      GraphProgress* progress, QWidget* parent) {
+    PrepareGraph(subject);
+    bool loaded;
+    {
+        BusyPointer busy;
+        const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
+        loaded = instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
+    }
+    if (!loaded) {
+        ShowFailure(4720);
+        ClearGraphData();
+        return false;
+    }
+    ShowGraphWindow(parent, subject.TempUnit, true);
+    return true;
+}
+
+bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent) {
+    PrepareGraph(subject);
+    bool loaded;
+    {
+        BusyPointer busy;
+        loaded = LoadGraphFromMeasLog(table, lotRecordCount);
+    }
+    if (!loaded) {
+        ShowFailure(4720);
+        ClearGraphData();
+        return false;
+    }
+    ShowGraphWindow(parent, subject.TempUnit, true);
+    return true;
+}
+
+void UnloadGraphWindow() {
+    if (GraphWindowOpen && Frmgraph::Current()) Frmgraph::Current()->Unload();
+}
+
+}  // namespace Modulo3

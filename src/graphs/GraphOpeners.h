@@ -1,0 +1,55 @@
+// The steps every graph opener takes: empty and name the graph model, set
+// the graphed device, run a loader, and show the graph window modally or
+// tell the operator that the log could not be graphed.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "graphs/GraphLoaders.h"
+
+class QWidget;
+
+namespace Modulo3 {
+
+struct GraphSubject {
+    int16_t DeviceNo = 0;
+    std::string DeviceType;
+    std::string DeviceSubType;
+    std::string DeviceModel;
+    // Work mode of the graphed log (671 and 880 families); -1 leaves
+    // GraphWorkMode as it is.
+    int WorkMode = -1;
+    int TempUnit = 0;
+    // Column captions of the log (1 the date, 2 the time, 3.. the
+    // quantities and thresholds) and the log's column count.
+    std::array<std::string, 16> ItemLabels{};
+    int ColumnCount = 0;
+    // Quantity count; -1 takes it from the type code.
+    int QuantityCount = -1;
+};
+
+// Empties the model, sets the quantity count, the names, the default series
+// and the graphed device, in the order the loaders expect.
+void PrepareGraph(const GraphSubject& subject);
+
+// Shows the graph window modally, centred on the screen (100 twips higher
+// when placeHigher), with the temperature unit of the graphed data.
+void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher);
+
+// Open Graphic of a device window's log (main window and network tree):
+// false after the failure message (text 4721, title 4722).
+bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent);
+// Graphic Log of the log viewer: the workbook loader, or the instrument-log
+// sheet loader for work modes 3 and 4. False after text 4720, title 4722.
+bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
+                      GraphProgress* progress, QWidget* parent);
+// Graphic Log of the instrument-log data window for one lot.
+bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent);
+
+// Unloads the graph window while it is open (stopping all communication, a
+// device whose log-data window is open that stops answering).
+void UnloadGraphWindow();
+
+}  // namespace Modulo3

@@ -1,0 +1,373 @@
+#include "logs/DeviceLogFiles.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+
+#include "logs/LogLinks.h"
+#include "logs/LogWindow.h"
+#include "platform/Clock.h"
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Workbook.h"
+#include "registry/DeviceWindow.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+
+std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
+std::string LogTemplateName;
+
+using Platform::CellValue;
+using Platform::WorkbookBinding;
+using Platform::WorkbookError;
+using Platform::WorkbookErrorKind;
+
+LogWindow* LogWindowOf(int device)
+{
+    if (device < 0 || device > MaxDevices) return nullptr;
+    const auto& rec = Devices[static_cast<std::size_t>(device)];
+    if (!rec.DeviceWindowOpen) return nullptr;  // the reference may outlive the window
+    return dynamic_cast<LogWindow*>(rec.DeviceWindow);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+const std::string& Text(int n) { return LanguageTexts(n); }
+
+bool isAnalyzer(const std::string& type)
+{
+    return type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29";
+}
+
+bool fileExists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+void tellNotReached(const std::string& path, const std::string& reason)
+{
+    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookNotReached), {path, reason}), MbOkOnly | MbCritical);
+}
+
+void tellReadOnly(const std::string& path)
+{
+    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookReadOnly), {path}), MbOkOnly | MbCritical);
+}
+
+void tellDamaged() { MsgBox(Set671::FormatMessage(Text(LogTexts::DamagedWorkbook)), MbOkOnly); }
+
+// The Save dialog of step D: a name, or nothing when the operator cancelled.
+std::optional<std::string> askWorkbookName(const std::string& proposed)
+{
+    for (;;) {
+        FileDialogRequest r;
+        r.title = Text(LogTexts::SaveDialogTitle);
+        r.filter = "Excel (*.xlsx)";
+        r.fileName = proposed;
+        auto slash = proposed.rfind('/');
+        r.initialDir = slash == std::string::npos ? ProgramFolder() : proposed.substr(0, slash + 1);
+        auto chosen = CommonDialogs().GetSaveFileName(r);
+        if (!chosen) return std::nullopt;
+        std::string name = *chosen;
+        std::string lowered = name;
+        for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lowered.find("template.xls") != std::string::npos) {
+            MsgBox(Text(LogTexts::TemplateNameRefused1) + "\r" + Text(LogTexts::TemplateNameRefused2),
+                   MbOkOnly | MbCritical, Text(LogTexts::TemplateNameRefusedTitle));
+            continue;
+        }
+        auto base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
+        if (!base.empty() && base.find('.') == std::string::npos) name += ".xlsx";
+        return name;
+    }
+}
+
+enum class Readable { Yes, Damaged, NotReached };
+
+// Whether an existing file can be read as a workbook at all; tells the operator
+// when it cannot. A workbook that cannot be read is never replaced on the way.
+Readable checkReadable(const std::string& path)
+{
+    try {
+        (void)Workbook::Open(path);
+        return Readable::Yes;
+    } catch (const WorkbookError& e) {
+        if (e.kind() == WorkbookErrorKind::Damaged) {
+            tellDamaged();
+            return Readable::Damaged;
+        }
+        tellNotReached(path, e.what());
+        return Readable::NotReached;
+    }
+}
+
+// Deletes the workbook the operator agreed to replace; false (and told) when
+// the file stays.
+bool removeForReplace(const std::string& path)
+{
+    std::error_code ec;
+    fs::remove(path, ec);
+    if (ec) {
+        tellNotReached(path, ec.message());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+namespace Global {
+
+void SetLogTemplateName() { LogTemplateName = "template.xlsx"; }
+
+void ClearDeviceLogFiles()
+{
+    for (std::size_t i = 1; i < DeviceLogFiles.size(); ++i) DeviceLogFiles[i] = DeviceLogFile{};
+}
+
+std::string DefaultLogFileName(int16_t device)
+{
+    auto now = Platform::Now();
+    char name[32];
+    std::snprintf(name, sizeof name, "D%02d_%02d%02d.xlsx", static_cast<int>(device), now.day, now.month);
+    return Platform::ProgramFolder() + name;
+}
+
+bool CheckLogTemplate()
+{
+    std::string path = Platform::ProgramFolder() + LogTemplateName;
+    if (fileExists(path)) return true;
+    Platform::MsgBox(Text(LogTexts::TemplateMissing1) + " " + path + " " + Text(LogTexts::TemplateMissing2) + "\r" +
+                         Text(LogTexts::TemplateMissing3),
+                     Platform::MbOkOnly | Platform::MbCritical);
+    return false;
+}
+
+bool CreateDeviceLogFile(int16_t device)
+{
+    using namespace Platform;
+    if (device < 0 || device > MaxDevices) return false;
+    auto& entry = DeviceLogFiles[static_cast<std::size_t>(device)];
+    const auto& rec = Devices[static_cast<std::size_t>(device)];
+    auto& links = LogLinks::Current();
+    entry.Logging = 0;
+    entry.FileName = DefaultLogFileName(device);
+    bool askName = LogLinks::AskLogFileName() != 0 || (LogLinks::ConnectingAll() != 0 && links.AskFileName() != 0);
+    for (;;) {
+        if (askName) {
+            auto chosen = askWorkbookName(entry.FileName);
+            if (!chosen) return false;
+            entry.FileName = *chosen;
+        }
+        askName = true;  // every way back leads to the dialog
+        const std::string& path = entry.FileName;
+        if (!fileExists(path)) {
+            std::error_code ec;
+            if (fs::exists(path, ec)) {  // a folder or other non-file under the name
+                tellNotReached(path, "not a file");
+                return false;
+            }
+            if (!CheckLogTemplate()) return false;
+            try {
+                CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
+            } catch (const WorkbookError& e) {
+                if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path);
+                else tellNotReached(path, e.what());
+                return false;
+            }
+            break;
+        }
+        if (checkReadable(path) != Readable::Yes) return false;
+        if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
+            int a = MsgBox(Text(LogTexts::ForeignWorkbook1) + "\r" + Text(LogTexts::ForeignWorkbook2) + "\r" +
+                               Text(LogTexts::ForeignWorkbook3),
+                           MbYesNo | MbCritical | MbDefaultButton2, Text(LogTexts::ForeignWorkbookTitle));
+            if (a == IdYes) {
+                if (!removeForReplace(path)) return false;
+                askName = false;
+            }
+            continue;
+        }
+        int append = MsgBox(Text(LogTexts::AppendOwn1) + "\r" + Text(LogTexts::AppendOwn2), MbYesNo | MbQuestion,
+                            Text(LogTexts::OwnWorkbookTitle));
+        if (append != IdYes) {
+            int replace = MsgBox(Text(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,
+                                 Text(LogTexts::OwnWorkbookTitle));
+            if (replace == IdYes) {
+                if (!removeForReplace(path)) return false;
+                askName = false;
+            }
+            continue;
+        }
+        if (!IsLogFileSameTempUnit(links.TempUnit(), path)) {
+            int a = MsgBox(Set671::FormatMessage(Text(LogTexts::OtherUnit1)) + "\r" + Text(LogTexts::OtherUnit2) + "\r" +
+                               Text(LogTexts::OtherUnit3),
+                           MbYesNo | MbExclamation | MbDefaultButton2, Text(LogTexts::OtherUnitTitle));
+            if (a == IdYes) {
+                if (!removeForReplace(path)) return false;
+                askName = false;
+            }
+            continue;
+        }
+        // Samples can only be appended to a workbook that can be written.
+        if (::access(path.c_str(), W_OK) != 0) {
+            tellReadOnly(path);
+            return false;
+        }
+        break;
+    }
+    entry.Logging = -1;
+    LogLinks::AskLogFileName() = 0;
+    return true;
+}
+
+bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode)
+{
+    if (device < 0 || device > MaxDevices) return false;
+    const auto& rec = Devices[static_cast<std::size_t>(device)];
+    if (!rec.DeviceWindowOpen) return false;
+    LogWindow* window = LogWindowOf(device);
+    if (!window) return false;
+    WorkbookBinding& data = window->LogData();
+    try {
+        data.DatabaseName = DeviceLogFiles[static_cast<std::size_t>(device)].FileName;
+        data.RecordSource = "Device$";
+        data.Refresh();
+        data.MoveLast();
+        if (data.RecordCount() >= 1) {
+            data.MoveFirst();
+            data.Edit();
+        } else {
+            data.AddNew();
+        }
+        data.SetField("DeviceNo", CellValue::Number(device));
+        data.SetField("DeviceModel", CellValue::Text(modelCode));
+        data.SetField("DeviceType", CellValue::Text(isAnalyzer(rec.DeviceType) ? typeCode + rec.DevSubType : typeCode));
+        data.SetField("tempUnit", CellValue::Number(LogLinks::Current().TempUnit()));
+        data.Update();
+        data.Close();
+        return true;
+    } catch (const std::exception&) {
+        data.Close();
+        return false;
+    }
+}
+
+bool WriteLogFileWorkMode(int16_t device)
+{
+    if (device < 0 || device > MaxDevices) return false;
+    auto& links = LogLinks::Current();
+    const auto& rec = Devices[static_cast<std::size_t>(device)];
+    if (!links.EntryValid(device, 46) || !rec.DeviceWindowOpen) return false;
+    LogWindow* window = LogWindowOf(device);
+    if (!window) return false;
+    auto& entry = DeviceLogFiles[static_cast<std::size_t>(device)];
+    WorkbookBinding& data = window->LogData();
+    try {
+        double mode = CellValue::Text(links.EntryValue(device, 46)).AsNumber();
+        data.DatabaseName = entry.FileName;
+        data.RecordSource = "Device$";
+        data.Refresh();
+        data.MoveLast();
+        if (data.RecordCount() >= 1) {
+            data.MoveFirst();
+            data.Edit();
+        } else {
+            data.AddNew();
+        }
+        data.SetField("CurrentMode", CellValue::Number(mode));
+        data.Update();
+        data.Close();
+        return true;
+    } catch (const WorkbookError& e) {
+        data.Close();
+        // The workbook is kept as it is; logging into it stops, and the
+        // operator hears of it once.
+        bool wasLogging = entry.Logging != 0;
+        if (e.kind() == WorkbookErrorKind::Damaged || e.kind() == WorkbookErrorKind::ReadOnly ||
+            e.kind() == WorkbookErrorKind::NoAccess) {
+            entry.Logging = 0;
+            if (wasLogging) {
+                if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged();
+                else if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(entry.FileName);
+                else tellNotReached(entry.FileName, e.what());
+            }
+        }
+        return false;
+    } catch (const std::exception&) {
+        data.Close();
+        return false;
+    }
+}
+
+bool IsLogFileOfDevice(int16_t device, const std::string& typeCode, const std::string& subType,
+                       const std::string& modelCode, const std::string& path)
+{
+    try {
+        WorkbookBinding check;
+        check.DatabaseName = path;
+        check.RecordSource = "Device$";
+        check.Refresh();
+        check.MoveFirst();
+        std::string expected = isAnalyzer(typeCode) ? typeCode + subType : typeCode;
+        bool same = check.Field("DeviceNo").AsNumber() == device && check.Field("DeviceType").ToText() == expected &&
+                    check.Field("DeviceModel").ToText() == modelCode;
+        check.Close();
+        return same;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsLogFileSameTempUnit(int16_t unit, const std::string& path)
+{
+    try {
+        WorkbookBinding check;
+        check.DatabaseName = path;
+        check.RecordSource = "Device$";
+        check.Refresh();
+        check.MoveFirst();
+        bool same = check.Field("tempUnit").AsNumber() == unit;
+        check.Close();
+        return same;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool IsDeviceLogFile(const std::string& path)
+{
+    if (!fileExists(path)) return false;
+    try {
+        WorkbookBinding check;
+        check.DatabaseName = path;
+        check.RecordSource = "Device$";
+        check.Refresh();
+        check.MoveFirst();
+        (void)check.Field(0);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void CloseDeviceLogData(int16_t device)
+{
+    if (device < 0 || device > MaxDevices) return;
+    if (!Devices[static_cast<std::size_t>(device)].LogRequest) return;
+    LogWindow* window = LogWindowOf(device);
+    if (!window) return;
+    auto& data = window->LogData();
+    data.DatabaseName = DeviceLogFiles[static_cast<std::size_t>(device)].FileName;
+    data.RecordSource = DeviceLogFiles[static_cast<std::size_t>(device)].SheetName;
+    data.Close();
+}
+
+}  // namespace Global

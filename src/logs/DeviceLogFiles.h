@@ -1,0 +1,64 @@
+#pragma once
+// The device log workbooks: which workbook and data sheet every device logs
+// into, choosing or creating a workbook with the operator, and its Device
+// sheet, the one record that says which instrument the workbook belongs to.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "registry/DeviceRecord.h"
+
+struct DeviceLogFile {
+    std::string FileName;   // full path of the device's log workbook
+    std::string SheetName;  // table name of the current data sheet ("PH640$")
+    int16_t Logging = 0;    // -1: samples may be appended to the workbook
+};
+
+// Slot 0 is never used; slots 1..31 are the devices of Devices.
+extern std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
+
+// The template's file name in the program folder; set at start-up.
+extern std::string LogTemplateName;
+
+namespace LogTexts {
+// Language texts of the log workbooks.
+constexpr int SaveDialogTitle = 617;
+constexpr int TemplateNameRefused1 = 2800, TemplateNameRefused2 = 2801, TemplateNameRefusedTitle = 2802;
+constexpr int DamagedWorkbook = 2803;
+constexpr int WorkbookNotReached = 2804;  // %v: the workbook's path, %v: the reason
+constexpr int WorkbookReadOnly = 2805;    // %v: the workbook's path
+constexpr int ForeignWorkbook1 = 890, ForeignWorkbook2 = 892, ForeignWorkbook3 = 891, ForeignWorkbookTitle = 296;
+constexpr int AppendOwn1 = 923, AppendOwn2 = 924, OwnWorkbookTitle = 926, ReplaceOwn = 925;
+constexpr int OtherUnit1 = 5255, OtherUnit2 = 5256, OtherUnit3 = 5257, OtherUnitTitle = 5250;
+constexpr int TemplateMissing1 = 311, TemplateMissing2 = 312, TemplateMissing3 = 911;
+}  // namespace LogTexts
+
+namespace Global {
+
+// LogTemplateName := "template.xlsx".
+void SetLogTemplateName();
+// Empties the entries of devices 1..31.
+void ClearDeviceLogFiles();
+// The default workbook of the day for a device: program folder, "D", the slot
+// in two digits, "_", day and month in two digits each, ".xlsx".
+std::string DefaultLogFileName(int16_t device);
+// Chooses or creates the device's workbook with the operator and fills its
+// entry; true when the device may log into DeviceLogFiles[device].FileName.
+bool CreateDeviceLogFile(int16_t device);
+// Writes the record of the Device sheet through the device window's binding.
+bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode);
+// Writes CurrentMode (command-table entry 46) into the Device sheet's record.
+bool WriteLogFileWorkMode(int16_t device);
+// True when the workbook's Device record names this device.
+bool IsLogFileOfDevice(int16_t device, const std::string& typeCode, const std::string& subType,
+                       const std::string& modelCode, const std::string& path);
+// True when the workbook's tempUnit equals the expected unit.
+bool IsLogFileSameTempUnit(int16_t unit, const std::string& path);
+// True when the file exists and the first record of its Device sheet reads.
+bool IsDeviceLogFile(const std::string& path);
+// True when the template is in the program folder; else tells the operator.
+bool CheckLogTemplate();
+// Releases the device window's binding of its workbook.
+void CloseDeviceLogData(int16_t device);
+
+}  // namespace Global

@@ -1,0 +1,283 @@
+#include "logs/LogGrid.h"
+
+#include <QLabel>
+
+#include <cmath>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogLinks.h"
+#include "logs/LogSheets.h"
+#include "logs/LogWindow.h"
+#include "platform/Grid.h"
+#include "platform/Workbook.h"
+#include "registry/DeviceRecord.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+using namespace LogTexts;
+
+std::string T(int n) { return LanguageTexts(n); }
+
+std::string tempCaption() { return T(Temperature) + " (" + LogLinks::Current().TempUnitText() + ")"; }
+
+// A column of a header laid out by type code: its caption, hidden or not.
+struct HeaderColumn {
+    std::string caption;
+    bool hidden = false;
+};
+
+// The sub type as a number by a strict conversion; throws when it is none.
+int strictSubType(const std::string& sub)
+{
+    double v = Platform::CellValue::Text(sub).AsNumber();
+    return static_cast<int>(std::nearbyint(v));
+}
+
+// The number at the start of the sub type, 0 when it starts with none.
+int leadingSubType(const std::string& sub)
+{
+    try {
+        std::size_t used = 0;
+        double v = std::stod(sub, &used);
+        return static_cast<int>(std::nearbyint(v));
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
+
+std::optional<std::vector<HeaderColumn>> headerByType(const std::string& type, const DeviceRecord& rec)
+{
+    if (type == "ZI640" || type == "ZO642" || type == "UKV51")
+        return std::vector<HeaderColumn>{{T(Date)}, {T(Time)}, {T(PH)}, {T(MV)}, {tempCaption()}, {T(MaxAlarm)},
+                                         {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
+    if (type == "UM730" || type == "UM732" || type == "UKV52")
+        return std::vector<HeaderColumn>{{T(OrpDate)},     {T(OrpTime)},     {T(MV)},        {tempCaption()},
+                                         {T(OrpMaxAlarm)}, {T(OrpMinAlarm)}, {T(OrpRelay1)}, {T(OrpRelay2)}};
+    if (type == "ZI810" || type == "UE53_")
+        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)},   {T(MV), true},         {tempCaption()},
+                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
+    if (type == "DA820" || type == "UE54_")
+        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)}, {T(TDS)},        {tempCaption()},
+                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(TDSMaxAlarm)},  {T(TDSMinAlarm)}};
+    if (type == "DO880")
+        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)},   {tempCaption(), true},
+                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
+    if (type == "DI671" || type == "FKV55")
+        return std::vector<HeaderColumn>{{T(Date)},        {T(Time)},        {T(PH)},
+                                         {T(MV)},          {tempCaption()},  {T(MaxAlarm671)},
+                                         {T(MinAlarm671)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
+    if (type == "QMA26")
+        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},    {T(HalogenConc + strictSubType(rec.DevSubType))},
+                                         {T(HighAlarm)}, {T(LowAlarm)}, {T(DosingSetPoint)},
+                                         {T(AnalyzerTemperatureCaption)}};
+    return std::nullopt;
+}
+
+LogWindow& windowOf(int16_t device)
+{
+    LogWindow* w = LogWindowOf(device);
+    if (!w) throw std::runtime_error("the device has no log window");
+    return *w;
+}
+
+// A column of an option-driven layout: its caption and whether it is shown.
+struct OptionColumn {
+    std::string caption;
+    int16_t shown;
+};
+
+// Lays out the option-driven columns; the caption of a column is computed just
+// before it is set, so a failing caption leaves the later columns as they were.
+template <class CaptionOf>
+void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int16_t>& flags, CaptionOf caption)
+{
+    if (device < 0 || device > MaxDevices) return;
+    auto& entry = DeviceLogFiles[static_cast<std::size_t>(device)];
+    if (!entry.Logging) return;
+    auto& rec = Devices[static_cast<std::size_t>(device)];
+    LogWindow& w = windowOf(device);
+    w.LogData().DatabaseName = entry.FileName;
+    entry.SheetName = Global::GetLogSheetName(device, rec.DeviceType, rec.DeviceModel);
+    auto& grid = w.LogGrid();
+    grid.SetCols(cols);
+    grid.SetRow(0);
+    grid.SetVisible(true);
+    int shown = 0;
+    for (auto f : flags) shown += f ? 1 : 0;
+    int width;
+    if (analyzer) width = (shown >= 1 && shown <= 8) ? (2 * grid.Width()) / (2 * shown + 1) : 1100;
+    else width = (shown >= 1 && shown <= 7) ? 8800 / shown : 1200;
+    for (int i = 0; i < cols; ++i) {
+        std::string text = caption(i);
+        grid.SetCol(i);
+        grid.SetText(text);
+        grid.SetColWidth(i, flags[static_cast<std::size_t>(i)] ? width : 1);
+    }
+}
+
+}  // namespace
+
+namespace Global {
+
+void InitLogGridHeader(int16_t device, const std::string& typeCode)
+{
+    LogWindow* w = LogWindowOf(device);
+    if (!w) return;
+    try {
+        auto& grid = w->LogGrid();
+        grid.SetRow(0);
+        grid.SetVisible(true);
+        const auto& rec = Devices[static_cast<std::size_t>(device)];
+        bool basicPH = typeCode == "ZI640" || typeCode == "ZO642" || typeCode == "UKV51";
+        auto layout = headerByType(typeCode, rec);
+        if (layout) {
+            grid.SetCols(basicPH ? 10 : static_cast<int>(layout->size()));
+            for (std::size_t i = 0; i < layout->size(); ++i) {
+                int c = static_cast<int>(i);
+                grid.SetCol(c);
+                grid.SetColWidth(c, (*layout)[i].hidden ? 1 : (c < 2 ? 1300 : 1250));
+                grid.SetText((*layout)[i].caption);
+            }
+        }
+        grid.SetHighLight(false);
+    } catch (const std::exception&) {
+    }
+    w->SetBusyPointer(false);
+}
+
+void ShowPHLogColumns(int16_t device)
+{
+    try {
+        const auto& r = Devices.at(static_cast<std::size_t>(device));
+        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2, r.ParamReqShow3,
+                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
+        const int captions[] = {Date, Time, PH, MV, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
+        showColumns(device, 9, false, flags, [&](int i) {
+            if (i == 4) return r.ParamReqShow3 ? LogLinks::Current().TempUnitText() : T(Temperature);
+            return T(captions[i]);
+        });
+    } catch (const std::exception&) {
+    }
+}
+
+void ShowECLogColumns(int16_t device)
+{
+    try {
+        const auto& r = Devices.at(static_cast<std::size_t>(device));
+        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2, r.ParamReqShow3,
+                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
+        const int captions[] = {Date, Time, Conductivity, TDS, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
+        showColumns(device, 9, false, flags, [&](int i) {
+            if (i == 4) return r.ParamReqShow3 ? LogLinks::Current().TempUnitText() : T(Temperature);
+            return T(captions[i]);
+        });
+    } catch (const std::exception&) {
+    }
+}
+
+void ShowMVLogColumns(int16_t device)
+{
+    try {
+        const auto& r = Devices.at(static_cast<std::size_t>(device));
+        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2,
+                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
+        const int captions[] = {OrpDate, OrpTime, MV, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
+        showColumns(device, 8, false, flags, [&](int i) {
+            if (i == 3) return LogLinks::Current().TempUnitText();
+            return T(captions[i]);
+        });
+    } catch (const std::exception&) {
+    }
+}
+
+void ShowQMALogColumns(int16_t device)
+{
+    try {
+        const auto& r = Devices.at(static_cast<std::size_t>(device));
+        std::vector<int16_t> flags{r.DateShow,       r.TimeShow,      r.ParamReqShow1,  r.MaxAlarmShow,  r.MinAlarmShow,
+                                   r.R1SetPointShow, r.ParamReqShow2, r.R2SetPointShow, r.ParamReqShow3, r.ParamReqShow4};
+        const int captions[] = {Date, Time, 0, HighAlarm, LowAlarm, 0, PHReading, PHSetPoint, OrpReading, AnalyzerTemperature};
+        showColumns(device, 10, true, flags, [&](int i) {
+            if (i == 2) return T(HalogenConc + leadingSubType(r.DevSubType));
+            if (i == 5) return T(HalogenSetPoint - strictSubType(r.DevSubType));
+            return T(captions[i]);
+        });
+    } catch (const std::exception&) {
+    }
+}
+
+void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std::string& modelCode)
+{
+    LogWindow* w = LogWindowOf(device);
+    if (!w) return;
+    w->SetBusyPointer(true);
+    auto& grid = w->LogGrid();
+    try {
+        while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
+    } catch (const std::exception&) {
+    }
+    grid.SetHighLight(false);
+    // Sheet fields per grid cell; -1 is a cell left empty.
+    std::vector<int> cells;
+    if (typeCode == "ZI640" || typeCode == "ZO642" || typeCode == "UKV51" || typeCode == "ZI810" ||
+        typeCode == "DA820" || typeCode == "VI815" || typeCode == "UE53_" || typeCode == "UE54_")
+        cells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    else if (typeCode == "UM730" || typeCode == "UM732" || typeCode == "UKV52")
+        cells = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+    else if (typeCode == "QMA26")
+        cells = {0, 1, 2, 3, 4, 5, 6};
+    else if (typeCode == "QMA27" || typeCode == "QMA29")
+        cells = {0, 1, 2, -1, -1, 3, 4, 5, -1, 6};
+    else if (typeCode == "QMA28")
+        cells = {0, 1, 2, -1, -1, 3, 4, 5, 6, 7};
+    auto& data = w->LogData();
+    try {
+        data.DatabaseName = DeviceLogFiles.at(static_cast<std::size_t>(device)).FileName;
+        data.RecordSource = GetLogSheetName(device, typeCode, modelCode);
+        data.Refresh();
+        if (!cells.empty()) {
+            while (!data.Eof()) {
+                try {
+                    std::string row;
+                    for (int f : cells) {
+                        if (f >= 0) row += data.Field(static_cast<std::size_t>(f)).ToText();
+                        row += '\t';
+                    }
+                    grid.AddItem(row);
+                } catch (const Platform::WorkbookError& e) {
+                    if (e.kind() != Platform::WorkbookErrorKind::NoField) throw;
+                }
+                data.MoveNext();
+            }
+        }
+    } catch (const std::exception&) {
+    }
+    data.Close();
+    grid.SetHighLight(false);
+    try {
+        UpdateRecordsCountLabel(device);
+    } catch (const std::exception&) {
+    }
+    w->SetBusyPointer(false);
+}
+
+void UpdateRecordsCountLabel(int16_t device)
+{
+    LogWindow& w = windowOf(device);
+    QLabel* label = w.RecordsCountLabel();
+    if (!label) throw std::runtime_error("the window has no record-count label");
+    int rows = w.LogGrid().Rows();
+    if (rows >= 2) {
+        label->setVisible(true);
+        label->setText(QString::fromStdString(std::to_string(rows - 2) + " " + T(Records)));
+    } else {
+        label->setVisible(false);
+        label->setText("0");
+    }
+}
+
+}  // namespace Global

@@ -1,0 +1,48 @@
+#include "logs/ReportPrinting.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "logs/ReportTables.h"
+#include "platform/Database.h"
+#include "platform/ReportControl.h"
+#include "services/Utilities.h"
+
+namespace Reports {
+
+int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, const std::string& deviceType,
+                        const std::string& deviceModel, const ReportMessageTexts& texts)
+{
+    try {
+        Global::EmptySettingsMDB();
+        Global::PutSettingsIntoSettingsMDB();
+        WriteReportHeader(deviceNo, deviceType, deviceModel);
+        if (!Global::ChoosePrinter()) return 0;
+        PrepareSettingsReport(control);
+        control.SetAction(1);
+        return 0;
+    } catch (const Platform::ReportError& e) {
+        ShowReportError(e.Code(), control.ReportFileName, e.what(), texts);
+        return e.Code();
+    } catch (const Platform::DbError& e) {
+        // The report tables could not be written (an empty ReportData among them).
+        ShowReportError(Platform::ReportErrEngine, control.ReportFileName, e.what(), texts);
+        return Platform::ReportErrEngine;
+    }
+}
+
+void ExportReportFile(Platform::ReportControl& control, const std::string& path)
+{
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    auto endsWith = [&](const std::string& tail) {
+        return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    control.Destination = Platform::ReportToFile;
+    control.PrintFileName = path;
+    control.PrintFileType =
+        endsWith(".xls") || endsWith(".xlsx") ? Platform::ReportFileSpreadsheet : Platform::ReportFileText;
+    control.SetAction(1);
+}
+
+}  // namespace Reports

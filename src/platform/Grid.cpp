@@ -1,0 +1,164 @@
+#include "platform/Grid.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <stdexcept>
+
+#include "platform/Twips.h"
+
+namespace Platform {
+
+namespace {
+constexpr int DefaultColTwips = 960;
+}
+
+Grid::Grid(QWidget* parent) : table_(new QTableWidget(parent))
+{
+    table_->horizontalHeader()->hide();
+    table_->verticalHeader()->hide();
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    table_->setRowCount(2);
+    table_->setColumnCount(2);
+    widths_.assign(2, DefaultColTwips);
+    for (int c = 0; c < 2; ++c) table_->setColumnWidth(c, TwipsToPixels(DefaultColTwips));
+}
+
+Grid::~Grid()
+{
+    if (!table_->parent()) delete table_;
+}
+
+int Grid::Cols() const { return table_->columnCount(); }
+
+void Grid::SetCols(int cols)
+{
+    if (cols < 0) throw std::out_of_range("negative column count");
+    table_->setColumnCount(cols);
+    widths_.resize(static_cast<std::size_t>(cols), DefaultColTwips);
+    for (int c = 0; c < cols; ++c) table_->setColumnWidth(c, TwipsToPixels(widths_[static_cast<std::size_t>(c)]));
+    if (col_ >= cols) col_ = cols > 0 ? cols - 1 : 0;
+}
+
+int Grid::Rows() const { return table_->rowCount(); }
+
+void Grid::SetRows(int rows)
+{
+    if (rows < 0) throw std::out_of_range("negative row count");
+    table_->setRowCount(rows);
+    if (row_ >= rows) row_ = rows > 0 ? rows - 1 : 0;
+}
+
+void Grid::checkCell(int row, int col) const
+{
+    if (row < 0 || row >= Rows() || col < 0 || col >= Cols()) throw std::out_of_range("no such grid cell");
+}
+
+void Grid::SetRow(int row)
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
+    row_ = row;
+}
+
+void Grid::SetCol(int col)
+{
+    if (col < 0 || col >= Cols()) throw std::out_of_range("no such grid column");
+    col_ = col;
+}
+
+std::string Grid::Text() const { return TextMatrix(row_, col_); }
+void Grid::SetText(const std::string& text) { SetTextMatrix(row_, col_, text); }
+
+std::string Grid::TextMatrix(int row, int col) const
+{
+    checkCell(row, col);
+    auto* item = table_->item(row, col);
+    return item ? item->text().toStdString() : std::string();
+}
+
+void Grid::SetTextMatrix(int row, int col, const std::string& text)
+{
+    checkCell(row, col);
+    auto* item = table_->item(row, col);
+    if (!item) {
+        item = new QTableWidgetItem;
+        table_->setItem(row, col, item);
+    }
+    item->setText(QString::fromStdString(text));
+}
+
+int Grid::ColWidth(int col) const
+{
+    if (col < 0 || col >= Cols()) throw std::out_of_range("no such grid column");
+    return widths_[static_cast<std::size_t>(col)];
+}
+
+void Grid::SetColWidth(int col, int twips)
+{
+    if (col < 0 || col >= Cols()) throw std::out_of_range("no such grid column");
+    widths_[static_cast<std::size_t>(col)] = twips;
+    table_->setColumnWidth(col, std::max(0, TwipsToPixels(twips)));
+}
+
+int Grid::Width() const { return width_ >= 0 ? width_ : PixelsToTwips(table_->width()); }
+
+void Grid::SetWidth(int twips)
+{
+    width_ = twips;
+    table_->resize(std::max(0, TwipsToPixels(twips)), table_->height());
+}
+
+void Grid::SetVisible(bool visible)
+{
+    visible_ = visible;
+    table_->setVisible(visible);
+}
+
+void Grid::SetHighLight(bool on)
+{
+    highlight_ = on;
+    if (!on) table_->clearSelection();
+}
+
+void Grid::AddItem(const std::string& text)
+{
+    int row = Rows();
+    table_->setRowCount(row + 1);
+    std::size_t start = 0;
+    for (int col = 0; start <= text.size(); ++col) {
+        auto tab = text.find('\t', start);
+        std::string cell = text.substr(start, tab == std::string::npos ? std::string::npos : tab - start);
+        if (col < Cols() && !cell.empty()) SetTextMatrix(row, col, cell);
+        if (tab == std::string::npos) break;
+        start = tab + 1;
+    }
+}
+
+void Grid::RemoveItem(int row)
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
+    table_->removeRow(row);
+    if (row_ >= Rows()) row_ = Rows() > 0 ? Rows() - 1 : 0;
+}
+
+void Grid::SelectRange(int row1, int col1, int row2, int col2)
+{
+    checkCell(row1, col1);
+    checkCell(row2, col2);
+    table_->clearSelection();
+    table_->setRangeSelected(QTableWidgetSelectionRange(row1, col1, row2, col2), true);
+    row_ = row1;
+    col_ = col1;
+}
+
+void Grid::SetTopRow(int row)
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
+    topRow_ = row;
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    table_->verticalScrollBar()->setValue(row);
+}
+
+}  // namespace Platform

@@ -1,0 +1,153 @@
+#include "platform/ReportControl.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "platform/Clock.h"
+#include "platform/CommonDialog.h"
+#include "platform/Database.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ReportDocument.h"
+#include "platform/ReportLayout.h"
+#include "platform/ReportPreview.h"
+#include "platform/ReportRenderer.h"
+
+namespace fs = std::filesystem;
+
+namespace Platform {
+
+namespace {
+
+ReportSpreadsheetWriter& SpreadsheetWriter()
+{
+    static ReportSpreadsheetWriter writer;
+    return writer;
+}
+
+ReportContext CurrentContext()
+{
+    const LocalDateTime now = Now();
+    const QLocale locale;
+    ReportContext c;
+    c.date = locale.toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat).toStdString();
+    c.time = locale.toString(QTime(now.hour, now.minute, now.second), QLocale::ShortFormat).toStdString();
+    return c;
+}
+
+void WriteTextFile(const std::string& path, const std::string& text)
+{
+    // Written beside the target and renamed, so a failed export leaves no half file.
+    const std::string temp = path + ".part";
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << text;
+        out.close();
+        if (!out) {
+            std::error_code ec;
+            fs::remove(temp, ec);
+            throw ReportError(ReportErrOutputFile, "cannot write the file " + path, path);
+        }
+    }
+    std::error_code ec;
+    fs::rename(temp, path, ec);
+    if (ec) {
+        fs::remove(temp, ec);
+        throw ReportError(ReportErrOutputFile, "cannot write the file " + path, path);
+    }
+}
+
+}  // namespace
+
+void SetReportSpreadsheetWriter(ReportSpreadsheetWriter writer) { SpreadsheetWriter() = std::move(writer); }
+
+ReportControl::ReportControl() = default;
+
+ReportControl::~ReportControl()
+{
+    if (preview_) delete preview_.data();
+}
+
+std::string ReportControl::ResolvedReportFile() const
+{
+    if (ReportFileName.empty()) return {};
+    std::error_code ec;
+    const fs::path given(ReportFileName);
+    if (fs::is_regular_file(given, ec)) return ReportFileName;
+    const fs::path inReports = given.parent_path() / "reports" / given.filename();
+    if (fs::is_regular_file(inReports, ec)) return inReports.string();
+    return {};
+}
+
+ReportDocument ReportControl::Build() const
+{
+    const std::string layoutFile = ResolvedReportFile();
+    if (layoutFile.empty())
+        throw ReportError(ReportErrReportFile, "the report file " + ReportFileName + " is not there", ReportFileName);
+    ReportLayout layout = ReportLayout::Load(layoutFile);
+    layout.fileName = ReportFileName;
+
+    const std::string dbPath = DataFiles[0].empty() ? ProgramFile("Network.mdb") : DataFiles[0];
+    try {
+        auto db = Database::Open(dbPath);
+        return ReportDocument::Build(layout, *db, CurrentContext());
+    } catch (const DbError& e) {
+        throw ReportError(ReportErrEngine, e.what(), dbPath);
+    }
+}
+
+void ReportControl::SetAction(int action)
+{
+    if (action == 1) Run();
+}
+
+void ReportControl::Run()
+{
+    ReportDocument doc = Build();
+    switch (Destination) {
+    case ReportToWindow: {
+        if (preview_) delete preview_.data();
+        auto* preview = new ReportPreview(std::move(doc), QString::fromStdString(WindowTitle), WindowWidth,
+                                          WindowHeight, CommonDialogs().CurrentPrinter(), WindowParent);
+        preview->setAttribute(Qt::WA_DeleteOnClose, true);
+        preview->errorHandler = PreviewErrorHandler;
+        preview_ = preview;
+        preview->show();
+        break;
+    }
+    case ReportToPrinter: {
+        const ReportRenderer renderer(doc);
+        PrintReportTo(renderer, CommonDialogs().CurrentPrinter());
+        break;
+    }
+    case ReportToFile: {
+        if (PrintFileName.empty())
+            throw ReportError(ReportErrOutputFile, "no file name for the export", PrintFileName);
+        if (PrintFileType == ReportFileSpreadsheet) {
+            if (!SpreadsheetWriter())
+                throw ReportError(ReportErrEngine, "spreadsheet export is not available", PrintFileName);
+            std::vector<std::vector<std::string>> rows;
+            if (!doc.headings.empty()) rows.push_back(doc.headings);
+            rows.insert(rows.end(), doc.rows.begin(), doc.rows.end());
+            try {
+                SpreadsheetWriter()(PrintFileName, rows);
+            } catch (const ReportError&) {
+                throw;
+            } catch (const std::exception& e) {
+                throw ReportError(ReportErrOutputFile, e.what(), PrintFileName);
+            }
+        } else if (PrintFileType == ReportFilePdf) {
+            ReportRenderer(doc).WritePdf(PrintFileName);
+        } else {
+            WriteTextFile(PrintFileName, doc.PlainText());
+        }
+        break;
+    }
+    default:
+        throw ReportError(ReportErrEngine, "unknown report destination " + std::to_string(Destination));
+    }
+}
+
+}  // namespace Platform

@@ -1,0 +1,66 @@
+#pragma once
+// The report control of a window that prints: the caller names the report file,
+// the data files, the window title and size of the preview, the destination and,
+// for a file, its name and type, then runs it. Failures come back as ReportError
+// with the engine's numbers (482 printer, 20504 report file, 20514 output file,
+// 20526 anything else).
+#include <array>
+#include <functional>
+#include <string>
+
+#include <QPointer>
+
+#include "platform/ReportError.h"
+#include "platform/ReportPreview.h"
+
+class QWidget;
+
+namespace Platform {
+
+class ReportPreview;
+struct ReportDocument;
+
+enum ReportDestination : int { ReportToWindow = 0, ReportToPrinter = 1, ReportToFile = 2 };
+enum ReportFileType : int { ReportFilePdf = 1, ReportFileText = 2, ReportFileSpreadsheet = 3 };
+
+// Writes the spreadsheet export: one sheet, the first row the column headings.
+// Installed by the workbook layer's owner; none installed makes a spreadsheet
+// export fail with 20526.
+using ReportSpreadsheetWriter =
+    std::function<void(const std::string& path, const std::vector<std::vector<std::string>>& rows)>;
+void SetReportSpreadsheetWriter(ReportSpreadsheetWriter writer);
+
+class ReportControl {
+public:
+    ReportControl();
+    ~ReportControl();
+
+    std::array<std::string, 4> DataFiles;  // entry 0 is the database the report reads
+    std::string ReportFileName;            // as set; read back by the error messages
+    std::string WindowTitle;
+    int WindowWidth = 640;                 // pixels
+    int WindowHeight = 480;
+    int Destination = ReportToWindow;
+    std::string PrintFileName;             // for ReportToFile
+    int PrintFileType = ReportFileText;
+    QWidget* WindowParent = nullptr;
+    // Told about failures inside the preview window (its Print button).
+    std::function<void(const ReportError&)> PreviewErrorHandler;
+
+    // Action 1 runs the report; other values do nothing.
+    void SetAction(int action);
+    void Run();
+
+    // Builds the report without showing or writing it.
+    ReportDocument Build() const;
+    // The layout file that is read for ReportFileName: the file itself, or the file
+    // of that name in the folder's "reports" folder; empty when neither is there.
+    std::string ResolvedReportFile() const;
+    // The preview window of the last run to the window, while it is open.
+    ReportPreview* Preview() const { return preview_.data(); }
+
+private:
+    QPointer<ReportPreview> preview_;
+};
+
+}  // namespace Platform

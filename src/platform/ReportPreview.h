@@ -1,0 +1,68 @@
+#pragma once
+// The report engine's own window: the pages of a report as they will print, with
+// page and zoom buttons, Print and Close. Print goes to the printer that was the
+// program's printer when the report was run, as the operator chose it before.
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "platform/ReportDocument.h"
+#include "platform/ReportError.h"
+
+class QLabel;
+class QPrinter;
+class QPrintPreviewWidget;
+class QPushButton;
+
+namespace Platform {
+
+class ReportRenderer;
+
+class ReportPreview : public QDialog {
+    Q_OBJECT
+public:
+    // width and height in pixels; printerName the printer of the Print button.
+    ReportPreview(ReportDocument document, const QString& title, int width, int height, std::string printerName,
+                  QWidget* parent = nullptr);
+    ~ReportPreview() override;
+
+    int PageCount() const;
+    int CurrentPage() const;   // 1-based
+    const ReportDocument& Document() const { return *doc_; }
+    const std::string& PrinterName() const { return printerName_; }
+    QPrintPreviewWidget* PreviewWidget() const { return preview_; }
+
+    QPushButton* const printButton;
+    QPushButton* const closeButton;
+    QPushButton* const firstButton;
+    QPushButton* const previousButton;
+    QPushButton* const nextButton;
+    QPushButton* const lastButton;
+    QPushButton* const zoomInButton;
+    QPushButton* const zoomOutButton;
+
+    // Told about a failure of the Print button (error 482); without it a plain
+    // message box shows the failure's description.
+    std::function<void(const ReportError&)> errorHandler;
+
+public slots:
+    void PrintReport();
+    void GoToPage(int page);
+
+private:
+    void UpdatePageLabel();
+
+    std::string printerName_;
+    std::unique_ptr<ReportDocument> doc_;
+    std::unique_ptr<ReportRenderer> renderer_;
+    std::unique_ptr<QPrinter> previewPrinter_;
+    QPrintPreviewWidget* preview_ = nullptr;
+    QLabel* pageLabel_ = nullptr;
+};
+
+// Prints a report to the named printer; throws ReportError 482 when the printer
+// is not there or fails.
+void PrintReportTo(const ReportRenderer& renderer, const std::string& printerName);
+
+}  // namespace Platform

@@ -1,0 +1,292 @@
+// Drawing of the graph: a fixture graph is recorded into a QPicture (the
+// metafile), played into an image and checked at the pixels of known
+// elements; the texts are checked through a recording paint device.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QPicture>
+#include <QTextItem>
+#include <vector>
+
+#include "graphs/GraphDrawing.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+
+using namespace Modulo3;
+
+namespace {
+
+// Records every text drawn and where its top-left corner is.
+struct DrawnText {
+    std::string text;
+    QPointF baseline;
+    int pixelSize;
+};
+
+class RecordingEngine : public QPaintEngine {
+public:
+    RecordingEngine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState& state) override {
+        if (state.state() & QPaintEngine::DirtyFont) font_ = state.font();
+        if (state.state() & QPaintEngine::DirtyTransform) transform_ = state.transform();
+    }
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    void drawPolygon(const QPoint*, int, PolygonDrawMode) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawLines(const QLine*, int) override {}
+    void drawRects(const QRectF*, int) override {}
+    void drawRects(const QRect*, int) override {}
+    void drawEllipse(const QRectF&) override {}
+    void drawEllipse(const QRect&) override {}
+    void drawPoints(const QPointF*, int) override {}
+    void drawPoints(const QPoint*, int) override {}
+    void drawTextItem(const QPointF& p, const QTextItem& item) override {
+        texts.push_back({item.text().toStdString(), transform_.map(p), font_.pixelSize()});
+    }
+    Type type() const override { return QPaintEngine::User; }
+
+    std::vector<DrawnText> texts;
+
+private:
+    QFont font_;
+    QTransform transform_;
+};
+
+class RecordingDevice : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &engine; }
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth: return 1000;
+            case PdmHeight: return 600;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY: return 96;
+            case PdmDepth: return 32;
+            case PdmDevicePixelRatio: return 1;
+            case PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
+            default: return 1000;
+        }
+    }
+    mutable RecordingEngine engine;
+};
+
+const DrawnText* FindText(const std::vector<DrawnText>& texts, const std::string& text) {
+    for (const DrawnText& t : texts)
+        if (t.text == text) return &t;
+    return nullptr;
+}
+
+class GraphDrawingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearGraphData();
+        SetLogDecimalSeparator('.');
+        InitGraphFont();
+        Host().Text = [](int n) -> std::string {
+            switch (n) {
+                case 478: return "Time";
+                case 652: return "Legend";
+                default: return "";
+            }
+        };
+        GraphedDevice& dev = GraphDevice();
+        dev = GraphedDevice{};
+        dev.DeviceType = "ZI640";
+        dev.InfoString = " TITLE";
+
+        // Three points over one minute; Y1 flat at 5, Y2 leaving the top of
+        // its range in the middle, Y3 and Y4 flat.
+        GraphModel& g = Graph();
+        g.GraphQuantityCount = 4;
+        g.GraphQuantityNames[1] = "pH";
+        g.GraphQuantityNames[2] = "mV";
+        g.GraphQuantityNames[3] = "Temp";
+        g.GraphQuantityNames[4] = "ORP";
+        g.GraphQuantityNames[5] = "Max Alarm";
+        for (int k = 1; k <= 4; ++k) g.GraphSeriesFlags[k] = 1;
+        g.GraphPointCount = 3;
+        g.GraphStartTime = DateToDayNumber(2024, 3, 10) + (23 * 3600 + 59 * 60 + 30) / 86400.0;
+        const double t[] = {0, 30, 60};
+        const double y2[] = {5, 20, 5};
+        for (int i = 1; i <= 3; ++i) {
+            g.GraphTime[i] = t[i - 1];
+            g.GraphY1[i] = 5;
+            g.GraphY2[i] = y2[i - 1];
+            g.GraphY3[i] = 2;
+            g.GraphY4[i] = 8;
+            g.GraphMaxAlarm[i] = 20;
+        }
+        for (int k = 1; k <= 4; ++k) g.GraphSeriesRange[k] = {0, 10};
+        g.GraphSeriesRange[5] = {0, 20};
+        g.GraphAxisDecimals[1] = 1;
+        g.GraphWindowStart = 0;
+        g.GraphWindowLength = 60;
+        g.GraphWindowEnd = 60;
+        g.GraphDrawLines = 1;
+        g.GraphDrawPoints = 0;
+    }
+    void TearDown() override {
+        Host().Text = nullptr;
+        ClearGraphData();
+        GraphDevice() = GraphedDevice{};
+    }
+
+    // Records the graph into a metafile and plays it into a white image.
+    QImage Render(int colourMode, int width = 1000, int height = 600) {
+        QPicture picture;
+        {
+            QPainter p(&picture);
+            p.setBrush(Qt::white);
+            int left = 220, top = 30, right = width - 40, bottom = height - 85;
+            DrawGraph(p, left, top, right, bottom, colourMode);
+        }
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.drawPicture(0, 0, picture);
+        p.end();
+        return image;
+    }
+
+    static bool HasColourIn(const QImage& image, QRect area, QColor colour) {
+        area = area.intersected(image.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                if (image.pixelColor(x, y) == colour) return true;
+        return false;
+    }
+};
+
+const QColor Blue(0, 0, 128), Green(0, 128, 0), LightRed(255, 0, 0), Magenta(255, 0, 255),
+    LightBlue(0, 0, 255), Grey(192, 192, 192), Black(0, 0, 0);
+
+}  // namespace
+
+TEST_F(GraphDrawingTest, AxesGridLegendAndClippedCurvesInPlace) {
+    QImage image = Render(1);
+    const QString out = QDir::currentPath() + "/graph-fixture.png";
+    image.save(out, "PNG");  // kept in the build folder for a look
+
+    // Four value axes at 60, 110, 160, 210 in their series colours.
+    EXPECT_EQ(image.pixelColor(60, 200), Blue);
+    EXPECT_EQ(image.pixelColor(110, 200), Green);
+    EXPECT_EQ(image.pixelColor(160, 200), LightRed);
+    EXPECT_EQ(image.pixelColor(210, 200), Magenta);
+    // Plot frame from 220 in light grey; inner grid line at a sixth.
+    EXPECT_EQ(image.pixelColor(220, 100), Grey);
+    EXPECT_EQ(image.pixelColor(220 + 740 / 6, 100), Grey);
+    EXPECT_EQ(image.pixelColor(500, 30), Grey);
+    // Legend box: black frame from left - 200 to right, 40..80 below the plot.
+    EXPECT_EQ(image.pixelColor(500, 515 + 40), Black);
+    EXPECT_EQ(image.pixelColor(20, 575), Black);
+    // Y1 flat at 5 of 0..10: row 272 (272.5 rounded to even).
+    EXPECT_EQ(image.pixelColor(600, 272), Blue);
+    // Y2 rises out of its range: drawn up to the top edge, never above it.
+    EXPECT_TRUE(HasColourIn(image, QRect(290, 100, 20, 40), Green));
+    EXPECT_FALSE(HasColourIn(image, QRect(0, 0, 1000, 30), Green));
+    // Between the two top crossings (x 343 and 837) nothing is drawn.
+    EXPECT_FALSE(HasColourIn(image, QRect(360, 31, 460, 40), Green));
+    EXPECT_TRUE(HasColourIn(image, QRect(830, 31, 14, 10), Green));
+}
+
+TEST_F(GraphDrawingTest, HiddenQuantitiesMoveThePlotAndLinesUseTheWidenedY1Range) {
+    GraphModel& g = Graph();
+    g.GraphSeriesFlags[1] = 0;
+    g.GraphSeriesFlags[3] = 0;
+    g.GraphSeriesFlags[4] = 0;
+    g.GraphSeriesFlags[SeriesMaxAlarm] = 1;
+    QImage image = Render(1);
+    // Only Y2 shown: the plot starts at 70 and the Y2 axis stands at 60.
+    EXPECT_EQ(image.pixelColor(60, 200), Green);
+    EXPECT_EQ(image.pixelColor(70, 100), Grey);
+    EXPECT_NE(image.pixelColor(220, 100), Grey);
+    // The maximum-alarm line at 20 lies on top of the Y1 range widened to 0..20.
+    EXPECT_TRUE(HasColourIn(image, QRect(300, 29, 400, 3), LightBlue));
+    EXPECT_FALSE(HasColourIn(image, QRect(0, 0, 1000, 600), Blue)) << "Y1 itself stays hidden";
+}
+
+TEST_F(GraphDrawingTest, ColourModeZeroDrawsSeriesInBlackButKeepsTheGridGrey) {
+    Graph().GraphDrawPoints = 1;
+    QImage image = Render(0);
+    EXPECT_EQ(image.pixelColor(60, 200), Black);
+    EXPECT_EQ(image.pixelColor(600, 272), Black);
+    EXPECT_EQ(image.pixelColor(220, 100), Grey);
+    for (QColor c : {Blue, Green, LightRed, Magenta, LightBlue})
+        EXPECT_FALSE(HasColourIn(image, image.rect(), c)) << c.name().toStdString();
+}
+
+TEST_F(GraphDrawingTest, LabelsLegendTitleAndTimeAxisTexts) {
+    // A basic pH graph: three quantities, the threshold columns behind them.
+    GraphModel& g = Graph();
+    g.GraphQuantityCount = 3;
+    g.GraphSeriesFlags[4] = 0;
+    g.GraphQuantityNames[4] = "Max Alarm";
+    g.GraphSeriesFlags[SeriesMaxAlarm] = 1;
+    GraphDevice().CrtTempUnit = 1;
+    RecordingDevice device;
+    {
+        QPainter p(&device);
+        int left = 220, top = 30, right = 960, bottom = 515;
+        DrawGraph(p, left, top, right, bottom, 1);
+        EXPECT_EQ(left, 170);  // Y4 hidden: the caller's left edge moves 50
+    }
+    const auto& texts = device.engine.texts;
+    // Y1 labels with one decimal, bottom to top; the reference line widens
+    // the Y1 range to 0..20.
+    for (const char* label : {"0.0", "4.0", "8.0", "12.0", "16.0", "20.0"})
+        EXPECT_NE(FindText(texts, label), nullptr) << label;
+    // Unit captions: "pH" as it stands, "Temp" in Fahrenheit.
+    EXPECT_NE(FindText(texts, "pH"), nullptr);
+    EXPECT_NE(FindText(texts, "\u00B0F"), nullptr);
+    // Legend: the quantity names and the first threshold column for line 5.
+    EXPECT_NE(FindText(texts, "Max Alarm"), nullptr);
+    EXPECT_NE(FindText(texts, "Legend"), nullptr);
+    // The title starts at left', 25 above the plot, 11 pixels high.
+    const DrawnText* title = FindText(texts, " TITLE");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->pixelSize, 11);
+    // Time labels every 10 s; the date under the first label and again only
+    // where the day changes (the window crosses midnight at 30 s).
+    for (const char* time : {"23:59:30", "23:59:40", "23:59:50", "00:00:00", "00:00:10", "00:00:20", "00:00:30"})
+        EXPECT_NE(FindText(texts, time), nullptr) << time;
+    int dates = 0;
+    for (const DrawnText& t : texts)
+        if (t.text.size() == 10 && t.text[4] == '/') ++dates;
+    EXPECT_EQ(dates, 2);
+    EXPECT_NE(FindText(texts, "2024/03/10"), nullptr);
+    EXPECT_NE(FindText(texts, "2024/03/11"), nullptr);
+}
+
+TEST_F(GraphDrawingTest, SegmentRulesAtTheEdges) {
+    // Draws one series and counts the pieces drawn through a line-recording
+    // image: a missing value breaks the curve, a point right of the plot
+    // drops its whole segment, a point on the maximum keeps its marker.
+    GraphModel& g = Graph();
+    for (int k = 2; k <= 4; ++k) g.GraphSeriesFlags[k] = 0;
+    g.GraphPointCount = 5;
+    const double t[] = {0, 10, 20, 30, 70};
+    const double v[] = {5, NoValue, 5, 10, 5};
+    for (int i = 1; i <= 5; ++i) {
+        g.GraphTime[i] = t[i - 1];
+        g.GraphY1[i] = v[i - 1];
+    }
+    g.GraphDrawPoints = 1;
+    QImage image = Render(1);
+    const int left = 70;  // three hidden quantities
+    auto X = [&](double s) { return left + static_cast<int>(std::nearbyint(s * (960 - left) / 60.0)); };
+    // No line on either side of the missing point.
+    EXPECT_FALSE(HasColourIn(image, QRect(X(2), 270, X(18) - X(2), 5), Blue));
+    // Point 4 sits exactly on the maximum: its marker is drawn at the top.
+    EXPECT_TRUE(HasColourIn(image, QRect(X(30) - 2, 28, 5, 5), Blue));
+    // The segment to the point right of the plot is left out whole.
+    EXPECT_FALSE(HasColourIn(image, QRect(X(32), 40, 960 - X(32), 400), Blue));
+}

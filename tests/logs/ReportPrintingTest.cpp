@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "logs/ReportPrinting.h"
+#include "logs/ReportTables.h"
+#include "logs/ReportTexts.h"
+#include "logs/SettingsLines.h"
+#include "platform/Database.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ReportControl.h"
+#include "services/LanguageTexts.h"
+
+using Platform::Database;
+
+namespace {
+
+class SettingsReportPrint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+        Global::PutItemStringsIntoMDB();  // as the start-up does
+        Global::ClearSettingsLines();
+        Global::SettingsLines[0] = Global::PadSettingsLabel("Relay 1 mode") + "Max";
+        Global::SettingsLines[250] = Global::PadSettingsLabel("Date") + "01/02/2026";
+    }
+    void TearDown() override { LanguageTexts.Clear(); }
+
+    std::vector<Platform::DbRow> Rows(const std::string& sql)
+    {
+        return Database::Open(Platform::ProgramFile("Network.mdb"))->Query(sql);
+    }
+
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScriptedMessageBoxes boxes;
+    TestSupport::ScriptedCommonDialogs dialogs;
+};
+
+TEST_F(SettingsReportPrint, StoresTheReportAndShowsItOnTheChosenPrinter)
+{
+    Database::Open(Platform::ProgramFile("Network.mdb"))
+        ->Execute("INSERT INTO Settings VALUES (?, ?)", {7, "left over from the last report"});
+    dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+    Platform::ReportControl control;
+    EXPECT_EQ(Reports::PrintSettingsReport(control, 5, "PH 640", "One relay"), 0);
+    EXPECT_EQ(Rows("SELECT count(*) FROM Settings")[0][0].ToInt(), 2);
+    EXPECT_EQ(Rows("SELECT DeviceNo, DeviceType FROM ReportData")[0][1].ToText(), "PH 640");
+    ASSERT_NE(control.Preview(), nullptr);
+    EXPECT_EQ(control.Preview()->PrinterName(), "Printer B");
+    EXPECT_EQ(control.Preview()->windowTitle().toStdString(), LanguageTexts(639));
+    EXPECT_EQ(control.ReportFileName, Platform::ProgramFile("Setting.rpt"));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SettingsReportPrint, CancelledPrinterChoiceKeepsTheTablesAndSaysNothing)
+{
+    dialogs.printSetupAnswers.push_back(std::nullopt);
+    Platform::ReportControl control;
+    EXPECT_EQ(Reports::PrintSettingsReport(control, 5, "PH 640", "One relay"), 0);
+    EXPECT_EQ(control.Preview(), nullptr);
+    EXPECT_EQ(Rows("SELECT count(*) FROM Settings")[0][0].ToInt(), 2);
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(SettingsReportPrint, FailuresGetTheirMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> damage;
+        std::function<std::string()> prompt;  // asked once the case's folder is in use
+        std::string title;
+    };
+    const Case cases[] = {
+        {"missing layout",
+         [] {
+             std::filesystem::remove(Platform::ProgramFile("reports/Setting.rpt"));
+             std::filesystem::remove(Platform::ProgramFile("Setting.rpt"));
+         },
+         [] { return Reports::FormatText(LanguageTexts(4345), {Platform::ProgramFile("Setting.rpt")}); },
+         LanguageTexts(658)},
+        {"empty ReportData",
+         [] { Database::Open(Platform::ProgramFile("Network.mdb"))->Execute("DELETE FROM ReportData"); },
+         [] { return LanguageTexts(1502) + "\r"; }, LanguageTexts(1504)},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempProgramFolder own;
+        TestSupport::ScriptedMessageBoxes box;
+        Global::PutItemStringsIntoMDB();
+        c.damage();
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        Platform::ReportControl control;
+        EXPECT_NE(Reports::PrintSettingsReport(control, 5, "PH 640", "One relay", Reports::EngineTexts1502), 0)
+            << c.what;
+        EXPECT_EQ(control.Preview(), nullptr) << c.what;
+        ASSERT_EQ(box.shown.size(), 1u) << c.what;
+        EXPECT_EQ(box.shown[0].prompt.rfind(c.prompt(), 0), 0u) << c.what << ": " << box.shown[0].prompt;
+        EXPECT_EQ(box.shown[0].title, c.title) << c.what;
+        dialogs.printSetupAnswers.clear();
+    }
+}
+
+TEST_F(SettingsReportPrint, ExportChoosesTheFileTypeByItsName)
+{
+    Global::EmptySettingsMDB();
+    Global::PutSettingsIntoSettingsMDB();
+    Platform::ReportControl control;
+    Reports::PrepareSettingsReport(control);
+    std::string sheetPath;
+    Platform::SetReportSpreadsheetWriter(
+        [&](const std::string& p, const std::vector<std::vector<std::string>>&) { sheetPath = p; });
+    Reports::ExportReportFile(control, folder.File("Device05.XLS"));
+    Platform::SetReportSpreadsheetWriter({});
+    EXPECT_EQ(sheetPath, folder.File("Device05.XLS"));
+    EXPECT_FALSE(folder.Exists("Device05.XLS"));
+
+    Reports::ExportReportFile(control, folder.File("Device05.txt"));
+    const std::string text = folder.ReadFile("Device05.txt");
+    EXPECT_NE(text.find(Global::SettingsLines[0] + "\n"), std::string::npos);
+    EXPECT_NE(text.find(Global::SettingsLines[250] + "\n"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "platform/Workbook.h"
+
+using namespace Platform;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// A workbook with a Device sheet and a data sheet of three fields.
+std::string makeBook(const std::string& path, int records = 0)
+{
+    auto book = Workbook::Create();
+    book.AddSheet("Device", {"DeviceNo", "DeviceType"});
+    auto& s = book.AddSheet("PH640", {"Date", "pH", "remarks"});
+    for (int i = 0; i < records; ++i) s.AppendRecord({CellValue::Text("d" + std::to_string(i)), CellValue::Number(i)});
+    book.SaveAs(path);
+    return path;
+}
+
+WorkbookErrorKind errorOf(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const WorkbookError& e) {
+        return e.kind();
+    }
+    ADD_FAILURE() << "no workbook error";
+    return WorkbookErrorKind::NoAccess;
+}
+
+bool haveOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+}  // namespace
+
+TEST(Workbook, CellsKeepTheirTypeThroughASave)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const std::vector<CellValue> cells{
+        CellValue::Number(7),
+        CellValue::Number(-0.1),
+        CellValue::Number(12345678.25),
+        CellValue::Text("7.00"),
+        CellValue::Text(""),
+        CellValue(),
+        CellValue::Text(" -- "),
+        CellValue::Text("a<b & \"c\" \x01 end"),
+        CellValue::Text("\xC2\xB0" "C"),
+        CellValue::Boolean(true),
+        CellValue::Date(2026, 3, 3),
+        CellValue::Time(23, 59, 58),
+        CellValue::DateTime(1999, 12, 31, 6, 7, 8),
+    };
+    std::vector<std::string> names;
+    for (std::size_t i = 0; i < cells.size(); ++i) names.push_back("F" + std::to_string(i));
+    auto book = Workbook::Create();
+    book.AddSheet("Types", names).AppendRecord(cells);
+    book.SaveAs(folder.File("types.xlsx"));
+
+    auto back = Workbook::Open(folder.File("types.xlsx"));
+    auto& s = back.Sheet("types$");
+    ASSERT_EQ(s.RecordCount(), 1u);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_EQ(s.Cell(0, i), cells[i]) << "field " << i << ": " << s.Cell(0, i).ToText();
+        EXPECT_EQ(s.Cell(0, i).type(), cells[i].type()) << "field " << i;
+    }
+    EXPECT_TRUE(s.Cell(0, 5).IsEmpty());
+    EXPECT_FALSE(s.Cell(0, 4).IsEmpty());  // an empty text is not an empty cell
+    EXPECT_EQ(s.Cell(0, 10).ToText(), "2026-03-03");
+    EXPECT_EQ(s.Cell(0, 11).ToText(), "23:59:58");
+    EXPECT_EQ(s.Cell(0, 2).ToText(), "12345678.25");
+}
+
+TEST(Workbook, BindingAppendsEditsAndWalksRecords)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("b.xlsx"), 2);
+
+    WorkbookBinding data;
+    data.DatabaseName = path;
+    data.RecordSource = "ph640$";
+    data.Refresh();
+    EXPECT_EQ(data.RecordCount(), 2u);
+    data.AddNew();
+    data.SetField(0, CellValue::Text("new"));
+    data.SetField("PH", CellValue::Number(7.5));
+    data.Update();
+    data.MoveLast();
+    EXPECT_EQ(data.Field("date").ToText(), "new");
+    data.MoveFirst();
+    data.Edit();
+    data.SetField("remarks", CellValue::Text("checked"));
+    data.Update();
+    data.Close();
+
+    // Another binding sees every change, in order.
+    WorkbookBinding again;
+    again.DatabaseName = path;
+    again.RecordSource = "PH640$";
+    again.Refresh();
+    std::vector<std::string> rows;
+    while (!again.Eof()) {
+        rows.push_back(again.Field(0).ToText() + "|" + again.Field(1).ToText() + "|" + again.Field(2).ToText());
+        again.MoveNext();
+    }
+    EXPECT_EQ(rows, (std::vector<std::string>{"d0|0|checked", "d1|1|", "new|7.5|"}));
+
+    // Asking for what is not there is an error of its own class.
+    EXPECT_EQ(errorOf([&] { (void)again.Field("nothing"); }), WorkbookErrorKind::NoField);
+    EXPECT_EQ(errorOf([&] { (void)again.Field(0); }), WorkbookErrorKind::NoRecord);  // at the end
+    EXPECT_EQ(errorOf([&] { again.AddNew(), again.SetField(3, CellValue::Number(1)); }), WorkbookErrorKind::NoField);
+    WorkbookBinding missing;
+    missing.DatabaseName = path;
+    missing.RecordSource = "KV51$";
+    EXPECT_EQ(errorOf([&] { missing.Refresh(); }), WorkbookErrorKind::NoSheet);
+}
+
+TEST(Workbook, AppendsWithoutReadingAndAfterReadingAgree)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("mix.xlsx"), 3);
+    for (int round = 0; round < 3; ++round) {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        if (round == 1) (void)s.Cell(0, 0);  // this round reads the rows first
+        s.AppendRecord({CellValue::Text("r" + std::to_string(round))});
+        book.Save();
+    }
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("PH640");
+    ASSERT_EQ(s.RecordCount(), 6u);
+    EXPECT_EQ(s.Cell(3, 0).ToText(), "r0");
+    EXPECT_EQ(s.Cell(4, 0).ToText(), "r1");
+    EXPECT_EQ(s.Cell(5, 0).ToText(), "r2");
+    EXPECT_EQ(s.Cell(2, 1).AsNumber(), 2);
+    EXPECT_EQ(book.Sheet("Device").RecordCount(), 0u);
+}
+
+TEST(Workbook, BrokenFilesAreDamagedAndMissingOnesUnreachable)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto good = readBytes(makeBook(folder.File("good.xlsx"), 5));
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    std::vector<Case> cases{
+        {"truncated zip", good.substr(0, good.size() / 2)},
+        {"empty file", ""},
+        {"text file", "Date;Time;pH\n01/01/2026;12:00;7.00\n"},
+        {"zip with a cut end", good.substr(0, good.size() - 10)},
+    };
+    for (auto& c : cases) {
+        const auto path = folder.File("bad.xlsx");
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(errorOf([&] { (void)Workbook::Open(path); }), WorkbookErrorKind::Damaged) << c.name;
+        EXPECT_EQ(readBytes(path), c.bytes) << c.name << ": the file must stay as it was";
+    }
+    EXPECT_EQ(errorOf([&] { (void)Workbook::Open(folder.File("none.xlsx")); }), WorkbookErrorKind::NoAccess);
+    fs::create_directory(folder.File("dir.xlsx"));
+    EXPECT_EQ(errorOf([&] { (void)Workbook::Open(folder.File("dir.xlsx")); }), WorkbookErrorKind::NoAccess);
+}
+
+TEST(Workbook, WrongXmlInsideAValidZipIsDamaged)
+{
+    TestSupport::TempProgramFolder folder(false);
+    // A long sheet is stored uncompressed, so its markup can be broken in the bytes.
+    const auto path = makeBook(folder.File("x.xlsx"), 0);
+    {
+        auto book = Workbook::Open(path);
+        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
+        book.Save();
+    }
+    auto bytes = readBytes(path);
+    auto at = bytes.find("<row r=\"2\">");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 11, "<row r=\"2\" ");  // same length, no longer well-formed
+    writeBytes(path, bytes);
+    auto book = Workbook::Open(path);
+    EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
+}
+
+TEST(Workbook, ReadOnlyWorkbookIsNotSaved)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("ro.xlsx"), 1);
+    const auto before = readBytes(path);
+    // Permission bits do not stop the superuser; an immutable file does.
+    if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr not available";
+    auto book = Workbook::Open(path);
+    book.Sheet("PH640").AppendRecord({CellValue::Text("x")});
+    auto kind = errorOf([&] { book.Save(); });
+    std::system(("chattr -i '" + path + "'").c_str());
+    EXPECT_EQ(kind, WorkbookErrorKind::ReadOnly);
+    EXPECT_EQ(readBytes(path), before);
+}
+
+TEST(Workbook, KilledInTheMiddleOfASaveLeavesThePreviousWorkbook)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("kill.xlsx"), 4);
+    const auto before = readBytes(path);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Workbook::SetBeforeRenameHook([](const std::string&) { ::kill(::getpid(), SIGKILL); });
+        auto book = Workbook::Open(path);
+        for (int i = 0; i < 50; ++i) book.Sheet("PH640").AppendRecord({CellValue::Text("lost")});
+        book.Save();
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGKILL);
+    EXPECT_EQ(readBytes(path), before);
+    auto book = Workbook::Open(path);
+    EXPECT_EQ(book.Sheet("PH640").RecordCount(), 4u);
+    EXPECT_EQ(book.Sheet("PH640").Cell(3, 0).ToText(), "d3");
+    // The finished temporary file is all that is left beside it.
+    int temps = 0;
+    for (auto& e : fs::directory_iterator(folder.Path()))
+        if (e.path().filename().string().find(".kill.xlsx.saving-") == 0) ++temps;
+    EXPECT_EQ(temps, 1);
+}
+
+TEST(Workbook, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
+{
+    if (!haveOffice()) GTEST_SKIP() << "LibreOffice is not installed";
+    TestSupport::TempProgramFolder folder(false);
+    {
+        auto book = Workbook::Create();
+        book.AddSheet("Data", {"Date", "Value", "Note"})
+            .AppendRecord({CellValue::Text("03/03/2026"), CellValue::Number(7.25), CellValue::Text("a, b")});
+        book.Sheet("Data").AppendRecord({CellValue::Text("04/03/2026"), CellValue::Number(-5), CellValue()});
+        book.SaveAs(folder.File("out.xlsx"));
+    }
+    const std::string profile = "-env:UserInstallation=file://" + folder.Path() + "lo-profile";
+    auto run = [&](const std::string& args) {
+        std::string cmd = "cd '" + folder.Path() + "' && timeout 180 soffice " + profile + " --headless " + args +
+                          " >/dev/null 2>&1";
+        return std::system(cmd.c_str());
+    };
+    ASSERT_EQ(run("--convert-to csv --outdir conv out.xlsx"), 0);
+    EXPECT_EQ(readBytes(folder.File("conv/out.csv")), "Date,Value,Note\n03/03/2026,7.25,\"a, b\"\n04/03/2026,-5,\n");
+
+    // The template saved again by the spreadsheet program is read by the layer.
+    fs::copy_file(TestSupport::BuiltProgramFolder() + "template.xlsx", folder.File("tpl.xlsx"));
+    ASSERT_EQ(run("--convert-to xlsx:\"Calc MS Excel 2007 XML\" --outdir resaved tpl.xlsx"), 0);
+    auto ours = Workbook::Open(folder.File("tpl.xlsx"));
+    auto theirs = Workbook::Open(folder.File("resaved/tpl.xlsx"));
+    ASSERT_EQ(theirs.SheetNames(), ours.SheetNames());
+    for (auto& name : ours.SheetNames()) EXPECT_EQ(theirs.Sheet(name).Columns(), ours.Sheet(name).Columns()) << name;
+    auto& device = theirs.Sheet("Device$");
+    ASSERT_EQ(device.RecordCount(), 1u);
+    EXPECT_EQ(device.Cell(0, 4), CellValue::Number(0));
+    // ... and takes new records.
+    theirs.Sheet("PH640").AppendRecord({CellValue::Text("01/01/2026"), CellValue::Time(12, 0, 0)});
+    theirs.Save();
+    auto reread = Workbook::Open(folder.File("resaved/tpl.xlsx"));
+    EXPECT_EQ(reread.Sheet("PH640").Cell(0, 1).ToText(), "12:00:00");
+    ASSERT_EQ(run("--convert-to csv --outdir conv2 resaved/tpl.xlsx"), 0);  // still opens
+}
