@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <vector>
@@ -18,6 +19,9 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
+#include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
@@ -29,12 +33,6 @@
 #include "services/Messages.h"
 #include "services/LanguageTexts.h"
 
-namespace PHLogLink {
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
-}  // namespace PHLogLink
 
 std::function<void(DevPH&, const DevMenuState&)> DevPH::PopupDevMenu;
 std::function<void(DevPH&)> DevPH::PopupLogMenu;
@@ -194,13 +192,10 @@ void DevPH::Build() {
     Place(CmdClose, 6120, 2160, 1580, 375);
     connect(CmdClose, &QPushButton::clicked, this, [this] { close(); });
 
-    LogGrid = new QTableWidget(GridFixedRows, 9, this);
-    LogGrid->setObjectName("LogGrid");
-    LogGrid->horizontalHeader()->hide();
-    LogGrid->verticalHeader()->hide();
-    LogGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Place(LogGrid, 120, 2760, 9135, 2415);
-    LogGrid->viewport()->installEventFilter(this);
+    logGrid_ = new Platform::Grid(this);
+    logGrid_->Widget()->setObjectName("LogGrid");
+    Place(logGrid_->Widget(), 120, 2760, 9135, 2415);
+    logGrid_->Widget()->viewport()->installEventFilter(this);
     LogFileLabel = new QLabel(this);
     LogFileLabel->setObjectName("LogFileLabel");
     Place(LogFileLabel, 135, 5205, 2400, 195);
@@ -209,10 +204,10 @@ void DevPH::Build() {
     LogFileNameLabel->setStyleSheet("font-weight: bold;");
     LogFileNameLabel->move(Px(2610), Px(5205));
     LogFileNameLabel->installEventFilter(this);
-    RecordsCountLabel = new QLabel(this);
-    RecordsCountLabel->setObjectName("RecordsCountLabel");
-    RecordsCountLabel->setAlignment(Qt::AlignRight);
-    RecordsCountLabel->move(Px(8520), Px(5205));
+    recordsCount_ = new QLabel(this);
+    recordsCount_->setObjectName("RecordsCountLabel");
+    recordsCount_->setAlignment(Qt::AlignRight);
+    recordsCount_->move(Px(8520), Px(5205));
 
     SSPanel1->installEventFilter(this);
     ApplyColours();
@@ -275,8 +270,7 @@ void DevPH::UpdateLedsStatus() {
 bool DevPH::PrepareLogFile() {
     try {
         (void)Devices.at(NrOfDevice);
-        auto& h = PHLogLink::hooks();
-        LogFile = h.FileName ? h.FileName(NrOfDevice) : std::string();
+        LogFile = DeviceLogFiles.at(NrOfDevice).FileName;
         LogFileNameLabel->setText(QString::fromStdString(LogFile));
         LogFileNameLabel->adjustSize();
     } catch (const std::exception&) {
@@ -285,39 +279,52 @@ bool DevPH::PrepareLogFile() {
 }
 
 void DevPH::NewLogRecord() {
+    DeviceRecord* record = nullptr;
     try {
-        DeviceRecord& r = Devices.at(NrOfDevice);
-        const int rows = LogGrid->rowCount();
-        if (rows >= r.MaxSamples + GridFixedRows) {
+        record = &Devices.at(NrOfDevice);
+        const DeviceLogFile& file = DeviceLogFiles.at(NrOfDevice);
+        if (logGrid_->Rows() >= record->MaxSamples + GridFixedRows) {
             LabelFullLog->show();
             return;
         }
-        auto& h = PHLogLink::hooks();
+        logData_.DatabaseName = file.FileName;
+        logData_.RecordSource = file.SheetName;
+        logData_.Refresh();
         LabelFullLog->hide();
-        if (!h.Logging || h.Logging(NrOfDevice)) {
+        if (file.Logging != 0) {
             const PHCode::LogRow row = PHCode::ComposeLogRow(NrOfDevice, *this, TempUnit);
-            if (!h.AppendSample) return;
-            // The sample is shown only once the workbook holds it; a failed store
-            // stops logging rather than losing samples unseen.
-            if (!h.AppendSample(NrOfDevice, row)) {
-                r.LogRequest = 0;
-                Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
-                return;
-            }
-            const int n = LogGrid->rowCount();
-            LogGrid->insertRow(n);
-            for (int c = 0; c < 9; ++c)
-                LogGrid->setItem(n, c, new QTableWidgetItem(QString::fromStdString(row[c].value_or(""))));
-            const int newRows = n + 1;
-            LogGrid->setRangeSelected(QTableWidgetSelectionRange(newRows - 1, 0, newRows - 1, 8), true);
-            if (newRows > 8) LogGrid->scrollToItem(LogGrid->item(newRows - 8, 0), QAbstractItemView::PositionAtTop);
+            logData_.AddNew();
+            for (size_t c = 0; c < row.size(); ++c)
+                if (row[c]) logData_.SetField(c, Platform::CellValue::Text(*row[c]));
+            // The sample is stored first and shown only once the workbook holds it.
+            logData_.Update();
+            logData_.MoveLast();
+            logGrid_->AddItem(PHCode::GridRowText(row) + "\t");
+            const int rows = logGrid_->Rows();
+            logGrid_->SelectRange(rows - 1, 0, rows - 1, 8);
+            logGrid_->SetHighLight(true);
+            if (rows > 8) logGrid_->SetTopRow(rows - 8);
         }
-        if (h.UpdateRecordsCountLabel)
-            h.UpdateRecordsCountLabel(NrOfDevice);
-        else
-            RecordsCountLabel->setText(QString::number(LogGrid->rowCount() - GridFixedRows));
+        Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
+        logData_.Close();
     } catch (const std::exception&) {
+        // A sample the workbook did not take stops the logging, and the operator
+        // is told, rather than samples being lost unseen.
+        try {
+            logData_.CancelUpdate();
+        } catch (const std::exception&) {
+        }
+        logData_.Close();
+        if (record) record->LogRequest = 0;
+        Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
     }
+}
+
+void DevPH::SetBusyPointer(bool busy) {
+    if (busy)
+        setCursor(Qt::WaitCursor);
+    else
+        unsetCursor();
 }
 
 // ---------------------------------------------------------------- load and views
@@ -356,12 +363,11 @@ void DevPH::Load() {
         DblClickLabel->setText(Text(28));
         BlinkingON = false;
         r.RefreshRequest = -1;
-        const char* captions[9] = {"Date", "Time", "pH", "mV", "Temp", "Max", "Min", "R1", "R2"};
-        for (int c = 0; c < 9; ++c) LogGrid->setItem(0, c, new QTableWidgetItem(captions[c]));
-        LogGrid->setItem(1, 4, new QTableWidgetItem(TempUnit == 1 ? "\u00B0F" : "\u00B0C"));
+        Global::InitLogGridHeader(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
         if (r.LogRequest != 0) {
             PrepareLogFile();
-            if (PHLogLink::hooks().UpdateRecordsCountLabel) PHLogLink::hooks().UpdateRecordsCountLabel(NrOfDevice);
+            Global::LoadLogGridFromFile(static_cast<int16_t>(NrOfDevice), TypeOfDevice, ModelOfDevice);
+            Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         }
         PrepareFormForLoad();
     } catch (const std::exception&) {
@@ -451,11 +457,19 @@ void DevPH::Activate() {
         SyncronizeNetworkIndex();
         AppState::SelectedDevice = static_cast<int16_t>(NrOfDevice);
         DeviceRecord& r = Devices.at(NrOfDevice);
-        if (r.LogRequest != 0 && PHLogLink::hooks().OpenLogData && !PHLogLink::hooks().OpenLogData(NrOfDevice)) {
-            // A workbook that cannot be opened stops the logging and says so; the
-            // window stays open.
-            r.LogRequest = 0;
-            Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
+        if (r.LogRequest != 0) {
+            const DeviceLogFile& file = DeviceLogFiles.at(NrOfDevice);
+            logData_.DatabaseName = file.FileName;
+            logData_.RecordSource = file.SheetName;
+            try {
+                logData_.Refresh();
+            } catch (const std::exception&) {
+                // A workbook that cannot be opened stops the logging and says so;
+                // the window stays open.
+                logData_.Close();
+                r.LogRequest = 0;
+                Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
+            }
         }
     } catch (const std::exception&) {
         close();
@@ -559,7 +573,7 @@ void DevPH::mouseDoubleClickEvent(QMouseEvent* e) { QWidget::mouseDoubleClickEve
 bool DevPH::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
-        MousePress(m->button(), watched == LogGrid->viewport());
+        MousePress(m->button(), watched == logGrid_->Widget()->viewport());
     } else if (e->type() == QEvent::MouseButtonDblClick) {
         const bool display = watched == SSPanel1 ||
                              std::find(LabelsArray.begin(), LabelsArray.end(), watched) != LabelsArray.end();

@@ -10,32 +10,18 @@
 #include <string>
 
 #include "families/ph/PHCode.h"
+#include "logs/LogWindow.h"
+#include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
 
 class QFrame;
 class QGroupBox;
 class QLabel;
 class QPushButton;
-class QTableWidget;
+namespace Platform {
+class Grid;
+}
 
-// What the log samples need of the device log workbooks. Each is a function the
-// workbook side installs; while one is missing the sample is not stored.
-namespace PHLogLink {
-struct Hooks {
-    // The device's workbook path, data sheet ("PH640$") and whether samples may be appended.
-    std::function<std::string(int device)> FileName;
-    std::function<std::string(int device)> SheetName;
-    std::function<bool(int device)> Logging;
-    // Appends the row to the sheet and closes the workbook again; false when
-    // the workbook or sheet could not be reached or written.
-    std::function<bool(int device, const PHCode::LogRow& row)> AppendSample;
-    // The records-count label of the device window.
-    std::function<void(int device)> UpdateRecordsCountLabel;
-    // Opens the data sheet of the workbook (activation); false when it is locked or missing.
-    std::function<bool(int device)> OpenLogData;
-};
-Hooks& hooks();
-}  // namespace PHLogLink
 
 // The main window's device pop-up menu as a device window prepares it.
 struct DevMenuState {
@@ -44,7 +30,7 @@ struct DevMenuState {
          graphicLogEnabled = false;
 };
 
-class DevPH : public QWidget, public DeviceWindow, public PHCode::SettingItems {
+class DevPH : public QWidget, public DeviceWindow, public LogWindow, public PHCode::SettingItems {
     Q_OBJECT
 public:
     explicit DevPH(QWidget* parent = nullptr);
@@ -58,6 +44,12 @@ public:
     bool PrepareLogFile() override;
     void InitDevEngine(int device) override;
     QWidget* Widget() override { return this; }
+
+    // LogWindow: the log grid, the workbook binding and the records count.
+    Platform::Grid& LogGrid() override { return *logGrid_; }
+    Platform::WorkbookBinding& LogData() override { return logData_; }
+    QLabel* RecordsCountLabel() override { return recordsCount_; }
+    void SetBusyPointer(bool busy) override;
 
     void InitMeasParams(int device);
     // Runs the load once (the first show runs it too).
@@ -84,10 +76,8 @@ public:
     QLabel* ModelLabel = nullptr;
     QLabel* DblClickLabel = nullptr;
     QPushButton* CmdClose = nullptr;
-    QTableWidget* LogGrid = nullptr;
     QLabel* LogFileLabel = nullptr;
     QLabel* LogFileNameLabel = nullptr;
-    QLabel* RecordsCountLabel = nullptr;
 
     PHCode::PanelColours Colours() const { return colours_; }
 
@@ -112,6 +102,9 @@ private:
     void PrepareFormForLoad();
     void Activate();
     void MousePress(Qt::MouseButton button, bool onGrid);
+    Platform::Grid* logGrid_ = nullptr;
+    QLabel* recordsCount_ = nullptr;
+    Platform::WorkbookBinding logData_;
     bool loaded_ = false;
     PHCode::PanelColours colours_;
 };

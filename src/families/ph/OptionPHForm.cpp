@@ -14,6 +14,9 @@
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
 #include "families/ph/DevPH.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
+#include "logs/LogLinks.h"
 #include "families/ph/PHCode.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -304,9 +307,9 @@ void OptionPHForm::CheckGetLogClick() {
             Global::UpdateDblClickLabel(DeviceNo);
             return;
         }
-        auto& svc = Registry::Services();
         AppState::AskLogFileName = -1;
-        const bool created = svc.CreateDeviceLogFile && svc.CreateDeviceLogFile(DeviceNo);
+        LogLinks::AskLogFileName() = -1;
+        const bool created = Global::CreateDeviceLogFile(DeviceNo);
         if (!created) {
             CheckGetLog->setChecked(false);
             SetLogControlsEnabled(false);
@@ -319,15 +322,16 @@ void OptionPHForm::CheckGetLogClick() {
             Global::UpdateDblClickLabel(DeviceNo);
             return;
         }
-        if (svc.ShowLogColumns) svc.ShowLogColumns(ModelFamily::BasicPH, DeviceNo);
+        Global::ShowPHLogColumns(DeviceNo);
         r.DeviceWindow->PrepareLogFile();
-        const bool header = svc.WriteLogFileHeader && svc.WriteLogFileHeader(DeviceNo, r.DeviceType, r.DeviceModel);
+        const bool header = Global::WriteLogFileHeader(DeviceNo, r.DeviceType, r.DeviceModel);
         if (!header) {
             CheckGetLog->setChecked(false);
             Global::ShowTextMessage(4725, MessageStyle::Critical, 4724);
             return;
         }
-        if (auto& h = PHLogLink::hooks(); h.UpdateRecordsCountLabel) h.UpdateRecordsCountLabel(DeviceNo);
+        Global::LoadLogGridFromFile(DeviceNo, r.DeviceType, r.DeviceModel);
+        Global::UpdateRecordsCountLabel(DeviceNo);
         ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception&) {
@@ -446,7 +450,7 @@ void OptionPHForm::CmdProgSetClick(int index) {
         Global::UpdateKeypadFrame(DeviceNo);
         const DeviceRecord& r = Devices.at(DeviceNo);
         if (r.DeviceWindowOpen != 0 && r.DeviceWindow) {
-            if (Registry::Services().ShowLogColumns) Registry::Services().ShowLogColumns(ModelFamily::BasicPH, DeviceNo);
+            Global::ShowPHLogColumns(DeviceNo);
             r.DeviceWindow->UpdateLCD();
         }
         accept();

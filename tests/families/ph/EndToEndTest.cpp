@@ -12,6 +12,8 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
 
 using namespace PHTest;
@@ -22,16 +24,7 @@ std::string Shown(QLabel* l) { return l->text().toStdString(); }
 
 class PHEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        Registry::Services().CreateDeviceLogFile = [](int16_t) { return true; };
-        Registry::Services().WriteLogFileHeader = [](int16_t, const std::string&, const std::string&) { return true; };
-    }
-    void TearDown() override {
-        Registry::Services().CreateDeviceLogFile = nullptr;
-        Registry::Services().WriteLogFileHeader = nullptr;
-    }
     Wire wire;
-    RecordedLog log;
 };
 
 TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
@@ -77,20 +70,24 @@ TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
     ASSERT_TRUE(wire.RunUntil([&] { return inst.keys.size() >= 2; }, 5));
     EXPECT_EQ(inst.keys, (std::vector<std::string>{"KUP", "K00"}));
 
-    // A sample per log interval, in the workbook's hook and in the grid.
-    log.rows.clear();
-    const int gridBefore = w->LogGrid->rowCount();
+    // A sample per log interval, in the workbook (read back from the file) and in the grid.
+    const size_t before = SheetRows(2).size();
     wire.RunSeconds(19);
-    EXPECT_GE(log.rows.size(), 2u);
-    EXPECT_LE(log.rows.size(), 4u);
-    EXPECT_EQ(w->LogGrid->rowCount(), gridBefore + static_cast<int>(log.rows.size()));
-    const PHCode::LogRow& last = log.rows.back();
-    EXPECT_EQ(*last[2], "5.43");
-    EXPECT_EQ(*last[3], "95.0");
-    EXPECT_EQ(*last[4], "31.5");
-    EXPECT_EQ(*last[7], "7.00") << "relay 1 setpoint read after the connect";
-    EXPECT_EQ(*last[5], "8.50");
-    EXPECT_EQ(w->LogGrid->item(w->LogGrid->rowCount() - 1, 2)->text().toStdString(), "5.43");
+    const auto rows = SheetRows(2);
+    const size_t added = rows.size() - before;
+    EXPECT_GE(added, 2u);
+    EXPECT_LE(added, 4u);
+    EXPECT_EQ(w->LogGrid().Rows(), 2 + static_cast<int>(rows.size()));
+    const auto& last = rows.back();
+    EXPECT_EQ(last[2], "5.43");
+    EXPECT_EQ(last[3], "95.0");
+    EXPECT_EQ(last[4], "31.5");
+    EXPECT_EQ(last[7], "7.00") << "relay 1 setpoint read after the connect";
+    EXPECT_EQ(last[5], "8.50");
+    EXPECT_EQ(last[8], "8.00");
+    EXPECT_EQ(last[1].size(), 8u) << "time of the reading: " << last[1];
+    EXPECT_EQ(w->LogGrid().TextMatrix(w->LogGrid().Rows() - 1, 2), "5.43");
+    EXPECT_EQ(w->LogFileNameLabel->text().toStdString(), DeviceLogFiles[2].FileName);
 }
 
 TEST_F(PHEndToEnd, EachModelReadsItsVariantsSettingsAndShowsItsLetter) {

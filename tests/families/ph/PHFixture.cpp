@@ -15,6 +15,9 @@
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
 #include "families/ph/PHFamily.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
+#include "logs/LogLinks.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "registry/DeviceWindowFactory.h"
@@ -62,6 +65,17 @@ void ResetEngine() {
     auto& svc = Registry::Services();
     svc.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone[d] = 0; };
     svc.DisconnectDevice = [](int16_t d) { Core::DisconnectDevice(d); };
+    svc.CreateDeviceLogFile = [](int16_t d) { return Global::CreateDeviceLogFile(d); };
+    svc.WriteLogFileHeader = [](int16_t d, const std::string& t, const std::string& m) {
+        return Global::WriteLogFileHeader(d, t, m);
+    };
+    svc.ShowLogColumns = [](ModelFamily f, int16_t d) {
+        if (f == ModelFamily::BasicPH) Global::ShowPHLogColumns(d);
+    };
+    Global::SetLogTemplateName();
+    Global::ClearDeviceLogFiles();
+    LogLinks::AskLogFileName() = 0;
+    LogLinks::ConnectingAll() = 0;
 }
 
 void AddDevice(int device, int address, const std::string& type, const std::string& variant) {
@@ -153,18 +167,19 @@ DevPH* Wire::Open(int device) {
     return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
 }
 
-RecordedLog::RecordedLog() {
-    auto& h = PHLogLink::hooks();
-    h.FileName = [](int d) { return "/tmp/D0" + std::to_string(d) + ".xlsx"; };
-    h.SheetName = [](int) { return std::string("PH640$"); };
-    h.Logging = [](int) { return true; };
-    h.AppendSample = [this](int, const PHCode::LogRow& row) {
-        if (refuse) return false;
+std::vector<std::vector<std::string>> SheetRows(int device) {
+    Platform::WorkbookBinding b;
+    b.DatabaseName = DeviceLogFiles[device].FileName;
+    b.RecordSource = DeviceLogFiles[device].SheetName;
+    b.Refresh();
+    std::vector<std::vector<std::string>> rows;
+    for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
+        std::vector<std::string> row;
+        for (size_t c = 0; c < 9; ++c) row.push_back(b.Field(c).ToText());
         rows.push_back(row);
-        return true;
-    };
+    }
+    b.Close();
+    return rows;
 }
-
-RecordedLog::~RecordedLog() { PHLogLink::hooks() = {}; }
 
 }  // namespace PHTest

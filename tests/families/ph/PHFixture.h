@@ -50,12 +50,7 @@ public:
     int ticks = 0;
 };
 
-// Samples the log hooks received, instead of a workbook.
-struct RecordedLog {
-    RecordedLog();
-    ~RecordedLog();
-    std::vector<PHCode::LogRow> rows;
-    bool refuse = false;
-};
+// The rows of the device's data sheet, read back from its workbook.
+std::vector<std::vector<std::string>> SheetRows(int device);
 
 }  // namespace PHTest

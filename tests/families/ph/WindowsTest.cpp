@@ -16,6 +16,8 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/ph/OptionPHForm.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
@@ -137,28 +139,32 @@ TEST_F(PHWindows, ClosingAnAnsweringDeviceAsksFirst) {
 }
 
 TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
-    RecordedLog log;
-    DevPH* w = Open(4);
-    ASSERT_NE(w, nullptr);
     Devices[4].LogRequest = -1;
     Devices[4].MaxSamples = 2;
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(DeviceLogFiles[4].FileName.empty());
+    EXPECT_EQ(w->LogFile, DeviceLogFiles[4].FileName);
+    const int empty = w->LogGrid().Rows();
+    EXPECT_EQ(empty, 2);
     CommandTable[4][1].Requested = -1;
     CommandTable[4][1].Value = Variant(7.0);
     CommandTable[4][1].Valid = -1;
     w->NewLogRecord();
     w->NewLogRecord();
-    EXPECT_EQ(w->LogGrid->rowCount(), 4);
+    EXPECT_EQ(w->LogGrid().Rows(), 4);
+    EXPECT_EQ(w->LogGrid().TextMatrix(3, 2), "7.00");
     EXPECT_TRUE(w->LabelFullLog->isHidden());
+    EXPECT_EQ(SheetRows(4).size(), 2u);
     w->NewLogRecord();
     EXPECT_FALSE(w->LabelFullLog->isHidden()) << "the log is full";
-    EXPECT_EQ(log.rows.size(), 2u);
-    EXPECT_EQ(w->LogGrid->rowCount(), 4);
+    EXPECT_EQ(SheetRows(4).size(), 2u);
+    EXPECT_EQ(w->LogGrid().Rows(), 4);
 
     Devices[4].MaxSamples = 10;
-    log.refuse = true;
+    folder.Remove(DeviceLogFiles[4].FileName.substr(folder.Path().size()));
     w->NewLogRecord();
-    EXPECT_TRUE(w->LabelFullLog->isHidden());
-    EXPECT_EQ(w->LogGrid->rowCount(), 4) << "a sample the workbook refused is not shown";
+    EXPECT_EQ(w->LogGrid().Rows(), 4) << "a sample the workbook did not take is not shown";
     EXPECT_EQ(Devices[4].LogRequest, 0) << "logging stops";
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(4723));
@@ -276,8 +282,7 @@ TEST_F(PHWindows, OptionsOfTheModelVariants) {
 }
 
 TEST_F(PHWindows, LoggingBoxActsAtOnce) {
-    bool created = false;
-    Registry::Services().CreateDeviceLogFile = [&](int16_t) { return created; };
+    TestSupport::ScriptedCommonDialogs dialogs;  // the Save dialog: cancelled
     OptionPHForm dlg(4, "ZO642");
     dlg.show();
     dlg.grab();  // the first paint
@@ -286,10 +291,11 @@ TEST_F(PHWindows, LoggingBoxActsAtOnce) {
     EXPECT_FALSE(dlg.CheckGetLog->isChecked()) << "no workbook chosen";
     EXPECT_EQ(Devices[4].LogRequest, 0);
 
-    created = true;
+    dialogs.saveAnswers.push_back(folder.File("plant.xlsx"));
     dlg.HScrollDisplaySet->setValue(20);
     dlg.CheckGetLog->setChecked(true);
     EXPECT_EQ(Devices[4].LogRequest, -1) << "the device window is closed: chosen, no message";
+    EXPECT_EQ(DeviceLogFiles[4].FileName, folder.File("plant.xlsx"));
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(dlg.HScrollLogDelay->minimum(), 20);
     dlg.HScrollDisplaySet->setValue(50);
