@@ -574,6 +574,8 @@ bool DevPH::eventFilter(QObject* watched, QEvent* e) {
     if (e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
         MousePress(m->button(), watched == logGrid_->Widget()->viewport());
+        // Labels, the panel and the frame would pass the press on to the window.
+        if (!qobject_cast<QPushButton*>(watched) && watched != logGrid_->Widget()->viewport()) return true;
     } else if (e->type() == QEvent::MouseButtonDblClick) {
         const bool display = watched == SSPanel1 ||
                              std::find(LabelsArray.begin(), LabelsArray.end(), watched) != LabelsArray.end();

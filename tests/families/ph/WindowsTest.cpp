@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
+#include "services/Globals.h"
 #include "registry/NetworkTable.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
@@ -108,6 +111,58 @@ TEST_F(PHWindows, KeypadFollowsTheFlagAndQueuesItsKeys) {
         ASSERT_EQ(DeviceLinks[4].HighQueue().size(), 1u) << c.mnemonic;
         EXPECT_EQ(DeviceLinks[4].HighQueue().front().Text, c.mnemonic);
     }
+}
+
+TEST_F(PHWindows, DevicePopupMenuFollowsTheDeviceState) {
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    DevMenuState shown;
+    int pops = 0;
+    DevPH::PopupDevMenu = [&](DevPH&, const DevMenuState& m) {
+        shown = m;
+        ++pops;
+    };
+    struct Case { int16_t enabled, connected, logs; bool full; DevMenuState expected; };
+    const Case cases[] = {
+        {0, 0, -1, false, {false, false, true, false, false, false, false, false, false}},
+        {-1, 0, -1, false, {true, false, false, true, false, false, false, false, false}},
+        {-1, -1, 0, false, {false, true, false, true, true, true, false, false, false}},
+        {-1, -1, -1, true, {false, true, false, true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        Devices[4].Enabled = c.enabled;
+        Devices[4].Connected = c.connected;
+        Devices[4].LogRequest = c.logs;
+        w->SetWidth(c.full ? 9500 : 4400);
+        QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->SSPanel1, &right);
+        const DevMenuState& e = c.expected;
+        EXPECT_EQ(shown.connectEnabled, e.connectEnabled);
+        EXPECT_EQ(shown.disconnectEnabled, e.disconnectEnabled);
+        EXPECT_EQ(shown.enableEnabled, e.enableEnabled);
+        EXPECT_EQ(shown.disableEnabled, e.disableEnabled);
+        EXPECT_EQ(shown.optionsEnabled, e.optionsEnabled);
+        EXPECT_EQ(shown.settingsEnabled, e.settingsEnabled);
+        EXPECT_EQ(shown.deviceLogEnabled, e.deviceLogEnabled);
+        EXPECT_EQ(shown.deviceLogChecked, e.deviceLogChecked);
+        EXPECT_EQ(shown.graphicLogEnabled, e.graphicLogEnabled);
+    }
+    QMouseEvent left(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(w->SSPanel1, &left);
+    EXPECT_EQ(pops, 4) << "a left press pops up nothing";
+    DevPH::PopupDevMenu = nullptr;
+
+    // F1 is kept from the controls only while the language at index 4 is in use.
+    for (int16_t language : {int16_t{0}, int16_t{4}}) {
+        CurrentLanguage[0] = language;
+        QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+        f1.ignore();
+        QApplication::sendEvent(w, &f1);
+        EXPECT_EQ(f1.isAccepted(), language == 4);
+    }
+    CurrentLanguage[0] = 0;
 }
 
 TEST_F(PHWindows, ClosingAnAnsweringDeviceAsksFirst) {
