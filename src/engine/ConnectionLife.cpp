@@ -104,7 +104,10 @@ void ChangeWorkOnlineState(bool online) {
     if (!online) return;
     if (CelvoxMode() && LifeHooks::ConnectCelvox) LifeHooks::ConnectCelvox();
     for (int d = 1; d <= MaxDevices; ++d)
-        if (Devices[d].DeviceWindowOpen != 0) StartDevice(d);
+        if (Devices[d].DeviceWindowOpen != 0) {
+            Trial::Prepare(d);
+            StartDevice(d);
+        }
 }
 
 void DisconnectDevice(int device) {

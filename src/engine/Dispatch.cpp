@@ -34,6 +34,18 @@ bool IsOneCharAnswer(const std::string& t) {
            c == AnswerCode::Refused || c == AnswerCode::Cancelled;
 }
 
+bool IsReadRequest(int templateType) {
+    switch (templateType) {
+        case TemplateType::Key:
+        case TemplateType::Password:
+        case TemplateType::SetSetting:
+        case TemplateType::SendStoredValue:
+        case TemplateType::Special:
+        case TemplateType::SettingsSave: return false;
+        default: return true;
+    }
+}
+
 bool SpeaksModbus(const DeviceRecord& r) { return r.Commtype == 1 || r.Commtype == 2 || r.Commtype == 4; }
 
 // The mnemonic of the device's template that asks for entry code.
@@ -321,7 +333,9 @@ bool ValidateWithWindow(int device, int code, const std::string& value) {
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return true;
     std::string copy = value;
     if (r.DeviceWindow->valid(code, copy, device, true)) return true;
-    RequeueRejectedRequest(device, code);
+    // Only a read is asked again: a password, key, set or special command sent a
+    // second time (with no value) would act on the instrument.
+    if (IsReadRequest(LastAnswer.Type)) RequeueRejectedRequest(device, code);
     return false;
 }
 

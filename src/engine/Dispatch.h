@@ -14,8 +14,9 @@ void DispatchResponses();
 void HandleNativeAnswer(int device);
 // A Modbus data answer (LastAnswer: function, byte count, data) of the device.
 void HandleModbusAnswer(int device);
-// Hands a value to the open device window's valid (stored when accepted); on a
-// refusal the request is queued again at low priority. True without a window.
+// Hands a value to the open device window's valid (stored when accepted); when
+// it refuses the answer to a read (LastAnswer), the read is queued again at low
+// priority. True without a window.
 bool ValidateWithWindow(int device, int code, const std::string& value);
 // Queues again the request whose answer for code was refused.
 void RequeueRejectedRequest(int device, int code);

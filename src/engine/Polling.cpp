@@ -4,6 +4,7 @@
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "engine/Identify.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
@@ -51,19 +52,20 @@ void PollDevice(int device) {
             SerialClass* link = DeviceLinks.Find(device);
             if (!link || (!link->HasQueued() && !link->Busy())) {
                 int16_t ident = r.IdentState;
+                Trial::Prepare(device);
                 StartDevice(device);
                 r.IdentState = ident;
             }
         }
         return;
     }
-    // A window opened since the connect gets its readings, status and settings at once.
-    if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
     p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
     p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;
     p.SettingsPeriod = Clamp16(static_cast<long>(r.InstrSettingTime) * 60);
     p.LogPeriod = r.LogTime;
     if (!PollingEnabled()) return;
+    // A window opened since the connect gets its readings, status and settings at once.
+    if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
 
     if (LifeHooks::AnalyzerDownloadRunning && LifeHooks::AnalyzerDownloadRunning(static_cast<int16_t>(device))) {
         // No periodic requests while an analyzer's last-24-hours log is read.

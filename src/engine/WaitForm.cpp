@@ -1,5 +1,6 @@
 #include "engine/WaitForm.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -58,8 +59,10 @@ WaitForm::WaitForm(int device, QWidget* parent) : QDialog(parent) {
 }
 
 WaitForm::~WaitForm() {
-    if (current == this) current = nullptr;
-    if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
+    if (current == this) {
+        current = nullptr;
+        if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
+    }
 }
 
 WaitForm* WaitForm::Open(int device) {
@@ -76,7 +79,29 @@ void WaitForm::CloseCurrent() {
     if (!current) return;
     WaitForm* w = current;
     current = nullptr;
+    w->closingByProgram_ = true;
     w->close();
+    if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
+}
+
+void WaitForm::UserClosed() {
+    if (closingByProgram_ || userClosed_) return;
+    userClosed_ = true;
+    CancelAll();
+    if (current == this) {
+        current = nullptr;
+        if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);
+    }
+}
+
+void WaitForm::closeEvent(QCloseEvent* event) {
+    UserClosed();
+    QDialog::closeEvent(event);
+}
+
+void WaitForm::reject() {
+    UserClosed();
+    QDialog::reject();
 }
 
 void WaitForm::CancelAll() {

@@ -29,8 +29,17 @@ public slots:
     // modes the unit's session ends too when no device answers.
     void CancelAll();
 
+protected:
+    // Closing the dialog (its title bar, Escape) is the same as Cancel All; the
+    // program's own closing is not.
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
     void Tick();
+    void UserClosed();
+    bool closingByProgram_ = false;
+    bool userClosed_ = false;
 
     QLabel* message_ = nullptr;
     QLabel* clock_ = nullptr;

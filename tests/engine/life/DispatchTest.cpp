@@ -122,11 +122,25 @@ TEST_F(Dispatch, RefusedValueIsAskedAgainAtLowPriority) {
         QueuedCommand a;
         a.Code = static_cast<int16_t>(c.code);
         a.Text = c.answer;
+        a.Type = c.code == 46 ? TemplateType::GetSetting : TemplateType::Measurement;
         LastAnswer = a;
         EXPECT_FALSE(Core::ValidateWithWindow(4, c.code, c.answer));
         EXPECT_EQ(Queued(false), std::vector<std::string>{c.expectLow});
         EXPECT_TRUE(Queued(true).empty());
     }
+    // A refused answer to a password, key or set is not sent again.
+    CommandTemplates[4][9] = {TemplateType::Key, 2000, 7, "KUP", 28};
+    for (auto [code, type] : {std::pair{43, TemplateType::Password}, std::pair{28, TemplateType::Key},
+                              std::pair{46, TemplateType::SetSetting}}) {
+        SCOPED_TRACE(code);
+        DeviceLinks[4].ClearTxBuffers();
+        LastAnswer.Code = static_cast<int16_t>(code);
+        LastAnswer.Type = type;
+        EXPECT_FALSE(Core::ValidateWithWindow(4, code, "\x15"));
+        EXPECT_TRUE(Queued(false).empty());
+        EXPECT_TRUE(Queued(true).empty());
+    }
+    LastAnswer = QueuedCommand{};
     // With no window open nothing is checked and nothing asked again.
     Devices[4].DeviceWindowOpen = 0;
     DeviceLinks[4].ClearTxBuffers();

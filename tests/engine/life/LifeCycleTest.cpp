@@ -113,6 +113,15 @@ TEST_F(LifeCycle, GoingOnlineStartsTheDevicesWithOpenWindows) {
     ASSERT_EQ(DeviceLinks[2].HighQueue().size(), 1u);
     EXPECT_EQ(DeviceLinks[2].HighQueue().front().Text, "MDR");
     EXPECT_EQ(AfterConnectRefreshDone[1], 0);
+
+    // A device whose protocol is not known yet starts its protocol trial.
+    TestDeviceWindow w3(3, "ZI640");
+    SetUpDevice(3, 3, 2);
+    w3.Attach();
+    Core::ChangeWorkOnlineState(true);
+    EXPECT_EQ(Devices[3].Commtype, 4);
+    ASSERT_EQ(DeviceLinks[3].HighQueue().size(), 1u);
+    EXPECT_EQ(DeviceLinks[3].HighQueue().front().Text.substr(0, 13), ":030300000005");
 }
 
 TEST_F(LifeCycle, RemoteKeypadSessionTimers) {
@@ -144,8 +153,23 @@ TEST_F(LifeCycle, CancelAllEndsTheBatchAndTheUnitSessionWhenNoneAnswers) {
     Devices[1].Answering = Devices[2].Answering = 0;
     w->CancelAllButton()->click();
     EXPECT_EQ(celvoxClosed, 1);
+    std::vector<bool> menu;
+    LifeHooks::EnableDeviceMenu = [&](bool on) { menu.push_back(on); };
     WaitForm::CloseCurrent();
     EXPECT_EQ(WaitForm::Current(), nullptr);
+    EXPECT_EQ(menu, std::vector<bool>{true}) << "the Device menu comes back";
+
+    // Closing the dialog by hand cancels like Cancel All; the program's closing does not.
+    ConnectCancelled = false;
+    WaitForm* byHand = WaitForm::Open(2);
+    EXPECT_TRUE(byHand->close());
+    EXPECT_FALSE(byHand->isVisible());
+    EXPECT_TRUE(ConnectCancelled);
+    EXPECT_EQ(WaitForm::Current(), nullptr);
+    ConnectCancelled = false;
+    WaitForm::Open(2);
+    WaitForm::CloseCurrent();
+    EXPECT_FALSE(ConnectCancelled);
 }
 
 TEST_F(LifeCycle, FactoryGetsTheEngineServices) {

@@ -1,0 +1,436 @@
+#include "registry/LocationsSettingForm.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <cmath>
+#include <optional>
+
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DialogGrid.h"
+#include "registry/LocationTable.h"
+#include "registry/NetworkSettingForm.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+#include "services/NumberText.h"
+
+namespace {
+
+QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
+                   Platform::TwipsToPixels(height));
+}
+
+void Bold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+std::string TwoDigits(long v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02ld", v);
+    return buf;
+}
+
+// The master device number typed: 0..31 after rounding (halves to even).
+std::optional<int16_t> ParseMaster(const std::string& text) {
+    const auto v = NumberText::ToNumber(text);
+    if (!v) return std::nullopt;
+    const double r = std::nearbyint(*v);
+    if (!(r >= 0 && r <= 31)) return std::nullopt;
+    return static_cast<int16_t>(r);
+}
+
+bool PhoneAccepted(const std::string& text) {
+    if (text.empty()) return true;
+    if (text[0] < '0' || text[0] > '9') return false;
+    int commas = 0;
+    for (size_t i = 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == ',') {
+            if (++commas > 1) return false;
+        } else if (c < '0' || c > '9') {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+LocationsSettingForm::LocationsSettingForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("LocationsSettingForm");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    BuildControls();
+    LabelLocAddress->setVisible(false);
+    LocAddressText->setVisible(false);
+    resize(Platform::TwipsToPixels(9485), Platform::TwipsToPixels(6120));
+    LoadFormStrings();
+    InitGridHeader();
+    LoadLocationNames();
+    LoadLocationGrid();
+    SelectedLocationNo = 1;
+    SelectGridRow(1);
+    EnableLocationControls();
+}
+
+LocationsSettingForm::~LocationsSettingForm() {
+    if (!unloaded_) FormUnload();
+}
+
+void LocationsSettingForm::BuildControls() {
+    LabelSelLoc = new QLabel(this);
+    Place(LabelSelLoc, 120, 120, 2175, 255);
+    SelLocNameLabel = new QLabel(this);
+    Place(SelLocNameLabel, 2760, 120, 495, 255);
+    LabelLocName = new QLabel(this);
+    Place(LabelLocName, 120, 480, 1095, 255);
+    LocNameText = new QLineEdit(this);
+    Place(LocNameText, 120, 1080, 1935, 375);
+    LabelLocDescription = new QLabel(this);
+    Place(LabelLocDescription, 2280, 480, 1455, 255);
+    LocDescrText = new QLineEdit(this);
+    Place(LocDescrText, 2280, 1080, 3255, 375);
+    LabelLocPhone = new QLabel(this);
+    Place(LabelLocPhone, 5760, 480, 1815, 495);
+    LabelLocPhone->setWordWrap(true);
+    LocPhoneText = new QLineEdit(this);
+    Place(LocPhoneText, 5760, 1080, 1695, 375);
+    LabelMasterDev1 = new QLabel(this);
+    Place(LabelMasterDev1, 7680, 480, 735, 255);
+    LabelMasterDev2 = new QLabel(this);
+    Place(LabelMasterDev2, 7680, 720, 1575, 255);
+    MasterDevText = new QLineEdit(this);
+    Place(MasterDevText, 7680, 1080, 1570, 375);
+    LabelLocAddress = new QLabel(this);
+    Place(LabelLocAddress, 7680, 480, 2295, 375);
+    LocAddressText = new QLineEdit(this);
+    Place(LocAddressText, 7680, 1080, 2295, 375);
+    connect(LocAddressText, &QLineEdit::textChanged, this, [this] { LabelLocPhone->setText(Text(5272)); });
+
+    const char* moves[4] = {"<<", "<", ">", ">>"};
+    const int lefts[4] = {120, 720, 1080, 1440}, widths[4] = {615, 375, 375, 615};
+    for (int i = 0; i < 4; ++i) {
+        MoveCmd[i] = new QPushButton(moves[i], this);
+        Place(MoveCmd[i], lefts[i], 1560, widths[i], 375);
+        connect(MoveCmd[i], &QPushButton::clicked, this, [this, i] { MoveCmd_Click(i); });
+    }
+    CmdUpdate = new QPushButton(this);
+    Place(CmdUpdate, 2280, 1560, 1455, 375);
+    CmdClose = new QPushButton(this);
+    Place(CmdClose, 3960, 1560, 1455, 375);
+    CmdDelete = new QPushButton(this);
+    Place(CmdDelete, 5640, 1560, 1455, 375);
+    CmdEmpty = new QPushButton(this);
+    Place(CmdEmpty, 7320, 1560, 1935, 375);
+    for (QPushButton* b : {MoveCmd[0], MoveCmd[1], MoveCmd[2], MoveCmd[3], CmdUpdate, CmdClose, CmdDelete, CmdEmpty}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    connect(CmdUpdate, &QPushButton::clicked, this, [this] { CmdUpdate_Click(); });
+    connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
+    connect(CmdDelete, &QPushButton::clicked, this, [this] { CmdDelete_Click(); });
+    connect(CmdEmpty, &QPushButton::clicked, this, [this] { CmdEmpty_Click(); });
+
+    LocationGrid = new DialogGrid(this);
+    Place(LocationGrid, 120, 2160, 9140, 3855);
+    connect(LocationGrid, &DialogGrid::Clicked, this, [this](int) { LocationGrid_Click(); });
+
+    for (QWidget* w : std::initializer_list<QWidget*>{LabelSelLoc, SelLocNameLabel, LabelLocName, LabelLocDescription,
+                                                      LabelLocPhone, LabelMasterDev1, LabelMasterDev2, LabelLocAddress,
+                                                      MoveCmd[0], MoveCmd[1], MoveCmd[2], MoveCmd[3]})
+        Bold(w);
+    for (QLineEdit* e : {LocNameText, LocPhoneText, MasterDevText}) e->installEventFilter(this);
+}
+
+void LocationsSettingForm::LoadFormStrings() {
+    setWindowTitle(Text(5281));
+    LabelSelLoc->setText(Text(5269));
+    LabelLocName->setText(Text(5270));
+    LabelLocDescription->setText(Text(5271));
+    LabelLocPhone->setText(Text(5272));
+    LabelMasterDev1->setText(Text(5289));
+    LabelMasterDev2->setText(Text(5290));
+    LabelLocAddress->setText(Text(5320));
+    CmdUpdate->setText(Text(5273));
+    CmdClose->setText(Text(5274));
+    CmdDelete->setText(Text(5275));
+    CmdEmpty->setText(Text(5276));
+}
+
+void LocationsSettingForm::LoadLocationNames() {
+    for (int k = 1; k <= MaxLocationSlots; ++k) LocationNames[k] = Locations[k].Name;
+}
+
+void LocationsSettingForm::InitGridHeader() {
+    LocationGrid->SetRow(0);
+    LocationGrid->SetCols(6);
+    LocationGrid->setVisible(true);
+    const int widths[6] = {1000, 1500, 3800, 1450, 2500, 1000};
+    const int headers[6] = {5277, 5278, 5279, 5280, 5320, 5291};
+    for (int c = 0; c < 6; ++c) {
+        LocationGrid->SetColWidth(c, widths[c]);
+        LocationGrid->SetTextMatrix(0, c, LanguageTexts(headers[c]));
+    }
+    LocationGrid->SetColWidth(4, 1);
+}
+
+int16_t LocationsSettingForm::LocationAlreadyExist(const std::string& name, int16_t slot) const {
+    for (int k = 1; k <= MaxLocationSlots; ++k)
+        if (k != slot && !LocationNames[k].empty() && LocationNames[k] == name) return -1;
+    return 0;
+}
+
+std::string LocationsSettingForm::GetPhoneCellText(const std::string& name, const std::string& phone) {
+    if (name.empty()) return {};
+    return phone.empty() ? LanguageTexts(138) : phone;
+}
+
+std::string LocationsSettingForm::GetMasterCellText(const std::string& name, int16_t masterNo) {
+    if (masterNo >= 0 && masterNo <= 31) return TwoDigits(masterNo);
+    return name.empty() ? std::string() : LanguageTexts(138);
+}
+
+void LocationsSettingForm::LoadLocationGrid() {
+    while (LocationGrid->Rows() > 2) LocationGrid->RemoveLastRow();
+    if (LocationGrid->Rows() < 2) LocationGrid->AddItem("");
+    for (int s = 2; s <= MaxLocationSlots; ++s) {
+        const LocationRecord& l = Locations[s];
+        LocationGrid->AddItem(std::to_string(s - 1) + "\t" + l.Name + "\t" + l.Description + "\t" +
+                              GetPhoneCellText(l.Name, l.Phone) + "\t" + GetPhoneCellText(l.Name, l.Address) + "\t" +
+                              GetMasterCellText(l.Name, l.MasterNo) + "\t");
+    }
+}
+
+void LocationsSettingForm::SelectGridRow(int n) {
+    LocationGrid->SetHighlight(true);
+    LocationGrid->SelectCells(n + 1, 0, 5);
+    SelLocNameLabel->setText(QString::number(n));
+    LoadLocationControls(n);
+}
+
+void LocationsSettingForm::LoadLocationControls(int n) {
+    const int s = n + 1;
+    if (s < 2 || s > MaxLocationSlots) return;
+    const LocationRecord& l = Locations[s];
+    LocNameText->setText(QString::fromStdString(l.Name));
+    LocDescrText->setText(QString::fromStdString(l.Description));
+    LocPhoneText->setText(QString::fromStdString(l.Phone));
+    LocAddressText->setText(QString::fromStdString(l.Address));
+    MasterDevText->setText(l.MasterNo >= 0 && l.MasterNo <= 31 ? QString::fromStdString(TwoDigits(l.MasterNo)) : QString());
+}
+
+void LocationsSettingForm::EnableLocationControls() {
+    const int n = SelectedLocationNo;
+    const std::initializer_list<QWidget*> controls{LabelSelLoc,   SelLocNameLabel, LabelLocName,    LocNameText,
+                                                   LabelLocDescription, LocDescrText, LabelLocPhone, LabelLocAddress,
+                                                   LocPhoneText,  CmdUpdate,       LabelMasterDev1, LabelMasterDev2,
+                                                   MasterDevText};
+    if (n < 1 || n > 99 || Locations[n].Name.empty()) {
+        for (QWidget* w : controls) w->setEnabled(false);
+        CmdEmpty->setEnabled(false);
+        CmdDelete->setEnabled(false);
+        for (QLineEdit* e : {LocNameText, LocDescrText, LocPhoneText, MasterDevText, LocAddressText}) e->clear();
+    } else {
+        for (QWidget* w : controls) w->setEnabled(true);
+        const bool deletable = !Locations[n + 1].Name.empty() && NetworkDialogOpen == 0;
+        CmdEmpty->setEnabled(deletable);
+        CmdDelete->setEnabled(deletable);
+    }
+    LabelLocPhone->setText(Text(5272));
+}
+
+void LocationsSettingForm::ShowRow(int n) {
+    SelectGridRow(n);
+    SelLocNameLabel->setText(QString::number(n));
+    EnableLocationControls();
+    if (n > 14)
+        LocationGrid->SetTopRow(n - 13);
+    else if (n == 1)
+        LocationGrid->SetTopRow(1);
+}
+
+// ---------------------------------------------------------------- operator
+
+void LocationsSettingForm::LocationGrid_Click() {
+    const int r = LocationGrid->Row();
+    if (r == 1) {
+        SelLocNameLabel->setText(" ");
+        SelectedLocationNo = 0;
+    } else {
+        SelLocNameLabel->setText(QString::number(r - 1));
+        SelectedLocationNo = static_cast<int16_t>(r - 1);
+    }
+    if (SelectedLocationNo >= 1 && SelectedLocationNo <= 99) {
+        SelectGridRow(SelectedLocationNo);
+        LocNameText->setFocus();
+    }
+    EnableLocationControls();
+    LoadLocationControls(SelectedLocationNo);
+}
+
+void LocationsSettingForm::MoveCmd_Click(int index) {
+    switch (index) {
+    case 0: SelectedLocationNo = 1; break;
+    case 1: SelectedLocationNo = static_cast<int16_t>(std::max(1, SelectedLocationNo - 1)); break;
+    case 2: SelectedLocationNo = static_cast<int16_t>(std::min(99, SelectedLocationNo + 1)); break;
+    case 3: SelectedLocationNo = 99; break;
+    default: return;
+    }
+    ShowRow(SelectedLocationNo);
+}
+
+bool LocationsSettingForm::LocNameText_LostFocus() {
+    if (LocationAlreadyExist(LocNameText->text().toStdString(), static_cast<int16_t>(SelectedLocationNo + 1)) != -1)
+        return true;
+    LocNameText->setFocus();
+    return false;
+}
+
+bool LocationsSettingForm::LocPhoneText_LostFocus() {
+    if (PhoneAccepted(LocPhoneText->text().toStdString())) return true;
+    LocPhoneText->setFocus();
+    return false;
+}
+
+bool LocationsSettingForm::MasterDevText_LostFocus() {
+    const std::string text = MasterDevText->text().toStdString();
+    if (text.empty()) return true;
+    if (ParseMaster(text)) {
+        CmdUpdate->setFocus();
+        return true;
+    }
+    MasterDevText->setFocus();
+    return false;
+}
+
+void LocationsSettingForm::CmdUpdate_Click() {
+    const int n = SelectedLocationNo;
+    const int s = n + 1;
+    if (n < 1 || n > 99) return;
+    const std::string name = LocNameText->text().toStdString();
+    if (name.empty() || LocationAlreadyExist(name, static_cast<int16_t>(s)) == -1) {
+        LoadLocationControls(n);
+        return;
+    }
+    LocationRecord& l = Locations[s];
+    l.LocNo = static_cast<int16_t>(n);
+    const std::string oldName = l.Name;
+    // A new location takes over no rows: rows without a location stay as they are.
+    if (!oldName.empty()) {
+        Global::RenameNetworkLocation(oldName, name);
+        // The loaded devices follow, so that the next save writes them under the new name.
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (Devices[d].Location == oldName) Devices[d].Location = name;
+    }
+    l.Name = name;
+    l.Description = LocDescrText->text().toStdString();
+    l.Phone = LocPhoneText->text().toStdString();
+    l.Address = LocAddressText->text().toStdString();
+    l.MasterNo = ParseMaster(MasterDevText->text().toStdString()).value_or(100);
+    LocationNames[s] = name;
+    LoadLocationGrid();
+    Global::SaveLocationsToDB();
+    SelectedLocationNo = static_cast<int16_t>(std::min(99, n + 1));
+    SelectGridRow(SelectedLocationNo);
+    ShowRow(SelectedLocationNo);
+}
+
+void LocationsSettingForm::ClearAllSlots() {
+    for (int k = 1; k <= MaxLocationSlots; ++k) {
+        LocationRecord& l = Locations[k];
+        l.Name.clear();
+        l.Description.clear();
+        l.Phone.clear();
+        l.Address.clear();
+        l.MasterNo = 100;
+    }
+}
+
+void LocationsSettingForm::CmdDelete_Click() {
+    const int s = SelectedLocationNo + 1;
+    if (s < 2 || s > MaxLocationSlots || Locations[s].Name.empty()) return;
+    if (Global::ShowTextMessage(5288, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    const std::string name = Locations[s].Name;
+    ClearAllSlots();
+    Global::DeleteLocationFromDB(name);
+    Global::DeleteLocationNetwork(name);
+    // The loaded network of a deleted location is dropped, so that no later save
+    // writes its rows back.
+    bool loaded = false;
+    for (int d = 1; d <= MaxDevices; ++d) loaded = loaded || Devices[d].Location == name;
+    if (loaded) Core::ResetDeviceTable();
+    LoadLocationGrid();
+    SelectedLocationNo = 1;
+    ShowRow(1);
+    EnableLocationControls();
+    for (int k = 2; k <= MaxLocationSlots; ++k) LocationNames[k] = Locations[k].Name;
+}
+
+void LocationsSettingForm::CmdEmpty_Click() {
+    if (Locations[2].Name.empty()) return;
+    if (Global::ShowTextMessage(5287, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    ClearAllSlots();
+    Global::DeleteAllLocations();
+    Global::ResetNetworkTable();
+    LoadLocationGrid();
+    SelectedLocationNo = 1;
+    ShowRow(1);
+    EnableLocationControls();
+    for (int k = 2; k <= MaxLocationSlots; ++k) LocationNames[k].clear();
+}
+
+void LocationsSettingForm::CmdClose_Click() { reject(); }
+
+void LocationsSettingForm::FormUnload() {
+    unloaded_ = true;
+    if (NetworkSettingForm* form = NetworkSettingForm::LoadedForm()) {
+        form->LoadInfoIntoCombo();
+        return;
+    }
+    Global::LoadLocationsFromDB();
+    Global::ShowLocationTree();
+}
+
+void LocationsSettingForm::done(int result) {
+    if (!unloaded_) FormUnload();
+    QDialog::done(result);
+}
+
+void LocationsSettingForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(HelpContext);
+        return;
+    }
+    // No button is the default or the cancel button.
+    if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+bool LocationsSettingForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!inFieldCheck_ && (watched == LocNameText || watched == LocPhoneText || watched == MasterDevText)) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn) edit->selectAll();
+        if (event->type() == QEvent::FocusOut && !unloaded_) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                inFieldCheck_ = true;
+                if (watched == LocNameText) LocNameText_LostFocus();
+                if (watched == LocPhoneText) LocPhoneText_LostFocus();
+                if (watched == MasterDevText) MasterDevText_LostFocus();
+                inFieldCheck_ = false;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,546 @@
+#include "registry/NetworkSettingForm.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+
+#include "engine/EngineState.h"
+#include "engine/SerialClass.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DialogGrid.h"
+#include "registry/LocationTable.h"
+#include "registry/LocationsSettingForm.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+#include "registry/DialogNumbers.h"
+
+int16_t NetworkDialogOpen = 0;
+std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
+
+namespace {
+
+NetworkSettingForm* loadedForm = nullptr;
+
+QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
+
+void Place(QWidget* w, int left, int top, int width, int height) {
+    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
+                   Platform::TwipsToPixels(height));
+}
+
+void Bold(QWidget* w) {
+    QFont f = w->font();
+    f.setBold(true);
+    w->setFont(f);
+}
+
+const char* const NoLocation = "-------------------------";
+
+// The bus address typed: a whole number 0..99, or 100 or an empty text for none.
+std::optional<int16_t> ParseAddress(const std::string& text) {
+    if (text.find_first_not_of(' ') == std::string::npos) return int16_t{100};
+    const auto v = DialogNumbers::ToNumber(text);
+    if (!v || *v < 0 || *v > 100 || std::floor(*v) != *v) return std::nullopt;
+    return static_cast<int16_t>(*v);
+}
+
+// The device password typed: a number that, rounded (halves to even), fits a
+// 32-bit integer.
+std::optional<int32_t> ParsePassword(const std::string& text) {
+    const auto v = DialogNumbers::ToNumber(text);
+    if (!v) return std::nullopt;
+    const double r = std::nearbyint(*v);
+    if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
+        return std::nullopt;
+    return static_cast<int32_t>(r);
+}
+
+std::string TwoDigits(long v) {
+    char buf[24];
+    std::snprintf(buf, sizeof buf, "%02ld", v);
+    return buf;
+}
+
+}  // namespace
+
+NetworkSettingFormLinks& NetworkSettingForm::Links() {
+    static NetworkSettingFormLinks links;
+    return links;
+}
+
+NetworkSettingForm* NetworkSettingForm::LoadedForm() { return loadedForm; }
+
+// ---------------------------------------------------------------- address list
+
+void NetworkSettingForm::LoadAddressSettings() {
+    for (int n = 1; n <= MaxDevices; ++n) DevicesAddress[n] = Devices[n].Address;
+}
+
+int16_t NetworkSettingForm::AddressAlreadyExist(int16_t address, int16_t device) {
+    for (int n = 1; n <= MaxDevices; ++n)
+        if (n != device && DevicesAddress[n] != 100 && DevicesAddress[n] == address) return -1;
+    return 0;
+}
+
+void NetworkSettingForm::SetDevicesAddressValues(int16_t device, int16_t address) {
+    if (device < 0 || device > MaxDevices) throw std::out_of_range("no device slot " + std::to_string(device));
+    DevicesAddress[static_cast<size_t>(device)] = address;
+}
+
+// ---------------------------------------------------------------- load
+
+NetworkSettingForm::NetworkSettingForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("NetworkSettingForm");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    BuildControls();
+    const bool small = SmallScreen();
+    resize(Platform::TwipsToPixels(9105), Platform::TwipsToPixels(small ? 6240 : 7710));
+    NetworkGrid->resize(NetworkGrid->width(), Platform::TwipsToPixels(small ? 2655 : 4095));
+    setWindowIcon(QApplication::windowIcon());
+    LoadFormStrings();
+    EditedDeviceNo = 1;
+    InitGridHeader();
+    LoadAddressSettings();
+    NetworkGrid->setEnabled(false);
+    NetworkGrid->SetBackColor(QColor(0xC0, 0xC0, 0xC0));
+    SetLocationControlsEnabled(false);
+    loadedForm = this;
+    LoadInfoIntoCombo();
+    NetworkDialogOpen = -1;
+}
+
+NetworkSettingForm::~NetworkSettingForm() {
+    if (!unloaded_) FormUnload();
+    if (loadedForm == this) loadedForm = nullptr;
+}
+
+bool NetworkSettingForm::SmallScreen() const {
+    int h = 0;
+    if (Links().ScreenHeightTwips)
+        h = Links().ScreenHeightTwips();
+    else if (QApplication::primaryScreen())
+        h = Platform::PixelsToTwips(QApplication::primaryScreen()->geometry().height());
+    return h <= 0 || h < 9000;
+}
+
+void NetworkSettingForm::BuildControls() {
+    LocationFrame = new QGroupBox(this);
+    Place(LocationFrame, 120, 60, 8865, 1215);
+    SelLocationLabel = new QLabel(LocationFrame);
+    Place(SelLocationLabel, 120, 270, 2200, 255);
+    LocationCombo = new QComboBox(LocationFrame);
+    Place(LocationCombo, 2400, 240, 3000, 315);
+    AddCmd = new QPushButton(LocationFrame);
+    Place(AddCmd, 5640, 210, 3000, 375);
+    DescriptionLabel = new QLabel(LocationFrame);
+    Place(DescriptionLabel, 120, 750, 2200, 255);
+    DescriptionText = new QLineEdit(LocationFrame);
+    Place(DescriptionText, 2400, 720, 6240, 315);
+    DescriptionText->setReadOnly(true);
+    DescriptionText->setStyleSheet("background-color: #C0C0C0;");
+
+    LabelDevNo = new QLabel(this);
+    Place(LabelDevNo, 120, 1560, 1500, 255);
+    InstrIDLabel = new QLabel(this);
+    Place(InstrIDLabel, 1680, 1560, 600, 255);
+    DescriptionFrame = new QGroupBox(this);
+    Place(DescriptionFrame, 2400, 1320, 6585, 735);
+    DevTypeLabel = new QLabel(DescriptionFrame);
+    Place(DevTypeLabel, 120, 360, 1300, 255);
+    UserTypeLabel = new QLabel(DescriptionFrame);
+    Place(UserTypeLabel, 1440, 360, 1800, 255);
+    DevModelLabel = new QLabel(DescriptionFrame);
+    Place(DevModelLabel, 3360, 360, 1300, 255);
+    UserModelLabel = new QLabel(DescriptionFrame);
+    Place(UserModelLabel, 4680, 360, 1800, 255);
+
+    AddressLabel = new QLabel(this);
+    Place(AddressLabel, 120, 2190, 900, 255);
+    AddressText = new QLineEdit(this);
+    Place(AddressText, 1080, 2160, 600, 315);
+    AddressText->setMaxLength(3);
+    GenPwdLabel = new QLabel(this);
+    Place(GenPwdLabel, 1800, 2190, 1100, 255);
+    PasswordText = new QLineEdit(this);
+    Place(PasswordText, 2940, 2160, 900, 315);
+    PasswordText->setMaxLength(5);
+    PasswordText->setEchoMode(QLineEdit::Password);
+    ConfigCheck = new QCheckBox(this);
+    Place(ConfigCheck, 3960, 2190, 1500, 255);
+    EnabledCheck = new QCheckBox(this);
+    Place(EnabledCheck, 5520, 2190, 1300, 255);
+    AutoLogCheck = new QCheckBox(this);
+    Place(AutoLogCheck, 6900, 2190, 2085, 255);
+
+    const char* moves[4] = {"<<", "<", ">", ">>"};
+    for (int i = 0; i < 4; ++i) {
+        MoveCmd[i] = new QPushButton(moves[i], this);
+        Place(MoveCmd[i], 120 + i * 510, 2640, 495, 375);
+        Bold(MoveCmd[i]);
+        MoveCmd[i]->setAutoDefault(false);
+        connect(MoveCmd[i], &QPushButton::clicked, this, [this, i] { MoveCmd_Click(i); });
+    }
+    CmdUpdate = new QPushButton(this);
+    Place(CmdUpdate, 2280, 2640, 1800, 375);
+    CmdClose = new QPushButton(this);
+    Place(CmdClose, 4200, 2640, 1800, 375);
+    EmptyCmd = new QPushButton(this);
+    Place(EmptyCmd, 6120, 2640, 2865, 375);
+    for (QPushButton* b : {AddCmd, CmdUpdate, CmdClose, EmptyCmd}) b->setAutoDefault(false);
+    CmdUpdate->setDefault(true);
+
+    NetworkGrid = new DialogGrid(this);
+    Place(NetworkGrid, 120, 3180, 8865, 4095);
+
+    for (QWidget* w : std::initializer_list<QWidget*>{SelLocationLabel, DescriptionLabel, LabelDevNo, InstrIDLabel,
+                                                      UserTypeLabel, UserModelLabel, AddressLabel, GenPwdLabel,
+                                                      ConfigCheck, EnabledCheck, AutoLogCheck})
+        Bold(w);
+
+    connect(LocationCombo, &QComboBox::activated, this, [this](int) { LocationCombo_Click(); });
+    connect(AddCmd, &QPushButton::clicked, this, [this] { AddCmd_Click(); });
+    connect(CmdUpdate, &QPushButton::clicked, this, [this] { CmdUpdate_Click(); });
+    connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
+    connect(EmptyCmd, &QPushButton::clicked, this, [this] { EmptyCmd_Click(); });
+    connect(NetworkGrid, &DialogGrid::MouseDown, this, [this](int) { NetworkGrid_MouseDown(); });
+    AddressText->installEventFilter(this);
+    PasswordText->installEventFilter(this);
+}
+
+void NetworkSettingForm::LoadFormStrings() {
+    setWindowTitle(Text(126));
+    SelLocationLabel->setText(Text(5266));
+    DescriptionLabel->setText(Text(5267));
+    AddCmd->setText(Text(5268));
+    LabelDevNo->setText(Text(137));
+    DescriptionFrame->setTitle(Text(127));
+    DevTypeLabel->setText(Text(128));
+    DevModelLabel->setText(Text(129));
+    AddressLabel->setText(Text(136));
+    GenPwdLabel->setText(Text(135));
+    ConfigCheck->setText(Text(133));
+    EnabledCheck->setText(Text(134));
+    AutoLogCheck->setText(Text(146));
+    CmdUpdate->setText(Text(131));
+    CmdClose->setText(Text(7));
+    EmptyCmd->setText(Text(132));
+}
+
+void NetworkSettingForm::InitGridHeader() {
+    NetworkGrid->SetRow(0);
+    NetworkGrid->SetCols(7);
+    for (int c = 0; c < 7; ++c) {
+        NetworkGrid->SetColWidth(c, 1150);
+        NetworkGrid->SetTextMatrix(0, c, LanguageTexts(4550 + c));
+    }
+}
+
+void NetworkSettingForm::SetLocationControlsEnabled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{
+             DescriptionLabel, DescriptionText, LabelDevNo, InstrIDLabel, DescriptionFrame, DevTypeLabel, UserTypeLabel,
+             DevModelLabel, UserModelLabel, AddressLabel, AddressText, GenPwdLabel, PasswordText, MoveCmd[0], MoveCmd[1],
+             MoveCmd[2], MoveCmd[3], CmdUpdate, EmptyCmd, ConfigCheck, EnabledCheck, AutoLogCheck})
+        w->setEnabled(on);
+}
+
+// ---------------------------------------------------------------- location list
+
+void NetworkSettingForm::LoadInfoIntoCombo() {
+    LocationCombo->clear();
+    for (int s = 1; s <= MaxLocationSlots; ++s)
+        if (!Locations[s].Name.empty()) LocationCombo->addItem(QString::fromStdString(Locations[s].Name));
+    LocationCombo->setCurrentIndex(-1);  // nothing is chosen until the tree gives a location
+    OutlineControl* outline = Registry::NetworkOutline();
+    const int16_t s = outline ? Global::NetTreeQuery(LocationOfRow, outline->ListIndex()) : NotFound;
+    const int position = s - 1;
+    if (s == NotFound || position < 0 || position >= LocationCombo->count()) return;
+    LocationCombo->setCurrentIndex(position);
+    LocationCombo_Click();
+    NetworkGrid->SetRow(GetNetRowToSelect());
+    NetworkGrid_MouseDown();
+}
+
+int NetworkSettingForm::GetNetRowToSelect() const {
+    OutlineControl* outline = Registry::NetworkOutline();
+    std::string text;
+    try {
+        if (outline && outline->ListIndex() >= 0) text = outline->List(outline->ListIndex());
+    } catch (const std::exception&) {
+    }
+    const size_t at = text.find("- ");
+    if (at == std::string::npos) return 2;
+    return static_cast<int>(std::nearbyint(DialogNumbers::LeadingNumber(text.substr(at + 2)) + 1));
+}
+
+void NetworkSettingForm::LocationCombo_Click() {
+    const std::string t = LocationCombo->currentText().toStdString();
+    if (t == NoLocation) {
+        for (QLineEdit* e : {DescriptionText, AddressText, PasswordText}) e->clear();
+        for (QLabel* l : {UserModelLabel, UserTypeLabel, InstrIDLabel}) l->clear();
+        NetworkGrid->setEnabled(false);
+        NetworkGrid->SetBackColor(QColor(0xC0, 0xC0, 0xC0));
+        SetLocationControlsEnabled(false);
+        while (NetworkGrid->Rows() > 2) NetworkGrid->RemoveLastRow();
+        NetworkGrid->SetHighlight(false);
+        return;
+    }
+    for (int s = 2; s <= MaxLocationSlots; ++s)
+        if (Locations[s].Name == t) {
+            DescriptionText->setText(QString::fromStdString(Locations[s].Description));
+            break;
+        }
+    NetworkGrid->setEnabled(true);
+    NetworkGrid->SetBackColor(Qt::white);
+    SetLocationControlsEnabled(true);
+    Core::ResetDeviceTable();
+    Global::LoadNetworkFromDB(t);
+    LoadNetworkGrid();
+    LoadAddressSettings();
+    EditedDeviceNo = 1;
+    SelectGridRow(1);
+}
+
+// ---------------------------------------------------------------- grid and device
+
+std::string NetworkSettingForm::LoadAddressString(int16_t address) {
+    return address == 100 ? LanguageTexts(138) : TwoDigits(address);
+}
+
+std::string NetworkSettingForm::LoadDBBoolRecStrings(int16_t flag) { return LanguageTexts(flag != 0 ? 555 : 556); }
+
+std::string NetworkSettingForm::DeviceCells(int n) const {
+    const DeviceRecord& d = Devices[n];
+    const std::string name = Global::GetModelName(d.DeviceType);
+    const std::string type = name.find('-') != std::string::npos ? name : name + d.DevSubType;
+    return std::to_string(n) + "\t" + LoadAddressString(d.Address) + "\t" + type + "\t" +
+           Global::GetModelVariantText(d.DeviceType, d.DeviceModel) + "\t" + LoadDBBoolRecStrings(d.Configured) + "\t" +
+           LoadDBBoolRecStrings(d.Enabled) + "\t" + LoadDBBoolRecStrings(d.LogRequest);
+}
+
+void NetworkSettingForm::LoadNetworkGrid() {
+    while (NetworkGrid->Rows() > 2) NetworkGrid->RemoveLastRow();
+    if (NetworkGrid->Rows() < 2) NetworkGrid->AddItem("");
+    for (int n = 1; n <= MaxDevices; ++n) NetworkGrid->AddItem(DeviceCells(n));
+}
+
+void NetworkSettingForm::SelectGridRow(int n) {
+    n = std::clamp(n, 1, MaxDevices);
+    NetworkGrid->SetHighlight(true);
+    NetworkGrid->SelectCells(n + 1, 0, 6);
+    InstrIDLabel->setText(QString::number(n));
+    LoadDeviceControls(n);
+}
+
+void NetworkSettingForm::LoadDeviceControls(int n) {
+    if (n < 1 || n > MaxDevices) return;
+    const DeviceRecord& d = Devices[n];
+    UserTypeLabel->setText(QString::fromStdString(Global::GetModelName(d.DeviceType) + d.DevSubType));
+    UserModelLabel->setText(QString::fromStdString(Global::GetModelVariantText(d.DeviceType, d.DeviceModel)));
+    AddressText->setText(QString::fromStdString(TwoDigits(d.Address)));
+    char pwd[24];
+    std::snprintf(pwd, sizeof pwd, "%04ld", static_cast<long>(d.Password));
+    PasswordText->setText(pwd);
+    ConfigCheck->setChecked(d.Configured != 0);
+    EnabledCheck->setChecked(d.Enabled != 0);
+    AutoLogCheck->setChecked(d.LogRequest != 0);
+}
+
+void NetworkSettingForm::EnableDeviceControls() {
+    const int n = EditedDeviceNo;
+    const bool on = n >= 1 && n <= MaxDevices && (n == 1 || Devices[n - 1].Address != 100);
+    for (QWidget* w : std::initializer_list<QWidget*>{AddressLabel, AddressText, GenPwdLabel, PasswordText, ConfigCheck,
+                                                      EnabledCheck, AutoLogCheck, CmdUpdate})
+        w->setEnabled(on);
+}
+
+void NetworkSettingForm::DisplayRow(int n) {
+    SelectGridRow(n);
+    InstrIDLabel->setText(QString::number(n));
+    EnableDeviceControls();
+    const int v = SmallScreen() ? 7 : 13;
+    if (n > v) {
+        if (n - v - 1 >= 1) NetworkGrid->SetTopRow(n - v - 1);
+    } else if (EditedDeviceNo == 1) {
+        NetworkGrid->SetTopRow(1);
+    }
+}
+
+void NetworkSettingForm::NetworkGrid_MouseDown() {
+    const int n = NetworkGrid->Row() - 1;
+    InstrIDLabel->setText(QString::number(n));
+    EditedDeviceNo = static_cast<int16_t>(n);
+    if (n >= 1 && n <= MaxDevices) SelectGridRow(n);
+    EnableDeviceControls();
+}
+
+void NetworkSettingForm::MoveCmd_Click(int index) {
+    switch (index) {
+    case 0: EditedDeviceNo = 1; break;
+    case 1: EditedDeviceNo = static_cast<int16_t>(std::max(1, EditedDeviceNo - 1)); break;
+    case 2: EditedDeviceNo = static_cast<int16_t>(std::min(MaxDevices, EditedDeviceNo + 1)); break;
+    case 3: EditedDeviceNo = MaxDevices; break;
+    default: return;
+    }
+    DisplayRow(EditedDeviceNo);
+}
+
+// ---------------------------------------------------------------- field checks and update
+
+bool NetworkSettingForm::AddressText_LostFocus() {
+    if (ParseAddress(AddressText->text().toStdString())) return true;
+    inFieldCheck_ = true;
+    Global::ShowTextMessage(4560, MessageStyle::Critical, 4561);
+    AddressText->setFocus();
+    inFieldCheck_ = false;
+    return false;
+}
+
+bool NetworkSettingForm::PasswordText_LostFocus() {
+    if (ParsePassword(PasswordText->text().toStdString())) return true;
+    inFieldCheck_ = true;
+    Global::ShowTextMessage(4563, MessageStyle::Critical, 4564);
+    PasswordText->setFocus();
+    inFieldCheck_ = false;
+    return false;
+}
+
+void NetworkSettingForm::CmdUpdate_Click() {
+    if (!AddressText_LostFocus()) return;
+    const int16_t a = *ParseAddress(AddressText->text().toStdString());
+    const int16_t shown = static_cast<int16_t>(InstrIDLabel->text().toInt());
+    if (AddressAlreadyExist(a, shown) == -1) {
+        inFieldCheck_ = true;
+        Global::ShowTextMessage(4562, MessageStyle::Critical, 4561);
+        AddressText->setFocus();
+        inFieldCheck_ = false;
+        return;
+    }
+    // A password that is not a number in range is refused like the address.
+    if (!PasswordText_LostFocus()) return;
+    if (EditedDeviceNo > MaxDevices) EditedDeviceNo = MaxDevices;
+    if (EditedDeviceNo < 1) return;
+    if (a == 100) {
+        ConfigCheck->setChecked(false);
+        EnabledCheck->setChecked(false);
+        AutoLogCheck->setChecked(false);
+    }
+    const int16_t n = EditedDeviceNo;
+    if (AddressAlreadyExist(a, n) != -1) {
+        DeviceRecord& d = Devices[n];
+        d.Password = *ParsePassword(PasswordText->text().toStdString());
+        d.Configured = ConfigCheck->isChecked() ? -1 : 0;
+        if (d.Configured != 0) {
+            d.Address = a;
+            DevicesAddress[n] = a;
+        } else {
+            d.Address = 100;
+            DevicesAddress[n] = 100;
+        }
+        d.Enabled = EnabledCheck->isChecked() ? -1 : 0;
+        d.LogRequest = AutoLogCheck->isChecked() ? -1 : 0;
+        d.Location = LocationCombo->currentText().toStdString();
+    }
+    LoadNetworkGrid();
+    Global::SaveNetworkToDB();
+    EditedDeviceNo = static_cast<int16_t>(std::min(MaxDevices, n + 1));
+    DisplayRow(EditedDeviceNo);
+}
+
+void NetworkSettingForm::EmptyCmd_Click() {
+    const std::string t = LocationCombo->currentText().toStdString();
+    if (Global::ShowTextMessage(4235, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    EnabledCheck->setChecked(false);
+    ConfigCheck->setChecked(false);
+    AutoLogCheck->setChecked(false);
+    Global::DeleteLocationNetwork(t);
+    Core::ResetDeviceTable();
+    Global::LoadNetworkFromDB(t);
+    LoadNetworkGrid();
+    EditedDeviceNo = 1;
+    DisplayRow(1);
+    for (int n = 1; n <= MaxDevices; ++n) DevicesAddress[n] = 100;
+}
+
+void NetworkSettingForm::AddCmd_Click() {
+    LocationsSettingForm form(this);
+    const QRect screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    form.move(screen.width() / 2 - form.width() / 2 + Platform::TwipsToPixels(500),
+              screen.height() / 2 - form.height() / 2 + Platform::TwipsToPixels(500));
+    form.exec();
+}
+
+// ---------------------------------------------------------------- closing
+
+void NetworkSettingForm::CmdClose_Click() { reject(); }
+
+void NetworkSettingForm::FormUnload() {
+    unloaded_ = true;
+    try {
+        OutlineControl* outline = Registry::NetworkOutline();
+        if (outline) {
+            if (outline->ListIndex() < 0 && outline->ListCount() > 0) outline->SetListIndex(0);
+            Global::SelectLocation(static_cast<int16_t>(outline->ListIndex()), -1);
+        }
+    } catch (const std::exception&) {
+    }
+    const int16_t previous = CurrentDevice;
+    for (int n = 1; n <= MaxDevices; ++n) {
+        CurrentDevice = static_cast<int16_t>(n);
+        DeviceLinks[n].Init();
+    }
+    CurrentDevice = previous;
+    if (Links().EnableDeviceMenu) Links().EnableDeviceMenu();
+    NetworkDialogOpen = 0;
+    if (loadedForm == this) loadedForm = nullptr;
+}
+
+void NetworkSettingForm::done(int result) {
+    if (!unloaded_) FormUnload();
+    QDialog::done(result);
+}
+
+void NetworkSettingForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(HelpContext);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (CmdUpdate->isEnabled()) CmdUpdate_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool NetworkSettingForm::eventFilter(QObject* watched, QEvent* event) {
+    if ((watched == AddressText || watched == PasswordText) && !inFieldCheck_) {
+        auto* edit = static_cast<QLineEdit*>(watched);
+        if (event->type() == QEvent::FocusIn) edit->selectAll();
+        if (event->type() == QEvent::FocusOut && !unloaded_ && edit->isEnabled()) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+                if (watched == AddressText)
+                    AddressText_LostFocus();
+                else
+                    PasswordText_LostFocus();
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
