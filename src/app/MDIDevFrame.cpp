@@ -19,6 +19,7 @@
 #include "app/GuardedTimer.h"
 #include "app/ImgLib.h"
 #include "app/Password.h"
+#include "app/PasswordDialogs.h"
 #include "app/ProgramPassword.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
@@ -59,18 +60,41 @@ void RunTrapped(const std::function<void()>& step) {
 
 const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() {
     static const std::vector<std::pair<std::string, int>> table = {
-        {"mnuFile", 7400},           {"smnuOpenLog", 7401},         {"smnuExit", 7402},
-        {"mnuNetwork", 7403},        {"smnuLoadNetCfg", 7404},      {"smnuLoadLocCfg", 7405},
-        {"smnuLocInfo", 7406},       {"mnuDevice", 7407},           {"smnuConnect", 7408},
-        {"smnuDisconnect", 7409},    {"smnuConnectAll", 7410},      {"smnuDiscAll", 7411},
-        {"smnuEnable", 7412},        {"smnuDisable", 7413},         {"smnuOptions", 7414},
-        {"smnuSettings", 7415},      {"smnuSpecialOptions", 7416},  {"smnuRemoteControl", 7417},
-        {"smnuInstrLogData", 7418},  {"smnuOpenGraphic", 7419},     {"smnuDeviceLog", 7420},
-        {"mnuConfiguration", TextConfigurationMenu}, {"mnuLanguage", TextLanguageMenu},         {"smnuCommunications", 7423},
-        {"smnuConfModem", 7424},     {"smnuWorkOnline", 7425},      {"smnuProgramPassword", 7426},
-        {"mnuWindow", 7427},         {"smnuCascade", 7428},         {"smnuTile", 7429},
-        {"smnuCloseAll", 7430},      {"smnuEntireNet", 7431},       {"mnuHelp", TextHelpMenu},
-        {"smnuContents", TextContentsItem},      {"smnuAbout", 7434},
+        {"mnuFile", 7400},
+        {"smnuOpenLog", 7401},
+        {"smnuExit", 7402},
+        {"mnuNetwork", 7403},
+        {"smnuLoadNetCfg", 7404},
+        {"smnuLoadLocCfg", 7405},
+        {"smnuLocInfo", 7406},
+        {"mnuDevice", 7407},
+        {"smnuConnect", 7408},
+        {"smnuDisconnect", 7409},
+        {"smnuConnectAll", 7410},
+        {"smnuDiscAll", 7411},
+        {"smnuEnable", 7412},
+        {"smnuDisable", 7413},
+        {"smnuOptions", 7414},
+        {"smnuSettings", 7415},
+        {"smnuSpecialOptions", 7416},
+        {"smnuRemoteControl", 7417},
+        {"smnuInstrLogData", 7418},
+        {"smnuOpenGraphic", 7419},
+        {"smnuDeviceLog", 7420},
+        {"mnuConfiguration", TextConfigurationMenu},
+        {"mnuLanguage", TextLanguageMenu},
+        {"smnuCommunications", 7423},
+        {"smnuConfModem", 7424},
+        {"smnuWorkOnline", 7425},
+        {"smnuProgramPassword", 7426},
+        {"mnuWindow", 7427},
+        {"smnuCascade", 7428},
+        {"smnuTile", 7429},
+        {"smnuCloseAll", 7430},
+        {"smnuEntireNet", 7431},
+        {"mnuHelp", TextHelpMenu},
+        {"smnuContents", TextContentsItem},
+        {"smnuAbout", 7434},
     };
     return table;
 }
@@ -288,7 +312,7 @@ bool MDIDevFrame::AuthenticationCheck() {
         stored = ProgramPassword::Load(db);
     } catch (const Platform::DbError&) {
         // A password table that cannot be read must not open the program.
-        Platform::MsgBox(AppHooks::Text(7452), Platform::MbCritical);
+        Platform::MsgBox(AppHooks::Text(PasswordDialogs::TxtSaveFailed), Platform::MbCritical);
         return false;
     }
     if (!stored) {
