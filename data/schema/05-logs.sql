@@ -1,24 +1,9 @@
--- Which quantities each model logs, by type code and model variant; read by
--- the graph and log-viewer code. Yes is -1, No is 0. Families add their rows
--- in their own schema files.
-CREATE TABLE IF NOT EXISTS ApplicationConfig (
-    DeviceType TEXT NOT NULL,
-    DeviceModel TEXT NOT NULL,
-    pH INTEGER NOT NULL DEFAULT 0,
-    EC INTEGER NOT NULL DEFAULT 0,
-    mV INTEGER NOT NULL DEFAULT 0,
-    TDS INTEGER NOT NULL DEFAULT 0,
-    temp INTEGER NOT NULL DEFAULT 0,
-    MinAlarm INTEGER NOT NULL DEFAULT 0,
-    MaxAlarm INTEGER NOT NULL DEFAULT 0,
-    Relay1SetPoint INTEGER NOT NULL DEFAULT 0,
-    Relay2SetPoint INTEGER NOT NULL DEFAULT 0,
-    PRIMARY KEY (DeviceType, DeviceModel)
-);
-
+-- Quantities that the basic pH models log (table ApplicationConfig of the
+-- base schema; Yes is -1, No is 0), one row per type code and model variant.
 -- Basic pH controllers: pH, mV, temperature, both alarms and relay 1 always;
 -- relay 2 where the variant has it.
-INSERT OR IGNORE INTO ApplicationConfig VALUES
+INSERT OR IGNORE INTO ApplicationConfig
+    (DeviceType, DeviceModel, pH, EC, mV, TDS, temp, MinAlarm, MaxAlarm, Relay1SetPoint, Relay2SetPoint) VALUES
     ('ZI640', '112', -1, 0, -1, 0, -1, -1, -1, -1, 0),
     ('ZI640', '122', -1, 0, -1, 0, -1, -1, -1, -1, 0),
     ('ZI640', '212', -1, 0, -1, 0, -1, -1, -1, -1, -1),

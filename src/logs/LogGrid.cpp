@@ -281,3 +281,18 @@ void UpdateRecordsCountLabel(int16_t device)
 }
 
 }  // namespace Global
+
+namespace Logs {
+
+void ShowLogColumns(ModelFamily family, int16_t device)
+{
+    switch (family) {
+    case ModelFamily::BasicPH: Global::ShowPHLogColumns(device); break;
+    case ModelFamily::ORP: Global::ShowMVLogColumns(device); break;
+    case ModelFamily::Conductivity: Global::ShowECLogColumns(device); break;
+    case ModelFamily::QMA: Global::ShowQMALogColumns(device); break;
+    default: break;
+    }
+}
+
+}  // namespace Logs

@@ -1,5 +1,9 @@
 #include "logs/LogLinks.h"
 
+#include "engine/EngineState.h"
+#include "graphs/GraphModel.h"
+#include "registry/NetConfig.h"
+
 namespace LogLinks {
 
 namespace {
@@ -7,9 +11,36 @@ int16_t ownAskLogFileName = 0;
 int16_t ownConnectingAll = 0;
 }  // namespace
 
+namespace {
+
+bool inTable(int device, int entry)
+{
+    return device >= 0 && device <= MaxDevices && entry >= 0 && entry <= MaxCommandEntry;
+}
+
+Links programLinks()
+{
+    Links l;
+    l.TempUnit = [] { return ::TempUnit; };
+    l.TempUnitText = [] { return ::TempUnitText; };
+    l.AskFileName = [] { return ::AskFileName; };
+    l.EntryValid = [](int device, int entry) {
+        return inTable(device, entry) &&
+               CommandTable[static_cast<std::size_t>(device)][static_cast<std::size_t>(entry)].Valid != 0;
+    };
+    l.EntryValue = [](int device, int entry) {
+        if (!inTable(device, entry)) return std::string();
+        return CommandTable[static_cast<std::size_t>(device)][static_cast<std::size_t>(entry)].Value.ToText();
+    };
+    l.GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
+    return l;
+}
+
+}  // namespace
+
 Links& Current()
 {
-    static Links links;
+    static Links links = programLinks();
     return links;
 }
 

@@ -2,8 +2,9 @@
 // Values of neighbouring parts of the program that the device log workbooks and
 // the log grid read or set: the program-wide temperature unit, the flags that
 // decide whether a workbook name is asked, the command-table entries that give
-// a device's work mode and range, and the graph's work mode. The program points
-// these at the owners' values when it starts; tests set them directly.
+// a device's work mode and range, and the graph's work mode. They read the
+// owners' values (registry, engine, graphs); the main window points the two
+// flags at its own, and tests replace any of them.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits>
 #include <map>
@@ -1217,7 +1218,18 @@ void loadPackage(Workbook::Impl& b)
 // A temporary file beside path, created empty; throws ReadOnly or NoAccess.
 std::string makeTempBeside(const std::string& path)
 {
-    std::string tmpl = dirName(path) + "/." + baseName(path) + ".saving-XXXXXX";
+    // Saves run one at a time: a temporary file still here was left by a save
+    // that never finished (the workbook itself is whole), so it goes.
+    std::string stem = "." + baseName(path) + ".saving-";
+    if (DIR* d = ::opendir(dirName(path).c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            std::string n = e->d_name;
+            if (n.size() == stem.size() + 6 && n.compare(0, stem.size(), stem) == 0)
+                ::unlink((dirName(path) + "/" + n).c_str());
+        }
+        ::closedir(d);
+    }
+    std::string tmpl = dirName(path) + "/" + stem + "XXXXXX";
     std::vector<char> name(tmpl.begin(), tmpl.end());
     name.push_back('\0');
     int fd = ::mkstemp(name.data());

@@ -240,11 +240,18 @@ TEST(Workbook, KilledInTheMiddleOfASaveLeavesThePreviousWorkbook)
     auto book = Workbook::Open(path);
     EXPECT_EQ(book.Sheet("PH640").RecordCount(), 4u);
     EXPECT_EQ(book.Sheet("PH640").Cell(3, 0).ToText(), "d3");
-    // The finished temporary file is all that is left beside it.
-    int temps = 0;
-    for (auto& e : fs::directory_iterator(folder.Path()))
-        if (e.path().filename().string().find(".kill.xlsx.saving-") == 0) ++temps;
-    EXPECT_EQ(temps, 1);
+    // The unfinished save left its temporary file; the next save clears it.
+    auto temps = [&] {
+        int n = 0;
+        for (auto& e : fs::directory_iterator(folder.Path()))
+            if (e.path().filename().string().find(".kill.xlsx.saving-") == 0) ++n;
+        return n;
+    };
+    EXPECT_EQ(temps(), 1);
+    book.Sheet("PH640").AppendRecord({CellValue::Text("kept")});
+    book.Save();
+    EXPECT_EQ(temps(), 0);
+    EXPECT_EQ(Workbook::Open(path).Sheet("PH640").RecordCount(), 5u);
 }
 
 TEST(Workbook, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
