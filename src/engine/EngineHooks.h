@@ -26,8 +26,3 @@ extern std::function<std::string(int device, int templateEntry, int settingEntry
 extern std::function<bool(int device)> IsSetupUpdateNeeded676;
 
 }  // namespace EngineHooks
-
-namespace EngineText {
-// Language text n of the current language ("" when missing).
-std::string Get(int n);
-}
