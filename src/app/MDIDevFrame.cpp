@@ -33,6 +33,7 @@
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/GenSetForm.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -124,6 +125,12 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
         if (tmrMeasQueryMs >= 0) tmrMeasQuery->SetInterval(tmrMeasQueryMs);
         if (measQueryMs >= 0) MeasQueryTimer->SetInterval(measQueryMs);
     };
+    // The general settings dialog, shown modally over the main window by the
+    // Communications command and by the engine after some port errors.
+    ::EngineHooks::ShowGenSetForm = [this] {
+        GenSetForm dialog(this);
+        dialog.exec();
+    };
     // The TCP client's close and error events come to the main window.
     Comm::WS().OnClose = [this] { WS_Close(); };
     Comm::WS().OnError = [this](int number, const std::string& description) { WS_Error(number, description); };
@@ -151,6 +158,7 @@ MDIDevFrame::~MDIDevFrame() {
     LifeHooks::RunSerialManagerTimer = {};
     LifeHooks::SerialManagerInterval = {};
     LifeHooks::SetTimerIntervals = {};
+    ::EngineHooks::ShowGenSetForm = {};
     Comm::WS().OnClose = {};
     Comm::WS().OnError = {};
 }
@@ -222,8 +230,6 @@ void MDIDevFrame::BuildMenus() {
     SetCommand("smnuProgramPassword", [this] { smnuProgramPassword_Click(); });
     SetCommand("smnuContents", [this] { smnuContents_Click(); });
     SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
-    // The general settings dialog is the registry dialogs' own; it is shown
-    // through the hook they fill in (the engine shows it after some port errors too).
     SetCommand("smnuCommunications", [] {
         if (EngineHooks::ShowGenSetForm) EngineHooks::ShowGenSetForm();
     });

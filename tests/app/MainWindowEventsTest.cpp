@@ -1,6 +1,8 @@
 // Work Online, the serial-port and TCP events, and the menu items that other
 // parts of the program fill in.
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 
 #include "MainWindowFixture.h"
 #include "engine/CommLink.h"
@@ -91,14 +93,18 @@ TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
     EXPECT_EQ(f.MenuItem("smnuOpenLog")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }
 
-TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialog) {
+TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialogModally) {
     auto& f = LoadedFrame();
-    int shown = 0;
-    ::EngineHooks::ShowGenSetForm = [&] { ++shown; };
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        ASSERT_NE(modal, nullptr);
+        shown = modal->metaObject()->className();
+        EXPECT_EQ(modal->parentWidget(), &f);
+        modal->close();
+    });
     f.MenuItem("smnuCommunications")->trigger();
-    f.smnuCommunications_Click();
-    ::EngineHooks::ShowGenSetForm = {};
-    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(shown.toStdString(), "GenSetForm");
 }
 
 TEST_F(MainWindowEventsTest, HelpContentsOpensTheHelpFile) {
