@@ -1,5 +1,6 @@
 #include "app/AppHooks.h"
 
+#include "logs/ReportTables.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
 #include "services/Help.h"
@@ -22,6 +23,7 @@ Services MakeDefaults() {
     d.SetHelpFilePath = [] { Global::SetHelpFilePath(); };
     d.ShowHelpContents = [] { Global::ShowHelpContents(); };
     d.ShowHelpTopic = [](int topic) { Global::ShowHelpTopic(static_cast<int16_t>(topic)); };
+    d.PutItemStringsIntoMDB = [] { Global::PutItemStringsIntoMDB(); };
     d.LoadNetConfig = [] { Global::LoadNetConfig(); };
     d.SaveNetConfig = [] { Global::SaveNetConfig(); };
     d.SaveNetworkToDB = [] { Global::SaveNetworkToDB(); };

@@ -73,6 +73,8 @@ TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
     EXPECT_EQ(f.HelpContextID, 3);
     EXPECT_EQ(EngineHooks::linkState().ModemState, 101);
     EXPECT_EQ(EngineHooks::linkState().CelvoxLastLocation, 255);
+    // The report captions of the language in use are in ItemStrings.
+    EXPECT_EQ(Platform::Database::Open(Db())->Query("SELECT count(*) FROM ItemStrings")[0][0].ToInt(), 1);
 
     // The password is kept only as a salted hash.
     EXPECT_TRUE(ProgramPassword::Verify(Db(), "Kv-41700!"));
