@@ -4,6 +4,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
+#include "families/ph/PHFamily.h"
 #include "graphs/GraphOpeners.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -24,6 +25,9 @@ void ConnectSubsystems() {
     s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
 
     LifeHooks::UnloadGraphWindows = [] { Modulo3::UnloadGraphWindow(); };
+
+    // Each instrument family puts its models, windows and openers into the catalogue.
+    PHFamily::Register();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
