@@ -207,16 +207,16 @@ bool RunVariantProcedure(const std::string& procedure, int device, SettingItems&
         items.Item(s) = entry;
         items.Present(s) = true;
         CommandEntry& e = Entry(device, entry);
-        const SettingSpec spec = SpecOf(procedure, s);
+        const SettingSpec set = SpecOf(procedure, s);
         e.CodeText = Variant(std::string(Codes[s]));
         e.State = 3;
-        e.Digits = static_cast<int16_t>(spec.widthClass);
-        if (spec.scale != 1) e.Scale = static_cast<int16_t>(spec.scale);
-        if (spec.ranged) {
-            e.MinValue = spec.minimum == std::floor(spec.minimum) ? Variant(static_cast<int>(spec.minimum))
-                                                                 : Variant(spec.minimum);
-            e.MaxValue = spec.maximum == std::floor(spec.maximum) ? Variant(static_cast<int>(spec.maximum))
-                                                                 : Variant(spec.maximum);
+        e.Digits = static_cast<int16_t>(set.widthClass);
+        if (set.scale != 1) e.Scale = static_cast<int16_t>(set.scale);
+        if (set.ranged) {
+            e.MinValue = set.minimum == std::floor(set.minimum) ? Variant(static_cast<int>(set.minimum))
+                                                                 : Variant(set.minimum);
+            e.MaxValue = set.maximum == std::floor(set.maximum) ? Variant(static_cast<int>(set.maximum))
+                                                                 : Variant(set.maximum);
         }
         if (s == R1SetPoint || s == R2SetPoint || s == MaxAlarm || s == MinAlarm) e.RefreshMark = -1;
         ++entry;
