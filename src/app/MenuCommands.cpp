@@ -1,6 +1,8 @@
 #include "app/MenuCommands.h"
 
 #include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "engine/LifeState.h"
 #include "engine/WaitForm.h"
 #include "platform/MessageBox.h"
+#include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
@@ -232,7 +235,30 @@ void LocInfo() {
     ShowModal(form);
 }
 
+// A device window opens as a child of the main window, at the next free slot of
+// the cascade beside the network window.
+void ShowDeviceWindow(MDIDevFrame& frame, DeviceWindow& window) {
+    QWidget* w = window.Widget();
+    if (!w) return;
+    QWidget* placed = w;
+    if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) placed = frame.mdiArea->addSubWindow(w);
+    int others = 0;
+    for (int n = 1; n <= MaxDevices; ++n)
+        if (Devices[n].DeviceWindowOpen != 0 && Devices[n].DeviceWindow != &window) ++others;
+    Resizcod::ComputeWindowPositions();
+    const WindowPosition& p = WindowPositions[static_cast<size_t>(others % MaxDevices + 1)];
+    placed->move(Platform::TwipsToPixels(p.Left), Platform::TwipsToPixels(p.Top));
+    placed->show();
+    w->show();
+}
+
 void Install(MDIDevFrame& frame) {
+    Registry::Services().ShowWindow = [](DeviceWindow& w) {
+        if (MDIDevFrame* f = MDIDevFrame::Instance(); f && f->mdiArea)
+            ShowDeviceWindow(*f, w);
+        else
+            w.Show();
+    };
     auto device = [](auto f) { return [f] { const int16_t d = SelectedTreeDevice(); if (ValidDevice(d)) f(d); }; };
     frame.SetCommand("smnuLoadNetCfg", [] { LoadNetCfg(); });
     frame.SetCommand("smnuLoadLocCfg", [] { LoadLocCfg(false); });

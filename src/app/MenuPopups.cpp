@@ -168,8 +168,15 @@ void PreparePopupDevMenu() {
         p.items.at("popupDevEnable")->setEnabled(r.Enabled == 0);
         p.items.at("popupDevDisable")->setEnabled(r.Enabled != 0);
         p.items.at("popupDevOptions")->setEnabled(r.Enabled != 0);
-    } else if (r.Connected != 0 && r.DeviceType == "KV676") {
-        p.items.at("popupDevSpecialOptions")->setEnabled(true);
+    } else {
+        // Online the Device menu's rule: Connect for a device not connected,
+        // Disconnect for a connected one.
+        const bool connected = r.Connected != 0 || r.DeviceWindowOpen != 0;
+        p.items.at("popupDevConnect")->setEnabled(r.Enabled != 0 && !connected);
+        p.items.at("popupDevDisconnect")->setEnabled(connected);
+        p.items.at("popupDevEnable")->setEnabled(r.Enabled == 0);
+        p.items.at("popupDevDisable")->setEnabled(r.Enabled != 0);
+        if (r.Connected != 0 && r.DeviceType == "KV676") p.items.at("popupDevSpecialOptions")->setEnabled(true);
     }
 }
 
