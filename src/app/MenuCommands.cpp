@@ -78,7 +78,12 @@ int SelectedTreeRow() {
 }
 
 int16_t SelectedTreeDevice() {
-    const int16_t d = Global::NetTreeQuery(DeviceOfRow, SelectedTreeRow());
+    const int row = SelectedTreeRow();
+    // A location row keeps its location's slot where device rows keep the
+    // device: it names no device, so the device commands leave it alone.
+    const bool locationRow =
+        row <= MaxTreeNodes && Global::NetTreeQuery(KindOfRow, row) == static_cast<int16_t>(TreeNodeKind::Location);
+    const int16_t d = locationRow ? NotFound : Global::NetTreeQuery(DeviceOfRow, row);
     AppState::SelectedDevice = d;
     return d;
 }

@@ -30,7 +30,7 @@ enum Texts : int {
 };
 
 // The device of the tree's selected row (a row of -1 counts as row 0); 255 when
-// the row has no device. Also sets AppState::SelectedDevice.
+// the row has no device (a location row included). Also sets AppState::SelectedDevice.
 int16_t SelectedTreeDevice();
 // The tree's selected row, -1 counting as 0.
 int SelectedTreeRow();
