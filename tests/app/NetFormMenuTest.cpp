@@ -11,6 +11,7 @@
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
 #include "app/WindowArrange.h"
+#include "engine/EngineState.h"
 #include "registry/DeviceWindow.h"
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
@@ -206,6 +207,44 @@ TEST_F(NetFormMenu, DisableOfflineAsksBeforeClosingTheWindow) {
     EXPECT_EQ(rows[0][0].ToInt(), 0);
     EXPECT_EQ(boxes.shown.size(), 2u);
     Devices[3].DeviceWindow = nullptr;
+}
+
+TEST_F(NetFormMenu, ConnectOverTheModemChecksTheLocationFirst) {
+    PlantWithDevice();
+    CommMode = 2;
+    PortNotOpen = 0;
+    std::vector<std::string> shown;
+    Menu::ShowModal = [&](QDialog& d) { shown.push_back(d.metaObject()->className()); };
+    struct Case {
+        int state;
+        const char *phone, *master;
+        int text;  // 0: no message
+        int16_t pending;
+    };
+    const Case cases[] = {
+        {101, "----", "xxxx", 5299, 0}, {106, "0123", "----", 5300, 0}, {110, "----", "----", 5301, 0},
+        {101, "0123", "xxxx", 0, -1},    {102, "0123", "xxxx", 0, 0},
+    };
+    for (const auto& c : cases) {
+        EngineHooks::linkState().ModemState = c.state;
+        DialNumber = c.phone;
+        MasterDevicePassword = c.master;
+        Devices[3].ModemConnectPending = 0;
+        boxes.shown.clear();
+        shown.clear();
+        EXPECT_FALSE(Menu::ConnectDevice(3, 1)) << c.state;
+        EXPECT_EQ(Devices[3].ModemConnectPending, c.pending) << c.state << c.phone << c.master;
+        if (c.text == 0) {
+            EXPECT_TRUE(boxes.shown.empty()) << c.state;
+            EXPECT_TRUE(shown.empty()) << c.state;
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u) << c.text;
+            EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(c.text));
+            EXPECT_EQ(shown, std::vector<std::string>{"LocationsSettingForm"});
+        }
+        EXPECT_EQ(Devices[3].Connected, 0);
+    }
+    CommMode = 0;
 }
 
 }  // namespace
