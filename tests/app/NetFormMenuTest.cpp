@@ -10,6 +10,9 @@
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
+#include "app/SettingsExport.h"
+#include "logs/ReportTables.h"
+#include "logs/SettingsLines.h"
 #include "app/WindowArrange.h"
 #include "engine/EngineState.h"
 #include "registry/DeviceWindow.h"
@@ -245,6 +248,48 @@ TEST_F(NetFormMenu, ConnectOverTheModemChecksTheLocationFirst) {
         EXPECT_EQ(Devices[3].Connected, 0);
     }
     CommMode = 0;
+}
+
+// A settings window whose report is two lines.
+class ReportSettingsWindow : public QWidget, public SettingsWindow {
+public:
+    void LoadInformation() override {}
+    void FillSettingsReport() override {
+        Global::SettingsLines[1] = "Setpoint 1   7.00 pH";
+        Global::SettingsLines[2] = "Alarm delay  30 s";
+        Global::SettingsLineCount = 2;
+        ++fills;
+    }
+    QWidget* Widget() override { return this; }
+    int fills = 0;
+};
+
+TEST_F(NetFormMenu, SettingsReportGoesToTheChosenFile) {
+    PlantWithDevice();
+    Global::PutItemStringsIntoMDB();  // as the start-up does
+    TestSupport::ScriptedCommonDialogs dialogs;
+    ReportSettingsWindow settings;
+    Devices[3].DeviceWindowOpen = -1;
+
+    // Without an open settings window nothing happens.
+    EXPECT_FALSE(Menu::SaveSettingsToTXTFile());
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    Devices[3].SettingsWindow = &settings;
+    Devices[3].SettingsWindowOpen = -1;
+    dialogs.saveAnswers.push_back(std::nullopt);  // cancelled: nothing written
+    EXPECT_FALSE(Menu::SaveSettingsToTXTFile());
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].fileName, "Device03.txt");
+
+    dialogs.saveAnswers.push_back(folder.File("Device03.txt"));
+    EXPECT_TRUE(Menu::SaveSettingsToTXTFile()) << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+    ASSERT_TRUE(folder.Exists("Device03.txt"));
+    EXPECT_NE(folder.ReadFile("Device03.txt").find("Setpoint 1   7.00 pH"), std::string::npos);
+    EXPECT_EQ(settings.fills, 2);
+    Devices[3].SettingsWindow = nullptr;
+    Devices[3].SettingsWindowOpen = 0;
+    Devices[3].DeviceWindowOpen = 0;
 }
 
 }  // namespace
