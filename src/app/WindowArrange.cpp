@@ -1,6 +1,7 @@
 #include "app/WindowArrange.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -86,6 +87,16 @@ namespace Menu {
 
 namespace {
 bool entireNetwork = true;
+
+// Keeps the network window along the edge when the main window changes size.
+class ArrangeOnResize : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Resize) Global::ArrangeNetworkWindow();
+        return QObject::eventFilter(watched, event);
+    }
+};
 }
 
 NetForm* LoadNetworkWindow(MDIDevFrame& frame) {
@@ -96,6 +107,7 @@ NetForm* LoadNetworkWindow(MDIDevFrame& frame) {
     net->setWindowTitle(QStringLiteral("Network"));
     net->ShowLocationPopup = [](int) { ShowLocationMenu(); };
     sub->show();
+    frame.mdiArea->installEventFilter(new ArrangeOnResize(net));
     net->Form_Load();
     Global::ArrangeNetworkWindow();
     SetEntireNetwork(true);

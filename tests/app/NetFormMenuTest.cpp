@@ -3,7 +3,9 @@
 // the device pop-up offline, and the refusals of the Network menu.
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QDialog>
+#include <QMdiArea>
 
 #include "MainWindowFixture.h"
 #include "app/MenuCommands.h"
@@ -15,6 +17,7 @@
 #include "logs/SettingsLines.h"
 #include "app/WindowArrange.h"
 #include "engine/EngineState.h"
+#include "platform/Twips.h"
 #include "registry/DeviceWindow.h"
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
@@ -128,6 +131,10 @@ TEST_F(NetFormMenu, ComputeWindowPositionsFollowsTheNetworkWindowAndTheModemBar)
     Menu::SetEntireNetwork(false);
     EXPECT_FALSE(frame->MenuItem("smnuEntireNet")->isChecked());
     EXPECT_FALSE(Menu::PopupItem("popupDevEntireNet")->isChecked());
+    frame->resize(900, 640);
+    QApplication::processEvents();
+    EXPECT_EQ(net->parentWidget()->geometry(),
+              QRect(0, 0, Platform::TwipsToPixels(NetForm::WidthTwips), frame->mdiArea->height()));
     CommMode = 2;
     Resizcod::ComputeWindowPositions();
     EXPECT_EQ(WindowPositions[1].Left, 0);
