@@ -1,5 +1,7 @@
 #include "app/EngineHooks.h"
 
+#include "app/CommandLine.h"
+
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Dispatch.h"
@@ -31,6 +33,7 @@ Engine MakeEngine() {
     };
     e.ResetDeviceTable = [] { Core::ResetDeviceTable(); };
     e.InitLocations = [] { Core::InitLocations(); };
+    e.ProcessCommandLine = [](const std::vector<std::string>& args) { CommandLine::ProcessCommandLine(args); };
     e.CommMode = [] { return static_cast<int>(::CommMode); };
     return e;
 }

@@ -1,5 +1,8 @@
 #include "app/MDIDevFrame.h"
 
+#include "app/MenuCommands.h"
+#include "app/WindowArrange.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -110,6 +113,7 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(mdiArea);
     resize(1024, 700);
     BuildMenus();
+    Menu::Install(*this);
 
     auto& engine = EngineHooks::engine();
     SerialManagerTimer = new GuardedTimer(20, [&engine] { EngineHooks::Call(engine.SerialManagerTick); }, this);
@@ -307,6 +311,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     MeasQueryTimer->SetEnabled(true);
     if (engine.ProcessCommandLine) engine.ProcessCommandLine(args);
     Run(engine.InitLocations);
+    Menu::LoadNetworkWindow(*this);
     HelpContextID = 3;
     return true;
 }

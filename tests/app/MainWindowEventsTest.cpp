@@ -83,11 +83,11 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
 
 TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
     auto& f = LoadedFrame();
-    QAction* netConfig = f.MenuItem("smnuLoadNetCfg");
+    QAction* netConfig = f.MenuItem("smnuConfModem");
     ASSERT_NE(netConfig, nullptr);
     EXPECT_FALSE(netConfig->isEnabled());
     int opened = 0;
-    f.SetCommand("smnuLoadNetCfg", [&] { ++opened; });
+    f.SetCommand("smnuConfModem", [&] { ++opened; });
     EXPECT_TRUE(netConfig->isEnabled());
     netConfig->trigger();
     EXPECT_EQ(opened, 1);

@@ -52,6 +52,8 @@ std::string FileBytes(const std::string& path) {
 using StartUpTest = MainWindowTest;
 
 TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
+    // Only the place of the provisioning step counts here; its work has tests of its own.
+    EngineHooks::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
     RecordAllSteps();
     auto& f = NewFrame();
     f.RunFirstRunPassword = [this, inner = ChooseFirstPassword("Kv-41700!")] {

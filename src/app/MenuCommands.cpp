@@ -1,0 +1,289 @@
+#include "app/MenuCommands.h"
+
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "app/AppState.h"
+#include "app/EngineHooks.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuOpeners.h"
+#include "app/NetForm.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "engine/WaitForm.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/LocationInfoForm.h"
+#include "registry/LocationsSettingForm.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkSettingForm.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "app/AppHooks.h"
+#include "app/WindowArrange.h"
+
+namespace Menu {
+
+std::function<void(QDialog&)> ShowModal = [](QDialog& d) { d.exec(); };
+
+namespace {
+
+bool ValidDevice(int16_t d) { return d >= 1 && d <= MaxDevices; }
+
+// Opens the serial port before the first connect; false when it failed.
+bool PortReady() {
+    if (PortNotOpen == 0) return true;
+    if (Init::OpenCommPort() != -1) return false;
+    PortNotOpen = 0;
+    return true;
+}
+
+bool AnyDeviceWindowOpen() {
+    for (int n = 1; n <= MaxDevices; ++n)
+        if (Devices[n].DeviceWindowOpen != 0) return true;
+    return false;
+}
+
+void CloseDeviceWindow(int16_t device) {
+    DeviceRecord& d = Devices[device];
+    if (d.DeviceWindowOpen != 0 && d.DeviceWindow) d.DeviceWindow->Unload();
+}
+
+QRect ScreenRect() {
+    QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->geometry() : QRect(0, 0, 1024, 768);
+}
+
+// Places the dialog centred on the screen, moved by (dx, dy) pixels.
+void CentreOnScreen(QDialog& dialog, int dx, int dy) {
+    const QRect r = ScreenRect();
+    dialog.move(r.width() / 2 - dialog.width() / 2 + dx, r.height() / 2 - dialog.height() / 2 + dy);
+}
+
+}  // namespace
+
+int SelectedTreeRow() {
+    OutlineControl* o = Registry::NetworkOutline();
+    const int row = o ? o->ListIndex() : -1;
+    return row < 0 ? 0 : row;
+}
+
+int16_t SelectedTreeDevice() {
+    const int row = SelectedTreeRow();
+    // A location row keeps its location's slot where device rows keep the
+    // device: it names no device, so the device commands leave it alone.
+    const bool locationRow =
+        row <= MaxTreeNodes && Global::NetTreeQuery(KindOfRow, row) == static_cast<int16_t>(TreeNodeKind::Location);
+    const int16_t d = locationRow ? NotFound : Global::NetTreeQuery(DeviceOfRow, row);
+    AppState::SelectedDevice = d;
+    return d;
+}
+
+void EnableDeviceMenu() {
+    MDIDevFrame* frame = MDIDevFrame::Instance();
+    if (!frame || !frame->mnuDevice) return;
+    OutlineControl* o = Registry::NetworkOutline();
+    frame->mnuDevice->setEnabled(o && o->ListCount() > 0 && !WaitForm::Current());
+}
+
+void RefreshTree() {
+    Global::RefreshNetworkTree(Global::NetTreeQuery(LocationOfRow, SelectedTreeRow()), -1);
+}
+
+int LocationCheck() {
+    int bits = 0;
+    if (DialNumber == "----") bits |= 1;
+    if (MasterDevicePassword == "----") bits |= 2;
+    return bits;
+}
+
+bool ConnectDevice(int16_t device, int treeRow) {
+    if (!ValidDevice(device)) return false;
+    if (CommMode == 2) {
+        const int state = EngineHooks::linkState().ModemState;
+        if (state == 101 || state == 106 || state == 110) {
+            const int bits = LocationCheck();
+            if (bits != 0) {
+                const int text = bits == 1 ? TxtNoPhone : bits == 2 ? TxtNoMaster : TxtNoPhoneNoMaster;
+                Platform::MsgBox(AppHooks::Text(text), Platform::MbCritical);
+                LocationsSettingForm form(MDIDevFrame::Instance());
+                CentreOnScreen(form, 0, 0);
+                ShowModal(form);
+                return false;
+            }
+            if (!PortReady()) return false;
+            // The link code dials on its next tick and connects the marked devices.
+            Devices[device].ModemConnectPending = -1;
+            return false;
+        }
+        if (state != 104) return false;
+    }
+    if (!PortReady()) return false;
+    AppState::ConnectingAll = 0;
+    AppState::AskLogFileName = -1;
+    const bool ok = Core::ConnectDevice(device);
+    if (ok && Devices[device].DeviceWindowOpen == 0) Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
+    RefreshTree();
+    return ok;
+}
+
+void DisconnectDevice(int16_t device) {
+    if (!ValidDevice(device)) return;
+    if (Devices[device].DeviceWindowOpen != 0 && Devices[device].DeviceWindow)
+        Devices[device].DeviceWindow->Unload();
+    else
+        Core::DisconnectDevice(device);
+    RefreshTree();
+}
+
+void ConnectAll() {
+    AppState::ConnectingAll = -1;
+    AppState::AskLogFileName = 0;
+    std::vector<int> devices;
+    for (int n = 1; n <= MaxDevices; ++n)
+        if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
+    if (CommMode == 2 && EngineHooks::linkState().ModemState != 104) {
+        for (int n : devices) Devices[n].ModemConnectPending = -1;
+        return;
+    }
+    if (!PortReady()) return;
+    for (int n : Core::ConnectBatch(devices))
+        if (Devices[n].DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
+    if (ConnectCancelled) AppState::ConnectingAll = 0;
+    RefreshTree();
+}
+
+void DisconnectAll() {
+    const int answer = Platform::MsgBox(AppHooks::Text(TxtDisconnectAll), Platform::MbYesNo | Platform::MbQuestion,
+                                        AppHooks::Text(TxtDisconnectAllTitle));
+    if (answer != Platform::IdYes) return;
+    const int16_t location = Global::GetConnectedLocation();
+    Global::DisconnectAllAndCloseWindows();
+    AppState::ConnectingAll = 0;
+    if (location != 0 && location != NotFound) Global::RefreshNetworkTree(location, -1);
+    else RefreshTree();
+}
+
+void CloseAll() { Global::UnloadAllDeviceWindows(); }
+
+void EnableDevice(int16_t device) {
+    if (!ValidDevice(device)) return;
+    Devices[device].Enabled = -1;
+    Global::EnableDevice(device);
+    Global::SaveNetworkToDB();
+    RefreshTree();
+}
+
+void DisableDevice(int16_t device) {
+    if (!ValidDevice(device)) return;
+    DeviceRecord& d = Devices[device];
+    if (d.Configured == 0) return;
+    auto ask = [&] {
+        const std::string prompt = AppHooks::Text(TxtDisableAsk1) + " " + std::to_string(device) + " " +
+                                   AppHooks::Text(TxtDisableAsk2);
+        return Platform::MsgBox(prompt, Platform::MbYesNo | Platform::MbQuestion, AppHooks::Text(TxtDisableTitle)) ==
+               Platform::IdYes;
+    };
+    if (WorkOnline != 0 && d.Connected != 0) {
+        if (!ask()) return;
+        Core::DisconnectDevice(device);
+        Global::DisableDevice(device);
+        CloseDeviceWindow(device);
+    } else if (d.DeviceWindowOpen != 0) {
+        if (!ask()) return;
+        CloseDeviceWindow(device);
+    }
+    d.Enabled = 0;
+    Global::SaveNetworkToDB();
+    RefreshTree();
+}
+
+void LoadNetCfg() {
+    if (AnyDeviceWindowOpen() || WaitForm::Current()) {
+        Platform::MsgBox(AppHooks::Text(TxtWindowsOpen), Platform::MbExclamation);
+        return;
+    }
+    NetworkSettingForm form(MDIDevFrame::Instance());
+    CentreOnScreen(form, -20, -100);
+    ShowModal(form);
+    EnableDeviceMenu();
+}
+
+void LoadLocCfg(bool fromPopup) {
+    bool open = fromPopup && WaitForm::Current();
+    const int16_t location = Global::NetTreeQuery(LocationOfRow, SelectedTreeRow());
+    for (int n = 1; n <= MaxDevices && !open; ++n)
+        if (Devices[n].DeviceWindowOpen != 0 &&
+            (location == NotFound || Global::NetTreeQuery(LocationOfText, Devices[n].Location) == location))
+            open = true;
+    if (open) {
+        Platform::MsgBox(AppHooks::Text(TxtWindowsOpen), fromPopup ? Platform::MbExclamation : Platform::MbOkOnly);
+        return;
+    }
+    LocationsSettingForm form(MDIDevFrame::Instance());
+    CentreOnScreen(form, 500 / 15, 500 / 15);
+    ShowModal(form);
+}
+
+void LocInfo() {
+    LocationInfoForm form(MDIDevFrame::Instance());
+    CentreOnScreen(form, 0, 0);
+    ShowModal(form);
+}
+
+// A device window opens as a child of the main window, at the next free slot of
+// the cascade beside the network window.
+void ShowDeviceWindow(MDIDevFrame& frame, DeviceWindow& window) {
+    QWidget* w = window.Widget();
+    if (!w) return;
+    QWidget* placed = w;
+    if (!qobject_cast<QMdiSubWindow*>(w->parentWidget())) placed = frame.mdiArea->addSubWindow(w);
+    int others = 0;
+    for (int n = 1; n <= MaxDevices; ++n)
+        if (Devices[n].DeviceWindowOpen != 0 && Devices[n].DeviceWindow != &window) ++others;
+    Resizcod::ComputeWindowPositions();
+    const WindowPosition& p = WindowPositions[static_cast<size_t>(others % MaxDevices + 1)];
+    placed->move(Platform::TwipsToPixels(p.Left), Platform::TwipsToPixels(p.Top));
+    placed->show();
+    w->show();
+}
+
+void Install(MDIDevFrame& frame) {
+    Registry::Services().ShowWindow = [](DeviceWindow& w) {
+        if (MDIDevFrame* f = MDIDevFrame::Instance(); f && f->mdiArea)
+            ShowDeviceWindow(*f, w);
+        else
+            w.Show();
+    };
+    auto device = [](auto f) { return [f] { const int16_t d = SelectedTreeDevice(); if (ValidDevice(d)) f(d); }; };
+    frame.SetCommand("smnuLoadNetCfg", [] { LoadNetCfg(); });
+    frame.SetCommand("smnuLoadLocCfg", [] { LoadLocCfg(false); });
+    frame.SetCommand("smnuLocInfo", [] { LocInfo(); });
+    frame.SetCommand("smnuConnect", device([](int16_t d) { ConnectDevice(d, SelectedTreeRow()); }));
+    frame.SetCommand("smnuDisconnect", device([](int16_t d) { DisconnectDevice(d); }));
+    frame.SetCommand("smnuConnectAll", [] { ConnectAll(); });
+    frame.SetCommand("smnuDiscAll", [] { DisconnectAll(); });
+    frame.SetCommand("smnuCloseAll", [] { CloseAll(); });
+    frame.SetCommand("smnuEnable", device([](int16_t d) { EnableDevice(d); }));
+    frame.SetCommand("smnuDisable", device([](int16_t d) { DisableDevice(d); }));
+    frame.SetCommand("smnuOptions", device([](int16_t d) { RunOpener(Opener::Options, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuSettings", device([](int16_t d) { RunOpener(Opener::Settings, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuSpecialOptions",
+                     device([](int16_t d) { RunOpener(Opener::SpecialOptions, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuRemoteControl", device([](int16_t d) { RunOpener(Opener::RemoteKeypad, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuInstrLogData", device([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuCascade", [] { Resizcod::CascadeDeviceWindows(); });
+    frame.SetCommand("smnuEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
+    frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
+}
+
+}  // namespace Menu

@@ -1,0 +1,72 @@
+#pragma once
+// The commands of the main window's Network and Device menus and of the
+// network tree: the device of the tree's selected row, Connect, Disconnect,
+// Connect All, Disconnect All, Close All, Enable, Disable and the Network
+// menu's dialogs. Install() gives the main window's items their commands.
+#include <cstdint>
+#include <functional>
+
+class QDialog;
+
+class MDIDevFrame;
+
+namespace Menu {
+
+// Language texts of these commands.
+enum Texts : int {
+    TxtNotAnswering = 647,       // the device does not answer: nothing opens
+    TxtNotAnsweringTitle = 658,
+    TxtWindowsOpen = 644,        // close the device windows first
+    TxtMenuSuffix = 336,         // caption suffix of a dialog opened from the menus
+    TxtTreeSuffix = 1200,        // caption suffix of a dialog opened from the tree
+    TxtDisconnectAll = 304,
+    TxtDisconnectAllTitle = 306,
+    TxtDisableAsk1 = 279,        // "device" & n & text 301: disconnect it? / title 302
+    TxtDisableAsk2 = 301,
+    TxtDisableTitle = 302,
+    TxtNoPhone = 5299,
+    TxtNoMaster = 5300,
+    TxtNoPhoneNoMaster = 5301,
+};
+
+// The device of the tree's selected row (a row of -1 counts as row 0); 255 when
+// the row has no device (a location row included). Also sets AppState::SelectedDevice.
+int16_t SelectedTreeDevice();
+// The tree's selected row, -1 counting as 0.
+int SelectedTreeRow();
+
+// Enables the Device menu while the tree has a row and no wait dialog is open.
+void EnableDeviceMenu();
+
+// Rebuilds the tree for the location of the selected row.
+void RefreshTree();
+
+// Device commands; `device` is a slot 1..31.
+// Connect: opens the port when needed, connects, opens the device window for
+// treeRow and rebuilds the tree. True when the device was identified.
+bool ConnectDevice(int16_t device, int treeRow);
+// Disconnect: unloads the device's window (whose unload disconnects), or
+// disconnects directly when it has no window; rebuilds the tree.
+void DisconnectDevice(int16_t device);
+void ConnectAll();
+void DisconnectAll();   // asks first
+void CloseAll();
+void EnableDevice(int16_t device);
+void DisableDevice(int16_t device);
+
+// Network menu.
+void LoadNetCfg();               // network settings dialog, refused while a device window is open
+void LoadLocCfg(bool fromPopup); // locations dialog, refused while a window of the location is open
+void LocInfo();                  // location information dialog
+
+// The location check before a remote-modem call: bit 0 no phone number, bit 1
+// no master device (both read "----" when missing).
+int LocationCheck();
+
+// How the Network menu shows its dialogs (default: modally; tests replace it).
+extern std::function<void(QDialog&)> ShowModal;
+
+// Gives the main window's Network and Device items their commands.
+void Install(MDIDevFrame& frame);
+
+}  // namespace Menu

@@ -1,0 +1,31 @@
+#pragma once
+// The pop-up menus: the device pop-up that device windows show on a right-button
+// press (they set its items' states by name right before), the log pop-up of
+// their log grids, and the location pop-up of the network tree. Each item runs
+// the main window's command for the device of the tree's selected row.
+#include <string>
+
+class QAction;
+class QMenu;
+class QPoint;
+
+namespace Menu {
+
+// Item names, in menu order ("" marks a separator).
+const char* const* DevMenuItems();  // ends with nullptr
+
+QMenu* popupDevMenu();
+QMenu* popupLogMenu();
+QMenu* popupLocMenu();
+// An item of any of the three by name (null when there is none).
+QAction* PopupItem(const std::string& name);
+
+// The main window's own handler, run whenever the device pop-up opens.
+void PreparePopupDevMenu();
+// Shows the location pop-up at the pointer.
+void ShowLocationMenu();
+
+// Drops the menus (they are made again on next use); tests.
+void ResetPopups();
+
+}  // namespace Menu

@@ -1,0 +1,148 @@
+#pragma once
+// The main window with its network window, the engine in a known state and the
+// instrument simulator on a pseudo-terminal, stepped by a manual clock: each
+// window-event pump of a waiting connect runs one 20 ms tick. A generic device
+// window stands in for the basic pH family.
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+#include <unistd.h>
+
+#include "TestSupport.h"
+#include "app/AppState.h"
+#include "app/EngineHooks.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/MenuOpeners.h"
+#include "app/MenuPopups.h"
+#include "app/NetForm.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/Init.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
+#include "engine/WaitForm.h"
+#include "platform/Ini.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/LocationTable.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "registry/WindowRegistry.h"
+#include "services/LanguageTexts.h"
+#include "sim/Simulator.h"
+
+namespace NetWin {
+
+// A device window of a generic family: accepts every reading.
+class GenericDeviceWindow : public QWidget, public DeviceWindow {
+public:
+    GenericDeviceWindow() { ++alive; }
+    ~GenericDeviceWindow() override { --alive; }
+    bool valid(int, std::string&, int, bool) override { return true; }
+    void UpdateLedsStatus() override {}
+    void UpdateLCD() override {}
+    void NewLogRecord() override {}
+    bool PrepareLogFile() override { return true; }
+    void InitDevEngine(int) override {}
+    QWidget* Widget() override { return this; }
+
+    static inline int alive = 0;
+
+protected:
+    // As the families' unload: disconnect the device and clear its window.
+    void closeEvent(QCloseEvent* e) override {
+        const int n = NrOfDevice;
+        if (n >= 1 && n <= MaxDevices && Devices[n].DeviceWindow == this) {
+            if (AppClosing == 0) Core::DisconnectDevice(n);
+            Devices[n].DeviceWindow = nullptr;
+            Devices[n].DeviceWindowOpen = 0;
+            if (AppClosing == 0) Menu::RefreshTree();
+        }
+        e->accept();
+    }
+};
+
+inline void ResetEngine() {
+    for (DeviceRecord& d : Devices) d = DeviceRecord{};
+    for (PollingState& p : PollingStates) p = PollingState{};
+    Init::InitCommandTable();
+    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
+    DeviceLinks.Clear();
+    Scheduler::Reset();
+    Comm::MSComm1().SetPortOpen(false);
+    CommMode = 0;
+    ComPort = 1;
+    BaudRate = 9600;
+    CelvoxLink = 0;
+    WorkOnline = -1;
+    PortNotOpen = -1;
+    AfterConnectRefreshDone.fill(0);
+    LastAnswer = QueuedCommand{};
+    ResetLifeState();
+    LifeHooks::ResetAll();
+    WaitForm::CloseCurrent();
+    Locations = {};
+    TreeNodes = {};
+    WindowEntries = {};
+    AppState::ConnectingAll = 0;
+    AppState::AskLogFileName = 0;
+    AppClosing = 0;
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
+}
+
+class Wire : public Platform::ShellService {
+public:
+    Wire() : folder(true) {
+        ResetEngine();
+        const std::string path = sim.OpenPty();
+        Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
+        Platform::ForgetCachedProfiles();
+        ComPort = 3;
+        Platform::SetShellService(this);
+    }
+    ~Wire() override {
+        Platform::SetShellService(nullptr);
+        ResetEngine();
+    }
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+    bool OpenUrl(const std::string&) override { return true; }
+    void DoEvents() override { Tick(); }
+
+    void Tick() {
+        Scheduler::SerialManagerTimer();
+        for (int i = 0; i < 6; ++i) {
+            sim.Poll();
+            usleep(100);
+        }
+        clock.Advance(20);
+        if (++ticks % 50 == 0) Core::MeasQueryTimer();
+    }
+    void RunSeconds(double seconds) {
+        for (int i = 0, n = static_cast<int>(seconds * 50); i < n; ++i) Tick();
+    }
+
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScopedManualClock clock;
+    TestSupport::ScriptedMessageBoxes boxes;
+    kvsim::Simulator sim;
+    int ticks = 0;
+};
+
+}  // namespace NetWin
