@@ -1,0 +1,144 @@
+// Basic pH controllers end to end: the engine, the family's window and the
+// simulator on a pseudo-terminal. Readings shown and followed, status letter and
+// lamps, keys reaching the instrument, settings read per model variant, samples
+// logged per interval.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "PHFixture.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Grid.h"
+#include "registry/DeviceWindowFactory.h"
+
+using namespace PHTest;
+
+namespace {
+
+std::string Shown(QLabel* l) { return l->text().toStdString(); }
+
+class PHEndToEnd : public ::testing::Test {
+protected:
+    Wire wire;
+};
+
+TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    AddDevice(2, 7, "ZO642", "223");
+    Devices[2].LogRequest = -1;
+    Devices[2].LogTime = 6;
+    ASSERT_TRUE(Core::ConnectDevice(2));
+    DevPH* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Devices[2].DeviceModel, "223");
+    EXPECT_EQ(w->TypeOfDevice, "ZO642");
+    EXPECT_EQ(Shown(w->ModelLabel).substr(Shown(w->ModelLabel).size() - 8), "223 v2.1");
+
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "7.00"; }, 12));
+    wire.RunSeconds(2);
+    EXPECT_EQ(Shown(w->LabelsArray[2]), "-12.0");
+    EXPECT_EQ(Shown(w->LabelsArray[4]), "25.0");
+    EXPECT_EQ(Shown(w->LabelsArray[5]), "\u00B0C");
+    EXPECT_EQ(w->Colours().controlLamp, PHCode::Colour::Green) << "status C";
+    EXPECT_EQ(w->Colours().alarmLamp, PHCode::Colour::DarkGrey);
+
+    // The instrument's values change and its alarm comes on.
+    inst.pH = 5.43;
+    inst.mV = 95;
+    inst.temperature = 31.5;
+    inst.status = "A";
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "5.43"; }, 12));
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[4]) == "31.5"; }, 12));
+    EXPECT_EQ(Shown(w->LabelsArray[2]), "95.0");
+    std::vector<uint32_t> panels;
+    for (int s = 0; s < 4; ++s) {
+        wire.RunSeconds(1);
+        panels.push_back(w->Colours().panel);
+        EXPECT_EQ(w->Colours().controlLamp, PHCode::Colour::DarkGrey);
+    }
+    EXPECT_NE(panels[0], panels[1]) << "the alarm flashes once a second";
+    EXPECT_EQ(panels[0], panels[2]);
+
+    // Keys pressed in the window reach the instrument as their mnemonics.
+    w->SSCmdKeypad[2]->click();
+    w->SSCmdKeypad[8]->click();
+    ASSERT_TRUE(wire.RunUntil([&] { return inst.keys.size() >= 2; }, 5));
+    EXPECT_EQ(inst.keys, (std::vector<std::string>{"KUP", "K00"}));
+
+    // A sample per log interval, in the workbook (read back from the file) and in the grid.
+    const size_t before = SheetRows(2).size();
+    wire.RunSeconds(19);
+    const auto rows = SheetRows(2);
+    const size_t added = rows.size() - before;
+    EXPECT_GE(added, 2u);
+    EXPECT_LE(added, 4u);
+    EXPECT_EQ(w->LogGrid().Rows(), 2 + static_cast<int>(rows.size()));
+    const auto& last = rows.back();
+    EXPECT_EQ(last[2], "5.43");
+    EXPECT_EQ(last[3], "95.0");
+    EXPECT_EQ(last[4], "31.5");
+    EXPECT_EQ(last[7], "7.00") << "relay 1 setpoint read after the connect";
+    EXPECT_EQ(last[5], "8.50");
+    EXPECT_EQ(last[8], "8.00");
+    EXPECT_EQ(last[1].size(), 8u) << "time of the reading: " << last[1];
+    EXPECT_EQ(w->LogGrid().TextMatrix(w->LogGrid().Rows() - 1, 2), "5.43");
+    EXPECT_EQ(w->LogFileNameLabel->text().toStdString(), DeviceLogFiles[2].FileName);
+}
+
+TEST_F(PHEndToEnd, EachModelReadsItsVariantsSettingsAndShowsItsLetter) {
+    struct Case {
+        const char* type;
+        const char* variant;
+        bool relay2;
+        double pH;
+        const char* letter;
+    };
+    int slot = 3, address = 11;
+    for (const Case& c : {Case{"ZI640", "112", false, 7.2, "C"}, Case{"UKV51", "222", true, 9.1, "A"},
+                          Case{"ZO642", "523", false, 7.0, "N"}}) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.variant);
+        kvsim::PHInstrument& inst = wire.AddInstrument(address, c.type, c.variant);
+        inst.pH = c.pH;
+        inst.status = c.letter;  // only the ZO642 sends it
+        AddDevice(slot, address, c.type, c.variant);
+        DevPH* w = wire.Open(slot);
+        ASSERT_NE(w, nullptr);
+        Core::RequestAllSettings(slot, true);
+        const int year = w->CurrentYearItem;
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[slot][year].Valid != 0; }, 30));
+        EXPECT_EQ(w->SetCtrlState_RELAY2_SETPOINT_PARAM, c.relay2);
+        EXPECT_DOUBLE_EQ(CommandTable[slot][w->MaxAlarmItem].Value.ToDouble(), 8.5);
+        EXPECT_DOUBLE_EQ(CommandTable[slot][w->MinAlarmItem].Value.ToDouble(), 6.0);
+        EXPECT_DOUBLE_EQ(CommandTable[slot][w->R1SetPointItem].Value.ToDouble(), 7.0);
+        EXPECT_DOUBLE_EQ(CommandTable[slot][year].Value.ToDouble(), 2026);
+        wire.RunSeconds(7);
+        EXPECT_EQ(CommandTable[slot][9].Value.ToText(), c.letter);
+        const uint32_t control = std::string(c.letter) == "A" ? PHCode::Colour::DarkGrey : PHCode::Colour::Green;
+        EXPECT_EQ(w->Colours().controlLamp, control);
+        ++slot;
+        ++address;
+    }
+}
+
+TEST_F(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    AddDevice(2, 7, "ZO642", "223");
+    DevPH* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    wire.RunSeconds(3);
+    EXPECT_EQ(inst.AnswerNative("SET12+01500   "), std::string(1, '\x15')) << "15.00 is above 14";
+    EXPECT_EQ(inst.AnswerNative("SET12+00725   "), std::string(1, '\x06'));
+    EXPECT_EQ(inst.AnswerNative("GET12"), "+00725");
+    inst.values["30"] = 1500;  // the instrument reports an alarm above the window's range
+    Core::QueueDeviceCommand(2, 8, w->MaxAlarmItem, Variant(0), true);
+    wire.RunSeconds(3);
+    EXPECT_EQ(CommandTable[2][w->MaxAlarmItem].Valid, 0);
+    EXPECT_NE(CommandTable[2][w->MaxAlarmItem].ErrorFlag, 0);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+#include "PHFixture.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <unistd.h>
+
+#include "engine/CommLink.h"
+#include "engine/EngineState.h"
+#include "engine/ConnectionLife.h"
+#include "engine/Init.h"
+#include "engine/LifeHooks.h"
+#include "engine/LifeState.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
+#include "engine/WaitForm.h"
+#include "families/ph/PHFamily.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
+#include "logs/LogLinks.h"
+#include "platform/Database.h"
+#include "platform/Ini.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
+
+namespace PHTest {
+
+void ResetEngine() {
+    for (DeviceRecord& d : Devices) {
+        d = DeviceRecord{};
+        d.Address = 100;
+        d.MaxTimeDevAccess = 2000;
+        d.MaxCmdSent = 7;
+        d.MaxAttemptDevice = 3;
+        d.IdentState = 2;
+        d.Commtype = 2;
+        d.DisplaySettingTime = 10;
+        d.InstrSettingTime = 10;
+        d.LogTime = 10;
+        d.MaxSamples = 2000;
+        d.DeviceType = "0";
+        d.DeviceModel = "0";
+    }
+    for (PollingState& p : PollingStates) p = PollingState{};
+    Init::InitCommandTable();
+    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
+    DeviceLinks.Clear();
+    Scheduler::Reset();
+    Comm::MSComm1().SetPortOpen(false);
+    CommMode = 0;
+    ComPort = 1;
+    BaudRate = 9600;
+    CelvoxLink = 0;
+    WorkOnline = -1;
+    PortNotOpen = -1;
+    TempUnit = 0;
+    AfterConnectRefreshDone.fill(0);
+    LastAnswer = QueuedCommand{};
+    ResetLifeState();
+    LifeHooks::ResetAll();
+    WaitForm::CloseCurrent();
+    PHFamily::Register();
+    // The engine's services to the window factory, as the program installs them.
+    auto& svc = Registry::Services();
+    svc.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone[d] = 0; };
+    svc.DisconnectDevice = [](int16_t d) { Core::DisconnectDevice(d); };
+    svc.CreateDeviceLogFile = [](int16_t d) { return Global::CreateDeviceLogFile(d); };
+    svc.WriteLogFileHeader = [](int16_t d, const std::string& t, const std::string& m) {
+        return Global::WriteLogFileHeader(d, t, m);
+    };
+    svc.ShowLogColumns = [](ModelFamily f, int16_t d) {
+        if (f == ModelFamily::BasicPH) Global::ShowPHLogColumns(d);
+    };
+    Global::SetLogTemplateName();
+    Global::ClearDeviceLogFiles();
+    LogLinks::AskLogFileName() = 0;
+    LogLinks::ConnectingAll() = 0;
+}
+
+void AddDevice(int device, int address, const std::string& type, const std::string& variant) {
+    DeviceRecord& d = Devices[device];
+    d.Configured = -1;
+    d.Enabled = -1;
+    d.Address = static_cast<int16_t>(address);
+    d.Commtype = 0;
+    d.DeviceType = type;
+    d.DeviceModel = variant;
+    d.Location = "Plant";
+    d.InstrumentID = static_cast<int16_t>(device - 1);
+    d.ParamReq1 = d.ParamReq2 = d.ParamReq3 = -1;
+    d.DisplaySettingTime = 5;
+    d.EnableKeypad = -1;
+    // As the engine presets an own-protocol device before its window exists.
+    CommandTemplates[device][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
+    CommandTemplates[device][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Network (Location, configured, InstrumentID, DeviceType, DeviceModel, enabled) "
+                "VALUES (?, -1, ?, ?, '0', -1)",
+                {Platform::DbValue(std::string("Plant")), Platform::DbValue(device - 1), Platform::DbValue(type)});
+    db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES (?, ?)",
+                {Platform::DbValue(type), Platform::DbValue(variant)});
+}
+
+std::string ScreenshotFolder() {
+    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    QDir().mkpath(QString::fromStdString(path));
+    return path;
+}
+
+Wire::Wire() : folder(true) {
+    ResetEngine();
+    const std::string path = sim.OpenPty();
+    Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
+    Platform::ForgetCachedProfiles();
+    ComPort = 3;
+    Init::OpenCommPort();
+    PortNotOpen = 0;
+    Platform::SetShellService(this);
+}
+
+Wire::~Wire() {
+    AppClosing = -1;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
+    Platform::SetShellService(nullptr);
+    ResetEngine();
+}
+
+void Wire::Tick() {
+    Scheduler::SerialManagerTimer();
+    for (int i = 0; i < 6; ++i) {
+        sim.Poll();
+        usleep(100);
+    }
+    clock.Advance(20);
+    if (++ticks % 50 == 0) Core::MeasQueryTimer();
+}
+
+void Wire::RunSeconds(double seconds) {
+    const int n = static_cast<int>(seconds * 50);
+    for (int i = 0; i < n; ++i) Tick();
+}
+
+bool Wire::RunUntil(const std::function<bool()>& done, double maxSeconds) {
+    const int n = static_cast<int>(maxSeconds * 50);
+    for (int i = 0; i < n; ++i) {
+        if (done()) return true;
+        Tick();
+    }
+    return done();
+}
+
+kvsim::PHInstrument& Wire::AddInstrument(int address, const std::string& type, const std::string& variant) {
+    auto made = std::make_unique<kvsim::PHInstrument>(address, type, variant);
+    kvsim::PHInstrument& ref = *made;
+    sim.bus().Add(std::move(made));
+    return ref;
+}
+
+DevPH* Wire::Open(int device) {
+    if (Devices[device].Connected != -1 && !Core::ConnectDevice(device)) return nullptr;
+    if (Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0) != WindowOpenDone)
+        return nullptr;
+    return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
+}
+
+std::vector<std::vector<std::string>> SheetRows(int device) {
+    Platform::WorkbookBinding b;
+    b.DatabaseName = DeviceLogFiles[device].FileName;
+    b.RecordSource = DeviceLogFiles[device].SheetName;
+    b.Refresh();
+    std::vector<std::vector<std::string>> rows;
+    for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
+        std::vector<std::string> row;
+        for (size_t c = 0; c < 9; ++c) row.push_back(b.Field(c).ToText());
+        rows.push_back(row);
+    }
+    b.Close();
+    return rows;
+}
+
+}  // namespace PHTest
