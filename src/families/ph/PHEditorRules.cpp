@@ -213,4 +213,80 @@ std::string SpinStep(const std::string& text, int low, int high, bool up) {
     return FormatPattern(static_cast<double>(v), "#0");
 }
 
+// ---------------------------------------------------------------- saving
+
+const std::array<SaveStep, static_cast<int>(SaveControl::Count)>& SaveSteps() {
+    using C = SaveControl;
+    using K = ControlKind;
+    static const std::array<SaveStep, static_cast<int>(SaveControl::Count)> steps{{
+        {C::CheckCtrlEnabled, K::Check, 0, 0},   {C::TextMaxAlarm, K::Text, 767, 1},
+        {C::TextMinAlarm, K::Text, 768, 1},      {C::ComboRelay0, K::List, 769, 1},
+        {C::TextSetPoint0, K::Text, 737, 1},     {C::TextHysteresis0, K::Text, 738, 1},
+        {C::TextDeviation0, K::Text, 739, 1},    {C::TextResetTime0, K::Text, 740, 1},
+        {C::TextRateTime0, K::Text, 741, 1},     {C::ComboRelay1, K::List, 770, 1},
+        {C::TextSetPoint1, K::Text, 742, 1},     {C::TextHysteresis1, K::Text, 743, 1},
+        {C::TextDeviation1, K::Text, 744, 1},    {C::TextResetTime1, K::Text, 745, 1},
+        {C::TextRateTime1, K::Text, 746, 1},     {C::TextPropControl, K::Text, 781, 1},
+        {C::MaskEdBoxAlarm, K::HoursMinutes, 728, 1}, {C::TextRelayOnTime, K::Text, 726, 1},
+        {C::ComboAnalogOutput, K::List, 782, 2}, {C::TextMaxOutputValue, K::Text, 783, 2},
+        {C::TextMinOutputValue, K::Text, 784, 2}, {C::MaskEdBoxDate, K::Date, 731, 3},
+        {C::MaskEdBoxTime, K::HoursMinutes, 732, 3},
+    }};
+    return steps;
+}
+
+namespace {
+std::optional<int> TagEntry(const std::string& tag) {
+    if (tag.empty() || tag.size() > 4) return std::nullopt;
+    for (char c : tag)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    const int n = std::stoi(tag);
+    if (n <= 0 || n > 431) return std::nullopt;
+    return n;
+}
+}  // namespace
+
+SaveOutcome CollectValues(const std::array<ControlContent, static_cast<int>(SaveControl::Count)>& controls) {
+    SaveOutcome out;
+    const auto& steps = SaveSteps();
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const ControlContent& c = controls[i];
+        if (!c.enabled) continue;
+        const auto refuse = [&] {
+            out.failedStep = static_cast<int>(i);
+            out.stores.clear();
+            return out;
+        };
+        const std::optional<int> entry = TagEntry(c.tag);
+        if (!entry) return refuse();  // an enabled control always carries its entry
+        switch (steps[i].kind) {
+        case ControlKind::Check: out.stores.emplace_back(*entry, c.checked ? "1" : "0"); break;
+        case ControlKind::Text:
+            if (!IsNumeric(c.text)) return refuse();
+            out.stores.emplace_back(*entry, c.text);
+            break;
+        case ControlKind::List:
+            if (c.listIndex < 0) return refuse();
+            out.stores.emplace_back(*entry, std::to_string(c.listIndex));
+            break;
+        case ControlKind::HoursMinutes: {
+            const auto v = TimeFieldValue(c.text);
+            if (!v) return refuse();
+            out.stores.emplace_back(*entry, *v);
+            break;
+        }
+        case ControlKind::Date: {
+            if (c.text.size() < 10) return refuse();
+            const std::string parts[] = {c.text.substr(0, 2), c.text.substr(3, 2), c.text.substr(6, 4)};
+            for (const auto& p : parts)
+                if (!IsNumeric(p)) return refuse();
+            for (int k = 0; k < 3; ++k) out.stores.emplace_back(*entry + k, parts[k]);
+            break;
+        }
+        }
+    }
+    out.ok = true;
+    return out;
+}
+
 }  // namespace PHEditorRules

@@ -71,4 +71,44 @@ bool MinOutputAccepted(const std::string& minText, const std::string& maxText);
 // or up within low..high (an empty or non-numeric text counts as high).
 std::string SpinStep(const std::string& text, int low, int high, bool up);
 
+// ---------------------------------------------------------------- saving
+
+// The controls that Set stores, in the order they are handled.
+enum class SaveControl {
+    CheckCtrlEnabled, TextMaxAlarm, TextMinAlarm, ComboRelay0, TextSetPoint0, TextHysteresis0,
+    TextDeviation0, TextResetTime0, TextRateTime0, ComboRelay1, TextSetPoint1, TextHysteresis1,
+    TextDeviation1, TextResetTime1, TextRateTime1, TextPropControl, MaskEdBoxAlarm, TextRelayOnTime,
+    ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue, MaskEdBoxDate, MaskEdBoxTime, Count
+};
+enum class ControlKind { Check, Text, List, HoursMinutes, Date };
+
+struct SaveStep {
+    SaveControl control;
+    ControlKind kind;
+    int messageText;  // language text shown when the content is refused (0: none)
+    int tab;          // page brought to the front for it
+};
+const std::array<SaveStep, static_cast<int>(SaveControl::Count)>& SaveSteps();
+
+// What one control holds when Set is pressed: text of boxes, "1"/"0" of the
+// check box, the selected position of lists (-1 none).
+struct ControlContent {
+    bool enabled = false;
+    std::string tag;
+    std::string text;
+    int listIndex = -1;
+    bool checked = false;
+};
+
+struct SaveOutcome {
+    bool ok = false;
+    int failedStep = -1;                              // index into SaveSteps() when refused
+    std::vector<std::pair<int, std::string>> stores;  // entry, Value to store
+};
+
+// Checks every enabled control in order and collects the values to store. The
+// caller stores them only when all pass, so a refused field never leaves part
+// of the edit in the command table.
+SaveOutcome CollectValues(const std::array<ControlContent, static_cast<int>(SaveControl::Count)>& controls);
+
 }  // namespace PHEditorRules

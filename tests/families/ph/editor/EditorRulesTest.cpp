@@ -146,3 +146,74 @@ TEST(FieldChecks, SpinButtonStaysWithinTheRange) {
     for (const auto& c : cases)
         EXPECT_EQ(SpinStep(c.text, 1, 99, c.up), c.result) << c.text << (c.up ? " up" : " down");
 }
+
+namespace {
+using Controls = std::array<ControlContent, static_cast<int>(SaveControl::Count)>;
+ControlContent& At(Controls& c, SaveControl k) { return c[static_cast<int>(k)]; }
+
+// A "523"-like dialog: some controls disabled, every enabled one filled.
+Controls FilledDialog() {
+    Controls c;
+    auto set = [&](SaveControl k, const char* tag, const char* text, int list = -1) {
+        ControlContent& x = At(c, k);
+        x.enabled = true;
+        x.tag = tag;
+        x.text = text;
+        x.listIndex = list;
+    };
+    set(SaveControl::CheckCtrlEnabled, "48", "");
+    At(c, SaveControl::CheckCtrlEnabled).checked = true;
+    set(SaveControl::ComboRelay0, "49", "", 2);
+    set(SaveControl::TextSetPoint0, "50", "7.00");
+    set(SaveControl::TextDeviation0, "51", "0.50");
+    set(SaveControl::TextMaxAlarm, "54", "9.00");
+    set(SaveControl::TextMinAlarm, "55", "5.00");
+    set(SaveControl::MaskEdBoxAlarm, "56", "01:30");
+    set(SaveControl::ComboAnalogOutput, "57", "", 2);
+    set(SaveControl::MaskEdBoxDate, "58", "29/02/2024");
+    set(SaveControl::MaskEdBoxTime, "61", "09:05");
+    return c;
+}
+}  // namespace
+
+TEST(SaveValues, EnabledControlsGiveTheirEntriesInStoredForm) {
+    const SaveOutcome out = CollectValues(FilledDialog());
+    ASSERT_TRUE(out.ok);
+    const std::vector<std::pair<int, std::string>> expected{
+        {48, "1"},  {54, "9.00"}, {55, "5.00"}, {49, "2"},  {50, "7.00"}, {51, "0.50"}, {56, "0130"},
+        {57, "2"},  {58, "29"},   {59, "02"},   {60, "2024"}, {61, "0905"}};
+    EXPECT_EQ(out.stores, expected);
+}
+
+TEST(SaveValues, ARefusedControlStopsTheWalkAndStoresNothing) {
+    struct {
+        SaveControl control;
+        const char* text;
+        int list;
+        int message, tab;
+    } cases[] = {
+        {SaveControl::TextMaxAlarm, "", -1, 767, 1},
+        {SaveControl::TextSetPoint0, "7.0x", -1, 737, 1},
+        {SaveControl::ComboRelay0, "", -1, 769, 1},
+        {SaveControl::MaskEdBoxAlarm, "0_:30", -1, 728, 1},
+        {SaveControl::ComboAnalogOutput, "", -1, 782, 2},
+        {SaveControl::MaskEdBoxDate, "29/0_/2024", -1, 731, 3},
+        {SaveControl::MaskEdBoxTime, "__:__", -1, 732, 3},
+    };
+    for (const auto& k : cases) {
+        Controls c = FilledDialog();
+        At(c, k.control).text = k.text;
+        At(c, k.control).listIndex = k.list;
+        const SaveOutcome out = CollectValues(c);
+        EXPECT_FALSE(out.ok);
+        ASSERT_GE(out.failedStep, 0);
+        EXPECT_EQ(SaveSteps()[out.failedStep].control, k.control);
+        EXPECT_EQ(SaveSteps()[out.failedStep].messageText, k.message);
+        EXPECT_EQ(SaveSteps()[out.failedStep].tab, k.tab);
+        EXPECT_TRUE(out.stores.empty());
+    }
+    // A disabled control is skipped whatever it holds.
+    Controls c = FilledDialog();
+    At(c, SaveControl::TextHysteresis0).text = "garbage";
+    EXPECT_TRUE(CollectValues(c).ok);
+}
