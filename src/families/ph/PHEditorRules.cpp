@@ -152,6 +152,15 @@ std::string FormatPattern(double value, const std::string& pattern) {
     return s;
 }
 
+std::string GeneralForm(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string s = buf;
+    const auto p = s.find('.');
+    if (p != std::string::npos && !LocaleDecimal.empty()) s.replace(p, 1, LocaleDecimal);
+    return s;
+}
+
 namespace {
 std::optional<int> WholeField(const std::string& text, size_t pos, size_t len) {
     if (text.size() < pos + len) return std::nullopt;

@@ -49,6 +49,9 @@ std::optional<double> ToNumber(const std::string& text);
 // decimal point ("#0.00", "##0.0", "#0"), rounded, with the regional separator.
 std::string FormatPattern(double value, const std::string& pattern);
 
+// A number in general form (07.50 -> 7.5, 3.0 -> 3) with the regional separator.
+std::string GeneralForm(double value);
+
 // The device date "dd/mm/yyyy": accepted when day, month and year are numbers,
 // 1997 <= year <= 2099, the month 1..12 and the day within the month.
 bool DateAccepted(const std::string& text);
