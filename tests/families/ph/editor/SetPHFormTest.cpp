@@ -16,6 +16,9 @@
 #include "engine/LifeState.h"
 #include "families/ph/SetPHForm.h"
 #include "registry/DeviceRecord.h"
+#include "services/LanguageTexts.h"
+
+#include <memory>
 
 using namespace PHTest;
 
@@ -77,6 +80,15 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         EXPECT_EQ(T(form.TextSetPoint[0]), before);
         EXPECT_NE(CommandTable[4][sp].State, 2);
 
+        // A minimum alarm equal to the maximum: refused with its message, old value back.
+        const std::string minBefore = T(form.TextMinAlarm);
+        wire.boxes.shown.clear();
+        Type(form, form.TextMinAlarm, T(form.TextMaxAlarm));
+        ASSERT_EQ(wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(wire.boxes.shown[0].prompt, LanguageTexts(753));
+        EXPECT_EQ(form.SSTabDevice->currentIndex(), 1);
+        EXPECT_EQ(T(form.TextMinAlarm), minBefore);
+
         // Two valid edits: the max alarm up to its top, the setpoint to a value within it.
         Type(form, form.TextMaxAlarm, "13.5");
         EXPECT_EQ(T(form.TextMaxAlarm), "13.50");
@@ -115,4 +127,94 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         form.close();
         EXPECT_EQ(Devices[4].SettingsWindowOpen, 0);
     }
+}
+
+namespace {
+// A "ZO642 423" device with its engine tables but no live view.
+class SetPHFormOffline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngine();
+        wire = std::make_unique<Wire>();
+        AddDevice(4, 9, "ZO642", "423");
+        P_items = PHCode::SettingItems{};
+        PHCode::RunVariantProcedure("Init_PH642_423", 4, P_items);
+        LanguageTexts[749] = "max first";
+        LanguageTexts[753] = "min below max";
+        LanguageTexts[767] = "bad max alarm";
+        LanguageTexts[723] = "try again";
+    }
+    void TearDown() override {
+        wire.reset();
+        ResetEngine();
+    }
+    std::unique_ptr<Wire> wire;
+    PHCode::SettingItems P_items;
+};
+}  // namespace
+
+TEST_F(SetPHFormOffline, PartnerRulesAndTheDateField) {
+    SetPHForm form(4);
+    auto& boxes = wire->boxes;
+    form.TextMaxAlarm->setText("8.00");
+    form.TextMinAlarm->setText("6.00");
+    const int minTag = SetPHForm::Tag(form.TextMinAlarm);
+    // Equal to the maximum: refused from the minimum's side with its message.
+    Devices[4].DeviceWindowOpen = 0;  // the device window cannot check: partner rules still need numbers
+    form.FieldFocusIn(form.TextMinAlarm);
+    form.TextMinAlarm->setText("8.00");
+    form.FieldFocusOut(form.TextMinAlarm);
+    EXPECT_EQ(form.TextMinAlarm->text().toStdString(), "8");  // unchecked: general form, unmarked
+    EXPECT_NE(CommandTable[4][minTag].State, 2);
+
+    // The maximum empty: touching the minimum sends the operator to the maximum.
+    form.TextMaxAlarm->clear();
+    form.FieldFocusIn(form.TextMinAlarm);
+    form.TextMinAlarm->setText("5");
+    form.MinFieldTouched(form.TextMinAlarm);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, "max first");
+    EXPECT_EQ(form.TextMinAlarm->text().toStdString(), "8");
+
+    // The date works without the device window: refused dates come back, a
+    // changed accepted date marks day, month and year.
+    const int day = SetPHForm::Tag(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("01/01/2024");
+    form.FieldFocusIn(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("29/02/2023");
+    form.FieldFocusOut(form.MaskEdBoxDate);
+    EXPECT_EQ(form.MaskEdBoxDate->text().toStdString(), "01/01/2024");
+    EXPECT_NE(CommandTable[4][day].State, 2);
+    form.FieldFocusIn(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("29/02/2024");
+    form.FieldFocusOut(form.MaskEdBoxDate);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(CommandTable[4][day + k].State, 2);
+}
+
+TEST_F(SetPHFormOffline, SaveRefusesABadFieldAndStoresNothing) {
+    SetPHForm form(4);
+    auto& boxes = wire->boxes;
+    form.ComboRelay[0]->setCurrentIndex(1);
+    form.ComboRelay[1]->setCurrentIndex(0);
+    form.ComboAnalogOutput->setCurrentIndex(2);
+    for (QLineEdit* e : {form.TextSetPoint[0], form.TextHysteresis[0], form.TextDeviation[0], form.TextResetTime[0],
+                         form.TextRateTime[0], form.TextSetPoint[1], form.TextHysteresis[1], form.TextDeviation[1],
+                         form.TextResetTime[1], form.TextRateTime[1], form.TextPropControl, form.TextRelayOnTime,
+                         form.TextMinOutputValue, form.TextMaxOutputValue, form.TextMinAlarm})
+        e->setText("1");
+    form.MaskEdBoxAlarm->setText("01:30");
+    form.MaskEdBoxDate->setText("01/02/2024");
+    form.MaskEdBoxTime->setText("12:00");
+    form.TextMaxAlarm->setText("");
+    const int sp = SetPHForm::Tag(form.TextSetPoint[0]);
+    CommandTable[4][sp].Value = Variant(7.0);
+    EXPECT_FALSE(form.SaveInformation());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, "bad max alarm\rtry again");
+    EXPECT_EQ(form.SSTabDevice->currentIndex(), 1);
+    EXPECT_EQ(CommandTable[4][sp].Value.ToDouble(), 7.0);  // nothing stored
+    // All fields fine but no live view: the relay check cannot run, nothing stored.
+    form.TextMaxAlarm->setText("14");
+    EXPECT_FALSE(form.SaveInformation());
+    EXPECT_EQ(CommandTable[4][sp].Value.ToDouble(), 7.0);
 }
