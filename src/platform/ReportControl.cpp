@@ -1,5 +1,7 @@
 #include "platform/ReportControl.h"
 
+#include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -14,18 +16,13 @@
 #include "platform/ReportLayout.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
+#include "platform/Workbook.h"
 
 namespace fs = std::filesystem;
 
 namespace Platform {
 
 namespace {
-
-ReportSpreadsheetWriter& SpreadsheetWriter()
-{
-    static ReportSpreadsheetWriter writer;
-    return writer;
-}
 
 ReportContext CurrentContext()
 {
@@ -61,7 +58,33 @@ void WriteTextFile(const std::string& path, const std::string& text)
 
 }  // namespace
 
-void SetReportSpreadsheetWriter(ReportSpreadsheetWriter writer) { SpreadsheetWriter() = std::move(writer); }
+void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path)
+{
+    std::vector<std::string> columns = document.headings;
+    columns.resize(document.fieldNames.size());
+    for (size_t i = 0; i < columns.size(); ++i)
+        if (columns[i].empty()) columns[i] = document.fieldNames[i];
+    try {
+        Workbook book = Workbook::Create();
+        WorkSheet& sheet = book.AddSheet("Report", columns);
+        for (const auto& row : document.rows) {
+            std::vector<CellValue> cells;
+            for (const auto& text : row) {
+                // Plain decimal numbers become numbers; everything else stays text.
+                const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos &&
+                                   std::isdigit(static_cast<unsigned char>(text.back()));
+                char* end = nullptr;
+                const double number = plain ? std::strtod(text.c_str(), &end) : 0;
+                const bool numeric = plain && end && *end == '\0';
+                cells.push_back(numeric ? CellValue::Number(number) : CellValue::Text(text));
+            }
+            sheet.AppendRecord(cells);
+        }
+        book.SaveAs(path);
+    } catch (const WorkbookError& e) {
+        throw ReportError(ReportErrOutputFile, e.what(), path);
+    }
+}
 
 ReportControl::ReportControl() = default;
 
@@ -126,18 +149,7 @@ void ReportControl::Run()
         if (PrintFileName.empty())
             throw ReportError(ReportErrOutputFile, "no file name for the export", PrintFileName);
         if (PrintFileType == ReportFileSpreadsheet) {
-            if (!SpreadsheetWriter())
-                throw ReportError(ReportErrEngine, "spreadsheet export is not available", PrintFileName);
-            std::vector<std::vector<std::string>> rows;
-            if (!doc.headings.empty()) rows.push_back(doc.headings);
-            rows.insert(rows.end(), doc.rows.begin(), doc.rows.end());
-            try {
-                SpreadsheetWriter()(PrintFileName, rows);
-            } catch (const ReportError&) {
-                throw;
-            } catch (const std::exception& e) {
-                throw ReportError(ReportErrOutputFile, e.what(), PrintFileName);
-            }
+            WriteReportSpreadsheet(doc, PrintFileName);
         } else if (PrintFileType == ReportFilePdf) {
             ReportRenderer(doc).WritePdf(PrintFileName);
         } else {

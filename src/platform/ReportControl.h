@@ -23,12 +23,11 @@ struct ReportDocument;
 enum ReportDestination : int { ReportToWindow = 0, ReportToPrinter = 1, ReportToFile = 2 };
 enum ReportFileType : int { ReportFilePdf = 1, ReportFileText = 2, ReportFileSpreadsheet = 3 };
 
-// Writes the spreadsheet export: one sheet, the first row the column headings.
-// Installed by the workbook layer's owner; none installed makes a spreadsheet
-// export fail with 20526.
-using ReportSpreadsheetWriter =
-    std::function<void(const std::string& path, const std::vector<std::vector<std::string>>& rows)>;
-void SetReportSpreadsheetWriter(ReportSpreadsheetWriter writer);
+// Writes the spreadsheet export of a report: one sheet "Report" whose first row
+// names the columns (their headings, else the fields' names) and one row per
+// detail line, numbers as numbers. Throws ReportError 20514 when the file cannot
+// be written.
+void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path);
 
 class ReportControl {
 public:

@@ -10,6 +10,7 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
+#include "platform/Workbook.h"
 #include "services/LanguageTexts.h"
 
 using Platform::Database;
@@ -109,13 +110,10 @@ TEST_F(SettingsReportPrint, ExportChoosesTheFileTypeByItsName)
     Global::PutSettingsIntoSettingsMDB();
     Platform::ReportControl control;
     Reports::PrepareSettingsReport(control);
-    std::string sheetPath;
-    Platform::SetReportSpreadsheetWriter(
-        [&](const std::string& p, const std::vector<std::vector<std::string>>&) { sheetPath = p; });
     Reports::ExportReportFile(control, folder.File("Device05.XLS"));
-    Platform::SetReportSpreadsheetWriter({});
-    EXPECT_EQ(sheetPath, folder.File("Device05.XLS"));
-    EXPECT_FALSE(folder.Exists("Device05.XLS"));
+    Platform::Workbook book = Platform::Workbook::Open(folder.File("Device05.XLS"));
+    ASSERT_EQ(book.Sheet("Report").RecordCount(), 2u);
+    EXPECT_EQ(book.Sheet("Report").Cell(1, 0).ToText(), Global::SettingsLines[250]);
 
     Reports::ExportReportFile(control, folder.File("Device05.txt"));
     const std::string text = folder.ReadFile("Device05.txt");

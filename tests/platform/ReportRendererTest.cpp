@@ -29,6 +29,7 @@
 #include "platform/ReportLayout.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
+#include "platform/Workbook.h"
 
 namespace fs = std::filesystem;
 using namespace Platform;
@@ -335,31 +336,47 @@ TEST_F(SettingsReport, TextExportWritesTheSameLines)
     }
 }
 
-TEST_F(SettingsReport, SpreadsheetExportGoesThroughTheWorkbookWriter)
+TEST_F(SettingsReport, SpreadsheetExportWritesAWorkbook)
 {
     StoreLines(4);
     ReportControl c = Control();
     c.Destination = ReportToFile;
     c.PrintFileType = ReportFileSpreadsheet;
     c.PrintFileName = folder.File("Device12.xls");
+    c.Run();
+    Workbook book = Workbook::Open(folder.File("Device12.xls"));
+    ASSERT_TRUE(book.HasSheet("Report$"));
+    WorkSheet& sheet = book.Sheet("Report$");
+    EXPECT_EQ(sheet.Columns(), std::vector<std::string>{"Line"});  // no heading: the field's name
+    ASSERT_EQ(sheet.RecordCount(), 4u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(sheet.Cell(i, 0).ToText(), SettingLine(static_cast<int>(i) + 1));
+
+    c.PrintFileName = folder.File("no-such-folder/Device12.xls");
     try {
         c.Run();
         FAIL() << "no error";
     } catch (const ReportError& e) {
-        EXPECT_EQ(e.Code(), ReportErrEngine);
+        EXPECT_EQ(e.Code(), ReportErrOutputFile);
     }
-    std::vector<std::vector<std::string>> written;
-    std::string path;
-    SetReportSpreadsheetWriter([&](const std::string& p, const std::vector<std::vector<std::string>>& rows) {
-        path = p;
-        written = rows;
-    });
-    c.Run();
-    SetReportSpreadsheetWriter({});
-    EXPECT_EQ(path, folder.File("Device12.xls"));
-    ASSERT_EQ(written.size(), 4u);
-    EXPECT_EQ(written[0], std::vector<std::string>{SettingLine(1)});
-    EXPECT_EQ(written[3], std::vector<std::string>{SettingLine(4)});
+}
+
+TEST(ReportSpreadsheet, HeadingsNamesAndNumbers)
+{
+    TestSupport::TempProgramFolder folder;
+    ReportDocument doc;
+    doc.fieldNames = {"Stamp", "Value", "Remark"};
+    doc.headings = {"Date", "pH", ""};
+    doc.rows = {{"2026-01-02", "7.05", "inf"}, {"2026-01-03", "-1.5e2", "12 mg"}};
+    WriteReportSpreadsheet(doc, folder.File("log.xlsx"));
+    Workbook book = Workbook::Open(folder.File("log.xlsx"));
+    WorkSheet& sheet = book.Sheet("Report");
+    EXPECT_EQ(sheet.Columns(), (std::vector<std::string>{"Date", "pH", "Remark"}));
+    ASSERT_EQ(sheet.RecordCount(), 2u);
+    EXPECT_TRUE(sheet.Cell(0, 0).IsText());
+    EXPECT_DOUBLE_EQ(sheet.Cell(0, 1).AsNumber(), 7.05);
+    EXPECT_DOUBLE_EQ(sheet.Cell(1, 1).AsNumber(), -150);
+    EXPECT_TRUE(sheet.Cell(0, 2).IsText());
+    EXPECT_EQ(sheet.Cell(1, 2).ToText(), "12 mg");
 }
 
 TEST_F(SettingsReport, FailuresComeBackWithTheEngineNumbers)
