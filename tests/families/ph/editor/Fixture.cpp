@@ -1,0 +1,3 @@
+// The basic pH family's test fixture (engine against the simulator), shared
+// with the settings editor's tests.
+#include "../PHFixture.cpp"

@@ -1,0 +1,220 @@
+// The settings editor offscreen against the simulated instrument: model set-up,
+// loading, field checks, Set with its read-back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "../PHFixture.h"
+#include "app/AppState.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "families/ph/SetPHForm.h"
+#include "registry/DeviceRecord.h"
+#include "services/LanguageTexts.h"
+
+#include <memory>
+
+using namespace PHTest;
+
+namespace {
+
+std::string T(const QLineEdit* e) { return e->text().toStdString(); }
+
+// Leaves the field after typing text into it, as the operator does.
+void Type(SetPHForm& f, QLineEdit* e, const std::string& text) {
+    f.FieldFocusIn(e);
+    e->setText(QString::fromStdString(text));
+    f.FieldFocusOut(e);
+}
+
+class SetPHFormOnline : public ::testing::Test {
+protected:
+    void SetUp() override { ResetEngine(); }
+    void TearDown() override { ResetEngine(); }
+};
+
+}  // namespace
+
+TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
+    struct Model {
+        const char *type, *variant;
+    } models[] = {{"ZI640", "222"}, {"ZO642", "523"}};
+    for (const auto& m : models) {
+        SCOPED_TRACE(std::string(m.type) + m.variant);
+        ResetEngine();
+        Wire wire;
+        AddDevice(4, 9, m.type, m.variant);
+        kvsim::PHInstrument& inst = wire.AddInstrument(9, m.type, m.variant);
+        ASSERT_NE(wire.Open(4), nullptr);
+        AppState::SelectedDevice = 4;
+        SetPHForm form(4);
+        EXPECT_EQ(Devices[4].SettingsWindow, &form);
+        const int sp = SetPHForm::Tag(form.TextSetPoint[0]);
+        const int maxA = SetPHForm::Tag(form.TextMaxAlarm);
+        ASSERT_GT(sp, 0);
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][sp].Valid && CommandTable[4][maxA].Valid &&
+                                               !T(form.TextSetPoint[0]).empty(); },
+                                  20));
+        // A setting the model lacks is disabled.
+        if (std::string(m.variant) == "523") {
+            EXPECT_FALSE(form.TextHysteresis[0]->isEnabled());
+            EXPECT_FALSE(form.TextRelayOnTime->isEnabled());
+            EXPECT_FALSE(form.FrameRelay2->isEnabled());
+        } else {
+            EXPECT_FALSE(form.TextResetTime[0]->isEnabled());
+            EXPECT_TRUE(form.ComboRelay[1]->isEnabled());
+            EXPECT_FALSE(form.LabelAnalogOutputCapability->isHidden());
+            EXPECT_FALSE(form.TextMinOutputValue->isEnabled());
+        }
+        EXPECT_NE(form.LabelType->text().toStdString(), "-");
+
+        // Out of range: refused, the old value returns, nothing is marked.
+        const std::string before = T(form.TextSetPoint[0]);
+        Type(form, form.TextSetPoint[0], "999");
+        EXPECT_EQ(T(form.TextSetPoint[0]), before);
+        EXPECT_NE(CommandTable[4][sp].State, 2);
+
+        // A minimum alarm equal to the maximum: refused with its message, old value back.
+        const std::string minBefore = T(form.TextMinAlarm);
+        wire.boxes.shown.clear();
+        Type(form, form.TextMinAlarm, T(form.TextMaxAlarm));
+        ASSERT_EQ(wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(wire.boxes.shown[0].prompt, LanguageTexts(753));
+        EXPECT_EQ(form.SSTabDevice->currentIndex(), 1);
+        EXPECT_EQ(T(form.TextMinAlarm), minBefore);
+
+        // Two valid edits: the max alarm up to its top, the setpoint to a value within it.
+        Type(form, form.TextMaxAlarm, "13.5");
+        EXPECT_EQ(T(form.TextMaxAlarm), "13.50");
+        Type(form, form.TextSetPoint[0], "7,25");
+        EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
+        EXPECT_EQ(CommandTable[4][sp].State, 2);
+        EXPECT_EQ(CommandTable[4][maxA].State, 2);
+        // A refresh from the engine keeps the edits not yet sent.
+        form.LoadInformation();
+        EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
+
+        inst.requests.clear();
+        form.CmdSet();
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][sp].State != 2 && CommandTable[4][maxA].State != 2 &&
+                                               !SettingsTransferPending; },
+                                  30));
+        wire.RunSeconds(3);
+        std::vector<std::string> kinds;
+        for (const auto& r : inst.requests) {
+            if (r.find("PWD") != std::string::npos) kinds.push_back("PWD");
+            else if (r.find("SET") != std::string::npos) kinds.push_back("SET");
+            else if (r.find("GET") != std::string::npos && !kinds.empty() && kinds.back() != "GET") kinds.push_back("GET");
+        }
+        // The password first, one SET per changed entry, then the read-back.
+        ASSERT_FALSE(kinds.empty());
+        EXPECT_EQ(kinds.front(), "PWD") << ::testing::PrintToString(inst.requests);
+        const auto sets = std::count(kinds.begin(), kinds.end(), "SET");
+        EXPECT_EQ(sets, 2) << ::testing::PrintToString(inst.requests);
+        const auto lastSet = std::find(kinds.rbegin(), kinds.rend(), "SET");
+        const auto firstGet = std::find(kinds.begin(), kinds.end(), "GET");
+        ASSERT_NE(firstGet, kinds.end());
+        EXPECT_GT(firstGet - kinds.begin(), kinds.rend() - lastSet - 1);
+        form.LoadInformation();
+        EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
+        EXPECT_EQ(T(form.TextMaxAlarm), "13.50");
+        form.close();
+        EXPECT_EQ(Devices[4].SettingsWindowOpen, 0);
+    }
+}
+
+namespace {
+// A "ZO642 423" device with its engine tables but no live view.
+class SetPHFormOffline : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetEngine();
+        wire = std::make_unique<Wire>();
+        AddDevice(4, 9, "ZO642", "423");
+        P_items = PHCode::SettingItems{};
+        PHCode::RunVariantProcedure("Init_PH642_423", 4, P_items);
+        LanguageTexts[749] = "max first";
+        LanguageTexts[753] = "min below max";
+        LanguageTexts[767] = "bad max alarm";
+        LanguageTexts[723] = "try again";
+    }
+    void TearDown() override {
+        wire.reset();
+        ResetEngine();
+    }
+    std::unique_ptr<Wire> wire;
+    PHCode::SettingItems P_items;
+};
+}  // namespace
+
+TEST_F(SetPHFormOffline, PartnerRulesAndTheDateField) {
+    SetPHForm form(4);
+    auto& boxes = wire->boxes;
+    form.TextMaxAlarm->setText("8.00");
+    form.TextMinAlarm->setText("6.00");
+    const int minTag = SetPHForm::Tag(form.TextMinAlarm);
+    // Equal to the maximum: refused from the minimum's side with its message.
+    Devices[4].DeviceWindowOpen = 0;  // the device window cannot check: partner rules still need numbers
+    form.FieldFocusIn(form.TextMinAlarm);
+    form.TextMinAlarm->setText("8.00");
+    form.FieldFocusOut(form.TextMinAlarm);
+    EXPECT_EQ(form.TextMinAlarm->text().toStdString(), "8");  // unchecked: general form, unmarked
+    EXPECT_NE(CommandTable[4][minTag].State, 2);
+
+    // The maximum empty: touching the minimum sends the operator to the maximum.
+    form.TextMaxAlarm->clear();
+    form.FieldFocusIn(form.TextMinAlarm);
+    form.TextMinAlarm->setText("5");
+    form.MinFieldTouched(form.TextMinAlarm);
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, "max first");
+    EXPECT_EQ(form.TextMinAlarm->text().toStdString(), "8");
+
+    // The date works without the device window: refused dates come back, a
+    // changed accepted date marks day, month and year.
+    const int day = SetPHForm::Tag(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("01/01/2024");
+    form.FieldFocusIn(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("29/02/2023");
+    form.FieldFocusOut(form.MaskEdBoxDate);
+    EXPECT_EQ(form.MaskEdBoxDate->text().toStdString(), "01/01/2024");
+    EXPECT_NE(CommandTable[4][day].State, 2);
+    form.FieldFocusIn(form.MaskEdBoxDate);
+    form.MaskEdBoxDate->setText("29/02/2024");
+    form.FieldFocusOut(form.MaskEdBoxDate);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(CommandTable[4][day + k].State, 2);
+}
+
+TEST_F(SetPHFormOffline, SaveRefusesABadFieldAndStoresNothing) {
+    SetPHForm form(4);
+    auto& boxes = wire->boxes;
+    form.ComboRelay[0]->setCurrentIndex(1);
+    form.ComboRelay[1]->setCurrentIndex(0);
+    form.ComboAnalogOutput->setCurrentIndex(2);
+    for (QLineEdit* e : {form.TextSetPoint[0], form.TextHysteresis[0], form.TextDeviation[0], form.TextResetTime[0],
+                         form.TextRateTime[0], form.TextSetPoint[1], form.TextHysteresis[1], form.TextDeviation[1],
+                         form.TextResetTime[1], form.TextRateTime[1], form.TextPropControl, form.TextRelayOnTime,
+                         form.TextMinOutputValue, form.TextMaxOutputValue, form.TextMinAlarm})
+        e->setText("1");
+    form.MaskEdBoxAlarm->setText("01:30");
+    form.MaskEdBoxDate->setText("01/02/2024");
+    form.MaskEdBoxTime->setText("12:00");
+    form.TextMaxAlarm->setText("");
+    const int sp = SetPHForm::Tag(form.TextSetPoint[0]);
+    CommandTable[4][sp].Value = Variant(7.0);
+    EXPECT_FALSE(form.SaveInformation());
+    ASSERT_FALSE(boxes.shown.empty());
+    EXPECT_EQ(boxes.shown.back().prompt, "bad max alarm\rtry again");
+    EXPECT_EQ(form.SSTabDevice->currentIndex(), 1);
+    EXPECT_EQ(CommandTable[4][sp].Value.ToDouble(), 7.0);  // nothing stored
+    // All fields fine but no live view: the relay check cannot run, nothing stored.
+    form.TextMaxAlarm->setText("14");
+    EXPECT_FALSE(form.SaveInformation());
+    EXPECT_EQ(CommandTable[4][sp].Value.ToDouble(), 7.0);
+}
