@@ -494,8 +494,12 @@ void OpenOptions(int16_t device, int captionText) {
             return;
         }
     }
+    OpenOptionsWithSuffix(device, " - " + Text(captionText).toStdString() + "  " + std::to_string(device));
+}
+
+void OpenOptionsWithSuffix(int16_t device, const std::string& captionSuffix) {
     OptionPHForm dlg(device, Devices.at(device).DeviceType);
-    dlg.setWindowTitle(dlg.windowTitle() + " - " + Text(captionText) + "  " + QString::number(device));
+    dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(captionSuffix));
     dlg.exec();
 }
 
