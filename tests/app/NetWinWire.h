@@ -1,4 +1,5 @@
 #pragma once
+#include "EngineReset.h"
 // The main window with its network window, the engine in a known state and the
 // instrument simulator on a pseudo-terminal, stepped by a manual clock: each
 // window-event pump of a waiting connect runs one 20 ms tick. A generic device
@@ -78,33 +79,13 @@ protected:
 };
 
 inline void ResetEngine() {
-    for (DeviceRecord& d : Devices) d = DeviceRecord{};
-    for (PollingState& p : PollingStates) p = PollingState{};
-    Init::InitCommandTable();
-    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
-    DeviceLinks.Clear();
-    Scheduler::Reset();
-    Comm::MSComm1().SetPortOpen(false);
-    CommMode = 0;
-    ComPort = 1;
-    BaudRate = 9600;
-    CelvoxLink = 0;
-    WorkOnline = -1;
-    PortNotOpen = -1;
-    AfterConnectRefreshDone.fill(0);
-    LastAnswer = QueuedCommand{};
-    ResetLifeState();
-    LifeHooks::ResetAll();
-    WaitForm::CloseCurrent();
+    TestSupport::ResetEngineState();
     Locations = {};
     TreeNodes = {};
     WindowEntries = {};
     AppState::ConnectingAll = 0;
     AppState::AskLogFileName = 0;
     AppClosing = 0;
-    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-    LanguageSection = EnglishLanguageSection;
-    Global::LoadLanguageTexts();
 }
 
 class Wire : public Platform::ShellService {

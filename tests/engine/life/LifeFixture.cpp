@@ -1,5 +1,7 @@
 #include "LifeFixture.h"
 
+#include "EngineReset.h"
+
 #include <QCloseEvent>
 
 #include <unistd.h>
@@ -23,42 +25,7 @@
 
 namespace LifeTest {
 
-void ResetEngine() {
-    for (DeviceRecord& d : Devices) {
-        d = DeviceRecord{};
-        d.Address = 100;
-        d.MaxTimeDevAccess = 2000;
-        d.MaxCmdSent = 7;
-        d.MaxAttemptDevice = 3;
-        d.IdentState = 2;
-        d.Commtype = 2;
-        d.DisplaySettingTime = 10;
-        d.InstrSettingTime = 10;
-        d.LogTime = 10;
-        d.DeviceType = "0";
-        d.DeviceModel = "0";
-    }
-    for (PollingState& p : PollingStates) p = PollingState{};
-    Init::InitCommandTable();
-    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
-    DeviceLinks.Clear();
-    Scheduler::Reset();
-    Comm::MSComm1().SetPortOpen(false);
-    CommMode = 0;
-    ComPort = 1;
-    BaudRate = 9600;
-    CelvoxLink = 0;
-    WorkOnline = -1;
-    PortNotOpen = -1;
-    AfterConnectRefreshDone.fill(0);
-    LastAnswer = QueuedCommand{};
-    ResetLifeState();
-    LifeHooks::ResetAll();
-    WaitForm::CloseCurrent();
-    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-    LanguageSection = EnglishLanguageSection;
-    Global::LoadLanguageTexts();
-}
+void ResetEngine() { TestSupport::ResetEngineState(); }
 
 std::string Text(int n) { return LanguageTexts(n); }
 
