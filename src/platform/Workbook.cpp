@@ -653,7 +653,7 @@ struct Workbook::Impl {
             } else {
                 for (auto r : children(si, "r")) s += child(r, "t").text().get();
             }
-            sharedStrings->push_back(decodeEscapes(s));
+            sharedStrings->push_back(decodeEscapes(std::move(s)));
         }
     }
 
@@ -795,7 +795,7 @@ struct WorkSheet::Impl {
 
     CellValue readCell(pugi::xml_node c)
     {
-        std::string t = attr(c, "t").value();
+        std::string_view t = attr(c, "t").value();
         auto v = child(c, "v");
         if (t == "inlineStr") {
             auto is = child(c, "is");
@@ -806,22 +806,22 @@ struct WorkSheet::Impl {
             } else {
                 for (auto r : children(is, "r")) s += child(r, "t").text().get();
             }
-            return CellValue::Text(decodeEscapes(s));
+            return CellValue::Text(decodeEscapes(std::move(s)));
         }
         if (!v) return CellValue();
-        std::string text = v.text().get();
+        std::string_view text = v.text().get();
         if (t == "s") {
             book->loadStrings();
-            std::size_t idx = std::strtoul(text.c_str(), nullptr, 10);
+            std::size_t idx = std::strtoul(v.text().get(), nullptr, 10);
             if (idx >= book->sharedStrings->size())
-                fail(WorkbookErrorKind::Damaged, "damaged workbook: text " + text + " is missing");
+                fail(WorkbookErrorKind::Damaged, "damaged workbook: text " + std::string(text) + " is missing");
             return CellValue::Text((*book->sharedStrings)[idx]);
         }
-        if (t == "str" || t == "e") return CellValue::Text(decodeEscapes(text));
+        if (t == "str" || t == "e") return CellValue::Text(decodeEscapes(std::string(text)));
         if (t == "b") return CellValue::Boolean(text == "1" || text == "true");
         double num = 0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), num);
-        if (res.ec != std::errc()) fail(WorkbookErrorKind::Damaged, "damaged workbook: bad number " + text);
+        if (res.ec != std::errc()) fail(WorkbookErrorKind::Damaged, "damaged workbook: bad number " + std::string(text));
         auto s = attr(c, "s");
         if (s) {
             auto kind = book->styleKind(s.as_int());
@@ -834,7 +834,8 @@ struct WorkSheet::Impl {
     {
         StoredRow stored;
         std::size_t col = 0;
-        for (auto c : children(row, "c")) {
+        for (auto c = row.first_child(); c; c = c.next_sibling()) {
+            if (c.type() != pugi::node_element || localName(c.name()) != "c") continue;
             std::size_t cc = col, rr = number;
             auto ref = attr(c, "r");
             if (ref && !parseRef(ref.value(), cc, rr))
@@ -853,27 +854,68 @@ struct WorkSheet::Impl {
     {
         load();
         if (parsed) return;
-        pugi::xml_document doc;
-        std::string wrapped;
-        wrapped.reserve(bodyView().size() + added.size() + 8);
-        wrapped += "<d>";
-        wrapped += bodyView();
-        wrapped += added;
-        wrapped += "</d>";
-        parseXml(doc, wrapped, part);
-        rows.clear();
+        std::string text;
+        text.reserve(bodyView().size() + added.size());
+        text += bodyView();
+        text += added;
         std::size_t next = 1;
-        for (auto row : children(doc.document_element(), "row")) {
-            auto r = attr(row, "r");
-            std::size_t number = r ? static_cast<std::size_t>(r.as_ullong()) : next;
-            if (number < next || number > 1048576)
-                fail(WorkbookErrorKind::Damaged, "damaged workbook: rows out of order in " + name);
-            next = number + 1;
-            StoredRow stored = readRow(row, number);
-            bool any = std::any_of(stored.begin(), stored.end(), [](auto& c) { return !c.value.IsEmpty(); });
-            if (!any) continue;  // rows holding only formatting are not records
-            if (rows.size() < number) rows.resize(number);
-            rows[number - 1] = std::move(stored);
+        auto readRows = [&](pugi::xml_node parent) {
+            for (auto row = parent.first_child(); row; row = row.next_sibling()) {
+                if (row.type() != pugi::node_element || localName(row.name()) != "row") continue;
+                auto r = attr(row, "r");
+                std::size_t number = r ? static_cast<std::size_t>(r.as_ullong()) : next;
+                if (number < next || number > 1048576)
+                    fail(WorkbookErrorKind::Damaged, "damaged workbook: rows out of order in " + name);
+                next = number + 1;
+                StoredRow stored = readRow(row, number);
+                bool any = std::any_of(stored.begin(), stored.end(), [](auto& c) { return !c.value.IsEmpty(); });
+                if (!any) continue;  // rows holding only formatting are not records
+                if (rows.size() < number) rows.resize(number);
+                rows[number - 1] = std::move(stored);
+            }
+        };
+        const auto flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
+        rows.clear();
+        rows.reserve(std::min<std::size_t>(lastRow, 1048576));
+        // Long sheets are read a few hundred rows at a time, cut after a
+        // closing row tag, so the parsed tree stays small and its memory is
+        // reused; text that could hide such a tag elsewhere (CDATA, comments,
+        // instructions) or a piece that does not parse on its own is read in
+        // one piece instead.
+        bool pieces = text.find("<![CDATA[") == std::string::npos && text.find("<!--") == std::string::npos &&
+                      text.find("<?") == std::string::npos;
+        if (pieces) {
+            const std::string close = "</" + prefix + "row>";
+            constexpr std::size_t kPiece = 64u << 10;
+            std::string wrapped;
+            pugi::xml_document doc;
+            for (std::size_t pos = 0; pos < text.size();) {
+                std::size_t end = text.find(close, pos + kPiece);
+                end = end == std::string::npos ? text.size() : end + close.size();
+                wrapped.assign("<d>");
+                wrapped.append(text, pos, end - pos);
+                wrapped.append("</d>");
+                if (!doc.load_buffer_inplace(wrapped.data(), wrapped.size(), flags)) {
+                    pieces = false;
+                    break;
+                }
+                readRows(doc.document_element());
+                pos = end;
+            }
+        }
+        if (!pieces) {
+            rows.clear();
+            next = 1;
+            pugi::xml_document doc;
+            std::string wrapped;
+            wrapped.reserve(text.size() + 8);
+            wrapped += "<d>";
+            wrapped += text;
+            wrapped += "</d>";
+            // Parsed in place: the wrapped text is a private copy already.
+            auto res = doc.load_buffer_inplace(wrapped.data(), wrapped.size(), flags);
+            if (!res) fail(WorkbookErrorKind::Damaged, "damaged workbook part " + part + ": " + res.description());
+            readRows(doc.document_element());
         }
         parsed = true;
         if (!added.empty()) rowsChanged = true;

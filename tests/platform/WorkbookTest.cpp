@@ -291,3 +291,36 @@ TEST(Workbook, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
     EXPECT_EQ(reread.Sheet("PH640").Cell(0, 1).ToText(), "12:00:00");
     ASSERT_EQ(run("--convert-to csv --outdir conv2 resaved/tpl.xlsx"), 0);  // still opens
 }
+
+TEST(Workbook, LongSheetsReadEveryRowAndFindDamageAnywhere)
+{
+    TestSupport::TempProgramFolder folder(false);
+    // Several hundred kilobytes of rows, with texts that look like markup.
+    const auto path = makeBook(folder.File("long.xlsx"), 0);
+    const int n = 6000;
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        for (int i = 0; i < n; ++i)
+            s.AppendRecord({CellValue::Text("</row><row r=\"1\">" + std::to_string(i)), CellValue::Number(i + 0.5),
+                            CellValue::Text(i % 7 ? "" : "x")});
+        book.Save();
+    }
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        ASSERT_EQ(s.RecordCount(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(s.Cell(i, 0).ToText(), "</row><row r=\"1\">" + std::to_string(i)) << i;
+            ASSERT_EQ(s.Cell(i, 1).AsNumber(), i + 0.5) << i;
+        }
+    }
+    // A broken row near the end of a long sheet is found as well.
+    auto bytes = readBytes(path);
+    auto at = bytes.find("<row r=\"5990\">");
+    ASSERT_NE(at, std::string::npos);
+    bytes.replace(at, 14, "<row r=\"5990\" ");
+    writeBytes(path, bytes);
+    auto book = Workbook::Open(path);
+    EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
+}
