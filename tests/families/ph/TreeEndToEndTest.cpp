@@ -62,11 +62,17 @@ protected:
         NetForm::GraphOpener = nullptr;
         LogLinks::Current().AskLogFileName = nullptr;
         LogLinks::Current().ConnectingAll = nullptr;
+        // The other tests of this program run without the language file.
+        LanguageFile = savedLanguageFile;
+        LanguageSection = savedLanguageSection;
+        Global::LoadLanguageTexts();
     }
 
     Wire wire;
     TestSupport::ScriptedCommonDialogs dialogs;
     std::unique_ptr<MDIDevFrame> frame;
+    const std::string savedLanguageFile = LanguageFile;
+    const std::string savedLanguageSection = LanguageSection;
 };
 
 TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
