@@ -11,12 +11,14 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 
 #include "PHFixture.h"
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
 #include "app/WindowArrange.h"
 #include "app/NetForm.h"
 #include "engine/EngineState.h"
@@ -159,6 +161,21 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
     EXPECT_EQ(firstCaption, w->LogGrid().TextMatrix(0, 2));
     EXPECT_NE(firstCaption.find("pH"), std::string::npos) << firstCaption;
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    // The main window's Open Graphic and the device pop-up's graph item open the same log.
+    for (auto open : {std::function<void()>([&] { frame->MenuItem("smnuOpenGraphic")->trigger(); }),
+                      std::function<void()>([] { Menu::PopupItem("popupDevGraphicLog")->trigger(); })}) {
+        int shownPoints = -1;
+        QTimer::singleShot(0, [&] {
+            if (Frmgraph* graph = Frmgraph::Current()) {
+                shownPoints = Modulo3::Graph().GraphPointCount;
+                graph->Command2->click();
+            }
+        });
+        tree.SetListIndex(deviceRow);
+        open();
+        EXPECT_GE(shownPoints, static_cast<int>(rows.size()));
+    }
 
 }
 
