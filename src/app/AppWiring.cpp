@@ -1,10 +1,13 @@
 #include "app/AppWiring.h"
 
 #include "app/AppState.h"
+#include "app/MDIDevFrame.h"
+#include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/ph/PHFamily.h"
+#include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -25,6 +28,11 @@ void ConnectSubsystems() {
     s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
 
     LifeHooks::UnloadGraphWindows = [] { Modulo3::UnloadGraphWindow(); };
+    // The network tree's graph row graphs the device window's log, naming the
+    // device as its record does.
+    NetForm::GraphOpener = [](int16_t device) {
+        Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
+    };
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();

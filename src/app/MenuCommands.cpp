@@ -30,6 +30,7 @@
 #include "registry/NetworkTree.h"
 #include "app/AppHooks.h"
 #include "app/WindowArrange.h"
+#include "graphs/DeviceLogGraph.h"
 
 namespace Menu {
 
@@ -284,6 +285,8 @@ void Install(MDIDevFrame& frame) {
     frame.SetCommand("smnuCascade", [] { Resizcod::CascadeDeviceWindows(); });
     frame.SetCommand("smnuEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
     frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuOpenGraphic",
+                     device([](int16_t d) { Modulo3::OpenDeviceWindowGraph(d, MDIDevFrame::Instance()); }));
 }
 
 }  // namespace Menu

@@ -11,6 +11,8 @@
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "app/WindowArrange.h"
+#include "app/MDIDevFrame.h"
+#include "graphs/DeviceLogGraph.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -121,6 +123,9 @@ Popups& Get() {
     Connect(p, "popupDevInstrLogData",
             [] { ForDevice([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }); });
     Connect(p, "popupDevDeviceLog", [] { ForDevice([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }); });
+    // The graph of the log kept by the device's open window.
+    for (const char* graph : {"popupDevGraphicLog", "popupLogOpenGraphic"})
+        Connect(p, graph, [] { ForDevice([](int16_t d) { Modulo3::OpenDeviceWindowGraph(d, MDIDevFrame::Instance()); }); });
     Connect(p, "popupDevEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
     Connect(p, "popupLogClose", [] {
         ForDevice([](int16_t d) {

@@ -1,0 +1,182 @@
+// A basic pH controller worked from the main window's network tree, as the
+// operator does it: the program's own wiring, the simulator on a
+// pseudo-terminal, a double click to connect, the reading in the device
+// window, samples logged into the workbook and the graph of that log opened
+// from the tree's graph row.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "PHFixture.h"
+#include "app/AppWiring.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
+#include "app/WindowArrange.h"
+#include "app/NetForm.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphModel.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogLinks.h"
+#include "platform/Database.h"
+#include "platform/Grid.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+#include "platform/ProgramFolder.h"
+#include "registry/OutlineTree.h"
+
+using namespace PHTest;
+
+namespace {
+
+std::string Shown(QLabel* l) { return l->text().toStdString(); }
+
+// The first tree row of the given kind that belongs to the device; -1 when none.
+int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
+    for (int r = 0; r < tree.ListCount(); ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == device)
+            return r;
+    return -1;
+}
+
+class PHFromTheTree : public ::testing::Test {
+protected:
+    // Closed as the program closes, before the main window goes.
+    void TearDown() override {
+        AppClosing = -1;
+        if (Devices[1].DeviceWindowOpen != 0 && Devices[1].DeviceWindow) Devices[1].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        NetForm::GraphOpener = nullptr;
+        LogLinks::Current().AskLogFileName = nullptr;
+        LogLinks::Current().ConnectingAll = nullptr;
+        // The other tests of this program run without the language file.
+        LanguageFile = savedLanguageFile;
+        LanguageSection = savedLanguageSection;
+        Global::LoadLanguageTexts();
+    }
+
+    Wire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+    const std::string savedLanguageFile = LanguageFile;
+    const std::string savedLanguageSection = LanguageSection;
+};
+
+TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    inst.pH = 6.85;
+    {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                    "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime) "
+                    "VALUES ('Plant', -1, -1, 0, 'ZO642', '0', 7, 0, -1, 6, 2000, 5)");
+        for (int id = 1; id < MaxDevices; ++id)
+            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+        db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
+    }
+    // The program's English texts name the log columns and the graph's quantities.
+    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
+    AppWiring::ConnectSubsystems();
+    Global::LoadLocationsFromDB();
+
+    frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    ASSERT_NE(net, nullptr);
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    net->OutlineDevicesTree_Click(0);
+    const int deviceRow = RowOf(tree, TreeNodeKind::Device, 1);
+    ASSERT_GE(deviceRow, 0);
+    ASSERT_EQ(Devices[1].Address, 7);
+
+    // Double click on the device row: connected, its window open, the workbook
+    // named by the operator in the Save dialog the tree's connect asks for.
+    const std::string book = wire.folder.File("Plant pH.xlsx");
+    dialogs.saveAnswers.push_back(book);
+    tree.SetListIndex(deviceRow);
+    net->OutlineDevicesTree_DblClick(deviceRow);
+    ASSERT_EQ(Devices[1].Answering, -1);
+    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+    DevPH* w = dynamic_cast<DevPH*>(Devices[1].DeviceWindow);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->TypeOfDevice, "ZO642");
+    EXPECT_EQ(Devices[1].DeviceModel, "223");
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "6.85"; }, 12));
+    EXPECT_EQ(DeviceLogFiles[1].FileName, book);
+
+    // A sample per log interval lands in the workbook; the window's first one
+    // comes half a minute after it opened.
+    inst.pH = 5.43;
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "5.43"; }, 12));
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 2; }, 45)) << "no two samples logged";
+    const auto rows = SheetRows(1);
+    ASSERT_EQ(static_cast<int>(rows.size()), w->LogGrid().Rows() - 2);
+    EXPECT_EQ(rows.back()[2], "5.43");
+
+    // The graph row of the tree opens the graph of that log.
+    const int graphRow = RowOf(tree, TreeNodeKind::Graph, 1);
+    ASSERT_GE(graphRow, 0);
+    bool opened = false;
+    int points = -1;
+    double lastPH = 0;
+    std::string firstCaption;
+    int16_t graphedDevice = 0;
+    QTimer::singleShot(0, [&] {
+        Frmgraph* graph = Frmgraph::Current();
+        if (!graph) return;
+        opened = true;
+        points = Modulo3::Graph().GraphPointCount;
+        if (points > 0) {
+            lastPH = Modulo3::Graph().GraphY1[static_cast<size_t>(points)];
+        }
+        graphedDevice = Modulo3::GraphDevice().DeviceNo;
+        firstCaption = graph->Check3[0]->text().toStdString();
+        graph->Command2->click();
+    });
+    tree.SetListIndex(graphRow);
+    net->OutlineDevicesTree_DblClick(graphRow);
+    ASSERT_TRUE(opened) << "no graph window";
+    EXPECT_EQ(graphedDevice, 1);
+    EXPECT_EQ(points, static_cast<int>(rows.size()));
+    EXPECT_DOUBLE_EQ(lastPH, 5.43);
+    EXPECT_EQ(firstCaption, w->LogGrid().TextMatrix(0, 2));
+    EXPECT_NE(firstCaption.find("pH"), std::string::npos) << firstCaption;
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    // The main window's Open Graphic and the device pop-up's graph item open the same log.
+    for (auto open : {std::function<void()>([&] { frame->MenuItem("smnuOpenGraphic")->trigger(); }),
+                      std::function<void()>([] { Menu::PopupItem("popupDevGraphicLog")->trigger(); })}) {
+        int shownPoints = -1;
+        QTimer::singleShot(0, [&] {
+            if (Frmgraph* graph = Frmgraph::Current()) {
+                shownPoints = Modulo3::Graph().GraphPointCount;
+                graph->Command2->click();
+            }
+        });
+        tree.SetListIndex(deviceRow);
+        open();
+        EXPECT_GE(shownPoints, static_cast<int>(rows.size()));
+    }
+
+}
+
+}  // namespace
