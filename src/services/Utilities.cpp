@@ -68,17 +68,6 @@ void RestorePrinter() {
     SavedPrinterName.clear();
 }
 
-int32_t DailyServiceCode(const Platform::LocalDateTime& date) {
-    const int64_t day = static_cast<int64_t>(DateToDayNumber(date));
-    return static_cast<int32_t>((day * 7919 + date.month * 131 + date.day * 17) % 90000 + 10000);
-}
-
-bool IsDailyServiceCode(const std::string& typed) {
-    auto number = NumberText::ToNumber(typed);
-    if (!number) return false;
-    return std::trunc(*number) == DailyServiceCode(Platform::Now());
-}
-
 double CelsiusToFahrenheit(NumericValue celsius) { return (9.0 / 5.0) * celsius.Value() + 32; }
 
 }  // namespace Global

@@ -50,12 +50,6 @@ bool ChoosePrinter();
 // Makes the printer remembered by ChoosePrinter the program's printer again.
 void RestorePrinter();
 
-// The service code of a day: a whole number of five digits derived from the date.
-int32_t DailyServiceCode(const Platform::LocalDateTime& date);
-
-// True when the typed text is a number whose whole part is today's service code.
-bool IsDailyServiceCode(const std::string& typed);
-
 // Degrees Celsius to degrees Fahrenheit.
 double CelsiusToFahrenheit(NumericValue celsius);
 

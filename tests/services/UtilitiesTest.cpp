@@ -119,26 +119,6 @@ TEST_F(Utilities, ChoosePrinterAndRestore) {
     EXPECT_EQ(SavedPrinterName, "");
 }
 
-TEST_F(Utilities, DailyServiceCode) {
-    ScopedManualClock clock;
-    clock.SetNow({2026, 12, 12, 9, 30, 0});
-    const int32_t code = Global::DailyServiceCode(clock.Now());
-    EXPECT_GE(code, 10000);
-    EXPECT_LE(code, 99999);
-    const std::string text = std::to_string(code);
-    EXPECT_TRUE(Global::IsDailyServiceCode(text));
-    EXPECT_TRUE(Global::IsDailyServiceCode(" " + text + ".9"));  // the fraction is dropped
-    EXPECT_FALSE(Global::IsDailyServiceCode(std::to_string(code + 1)));
-    EXPECT_FALSE(Global::IsDailyServiceCode(""));
-    EXPECT_FALSE(Global::IsDailyServiceCode("abc"));
-    EXPECT_FALSE(Global::IsDailyServiceCode(text + "x"));
-
-    clock.SetNow({2026, 12, 12, 23, 59, 59});
-    EXPECT_TRUE(Global::IsDailyServiceCode(text));  // the same the whole day
-    clock.SetNow({2026, 12, 13, 0, 0, 0});
-    EXPECT_FALSE(Global::IsDailyServiceCode(text));
-}
-
 TEST_F(Utilities, CelsiusToFahrenheit) {
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(25), 77);
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(-40), -40);
