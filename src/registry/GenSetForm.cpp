@@ -21,6 +21,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
 #include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
 #include "registry/DialogOption.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
@@ -38,17 +39,6 @@ int16_t GenSettingsLoading = 0;
 namespace {
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
-                   Platform::TwipsToPixels(height));
-}
-
-void Bold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 const char* const BaudRates[] = {" 1200", " 2400", " 4800", " 9600", " 19200", " 38400", " 57600", " 115200", " 256000"};
 
@@ -84,7 +74,7 @@ GenSetForm::GenSetForm(QWidget* parent) : QDialog(parent) {
     optInternetGPRS->setVisible(false);
     fraInternetGPRS->setVisible(false);
     chkStartGPRS->setVisible(false);
-    Place(RemoteFrame, 240, 2160, 6750, 1900);
+    Platform::PlaceTwips(RemoteFrame, 240, 2160, 6750, 1900);
     for (QPushButton* b : {CallDurationCmd, AdvancedSettingsCmd, InterfacePwdCmd})
         b->move(b->x(), Platform::TwipsToPixels(4300));
     SavedComPort = ComPort;
@@ -127,81 +117,81 @@ void GenSetForm::BuildControls() {
     tempGroup_ = new OptionGroup(this);
 
     LogFrame = new QGroupBox(this);
-    Place(LogFrame, 120, 120, 3735, 1215);
+    Platform::PlaceTwips(LogFrame, 120, 120, 3735, 1215);
     LogFileNameOption[0] = new QRadioButton(LogFrame);
-    Place(LogFileNameOption[0], 240, 360, 3375, 255);
+    Platform::PlaceTwips(LogFileNameOption[0], 240, 360, 3375, 255);
     LogFileNameOption[1] = new QRadioButton(LogFrame);
-    Place(LogFileNameOption[1], 240, 720, 3390, 375);
+    Platform::PlaceTwips(LogFileNameOption[1], 240, 720, 3390, 375);
     logGroup_->Add(LogFileNameOption[0]);
     logGroup_->Add(LogFileNameOption[1]);
     LogFileNameOption[0]->setChecked(true);
 
     TempFrame = new QGroupBox(this);
-    Place(TempFrame, 4080, 120, 3255, 1215);
+    Platform::PlaceTwips(TempFrame, 4080, 120, 3255, 1215);
     TempUnitOption[1] = new QRadioButton(TempFrame);
-    Place(TempUnitOption[1], 360, 360, 2295, 255);
+    Platform::PlaceTwips(TempUnitOption[1], 360, 360, 2295, 255);
     TempUnitOption[2] = new QRadioButton(TempFrame);
-    Place(TempUnitOption[2], 360, 720, 2175, 255);
+    Platform::PlaceTwips(TempUnitOption[2], 360, 720, 2175, 255);
     tempGroup_->Add(TempUnitOption[1]);
     tempGroup_->Add(TempUnitOption[2]);
     TempUnitOption[1]->setChecked(true);
 
     COMFrame = new QGroupBox(this);
-    Place(COMFrame, 120, 1440, 3735, 855);
+    Platform::PlaceTwips(COMFrame, 120, 1440, 3735, 855);
     ComPortlbl = new QLabel(COMFrame);
-    Place(ComPortlbl, 240, 360, 1455, 375);
+    Platform::PlaceTwips(ComPortlbl, 240, 360, 1455, 375);
     ComCmbBox = new QComboBox(COMFrame);
-    Place(ComCmbBox, 1560, 280, 1095, 315);
+    Platform::PlaceTwips(ComCmbBox, 1560, 280, 1095, 315);
     ComCmbBox->installEventFilter(this);
 
     BaudFrame = new QGroupBox(this);
-    Place(BaudFrame, 4080, 1440, 3255, 855);
+    Platform::PlaceTwips(BaudFrame, 4080, 1440, 3255, 855);
     BRlbl = new QLabel(BaudFrame);
-    Place(BRlbl, 240, 360, 1095, 255);
+    Platform::PlaceTwips(BRlbl, 240, 360, 1095, 255);
     BaudCmbBox = new QComboBox(BaudFrame);
-    Place(BaudCmbBox, 1440, 280, 1095, 315);
+    Platform::PlaceTwips(BaudCmbBox, 1440, 280, 1095, 315);
 
     InterfaceFrame = new QGroupBox(this);
-    Place(InterfaceFrame, 120, 2400, 7215, 4925);
+    Platform::PlaceTwips(InterfaceFrame, 120, 2400, 7215, 4925);
     LocalFrame = new QGroupBox(InterfaceFrame);
-    Place(LocalFrame, 225, 330, 6765, 1695);
+    Platform::PlaceTwips(LocalFrame, 225, 330, 6765, 1695);
     for (int i = 0; i < 5; ++i) {
         OptionNetInterface[i] = new QRadioButton(InterfaceFrame);
         interfaceGroup_->Add(OptionNetInterface[i], [this, i] { OptionNetInterface_Click(i); });
     }
-    Place(OptionNetInterface[0], 360, 645, 2550, 330);
-    Place(OptionNetInterface[1], 360, 1080, 3120, 330);
-    Place(OptionNetInterface[3], 360, 1530, 3120, 330);
+    Platform::PlaceTwips(OptionNetInterface[0], 360, 645, 2550, 330);
+    Platform::PlaceTwips(OptionNetInterface[1], 360, 1080, 3120, 330);
+    Platform::PlaceTwips(OptionNetInterface[3], 360, 1530, 3120, 330);
     OptionNetInterface[2]->setVisible(false);
     OptionNetInterface[4]->setVisible(false);
     OptionNetInterface[0]->setChecked(true);
 
     RemoteFrame = new QGroupBox(InterfaceFrame);
-    Place(RemoteFrame, 240, 2160, 6750, 1900);
+    Platform::PlaceTwips(RemoteFrame, 240, 2160, 6750, 1900);
     fraDialUP = new QGroupBox(RemoteFrame);
-    Place(fraDialUP, 225, 315, 6270, 1200);
+    Platform::PlaceTwips(fraDialUP, 225, 315, 6270, 1200);
     optRemoteRS485 = new QRadioButton(fraDialUP);
-    Place(optRemoteRS485, 135, 345, 5955, 285);
+    Platform::PlaceTwips(optRemoteRS485, 135, 345, 5955, 285);
     optRemoteGSMSupervisor = new QRadioButton(fraDialUP);
-    Place(optRemoteGSMSupervisor, 135, 795, 5955, 285);
+    Platform::PlaceTwips(optRemoteGSMSupervisor, 135, 795, 5955, 285);
     dialUpGroup_->Add(optRemoteRS485, [this] { optRemoteRS485_Click(); });
     dialUpGroup_->Add(optRemoteGSMSupervisor, [this] { optRemoteGSMSupervisor_Click(); });
     optInternetGPRS = new QRadioButton(RemoteFrame);
-    Place(optInternetGPRS, 360, 1560, 2400, 285);
+    Platform::PlaceTwips(optInternetGPRS, 360, 1560, 2400, 285);
     gprsGroup_->Add(optInternetGPRS, [this] { optInternetGPRS_Click(); });
     fraInternetGPRS = new QGroupBox(RemoteFrame);
-    Place(fraInternetGPRS, 2880, 1440, 3615, 420);
+    Platform::PlaceTwips(fraInternetGPRS, 2880, 1440, 3615, 420);
     chkStartGPRS = new QCheckBox(fraInternetGPRS);
-    Place(chkStartGPRS, 120, 120, 3375, 255);
+    Platform::PlaceTwips(chkStartGPRS, 120, 120, 3375, 255);
     // Setting the value in code runs the reaction too, when the value changes.
     connect(chkStartGPRS, &QCheckBox::toggled, this, [this](bool) { chkStartGPRS_Click(); });
 
     CallDurationCmd = new QPushButton(InterfaceFrame);
-    Place(CallDurationCmd, 360, 4300, 1770, 375);
+    Platform::PlaceTwips(CallDurationCmd, 360, 4300, 1770, 375);
     AdvancedSettingsCmd = new QPushButton(InterfaceFrame);
-    Place(AdvancedSettingsCmd, 2640, 4300, 1770, 375);
+    Platform::PlaceTwips(AdvancedSettingsCmd, 2640, 4300, 1770, 375);
     InterfacePwdCmd = new QPushButton(InterfaceFrame);
-    Place(InterfacePwdCmd, 4920, 4300, 1770, 375);
+    Platform::PlaceTwips(InterfacePwdCmd, 4920, 4300, 1770, 375);
     connect(CallDurationCmd, &QPushButton::clicked, this, [this] { CallDurationCmd_Click(); });
     connect(AdvancedSettingsCmd, &QPushButton::clicked, this, [this] { AdvancedSettingsCmd_Click(); });
     connect(InterfacePwdCmd, &QPushButton::clicked, this, [this] { InterfacePwdCmd_Click(); });
@@ -209,14 +199,14 @@ void GenSetForm::BuildControls() {
     const int tops[3] = {2760, 3600, 4425};
     for (int i = 0; i < 3; ++i) {
         CmdGenSetting[i] = new QPushButton(this);
-        Place(CmdGenSetting[i], 7560, tops[i], 975, 550);
+        Platform::PlaceTwips(CmdGenSetting[i], 7560, tops[i], 975, 550);
         CmdGenSetting[i]->setAutoDefault(false);
         connect(CmdGenSetting[i], &QPushButton::clicked, this, [this, i] { CmdGenSetting_Click(i); });
     }
     CmdGenSetting[0]->setDefault(true);
 
     for (QGroupBox* f : {LogFrame, TempFrame, COMFrame, BaudFrame, InterfaceFrame, LocalFrame, RemoteFrame, fraDialUP})
-        Bold(f);
+        Platform::SetBold(f);
     for (QWidget* w : findChildren<QWidget*>())
         if (!qobject_cast<QGroupBox*>(w)) {
             QFont f = w->font();

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
 #include "registry/LocationTable.h"
 #include "registry/NetworkTree.h"
 #include "services/Help.h"
@@ -15,11 +16,6 @@
 namespace {
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
-                   Platform::TwipsToPixels(height));
-}
 
 }  // namespace
 
@@ -33,13 +29,13 @@ LocationInfoForm::LocationInfoForm(QWidget* parent) : QDialog(parent) {
     const int tops[5] = {360, 840, 1320, 2280, 1800};
     for (int i = 0; i < 5; ++i) {
         QLabel* l = *labels[i] = new QLabel(Frame1);
-        Place(l, 120, tops[i], 2655, 255);
+        Platform::PlaceTwips(l, 120, tops[i], 2655, 255);
         QFont lf = l->font();
         lf.setBold(true);
         lf.setPointSizeF(9.75);
         l->setFont(lf);
         QLineEdit* e = *fields[i] = new QLineEdit(Frame1);
-        Place(e, 2760, tops[i], 4740, 285);
+        Platform::PlaceTwips(e, 2760, tops[i], 4740, 285);
         e->setReadOnly(true);
         e->setStyleSheet("background-color: #E0E0E0;");
         QFont ef = e->font();
@@ -48,7 +44,7 @@ LocationInfoForm::LocationInfoForm(QWidget* parent) : QDialog(parent) {
         e->setFont(ef);
     }
     CmdClose = new QPushButton(this);
-    Place(CmdClose, 3000, 3240, 1215, 375);
+    Platform::PlaceTwips(CmdClose, 3000, 3240, 1215, 375);
     CmdClose->setDefault(true);
     connect(CmdClose, &QPushButton::clicked, this, [this] { CmdClose_Click(); });
     resize(Platform::TwipsToPixels(7965), Platform::TwipsToPixels(3000));
@@ -58,7 +54,7 @@ LocationInfoForm::LocationInfoForm(QWidget* parent) : QDialog(parent) {
     AddressInfoText->setVisible(false);
     LabelMasterInfo->move(LabelMasterInfo->x(), Platform::TwipsToPixels(1800));
     MasterInfoText->move(MasterInfoText->x(), Platform::TwipsToPixels(1800));
-    Place(Frame1, 120, 0, 7710, 2400);
+    Platform::PlaceTwips(Frame1, 120, 0, 7710, 2400);
     LoadFormStrings();
     LoadInfoIntoControls();
 }

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DialogGrid.h"
 #include "registry/LocationTable.h"
@@ -23,17 +24,6 @@
 namespace {
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
-                   Platform::TwipsToPixels(height));
-}
-
-void Bold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 std::string TwoDigits(long v) {
     char buf[24];
@@ -90,49 +80,49 @@ LocationsSettingForm::~LocationsSettingForm() {
 
 void LocationsSettingForm::BuildControls() {
     LabelSelLoc = new QLabel(this);
-    Place(LabelSelLoc, 120, 120, 2175, 255);
+    Platform::PlaceTwips(LabelSelLoc, 120, 120, 2175, 255);
     SelLocNameLabel = new QLabel(this);
-    Place(SelLocNameLabel, 2760, 120, 495, 255);
+    Platform::PlaceTwips(SelLocNameLabel, 2760, 120, 495, 255);
     LabelLocName = new QLabel(this);
-    Place(LabelLocName, 120, 480, 1095, 255);
+    Platform::PlaceTwips(LabelLocName, 120, 480, 1095, 255);
     LocNameText = new QLineEdit(this);
-    Place(LocNameText, 120, 1080, 1935, 375);
+    Platform::PlaceTwips(LocNameText, 120, 1080, 1935, 375);
     LabelLocDescription = new QLabel(this);
-    Place(LabelLocDescription, 2280, 480, 1455, 255);
+    Platform::PlaceTwips(LabelLocDescription, 2280, 480, 1455, 255);
     LocDescrText = new QLineEdit(this);
-    Place(LocDescrText, 2280, 1080, 3255, 375);
+    Platform::PlaceTwips(LocDescrText, 2280, 1080, 3255, 375);
     LabelLocPhone = new QLabel(this);
-    Place(LabelLocPhone, 5760, 480, 1815, 495);
+    Platform::PlaceTwips(LabelLocPhone, 5760, 480, 1815, 495);
     LabelLocPhone->setWordWrap(true);
     LocPhoneText = new QLineEdit(this);
-    Place(LocPhoneText, 5760, 1080, 1695, 375);
+    Platform::PlaceTwips(LocPhoneText, 5760, 1080, 1695, 375);
     LabelMasterDev1 = new QLabel(this);
-    Place(LabelMasterDev1, 7680, 480, 735, 255);
+    Platform::PlaceTwips(LabelMasterDev1, 7680, 480, 735, 255);
     LabelMasterDev2 = new QLabel(this);
-    Place(LabelMasterDev2, 7680, 720, 1575, 255);
+    Platform::PlaceTwips(LabelMasterDev2, 7680, 720, 1575, 255);
     MasterDevText = new QLineEdit(this);
-    Place(MasterDevText, 7680, 1080, 1570, 375);
+    Platform::PlaceTwips(MasterDevText, 7680, 1080, 1570, 375);
     LabelLocAddress = new QLabel(this);
-    Place(LabelLocAddress, 7680, 480, 2295, 375);
+    Platform::PlaceTwips(LabelLocAddress, 7680, 480, 2295, 375);
     LocAddressText = new QLineEdit(this);
-    Place(LocAddressText, 7680, 1080, 2295, 375);
+    Platform::PlaceTwips(LocAddressText, 7680, 1080, 2295, 375);
     connect(LocAddressText, &QLineEdit::textChanged, this, [this] { LabelLocPhone->setText(Text(5272)); });
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     const int lefts[4] = {120, 720, 1080, 1440}, widths[4] = {615, 375, 375, 615};
     for (int i = 0; i < 4; ++i) {
         MoveCmd[i] = new QPushButton(moves[i], this);
-        Place(MoveCmd[i], lefts[i], 1560, widths[i], 375);
+        Platform::PlaceTwips(MoveCmd[i], lefts[i], 1560, widths[i], 375);
         connect(MoveCmd[i], &QPushButton::clicked, this, [this, i] { MoveCmd_Click(i); });
     }
     CmdUpdate = new QPushButton(this);
-    Place(CmdUpdate, 2280, 1560, 1455, 375);
+    Platform::PlaceTwips(CmdUpdate, 2280, 1560, 1455, 375);
     CmdClose = new QPushButton(this);
-    Place(CmdClose, 3960, 1560, 1455, 375);
+    Platform::PlaceTwips(CmdClose, 3960, 1560, 1455, 375);
     CmdDelete = new QPushButton(this);
-    Place(CmdDelete, 5640, 1560, 1455, 375);
+    Platform::PlaceTwips(CmdDelete, 5640, 1560, 1455, 375);
     CmdEmpty = new QPushButton(this);
-    Place(CmdEmpty, 7320, 1560, 1935, 375);
+    Platform::PlaceTwips(CmdEmpty, 7320, 1560, 1935, 375);
     for (QPushButton* b : {MoveCmd[0], MoveCmd[1], MoveCmd[2], MoveCmd[3], CmdUpdate, CmdClose, CmdDelete, CmdEmpty}) {
         b->setAutoDefault(false);
         b->setDefault(false);
@@ -143,13 +133,13 @@ void LocationsSettingForm::BuildControls() {
     connect(CmdEmpty, &QPushButton::clicked, this, [this] { CmdEmpty_Click(); });
 
     LocationGrid = new DialogGrid(this);
-    Place(LocationGrid, 120, 2160, 9140, 3855);
+    Platform::PlaceTwips(LocationGrid, 120, 2160, 9140, 3855);
     connect(LocationGrid, &DialogGrid::Clicked, this, [this](int) { LocationGrid_Click(); });
 
     for (QWidget* w : std::initializer_list<QWidget*>{LabelSelLoc, SelLocNameLabel, LabelLocName, LabelLocDescription,
                                                       LabelLocPhone, LabelMasterDev1, LabelMasterDev2, LabelLocAddress,
                                                       MoveCmd[0], MoveCmd[1], MoveCmd[2], MoveCmd[3]})
-        Bold(w);
+        Platform::SetBold(w);
     for (QLineEdit* e : {LocNameText, LocPhoneText, MasterDevText}) e->installEventFilter(this);
 }
 

@@ -18,6 +18,7 @@
 #include "engine/SerialClass.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DialogGrid.h"
 #include "registry/LocationTable.h"
@@ -38,17 +39,6 @@ namespace {
 NetworkSettingForm* loadedForm = nullptr;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-void Place(QWidget* w, int left, int top, int width, int height) {
-    w->setGeometry(Platform::TwipsToPixels(left), Platform::TwipsToPixels(top), Platform::TwipsToPixels(width),
-                   Platform::TwipsToPixels(height));
-}
-
-void Bold(QWidget* w) {
-    QFont f = w->font();
-    f.setBold(true);
-    w->setFont(f);
-}
 
 const char* const NoLocation = "-------------------------";
 
@@ -142,77 +132,77 @@ bool NetworkSettingForm::SmallScreen() const {
 
 void NetworkSettingForm::BuildControls() {
     LocationFrame = new QGroupBox(this);
-    Place(LocationFrame, 120, 60, 8865, 1215);
+    Platform::PlaceTwips(LocationFrame, 120, 60, 8865, 1215);
     SelLocationLabel = new QLabel(LocationFrame);
-    Place(SelLocationLabel, 120, 270, 2200, 255);
+    Platform::PlaceTwips(SelLocationLabel, 120, 270, 2200, 255);
     LocationCombo = new QComboBox(LocationFrame);
-    Place(LocationCombo, 2400, 240, 3000, 315);
+    Platform::PlaceTwips(LocationCombo, 2400, 240, 3000, 315);
     AddCmd = new QPushButton(LocationFrame);
-    Place(AddCmd, 5640, 210, 3000, 375);
+    Platform::PlaceTwips(AddCmd, 5640, 210, 3000, 375);
     DescriptionLabel = new QLabel(LocationFrame);
-    Place(DescriptionLabel, 120, 750, 2200, 255);
+    Platform::PlaceTwips(DescriptionLabel, 120, 750, 2200, 255);
     DescriptionText = new QLineEdit(LocationFrame);
-    Place(DescriptionText, 2400, 720, 6240, 315);
+    Platform::PlaceTwips(DescriptionText, 2400, 720, 6240, 315);
     DescriptionText->setReadOnly(true);
     DescriptionText->setStyleSheet("background-color: #C0C0C0;");
 
     LabelDevNo = new QLabel(this);
-    Place(LabelDevNo, 120, 1560, 1500, 255);
+    Platform::PlaceTwips(LabelDevNo, 120, 1560, 1500, 255);
     InstrIDLabel = new QLabel(this);
-    Place(InstrIDLabel, 1680, 1560, 600, 255);
+    Platform::PlaceTwips(InstrIDLabel, 1680, 1560, 600, 255);
     DescriptionFrame = new QGroupBox(this);
-    Place(DescriptionFrame, 2400, 1320, 6585, 735);
+    Platform::PlaceTwips(DescriptionFrame, 2400, 1320, 6585, 735);
     DevTypeLabel = new QLabel(DescriptionFrame);
-    Place(DevTypeLabel, 120, 360, 1300, 255);
+    Platform::PlaceTwips(DevTypeLabel, 120, 360, 1300, 255);
     UserTypeLabel = new QLabel(DescriptionFrame);
-    Place(UserTypeLabel, 1440, 360, 1800, 255);
+    Platform::PlaceTwips(UserTypeLabel, 1440, 360, 1800, 255);
     DevModelLabel = new QLabel(DescriptionFrame);
-    Place(DevModelLabel, 3360, 360, 1300, 255);
+    Platform::PlaceTwips(DevModelLabel, 3360, 360, 1300, 255);
     UserModelLabel = new QLabel(DescriptionFrame);
-    Place(UserModelLabel, 4680, 360, 1800, 255);
+    Platform::PlaceTwips(UserModelLabel, 4680, 360, 1800, 255);
 
     AddressLabel = new QLabel(this);
-    Place(AddressLabel, 120, 2190, 900, 255);
+    Platform::PlaceTwips(AddressLabel, 120, 2190, 900, 255);
     AddressText = new QLineEdit(this);
-    Place(AddressText, 1080, 2160, 600, 315);
+    Platform::PlaceTwips(AddressText, 1080, 2160, 600, 315);
     AddressText->setMaxLength(3);
     GenPwdLabel = new QLabel(this);
-    Place(GenPwdLabel, 1800, 2190, 1100, 255);
+    Platform::PlaceTwips(GenPwdLabel, 1800, 2190, 1100, 255);
     PasswordText = new QLineEdit(this);
-    Place(PasswordText, 2940, 2160, 900, 315);
+    Platform::PlaceTwips(PasswordText, 2940, 2160, 900, 315);
     PasswordText->setMaxLength(5);
     PasswordText->setEchoMode(QLineEdit::Password);
     ConfigCheck = new QCheckBox(this);
-    Place(ConfigCheck, 3960, 2190, 1500, 255);
+    Platform::PlaceTwips(ConfigCheck, 3960, 2190, 1500, 255);
     EnabledCheck = new QCheckBox(this);
-    Place(EnabledCheck, 5520, 2190, 1300, 255);
+    Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1300, 255);
     AutoLogCheck = new QCheckBox(this);
-    Place(AutoLogCheck, 6900, 2190, 2085, 255);
+    Platform::PlaceTwips(AutoLogCheck, 6900, 2190, 2085, 255);
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
         MoveCmd[i] = new QPushButton(moves[i], this);
-        Place(MoveCmd[i], 120 + i * 510, 2640, 495, 375);
-        Bold(MoveCmd[i]);
+        Platform::PlaceTwips(MoveCmd[i], 120 + i * 510, 2640, 495, 375);
+        Platform::SetBold(MoveCmd[i]);
         MoveCmd[i]->setAutoDefault(false);
         connect(MoveCmd[i], &QPushButton::clicked, this, [this, i] { MoveCmd_Click(i); });
     }
     CmdUpdate = new QPushButton(this);
-    Place(CmdUpdate, 2280, 2640, 1800, 375);
+    Platform::PlaceTwips(CmdUpdate, 2280, 2640, 1800, 375);
     CmdClose = new QPushButton(this);
-    Place(CmdClose, 4200, 2640, 1800, 375);
+    Platform::PlaceTwips(CmdClose, 4200, 2640, 1800, 375);
     EmptyCmd = new QPushButton(this);
-    Place(EmptyCmd, 6120, 2640, 2865, 375);
+    Platform::PlaceTwips(EmptyCmd, 6120, 2640, 2865, 375);
     for (QPushButton* b : {AddCmd, CmdUpdate, CmdClose, EmptyCmd}) b->setAutoDefault(false);
     CmdUpdate->setDefault(true);
 
     NetworkGrid = new DialogGrid(this);
-    Place(NetworkGrid, 120, 3180, 8865, 4095);
+    Platform::PlaceTwips(NetworkGrid, 120, 3180, 8865, 4095);
 
     for (QWidget* w : std::initializer_list<QWidget*>{SelLocationLabel, DescriptionLabel, LabelDevNo, InstrIDLabel,
                                                       UserTypeLabel, UserModelLabel, AddressLabel, GenPwdLabel,
                                                       ConfigCheck, EnabledCheck, AutoLogCheck})
-        Bold(w);
+        Platform::SetBold(w);
 
     connect(LocationCombo, &QComboBox::activated, this, [this](int) { LocationCombo_Click(); });
     connect(AddCmd, &QPushButton::clicked, this, [this] { AddCmd_Click(); });

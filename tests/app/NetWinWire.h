@@ -80,6 +80,7 @@ protected:
 
 inline void ResetEngine() {
     TestSupport::ResetEngineState();
+    TestSupport::LoadEnglishTexts();
     Locations = {};
     TreeNodes = {};
     WindowEntries = {};

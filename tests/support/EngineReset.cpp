@@ -50,6 +50,9 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+}
+
+void LoadEnglishTexts() {
     LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
     LanguageSection = EnglishLanguageSection;
     Global::LoadLanguageTexts();

@@ -25,7 +25,10 @@
 
 namespace LifeTest {
 
-void ResetEngine() { TestSupport::ResetEngineState(); }
+void ResetEngine() {
+    TestSupport::ResetEngineState();
+    TestSupport::LoadEnglishTexts();
+}
 
 std::string Text(int n) { return LanguageTexts(n); }
 

@@ -1,5 +1,7 @@
 #include "PHFixture.h"
 
+#include "EngineReset.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -27,39 +29,7 @@
 namespace PHTest {
 
 void ResetEngine() {
-    for (DeviceRecord& d : Devices) {
-        d = DeviceRecord{};
-        d.Address = 100;
-        d.MaxTimeDevAccess = 2000;
-        d.MaxCmdSent = 7;
-        d.MaxAttemptDevice = 3;
-        d.IdentState = 2;
-        d.Commtype = 2;
-        d.DisplaySettingTime = 10;
-        d.InstrSettingTime = 10;
-        d.LogTime = 10;
-        d.MaxSamples = 2000;
-        d.DeviceType = "0";
-        d.DeviceModel = "0";
-    }
-    for (PollingState& p : PollingStates) p = PollingState{};
-    Init::InitCommandTable();
-    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
-    DeviceLinks.Clear();
-    Scheduler::Reset();
-    Comm::MSComm1().SetPortOpen(false);
-    CommMode = 0;
-    ComPort = 1;
-    BaudRate = 9600;
-    CelvoxLink = 0;
-    WorkOnline = -1;
-    PortNotOpen = -1;
-    TempUnit = 0;
-    AfterConnectRefreshDone.fill(0);
-    LastAnswer = QueuedCommand{};
-    ResetLifeState();
-    LifeHooks::ResetAll();
-    WaitForm::CloseCurrent();
+    TestSupport::ResetEngineState();
     PHFamily::Register();
     // The engine's services to the window factory, as the program installs them.
     auto& svc = Registry::Services();
