@@ -1,7 +1,5 @@
 #include "app/SettingsExport.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <cstdio>
 #include <exception>
 
@@ -14,6 +12,7 @@
 #include "platform/ReportControl.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
+#include "services/UiUtilities.h"
 
 namespace Menu {
 
@@ -23,13 +22,9 @@ bool SaveSettingsToTXTFile() {
     DeviceRecord& d = Devices[device];
     if (d.DeviceWindowOpen == 0 || d.SettingsWindowOpen == 0 || !d.SettingsWindow) return false;
 
-    struct Hourglass {
-        Hourglass() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~Hourglass() { QApplication::restoreOverrideCursor(); }
-    };
     try {
         {
-            Hourglass wait;
+            Global::BusyPointer wait;
             Global::ClearSettingsLines();
             d.SettingsWindow->FillSettingsReport();
             Global::EmptySettingsMDB();
@@ -43,7 +38,7 @@ bool SaveSettingsToTXTFile() {
         request.fileName = name;
         const auto path = Platform::CommonDialogs().GetSaveFileName(request);
         if (!path) return false;
-        Hourglass wait;
+        Global::BusyPointer wait;
         Platform::ReportControl control;
         Reports::PrepareSettingsReport(control);
         Reports::ExportReportFile(control, *path);

@@ -8,6 +8,7 @@
 #include "graphs/GraphModel.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "services/UiUtilities.h"
 
 namespace Modulo3 {
 
@@ -16,13 +17,6 @@ namespace {
 void ShowFailure(int text) {
     Platform::MsgBox(GraphText(text), Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
 }
-
-// Busy pointer while a graph loads.
-class BusyPointer {
-public:
-    BusyPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QApplication::restoreOverrideCursor(); }
-};
 
 int WorkbookTempUnit(LogSheetSource* sheet, int fallback) {
     if (!sheet) return fallback;
@@ -73,7 +67,7 @@ bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWid
     PrepareGraph(subject);
     bool loaded;
     {
-        BusyPointer busy;
+        Global::BusyPointer busy;
         loaded = LoadGraphFromDeviceWindow(sheet);
     }
     if (!loaded) {
@@ -92,7 +86,7 @@ bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetS
     PrepareGraph(subject);
     bool loaded;
     {
-        BusyPointer busy;
+        Global::BusyPointer busy;
         const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
         loaded = instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
     }
@@ -109,7 +103,7 @@ bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lo
     PrepareGraph(subject);
     bool loaded;
     {
-        BusyPointer busy;
+        Global::BusyPointer busy;
         loaded = LoadGraphFromMeasLog(table, lotRecordCount);
     }
     if (!loaded) {

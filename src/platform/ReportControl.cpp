@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/CommonDialog.h"
 #include "platform/Database.h"
+#include "platform/DateText.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportDocument.h"
 #include "platform/ReportLayout.h"
@@ -27,10 +28,9 @@ namespace {
 ReportContext CurrentContext()
 {
     const LocalDateTime now = Now();
-    const QLocale locale;
     ReportContext c;
-    c.date = locale.toString(QDate(now.year, now.month, now.day), QLocale::ShortFormat).toStdString();
-    c.time = locale.toString(QTime(now.hour, now.minute, now.second), QLocale::ShortFormat).toStdString();
+    c.date = ShortDateText(now);
+    c.time = ShortTimeText(now);
     return c;
 }
 

@@ -16,6 +16,10 @@
 
 namespace Global {
 
+BusyPointer::BusyPointer() { QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+BusyPointer::~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
+
+
 void SelectActiveControlText() {
     if (!QApplication::activeWindow()) return;
     QWidget* focused = QApplication::focusWidget();

@@ -7,6 +7,15 @@ class QWidget;
 
 namespace Global {
 
+// The busy pointer (hourglass) for as long as the object lives.
+class BusyPointer {
+public:
+    BusyPointer();
+    ~BusyPointer();
+    BusyPointer(const BusyPointer&) = delete;
+    BusyPointer& operator=(const BusyPointer&) = delete;
+};
+
 // Selects the whole text of the control that has the focus in the active
 // window; does nothing when there is no such control.
 void SelectActiveControlText();

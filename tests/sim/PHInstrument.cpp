@@ -104,7 +104,14 @@ std::string PHInstrument::AnswerNative(const std::string& command) {
     if (mnemonic == "MVR") return Number(mV, 0) + letter;
     if (mnemonic == "TMR") return Number(temperature, 1) + letter;
     if (mnemonic == "CAR") return calibration;
-    if (mnemonic == "PWD") return Instrument::AnswerNative(command);
+    if (mnemonic == "PWD") {
+        const std::string answer = Instrument::AnswerNative(command);
+        unlocked_ = answer == std::string(1, '\x06');
+        return answer;
+    }
+    // Each SET needs its own password; any other command locks again.
+    const bool unlocked = unlocked_;
+    unlocked_ = false;
     if (mnemonic[0] == 'K' && rest.empty()) {
         static const char* known[] = {"KUP", "KST", "KRG", "KDW", "KDS", "KCL", "KCF", "KCD", "K02", "K01", "K00"};
         for (const char* k : known)
@@ -130,9 +137,11 @@ std::string PHInstrument::AnswerNative(const std::string& command) {
         const std::string field = rest.substr(2);
         char* end = nullptr;
         const long v = std::strtol(field.c_str(), &end, 10);
-        if (end == field.c_str()) return std::string(1, '\x15');
         const double shown = static_cast<double>(v) / row->scale;
-        if (shown < lo - 1e-9 || shown > hi + 1e-9) return std::string(1, '\x15');
+        if (!unlocked || end == field.c_str() || shown < lo - 1e-9 || shown > hi + 1e-9) {
+            ++refusedSets;
+            return std::string(1, '\x15');
+        }
         it->second = v;
         return std::string(1, '\x06');
     }

@@ -2,7 +2,8 @@
 // A simulated basic pH controller (type codes "ZI640", "ZO642", "UKV51"): its
 // identification, readings (the ZO642 ends each with its status letter), the
 // calibration record, the settings of its variant with their widths and ranges,
-// the password and the keypad keys. Registered as family "ph".
+// the password and the keypad keys. A SET is taken only right after the right
+// password (PWD) and only within the setting's range. Registered as family "ph".
 #include <map>
 #include <string>
 #include <vector>
@@ -29,9 +30,12 @@ public:
     std::map<std::string, long> values;
     // The keys received, as their mnemonics.
     std::vector<std::string> keys;
+    // SET commands refused: without the password just before, or out of range.
+    int refusedSets = 0;
 
 private:
     std::string type_, variant_;
+    bool unlocked_ = false;  // a right password came; the next SET may change a setting
 };
 
 }  // namespace kvsim

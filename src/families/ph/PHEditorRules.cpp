@@ -135,8 +135,15 @@ std::optional<double> ToNumber(const std::string& text) {
 bool IsNumeric(const std::string& text) { return ToNumber(text).has_value(); }
 
 std::string FormatPattern(double value, const std::string& pattern) {
+    // "00:00": a whole number of at least four digits, a colon before the last two.
+    if (pattern == "00:00") {
+        std::string digits = FormatPattern(value, "0000");
+        return digits.insert(digits.size() - 2, ":");
+    }
     const auto dot = pattern.find('.');
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>(pattern.size() - dot - 1);
+    const std::string whole = pattern.substr(0, dot);
+    const int minDigits = static_cast<int>(std::count(whole.begin(), whole.end(), '0'));
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
     std::string s = buf;
@@ -147,6 +154,10 @@ std::string FormatPattern(double value, const std::string& pattern) {
             if (c != '0' && c != '.') allZero = false;
         if (allZero) s = s.substr(1);
     }
+    // Leading zeros up to the pattern's count of "0" digits before the point.
+    const size_t sign = s[0] == '-' ? 1 : 0;
+    const size_t intDigits = std::min(s.find('.'), s.size()) - sign;
+    if (static_cast<int>(intDigits) < minDigits) s.insert(sign, minDigits - intDigits, '0');
     const auto p = s.find('.');
     if (p != std::string::npos && !LocaleDecimal.empty()) s.replace(p, 1, LocaleDecimal);
     return s;

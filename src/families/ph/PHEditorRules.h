@@ -46,7 +46,9 @@ bool IsNumeric(const std::string& text);
 std::optional<double> ToNumber(const std::string& text);
 
 // A number written with a format pattern of "0" and "#" digits and an optional
-// decimal point ("#0.00", "##0.0", "#0"), rounded, with the regional separator.
+// decimal point ("#0.00", "##0.0", "#0", "0000"), rounded, with the regional
+// separator and as many leading zeros as the pattern has "0" before the point;
+// "00:00" gives at least four digits with a colon before the last two.
 std::string FormatPattern(double value, const std::string& pattern);
 
 // A number in general form (07.50 -> 7.5, 3.0 -> 3) with the regional separator.

@@ -9,7 +9,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -18,16 +20,24 @@
 #include <cstdio>
 
 #include "app/AppState.h"
+#include "app/SettingsExport.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "families/ph/PHFamily.h"
+#include "families/ph/PHSettingsReport.h"
+#include "logs/ReportPrinting.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
+#include "platform/DateText.h"
 #include "services/FormatMessage.h"
+#include "services/Help.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
+#include "services/Messages.h"
+#include "services/UiUtilities.h"
 
 using PHEditorRules::ControlContent;
 using PHEditorRules::SaveControl;
@@ -54,6 +64,7 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : QDialog(parent) {
     DeviceNo = deviceNo;
     setObjectName("SetPHForm");
     setModal(true);
+    setWindowIcon(QApplication::windowIcon());
     BuildControls();
     DeviceRecord& d = Devices[DeviceNo];
     d.SettingsWindow = this;
@@ -66,6 +77,10 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : QDialog(parent) {
     LoadFormStrings();
     StatusBarSSPanel->setStyleSheet("color: rgb(255, 0, 0);");
     StatusBarSSPanel->setText(Q("   " + Text(1700)));
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + area.width() / 4, area.top() + area.height() / 5);
+    }
     if (!WorkOnline)
         for (int i : {0, 1, 2, 5, 6}) CmdInstrumentID[i]->setEnabled(false);
 }
@@ -92,30 +107,36 @@ void SetPHForm::BuildControls() {
     SSTabDevice->setObjectName("SSTabDevice");
     top->addWidget(SSTabDevice);
 
-    // Page 0: identification and control enable.
+    // Page 0: identification.
     auto* p0 = new QWidget;
-    auto* f0 = new QFormLayout(p0);
-    LabelType = NewLabel("LabelType", "-", p0);
-    LabelModel = NewLabel("LabelModel", "-", p0);
-    LabelFirmware = NewLabel("LabelFirmware", "-", p0);
-    LabelFactoryID = NewLabel("LabelFactoryID", "-", p0);
-    LabelInstrID = NewLabel("LabelInstrID", "-", p0);
-    f0->addRow("Type:", LabelType);
-    f0->addRow("Model:", LabelModel);
-    f0->addRow("Firmware version:", LabelFirmware);
-    f0->addRow("Factory ID:", LabelFactoryID);
-    f0->addRow("Instrument ID:", LabelInstrID);
-    CheckCtrlEnabled = new QCheckBox("&Control Enabled", p0);
-    CheckCtrlEnabled->setObjectName("CheckCtrlEnabled");
-    f0->addRow(CheckCtrlEnabled);
-    connect(CheckCtrlEnabled, &QCheckBox::clicked, this, [this] {
-        if (!loading_) Mark(Tag(CheckCtrlEnabled));
-    });
+    auto* v0 = new QVBoxLayout(p0);
+    InstrIdentifyFrame = new QGroupBox("Instrument's Identification data", p0);
+    InstrIdentifyFrame->setObjectName("InstrIdentifyFrame");
+    auto* f0 = new QFormLayout(InstrIdentifyFrame);
+    const auto identRow = [&](QLabel*& caption, const char* captionName, const char* text, QLabel*& value,
+                              const char* valueName) {
+        caption = NewLabel(captionName, text, InstrIdentifyFrame);
+        value = NewLabel(valueName, "-", InstrIdentifyFrame);
+        f0->addRow(caption, value);
+    };
+    identRow(TypeLabel, "TypeLabel", "Type:", LabelType, "LabelType");
+    identRow(ModelLabel, "ModelLabel", "Model:", LabelModel, "LabelModel");
+    identRow(FirmVerLabel, "FirmVerLabel", "Firmware version:", LabelFirmware, "LabelFirmware");
+    identRow(LabelFactory, "LabelFactory", "Factory ID:", LabelFactoryID, "LabelFactoryID");
+    identRow(LabelInstrument, "LabelInstrument", "Instrument ID:", LabelInstrID, "LabelInstrID");
+    v0->addWidget(InstrIdentifyFrame);
+    v0->addStretch();
     SSTabDevice->addTab(p0, "");
 
     // Page 1: relays, alarms and timing.
     auto* p1 = new QWidget;
     auto* v1 = new QVBoxLayout(p1);
+    CheckCtrlEnabled = new QCheckBox("&Control Enabled", p1);
+    CheckCtrlEnabled->setObjectName("CheckCtrlEnabled");
+    v1->addWidget(CheckCtrlEnabled);
+    connect(CheckCtrlEnabled, &QCheckBox::clicked, this, [this] {
+        if (!loading_) Mark(Tag(CheckCtrlEnabled));
+    });
     for (int r = 0; r < 2; ++r) {
         auto* frame = new QGroupBox(r == 0 ? "Relay 1" : "Relay 2", p1);
         frame->setObjectName(r == 0 ? "FrameRelay1" : "FrameRelay2");
@@ -138,11 +159,17 @@ void SetPHForm::BuildControls() {
         row(TextRateTime, LabelRateTime, "TextRateTime", "LabelRateTime", "Rate time");
         v1->addWidget(frame);
     }
+    AlarmFrame = new QGroupBox("Alarm", p1);
+    AlarmFrame->setObjectName("AlarmFrame");
+    auto* fal = new QFormLayout(AlarmFrame);
+    TextMaxAlarm = NewEdit("TextMaxAlarm", AlarmFrame);
+    TextMinAlarm = NewEdit("TextMinAlarm", AlarmFrame);
+    MaxAlarmLabel = NewLabel("MaxAlarmLabel", "Max Alarm", AlarmFrame);
+    MinAlarmLabel = NewLabel("MinAlarmLabel", "Min Alarm", AlarmFrame);
+    fal->addRow(MaxAlarmLabel, TextMaxAlarm);
+    fal->addRow(MinAlarmLabel, TextMinAlarm);
+    v1->addWidget(AlarmFrame);
     auto* fa = new QFormLayout;
-    TextMaxAlarm = NewEdit("TextMaxAlarm", p1);
-    TextMinAlarm = NewEdit("TextMinAlarm", p1);
-    fa->addRow("Max Alarm", TextMaxAlarm);
-    fa->addRow("Min Alarm", TextMinAlarm);
     TextPropControl = NewEdit("TextPropControl", p1);
     LabelPropControl = NewLabel("LabelPropControl", "Proportional control mode period", p1);
     LabelPropMinutes = NewLabel("LabelPropMinutes", "min.", p1);
@@ -196,30 +223,48 @@ void SetPHForm::BuildControls() {
 
     // Page 3: device date and time.
     auto* p3 = new QWidget;
-    auto* f3 = new QFormLayout(p3);
-    MaskEdBoxDate = NewEdit("MaskEdBoxDate", p3);
+    auto* v3 = new QVBoxLayout(p3);
+    FrameDateTime = new QGroupBox("Device's Date and Time", p3);
+    FrameDateTime->setObjectName("FrameDateTime");
+    auto* f3 = new QFormLayout(FrameDateTime);
+    MaskEdBoxDate = NewEdit("MaskEdBoxDate", FrameDateTime);
     MaskEdBoxDate->setInputMask("99/99/9999;_");
-    MaskEdBoxTime = NewEdit("MaskEdBoxTime", p3);
+    MaskEdBoxTime = NewEdit("MaskEdBoxTime", FrameDateTime);
     MaskEdBoxTime->setInputMask("99:99;_");
-    f3->addRow("Date ( dd / mm / yyyy )", MaskEdBoxDate);
-    f3->addRow("Time ( hh : mm )", MaskEdBoxTime);
+    DateLabel = NewLabel("DateLabel", "Date ( dd / mm / yyyy )", FrameDateTime);
+    TimeLabel = NewLabel("TimeLabel", "Time ( hh : mm )", FrameDateTime);
+    f3->addRow(DateLabel, MaskEdBoxDate);
+    f3->addRow(TimeLabel, MaskEdBoxTime);
+    v3->addWidget(FrameDateTime);
+    v3->addStretch();
     SSTabDevice->addTab(p3, "");
 
     // Page 4: last calibration.
     auto* p4 = new QWidget;
-    auto* f4 = new QFormLayout(p4);
-    LabelCalibDateTime = NewLabel("LabelCalibDateTime", "", p4);
-    f4->addRow("Date and Time:", LabelCalibDateTime);
+    auto* v4 = new QVBoxLayout(p4);
+    LastCalibrFrame = new QGroupBox("Last Calibration Data", p4);
+    LastCalibrFrame->setObjectName("LastCalibrFrame");
+    auto* f4 = new QFormLayout(LastCalibrFrame);
+    LastCalibrDTLabel = NewLabel("LastCalibrDTLabel", "Date and Time:", LastCalibrFrame);
+    LabelCalibDateTime = NewLabel("LabelCalibDateTime", "", LastCalibrFrame);
+    f4->addRow(LastCalibrDTLabel, LabelCalibDateTime);
+    const char* bufferNames[] = {"Buffer1Label", "Buffer2Label", "Buffer3Label"};
     for (int i = 0; i < 3; ++i) {
-        LabelCalibBuffer[i] = NewLabel(("LabelCalibBuffer_" + std::to_string(i)).c_str(), "", p4);
-        f4->addRow(QString("Buffer %1:").arg(i + 1), LabelCalibBuffer[i]);
+        BufferLabel[i] = NewLabel(bufferNames[i], "", LastCalibrFrame);
+        LabelCalibBuffer[i] = NewLabel(("LabelCalibBuffer_" + std::to_string(i)).c_str(), "", LastCalibrFrame);
+        f4->addRow(BufferLabel[i], LabelCalibBuffer[i]);
     }
-    LabelCalibOffset = NewLabel("LabelCalibOffset", "", p4);
-    f4->addRow("Offset:", LabelCalibOffset);
+    OffsetLabel = NewLabel("OffsetLabel", "Offset:", LastCalibrFrame);
+    LabelCalibOffset = NewLabel("LabelCalibOffset", "", LastCalibrFrame);
+    f4->addRow(OffsetLabel, LabelCalibOffset);
+    const char* slopeNames[] = {"Slope1Label", "Slope2Label"};
     for (int i = 0; i < 2; ++i) {
-        LabelCalibSlope[i] = NewLabel(("LabelCalibSlope_" + std::to_string(i)).c_str(), "", p4);
-        f4->addRow(QString("Slope %1:").arg(i + 1), LabelCalibSlope[i]);
+        SlopeLabel[i] = NewLabel(slopeNames[i], "", LastCalibrFrame);
+        LabelCalibSlope[i] = NewLabel(("LabelCalibSlope_" + std::to_string(i)).c_str(), "", LastCalibrFrame);
+        f4->addRow(SlopeLabel[i], LabelCalibSlope[i]);
     }
+    v4->addWidget(LastCalibrFrame);
+    v4->addStretch();
     SSTabDevice->addTab(p4, "");
 
     auto* buttons = new QHBoxLayout;
@@ -231,8 +276,12 @@ void SetPHForm::BuildControls() {
     }
     connect(CmdInstrumentID[0], &QPushButton::clicked, this, &SetPHForm::CmdSet);
     connect(CmdInstrumentID[1], &QPushButton::clicked, this, &SetPHForm::CmdRequest);
+    connect(CmdInstrumentID[2], &QPushButton::clicked, this, &SetPHForm::CmdPrint);
     connect(CmdInstrumentID[3], &QPushButton::clicked, this, &QDialog::close);
+    connect(CmdInstrumentID[4], &QPushButton::clicked, this, &SetPHForm::CmdHelp);
     connect(CmdInstrumentID[5], &QPushButton::clicked, this, &SetPHForm::CmdRefresh);
+    connect(CmdInstrumentID[6], &QPushButton::clicked, this, &SetPHForm::CmdSave);
+    connect(SSTabDevice, &QTabWidget::currentChanged, this, [this] { AdjustTabIndex(); });
     top->addLayout(buttons);
     StatusBarSSPanel = NewLabel("StatusBarSSPanel", "", this);
     top->addWidget(StatusBarSSPanel);
@@ -250,6 +299,27 @@ void SetPHForm::BuildControls() {
 void SetPHForm::LoadFormStrings() {
     setWindowTitle(Q(Text(183)));
     for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Q(Text(188 + i)));
+    InstrIdentifyFrame->setTitle(Q(Text(210)));
+    TypeLabel->setText(Q(Text(211)));
+    ModelLabel->setText(Q(Text(212)));
+    FirmVerLabel->setText(Q(Text(213)));
+    LabelFactory->setText(Q(Text(214)));
+    LabelInstrument->setText(Q(Text(554)));
+    AlarmFrame->setTitle(Q(Text(243)));
+    MinAlarmLabel->setText(Q(Text(157)));
+    MaxAlarmLabel->setText(Q(Text(160)));
+    FrameDateTime->setTitle(Q(Text(221)));
+    DateLabel->setText(Q(Text(209)));
+    TimeLabel->setText(Q(Text(208)));
+    LastCalibrFrame->setTitle(Q(Text(234)));
+    LastCalibrDTLabel->setText(Q(Text(191)));
+    // Buffer 1 and 2 have always taken their texts this way round.
+    BufferLabel[0]->setText(Q(Text(247)));
+    BufferLabel[1]->setText(Q(Text(246)));
+    BufferLabel[2]->setText(Q(Text(253)));
+    OffsetLabel->setText(Q(Text(252)));
+    SlopeLabel[0]->setText(Q(Text(250)));
+    SlopeLabel[1]->setText(Q(Text(251)));
     FrameRelay1->setTitle(Q(Text(232)));
     FrameRelay2->setTitle(Q(Text(195)));
     CheckCtrlEnabled->setText(Q(Text(216)));
@@ -351,13 +421,8 @@ void SetPHForm::LoadValues(bool overEdits) {
         LabelModel->setText(Q(ident.substr(5, 3)));
         LabelFirmware->setText(Q(ident.substr(8, 1) + "." + ident.substr(9, 1)));
     }
-    char buf[32];
-    if (valid(46)) {
-        std::snprintf(buf, sizeof buf, "%04ld", std::lround(number(46)));
-        LabelFactoryID->setText(buf);
-    }
-    std::snprintf(buf, sizeof buf, "%02ld", std::lround(number(47)));
-    LabelInstrID->setText(buf);
+    if (valid(46)) LabelFactoryID->setText(Q(PHEditorRules::FormatPattern(number(46), "0000")));
+    LabelInstrID->setText(Q(PHEditorRules::FormatPattern(number(47), "##00")));
 
     // A field is written unless the operator changed it and has not sent it.
     const auto wanted = [&](QWidget* w) {
@@ -367,68 +432,63 @@ void SetPHForm::LoadValues(bool overEdits) {
     const auto text = [&](QLineEdit* w, const char* pattern) {
         if (wanted(w)) w->setText(Q(PHEditorRules::FormatPattern(number(Tag(w)), pattern)));
     };
+    // A value the list lacks (a relay mode the instrument accepts that this
+    // model's list does not offer) shows as its number, with no item chosen;
+    // the loading goes on. Set then asks the operator to choose an item.
     const auto list = [&](QComboBox* w) {
-        if (!wanted(w)) return true;
+        if (!wanted(w)) return;
         const double v = number(Tag(w));
-        if (v < 0 || v >= w->count() || v != std::floor(v)) return false;  // not an item of the list
-        w->setCurrentIndex(static_cast<int>(v));
-        return true;
+        if (v >= 0 && v < w->count() && v == std::floor(v)) {
+            w->setCurrentIndex(static_cast<int>(v));
+            return;
+        }
+        w->setPlaceholderText(Q(PHEditorRules::GeneralForm(v)));
+        w->setCurrentIndex(-1);
     };
     if (wanted(CheckCtrlEnabled)) CheckCtrlEnabled->setChecked(number(Tag(CheckCtrlEnabled)) != 0);
     text(TextMinAlarm, "#0.00");
     text(TextMaxAlarm, "#0.00");
-    bool ok = true;
-    for (int r = 0; r < 2 && ok; ++r) {
-        ok = list(ComboRelay[r]);
-        if (!ok) break;
+    for (int r = 0; r < 2; ++r) {
+        list(ComboRelay[r]);
         text(TextSetPoint[r], "#0.00");
         text(TextHysteresis[r], "#0.00");
         text(TextDeviation[r], "#0.00");
         text(TextResetTime[r], "##0.0");
         text(TextRateTime[r], "##0.0");
     }
-    if (ok) {
-        text(TextPropControl, "#0");
-        if (wanted(MaskEdBoxAlarm)) {
-            std::snprintf(buf, sizeof buf, "%04ld", std::lround(number(Tag(MaskEdBoxAlarm))));
-            MaskEdBoxAlarm->setText(Q(std::string(buf).insert(2, ":")));
-        }
-        text(TextRelayOnTime, "#0");
-        ok = list(ComboAnalogOutput);
+    text(TextPropControl, "#0");
+    text(MaskEdBoxAlarm, "00:00");
+    text(TextRelayOnTime, "#0");
+    list(ComboAnalogOutput);
+    text(TextMinOutputValue, "#0.00");
+    text(TextMaxOutputValue, "#0.00");
+    const int day = Tag(MaskEdBoxDate);
+    if (day && valid(day) && valid(day + 1) && valid(day + 2) && (overEdits || !Marked(day)))
+        MaskEdBoxDate->setText(Q(PHEditorRules::FormatPattern(number(day), "00") + "/" +
+                                 PHEditorRules::FormatPattern(number(day + 1), "00") + "/" +
+                                 PHEditorRules::FormatPattern(number(day + 2), "0000")));
+    const int time = Tag(MaskEdBoxTime);
+    if (time && valid(time) && (overEdits || !Marked(time))) {
+        // The text 0930 and the number 930 both show as 09:30.
+        std::string t = table[time].Value.ToText();
+        if (const auto n = table[time].Value.ToNumber()) t = PHEditorRules::FormatPattern(*n, "0000");
+        if (t.size() >= 4) MaskEdBoxTime->setText(Q(t.substr(0, 2) + ":" + t.substr(2, 2)));
     }
-    if (ok) {
-        text(TextMinOutputValue, "#0.00");
-        text(TextMaxOutputValue, "#0.00");
-        const int day = Tag(MaskEdBoxDate);
-        if (day && valid(day) && valid(day + 1) && valid(day + 2) && (overEdits || !Marked(day))) {
-            std::snprintf(buf, sizeof buf, "%02ld/%02ld/%04ld", std::lround(number(day)),
-                          std::lround(number(day + 1)), std::lround(number(day + 2)));
-            MaskEdBoxDate->setText(buf);
-        }
-        const int time = Tag(MaskEdBoxTime);
-        if (time && valid(time) && (overEdits || !Marked(time))) {
-            std::string t = table[time].Value.ToText();
-            if (const auto n = table[time].Value.ToNumber()) {
-                std::snprintf(buf, sizeof buf, "%04ld", std::lround(*n));
-                t = buf;
-            }
-            if (t.size() >= 4) MaskEdBoxTime->setText(Q(t.substr(0, 2) + ":" + t.substr(2, 2)));
-        }
-        if (valid(12)) {
-            if (number(12) != 1)
-                LabelCalibDateTime->setText(Q(Text(3560)));
-            else if (valid(13) && valid(14))
-                LabelCalibDateTime->setText(Q(table[13].Value.ToText() + "   " + table[14].Value.ToText()));
-        }
-        const auto calib = [&](QLabel* l, int e, const char* unit) {
-            if (!valid(e)) return;
-            const std::string v = table[e].Value.ToText();
-            l->setText(Q(v == "N" ? v : v + unit));
-        };
-        for (int i = 0; i < 3; ++i) calib(LabelCalibBuffer[i], 18 + i, " pH");
-        calib(LabelCalibOffset, 15, " mV");
-        for (int i = 0; i < 2; ++i) calib(LabelCalibSlope[i], 16 + i, " mV/pH");
+    if (valid(12)) {
+        if (number(12) != 1)
+            LabelCalibDateTime->setText(Q(Text(3560)));
+        else if (valid(13) && valid(14))
+            LabelCalibDateTime->setText(
+                Q(PHSettingsReport::CalibrationDate(table[13].Value.ToText()) + "   " + table[14].Value.ToText()));
     }
+    const auto calib = [&](QLabel* l, int e, const char* unit) {
+        if (!valid(e)) return;
+        const std::string v = PHSettingsReport::CalibrationValue(table[e].Value.ToText());
+        l->setText(Q(v == "N" ? v : v + unit));
+    };
+    for (int i = 0; i < 3; ++i) calib(LabelCalibBuffer[i], 18 + i, " pH");
+    calib(LabelCalibOffset, 15, " mV");
+    for (int i = 0; i < 2; ++i) calib(LabelCalibSlope[i], 16 + i, " mV/pH");
     loading_ = false;
 }
 
@@ -639,24 +699,113 @@ bool SetPHForm::eventFilter(QObject* watched, QEvent* event) {
 
 void SetPHForm::CmdSet() {
     if (!SaveInformation()) {
-        Platform::MsgBox(Set671::FormatMessage(Text(1630)), Platform::MbCritical | Platform::MbOkOnly, Text(1631));
+        Global::ShowInvalidValueMessage();
         return;
     }
-    bool any = false;
-    for (const CommandEntry& e : CommandTable[DeviceNo]) any = any || e.State == 2;
-    if (!any) return;
-    SettingsTransferPending = -1;
     CmdInstrumentID[0]->setEnabled(false);
+    if (!Core::HasChangedSettings(DeviceNo)) {
+        SettingsTransferPending = 0;
+        return;
+    }
     Core::SendChangedSettings(DeviceNo);
+    Core::RequestAllSettings(DeviceNo, true);
+    Core::DiscardChangedSettings(DeviceNo);
+    SettingsTransferPending = -1;
 }
 
 void SetPHForm::CmdRequest() {
+    Core::DiscardChangedSettings(DeviceNo);
+    Core::RequestAllSettings(DeviceNo, true);
     SettingsTransferPending = -1;
     CmdInstrumentID[0]->setEnabled(false);
-    Core::RequestAllDeviceData(DeviceNo);
 }
+
+void SetPHForm::CmdPrint() {
+    Global::BusyPointer busy;
+    const DeviceRecord& d = Devices[DeviceNo];
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
+    if (!PHFamily::IsFamilyCode(d.DeviceWindow->TypeOfDevice)) return;
+    PutPHSettings(DeviceNo);
+    SettingCrystalReport.WindowParent = this;
+    SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
+        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what());
+    };
+    Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo),
+                                 Global::GetModelName(d.DeviceType),
+                                 Global::GetModelVariantText(d.DeviceType, d.DeviceModel));
+}
+
+void SetPHForm::CmdHelp() { Global::ShowHelpForDialog(this, HelpContextID); }
 
 void SetPHForm::CmdRefresh() {
     // Refresh shows the command table's values again, over the operator's edits.
     LoadValues(true);
+}
+
+void SetPHForm::CmdSave() {
+    Global::BusyPointer busy;
+    Menu::SaveSettingsToTXTFile();
+}
+
+void SetPHForm::PutPHSettings(int deviceNo) {
+    PHSettingsReport::ListOptions lists;
+    const auto items = [](const QComboBox* box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->count(); ++i) out.push_back(S(box->itemText(i)));
+        return out;
+    };
+    lists.relay1 = items(ComboRelay[0]);
+    lists.relay2 = items(ComboRelay[1]);
+    lists.analogOutput = items(ComboAnalogOutput);
+    const PHCode::SettingItems* live = nullptr;
+    if (deviceNo >= 1 && deviceNo <= MaxDevices)
+        live = dynamic_cast<const PHCode::SettingItems*>(Devices[deviceNo].DeviceWindow);
+    PHSettingsReport::PutPHSettings(deviceNo, live, lists);
+}
+
+// ---------------------------------------------------------------- tab order and keys
+
+void SetPHForm::AdjustTabIndex() {
+    std::vector<QWidget*> order{SSTabDevice};
+    switch (SSTabDevice->currentIndex()) {
+    case 0:
+    case 4: break;
+    case 1:
+        order.insert(order.end(), {CheckCtrlEnabled, TextMaxAlarm, TextMinAlarm});
+        for (int r = 0; r < 2; ++r)
+            order.insert(order.end(), {ComboRelay[r], TextSetPoint[r], TextHysteresis[r], TextDeviation[r],
+                                       TextResetTime[r], TextRateTime[r]});
+        order.insert(order.end(), {TextPropControl, MaskEdBoxAlarm, TextRelayOnTime});
+        break;
+    case 2: order.insert(order.end(), {ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue}); break;
+    case 3: order.insert(order.end(), {MaskEdBoxDate, MaskEdBoxTime}); break;
+    default: return;
+    }
+    for (int i : {5, 0, 1, 6, 2, 3, 4}) order.push_back(CmdInstrumentID[i]);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool SetPHForm::focusNextPrevChild(bool next) {
+    // Tab from Help, the last button, goes back to the tab strip.
+    if (next && focusWidget() == CmdInstrumentID[4]) {
+        SSTabDevice->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+void SetPHForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(HelpContextID);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SetPHForm::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && SSTabDevice->isEnabled()) {
+        SSTabDevice->setFocus(Qt::ActiveWindowFocusReason);
+        AdjustTabIndex();
+    }
+    return QDialog::event(event);
 }

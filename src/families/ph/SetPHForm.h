@@ -11,6 +11,7 @@
 
 #include "families/ph/Checking.h"
 #include "families/ph/PHEditorRules.h"
+#include "platform/ReportControl.h"
 #include "registry/DeviceWindow.h"
 
 class QCheckBox;
@@ -31,7 +32,7 @@ public:
     // Shows the command table's values; a field the operator changed and has not
     // yet sent (its entry marked 2) keeps the edit.
     void LoadInformation() override;
-    void FillSettingsReport() override {}
+    void FillSettingsReport() override { PutPHSettings(DeviceNo); }
     QWidget* Widget() override { return this; }
 
     // RelayControls: the relay fields as the dialog shows them.
@@ -49,16 +50,33 @@ public:
     void MinFieldTouched(QWidget* minField);
     void SpinRelayOnTime(bool up);
 
-    // Commands of the buttons.
+    // The printable settings report of the device into SettingsLines, from its
+    // command table, with the option texts of this editor's lists.
+    void PutPHSettings(int deviceNo);
+
+    // Tab order of the shown page: the tab strip, the page's fields, the buttons.
+    void AdjustTabIndex();
+
+    // Commands of the buttons CmdInstrumentID 0..6.
     void CmdSet();
     void CmdRequest();
+    void CmdPrint();
+    void CmdHelp();
     void CmdRefresh();
+    void CmdSave();
 
     static int Tag(const QWidget* w);
     static void SetTag(QWidget* w, int entry);
 
     // Controls (named as the object names).
     QTabWidget* SSTabDevice = nullptr;
+    QGroupBox *InstrIdentifyFrame = nullptr, *AlarmFrame = nullptr, *FrameDateTime = nullptr,
+              *LastCalibrFrame = nullptr;
+    QLabel *TypeLabel = nullptr, *ModelLabel = nullptr, *FirmVerLabel = nullptr, *LabelFactory = nullptr,
+           *LabelInstrument = nullptr, *MinAlarmLabel = nullptr, *MaxAlarmLabel = nullptr, *DateLabel = nullptr,
+           *TimeLabel = nullptr, *LastCalibrDTLabel = nullptr, *OffsetLabel = nullptr;
+    std::array<QLabel*, 3> BufferLabel{};
+    std::array<QLabel*, 2> SlopeLabel{};
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
            *LabelInstrID = nullptr;
     QCheckBox* CheckCtrlEnabled = nullptr;
@@ -84,9 +102,18 @@ public:
     std::array<QPushButton*, 7> CmdInstrumentID{};
     QLabel* StatusBarSSPanel = nullptr;
 
+    // The report engine that shows the printed settings report; its preview
+    // window belongs to this dialog.
+    Platform::ReportControl SettingCrystalReport;
+
+    static constexpr int HelpContextID = 17;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildControls();

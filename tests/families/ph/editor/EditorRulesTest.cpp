@@ -104,6 +104,11 @@ TEST(FieldChecks, NumbersFormatsAndTimeFields) {
     EXPECT_EQ(FormatPattern(12.7, "#0"), "13");
     EXPECT_EQ(FormatPattern(0.04, "##0.0"), "0.0");
     EXPECT_EQ(FormatPattern(-0.001, "#0.00"), "0.00");
+    EXPECT_EQ(FormatPattern(42, "0000"), "0042");
+    EXPECT_EQ(FormatPattern(12345, "0000"), "12345");
+    EXPECT_EQ(FormatPattern(7, "##00"), "07");
+    EXPECT_EQ(FormatPattern(130, "00:00"), "01:30");
+    EXPECT_EQ(FormatPattern(1405, "00:00"), "14:05");
     LocaleDecimal = ",";
     EXPECT_EQ(FormatPattern(7.5, "#0.00"), "7,50");
     EXPECT_TRUE(IsNumeric("7,5"));

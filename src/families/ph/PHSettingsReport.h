@@ -1,0 +1,28 @@
+#pragma once
+// The printable settings report of a basic pH controller: an identification
+// header, one line per setting the model has and the last calibration data,
+// written into Global::SettingsLines from the device's command table.
+#include <string>
+#include <vector>
+
+#include "families/ph/PHCode.h"
+
+namespace PHSettingsReport {
+
+// The option texts of the three list settings, as the settings editor shows them.
+struct ListOptions {
+    std::vector<std::string> relay1, relay2, analogOutput;
+};
+
+// Empties SettingsLines and fills them for the device. `items` are the live
+// view's entries and presence flags; null, or the live view closed, leaves the
+// report empty. A value that cannot be shown ends the report at that line.
+void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists);
+
+// The calibration date as stored ("dd/mm/yyyy") in the user's short date form;
+// a text of another form comes back as it is.
+std::string CalibrationDate(const std::string& stored);
+// A stored calibration value with the user's decimal mark ("N" stays "N").
+std::string CalibrationValue(const std::string& stored);
+
+}  // namespace PHSettingsReport
