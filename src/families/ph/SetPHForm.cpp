@@ -186,6 +186,9 @@ void SetPHForm::BuildControls() {
     SpinUp = new QToolButton(p1);
     SpinUp->setObjectName("SpinButtonRelayONTime_Up");
     SpinUp->setArrowType(Qt::UpArrow);
+    // The arrows are worked with the mouse; the keyboard types into the field.
+    SpinDown->setFocusPolicy(Qt::NoFocus);
+    SpinUp->setFocusPolicy(Qt::NoFocus);
     auto* spinRow = new QHBoxLayout;
     spinRow->addWidget(TextRelayOnTime);
     spinRow->addWidget(SpinDown);
@@ -686,8 +689,13 @@ bool SetPHForm::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::FocusIn: FieldFocusIn(w); break;
         case QEvent::FocusOut: FieldFocusOut(w); break;
         case QEvent::MouseButtonPress:
-        case QEvent::KeyPress:
             if (w == TextMinAlarm || w == TextMinOutputValue) MinFieldTouched(w);
+            break;
+        case QEvent::KeyPress:
+            // A typed character; Tab and the other moving keys leave the field alone.
+            if ((w == TextMinAlarm || w == TextMinOutputValue) && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+                static_cast<QKeyEvent*>(event)->text()[0].isPrint())
+                MinFieldTouched(w);
             break;
         default: break;
         }

@@ -4,7 +4,13 @@
 
 #include <algorithm>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -124,6 +130,34 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         form.LoadInformation();
         EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
         EXPECT_EQ(T(form.TextMaxAlarm), "13.50");
+        // The instrument took both: each SET came right after its password.
+        EXPECT_EQ(inst.refusedSets, 0);
+        EXPECT_EQ(inst.values["12"], 725);
+        EXPECT_EQ(inst.values["30"], 1350);
+
+        // Set with nothing changed sends nothing and leaves Set disabled until the
+        // engine's next status tick.
+        inst.requests.clear();
+        form.CmdSet();
+        EXPECT_EQ(SettingsTransferPending, 0);
+        EXPECT_FALSE(form.CmdInstrumentID[0]->isEnabled());
+        wire.RunSeconds(2);
+        for (const auto& r : inst.requests)
+            EXPECT_TRUE(r.find("PWD") == std::string::npos && r.find("SET") == std::string::npos) << r;
+
+        // Request after an edit drops the mark and reads every setting again.
+        Type(form, form.TextSetPoint[0], "6.5");
+        ASSERT_EQ(CommandTable[4][sp].State, 2);
+        inst.requests.clear();
+        form.CmdRequest();
+        EXPECT_NE(CommandTable[4][sp].State, 2);
+        EXPECT_EQ(SettingsTransferPending, -1);
+        wire.RunSeconds(3);
+        EXPECT_TRUE(std::any_of(inst.requests.begin(), inst.requests.end(),
+                                [](const std::string& r) { return r.find("GET12") != std::string::npos; }))
+            << ::testing::PrintToString(inst.requests);
+        form.CmdRefresh();
+        EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
         form.close();
         EXPECT_EQ(Devices[4].SettingsWindowOpen, 0);
     }
@@ -217,4 +251,104 @@ TEST_F(SetPHFormOffline, SaveRefusesABadFieldAndStoresNothing) {
     form.TextMaxAlarm->setText("14");
     EXPECT_FALSE(form.SaveInformation());
     EXPECT_EQ(CommandTable[4][sp].Value.ToDouble(), 7.0);
+}
+
+TEST_F(SetPHFormOnline, RelayModeTheListLacksShowsAsNumberAndLoadingGoesOn) {
+    // A "ZI640 212" accepts relay-2 modes 0-4 while its list offers three.
+    Wire wire;
+    AddDevice(4, 9, "ZI640", "212");
+    kvsim::PHInstrument& inst = wire.AddInstrument(9, "ZI640", "212");
+    inst.values["21"] = 4;
+    ASSERT_NE(wire.Open(4), nullptr);
+    AppState::SelectedDevice = 4;
+    SetPHForm form(4);
+    const int r2 = SetPHForm::Tag(form.ComboRelay[1]);
+    const int maxA = SetPHForm::Tag(form.TextMaxAlarm);
+    ASSERT_EQ(form.ComboRelay[1]->count(), 3);
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][r2].Valid && CommandTable[4][maxA].Valid &&
+                                           !T(form.TextMaxAlarm).empty() && form.MaskEdBoxTime->hasAcceptableInput(); },
+                              20));
+    EXPECT_EQ(form.ComboRelay[1]->currentIndex(), -1);
+    EXPECT_EQ(form.ComboRelay[1]->placeholderText().toStdString(), "4");
+    // The controls after the list are still filled.
+    EXPECT_FALSE(T(form.TextRelayOnTime).empty());
+    // Set asks for a mode first and sends nothing.
+    wire.boxes.shown.clear();
+    inst.requests.clear();
+    form.CmdSet();
+    ASSERT_GE(wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(wire.boxes.shown[0].prompt.rfind(LanguageTexts(770), 0), 0u) << wire.boxes.shown[0].prompt;
+    wire.RunSeconds(1);
+    for (const auto& r : inst.requests) EXPECT_EQ(r.find("SET"), std::string::npos) << r;
+    EXPECT_EQ(inst.values["21"], 4);
+}
+
+namespace {
+// The widgets the Tab key visits from the tab strip until it comes back there.
+std::vector<QWidget*> TabWalk(SetPHForm& form) {
+    form.SSTabDevice->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w) break;
+        if (i > 0 && (w == form.SSTabDevice || w->parentWidget() == form.SSTabDevice)) break;
+        seen.push_back(w);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        QApplication::sendEvent(w, &tab);
+    }
+    return seen;
+}
+}  // namespace
+
+TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
+    SetPHForm form(4);
+    form.TextMaxAlarm->setText("8.00");
+    form.show();
+    form.activateWindow();
+    QApplication::setActiveWindow(&form);
+    QApplication::processEvents();
+    ASSERT_TRUE(form.isActiveWindow());
+    std::vector<QWidget*> buttons;
+    for (int i : {5, 0, 1, 6, 2, 3, 4}) buttons.push_back(form.CmdInstrumentID[i]);
+    const auto expected = [&](std::vector<QWidget*> fields) {
+        fields.insert(fields.begin(), form.SSTabDevice->tabBar());
+        fields.insert(fields.end(), buttons.begin(), buttons.end());
+        return fields;
+    };
+    struct Case {
+        int tab;
+        std::vector<QWidget*> fields;
+    };
+    const auto W = [](auto*... w) { return std::vector<QWidget*>{static_cast<QWidget*>(w)...}; };
+    const Case cases[] = {
+        {1,
+         W(form.CheckCtrlEnabled, form.TextMaxAlarm, form.TextMinAlarm, form.ComboRelay[0], form.TextSetPoint[0],
+          form.TextHysteresis[0], form.TextDeviation[0], form.TextResetTime[0], form.TextRateTime[0],
+          form.ComboRelay[1], form.TextSetPoint[1], form.TextHysteresis[1], form.TextDeviation[1],
+          form.TextResetTime[1], form.TextRateTime[1], form.TextPropControl, form.MaskEdBoxAlarm,
+          form.TextRelayOnTime)},
+        {2, W(form.ComboAnalogOutput, form.TextMaxOutputValue, form.TextMinOutputValue)},
+        {3, W(form.MaskEdBoxDate, form.MaskEdBoxTime)},
+        {0, {}},
+        {4, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tab);
+        form.SSTabDevice->setCurrentIndex(c.tab);
+        QApplication::processEvents();
+        const std::vector<QWidget*> walk = TabWalk(form);
+        std::vector<std::string> names, wanted;
+        for (QWidget* w : walk) names.push_back(w->objectName().toStdString());
+        for (QWidget* w : expected(c.fields)) wanted.push_back(w->objectName().toStdString());
+        EXPECT_EQ(names, wanted);
+    }
+    // A page number beyond the five leaves the order as it was.
+    form.SSTabDevice->setCurrentIndex(3);
+    QApplication::processEvents();
+    const std::vector<QWidget*> before = TabWalk(form);
+    QSignalBlocker quiet(form.SSTabDevice);
+    form.SSTabDevice->setCurrentIndex(7);  // no such page: the shown page stays
+    form.AdjustTabIndex();
+    EXPECT_EQ(TabWalk(form), before);
+    form.close();
 }
