@@ -2,16 +2,22 @@
 // operator does it: the program's own wiring, the simulator on a
 // pseudo-terminal, a double click to connect, the reading in the device
 // window, samples logged into the workbook and the graph of that log opened
-// from the tree's graph row.
+// from the tree's graph row; the settings editor from the tree's settings row,
+// with its report printed and saved.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 #include "PHFixture.h"
@@ -23,12 +29,17 @@
 #include "app/NetForm.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "families/ph/SetPHForm.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/GraphModel.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
+#include "logs/ReportTables.h"
+#include "logs/SettingsLines.h"
 #include "platform/Database.h"
 #include "platform/Grid.h"
+#include "platform/ReportPreview.h"
+#include "platform/ReportRenderer.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
@@ -70,6 +81,35 @@ protected:
         Global::LoadLanguageTexts();
     }
 
+    // Location "Plant" with a ZO642 223 at bus address 7 in slot 1, the program's
+    // wiring and English texts, the main window and its network tree.
+    NetForm* StartPlant() {
+        {
+            auto db = Registry::OpenNetworkDatabase();
+            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                        "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime) "
+                        "VALUES ('Plant', -1, -1, 0, 'ZO642', '0', 7, 0, -1, 6, 2000, 5)");
+            for (int id = 1; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+            db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
+        }
+        // The program's English texts name the log columns and the graph's quantities.
+        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+        AppWiring::ConnectSubsystems();
+        Global::LoadLocationsFromDB();
+        Global::PutItemStringsIntoMDB();  // the report captions, as the start-up stores them
+
+        frame = std::make_unique<MDIDevFrame>();
+        frame->show();
+        NetForm* net = Menu::LoadNetworkWindow(*frame);
+        if (net) net->OutlineDevicesTree_Click(0);
+        return net;
+    }
+
     Wire wire;
     TestSupport::ScriptedCommonDialogs dialogs;
     std::unique_ptr<MDIDevFrame> frame;
@@ -80,30 +120,9 @@ protected:
 TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
     kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
     inst.pH = 6.85;
-    {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime) "
-                    "VALUES ('Plant', -1, -1, 0, 'ZO642', '0', 7, 0, -1, 6, 2000, 5)");
-        for (int id = 1; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
-    }
-    // The program's English texts name the log columns and the graph's quantities.
-    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-    LanguageSection = EnglishLanguageSection;
-    Global::LoadLanguageTexts();
-    AppWiring::ConnectSubsystems();
-    Global::LoadLocationsFromDB();
-
-    frame = std::make_unique<MDIDevFrame>();
-    frame->show();
-    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    NetForm* net = StartPlant();
     ASSERT_NE(net, nullptr);
     OutlineTree& tree = *net->OutlineDevicesTree;
-    net->OutlineDevicesTree_Click(0);
     const int deviceRow = RowOf(tree, TreeNodeKind::Device, 1);
     ASSERT_GE(deviceRow, 0);
     ASSERT_EQ(Devices[1].Address, 7);
@@ -180,3 +199,98 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
 }
 
 }  // namespace
+
+namespace {
+
+// Runs of blanks made one, so that text drawn in a PDF and read back compares
+// with the line it came from.
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace
+
+TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    inst.values["12"] = 725;  // relay-1 setpoint 7.25
+    NetForm* net = StartPlant();
+    ASSERT_NE(net, nullptr);
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    const int deviceRow = RowOf(tree, TreeNodeKind::Device, 1);
+    ASSERT_GE(deviceRow, 0);
+    dialogs.saveAnswers.push_back(wire.folder.File("Plant pH.xlsx"));
+    tree.SetListIndex(deviceRow);
+    net->OutlineDevicesTree_DblClick(deviceRow);
+    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+    const int settingsRow = RowOf(tree, TreeNodeKind::Settings, 1);
+    ASSERT_GE(settingsRow, 0);
+
+    // The printed report is kept with the screenshots of the run.
+    const std::string pdf = ScreenshotFolder() + "ph-settings-report.pdf";
+    const std::string txt = wire.folder.File("Device01.txt");
+    bool shown = false, loaded = false, previewed = false;
+    std::string caption;
+    std::vector<std::string> lines;
+    QTimer::singleShot(0, [&] {
+        auto* form = dynamic_cast<SetPHForm*>(QApplication::activeModalWidget());
+        if (!form) return;
+        shown = true;
+        caption = form->windowTitle().toStdString();
+        loaded = wire.RunUntil([&] { return form->TextSetPoint[0]->text() == "7.25"; }, 20);
+        // Print: the printer chosen, the report in the report engine's window.
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        form->CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = form->SettingCrystalReport.Preview()) {
+            previewed = preview->windowTitle().toStdString() == LanguageTexts(639);
+            Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
+        }
+        // Save: the report as a text file of the operator's choice.
+        dialogs.saveAnswers.push_back(txt);
+        form->CmdInstrumentID[6]->click();
+        form->CmdInstrumentID[3]->click();
+    });
+    tree.SetListIndex(settingsRow);
+    net->OutlineDevicesTree_DblClick(settingsRow);
+    ASSERT_TRUE(shown) << "no settings editor";
+    EXPECT_TRUE(loaded);
+    EXPECT_EQ(caption.rfind(LanguageTexts(183) + " - " + LanguageTexts(1200), 0), 0u) << caption;
+    EXPECT_EQ(Devices[1].SettingsWindowOpen, 0);
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    // Every line of the report, the setpoint's among them, is in the text file
+    // and in the printed pages.
+    ASSERT_GT(lines.size(), 20u);
+    const std::string setpoint = "  " + Global::PadSettingsLabelShort(LanguageTexts(560)) + "7.25";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), setpoint), lines.end());
+    const std::string saved = wire.folder.ReadFile("Device01.txt");
+    for (const std::string& line : lines) {
+        const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+        if (!trimmed.empty()) EXPECT_NE(saved.find(trimmed), std::string::npos) << trimmed;
+    }
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    const std::string pdfText = pdf + ".txt";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdfText + "'").c_str()), 0);
+    std::ifstream printedFile(pdfText);
+    const std::string printed =
+        Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
+    for (const std::string& line : lines) {
+        const std::string squeezed = Squeezed(line.substr(line.find_first_not_of(' ') == std::string::npos
+                                                              ? line.size()
+                                                              : line.find_first_not_of(' ')));
+        const std::string trimmed = squeezed.substr(0, squeezed.find_last_not_of(' ') + 1);
+        if (!trimmed.empty()) EXPECT_NE(printed.find(trimmed), std::string::npos) << trimmed;
+    }
+}

@@ -22,6 +22,7 @@
 #include "engine/LifeState.h"
 #include "families/ph/SetPHForm.h"
 #include "registry/DeviceRecord.h"
+#include "services/Help.h"
 #include "services/LanguageTexts.h"
 
 #include <memory>
@@ -350,5 +351,15 @@ TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
     form.SSTabDevice->setCurrentIndex(7);  // no such page: the shown page stays
     form.AdjustTabIndex();
     EXPECT_EQ(TabWalk(form), before);
+
+    // Help and F1 open the help file at the editor's topic.
+    wire->folder.WriteFile("help/kv41700.html", "<html></html>");
+    LanguageTexts[970] = "help/kv41700.html";
+    Global::SetHelpFilePath();
+    form.CmdInstrumentID[4]->click();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(&form, &f1);
+    ASSERT_EQ(wire->urls.size(), 2u);
+    for (const std::string& url : wire->urls) EXPECT_EQ(url.substr(url.size() - 8), "#topic17") << url;
     form.close();
 }
