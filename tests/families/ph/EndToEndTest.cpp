@@ -131,9 +131,15 @@ TEST_F(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
     DevPH* w = wire.Open(2);
     ASSERT_NE(w, nullptr);
     wire.RunSeconds(3);
-    EXPECT_EQ(inst.AnswerNative("SET12+01500   "), std::string(1, '\x15')) << "15.00 is above 14";
-    EXPECT_EQ(inst.AnswerNative("SET12+00725   "), std::string(1, '\x06'));
+    const std::string ack(1, '\x06'), nak(1, '\x15');
+    EXPECT_EQ(inst.AnswerNative("SET12+00725   "), nak) << "no password first";
+    EXPECT_EQ(inst.AnswerNative("PWD0000"), ack);
+    EXPECT_EQ(inst.AnswerNative("SET12+01500   "), nak) << "15.00 is above 14";
+    EXPECT_EQ(inst.AnswerNative("SET12+00725   "), nak) << "each SET needs its password";
+    EXPECT_EQ(inst.AnswerNative("PWD0000"), ack);
+    EXPECT_EQ(inst.AnswerNative("SET12+00725   "), ack);
     EXPECT_EQ(inst.AnswerNative("GET12"), "+00725");
+    EXPECT_EQ(inst.refusedSets, 3);
     inst.values["30"] = 1500;  // the instrument reports an alarm above the window's range
     Core::QueueDeviceCommand(2, 8, w->MaxAlarmItem, Variant(0), true);
     wire.RunSeconds(3);
