@@ -113,6 +113,9 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
                                                !SettingsTransferPending; },
                                   30));
         wire.RunSeconds(3);
+        // The engine gives Set back once the read-back is complete.
+        EXPECT_TRUE(form.CmdInstrumentID[0]->isEnabled());
+        EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(1702));
         std::vector<std::string> kinds;
         for (const auto& r : inst.requests) {
             if (r.find("PWD") != std::string::npos) kinds.push_back("PWD");
