@@ -53,6 +53,11 @@ QLineEdit* NewEdit(const char* name, QWidget* parent) {
     e->setObjectName(name);
     return e;
 }
+QGroupBox* NewFrame(const char* name, const char* caption, QWidget* parent) {
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(name);
+    return g;
+}
 QLabel* NewLabel(const char* name, const char* caption, QWidget* parent) {
     auto* l = new QLabel(caption, parent);
     l->setObjectName(name);
@@ -110,8 +115,7 @@ void SetPHForm::BuildControls() {
     // Page 0: identification.
     auto* p0 = new QWidget;
     auto* v0 = new QVBoxLayout(p0);
-    InstrIdentifyFrame = new QGroupBox("Instrument's Identification data", p0);
-    InstrIdentifyFrame->setObjectName("InstrIdentifyFrame");
+    InstrIdentifyFrame = NewFrame("InstrIdentifyFrame", "Instrument's Identification data", p0);
     auto* f0 = new QFormLayout(InstrIdentifyFrame);
     const auto identRow = [&](QLabel*& caption, const char* captionName, const char* text, QLabel*& value,
                               const char* valueName) {
@@ -138,8 +142,7 @@ void SetPHForm::BuildControls() {
         if (!loading_) Mark(Tag(CheckCtrlEnabled));
     });
     for (int r = 0; r < 2; ++r) {
-        auto* frame = new QGroupBox(r == 0 ? "Relay 1" : "Relay 2", p1);
-        frame->setObjectName(r == 0 ? "FrameRelay1" : "FrameRelay2");
+        auto* frame = NewFrame(r == 0 ? "FrameRelay1" : "FrameRelay2", r == 0 ? "Relay 1" : "Relay 2", p1);
         (r == 0 ? FrameRelay1 : FrameRelay2) = frame;
         auto* f = new QFormLayout(frame);
         ComboRelay[r] = new QComboBox(frame);
@@ -159,8 +162,7 @@ void SetPHForm::BuildControls() {
         row(TextRateTime, LabelRateTime, "TextRateTime", "LabelRateTime", "Rate time");
         v1->addWidget(frame);
     }
-    AlarmFrame = new QGroupBox("Alarm", p1);
-    AlarmFrame->setObjectName("AlarmFrame");
+    AlarmFrame = NewFrame("AlarmFrame", "Alarm", p1);
     auto* fal = new QFormLayout(AlarmFrame);
     TextMaxAlarm = NewEdit("TextMaxAlarm", AlarmFrame);
     TextMinAlarm = NewEdit("TextMinAlarm", AlarmFrame);
@@ -173,7 +175,10 @@ void SetPHForm::BuildControls() {
     TextPropControl = NewEdit("TextPropControl", p1);
     LabelPropControl = NewLabel("LabelPropControl", "Proportional control mode period", p1);
     LabelPropMinutes = NewLabel("LabelPropMinutes", "min.", p1);
-    fa->addRow(LabelPropControl, TextPropControl);
+    auto* propRow = new QHBoxLayout;
+    propRow->addWidget(TextPropControl);
+    propRow->addWidget(LabelPropMinutes);
+    fa->addRow(LabelPropControl, propRow);
     MaskEdBoxAlarm = NewEdit("MaskEdBoxAlarm", p1);
     MaskEdBoxAlarm->setInputMask("99:99;_");
     LabelAlarmMask = NewLabel("LabelAlarmMask", "Alarm mask time:", p1);
@@ -202,13 +207,11 @@ void SetPHForm::BuildControls() {
     // Page 2: analog output.
     auto* p2 = new QWidget;
     auto* v2 = new QVBoxLayout(p2);
-    FrameAnalogOutput = new QGroupBox("Analog output type", p2);
-    FrameAnalogOutput->setObjectName("FrameAnalogOutput");
+    FrameAnalogOutput = NewFrame("FrameAnalogOutput", "Analog output type", p2);
     ComboAnalogOutput = new QComboBox(FrameAnalogOutput);
     ComboAnalogOutput->setObjectName("ComboAnalogOutput");
     (new QVBoxLayout(FrameAnalogOutput))->addWidget(ComboAnalogOutput);
-    FrameMeasureRange = new QGroupBox("Measure range", p2);
-    FrameMeasureRange->setObjectName("FrameMeasureRange");
+    FrameMeasureRange = NewFrame("FrameMeasureRange", "Measure range", p2);
     auto* fr = new QFormLayout(FrameMeasureRange);
     TextMinOutputValue = NewEdit("TextMinOutputValue", FrameMeasureRange);
     TextMaxOutputValue = NewEdit("TextMaxOutputValue", FrameMeasureRange);
@@ -227,8 +230,7 @@ void SetPHForm::BuildControls() {
     // Page 3: device date and time.
     auto* p3 = new QWidget;
     auto* v3 = new QVBoxLayout(p3);
-    FrameDateTime = new QGroupBox("Device's Date and Time", p3);
-    FrameDateTime->setObjectName("FrameDateTime");
+    FrameDateTime = NewFrame("FrameDateTime", "Device's Date and Time", p3);
     auto* f3 = new QFormLayout(FrameDateTime);
     MaskEdBoxDate = NewEdit("MaskEdBoxDate", FrameDateTime);
     MaskEdBoxDate->setInputMask("99/99/9999;_");
@@ -245,8 +247,7 @@ void SetPHForm::BuildControls() {
     // Page 4: last calibration.
     auto* p4 = new QWidget;
     auto* v4 = new QVBoxLayout(p4);
-    LastCalibrFrame = new QGroupBox("Last Calibration Data", p4);
-    LastCalibrFrame->setObjectName("LastCalibrFrame");
+    LastCalibrFrame = NewFrame("LastCalibrFrame", "Last Calibration Data", p4);
     auto* f4 = new QFormLayout(LastCalibrFrame);
     LastCalibrDTLabel = NewLabel("LastCalibrDTLabel", "Date and Time:", LastCalibrFrame);
     LabelCalibDateTime = NewLabel("LabelCalibDateTime", "", LastCalibrFrame);

@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 #include "../PHFixture.h"
+#include "EngineReset.h"
 #include "app/AppState.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -43,7 +44,10 @@ void Type(SetPHForm& f, QLineEdit* e, const std::string& text) {
 class SetPHFormOnline : public ::testing::Test {
 protected:
     void SetUp() override { ResetEngine(); }
-    void TearDown() override { ResetEngine(); }
+    void TearDown() override {
+        ResetEngine();
+        LanguageTexts.Clear();
+    }
 };
 
 }  // namespace
@@ -56,6 +60,7 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         SCOPED_TRACE(std::string(m.type) + m.variant);
         ResetEngine();
         Wire wire;
+        TestSupport::LoadEnglishTexts();
         AddDevice(4, 9, m.type, m.variant);
         kvsim::PHInstrument& inst = wire.AddInstrument(9, m.type, m.variant);
         ASSERT_NE(wire.Open(4), nullptr);
@@ -80,6 +85,12 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
             EXPECT_FALSE(form.TextMinOutputValue->isEnabled());
         }
         EXPECT_NE(form.LabelType->text().toStdString(), "-");
+        // Pictures of the pages for the record of the run.
+        for (int page = 0; page < form.SSTabDevice->count(); ++page) {
+            form.SSTabDevice->setCurrentIndex(page);
+            form.grab().save(QString::fromStdString(ScreenshotFolder() + "ph-settings-" + m.type + m.variant + "-" +
+                                                    std::to_string(page) + ".png"));
+        }
 
         // Out of range: refused, the old value returns, nothing is marked.
         const std::string before = T(form.TextSetPoint[0]);
