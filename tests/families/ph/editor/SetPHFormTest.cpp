@@ -171,7 +171,7 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         EXPECT_TRUE(std::any_of(inst.requests.begin(), inst.requests.end(),
                                 [](const std::string& r) { return r.find("GET12") != std::string::npos; }))
             << ::testing::PrintToString(inst.requests);
-        form.CmdRefresh();
+        // The answers bring the instrument's value back into the field.
         EXPECT_EQ(T(form.TextSetPoint[0]), "7.25");
         form.close();
         EXPECT_EQ(Devices[4].SettingsWindowOpen, 0);
