@@ -322,6 +322,23 @@ bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress) {
     return LoadDeviceLog(source, false, true, progress);
 }
 
+namespace {
+
+// Reads the value cell of row i into the buffer (NoValue when the cell is
+// empty) and notes when a value is present; false for an empty cell.
+bool ReadValueCell(LogSheetSource& source, int i, int column, GraphBuffer& buffer, bool& present) {
+    std::optional<std::string> text = source.Cell(i, column);
+    if (!text) {
+        buffer[i] = NoValue;
+        return false;
+    }
+    buffer[i] = ParseLogValue(*text);
+    if (buffer[i] != NoValue) present = true;
+    return true;
+}
+
+}  // namespace
+
 bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount) {
     GraphModel& g = Graph();
     bool p1 = false, p2 = false;
@@ -363,26 +380,8 @@ bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount) {
                 break;
             }
             g.GraphTime[i] = SpanToSeconds(day + *fraction - g.GraphStartTime);
-            if (n > 0) {
-                std::optional<std::string> text = source->Cell(i, y1Column);
-                if (!text) {
-                    result = false;
-                    g.GraphY1[i] = NoValue;
-                } else {
-                    g.GraphY1[i] = ParseLogValue(*text);
-                    if (g.GraphY1[i] != NoValue) p1 = true;
-                }
-            }
-            if (n > 1) {
-                std::optional<std::string> text = source->Cell(i, y2Column);
-                if (!text) {
-                    result = false;
-                    g.GraphY2[i] = NoValue;
-                } else {
-                    g.GraphY2[i] = ParseLogValue(*text);
-                    if (g.GraphY2[i] != NoValue) p2 = true;
-                }
-            }
+            if (n > 0 && !ReadValueCell(*source, i, y1Column, g.GraphY1, p1)) result = false;
+            if (n > 1 && !ReadValueCell(*source, i, y2Column, g.GraphY2, p2)) result = false;
         } catch (const std::exception&) {
             return false;
         }
@@ -429,14 +428,7 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
         }
         auto readInto = [&](GraphBuffer& buffer, int column, bool& present) {
             try {
-                std::optional<std::string> text = source->Cell(i, column);
-                if (!text) {
-                    result = false;
-                    buffer[i] = NoValue;
-                    return;
-                }
-                buffer[i] = ParseLogValue(*text);
-                if (buffer[i] != NoValue) present = true;
+                if (!ReadValueCell(*source, i, column, buffer, present)) result = false;
             } catch (const std::exception&) {
                 result = false;
                 buffer[i] = NoValue;

@@ -1,5 +1,7 @@
 #include "graphs/GraphOpeners.h"
 
+#include <functional>
+
 #include <QApplication>
 #include <QScreen>
 
@@ -63,56 +65,50 @@ void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher) {
     window.exec();
 }
 
-bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent) {
+namespace {
+// Prepares the model, loads it under the busy pointer and shows the window;
+// a failed load says `failureText` and leaves no data behind.
+bool LoadAndShow(const GraphSubject& subject, const std::function<bool()>& load, int failureText,
+                 const std::function<int()>& tempUnit, bool placeHigher, QWidget* parent) {
     PrepareGraph(subject);
     bool loaded;
     {
         Global::BusyPointer busy;
-        loaded = LoadGraphFromDeviceWindow(sheet);
+        loaded = load();
     }
     if (!loaded) {
-        ShowFailure(4721);
+        ShowFailure(failureText);
         ClearGraphData();
         return false;
     }
+    ShowGraphWindow(parent, tempUnit(), placeHigher);
+    return true;
+}
+}  // namespace
+
+bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent) {
     // The logged values are in the unit the workbook was written in, which
     // its Device sheet keeps; the device's present unit may differ.
-    ShowGraphWindow(parent, WorkbookTempUnit(sheet, subject.TempUnit), false);
-    return true;
+    return LoadAndShow(
+        subject, [&] { return LoadGraphFromDeviceWindow(sheet); }, 4721,
+        [&] { return WorkbookTempUnit(sheet, subject.TempUnit); }, false, parent);
 }
 
 bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
                       GraphProgress* progress, QWidget* parent) {
-    PrepareGraph(subject);
-    bool loaded;
-    {
-        Global::BusyPointer busy;
-        const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
-        loaded = instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
-    }
-    if (!loaded) {
-        ShowFailure(4720);
-        ClearGraphData();
-        return false;
-    }
-    ShowGraphWindow(parent, subject.TempUnit, true);
-    return true;
+    const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
+    return LoadAndShow(
+        subject,
+        [&] {
+            return instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
+        },
+        4720, [&] { return subject.TempUnit; }, true, parent);
 }
 
 bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent) {
-    PrepareGraph(subject);
-    bool loaded;
-    {
-        Global::BusyPointer busy;
-        loaded = LoadGraphFromMeasLog(table, lotRecordCount);
-    }
-    if (!loaded) {
-        ShowFailure(4720);
-        ClearGraphData();
-        return false;
-    }
-    ShowGraphWindow(parent, subject.TempUnit, true);
-    return true;
+    return LoadAndShow(
+        subject, [&] { return LoadGraphFromMeasLog(table, lotRecordCount); }, 4720,
+        [&] { return subject.TempUnit; }, true, parent);
 }
 
 void UnloadGraphWindow() {

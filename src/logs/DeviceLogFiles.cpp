@@ -228,6 +228,24 @@ bool CreateDeviceLogFile(int16_t device)
     return true;
 }
 
+namespace {
+// Opens the workbook's "Device" sheet and its one row for editing (a new row
+// when the sheet has none).
+void EditDeviceSheetRow(WorkbookBinding& data, const std::string& file)
+{
+    data.DatabaseName = file;
+    data.RecordSource = "Device$";
+    data.Refresh();
+    data.MoveLast();
+    if (data.RecordCount() >= 1) {
+        data.MoveFirst();
+        data.Edit();
+    } else {
+        data.AddNew();
+    }
+}
+}  // namespace
+
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode)
 {
     if (device < 0 || device > MaxDevices) return false;
@@ -237,16 +255,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
     if (!window) return false;
     WorkbookBinding& data = window->LogData();
     try {
-        data.DatabaseName = DeviceLogFiles[static_cast<std::size_t>(device)].FileName;
-        data.RecordSource = "Device$";
-        data.Refresh();
-        data.MoveLast();
-        if (data.RecordCount() >= 1) {
-            data.MoveFirst();
-            data.Edit();
-        } else {
-            data.AddNew();
-        }
+        EditDeviceSheetRow(data, DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         data.SetField("DeviceNo", CellValue::Number(device));
         data.SetField("DeviceModel", CellValue::Text(modelCode));
         data.SetField("DeviceType", CellValue::Text(isAnalyzer(rec.DeviceType) ? typeCode + rec.DevSubType : typeCode));
@@ -272,16 +281,7 @@ bool WriteLogFileWorkMode(int16_t device)
     WorkbookBinding& data = window->LogData();
     try {
         double mode = CellValue::Text(links.EntryValue(device, 46)).AsNumber();
-        data.DatabaseName = entry.FileName;
-        data.RecordSource = "Device$";
-        data.Refresh();
-        data.MoveLast();
-        if (data.RecordCount() >= 1) {
-            data.MoveFirst();
-            data.Edit();
-        } else {
-            data.AddNew();
-        }
+        EditDeviceSheetRow(data, entry.FileName);
         data.SetField("CurrentMode", CellValue::Number(mode));
         data.Update();
         data.Close();

@@ -1,5 +1,7 @@
 #include "EngineFixture.h"
 
+#include "EngineReset.h"
+
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
@@ -10,39 +12,7 @@
 
 namespace EngineTest {
 
-void ResetEngine() {
-    for (DeviceRecord& d : Devices) {
-        d = DeviceRecord{};
-        d.Address = 100;
-        d.MaxTimeDevAccess = 2000;
-        d.MaxCmdSent = 7;
-        d.MaxAttemptDevice = 3;
-        d.IdentState = 2;
-        d.Commtype = 2;
-    }
-    Init::InitCommandTable();
-    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
-    DeviceLinks.Clear();
-    Scheduler::Reset();
-    Comm::MSComm1().SetPortOpen(false);
-    Comm::MSComm1().OnComm = &Comm::OnComm;
-    Comm::WS().Close();
-    CommMode = 0;
-    ComPort = 1;
-    BaudRate = 9600;
-    CelvoxLink = 0;
-    DebugMode = 0;
-    PortNotOpen = -1;
-    SerialRxOverflow = 0;
-    TcpReceiveBuffer.clear();
-    TcpReceiveLength = 0;
-    PendingCommand = QueuedCommand{};
-    AfterConnectRefreshDone.fill(0);
-    EngineHooks::ShowGenSetForm = nullptr;
-    EngineHooks::IsModemBusy = nullptr;
-    EngineHooks::BuildSetPayload = nullptr;
-    EngineHooks::IsSetupUpdateNeeded676 = nullptr;
-}
+void ResetEngine() { TestSupport::ResetEngineState(); }
 
 void SetUpDevice(int device, int address, int commtype, const std::string& type) {
     DeviceRecord& d = Devices[device];
@@ -84,11 +54,7 @@ void InstallModbusSet(int device) {
 
 std::string Text(int n) { return LanguageTexts(n); }
 
-void LoadEnglishTexts() {
-    LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-    LanguageSection = EnglishLanguageSection;
-    Global::LoadLanguageTexts();
-}
+void LoadEnglishTexts() { TestSupport::LoadEnglishTexts(); }
 
 std::string QueueTexts(int device, bool high) {
     std::string out;

@@ -1,6 +1,7 @@
 #include "EngineReset.h"
 
 #include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/LifeHooks.h"
@@ -38,6 +39,17 @@ void ResetEngineState() {
     DeviceLinks.Clear();
     Scheduler::Reset();
     Comm::MSComm1().SetPortOpen(false);
+    Comm::MSComm1().OnComm = &Comm::OnComm;
+    Comm::WS().Close();
+    TcpReceiveBuffer.clear();
+    TcpReceiveLength = 0;
+    PendingCommand = QueuedCommand{};
+    DebugMode = 0;
+    SerialRxOverflow = 0;
+    EngineHooks::ShowGenSetForm = nullptr;
+    EngineHooks::IsModemBusy = nullptr;
+    EngineHooks::BuildSetPayload = nullptr;
+    EngineHooks::IsSetupUpdateNeeded676 = nullptr;
     CommMode = 0;
     ComPort = 1;
     BaudRate = 9600;
