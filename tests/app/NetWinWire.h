@@ -11,8 +11,8 @@
 #include <QWidget>
 
 #include <memory>
-#include <unistd.h>
 
+#include "SimWire.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/EngineHooks.h"
@@ -89,42 +89,9 @@ inline void ResetEngine() {
     AppClosing = 0;
 }
 
-class Wire : public Platform::ShellService {
+class Wire : public TestSupport::SimWire {
 public:
-    Wire() : folder(true) {
-        ResetEngine();
-        const std::string path = sim.OpenPty();
-        Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
-        Platform::ForgetCachedProfiles();
-        ComPort = 3;
-        Platform::SetShellService(this);
-    }
-    ~Wire() override {
-        Platform::SetShellService(nullptr);
-        ResetEngine();
-    }
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-    bool OpenUrl(const std::string&) override { return true; }
-    void DoEvents() override { Tick(); }
-
-    void Tick() {
-        Scheduler::SerialManagerTimer();
-        for (int i = 0; i < 6; ++i) {
-            sim.Poll();
-            usleep(100);
-        }
-        clock.Advance(20);
-        if (++ticks % 50 == 0) Core::MeasQueryTimer();
-    }
-    void RunSeconds(double seconds) {
-        for (int i = 0, n = static_cast<int>(seconds * 50); i < n; ++i) Tick();
-    }
-
-    TestSupport::TempProgramFolder folder;
-    TestSupport::ScopedManualClock clock;
-    TestSupport::ScriptedMessageBoxes boxes;
-    kvsim::Simulator sim;
-    int ticks = 0;
+    Wire() : SimWire(ResetEngine, false) {}
 };
 
 }  // namespace NetWin

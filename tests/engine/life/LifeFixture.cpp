@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 
-#include <unistd.h>
 
 #include "engine/ChangeMarks.h"
 #include "engine/CommLink.h"
@@ -152,45 +151,6 @@ void TestSettingsWindow::closeEvent(QCloseEvent* e) {
     e->accept();
 }
 
-Wire::Wire() : folder(true) {
-    ResetEngine();
-    std::string path = sim.OpenPty();
-    Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
-    Platform::ForgetCachedProfiles();
-    ComPort = 3;
-    Init::OpenCommPort();
-    PortNotOpen = 0;
-    Platform::SetShellService(this);
-}
-
-Wire::~Wire() {
-    Platform::SetShellService(nullptr);
-    ResetEngine();
-}
-
-void Wire::Tick() {
-    if (onTick) onTick();
-    Scheduler::SerialManagerTimer();
-    for (int i = 0; i < 6; ++i) {
-        sim.Poll();
-        usleep(100);
-    }
-    clock.Advance(20);
-    if (++ticks % 50 == 0) Core::MeasQueryTimer();
-}
-
-void Wire::RunSeconds(double seconds) {
-    int n = static_cast<int>(seconds * 50);
-    for (int i = 0; i < n; ++i) Tick();
-}
-
-bool Wire::RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    int n = static_cast<int>(maxSeconds * 50);
-    for (int i = 0; i < n; ++i) {
-        if (done()) return true;
-        Tick();
-    }
-    return done();
-}
+Wire::Wire() : SimWire(ResetEngine, true) {}
 
 }  // namespace LifeTest

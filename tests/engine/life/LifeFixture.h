@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "SimWire.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "platform/Shell.h"
@@ -109,26 +110,9 @@ public:
 
 // Runs the engine against the simulator on a pseudo-terminal; also the window
 // events of a waiting connect (Platform::Shell().DoEvents runs one 20 ms tick).
-class Wire : public Platform::ShellService {
+class Wire : public TestSupport::SimWire {
 public:
     Wire();
-    ~Wire() override;
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-    bool OpenUrl(const std::string&) override { return true; }
-    void DoEvents() override { Tick(); }
-
-    // One 20 ms tick; the 1000 ms timer runs every 50th.
-    void Tick();
-    void RunSeconds(double seconds);
-    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
-    // Runs during every tick (an operator's action in the middle of a wait).
-    std::function<void()> onTick;
-
-    TestSupport::TempProgramFolder folder;
-    TestSupport::ScopedManualClock clock;
-    TestSupport::ScriptedMessageBoxes boxes;
-    kvsim::Simulator sim;
-    int ticks = 0;
 };
 
 }  // namespace LifeTest

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 
-#include <unistd.h>
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
@@ -78,16 +77,7 @@ std::string ScreenshotFolder() {
     return path;
 }
 
-Wire::Wire() : folder(true) {
-    ResetEngine();
-    const std::string path = sim.OpenPty();
-    Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
-    Platform::ForgetCachedProfiles();
-    ComPort = 3;
-    Init::OpenCommPort();
-    PortNotOpen = 0;
-    Platform::SetShellService(this);
-}
+Wire::Wire() : SimWire(ResetEngine, true) {}
 
 Wire::~Wire() {
     AppClosing = -1;
@@ -95,32 +85,6 @@ Wire::~Wire() {
         if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
     AppClosing = 0;
     QApplication::processEvents();
-    Platform::SetShellService(nullptr);
-    ResetEngine();
-}
-
-void Wire::Tick() {
-    Scheduler::SerialManagerTimer();
-    for (int i = 0; i < 6; ++i) {
-        sim.Poll();
-        usleep(100);
-    }
-    clock.Advance(20);
-    if (++ticks % 50 == 0) Core::MeasQueryTimer();
-}
-
-void Wire::RunSeconds(double seconds) {
-    const int n = static_cast<int>(seconds * 50);
-    for (int i = 0; i < n; ++i) Tick();
-}
-
-bool Wire::RunUntil(const std::function<bool()>& done, double maxSeconds) {
-    const int n = static_cast<int>(maxSeconds * 50);
-    for (int i = 0; i < n; ++i) {
-        if (done()) return true;
-        Tick();
-    }
-    return done();
 }
 
 kvsim::PHInstrument& Wire::AddInstrument(int address, const std::string& type, const std::string& variant) {

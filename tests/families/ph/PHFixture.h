@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "SimWire.h"
 #include "TestSupport.h"
 #include "families/ph/DevPH.h"
 #include "platform/Shell.h"
@@ -22,32 +23,16 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
 // Where the screenshots of a test run go (made when missing).
 std::string ScreenshotFolder();
 
-// Runs the 20 ms and 1000 ms timers against the simulator.
-class Wire : public Platform::ShellService {
+// The engine against the simulator, with the basic pH family's instruments and
+// device windows; closing it unloads the windows it opened.
+class Wire : public TestSupport::SimWire {
 public:
     Wire();
     ~Wire() override;
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-    bool OpenUrl(const std::string& url) override {
-        urls.push_back(url);
-        return true;
-    }
-    void DoEvents() override { Tick(); }
-
-    void Tick();
-    void RunSeconds(double seconds);
-    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
 
     kvsim::PHInstrument& AddInstrument(int address, const std::string& type, const std::string& variant);
     // Connects the device and opens its window through the factory.
     DevPH* Open(int device);
-
-    TestSupport::TempProgramFolder folder;
-    TestSupport::ScopedManualClock clock;
-    TestSupport::ScriptedMessageBoxes boxes;
-    kvsim::Simulator sim;
-    std::vector<std::string> urls;
-    int ticks = 0;
 };
 
 // The rows of the device's data sheet, read back from its workbook.

@@ -1,0 +1,47 @@
+#pragma once
+// The program's engine against the instrument simulator on a pseudo-terminal,
+// with the 20 ms and 1000 ms timers run by hand on a manual clock. The wire
+// is also the shell service, so letting events run ticks it, and it notes the
+// addresses the program opens.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Shell.h"
+#include "sim/Simulator.h"
+
+namespace TestSupport {
+
+class SimWire : public Platform::ShellService {
+public:
+    // `reset` puts the engine back to its start (called first and at the end);
+    // the simulator's pseudo-terminal becomes port 3, opened when `openPort`.
+    SimWire(std::function<void()> reset, bool openPort);
+    ~SimWire() override;
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+    bool OpenUrl(const std::string& url) override {
+        urls.push_back(url);
+        return true;
+    }
+    void DoEvents() override { Tick(); }
+
+    // One 20 ms tick; the 1000 ms timer runs every 50th.
+    void Tick();
+    void RunSeconds(double seconds);
+    bool RunUntil(const std::function<bool()>& done, double maxSeconds);
+    // Runs during every tick (an operator's action in the middle of a wait).
+    std::function<void()> onTick;
+
+    TempProgramFolder folder;
+    ScopedManualClock clock;
+    ScriptedMessageBoxes boxes;
+    kvsim::Simulator sim;
+    std::vector<std::string> urls;
+    int ticks = 0;
+
+private:
+    std::function<void()> reset_;
+};
+
+}  // namespace TestSupport
