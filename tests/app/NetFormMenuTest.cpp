@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QMdiArea>
 
+#include "QuietDeviceWindow.h"
 #include "MainWindowFixture.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
@@ -164,14 +165,8 @@ TEST_F(NetFormMenu, DevicePopupOfflineFollowsTheEnabledFlag) {
 }
 
 // A device window that only records its closing.
-class PlainWindow : public QWidget, public DeviceWindow {
+class PlainWindow : public QWidget, public TestSupport::QuietDeviceWindow {
 public:
-    bool valid(int, std::string&, int, bool) override { return true; }
-    void UpdateLedsStatus() override {}
-    void UpdateLCD() override {}
-    void NewLogRecord() override {}
-    bool PrepareLogFile() override { return true; }
-    void InitDevEngine(int) override {}
     QWidget* Widget() override { return this; }
     void closeEvent(QCloseEvent* e) override {
         Devices[3].DeviceWindowOpen = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "QuietDeviceWindow.h"
 #include "EngineReset.h"
 // The main window with its network window, the engine in a known state and the
 // instrument simulator on a pseudo-terminal, stepped by a manual clock: each
@@ -50,16 +51,10 @@
 namespace NetWin {
 
 // A device window of a generic family: accepts every reading.
-class GenericDeviceWindow : public QWidget, public DeviceWindow {
+class GenericDeviceWindow : public QWidget, public TestSupport::QuietDeviceWindow {
 public:
     GenericDeviceWindow() { ++alive; }
     ~GenericDeviceWindow() override { --alive; }
-    bool valid(int, std::string&, int, bool) override { return true; }
-    void UpdateLedsStatus() override {}
-    void UpdateLCD() override {}
-    void NewLogRecord() override {}
-    bool PrepareLogFile() override { return true; }
-    void InitDevEngine(int) override {}
     QWidget* Widget() override { return this; }
 
     static inline int alive = 0;

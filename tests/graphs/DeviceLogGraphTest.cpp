@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "QuietDeviceWindow.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "graphs/DeviceLogGraph.h"
@@ -24,14 +25,8 @@ using Platform::CellValue;
 namespace {
 
 // A device window that logs: its grid shows the captions and one row per sample.
-class LoggingWindow : public DeviceWindow, public LogWindow {
+class LoggingWindow : public TestSupport::QuietDeviceWindow, public LogWindow {
 public:
-    bool valid(int, std::string&, int, bool) override { return true; }
-    void UpdateLedsStatus() override {}
-    void UpdateLCD() override {}
-    void NewLogRecord() override {}
-    bool PrepareLogFile() override { return true; }
-    void InitDevEngine(int) override {}
     QWidget* Widget() override { return &widget; }
     Platform::Grid& LogGrid() override { return grid; }
     Platform::WorkbookBinding& LogData() override { return binding; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "QuietDeviceWindow.h"
 #include "TestSupport.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
@@ -20,14 +21,8 @@
 #include "registry/DeviceWindow.h"
 #include "services/LanguageTexts.h"
 
-class LogTestWindow : public DeviceWindow, public LogWindow {
+class LogTestWindow : public TestSupport::QuietDeviceWindow, public LogWindow {
 public:
-    bool valid(int, std::string&, int, bool) override { return true; }
-    void UpdateLedsStatus() override {}
-    void UpdateLCD() override {}
-    void NewLogRecord() override {}
-    bool PrepareLogFile() override { return true; }
-    void InitDevEngine(int) override {}
     QWidget* Widget() override { return &widget; }
 
     Platform::Grid& LogGrid() override { return grid; }

@@ -10,11 +10,12 @@
 #include <functional>
 #include <vector>
 
+#include "QuietDeviceWindow.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
 
-class TestDeviceWindow : public QWidget, public DeviceWindow {
+class TestDeviceWindow : public QWidget, public TestSupport::QuietDeviceWindow {
 public:
     explicit TestDeviceWindow(int keys = 12) {
         auto* frame = new QGroupBox(this);
@@ -34,11 +35,6 @@ public:
     }
     ~TestDeviceWindow() override { --alive; }
 
-    bool valid(int, std::string&, int, bool) override { return true; }
-    void UpdateLedsStatus() override {}
-    void UpdateLCD() override {}
-    void NewLogRecord() override {}
-    bool PrepareLogFile() override { return true; }
     void InitDevEngine(int device) override {
         initCalls.push_back(device);
         if (onInit) onInit(device);
