@@ -69,14 +69,15 @@ Instrument* Bus::At(int address) {
 
 void Bus::Remove(int address) { instruments_.erase(address); }
 
-bool Bus::TakeFault(Instrument&, FaultPlan& plan) {
-    if (plan.kind == Fault::None) return false;
+Fault Bus::TakeFault(Instrument& instrument) {
+    FaultPlan& plan = instrument.fault;
+    if (plan.kind == Fault::None) return Fault::None;
     if (plan.count == 0) {
         plan.kind = Fault::None;
-        return false;
+        return Fault::None;
     }
     if (plan.count > 0) --plan.count;
-    return true;
+    return plan.kind;
 }
 
 void Bus::Receive(int source, const std::string& bytes, double now) {
@@ -125,9 +126,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         return;
     }
     instrument->requests.push_back(frame);
-    FaultPlan& plan = instrument->fault;
-    bool faulty = TakeFault(*instrument, plan);
-    Fault fault = faulty ? plan.kind : Fault::None;
+    const Fault fault = TakeFault(*instrument);
     if (fault == Fault::Silent) return;
     std::string answer = fault == Fault::Refuse ? std::string(1, '\x15') : instrument->AnswerNative(body);
     if (answer.empty()) return;
@@ -149,7 +148,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         int address = fault == Fault::OtherAddress ? instrument->Address() % 31 + 1 : instrument->Address();
         out = (rs232 ? std::string() : TwoDigits(address)) + STX + data + ETX;
     }
-    double delay = fault == Fault::Late ? plan.delayMs : 0;
+    double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);
 }
 
@@ -183,9 +182,7 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         return;
     }
     instrument->requests.push_back(frame);
-    FaultPlan& plan = instrument->fault;
-    bool faulty = TakeFault(*instrument, plan);
-    Fault fault = faulty ? plan.kind : Fault::None;
+    const Fault fault = TakeFault(*instrument);
     if (fault == Fault::Silent) return;
     std::string pdu = message.substr(1);
     std::string answer = fault == Fault::Refuse
@@ -202,7 +199,7 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         if (fault == Fault::BadChecksum) lrc = lrc == "00" ? "01" : "00";
         out = ":" + ToHex(reply) + lrc + "\r\n";
     }
-    double delay = fault == Fault::Late ? plan.delayMs : 0;
+    double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);
 }
 

@@ -41,7 +41,7 @@ private:
     void HandleNative(int source, const std::string& frame, double now);
     void HandleModbus(int source, const std::string& frame, double now);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
-    bool TakeFault(Instrument& instrument, FaultPlan& plan);
+    Fault TakeFault(Instrument& instrument);
 
     std::map<int, std::unique_ptr<Instrument>> instruments_;
     std::map<int, std::string> rx_;
