@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include <QDateTime>
-#include <QLocale>
 
 #include "platform/Clock.h"
 #include "platform/CommonDialog.h"

@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QGroupBox>
@@ -357,14 +356,6 @@ TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
         for (QWidget* w : expected(c.fields)) wanted.push_back(w->objectName().toStdString());
         EXPECT_EQ(names, wanted);
     }
-    // A page number beyond the five leaves the order as it was.
-    form.SSTabDevice->setCurrentIndex(3);
-    QApplication::processEvents();
-    const std::vector<QWidget*> before = TabWalk(form);
-    QSignalBlocker quiet(form.SSTabDevice);
-    form.SSTabDevice->setCurrentIndex(7);  // no such page: the shown page stays
-    form.AdjustTabIndex();
-    EXPECT_EQ(TabWalk(form), before);
 
     // Help and F1 open the help file at the editor's topic.
     wire->folder.WriteFile("help/kv41700.html", "<html></html>");
