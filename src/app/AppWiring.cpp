@@ -6,8 +6,9 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
-#include "families/ph/PHFamily.h"
+#include "families/Families.h"
 #include "graphs/DeviceLogGraph.h"
+#include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -25,7 +26,6 @@ void ConnectSubsystems() {
     s.WriteLogFileHeader = [](int16_t device, const std::string& type, const std::string& model) {
         return Global::WriteLogFileHeader(device, type, model);
     };
-    s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
 
     LifeHooks::UnloadGraphWindows = [] { Modulo3::UnloadGraphWindow(); };
     // The network tree's graph row graphs the device window's log, naming the
@@ -34,8 +34,10 @@ void ConnectSubsystems() {
         Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
     };
 
-    // Each instrument family puts its models, windows and openers into the catalogue.
-    PHFamily::Register();
+    // Each instrument family registers its descriptor: models, windows, openers.
+    Families::RegisterAll();
+    // The log code reads the work mode of the graph being opened.
+    LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

@@ -11,6 +11,7 @@
 #include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
+#include "app/MenuPopups.h"
 #include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -259,12 +260,17 @@ void ShowDeviceWindow(MDIDevFrame& frame, DeviceWindow& window) {
 }
 
 void Install(MDIDevFrame& frame) {
-    Registry::Services().ShowWindow = [](DeviceWindow& w) {
+    auto& services = Registry::Services();
+    services.ShowWindow = [](DeviceWindow& w) {
         if (MDIDevFrame* f = MDIDevFrame::Instance(); f && f->mdiArea)
             ShowDeviceWindow(*f, w);
         else
             w.Show();
     };
+    // The device windows' right-button menus are the main window's pop-ups.
+    services.PopupDevMenu = [](int16_t device, const DevMenuState& menu) { ShowDevicePopup(device, menu); };
+    services.PopupLogMenu = [](int16_t device) { ShowLogPopup(device); };
+    QObject::connect(frame.mnuDevice, &QMenu::aboutToShow, &frame, [] { PrepareDeviceMenu(); });
     auto device = [](auto f) { return [f] { const int16_t d = SelectedTreeDevice(); if (ValidDevice(d)) f(d); }; };
     frame.SetCommand("smnuLoadNetCfg", [] { LoadNetCfg(); });
     frame.SetCommand("smnuLoadLocCfg", [] { LoadLocCfg(false); });

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
 
 namespace Reports {
@@ -153,7 +154,8 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         auto rs = Reports::OpenFirstRowForWriting(*db, "ReportData");
         rs->SetField("DeviceNo", deviceNo);
         std::string name = GetModelName(typeCode);
-        if (typeCode.compare(0, 4, "QMA2") == 0) name += subType;
+        const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
+        if (family && family->NameWithSubType) name += subType;
         rs->SetField("DeviceType", name);
         rs->SetField("DeviceModel", GetModelVariantText(typeCode, variantCode));
         rs->Update();

@@ -8,6 +8,7 @@
 #include <QMdiArea>
 
 #include "QuietDeviceWindow.h"
+#include "ScopedFamily.h"
 #include "MainWindowFixture.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
@@ -48,14 +49,12 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         LoadTexts();
-        Menu::ClearOpeners();
         TreeNodes = {};
         NewFrame();
         net = Menu::LoadNetworkWindow(*frame);
         frame->show();
     }
     void TearDown() override {
-        Menu::ClearOpeners();
         Menu::ShowModal = [](QDialog& d) { d.exec(); };
         MainWindowTest::TearDown();
     }
@@ -79,9 +78,14 @@ protected:
 TEST_F(NetFormMenu, OpenerRunsByExactCodeAfterTheRefusals) {
     PlantWithDevice();
     std::vector<std::pair<int, std::string>> opened;
-    Menu::RegisterOpener(Menu::Opener::Options, "ZI640",
-                         [&](int16_t d, const std::string& suffix) { opened.emplace_back(d, suffix); });
-    Menu::RegisterOpener(Menu::Opener::Options, "ZI64", [&](int16_t, const std::string&) { FAIL(); });
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.Openers = {{Menu::Opener::Options, [&](int16_t d, const std::string& suffix) { opened.emplace_back(d, suffix); }}};
+    TestSupport::ScopedFamily withOptionsOnly(ph);
+    Registry::FamilyDescriptor near;
+    near.Name = "near";
+    near.Models = {{"ZI64", " near"}};
+    near.Openers[Menu::Opener::Options] = [&](int16_t, const std::string&) { FAIL(); };
+    TestSupport::ScopedFamily nearCode(near);
 
     // Enabled, offline: the menu item opens with text 336, the tree's options row with 1200.
     WorkOnline = 0;
@@ -263,6 +267,8 @@ public:
         ++fills;
     }
     QWidget* Widget() override { return this; }
+    void SetStatus(const std::string&, int) override {}
+    void EnableSet(bool) override {}
     int fills = 0;
 };
 

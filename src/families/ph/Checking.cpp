@@ -124,8 +124,8 @@ bool CheckRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
     const DeviceRecord& d = Devices[deviceNo];
     if (!d.SettingsWindowOpen || !d.DeviceWindowOpen || !d.SettingsWindow || !d.DeviceWindow)
         return Finish(RelayCheckResult::NotOpen, result);
-    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow);
-    const auto* items = dynamic_cast<const PHCode::SettingItems*>(d.DeviceWindow);
+    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow.get());
+    const auto* items = dynamic_cast<const PHCode::SettingItems*>(d.DeviceWindow.get());
     if (!controls || !items) return Finish(RelayCheckResult::NotOpen, result);
     RelayFlags f;
     f.r1Mode = items->SetCtrlState_RELAY1_MODE_PARAM;
@@ -144,7 +144,7 @@ bool CheckECRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
     if (deviceNo < 1 || deviceNo > MaxDevices) return Finish(RelayCheckResult::NotOpen, result);
     const DeviceRecord& d = Devices[deviceNo];
     if (!d.SettingsWindowOpen || !d.SettingsWindow) return Finish(RelayCheckResult::NotOpen, result);
-    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow);
+    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow.get());
     if (!controls) return Finish(RelayCheckResult::NotOpen, result);
     const RelayCheckValuesType& v = RelayCheckValues;
     RelayFlags f;

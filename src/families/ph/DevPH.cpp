@@ -34,8 +34,6 @@
 #include "services/LanguageTexts.h"
 
 
-std::function<void(DevPH&, const DevMenuState&)> DevPH::PopupDevMenu;
-std::function<void(DevPH&)> DevPH::PopupLogMenu;
 
 namespace {
 
@@ -260,6 +258,19 @@ void DevPH::UpdateLCD() {
     }
 }
 
+void DevPH::ShowLostConnection(bool shown) { LostConnectionLabel->setVisible(shown); }
+
+void DevPH::ShowKeypadState(const std::string& caption, bool enabled) {
+    FrameKeypad->setTitle(QString::fromStdString(caption));
+    FrameKeypad->update();
+    for (QPushButton* b : SSCmdKeypad) b->setEnabled(enabled);
+}
+
+void DevPH::SetDblClickLabel(bool visible, const std::string& caption) {
+    DblClickLabel->setVisible(visible);
+    DblClickLabel->setText(QString::fromStdString(caption));
+}
+
 void DevPH::UpdateLedsStatus() {
     PHCode::UpdateLeds(NrOfDevice, *this, Global::IsLogTransferActive() != 0, colours_, BlinkingON);
     ApplyColours();
@@ -307,16 +318,17 @@ void DevPH::NewLogRecord() {
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A sample the workbook did not take stops the logging, and the operator
-        // is told, rather than samples being lost unseen.
+        // is told why, rather than samples being lost unseen.
         try {
             logData_.CancelUpdate();
         } catch (const std::exception&) {
+            // Nothing was being added: there is nothing to cancel.
         }
         logData_.Close();
         if (record) record->LogRequest = 0;
-        Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
+        Global::ShowWindowFailure(e.what());
     }
 }
 
@@ -463,12 +475,12 @@ void DevPH::Activate() {
             logData_.RecordSource = file.SheetName;
             try {
                 logData_.Refresh();
-            } catch (const std::exception&) {
-                // A workbook that cannot be opened stops the logging and says so;
+            } catch (const std::exception& e) {
+                // A workbook that cannot be opened stops the logging and says why;
                 // the window stays open.
                 logData_.Close();
                 r.LogRequest = 0;
-                Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
+                Global::ShowWindowFailure(e.what());
             }
         }
     } catch (const std::exception&) {
@@ -481,11 +493,12 @@ void DevPH::MousePress(Qt::MouseButton button, bool onGrid) {
     show();
     activateWindow();
     if (button != Qt::RightButton) return;
+    const auto& services = Registry::Services();
     if (onGrid) {
-        if (PopupLogMenu) PopupLogMenu(*this);
+        if (services.PopupLogMenu) services.PopupLogMenu(static_cast<int16_t>(NrOfDevice));
     } else {
         const DevMenuState m = ValidatePopupMenu();
-        if (PopupDevMenu) PopupDevMenu(*this, m);
+        if (services.PopupDevMenu) services.PopupDevMenu(static_cast<int16_t>(NrOfDevice), m);
     }
 }
 

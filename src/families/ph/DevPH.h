@@ -13,6 +13,7 @@
 #include "logs/LogWindow.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
 
 class QFrame;
 class QGroupBox;
@@ -22,13 +23,6 @@ namespace Platform {
 class Grid;
 }
 
-
-// The main window's device pop-up menu as a device window prepares it.
-struct DevMenuState {
-    bool connectEnabled = false, disconnectEnabled = false, enableEnabled = false, disableEnabled = false,
-         optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
-         graphicLogEnabled = false;
-};
 
 class DevPH : public QWidget, public DeviceWindow, public LogWindow, public PHCode::SettingItems {
     Q_OBJECT
@@ -43,6 +37,9 @@ public:
     void NewLogRecord() override;
     bool PrepareLogFile() override;
     void InitDevEngine(int device) override;
+    void ShowLostConnection(bool shown) override;
+    void ShowKeypadState(const std::string& caption, bool enabled) override;
+    void SetDblClickLabel(bool visible, const std::string& caption) override;
     QWidget* Widget() override { return this; }
 
     // LogWindow: the log grid, the workbook binding and the records count.
@@ -81,9 +78,6 @@ public:
 
     PHCode::PanelColours Colours() const { return colours_; }
 
-    // The main window's pop-up menus; tests and the main window install them.
-    static std::function<void(DevPH& window, const DevMenuState& menu)> PopupDevMenu;
-    static std::function<void(DevPH& window)> PopupLogMenu;
 
 protected:
     void showEvent(QShowEvent* e) override;

@@ -334,12 +334,12 @@ void OptionPHForm::CheckGetLogClick() {
         Global::UpdateRecordsCountLabel(DeviceNo);
         ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         const QSignalBlocker block(CheckGetLog);
         CheckGetLog->setChecked(false);
         ClearLogging();
         SetLogControlsEnabled(false);
-        Global::ShowTextMessage(4723, MessageStyle::Critical, 4724);
+        Global::ShowWindowFailure(e.what());
     }
 }
 
@@ -348,7 +348,7 @@ void OptionPHForm::ClearLogging() {
     r.LogRequest = 0;
     SetLogControlsEnabled(false);
     if (r.DeviceWindowOpen != 0 && r.DeviceWindow)
-        if (auto* w = dynamic_cast<DevPH*>(r.DeviceWindow)) w->LabelFullLog->hide();
+        if (auto* w = dynamic_cast<DevPH*>(r.DeviceWindow.get())) w->LabelFullLog->hide();
     try {
         if (PrepareLog != 0) ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
@@ -484,18 +484,6 @@ bool OptionPHForm::eventFilter(QObject* watched, QEvent* e) {
 }
 
 namespace PHFamily {
-
-void OpenOptions(int16_t device, int captionText) {
-    const DeviceRecord& r = Devices.at(device);
-    if (captionText == 336) {  // the main window's Options command
-        if (r.Enabled == 0) return;
-        if (WorkOnline != 0 && r.Answering == 0) {
-            Global::ShowTextMessage(647, MessageStyle::Critical, 658);
-            return;
-        }
-    }
-    OpenOptionsWithSuffix(device, " - " + Text(captionText).toStdString() + "  " + std::to_string(device));
-}
 
 void OpenOptionsWithSuffix(int16_t device, const std::string& captionSuffix) {
     OptionPHForm dlg(device, Devices.at(device).DeviceType);

@@ -91,9 +91,6 @@ private:
 };
 
 namespace PHFamily {
-// Opens the options dialog of the device modally, as the main window's Options
-// command (caption text 336) or the network tree's options row (text 1200) does.
-void OpenOptions(int16_t device, int captionText);
 // Shows the options dialog with the caption ending in captionSuffix; the caller
 // has already refused disabled or silent devices.
 void OpenOptionsWithSuffix(int16_t device, const std::string& captionSuffix);

@@ -80,8 +80,7 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : QDialog(parent) {
     Core::RequestAllDeviceData(DeviceNo);
     InitModelSettings();
     LoadFormStrings();
-    StatusBarSSPanel->setStyleSheet("color: rgb(255, 0, 0);");
-    StatusBarSSPanel->setText(Q("   " + Text(1700)));
+    StatusBarSSPanel->Show("   " + Text(1700), StatusColour::Red);
     if (const QScreen* screen = QApplication::primaryScreen()) {
         const QRect area = screen->geometry();
         move(area.left() + area.width() / 4, area.top() + area.height() / 5);
@@ -287,7 +286,7 @@ void SetPHForm::BuildControls() {
     connect(CmdInstrumentID[6], &QPushButton::clicked, this, &SetPHForm::CmdSave);
     connect(SSTabDevice, &QTabWidget::currentChanged, this, [this] { AdjustTabIndex(); });
     top->addLayout(buttons);
-    StatusBarSSPanel = NewLabel("StatusBarSSPanel", "", this);
+    StatusBarSSPanel = new StatusPanel(this);
     top->addWidget(StatusBarSSPanel);
 
     // Every checked field reports its focus changes, clicks and keys here.
@@ -412,6 +411,10 @@ void SetPHForm::Mark(int entry) {
 }
 
 void SetPHForm::LoadInformation() { LoadValues(false); }
+
+void SetPHForm::SetStatus(const std::string& caption, int foreColour) { StatusBarSSPanel->Show(caption, foreColour); }
+
+void SetPHForm::EnableSet(bool enabled) { CmdInstrumentID[0]->setEnabled(enabled); }
 
 void SetPHForm::LoadValues(bool overEdits) {
     loading_ = true;
@@ -768,7 +771,7 @@ void SetPHForm::PutPHSettings(int deviceNo) {
     lists.analogOutput = items(ComboAnalogOutput);
     const PHCode::SettingItems* live = nullptr;
     if (deviceNo >= 1 && deviceNo <= MaxDevices)
-        live = dynamic_cast<const PHCode::SettingItems*>(Devices[deviceNo].DeviceWindow);
+        live = dynamic_cast<const PHCode::SettingItems*>(Devices[deviceNo].DeviceWindow.get());
     PHSettingsReport::PutPHSettings(deviceNo, live, lists);
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <variant>
 
+#include "families/common/StatusPanel.h"
 #include "families/ph/Checking.h"
 #include "families/ph/PHEditorRules.h"
 #include "platform/ReportControl.h"
@@ -34,6 +35,8 @@ public:
     void LoadInformation() override;
     void FillSettingsReport() override { PutPHSettings(DeviceNo); }
     QWidget* Widget() override { return this; }
+    void SetStatus(const std::string& caption, int foreColour = -1) override;
+    void EnableSet(bool enabled) override;
 
     // RelayControls: the relay fields as the dialog shows them.
     Checking::RelayTexts RelayControlTexts() const override;
@@ -100,7 +103,7 @@ public:
     QLabel* LabelCalibOffset = nullptr;
     std::array<QLabel*, 2> LabelCalibSlope{};
     std::array<QPushButton*, 7> CmdInstrumentID{};
-    QLabel* StatusBarSSPanel = nullptr;
+    StatusPanel* StatusBarSSPanel = nullptr;
 
     // The report engine that shows the printed settings report; its preview
     // window belongs to this dialog.

@@ -38,9 +38,6 @@ void ResetEngine() {
     svc.WriteLogFileHeader = [](int16_t d, const std::string& t, const std::string& m) {
         return Global::WriteLogFileHeader(d, t, m);
     };
-    svc.ShowLogColumns = [](ModelFamily f, int16_t d) {
-        if (f == ModelFamily::BasicPH) Global::ShowPHLogColumns(d);
-    };
     Global::SetLogTemplateName();
     Global::ClearDeviceLogFiles();
     LogLinks::AskLogFileName() = 0;
@@ -98,7 +95,7 @@ DevPH* Wire::Open(int device) {
     if (Devices[device].Connected != -1 && !Core::ConnectDevice(device)) return nullptr;
     if (Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0) != WindowOpenDone)
         return nullptr;
-    return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
+    return dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
 }
 
 std::vector<std::vector<std::string>> SheetRows(int device) {
