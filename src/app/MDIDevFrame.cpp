@@ -24,6 +24,7 @@
 #include "app/Password.h"
 #include "app/PasswordDialogs.h"
 #include "app/ProgramPassword.h"
+#include "app/ProgramState.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
@@ -270,11 +271,8 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     // Caption and icon; the program folder and the product ini path are known
     // from here on (Platform::ProgramFolder, ProgramIniPath).
     setWindowTitle(QString::fromLatin1(Caption));
-    AppState::ResetForStartUp();
-    AppClosing = 0;
+    ProgramState::Reset();
     auto& link = EngineHooks::linkState();
-    link.IdleMinuteCount = 0;
-    link.CheckRequested = false;
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary program folder with the built language files and a fresh
-// Network.mdb, scripted message boxes, a recording shell, and every hook of the
-// main window back to its default. Helpers wrap a step to record its call.
+// Network.mdb, scripted message boxes and a recording shell. Helpers wrap a
+// step to record its call.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,24 +27,9 @@ class MainWindowTest : public ::testing::Test {
 protected:
     explicit MainWindowTest(bool withDatabase = true) : folder(withDatabase) {}
 
-    void SetUp() override {
-        AppHooks::InstallDefaults();
-        EngineHooks::Reset();
-        Devices = {};
-        Locations = {};
-        CommMode = 0;
-        WorkOnline = 0;
-        AppClosing = 0;
-        CurrentLanguage = {0, 0};
-        LanguageTexts.Clear();
-        folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n");
-    }
-    void TearDown() override {
-        frame.reset();
-        AppHooks::InstallDefaults();
-        EngineHooks::Reset();
-        Platform::Database::SetStatementHook({});
-    }
+    // The program's state and wiring are reset around every test (TestMain).
+    void SetUp() override { folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n"); }
+    void TearDown() override { frame.reset(); }
 
     std::string Db() const { return folder.File("Network.mdb"); }
 

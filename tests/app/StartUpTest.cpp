@@ -10,7 +10,11 @@
 
 #include "MainWindowFixture.h"
 #include "app/GuardedTimer.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "logs/DeviceLogFiles.h"
 #include "app/PassTest.h"
 #include "app/Password.h"
 
@@ -232,4 +236,24 @@ TEST_F(StartUpTest, TimersRunAtTheirIntervalsOnceLoaded) {
     // Callers change the intervals while a remote keypad is open.
     f.tmrMeasQuery->SetInterval(300);
     EXPECT_EQ(f.tmrMeasQuery->Interval(), 300);
+}
+
+TEST_F(StartUpTest, StartsFromTheOneProgramStateReset) {
+    // What an earlier run of the start-up, or a window, may have left behind.
+    DeviceLogFiles[3].FileName = "left.xlsx";
+    FamilyStates[3].WriteTransaction = -1;
+    Devices[3].DeviceWindowOpen = -1;
+    CommandTable[3][46].Valid = -1;
+    Comm::MSComm1().SetCommPort(2);
+    Resizcod::CascadeCounter = 9;
+    AppClosing = -1;
+    EngineHooks::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
+    LoadedFrame();
+    EXPECT_TRUE(DeviceLogFiles[3].FileName.empty());
+    EXPECT_EQ(FamilyStates[3].WriteTransaction, 0);
+    EXPECT_EQ(Devices[3].DeviceWindowOpen, 0);
+    EXPECT_EQ(CommandTable[3][46].Valid, 0);
+    EXPECT_EQ(Comm::MSComm1().CommPort(), 1);
+    EXPECT_EQ(Resizcod::CascadeCounter, 0);
+    EXPECT_EQ(AppClosing, 0);
 }

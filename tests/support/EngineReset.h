@@ -1,7 +1,6 @@
 #pragma once
-// Puts the engine, the device table and the communication settings back to
-// what the program has before any location is loaded. End-to-end fixtures
-// call it before each test.
+// The program's state as the engine and end-to-end fixtures start from it: the
+// one reset, then online on port 1 at 9600 baud.
 namespace TestSupport {
 
 void ResetEngineState();
