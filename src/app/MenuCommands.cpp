@@ -12,6 +12,7 @@
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
+#include "logs/SettingsExport.h"
 #include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -73,22 +74,7 @@ void CentreOnScreen(QDialog& dialog, int dx, int dy) {
 
 }  // namespace
 
-int SelectedTreeRow() {
-    OutlineControl* o = Registry::NetworkOutline();
-    const int row = o ? o->ListIndex() : -1;
-    return row < 0 ? 0 : row;
-}
-
-int16_t SelectedTreeDevice() {
-    const int row = SelectedTreeRow();
-    // A location row keeps its location's slot where device rows keep the
-    // device: it names no device, so the device commands leave it alone.
-    const bool locationRow =
-        row <= MaxTreeNodes && Global::NetTreeQuery(KindOfRow, row) == static_cast<int16_t>(TreeNodeKind::Location);
-    const int16_t d = locationRow ? NotFound : Global::NetTreeQuery(DeviceOfRow, row);
-    AppState::SelectedDevice = d;
-    return d;
-}
+bool SaveSettingsToTXTFile() { return Reports::SaveSettingsToFile(SelectedTreeDevice()); }
 
 void EnableDeviceMenu() {
     MDIDevFrame* frame = MDIDevFrame::Instance();

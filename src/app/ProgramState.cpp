@@ -10,7 +10,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
-#include "families/ph/Checking.h"
+#include "families/common/Checking.h"
 #include "graphs/GraphModel.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"

@@ -14,7 +14,7 @@
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
-#include "app/SettingsExport.h"
+#include "logs/SettingsExport.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
 #include "app/WindowArrange.h"

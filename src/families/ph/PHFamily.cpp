@@ -28,9 +28,7 @@ void Register() {
         m.Graph = {Registry::GraphKind::Basic, 3, "PH", 1, 1};
     }
     f.MakeDeviceWindow = [] { return new DevPH; };
-    f.Openers[Registry::Opener::Options] = [](int16_t device, const std::string& suffix) {
-        OpenOptionsWithSuffix(device, suffix);
-    };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
     f.Openers[Registry::Opener::Settings] = [](int16_t device, const std::string& suffix) {
         SetPHForm dlg(device);
         dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(suffix));
