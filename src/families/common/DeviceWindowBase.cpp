@@ -16,6 +16,7 @@
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
+#include "logs/LogSheets.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -167,7 +168,11 @@ void DeviceWindowBase::KeypadClick(int i) {
 
 bool DeviceWindowBase::PrepareLogFile() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return true;
-    LogFile = DeviceLogFiles[static_cast<size_t>(NrOfDevice)].FileName;
+    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    // The data sheet of the model, unless the family's log columns named it already.
+    if (file.SheetName.empty())
+        file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), Devices[NrOfDevice].DeviceType);
+    LogFile = file.FileName;
     LogFileNameLabel->setText(QString::fromStdString(LogFile));
     LogFileNameLabel->adjustSize();
     return true;
