@@ -4,6 +4,10 @@
 namespace TestSupport {
 
 void ResetEngineState();
+// ResetEngineState, then the window factory's services of the engine and the
+// log workbooks as the program installs them, and the log workbooks' template
+// and table ready: the state the end-to-end fixtures of the families start from.
+void ResetForDeviceWindows();
 // Loads the English texts of the program folder.
 void LoadEnglishTexts();
 
