@@ -88,7 +88,7 @@ int16_t AfterPortError(int number) {
 }  // namespace
 
 int16_t OpenCommPort() {
-    if (CommMode == 5) return -1;  // GPRS: the instruments are reached over TCP
+    if (!Comm::ActiveLink().UsesSerialPort()) return -1;  // the instruments are reached otherwise
     Platform::SerialPort& port = Comm::MSComm1();
     try {
         if (!port.PortOpen()) {

@@ -115,7 +115,7 @@ bool SerialClass::TakeReceived(QueuedCommand& out) {
     return true;
 }
 
-bool SerialClass::Addressed() const { return CommMode != 1; }
+bool SerialClass::Addressed() const { return CommMode != CommModes::RS232; }
 
 bool SerialClass::SendCommand() {
     if (current_ || !Comm::LinkReady() || ModemBusy()) return false;
@@ -135,10 +135,11 @@ bool SerialClass::SendCommand() {
     record.LastCmdType = current_->Type;
     if (current_->Code >= 1 && current_->Code <= MaxCommandEntry) CommandTable[device_][current_->Code].ErrorFlag = -1;
 
-    if (CommMode == 1 && !Comm::UsesTcp() && !Comm::MSComm1().DTREnable()) {
+    Comm::Link& line = Comm::ActiveLink();
+    if (line.NeedsWakeUp()) {
         // Wake the instrument on the RS-232 line.
-        Comm::DiscardInput();
-        Comm::MSComm1().SetDTREnable(true);
+        line.DiscardInput();
+        line.SetWakeLine(true);
         if (wakeUpWait_) {
             phase_ = Phase::WakingUp;
             wakeDeadline_ = Platform::TickMs() + WakeUpWaitMs;
@@ -213,7 +214,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
     if (phase_ == Phase::WakingUp) {
         bool heard = Comm::InputCount() > 0;
         if (heard || now >= wakeDeadline_) {
-            if (!heard) Comm::MSComm1().SetDTREnable(false);
+            if (!heard) Comm::ActiveLink().SetWakeLine(false);
             Transmit();
         }
         return Progress::Waiting;
