@@ -20,6 +20,7 @@
 #include "app/AppState.h"
 #include "app/EngineHooks.h"
 #include "app/GuardedTimer.h"
+#include "app/LinkNotifier.h"
 #include "app/ImgLib.h"
 #include "app/Password.h"
 #include "app/PasswordDialogs.h"
@@ -116,13 +117,21 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     Menu::Install(*this);
 
     auto& engine = EngineHooks::engine();
-    SerialManagerTimer = new GuardedTimer(20, [&engine] { EngineHooks::Call(engine.SerialManagerTick); }, this);
+    linkNotifier = new LinkNotifier([&engine] { return engine.LinkDescriptor ? engine.LinkDescriptor() : -1; },
+                                    [&engine] { EngineHooks::Call(engine.LinkReadable); }, this);
+    SerialManagerTimer = new GuardedTimer(20, [this, &engine] {
+        EngineHooks::Call(engine.SerialManagerTick);
+        linkNotifier->Follow();
+    }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
 
     // The engine starts and stops the scheduler and sets the intervals while a
     // remote keypad window is open (-1 keeps an interval).
-    LifeHooks::RunSerialManagerTimer = [this](bool run) { SerialManagerTimer->SetEnabled(run); };
+    LifeHooks::RunSerialManagerTimer = [this](bool run) {
+        SerialManagerTimer->SetEnabled(run);
+        linkNotifier->SetEnabled(run);
+    };
     LifeHooks::SerialManagerInterval = [this] { return SerialManagerTimer->Interval(); };
     LifeHooks::SetTimerIntervals = [this](int serialManagerMs, int tmrMeasQueryMs, int measQueryMs) {
         if (serialManagerMs >= 0) SerialManagerTimer->SetInterval(serialManagerMs);
@@ -278,6 +287,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);
+    linkNotifier->SetEnabled(true);
 
     Run(sv.ReadRegionalSettings);
     if (sv.CheckLanguageIniExists && sv.CheckLanguageIniExists() == 0) return endProgram();
@@ -518,6 +528,7 @@ void MDIDevFrame::closeEvent(QCloseEvent* event) {
 void MDIDevFrame::CloseApplication() {
     if (closed_) return;
     SerialManagerTimer->SetEnabled(false);
+    linkNotifier->SetEnabled(false);
     MeasQueryTimer->SetEnabled(false);
     tmrMeasQuery->SetEnabled(false);
     ImgLib::Instance().CheckModemTimer->SetEnabled(false);

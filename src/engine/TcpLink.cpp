@@ -32,4 +32,7 @@ void TcpLink::FlushInput() {
     }
 }
 
-int TcpLink::ReadDescriptor() const { return Comm::WS().Descriptor(); }
+// Only a connected socket: one the peer closed stays readable for good.
+int TcpLink::ReadDescriptor() const {
+    return Comm::WS().State() == Platform::TcpClient::Connected ? Comm::WS().Descriptor() : -1;
+}

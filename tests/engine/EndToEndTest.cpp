@@ -316,6 +316,44 @@ TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
     EXPECT_NE(folder.ReadFile("debug.log").find("\n  --- Get Measurement Log ---\n"), std::string::npos);
 }
 
+// Between ticks the read notifier hands what arrives to the engine: an answer is
+// stored and the next command sent at once, without waiting for a tick, while
+// time-outs and re-sends still wait for the ticks.
+TEST_P(EndToEnd, AnswersAreTakenAsTheyArriveAndTheNextCommandGoesOutAtOnce) {
+    kvsim::Instrument& three = NativeDevice(3, 3);
+    NativeDevice(4, 4);
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(3, 3, 0, Variant(0), true);
+    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+    Tick();  // the first command goes out on a tick
+    const int64_t start = clock.TickMs();
+    auto arrivals = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            sim.Poll();
+            usleep(50);
+            Scheduler::LinkReadable();
+        }
+        return done();
+    };
+    ASSERT_TRUE(arrivals([&] { return DeviceLinks[3].ReceivedQueue().size() == 2 && Received(4); }));
+    EXPECT_EQ(clock.TickMs(), start) << "no tick ran";
+    EXPECT_EQ(TakeAnswer(3).Text, "7.00N");
+    EXPECT_EQ(TakeAnswer(3).Text, "-12N");
+    EXPECT_EQ(TakeAnswer(4).Text, "7.00N") << "the line went on to the next device at once";
+    EXPECT_EQ(sim.bus().log, (std::vector<std::string>{"03PHR\r", "03MVR\r", "04PHR\r"}));
+
+    // A silent instrument: arrivals never end the wait; the tick's time-out does.
+    three.fault = {Fault::Silent, 1, 0};
+    Core::QueueDeviceCommand(3, 4, 0, Variant(0), true);
+    Tick();
+    EXPECT_FALSE(arrivals([&] { return Received(3); }));
+    EXPECT_EQ(three.requests.size(), 3u) << "sent once, not again without a tick";
+    ASSERT_TRUE(RunUntil([&] { return Received(3); }));
+    EXPECT_GE(clock.TickMs() - start, 1000) << "sent again after its time-out";
+    EXPECT_EQ(three.requests.size(), 4u);
+    EXPECT_EQ(TakeAnswer(3).Text, "25.0N");
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 // RS-232 is a serial line only.
