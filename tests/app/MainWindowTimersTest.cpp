@@ -136,6 +136,7 @@ TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {
 // Bytes on the link's descriptor reach the engine between the 20 ms ticks.
 TEST_F(MainWindowTimersTest, TheLinkNotifierFollowsTheLinkAndHandsArrivalsToTheEngine) {
     auto& f = LoadedFrame();
+    f.SerialManagerTimer->SetEnabled(false);  // the test ticks by hand
     auto& e = EngineHooks::engine();
     int pipeEnds[2];
     ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC), 0);
@@ -182,6 +183,7 @@ TEST_F(MainWindowTimersTest, TheLinkNotifierFollowsTheLinkAndHandsArrivalsToTheE
     arrive();
     EXPECT_EQ(arrivals, 4);
     LifeHooks::RunSerialManagerTimer(true);
+    f.SerialManagerTimer->SetEnabled(false);
     settle();
     EXPECT_EQ(arrivals, 5);
     descriptor = -1;
