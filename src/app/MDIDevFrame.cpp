@@ -24,6 +24,7 @@
 #include "app/ImgLib.h"
 #include "app/Password.h"
 #include "app/PasswordDialogs.h"
+#include "engine/DebugMonitor.h"
 #include "app/ProgramPassword.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
@@ -97,6 +98,7 @@ const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() 
         {"smnuTile", 7429},
         {"smnuCloseAll", 7430},
         {"smnuEntireNet", 7431},
+        {"smnuDebugMonitor", 7983},
         {"mnuHelp", TextHelpMenu},
         {"smnuContents", TextContentsItem},
         {"smnuAbout", 7434},
@@ -233,6 +235,8 @@ void MDIDevFrame::BuildMenus() {
     mnuWindow = addMenu("mnuWindow");
     for (const char* n : {"smnuCascade", "smnuTile", "smnuCloseAll", "smnuEntireNet"}) AddItem(mnuWindow, n);
     items_["smnuEntireNet"]->setCheckable(true);
+    // Only in the hidden debug mode.
+    AddItem(mnuWindow, "smnuDebugMonitor")->setVisible(false);
 
     mnuHelp = addMenu("mnuHelp");
     for (const char* n : {"smnuContents", "smnuAbout"}) AddItem(mnuHelp, n);
@@ -248,6 +252,9 @@ void MDIDevFrame::BuildMenus() {
     });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
+    SetCommand("smnuDebugMonitor", [this] {
+        if (DebugMode != 0) DebugMonitor::Show(mdiArea);
+    });
 }
 
 void MDIDevFrame::SetCommand(const std::string& item, std::function<void()> command) {
@@ -302,6 +309,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.PutItemStringsIntoMDB);
     Menu::LoadMenuCaptions(*this);
     DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
+    items_["smnuDebugMonitor"]->setVisible(DebugMode != 0);
     Menu::ShowLanguageMenuItems(*this);
 
     Run(sv.LoadNetConfig);

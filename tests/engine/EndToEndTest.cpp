@@ -7,11 +7,15 @@
 
 #include <functional>
 
+#include <QDir>
+#include <QPlainTextEdit>
+
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/DebugMonitor.h"
 #include "engine/Dispatch.h"
 #include "engine/Float.h"
 #include "engine/Modbus.h"
@@ -305,7 +309,9 @@ TEST_P(EndToEnd, NothingGoesOutWhileTheModemIsBusy) {
     EXPECT_TRUE(RunUntil([&] { return Received(5); }));
 }
 
-TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
+// The trace in debug.log, and the serial debug monitor that shows it as it is
+// written, the password masked as in the file, following a trace begun anew.
+TEST_P(EndToEnd, DebugTraceAndMonitorShowFramesWithPasswordsMasked) {
     NativeDevice(5, 5).password = 4321;
     DebugMode = -1;
     Devices[5].Password = 4321;
@@ -320,6 +326,32 @@ TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
     EXPECT_NE(log.find("RX 14 05<02>ZI64011221<03>"), std::string::npos) << log;
     Global::TraceSent("--- Get Measurement Log ---");
     EXPECT_NE(folder.ReadFile("debug.log").find("\n  --- Get Measurement Log ---\n"), std::string::npos);
+
+    DebugMonitor monitor;
+    monitor.resize(720, 180);
+    monitor.show();
+    auto shown = [&] { return monitor.TraceView->toPlainText().toStdString(); };
+    EXPECT_EQ(shown() + "\n", folder.ReadFile("debug.log")) << "the lines of the file, as they stand";
+    EXPECT_TRUE(monitor.TraceView->isReadOnly());
+    const QString screenshots = QString(KV_PROGRAM_DIR) + "/../screenshots";
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(monitor.grab().save(screenshots + "/debug-monitor.png"));
+
+    // What is written next appears at the next look, once.
+    Core::QueueDeviceCommand(5, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return DeviceLinks[5].ReceivedQueue().size() >= 2; }));
+    monitor.Poll();
+    monitor.Poll();
+    const std::string after = shown();
+    EXPECT_NE(after.find("TX 6 05PHR<0D>"), std::string::npos) << after;
+    EXPECT_EQ(after.find("05PHR"), after.rfind("05PHR")) << after;
+
+    // A trace begun anew (the file grew too big) is followed from its start.
+    folder.Remove("debug.log");
+    monitor.Poll();
+    Global::TraceSent("--- begun anew ---");
+    monitor.Poll();
+    EXPECT_NE(shown().find("\n  --- begun anew ---"), std::string::npos) << shown();
 }
 
 // Between ticks the read notifier hands what arrives to the engine: an answer is
