@@ -8,6 +8,7 @@
 
 #include "K671Fixture.h"
 #include "families/k671/MeasureMode671.h"
+#include "sim/K671Instrument.h"
 
 using namespace K671Test;
 
@@ -20,21 +21,11 @@ std::vector<std::string> Words(const std::string& text) {
     return out;
 }
 
-// The setup codes of each availability set.
-const std::map<char, std::string> Sets{
-    {'A', "C13 C14 C15 C60 O10"},
-    {'B', "C20 C21 C22 C31 O02 E01"},
-    {'C', "C23 C24 C25"},
-    {'D', "O03 O04 L10 L11 L12 L13 L14 L15 L16 L17"},
-    {'E', "O20"},
-    {'F', "O21 O22 O23 O24 O25"},
-    {'G', "I01 I02 F00 F10 I17"},
-    {'K', "I00 I03 E40"},
-};
-
+// The sets of setup codes each variant lacks are the simulated instrument's
+// (kvsim::K671Instrument::AbsentSets); the program's tables are checked here
+// against them.
 struct VariantExpectation {
     const char* variant;
-    const char* absentSets;  // FKV55 adds K
     bool oneRelay;           // minimum alarm and relay-2 setpoint columns cleared
     const char* marks;       // refresh marks under FKV55
     bool inputMarkedUnderDI671;
@@ -42,14 +33,14 @@ struct VariantExpectation {
 const char* OneRelay = "G00 C00 C10 C11 C30";
 const char* TwoRelays = "G00 C00 C10 C11 C20 C21 C30 C31";
 const VariantExpectation Variants[] = {
-    {"112", "ABCDEFG", true, OneRelay, true},   {"114", "ABCDEG", true, OneRelay, true},
-    {"122", "BCDEFG", true, OneRelay, true},    {"124", "BCDEG", true, OneRelay, true},
-    {"212", "ACDEFG", false, TwoRelays, true},  {"214", "ACDEG", false, TwoRelays, true},
-    {"222", "DEFG", false, TwoRelays, false},   {"224", "DG", false, TwoRelays, false},
-    {"812", "ABCEFG", true, OneRelay, false},   {"814", "ABCEG", true, OneRelay, false},
-    {"822", "BCEFG", true, OneRelay, false},    {"824", "BCEG", true, OneRelay, false},
-    {"912", "ACEFG", false, TwoRelays, false},  {"914", "ACEG", false, TwoRelays, false},
-    {"922", "EFG", false, TwoRelays, false},    {"924", "G", false, TwoRelays, false},
+    {"112", true, OneRelay, true},   {"114", true, OneRelay, true},
+    {"122", true, OneRelay, true},    {"124", true, OneRelay, true},
+    {"212", false, TwoRelays, true},  {"214", false, TwoRelays, true},
+    {"222", false, TwoRelays, false},   {"224", false, TwoRelays, false},
+    {"812", true, OneRelay, false},   {"814", true, OneRelay, false},
+    {"822", true, OneRelay, false},    {"824", true, OneRelay, false},
+    {"912", false, TwoRelays, false},  {"914", false, TwoRelays, false},
+    {"922", false, TwoRelays, false},    {"924", false, TwoRelays, false},
 };
 
 const std::string Base = "G01 G02 I10 I12 I13 F11 S00 S10 S11 S20 S21 E10 E12 E13 E14 E20";
@@ -102,8 +93,8 @@ TEST_F(VariantRules671Test, EveryVariantModeAndFirmware) {
     }
     // Codes with rules but no availability row, and codes with neither.
     for (const char* v : {"523", "612", "622", "712", "722", "0", " 112", "0112"})
-        devices.push_back({"DI671", {v, "", false, "", false}});
-    for (const char* v : {"523", "910", "612"}) devices.push_back({"FKV55", {v, "", false, "", false}});
+        devices.push_back({"DI671", {v, false, "", false}});
+    for (const char* v : {"523", "910", "612"}) devices.push_back({"FKV55", {v, false, "", false}});
 
     const std::set<int> firmwareEntries{140, 148, 149};
     for (const auto& [type, v] : devices) {
@@ -112,12 +103,9 @@ TEST_F(VariantRules671Test, EveryVariantModeAndFirmware) {
                 SCOPED_TRACE(type + " " + v.variant + " firmware " + version + " mode " + std::to_string(mode));
                 ResetAll();
                 Make(type, v.variant, version);
-                const bool known = *v.absentSets != 0;
-                std::string sets = v.absentSets;
-                if (known && type == "FKV55") sets += 'K';
                 std::set<int> absent;
-                for (char s : sets)
-                    for (int e : EntriesOf(Sets.at(s))) absent.insert(e);
+                for (char set : kvsim::K671Instrument::AbsentSets(type, v.variant))
+                    for (int e : EntriesOf(kvsim::K671Instrument::SetCodes(set))) absent.insert(e);
                 const std::set<int> marks = EntriesOf(std::string(v.marks) +
                                                       (type == "DI671" && v.inputMarkedUnderDI671 ? " I00" : ""));
                 // Window creation.
