@@ -13,6 +13,7 @@
 #include "engine/Identify.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -46,7 +47,8 @@ bool IsReadRequest(int templateType) {
     }
 }
 
-bool SpeaksModbus(const DeviceRecord& r) { return r.Commtype == 1 || r.Commtype == 2 || r.Commtype == 4; }
+// Answers of register reads and writes (function, byte count, data).
+bool AnswersInRegisters(int device) { return DeviceLinks[device].Protocol().AnswersInRegisters(); }
 
 // The mnemonic of the device's template that asks for entry code.
 std::string MnemonicFor(int device, int code) {
@@ -166,7 +168,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
         LogDownloadState = 25;
         CallLogLotsButtons(r);
     }
-    if (SpeaksModbus(r)) {
+    if (AnswersInRegisters(device)) {
         // Reads still queued behind a lost answer are never sent.
         DeviceLinks[device].Unconnect();
         r.IdentState = 2;
@@ -211,7 +213,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         return;
     }
 
-    if (SpeaksModbus(r)) {
+    if (AnswersInRegisters(device)) {
         if (r.Connected == 0) {
             r.Answering = 0;
             return;

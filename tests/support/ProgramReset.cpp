@@ -30,6 +30,7 @@ void ResetWiring() {
     Registry::SetNetworkOutline(nullptr);
     GenSetForm::Links() = {};
     Menu::ShowModal = [](QDialog& d) { d.exec(); };
+    Comm::ResetLinks();
     Comm::MSComm1().OnComm = &Comm::OnComm;
     Platform::Database::SetStatementHook({});
     Families::RegisterAll();
