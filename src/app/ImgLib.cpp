@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QtMath>
 
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/GuardedTimer.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
@@ -74,7 +74,7 @@ ImgLib& ImgLib::Instance() {
 }
 
 void ImgLib::CheckModemTimer_Timer() {
-    auto& s = EngineHooks::linkState();
+    auto& s = EngineEntry::linkState();
     if (s.ModemState != 104) return;
     for (int d = 1; d <= MaxDevices; ++d)
         if (Devices[d].Answering) return;  // a minute with an answering device does not count

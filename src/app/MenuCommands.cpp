@@ -8,7 +8,7 @@
 #include <QScreen>
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
@@ -27,7 +27,7 @@
 #include "registry/LocationInfoForm.h"
 #include "registry/LocationsSettingForm.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
 #include "app/AppHooks.h"
@@ -97,7 +97,7 @@ int LocationCheck() {
 bool ConnectDevice(int16_t device, int treeRow) {
     if (!ValidDevice(device)) return false;
     if (CommMode == 2) {
-        const int state = EngineHooks::linkState().ModemState;
+        const int state = EngineEntry::linkState().ModemState;
         if (state == 101 || state == 106 || state == 110) {
             const int bits = LocationCheck();
             if (bits != 0) {
@@ -139,7 +139,7 @@ void ConnectAll() {
     std::vector<int> devices;
     for (int n = 1; n <= MaxDevices; ++n)
         if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
-    if (CommMode == 2 && EngineHooks::linkState().ModemState != 104) {
+    if (CommMode == 2 && EngineEntry::linkState().ModemState != 104) {
         for (int n : devices) Devices[n].ModemConnectPending = -1;
         return;
     }

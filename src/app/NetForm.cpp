@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "engine/EngineState.h"
@@ -90,7 +90,7 @@ void NetForm::OutlineDevicesTree_Click(int row) {
         if (Devices[n].Answering != 0) return;
     if (WaitForm::Current()) return;
     if (CommMode == 2) {
-        const int state = EngineHooks::linkState().ModemState;
+        const int state = EngineEntry::linkState().ModemState;
         if (state != 101 && state != 106 && state != 110) return;
     }
     Global::SelectLocation(static_cast<int16_t>(row), -1);

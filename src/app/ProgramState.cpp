@@ -1,7 +1,7 @@
 #include "app/ProgramState.h"
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
@@ -17,10 +17,10 @@
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/NetworkTree.h"
 #include "registry/WindowRegistry.h"
 #include "services/Globals.h"
@@ -114,7 +114,7 @@ void ResetLogsAndGraphs() {
 
 void ResetMainWindow() {
     AppState::ResetForStartUp();
-    EngineHooks::linkState() = EngineHooks::LinkState{};
+    EngineEntry::linkState() = EngineEntry::LinkState{};
     WindowPositions = {};
     Resizcod::CascadeCounter = 0;
 }

@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "app/AppHooks.h"
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"
 #include "platform/Database.h"
@@ -61,14 +61,14 @@ protected:
         Record(s.LoadNetConfig, "LoadNetConfig");
         Record(s.SaveNetworkToDB, "SaveNetworkToDB");
         Record(s.SaveNetConfig, "SaveNetConfig");
-        auto& l = EngineHooks::links();
+        auto& l = EngineEntry::links();
         Record(l.LoadCallStatistics, "LoadCallStatistics");
         Record(l.ResetCallStatistics, "ResetCallStatistics");
         Record(l.LoadModemSettings, "LoadModemSettings");
         Record(l.ResetCallTiming, "ResetCallTiming");
         Record(l.SaveCallStatistics, "SaveCallStatistics");
         Record(l.SaveModemSettings, "SaveModemSettings");
-        auto& e = EngineHooks::engine();
+        auto& e = EngineEntry::engine();
         Record(e.ResetDeviceTable, "ResetDeviceTable");
         Record(e.ProcessCommandLine, "ProcessCommandLine");
         Record(e.InitLocations, "InitLocations");

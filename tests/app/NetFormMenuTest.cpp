@@ -235,7 +235,7 @@ TEST_F(NetFormMenu, ConnectOverTheModemChecksTheLocationFirst) {
         {101, "0123", "xxxx", 0, -1},    {102, "0123", "xxxx", 0, 0},
     };
     for (const auto& c : cases) {
-        EngineHooks::linkState().ModemState = c.state;
+        EngineEntry::linkState().ModemState = c.state;
         DialNumber = c.phone;
         MasterDevicePassword = c.master;
         Devices[3].ModemConnectPending = 0;

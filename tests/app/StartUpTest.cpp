@@ -60,7 +60,7 @@ using StartUpTest = MainWindowTest;
 
 TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
     // Only the place of the provisioning step counts here; its work has tests of its own.
-    EngineHooks::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
+    EngineEntry::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
     RecordAllSteps();
     auto& f = NewFrame();
     f.RunFirstRunPassword = [this, inner = ChooseFirstPassword("Kv-41700!")] {
@@ -80,8 +80,8 @@ TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
         "ResetDeviceTable", "ProcessCommandLine", "InitLocations"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.HelpContextID, 3);
-    EXPECT_EQ(EngineHooks::linkState().ModemState, 101);
-    EXPECT_EQ(EngineHooks::linkState().CelvoxLastLocation, 255);
+    EXPECT_EQ(EngineEntry::linkState().ModemState, 101);
+    EXPECT_EQ(EngineEntry::linkState().CelvoxLastLocation, 255);
     // The report captions of the language in use are in ItemStrings.
     EXPECT_EQ(Platform::Database::Open(Db())->Query("SELECT count(*) FROM ItemStrings")[0][0].ToInt(), 1);
 
@@ -268,7 +268,7 @@ TEST_F(StartUpTest, StartsFromTheOneProgramStateReset) {
     Comm::MSComm1().SetCommPort(2);
     Resizcod::CascadeCounter = 9;
     AppClosing = -1;
-    EngineHooks::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
+    EngineEntry::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
     LoadedFrame();
     EXPECT_TRUE(DeviceLogFiles[3].FileName.empty());
     EXPECT_EQ(FamilyStates[3].WriteTransaction, 0);

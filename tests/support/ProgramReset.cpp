@@ -3,7 +3,7 @@
 #include <QDialog>
 
 #include "app/AppHooks.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
 #include "app/ProgramState.h"
 #include "app/WindowArrange.h"
@@ -13,7 +13,7 @@
 #include "families/Families.h"
 #include "platform/Database.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetworkTree.h"
 
 namespace TestSupport {
@@ -25,7 +25,7 @@ void ResetWiring() {
     ::EngineHooks::BuildSetPayload = nullptr;
     ::EngineHooks::IsSetupUpdateNeeded676 = nullptr;
     AppHooks::InstallDefaults();
-    EngineHooks::Reset();
+    EngineEntry::Reset();
     Registry::Services() = {};
     Registry::SetNetworkOutline(nullptr);
     GenSetForm::Links() = {};

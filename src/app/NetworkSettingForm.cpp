@@ -1,4 +1,4 @@
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 #include "services/Messages.h"
 #include "registry/DialogNumbers.h"
 
-int16_t NetworkDialogOpen = 0;
 std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
 
 namespace {

@@ -1,4 +1,4 @@
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
