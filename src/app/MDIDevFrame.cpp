@@ -60,6 +60,7 @@ void RunTrapped(const std::function<void()>& step) {
     try {
         Run(step);
     } catch (...) {
+        // the failed step is left behind; the next one runs.
     }
 }
 

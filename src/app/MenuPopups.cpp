@@ -83,6 +83,14 @@ std::vector<std::pair<std::string, Opener>> FamilyDialogItems(bool popup) {
             {std::string(prefix) + "InstrLogData", Opener::InstrumentLog}};
 }
 
+// A family's dialog is offered only when the device's family has it; special
+// options only in Work Online mode for an enabled, connected device.
+bool FamilyDialogOffered(Opener opener, const DeviceRecord& r) {
+    if (!HasOpener(opener, r.DeviceType)) return false;
+    if (opener == Opener::SpecialOptions) return WorkOnline != 0 && r.Enabled != 0 && r.Connected != 0;
+    return true;
+}
+
 // Runs f for the device of the tree's selected row.
 void ForDevice(void (*f)(int16_t)) {
     const int16_t d = SelectedTreeDevice();
@@ -191,21 +199,17 @@ void PreparePopupDevMenu() {
         p.items.at("popupDevDisconnect")->setEnabled(connected);
         p.items.at("popupDevEnable")->setEnabled(r.Enabled == 0);
         p.items.at("popupDevDisable")->setEnabled(r.Enabled != 0);
-        if (r.Connected != 0 && HasOpener(Opener::SpecialOptions, r.DeviceType))
-            p.items.at("popupDevSpecialOptions")->setEnabled(true);
     }
-    // A family without the dialog offers none.
-    for (const auto& [item, opener] : FamilyDialogItems(true))
-        if (!HasOpener(opener, r.DeviceType)) p.items.at(item)->setEnabled(false);
+    for (const auto& [item, opener] : FamilyDialogItems(true)) p.items.at(item)->setEnabled(FamilyDialogOffered(opener, r));
 }
 
 void PrepareDeviceMenu() {
     MDIDevFrame* frame = MDIDevFrame::Instance();
     if (!frame) return;
     const int16_t d = SelectedTreeDevice();
-    const std::string type = d >= 1 && d <= MaxDevices ? Devices[d].DeviceType : std::string();
     for (const auto& [item, opener] : FamilyDialogItems(false))
-        if (QAction* a = frame->MenuItem(item)) a->setEnabled(HasOpener(opener, type));
+        if (QAction* a = frame->MenuItem(item))
+            a->setEnabled(d >= 1 && d <= MaxDevices && FamilyDialogOffered(opener, Devices[d]));
 }
 
 void ShowDevicePopup(int16_t device, const DevMenuState& m) {

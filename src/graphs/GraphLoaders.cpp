@@ -52,10 +52,12 @@ std::optional<double> PlainNumber(const std::string& text) {
     try {
         return TextToNumber(text, '.');
     } catch (const std::exception&) {
+        // not a number with a point: the regional form is tried next.
     }
     try {
         return TextToNumber(text, ',');
     } catch (const std::exception&) {
+        // not a number in either form.
     }
     return std::nullopt;
 }

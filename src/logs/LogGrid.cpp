@@ -120,6 +120,7 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
         }
         grid.SetHighLight(false);
     } catch (const std::exception&) {
+        // a header that cannot be laid out leaves the grid as it was.
     }
     w->SetBusyPointer(false);
 }
@@ -136,6 +137,7 @@ void ShowPHLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -151,6 +153,7 @@ void ShowECLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -166,6 +169,7 @@ void ShowMVLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -182,6 +186,7 @@ void ShowQMALogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -194,6 +199,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
     try {
         while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
     } catch (const std::exception&) {
+        // rows that cannot be removed stay; the rows read are added after them.
     }
     grid.SetHighLight(false);
     // Sheet fields per grid cell; -1 is a cell left empty.
@@ -220,12 +226,14 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
             }
         }
     } catch (const std::exception&) {
+        // a workbook that cannot be read shows the rows read so far.
     }
     data.Close();
     grid.SetHighLight(false);
     try {
         UpdateRecordsCountLabel(device);
     } catch (const std::exception&) {
+        // the count keeps its last text.
     }
     w->SetBusyPointer(false);
 }

@@ -81,6 +81,7 @@ int DbErrorNumber(const std::string& dbPath, Platform::Database* db, const std::
     try {
         if (db && !db->TableExists(table)) return 3078;
     } catch (const std::exception&) {
+        // no table to look at: the general database error.
     }
     return 3000;
 }
@@ -138,11 +139,13 @@ void PutItemStringsIntoMDB()
         try {
             rs->SetField(f.field, Reports::LangText(f.text));
         } catch (const std::exception&) {
+            // a caption that cannot be written keeps the one stored.
         }
     }
     try {
         rs->Update();
     } catch (const std::exception&) {
+        // the table keeps the captions it had.
     }
 }
 

@@ -6,8 +6,13 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableWidget>
 
 #include "QuietDeviceWindow.h"
+#include "families/ph/DevPH.h"
+#include "platform/Grid.h"
 #include "ScopedFamily.h"
 #include "MainWindowFixture.h"
 #include "app/MenuCommands.h"
@@ -166,6 +171,57 @@ TEST_F(NetFormMenu, DevicePopupOfflineFollowsTheEnabledFlag) {
         EXPECT_EQ(Menu::PopupItem("popupDevOptions")->isEnabled(), c.options) << c.enabled;
     }
     EXPECT_FALSE(Menu::PopupItem("popupDevSpecialOptions")->isVisible());
+}
+
+TEST_F(NetFormMenu, DeviceMenuOffersOnlyTheDialogsTheModelsFamilyHas) {
+    PlantWithDevice();
+    Devices[3].Connected = -1;
+    WorkOnline = -1;
+    const char* items[] = {"smnuSpecialOptions", "smnuRemoteControl", "smnuInstrLogData"};
+    // The pop-up's Special Options and Remote Control items are hidden, so disabled, at design.
+    const char* popupItems[] = {"popupDevInstrLogData"};
+    Menu::PrepareDeviceMenu();
+    Menu::PreparePopupDevMenu();
+    for (const char* item : items) EXPECT_FALSE(frame->MenuItem(item)->isEnabled()) << item;
+    for (const char* item : popupItems) EXPECT_FALSE(Menu::PopupItem(item)->isEnabled()) << item;
+
+    // A family that has the dialogs offers them.
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    for (auto opener : {Menu::Opener::SpecialOptions, Menu::Opener::RemoteKeypad, Menu::Opener::InstrumentLog})
+        ph.Openers[opener] = [](int16_t, const std::string&) {};
+    TestSupport::ScopedFamily withAll(ph);
+    Menu::PrepareDeviceMenu();
+    Menu::PreparePopupDevMenu();
+    for (const char* item : items) EXPECT_TRUE(frame->MenuItem(item)->isEnabled()) << item;
+    for (const char* item : popupItems) EXPECT_TRUE(Menu::PopupItem(item)->isEnabled()) << item;
+}
+
+TEST_F(NetFormMenu, RightButtonOnADeviceWindowPopsUpTheMainWindowsMenus) {
+    PlantWithDevice();
+    WorkOnline = -1;
+    Devices[3].Connected = -1;
+    Devices[3].LogRequest = -1;
+    DevPH window;
+    window.NrOfDevice = 3;
+    Devices[3].DeviceWindow = &window;
+    Devices[3].DeviceWindowOpen = -1;
+    window.show();
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window.SSPanel1, &right);
+    QMenu* dev = Menu::popupDevMenu();
+    ASSERT_TRUE(dev->isVisible()) << "the device pop-up is the program's, not a test's";
+    EXPECT_TRUE(Menu::PopupItem("popupDevDisconnect")->isEnabled());
+    EXPECT_FALSE(Menu::PopupItem("popupDevConnect")->isEnabled());
+    EXPECT_TRUE(Menu::PopupItem("popupDevGraphicLog")->isEnabled());
+    dev->hide();
+
+    QMouseEvent onGrid(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(window.LogGrid().Widget()->viewport(), &onGrid);
+    EXPECT_TRUE(Menu::popupLogMenu()->isVisible());
+    Menu::popupLogMenu()->hide();
+    Devices[3].DeviceWindowOpen = 0;
 }
 
 // A device window that only records its closing.

@@ -67,7 +67,7 @@ QWidget* FrameOf(QWidget* w) {
 
 DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescription& panel,
                                    const KeypadDescription& keypad, QWidget* parent)
-    : QWidget(parent), family_(family), closeKey_(keypad.closeKey) {
+    : QWidget(parent), family_(family), logGrid_(this), closeKey_(keypad.closeKey) {
     setAttribute(Qt::WA_StyledBackground, true);
     SSPanel1 = new FrontPanel(panel, this);
     LabelsArray = SSPanel1->Labels;
@@ -113,10 +113,9 @@ DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescrip
     CmdClose->setGeometry(Px(6120), Px(2160), Px(1580), Px(375));
     connect(CmdClose, &QPushButton::clicked, this, [this] { close(); });
 
-    logGrid_ = new Platform::Grid(this);
-    logGrid_->Widget()->setObjectName("LogGrid");
-    logGrid_->Widget()->setGeometry(Px(120), Px(2760), Px(9135), Px(2415));
-    logGrid_->Widget()->viewport()->installEventFilter(this);
+    logGrid_.Widget()->setObjectName("LogGrid");
+    logGrid_.Widget()->setGeometry(Px(120), Px(2760), Px(9135), Px(2415));
+    logGrid_.Widget()->viewport()->installEventFilter(this);
     LogFileLabel = label("LogFileLabel", 135, 5205);
     LogFileLabel->resize(Px(2400), Px(195));
     LogFileNameLabel = label("LogFileNameLabel", 2610, 5205);
@@ -182,7 +181,7 @@ void DeviceWindowBase::NewLogRecord() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceRecord& record = Devices[static_cast<size_t>(NrOfDevice)];
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
-    if (logGrid_->Rows() >= record.MaxSamples + GridFixedRows) {
+    if (logGrid_.Rows() >= record.MaxSamples + GridFixedRows) {
         LabelFullLog->show();
         return;
     }
@@ -201,11 +200,11 @@ void DeviceWindowBase::NewLogRecord() {
             logData_.MoveLast();
             std::string line;
             for (const auto& cell : row) line += cell.value_or("") + "\t";
-            logGrid_->AddItem(line);
-            const int rows = logGrid_->Rows();
-            logGrid_->SelectRange(rows - 1, 0, rows - 1, static_cast<int>(row.size()) - 1);
-            logGrid_->SetHighLight(true);
-            if (rows > 8) logGrid_->SetTopRow(rows - 8);
+            logGrid_.AddItem(line);
+            const int rows = logGrid_.Rows();
+            logGrid_.SelectRange(rows - 1, 0, rows - 1, static_cast<int>(row.size()) - 1);
+            logGrid_.SetHighLight(true);
+            if (rows > 8) logGrid_.SetTopRow(rows - 8);
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();
@@ -465,8 +464,7 @@ void DeviceWindowBase::mousePressEvent(QMouseEvent* e) {
 }
 
 bool DeviceWindowBase::eventFilter(QObject* watched, QEvent* e) {
-    if (!logGrid_) return QWidget::eventFilter(watched, e);  // still being built
-    QWidget* gridArea = logGrid_->Widget()->viewport();
+    QWidget* gridArea = logGrid_.Widget()->viewport();
     if (e->type() == QEvent::MouseButtonPress) {
         auto* m = static_cast<QMouseEvent*>(e);
         MousePress(m->button(), watched == gridArea);

@@ -15,6 +15,7 @@
 
 #include "families/common/FrontPanel.h"
 #include "logs/LogWindow.h"
+#include "platform/Grid.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
@@ -23,9 +24,6 @@
 class QGroupBox;
 class QLabel;
 class QPushButton;
-namespace Platform {
-class Grid;
-}
 
 // The keypad frame: its place and its keys (faces and places, twips); no keys,
 // no keypad.
@@ -56,7 +54,7 @@ public:
     QWidget* Widget() override { return this; }
 
     // LogWindow: the log grid, the workbook binding and the records count.
-    Platform::Grid& LogGrid() override { return *logGrid_; }
+    Platform::Grid& LogGrid() override { return logGrid_; }
     Platform::WorkbookBinding& LogData() override { return logData_; }
     QLabel* RecordsCountLabel() override { return recordsCount_; }
     void SetBusyPointer(bool busy) override;
@@ -112,7 +110,8 @@ private:
     const Registry::WindowSizes& Sizes() const;
 
     std::string family_;
-    Platform::Grid* logGrid_ = nullptr;
+    // Part of the window, so that it goes with it.
+    Platform::Grid logGrid_;
     QLabel* recordsCount_ = nullptr;
     Platform::WorkbookBinding logData_;
     bool loaded_ = false;

@@ -223,6 +223,7 @@ void OptionsDialogBase::SetScrollbarStatus() {
         R = Global::ComputeMinRefreshTime(DeviceNo);
         base = r.MinPollPeriod >= R + 5 ? r.MinPollPeriod : R + 5;
     } catch (const std::exception&) {
+        // no minimum known: the scroll bars start at their standard minimum.
     }
     const int maximum = base < 120 ? 120 : r.MinPollPeriod + 100;
     HScrollDisplaySet->setRange(base, std::max(maximum, base));
@@ -279,7 +280,8 @@ void OptionsDialogBase::LoadInformation() {
         CheckGetLog->setChecked(r.LogRequest != 0);
         CheckKeypad->setChecked(r.EnableKeypad != 0);
         TextLogSamples->setText(QString::number(r.MaxSamples));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Platform::MsgBox(e.what(), Platform::MbCritical);
     }
 }
 
@@ -350,6 +352,7 @@ void OptionsDialogBase::ClearLogging() {
         if (PrepareLog != 0) ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception&) {
+        // a device window that cannot be resized now keeps its size.
     }
 }
 
@@ -433,7 +436,8 @@ void OptionsDialogBase::SaveInformation() {
             if (c.isDigit()) digits += static_cast<char>(c.unicode());
         // An empty box keeps the default rather than a log of no samples.
         r.MaxSamples = digits.empty() ? 2000 : static_cast<int16_t>(std::min(std::stol(digits), 32000L));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+        Platform::MsgBox(e.what(), Platform::MbCritical);
     }
 }
 

@@ -363,3 +363,24 @@ TEST_F(PHWindows, LoggingBoxActsAtOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(PHWindows, TheLogGridIsPartOfTheWindowAndGoesWithIt) {
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    // The grid is held within the window object itself, not beside it on the
+    // heap, so closing the window frees it: no grid is left behind per window.
+    const auto* grid = reinterpret_cast<const char*>(&w->LogGrid());
+    const auto* window = reinterpret_cast<const char*>(w);
+    EXPECT_GE(grid, window);
+    EXPECT_LT(grid, window + sizeof(DevPH));
+    QPointer<QTableWidget> table = w->LogGrid().Widget();
+    AppClosing = -1;
+    w->Unload();
+    AppClosing = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(table.isNull()) << "the grid's table went with the window";
+}
+
+}  // namespace
