@@ -16,6 +16,7 @@
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
+#include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -315,6 +316,16 @@ void DeviceWindowBase::ChangeFormSize() {
         w.SetDblClickLabel(DblClickLabel->isVisible(), LanguageTexts(29));
         w.SetHeight(r.LogRequest != 0 ? s.FullLogHeight : s.FullHeight);
     }
+}
+
+void DeviceWindowBase::ViewDeviceLog(int16_t device, const std::string&) {
+    if (device < 1 || device > MaxDevices) return;
+    const DeviceRecord& r = Devices[static_cast<size_t>(device)];
+    auto* window = dynamic_cast<DeviceWindowBase*>(r.DeviceWindow.get());
+    if (r.DeviceWindowOpen == 0 || !window) return;
+    LogLinks::AskLogFileName() = -1;
+    window->ChangeFormSize();
+    Global::UpdateDblClickLabel(device);
 }
 
 DevMenuState DeviceWindowBase::ValidatePopupMenu() const {

@@ -63,6 +63,9 @@ public:
     void Load();
     // Switches the window of the tree's selected device between its views.
     void ChangeFormSize();
+    // The View Device Log command (a family's DeviceLog opener): the device's
+    // window between its compact view and the full view with its log.
+    static void ViewDeviceLog(int16_t device, const std::string& captionSuffix);
     DevMenuState ValidatePopupMenu() const;
     void SyncronizeNetworkIndex();
     // A click of keypad button i.

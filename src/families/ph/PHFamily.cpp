@@ -34,6 +34,7 @@ void Register() {
         dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(suffix));
         dlg.exec();
     };
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) { Global::ShowPHLogColumns(device); };
     f.HelpContext = 5;
     f.SecondReadingOffOnModelChange = true;
