@@ -6,31 +6,34 @@
 // the graphs and the main window ask the descriptor of a device's model and never
 // test a model code themselves.
 //
-// Registering a family (see src/families/ph/PHFamily.cpp for a complete one):
+// Registering a family (src/families/ph/PHFamily.cpp is a complete one; the
+// fixture family in tests/families/fixture the smallest). The windows derive
+// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
+// SettingsEditorBase.
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;
 //         f.Name = "AB";
 //         f.Models = {{"AB100", " AB 100"}, {"AB200", " AB 200"}};
-//         for (auto& m : f.Models) {
-//             m.Log.Sheet = m.Code == "AB100" ? "AB100$" : "AB200$";   // a sheet of template.xlsx
-//             m.Log.Header = {{4135}, {4136}, {4137}, {Registry::LogCaption::Temperature}};
+//         for (Registry::FamilyModel& m : f.Models) {
+//             m.Log.Sheet = m.Code == "AB100" ? "AB100$" : "AB200$";   // sheets of template.xlsx
+//             m.Log.Header = {{LogTexts::Date}, {LogTexts::Time}, {LogTexts::PH},
+//                             {Registry::LogCaption::Temperature}};
 //             m.Log.GridCells = {0, 1, 2, 3};
-//             m.Graph = {Registry::GraphKind::Basic, 2, "PH"};
+//             m.Graph = {Registry::GraphKind::Basic, 2, "PH", 1, 1};
 //         }
 //         f.MakeDeviceWindow = [] { return new DevAB; };
-//         f.Openers[Registry::Opener::Options] = [](int16_t device, const std::string& suffix) {
-//             OptionABForm dialog(device);
-//             dialog.setWindowTitle(dialog.windowTitle() + QString::fromStdString(suffix));
-//             dialog.exec();
-//         };
-//         f.Openers[Registry::Opener::Settings] = ...;      // the same for the settings editor
-//         f.ShowLogColumns = [](int16_t device) { ... };    // the options' log columns on the grid
+//         f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionABForm>;
+//         f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetABForm>;
+//         f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+//         f.HelpContext = 5;
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
-// A registration replaces an earlier one of the same Name. A command the family
-// has no opener for is disabled in the menus.
+// and Families::RegisterAll() calls ABFamily::Register(). A registration
+// replaces an earlier one of the same Name. A command the family has no opener
+// for is disabled in the menus; every other field has the default of the
+// basic families.
 #include <array>
 #include <cstdint>
 #include <functional>
