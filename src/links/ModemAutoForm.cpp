@@ -293,6 +293,7 @@ void ModemAutoForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void ModemAutoForm::mouseMoveEvent(QMouseEvent* event) {
-    if (event->position().x() > 0) PointerOnButtons = false;
+    // Only the window's own surface: a move a control passed on is not over it.
+    if (event->position().x() > 0 && !childAt(event->position().toPoint())) PointerOnButtons = false;
     QDialog::mouseMoveEvent(event);
 }
