@@ -21,6 +21,8 @@ namespace Global {
 namespace {
 
 constexpr int WaitSliceMs = 20;
+// A larger modem count is no count the tool writes.
+constexpr long MaxReportSections = 32767;
 
 std::string Trim(const std::string& s) {
     size_t b = 0, e = s.size();
@@ -83,11 +85,14 @@ bool MayReleaseSerialPort() {
 
 void ReadModemReport(const std::string& file) {
     ClearTable();
-    const long sections = Whole(Read(file, "General", "ModemsNo"), 0);
+    long sections = Whole(Read(file, "General", "ModemsNo"), 0);
+    if (sections > MaxReportSections) sections = 0;
     for (long i = 1; i <= sections && DetectedModemCount < MaxDetectedModems; ++i) {
         const std::string section = "Modem" + std::to_string(i);
         const std::string flowOff = Read(file, section, "FlowControlOffString");
         if (HoldsNoCase(flowOff, "Not found")) continue;
+        // A count beyond the sections the report holds adds no empty modems.
+        if (Read(file, section, "Model").empty() && Read(file, section, "Port").empty()) continue;
         DetectedModem& m = DetectedModems[static_cast<size_t>(DetectedModemCount++)];
         m.FlowControlOff = flowOff;
         m.Model = Read(file, section, "Model");

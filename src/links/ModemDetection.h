@@ -40,8 +40,9 @@ void DetectModems();
 
 // Empties DetectedModems and fills it from a report file. A modem whose
 // flow-control-off string holds "Not found" is left out; beyond 21 modems and
-// 11 init strings the rest is not taken. A count that is not a number counts as
-// 0, a port that is not a number from 1 to 255 as unknown.
+// 11 init strings the rest is not taken. A count that is not a number (or past
+// 32767) counts as 0, a port that is not a number from 1 to 255 as unknown, and
+// a section the report does not hold is no modem.
 void ReadModemReport(const std::string& file);
 
 // The program's serial port is released for a tool run: it is open, no modem
