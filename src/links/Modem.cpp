@@ -392,7 +392,39 @@ namespace Special {
 
 int16_t CheckModemStatus() {
     Modem::NoteEvent(" - Check modem status - ");
-    return 0;
+    const int16_t before = ModemState;
+    ModemChecking = true;
+    ModemState = ModemStates::Checking;
+    Modem::SetButtons(ModemState);
+    Modem::SetLabel(0, LanguageTexts(ModemBar::TxtCheckingLine));
+    if (ModemBarView* bar = ModemBar::Bar()) bar->SetModemMsgLabelPosition();
+    bool carrier = false;
+    try {
+        carrier = ModemPI::CarrierHeld(Modem::Port());
+    } catch (const std::exception&) {
+        carrier = false;
+    }
+    if (carrier) {
+        ModemState = ModemStates::Connected;
+        Modem::SetButtons(ModemState);
+    } else {
+        if (before == ModemStates::Connected) {
+            // The call ended without a hang-up: its time is recorded as after one.
+            CallEndPending = true;
+            ModemState = ModemStates::Idle;
+            CallStatistic::EndCallTiming();
+        }
+        ModemState = ModemStates::Idle;
+        Modem::SetButtons(ModemState);
+        if (ModemBarView* bar = ModemBar::Bar()) bar->SetModemMsgLabelPosition();
+        PortNotOpen = -1;
+    }
+    ModemChecking = false;
+    CallTimeChanged = true;
+    BarRefreshDue = true;
+    ShowModemStatus();
+    CheckRequested = false;
+    return ModemState;
 }
 
 void SetModemIdle() { ModemState = ModemStates::Idle; }
