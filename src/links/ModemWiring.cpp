@@ -86,11 +86,14 @@ bool CloseAppConnection() {
 
 void HangUpAfterDisconnectAll() {
     if (CommMode != 2 || Modem::MustKeepConnection()) return;
+    // The modem is busy meanwhile, so that no tick starts a second operation on it.
+    ModemHangingUp = true;
     try {
         ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
     } catch (const Platform::SerialPortError&) {
         // The result is not used; a port that fails changes nothing either.
     }
+    ModemHangingUp = false;
 }
 
 void ConfigureModem(QWidget* owner) {
