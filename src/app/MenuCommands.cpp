@@ -11,6 +11,7 @@
 #include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
+#include "app/RemoteControlCommand.h"
 #include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -294,7 +295,7 @@ void Install(MDIDevFrame& frame) {
     frame.SetCommand("smnuSettings", device([](int16_t d) { RunOpener(Opener::Settings, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuSpecialOptions",
                      device([](int16_t d) { RunOpener(Opener::SpecialOptions, d, TxtMenuSuffix); }));
-    frame.SetCommand("smnuRemoteControl", device([](int16_t d) { RunOpener(Opener::RemoteKeypad, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuRemoteControl", device([](int16_t d) { RemoteControlCommand(d, TxtMenuSuffix); }));
     frame.SetCommand("smnuInstrLogData", device([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuCascade", [] { Resizcod::CascadeDeviceWindows(); });
     frame.SetCommand("smnuConfModem", [&frame] { ModemWiring::ConfigureModem(&frame); });

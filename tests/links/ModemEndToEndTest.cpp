@@ -108,10 +108,7 @@ protected:
         NetForm::GraphOpener = nullptr;
         LogLinks::Current().AskLogFileName = nullptr;
         LogLinks::Current().ConnectingAll = nullptr;
-        EngineHooks::Reset();
-        GenSetForm::Links() = GenSetFormLinks{};
-        Registry::Services().AddModemDelay = nullptr;
-        Resizcod::ModemBarBottom = [] { return 10 + 360; };
+        ModemTest::ForgetWiring();
         AppState::ResetForStartUp();
     }
 

@@ -4,7 +4,13 @@
 
 #include "EngineReset.h"
 #include "app/GuardedTimer.h"
+#include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
+#include "app/WindowArrange.h"
+#include "engine/EngineHooks.h"
+#include "engine/LifeHooks.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/GenSetForm.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -35,6 +41,16 @@ void ResetModemLink() {
     DialNumber.clear();
     MasterDevicePassword.clear();
     CurrentLanguage = {0, 0};
+}
+
+void ForgetWiring() {
+    EngineHooks::Reset();
+    ::EngineHooks::IsModemBusy = nullptr;
+    LifeHooks::ResetAll();
+    GenSetForm::Links() = GenSetFormLinks{};
+    Registry::Services().AddModemDelay = nullptr;
+    Resizcod::ModemBarBottom = [] { return 10 + 360; };
+    ModemBar::SetMaker({});
 }
 
 Line::Line(int step) : folder(true), stepMs(step) {

@@ -66,5 +66,7 @@ private:
 
 // Every value of the modem link, its settings and statistics back to their start.
 void ResetModemLink();
+// Takes the modem link's wiring (ModemWiring::Install) out of the program again.
+void ForgetWiring();
 
 }  // namespace ModemTest

@@ -28,6 +28,7 @@
 #include "links/ModemMsgForm.h"
 #include "links/ModemSettings.h"
 #include "links/ModemWiring.h"
+#include "registry/GenSetForm.h"
 #include "platform/DateText.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
@@ -326,6 +327,36 @@ TEST_F(ModemWindows, AdvancedSettingsWithTheHiddenPolicyOrALocalNetwork) {
     EXPECT_EQ(boxes.shown[0].style, Platform::MbExclamation);
     dialog.AdvancedSetCmd[AdvanSet::Ok]->click();
     EXPECT_EQ(ModemSettings.DialString, "ATDT9<Data phone number>");
+}
+
+TEST_F(ModemWindows, TheGeneralSettingsOpenTheModemDialogs) {
+    std::string ports = "[General]\nDictionary=1\n[Ports]\n";
+    for (int n = 1; n <= 16; ++n) ports += std::to_string(n) + "=" + folder.File("no-port") + "\n";
+    folder.WriteFile("kv41700.ini", ports);
+    Platform::ForgetCachedProfiles();
+    ModemWiring::Install();
+    CelvoxLink = 0;
+    GenSetForm form;
+    ASSERT_TRUE(form.optRemoteRS485->isChecked());
+    std::vector<std::string> shown;
+    bool optionsEnabled = false;
+    auto closeModal = [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        shown.push_back(modal->metaObject()->className());
+        if (auto* advanced = qobject_cast<AdvanSet*>(modal)) optionsEnabled = advanced->DisconnectFrame->isEnabled();
+        qobject_cast<QDialog*>(modal)->reject();
+    };
+    QTimer::singleShot(0, closeModal);
+    form.AdvancedSettingsCmd->click();
+    QTimer::singleShot(0, closeModal);
+    form.CallDurationCmd->click();
+    EXPECT_EQ(shown, (std::vector<std::string>{"AdvanSet", "CallDuration"}));
+    EXPECT_TRUE(optionsEnabled);
+    EXPECT_TRUE(boxes.shown.empty()) << "no \"not available\" message";
+    form.reject();
+    ModemTest::ForgetWiring();
+    ModemBar::SetMaker([this] { return new ModemMsgForm(&main, host); });
 }
 
 TEST(ModemConfigDialog, SendsTheStringAndReportsTheOutcome) {
