@@ -9,7 +9,6 @@
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
-#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/LifeHooks.h"
@@ -19,6 +18,7 @@
 #include "links/Modem.h"
 #include "links/ModemBar.h"
 #include "links/ModemConfig.h"
+#include "links/ModemLink.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemMsgForm.h"
 #include "links/ModemPI.h"
@@ -118,7 +118,7 @@ void Install() {
     links.IsModemBusy = [] { return Modem::IsModemBusy(); };
     links.CloseAppConnection = [] { return CloseAppConnection(); };
 
-    ::EngineHooks::IsModemBusy = [] { return Modem::IsModemBusy(); };
+    ModemLinks::Register();
     LifeHooks::EndCallRequested = [] { return EndCallRequested; };
     LifeHooks::ModemState = [] { return static_cast<int>(ModemState); };
     LifeHooks::ModemDelayMs = [] { return static_cast<int>(ModemSettings.DelayMs); };

@@ -7,7 +7,6 @@
 #include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
 #include "app/WindowArrange.h"
-#include "engine/EngineHooks.h"
 #include "engine/LifeHooks.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/GenSetForm.h"
@@ -45,7 +44,7 @@ void ResetModemLink() {
 
 void ForgetWiring() {
     EngineHooks::Reset();
-    ::EngineHooks::IsModemBusy = nullptr;
+    Comm::ResetLinks();
     LifeHooks::ResetAll();
     GenSetForm::Links() = GenSetFormLinks{};
     Registry::Services().AddModemDelay = nullptr;

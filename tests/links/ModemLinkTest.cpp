@@ -11,6 +11,9 @@
 #include "links/CallStatistic.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
+#include "links/ModemLink.h"
+#include "engine/CommLink.h"
+#include "engine/EngineTypes.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemPI.h"
 #include "links/ModemSettings.h"
@@ -204,6 +207,22 @@ TEST(ModemLink, ThreeIdleMinutesAskForACheckThatTheNextTickRuns) {
     EXPECT_FALSE(CheckRequested);
     EXPECT_EQ(checks(), before + 1);
     EXPECT_EQ(ModemState, ModemStates::Connected) << "the carrier is still there";
+}
+
+TEST(ModemLink, TheEngineReachesTheSiteThroughTheModemLinkWhileTheModemIsFree) {
+    Line line;
+    ModemLinks::Register();
+    CommMode = CommModes::RemoteModem;
+    EXPECT_STREQ(Comm::ActiveLink().Name(), "modem");
+    EXPECT_TRUE(Comm::LinkReady());
+    for (bool* flag : {&ModemDialing, &ModemHangingUp, &ModemConfiguring, &ModemChecking}) {
+        *flag = true;
+        EXPECT_FALSE(Comm::LinkReady());
+        *flag = false;
+    }
+    CommMode = CommModes::RS485;
+    EXPECT_STREQ(Comm::ActiveLink().Name(), "serial");
+    Comm::ResetLinks();
 }
 
 TEST(ModemLink, RulesTheLinkAnswersWith) {
