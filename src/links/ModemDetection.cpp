@@ -5,6 +5,8 @@
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "links/Modem.h"
+#include "links/ModemLinkState.h"
 #include "platform/ChildProcess.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
@@ -78,6 +80,7 @@ bool RunTool() {
 
 bool MayReleaseSerialPort() {
     if (!Comm::MSComm1().PortOpen()) return false;
+    if (ModemState == ModemStates::Connected || Modem::IsModemBusy()) return false;
     for (int d = 1; d <= MaxDevices; ++d)
         if (Devices[d].Answering != 0) return false;
     return true;

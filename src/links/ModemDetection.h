@@ -46,7 +46,7 @@ void DetectModems();
 void ReadModemReport(const std::string& file);
 
 // The program's serial port is released for a tool run: it is open, no modem
-// call stands and no device answers.
+// call stands, the modem is busy with nothing and no device answers.
 bool MayReleaseSerialPort();
 
 }  // namespace Global

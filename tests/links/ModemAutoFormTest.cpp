@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -287,13 +286,6 @@ TEST_F(ModemAutoFormTest, EnterMovesToSetAndF1OpensItsHelpTopic) {
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0], Global::HelpTopicUrl(HelpFilePath, ModemAutoForm::HelpContext));
     HelpFilePath = savedHelp;
-}
-
-TEST_F(ModemAutoFormTest, Screenshot) {
-    ModemAutoForm& f = Open();
-    const QString dir = QString(KV_PROGRAM_DIR) + "/../screenshots";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(f.grab().save(dir + "/ModemAutoForm.png"));
 }
 
 }  // namespace

@@ -74,6 +74,22 @@ void TempProgramFolder::Remove(const std::string& name) const {
     Platform::ForgetCachedProfiles();
 }
 
+// ------------------------------------------------------------------ environment
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name)) {
+        saved_ = v;
+        had_ = true;
+    }
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), saved_.c_str(), 1);
+    else unsetenv(name_.c_str());
+}
+
 // ------------------------------------------------------------------ message boxes
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() { Platform::SetMessageBoxService(this); }

@@ -95,6 +95,20 @@ public:
     bool succeed = true;
 };
 
+// An environment variable set (or, with a null value, removed) for the life of
+// the object; programs the test starts see it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, saved_;
+    bool had_ = false;
+};
+
 // A manual clock installed for the life of the object.
 class ScopedManualClock : public Platform::ManualClock {
 public:
