@@ -24,6 +24,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/GenSetForm.h"
 #include "registry/NetConfig.h"
+#include "services/LanguageTexts.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -135,6 +136,23 @@ TEST_F(ModemAutodetect, FromTheAdvancedSettingsToTheGeneralSettingsPort) {
     EXPECT_TRUE(line.boxes.shown.empty());
     general.reject();
     CommMode = 0;
+    ModemTest::ForgetWiring();
+}
+
+TEST_F(ModemAutodetect, NoModemAnsweringSaysSoAndLeavesTheInitString) {
+    line.modem.silent = true;
+    ModemWiring::Install();
+    {
+        AdvanSet dialog(nullptr, nullptr, false);
+        dialog.ModemInitText->setText("ATZ");
+        dialog.AdvancedSetCmd[AdvanSet::Autodetect]->click();
+        ASSERT_EQ(line.boxes.shown.size(), 1u);
+        EXPECT_EQ(line.boxes.shown[0].prompt, LanguageTexts(5218));
+        EXPECT_EQ(line.boxes.shown[0].title, LanguageTexts(5221));
+        EXPECT_EQ(line.boxes.shown[0].style, Platform::MbExclamation);
+        EXPECT_EQ(dialog.ModemInitText->text().toStdString(), "ATZ");
+        EXPECT_EQ(line.modem.commands, std::vector<std::string>{"AT"});
+    }
     ModemTest::ForgetWiring();
 }
 
