@@ -7,6 +7,7 @@
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
 #include "logs/DeviceLogFiles.h"
@@ -36,6 +37,7 @@ void ConnectSubsystems() {
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
+    QMAFamily::Register();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
