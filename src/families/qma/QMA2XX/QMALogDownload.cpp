@@ -201,7 +201,7 @@ void RequestLogPage(int device, int page) {
 }
 
 int16_t RequestNextMissingLogPage(int device) {
-    if (D().State == QMALogDownloadState::CancelRequested) return 100;
+    if (D().State == QMALogDownloadState::CancelRequested) return kMissingCheckCancelled;
     for (int i = 1; i <= LogPageCount; ++i) {
         QMALogPage& p = Page(i);
         if (p.Received) continue;
@@ -362,7 +362,7 @@ void HandleLogAnswer(int device, int code, const std::string& data) {
         d.LastPage = static_cast<int16_t>(page);
         StoreLogPage(page, data);
         const int16_t next = RequestNextMissingLogPage(device);
-        if (next == 100)
+        if (next == kMissingCheckCancelled)
             d.State = QMALogDownloadState::Idle;
         else if (next == 0)
             FinishEntire(device);

@@ -56,8 +56,10 @@ void LogWindowClosed(int device);
 // ---- requests
 void RequestAllLogPages(int device);
 void RequestLogPage(int device, int page);
-// 100 while cancelling; 0 when every page is stored; otherwise the lowest
-// missing page + 1, after asking for it when no read of it is still out.
+// -1 while cancelling (not 100: a missing page 99 answers 100); 0 when every
+// page is stored; otherwise the lowest missing page + 1, after asking for it
+// when no read of it is still out.
+constexpr int16_t kMissingCheckCancelled = -1;
 int16_t RequestNextMissingLogPage(int device);
 bool StoreLogPage(int page, const std::string& text);
 void CancelPendingReads(int device);
