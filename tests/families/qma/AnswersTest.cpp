@@ -2,6 +2,7 @@
 // the firmware check.
 #include "QMAFixture.h"
 #include "engine/SerialClass.h"
+#include "engine/Trace.h"
 #include "families/qma/QMA2XX/CommandSetQMA.h"
 #include "families/qma/QMA2XX/QMAAnswers.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
@@ -142,6 +143,18 @@ TEST_F(AnswersTest, TheResetFrameForAddressOne) {
     EXPECT_EQ(q[2].TimeoutMs, 1000);
     EXPECT_EQ(q[2].AnswerLen, 45);
     EXPECT_EQ(q[0].Type, TemplateType::Password);
+}
+
+TEST_F(AnswersTest, TheResetsPasswordsNeverReachTheTrace) {
+    ResetSettingsChangedFlag(Dev);   // password 4321 = 10E1h
+    const auto& q = DeviceLinks[Dev].HighQueue();
+    ASSERT_EQ(q.size(), 3u);
+    for (int i : {0, 1}) {
+        const std::string shown = Trace::MaskSecrets(q[i].Text, q[i].Type);
+        EXPECT_EQ(shown.find("10E1"), std::string::npos) << shown;
+        EXPECT_EQ(shown.substr(0, 15), ":07101E00000104");
+    }
+    EXPECT_EQ(Trace::MaskSecrets(q[2].Text, q[2].Type), q[2].Text) << "the flag's write carries no secret";
 }
 
 TEST_F(AnswersTest, SupportedFirmware) {
