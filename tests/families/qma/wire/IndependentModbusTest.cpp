@@ -136,11 +136,12 @@ TEST_F(IndependentModbus, AStandardSlaveTakesTheProgramsFramesButGivesNoIdentifi
     // frame it could not read would go unanswered and the analyzer would be
     // lost), refused as a standard slave refuses four data bytes for one
     // register (exception 03).
+    DebugMode = -1;
     Core::SendDevicePassword(Dev);
     wire.RunSeconds(5);
     EXPECT_EQ(Devices[Dev].Answering, -1) << "the password write was answered";
-    EXPECT_EQ(LastAnswer.Code, 43);
-    EXPECT_EQ(LastAnswer.Text, std::string(1, AnswerCode::Invalid)) << "an exception answer";
+    const std::string trace = wire.folder.ReadFile("debug.log");
+    EXPECT_NE(trace.find(":07900366"), std::string::npos) << "exception 03 to the password write\n" << trace;
     EXPECT_TRUE(DeviceLinks[Dev].HighQueue().empty());
 }
 
