@@ -1,0 +1,287 @@
+// A DI671 and an FKV55 added to the network and connected from the network
+// tree, as the operator does it, with the real engine against the simulated
+// controllers on a pseudo-terminal. The family's device window is the next
+// piece of work: a stand-in here sets up the tables with the family code,
+// stores every answer by the family's answer rules and draws nothing.
+#include <QApplication>
+
+#include <set>
+
+#include "app/NetWinWire.h"
+#include "engine/ChangeMarks.h"
+#include "engine/Core.h"
+#include "engine/Dispatch.h"
+#include "engine/HexHelpers.h"
+#include "families/common/EventLog.h"
+#include "families/common/StatusDecoding671.h"
+#include "families/k671/K671DisplayView.h"
+#include "families/k671/MeasureMode671.h"
+#include "families/k671/pH671Code.h"
+#include "sim/K671Instrument.h"
+
+using namespace NetWin;
+
+namespace {
+
+// What a KV 671 device window does with the engine's tables, without a window:
+// its engine set-up, and its check of every answer (the value stored when it
+// passes, the measure-mode and input-type sequences after G00 and I00).
+class K671StandIn : public GenericDeviceWindow, public K671DisplayView {
+public:
+    void InitDevEngine(int device) override { pH671Code::InitDevEngine(device); }
+
+    bool valid(int entry, std::string& value, int device, bool update) override {
+        answers.push_back({entry, value});
+        CommandEntry& e = CommandTable[device][entry];
+        if (update) {
+            e.Valid = 0;
+            e.ErrorFlag = -1;
+        }
+        if (e.DependsOn != 0 && CommandTable[device][e.DependsOn].Valid == 0) return false;
+        bool ok = false;
+        switch (entry) {
+        case 7:
+        case 8: {
+            std::string hex = value;
+            std::string number = std::to_string(static_cast<long long>(Global::HexToNumber(hex)));
+            ok = Core::ValidateNumericValue(entry, number, device, update);
+            if (ok && update && entry == 7 && pH671Code::IsCalibrationRequestNeeded(device) != 0)
+                pH671Code::RequestCalibrationData(device);
+            break;
+        }
+        case 9:
+        case 13:
+        case 14:
+        case 161:
+            ok = Store(e, value, update);
+            break;
+        case 15: case 16: case 17: case 18: case 19: case 20:
+            ok = value == "N" ? Store(e, value, update) : Core::ValidateNumericValue(entry, value, device, update);
+            break;
+        case 110: {  // a time of day, hours times 100 plus minutes
+            const int hhmm = std::atoi(value.c_str());
+            ok = hhmm / 100 < 24 && hhmm % 100 < 60 && Store(e, std::to_string(hhmm), update);
+            break;
+        }
+        case 159:
+            ok = Special::DecodeEventLogReply(device, value) && Store(e, value, update);
+            break;
+        default:
+            ok = Core::ValidateNumericValue(entry, value, device, update);
+        }
+        if (ok && update && entry == 46) {
+            pH671Code::HandleMeasureModeAnswer(device, firstModeAnswer);
+            firstModeAnswer = false;
+        }
+        if (ok && update && entry == 96) pH671Code::ApplyInputType(device, e.Value.ToDouble() != 1 ? -1 : 0);
+        return ok;
+    }
+
+    void ApplyLcdLayout(const LcdLayout671& layout) override {
+        if (layout.measureUnitFormat) format = *layout.measureUnitFormat;
+    }
+    void RefreshPanel() override {}
+    void DoLog() override {}
+    void RenewLogForMeasureMode() override {}
+    void ShowDisplayMessage(int, const pH671Code::DisplayMessageLine&) override {}
+
+    std::vector<std::pair<int, std::string>> answers;
+    std::string format;
+    bool firstModeAnswer = true;
+
+private:
+    static bool Store(CommandEntry& e, const std::string& value, bool update) {
+        if (update) {
+            e.Value = Variant(value);
+            e.Valid = -1;
+            e.ErrorFlag = 0;
+        }
+        return true;
+    }
+};
+
+// Nothing left to send for the device, and every answer handed to its window.
+bool Idle(int device) {
+    SerialClass& link = DeviceLinks[device];
+    return !link.HasQueued() && !link.Busy() && link.ReceivedQueue().empty();
+}
+
+int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
+    for (int r = 0; r < tree.ListCount(); ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == device)
+            return r;
+    return -1;
+}
+
+// The requests an instrument received from `from` on, without address and CR.
+std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < inst.requests.size(); ++i) {
+        std::string r = inst.requests[i];
+        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
+        if (!r.empty() && r.back() == '\r') r.pop_back();
+        out.push_back(r);
+    }
+    return out;
+}
+
+// The position of each wanted request in the log, in order; -1 where missing.
+bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted, size_t from = 0) {
+    size_t at = from;
+    for (const auto& w : wanted) {
+        while (at < log.size() && log[at] != w) ++at;
+        if (at == log.size()) {
+            ADD_FAILURE() << "missing or out of order: " << w;
+            return false;
+        }
+        ++at;
+    }
+    return true;
+}
+
+class K671FromTheTree : public ::testing::Test {
+protected:
+    void TearDown() override {
+        AppClosing = -1;
+        for (int d : {1, 2})
+            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
+        pH671Code::ClearRelayFunctionCache();
+        Special::EventLogCount = 0;
+    }
+
+    Wire wire;
+    std::unique_ptr<MDIDevFrame> frame;
+};
+
+TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
+    auto& di = static_cast<kvsim::K671Instrument&>(
+        wire.sim.bus().Add(std::make_unique<kvsim::K671Instrument>(7, "DI671", "224", "31")));
+    auto& kv55 = static_cast<kvsim::K671Instrument&>(
+        wire.sim.bus().Add(std::make_unique<kvsim::K671Instrument>(8, "FKV55", "124", "30")));
+    di.readingLetter = "A";
+    di.status = 0x2001;  // new calibration data to be read
+    {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES "
+                    "('Plant', -1, -1, 0, 'DI671', '0', 7, 0, 0, 5), ('Plant', -1, -1, 1, 'FKV55', '0', 8, 0, 0, 5)");
+        for (int id = 2; id < MaxDevices; ++id)
+            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+    }
+    Global::LoadLocationsFromDB();
+    std::vector<K671StandIn*> made;
+    Registry::RegisterFamilyWindow(ModelFamily::PH671, [&made] {
+        made.push_back(new K671StandIn);
+        return made.back();
+    });
+    Core::InstallWindowServices();
+    frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    ASSERT_NE(net, nullptr);
+    net->OutlineDevicesTree_Click(0);
+    OutlineTree& tree = *net->OutlineDevicesTree;
+
+    // Both devices connected from their tree rows, each with its window.
+    for (int d : {1, 2}) {
+        const int row = RowOf(tree, TreeNodeKind::Device, d);
+        ASSERT_GE(row, 0);
+        tree.SetListIndex(row);
+        net->OutlineDevicesTree_DblClick(row);
+        ASSERT_EQ(Devices[d].Answering, -1) << d;
+        ASSERT_NE(Devices[d].DeviceWindowOpen, 0) << d;
+    }
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(Devices[1].DeviceModel, "224");
+    EXPECT_EQ(Devices[2].DeviceModel, "124");
+    EXPECT_EQ(Devices[1].Version, "31");
+
+    // The window's first poll: readings, status and alarms, the serial number,
+    // the settings marked for refresh; the status word's calibration bit asks
+    // for the calibration record.
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[1][65].Valid != 0 && CommandTable[1][12].Valid != 0; }, 30));
+    const auto log = Requests(di);
+    EXPECT_EQ(log.front(), "MDR");
+    InOrder(log, {"MDR", "PHR", "MVR", "TMR", "STS", "AER", "SNR", "GETG00", "GETC00", "GETC10", "GETC11", "GETC20",
+                  "GETC21", "GETC30", "GETC31"});
+    InOrder(log, {"STS", "CAR"});
+    EXPECT_EQ(CommandTable[1][1].Value.ToText(), "7");
+    EXPECT_EQ(CommandTable[1][9].Value.ToText(), "A") << "the reading's status letter";
+    EXPECT_EQ(CommandTable[1][7].Value.ToDouble(), 0x2001);
+    EXPECT_EQ(CommandTable[1][13].Value.ToText(), "010521");
+    EXPECT_EQ(CommandTable[1][15].Value.ToText(), "N");
+    EXPECT_EQ(CommandTable[1][18].Value.ToDouble(), 4.01);
+    di.status = 0x0001;
+
+    // Everything read as the settings editor asks for it when it opens: one GET
+    // per present setup code in ascending order, then the calibration record.
+    for (auto [device, inst] : {std::pair<int, kvsim::K671Instrument*>{1, &di}, {2, &kv55}}) {
+        SCOPED_TRACE(device);
+        const size_t before = inst->requests.size();
+        Devices[device].RefreshRequest = -1;
+        Core::RequestAllDeviceData(device);
+        ASSERT_TRUE(wire.RunUntil([&] { return Idle(device); }, 60));
+        std::vector<std::string> gets;
+        for (const auto& r : Requests(*inst, before))
+            if (r.rfind("GET", 0) == 0) gets.push_back(r.substr(3));
+        EXPECT_EQ(gets, inst->Codes()) << "exactly the codes the instrument has, in table order";
+        InOrder(Requests(*inst, before), {"PHR", "STS", "AER", "GETG00", "GET" + inst->Codes().back(), "CAR"});
+        for (const std::string& code : inst->Codes()) {
+            int entry = 0;
+            for (int e = 46; e <= 149; ++e)
+                if (CommandTable[device][e].CodeText.ToText() == code) entry = e;
+            ASSERT_NE(entry, 0) << code;
+            EXPECT_EQ(CommandTable[device][entry].Valid, -1) << code;
+            EXPECT_NEAR(CommandTable[device][entry].Value.ToDouble(-99999), inst->Value(code), 1e-9) << code;
+        }
+    }
+    EXPECT_EQ(CommandTable[2][140].State, 0) << "firmware 30: no E21";
+    EXPECT_EQ(CommandTable[2][96].State, 0) << "an FKV55 has no input type";
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    // G00 changed from pH to ORP, as the editor sends it, and read back.
+    K671StandIn& window = *made[0];
+    ASSERT_EQ(window.format, "##0.00");
+    ASSERT_EQ(CommandTable[1][53].Scale, 100);
+    ASSERT_EQ(CommandTable[1][101].Requested, -1);
+    const size_t before = di.requests.size();
+    CommandTable[1][46].Value = Variant(1);
+    CommandTable[1][46].State = 2;
+    Core::SendChangedSettings(1);
+    pH671Code::RequestMeasureMode(1);
+    ASSERT_TRUE(wire.RunUntil([] { return Idle(1); }, 20));
+    InOrder(Requests(di, before), {"PWD0000", "SETG00+0OrP ", "GETG00"});
+    EXPECT_EQ(di.Mode(), 1);
+    EXPECT_EQ(di.refusedSets, 0);
+    EXPECT_EQ(CommandTable[1][46].Value.ToText(), "1");
+    EXPECT_EQ(window.format, "####0");
+    EXPECT_EQ(CommandTable[1][53].Scale, 1);
+    EXPECT_EQ(CommandTable[1][53].MinValue.ToDouble(), -2000);
+    EXPECT_EQ(CommandTable[1][97].Digits, 4);
+    EXPECT_EQ(CommandTable[1][18].MinValue.ToDouble(), -2000);
+    EXPECT_EQ(CommandTable[1][101].Requested, 0) << "I10 is a pH setting";
+    EXPECT_EQ(CommandTable[1][47].Supported, 0) << "G01 waits for the input type";
+    EXPECT_EQ(CommandTable[1][140].Requested, 0) << "E21 only in pH mode";
+    EXPECT_EQ(CommandTable[1][1].Requested, 0);
+    EXPECT_EQ(CommandTable[1][2].Requested, -1);
+    EXPECT_EQ(CommandTable[1][3].Requested, 0);
+    EXPECT_EQ(CommandTable[1][181].Value.ToText(), "mV");
+
+    // The ORP setpoint now reads with scale 1.
+    Devices[1].RefreshRequest = -1;
+    Core::RequestAllDeviceData(1);
+    ASSERT_TRUE(wire.RunUntil([] { return Idle(1); }, 60));
+    EXPECT_EQ(CommandTable[1][53].Value.ToDouble(), 250);
+    EXPECT_EQ(CommandTable[1][96].Value.ToText(), "0");
+    EXPECT_EQ(CommandTable[1][47].Requested, 0) << "the input-type rule after I00 in ORP mode";
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+}
+
+}  // namespace

@@ -1,0 +1,131 @@
+// The simulated KV 671 controller: its codes per type, variant and firmware,
+// the answers to every kind of command, the password before a SET, and the
+// measure mode that changes how its numbers read.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "sim/Bus.h"
+#include "sim/K671Instrument.h"
+
+namespace {
+
+using kvsim::K671Instrument;
+
+const std::string Ack(1, '\x06'), Refused(1, '\x15');
+
+bool HasAll(const K671Instrument& k, const std::string& codes, bool expected) {
+    std::istringstream in(codes);
+    for (std::string c; in >> c;)
+        if (k.Has(c) != expected) {
+            ADD_FAILURE() << c << (expected ? " missing" : " present");
+            return false;
+        }
+    return true;
+}
+
+TEST(K671Instrument, CodesOfEachTypeVariantAndFirmware) {
+    K671Instrument k(7);
+    EXPECT_EQ(k.AnswerNative("MDR"), "DI67122431");
+    EXPECT_EQ(k.Codes().size(), 104u - 10 - 5) << "224 lacks sets D and G";
+    HasAll(k, "G00 C23 O20 O21 I00 I03 E40 E21 U00 U01", true);
+    HasAll(k, "O03 L15 I01 F00 I17", false);
+
+    k.SetModel("FKV55", "924", "30");
+    EXPECT_EQ(k.AnswerNative("MDR"), "FKV5592430");
+    HasAll(k, "I00 I03 E40 I01 E21 U00 U01", false);
+    HasAll(k, "O03 L15 C23 O21", true);
+
+    k.SetModel("DI671", "112", "32");
+    HasAll(k, "C13 C20 C23 O03 O20 O21 I01", false);
+    HasAll(k, "C11 C30 O01 O11 O12 I00", true);
+
+    k.SetModel("DI671", "910", "19");
+    EXPECT_EQ(k.Codes(), (std::vector<std::string>{"G00", "G01", "G02", "G10", "G11", "I11", "I12", "I13", "I14",
+                                                   "I15", "F01", "F11", "I17"}));
+    k.SetModel("DI671", "910", "20");
+    HasAll(k, "r00 r01 r02 r03", true);
+    HasAll(k, "E21 U00", false);
+    k.SetModel("DI671", "910", "31");
+    HasAll(k, "E21 U00 U01", true);
+
+    k.SetModel("DI671", "523", "31");
+    EXPECT_EQ(k.Codes().size(), 104u) << "a variant without availability row has every code";
+    EXPECT_EQ(K671Instrument::AbsentSets("FKV55", "112"), "ABCDEFGK");
+    EXPECT_EQ(K671Instrument::AbsentSets("DI671", "922"), "EFG");
+    EXPECT_EQ(K671Instrument::AbsentSets("DI671", "910"), "");
+}
+
+TEST(K671Instrument, AnswersOfEachKind) {
+    K671Instrument k(7, "DI671", "523", "31");  // every code
+    struct Case { const char* request; std::string answer; };
+    for (const Case& c : {Case{"PHR", "7.00"}, Case{"MVR", "-12"}, Case{"TMR", "25.0"}, Case{"STS", "0001"},
+                          Case{"AER", "000000"}, Case{"CAR", "1 010521 1230 N 58.5 59.0 4.01 7.00 N"},
+                          Case{"SNR", "1234567"}, Case{"GETG00", "+0*PH "}, Case{"GETC10", "+0OOHI"},
+                          Case{"GETC11", "+00700"}, Case{"GETG11", "+007  "}, Case{"GETI12", "+0592 "},
+                          Case{"GETI01", "-01000"}, Case{"GETE00", "+03   "}, Case{"GETE03", "+012  "},
+                          Case{"GETE10", "+013  "}, Case{"GETE12", "+0*0  "}, Case{"GETI17", "+050  "},
+                          Case{"GETL15", "+0ti E"}, Case{"GETO20", "+0*OFF"}, Case{"GETO03", "+0*OFF"},
+                          Case{"GETX99", Refused}, Case{"GETC1", Refused}, Case{"KDS", Ack}, Case{"K&%", Ack},
+                          Case{"K02", Ack}, Case{"HLD", Ack}, Case{"EVF", "0"}, Case{"XYZ", Refused}}) {
+        EXPECT_EQ(k.AnswerNative(c.request), c.answer) << c.request;
+    }
+    EXPECT_EQ(k.keys, (std::vector<std::string>{"KDS", "K&%", "K02"}));
+    k.readingLetter = "A";
+    k.status = 0x3001;
+    k.alarms = 0x10100;
+    EXPECT_EQ(k.AnswerNative("PHR"), "7.00A");
+    EXPECT_EQ(k.AnswerNative("STS"), "3001");
+    EXPECT_EQ(k.AnswerNative("AER"), "010100");
+    k.events = {"Er02 010521 1230 N N 0 0", "SC10 010521 1300 N N +0*OFF +0OOHI"};
+    EXPECT_EQ(k.AnswerNative("EVF"), "2 Er02 010521 1230 N N 0 0 SC10 010521 1300 N N +0*OFF +0OOHI");
+    EXPECT_EQ(k.AnswerNative("C*!7654321"), Ack);
+    EXPECT_EQ(k.AnswerNative("SNR"), "7654321");
+}
+
+TEST(K671Instrument, SetNeedsThePasswordAndFollowsTheMode) {
+    K671Instrument k(7, "DI671", "523", "31");
+    k.password = 42;
+    EXPECT_EQ(k.AnswerNative("SETC11+00725"), Refused) << "no password";
+    EXPECT_EQ(k.AnswerNative("PWD0042"), Ack);
+    EXPECT_EQ(k.AnswerNative("SETC11+00725"), Ack);
+    EXPECT_DOUBLE_EQ(k.Value("C11"), 7.25);
+    EXPECT_EQ(k.AnswerNative("SETC11+00750"), Refused) << "one password, one SET";
+    EXPECT_EQ(k.AnswerNative("PWD0042"), Ack);
+    EXPECT_EQ(k.AnswerNative("PHR"), "7.00");
+    EXPECT_EQ(k.AnswerNative("SETC11+00750"), Refused) << "another command in between locks again";
+    struct Case { const char* set; bool taken; };
+    for (const Case& c : {Case{"SETC11+01700", false}, Case{"SETC10+0PIdL", true}, Case{"SETC10+0XXXX", false},
+                          Case{"SETO20+0*SEt", true}, Case{"SETE91+0**5  ", false}, Case{"SETE91+0**6  ", true},
+                          Case{"SETL15+0ti E", true}, Case{"SETO03+0ACLE", true}, Case{"SETI01+01999", true}}) {
+        EXPECT_EQ(k.AnswerNative("PWD0042"), Ack);
+        EXPECT_EQ(k.AnswerNative(c.set) == Ack, c.taken) << c.set;
+    }
+    EXPECT_EQ(k.Value("O20"), 1);
+    EXPECT_EQ(k.refusedSets, 6);
+
+    // ORP mode: the by-mode numbers read with scale 1 and their ORP defaults.
+    EXPECT_EQ(k.AnswerNative("PWD0042"), Ack);
+    EXPECT_EQ(k.AnswerNative("SETG00+0OrP "), Ack);
+    EXPECT_EQ(k.Mode(), 1);
+    EXPECT_EQ(k.AnswerNative("GETG00"), "+0OrP ");
+    EXPECT_EQ(k.AnswerNative("GETC11"), "+00250");
+    EXPECT_EQ(k.AnswerNative("GETI01"), "-01000");
+    EXPECT_EQ(k.AnswerNative("PWD0042"), Ack);
+    EXPECT_EQ(k.AnswerNative("SETC11-01500"), Ack);
+    EXPECT_DOUBLE_EQ(k.Value("C11"), -1500);
+}
+
+TEST(K671Instrument, AnswersThroughTheBusFraming) {
+    kvsim::Bus bus;
+    bus.Add(kvsim::MakeInstrument("k671", 7));
+    bus.Receive(0, "07GETC10\r07STS\r", 0);
+    const auto out = bus.TakeDue(0);
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].bytes, "07\x02+0OOHI\x03");
+    EXPECT_EQ(out[1].bytes, "07\x02" "0001\x03");
+    EXPECT_EQ(bus.log, (std::vector<std::string>{"07GETC10\r", "07STS\r"}));
+}
+
+}  // namespace
