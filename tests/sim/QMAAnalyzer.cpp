@@ -212,7 +212,6 @@ std::string QMAAnalyzer::AnswerModbus(const std::string& pdu) {
             return std::string(1, '\x03') + static_cast<char>(identificationText.size()) + identificationText;
         }
         if (count == 0 || count > 255) return Exception(function, 0x03);
-        if (refuseOnce.erase(static_cast<int>(start)) != 0) return Exception(function, 0x04);
         std::string data;
         for (unsigned r = start; r < start + count; ++r) {
             if (r >= kFirstLogRegister && r <= kLastLogRegister) {

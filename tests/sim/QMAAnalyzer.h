@@ -9,7 +9,6 @@
 // up to 255 registers; an unknown register is answered with an exception.
 // Registered as family "qma".
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -50,9 +49,6 @@ public:
     unsigned RegisterValue(int reg) const;
     void SetSettingsChanged(bool changed) { SetRegister(0x1016, changed ? 1 : 0, 1); }
     void SetLogPointer(int pointer) { SetRegister(0x1404, static_cast<unsigned>(pointer), 2); }
-
-    // Reads starting at these registers are answered once with an exception.
-    std::set<int> refuseOnce;
 
     std::string identificationText;   // sent whole for the read of 0000, count 5
     std::vector<uint8_t> memory;      // device addresses 0300h..7FFFh

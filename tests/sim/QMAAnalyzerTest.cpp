@@ -1,6 +1,8 @@
 // The simulated QMA analyzer on the simulator's bus, with frames written here.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "sim/Bus.h"
 #include "sim/QMAAnalyzer.h"
 
@@ -8,11 +10,13 @@ namespace {
 
 using kvsim::QMAAnalyzer;
 
-// ":" address+pdu LRC CR LF from hex text.
+// ":" address+pdu LRC CR LF from hex text, the LRC worked out here.
 std::string Frame(const std::string& hex) {
-    std::string bytes;
-    for (size_t i = 0; i < hex.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
-    return ":" + hex + kvsim::Lrc(bytes) + "\r\n";
+    unsigned sum = 0;
+    for (size_t i = 0; i < hex.size(); i += 2) sum += static_cast<unsigned>(std::stoi(hex.substr(i, 2), nullptr, 16));
+    char lrc[4];
+    std::snprintf(lrc, sizeof lrc, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return ":" + hex + lrc + "\r\n";
 }
 
 class QMAAnalyzerTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Float.h"
+#include "engine/Modbus.h"
 #include "engine/Refresh.h"
 #include "engine/SerialClass.h"
 #include "families/qma/QMA2XX/CommandSetQMA.h"
@@ -35,17 +36,15 @@ class EngineReads : public LogReadLink {
 public:
     void ReadRegisters(int device, int code, int reg, int count, int timeoutMs, int answerLen) override {
         if (device < 1 || device > MaxDevices) return;
-        char field[16];
-        std::snprintf(field, sizeof field, "%04X%04X", reg & 0xFFFF, count & 0xFFFF);
-        const std::string body = Float::ByteToHex(Devices[device].Address) + "03" + field;
-        const std::string frame = ":" + body + Float::ComputeLrc(body) + "\r\n";
+        const int get = GetTemplateOf(Devices[device].DeviceType);
+        // One byte a register; the register and count travel with the read.
+        QueuedCommand q = Modbus::BlockRead(device, get != 0 ? get : 1, code, {reg, count, 1});
+        q.TimeoutMs = timeoutMs;
+        q.AnswerLen = static_cast<int16_t>(answerLen);
+        q.Type = TemplateType::LogPage;
         SerialClass& link = DeviceLinks[device];
-        if (link.Current() && link.Current()->Text == frame) return;   // on the line now
-        PendingCommand.Text = frame;
-        PendingCommand.Code = static_cast<int16_t>(code);
-        PendingCommand.TimeoutMs = timeoutMs;
-        PendingCommand.AnswerLen = static_cast<int16_t>(answerLen);
-        PendingCommand.Type = TemplateType::LogPage;
+        if (link.Current() && link.Current()->Text == q.Text) return;   // on the line now
+        PendingCommand = q;
         link.AddBufferHigh();
     }
     void CancelReads(int device) override {

@@ -58,6 +58,8 @@ void RequestMeasInfo(int device) {
         PendingCommand.AnswerLen = 30;
         PendingCommand.Text = ":" + body + Float::ComputeLrc(body) + "\r\n";
         PendingCommand.Type = TemplateType::DeviceInfo;
+        PendingCommand.Register = -1;   // no register block: the stamps are single bytes, the values words
+        PendingCommand.Count = PendingCommand.RegisterBytes = 0;
         DeviceLinks[device].AddBufferHigh();
     }
 }

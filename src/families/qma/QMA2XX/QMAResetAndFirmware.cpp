@@ -19,6 +19,8 @@ void ResetSettingsChangedFlag(int device) {
     PendingCommand.TimeoutMs = 1000;
     PendingCommand.AnswerLen = 45;
     PendingCommand.Type = TemplateType::SetSetting;
+    PendingCommand.Register = -1;
+    PendingCommand.Count = PendingCommand.RegisterBytes = 0;
     DeviceLinks[device].AddBufferHigh();
 }
 

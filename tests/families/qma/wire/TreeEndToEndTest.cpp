@@ -238,18 +238,30 @@ TEST_F(QMAFromTheTree, TheLastDayReadStopsTwoDaysBackAndReadsAFailedBlockAgain) 
     ConnectFromTheTree();
     ASSERT_TRUE(wire.RunUntil([&] { return Identified(); }, 10));
     OpenLogWindow();
+    ASSERT_TRUE(wire.RunUntil([&] { return E(124).Valid != 0; }, 10)) << "the reads after the connect are done";
+    wire.RunSeconds(2);
     const size_t from = a.requests.size();
-    // Pointer 8832 (1008 records); the second block, 248 bytes below the first,
-    // is answered with an exception once.
-    ASSERT_EQ(a.RegisterValue(0x1404), 768u + 1008u * 8);
-    a.refuseOnce.insert(8832 - 2 * 248 + 0x2D00);
+    const auto blockReads = [&] {
+        std::vector<std::string> out;
+        for (const std::string& b : Bodies(a, from))
+            if (b.substr(2, 2) == "03" && b.substr(4, 4) >= "3000" && b.substr(4, 4) <= "ACFF") out.push_back(b);
+        return out;
+    };
+    // The answer to the second block read arrives with a broken LRC.
+    bool corrupted = false;
+    wire.onTick = [&] {
+        if (!corrupted && blockReads().size() == 1) {
+            corrupted = true;
+            a.fault = {kvsim::Fault::BadChecksum, 1, 0};
+        }
+    };
     StartLogDownload(Dev, LogRange::LastDay);
     ASSERT_TRUE(wire.RunUntil([&] { return Current().QMALogDownload.Parsed; }, 60));
-    std::vector<std::string> blocks;
-    for (const std::string& b : Bodies(a, from))
-        if (b.substr(2, 2) == "03" && b.substr(4, 4) >= "3000" && b.substr(4, 4) <= "ACFF") blocks.push_back(b);
+    wire.onTick = nullptr;
+    const std::vector<std::string> blocks = blockReads();
     ASSERT_GE(blocks.size(), 3u);
-    EXPECT_EQ(blocks[1], blocks[2]) << "the refused block is asked again as itself";
+    EXPECT_EQ(blocks[1].substr(0, 12), "07034D9000F8") << "248 bytes below the first block, at pointer 8832";
+    EXPECT_EQ(blocks[1], blocks[2]) << "the corrupted block is asked again as itself";
     // 8 days of 126 records: the read stops in the block that starts two days back.
     EXPECT_LT(blocks.size(), 14u);
     EXPECT_EQ(logWindow.gauge, 130);
@@ -257,7 +269,7 @@ TEST_F(QMAFromTheTree, TheLastDayReadStopsTwoDaysBackAndReadsAFailedBlockAgain) 
     EXPECT_EQ(Current().QMALogDownload.RetryCount, 1);
 }
 
-TEST_F(QMAFromTheTree, SixRefusedPagesEndTheDownloadWithItsMessage) {
+TEST_F(QMAFromTheTree, SixBadLrcsEndTheDownloadWithItsMessage) {
     QMAAnalyzer& a = Analyzer();
     a.GenerateLog(2021, 3, 5, 2, 2, 10);
     ConnectFromTheTree();
@@ -265,8 +277,9 @@ TEST_F(QMAFromTheTree, SixRefusedPagesEndTheDownloadWithItsMessage) {
     OpenLogWindow();
     StartLogDownload(Dev, LogRange::Entire);
     ASSERT_TRUE(wire.RunUntil([&] { return Current().QMALogDownload.LastPage >= 1; }, 30));
-    a.fault = {kvsim::Fault::Refuse, -1, 0};
+    a.fault = {kvsim::Fault::BadChecksum, -1, 0};
     ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 30));
+    EXPECT_EQ(Devices[Dev].Answering, -1) << "a bad page is no lost analyzer";
     EXPECT_EQ(wire.boxes.shown[0].prompt, LanguageTexts(4927));
     EXPECT_EQ(Current().QMALogDownload.State, QMALogDownloadState::Idle);
     a.fault = {};
