@@ -7,6 +7,7 @@
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
 #include "links/ModemWiring.h"
@@ -37,6 +38,7 @@ void ConnectSubsystems() {
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
+    QMAFamily::Register();
 
     ModemWiring::Install();
 

@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "families/qma/QMA2XX/QMAState.h"
 #include "links/ModemDetection.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
@@ -64,6 +65,7 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    QMA2XX::ResetState();
     DetectedModems.fill(DetectedModem{});
     DetectedModemCount = 0;
 }
