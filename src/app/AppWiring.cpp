@@ -10,6 +10,7 @@
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
+#include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -38,6 +39,8 @@ void ConnectSubsystems() {
     Families::RegisterAll();
     // The log code reads the work mode of the graph being opened.
     LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
+
+    ModemWiring::Install();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

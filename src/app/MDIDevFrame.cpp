@@ -31,6 +31,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
+#include "links/ModemLinkState.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -314,7 +315,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.LoadNetConfig);
     Menu::LoadGprsCallSetting();
     Run(links.LoadCallStatistics);
-    link.ModemState = 101;
+    ModemState = ModemStates::Idle;
     Run(links.LoadModemSettings);
     Run(links.ResetCallTiming);
     link.CelvoxLastLocation = 255;

@@ -10,7 +10,10 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "links/ModemDetection.h"
+#include "links/ModemLinkState.h"
 #include "families/common/Checking.h"
+#include "families/qma/QMA2XX/QMAState.h"
 #include "graphs/GraphModel.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
@@ -110,11 +113,15 @@ void ResetLogsAndGraphs() {
     Modulo3::GraphWindowOpen = 0;
     Modulo3::PrintGraphWindowLoaded = 0;
     Checking::RelayCheckValues = {};
+    QMA2XX::ResetState();
 }
 
 void ResetMainWindow() {
     AppState::ResetForStartUp();
     EngineEntry::linkState() = EngineEntry::LinkState{};
+    ResetModemLinkState();
+    DetectedModems.fill(DetectedModem{});
+    DetectedModemCount = 0;
     WindowPositions = {};
     Resizcod::CascadeCounter = 0;
 }

@@ -112,6 +112,11 @@ void SerialPort::SetCommPort(int port) {
     port_ = static_cast<int16_t>(port);
 }
 
+void SerialPort::SetDevice(const std::string& path) {
+    if (PortOpen()) Fail(8000, "The device cannot change while the port is open");
+    device_ = path;
+}
+
 void SerialPort::SetSettings(const std::string& settings) {
     LineSettings s{};
     if (!ParseSettings(settings, s)) Fail(380, "Invalid port settings");
@@ -162,6 +167,10 @@ void SerialPort::ApplySettings(const LineSettings& s) {
 
 void SerialPort::ApplyModemLines() {
     if (fd_ < 0) return;
+    if (lines_) {
+        lines_->LinesChanged(dtr_, rts_);
+        return;
+    }
     int dtr = TIOCM_DTR, rts = TIOCM_RTS;
     // A pseudo-terminal has no modem lines; the property keeps its value anyway.
     (void)ioctl(fd_, dtr_ ? TIOCMBIS : TIOCMBIC, &dtr);
@@ -175,6 +184,20 @@ void SerialPort::SetDTREnable(bool on) {
 
 void SerialPort::SetRTSEnable(bool on) {
     rts_ = on;
+    ApplyModemLines();
+}
+
+bool SerialPort::CDHolding() {
+    if (fd_ < 0) Fail(8012, "The port is not open");
+    if (lines_) return lines_->CarrierDetect();
+    int bits = 0;
+    // A line without modem lines (a pseudo-terminal) holds no carrier.
+    if (ioctl(fd_, TIOCMGET, &bits) != 0) return false;
+    return (bits & TIOCM_CAR) != 0;
+}
+
+void SerialPort::SetModemLines(ModemLines* lines) {
+    lines_ = lines;
     ApplyModemLines();
 }
 
@@ -192,7 +215,7 @@ void SerialPort::SetPortOpen(bool open) {
     LineSettings s{};
     if (!ParseSettings(settings_, s)) Fail(380, "Invalid port settings");
     if (!IsSupportedBaudRate(s.baud)) Fail(8007, "Unsupported baud rate");
-    std::string path = DevicePath(port_);
+    const std::string path = device_.empty() ? DevicePath(port_) : device_;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;

@@ -15,6 +15,7 @@
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"
+#include "links/ModemLinkState.h"
 #include "platform/Database.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"

@@ -77,12 +77,15 @@ std::vector<fs::path> Sources(const fs::path& folder) {
 
 const fs::path Src = fs::path(KV_SOURCE_DIR) / "src";
 
-// The layer a source folder belongs to; a layer includes only lower ones.
+// The layer a source folder belongs to; a layer includes only its own and
+// lower ones. The modem and cellular links with their dialogs stand beside the
+// main window at the top: they plug into it and it starts them.
 int Layer(const std::string& folder) {
-    static const std::vector<std::string> order{"platform", "services", "registry", "engine",
-                                                 "links",    "logs",     "graphs",   "families", "app"};
+    static const std::vector<std::vector<std::string>> order{
+        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"app", "links"}};
     for (size_t i = 0; i < order.size(); ++i)
-        if (order[i] == folder) return static_cast<int>(i);
+        for (const std::string& name : order[i])
+            if (name == folder) return static_cast<int>(i);
     return -1;
 }
 

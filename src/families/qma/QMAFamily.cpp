@@ -1,10 +1,44 @@
 #include "families/qma/QMAFamily.h"
 
+#include "engine/EngineState.h"
+#include "families/qma/QMA2XX/QMALogDownload.h"
+#include "families/qma/QMA2XX/QMAMeasInfo.h"
+#include "families/qma/QMA2XX/QMAResetAndFirmware.h"
+#include "families/qma/QMA2XX/QMAState.h"
+#include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace QMAFamily {
+namespace {
+
+bool IsAnalyzer(int16_t device) {
+    return device >= 1 && device <= MaxDevices && QMA2XX::GroupOf(Devices[device].DeviceType) != QMA2XX::ModelGroup::None;
+}
+
+// What the engine asks of the analyzer code.
+class AnalyzerEngine : public Registry::FamilyEngine {
+public:
+    void AnalyzerAnswer(int16_t device, int code, const std::string& data) override {
+        if (code >= 400 && code <= 407)
+            QMA2XX::StoreMeasInfoAnswer(device, code, data);
+        else if (code >= QMA2XX::FirstLogCode && code <= QMA2XX::LastLogCode)
+            QMA2XX::HandleLogAnswer(device, code, data);
+    }
+    void AnalyzerLogPageInvalid(int16_t device, int code) override { QMA2XX::HandleLogPageInvalid(device, code); }
+    bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
+    // A lost connection or a log window whose analyzer stopped answering ends
+    // the download.
+    void CancelPendingReads(int16_t device) override {
+        if (!IsAnalyzer(device)) return;
+        QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Idle;
+        QMA2XX::CancelPendingReads(device);
+    }
+    bool SupportedFirmware(int16_t device) override { return QMA2XX::IsSupportedFirmware(device); }
+};
+
+}  // namespace
 
 void Register() {
     using namespace LogTexts;
@@ -51,6 +85,7 @@ void Register() {
     f.NameWithSubType = true;
     f.ShowsTemperatureUnit = true;
     f.Analyzer = true;
+    f.Engine = std::make_shared<AnalyzerEngine>();
     f.ShowLogColumns = [](int16_t device) { Global::ShowQMALogColumns(device); };
     Registry::RegisterFamily(std::move(f));
 }
