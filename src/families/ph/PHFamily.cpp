@@ -8,14 +8,10 @@
 
 namespace PHFamily {
 
-namespace {
-constexpr const char* Name = "BasicPH";
-}
-
 void Register() {
     using namespace LogTexts;
     Registry::FamilyDescriptor f;
-    f.Name = Name;
+    f.Name = "BasicPH";
     f.Models = {{"ZI640", " pH 640"}, {"ZO642", " pH 642"}, {"UKV51", " KV 51"}};
     const char* sheets[] = {"PH640$", "PH642$", "KV51$"};
     for (size_t i = 0; i < f.Models.size(); ++i) {
@@ -39,11 +35,6 @@ void Register() {
     f.HelpContext = 5;
     f.SecondReadingOffOnModelChange = true;
     Registry::RegisterFamily(std::move(f));
-}
-
-bool IsFamilyCode(const std::string& code) {
-    const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(code);
-    return f && f->Name == Name;
 }
 
 }  // namespace PHFamily

@@ -2,13 +2,8 @@
 // The basic pH family's place in the program (type codes "ZI640", "ZO642",
 // "UKV51"): its descriptor with its models, windows and openers, registered once
 // at start-up.
-#include <cstdint>
-#include <string>
-
 namespace PHFamily {
 
 void Register();
-// True for the family's type codes.
-bool IsFamilyCode(const std::string& code);
 
 }  // namespace PHFamily
