@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "families/common/LogData.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -62,6 +63,8 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
 }
 
 void LoadEnglishTexts() {
