@@ -195,6 +195,9 @@ bool ComputeLotTimes(LogLot& lot) {
     return true;
 }
 
+std::string EndDateText(const LogLot& lot) { return DateText(CivilOf(DaysOf(lot.EndYear, lot.EndMonth, lot.EndDay))); }
+std::string EndTimeText(const LogLot& lot) { return TimeText(lot.EndHour * 60 + lot.EndMinute); }
+
 std::vector<LogLot> SortLotsByEnd(const std::vector<LogLot>& lots) {
     std::vector<LogLot> sorted = lots;
     std::stable_sort(sorted.begin(), sorted.end(),

@@ -73,6 +73,11 @@ std::string SwapTextHalves(const std::string& text);
 // next month. False, and Valid 0, when the lot began before 2000 or after 2099.
 bool ComputeLotTimes(LogLot& lot);
 
+// The lot's last record as "yyyy/mm/dd" and "hh:mm" (a day beyond the month's
+// end carried into the next month).
+std::string EndDateText(const LogLot& lot);
+std::string EndTimeText(const LogLot& lot);
+
 // Ordered by end, equal ends kept in memory order.
 std::vector<LogLot> SortLotsByEnd(const std::vector<LogLot>& lots);
 
