@@ -3,13 +3,22 @@
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
 // the CPU cost of one scheduler tick with 31 idle devices.
 //
+// Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
+// engine was before answers were taken as they arrive (ticks_only), and with the
+// link's read notifier as well, as the program runs it (on_arrival): between the
+// ticks the loop waits on the link's descriptor the way the event loop's
+// notifier does and hands what arrives to Scheduler::LinkReadable.
+//
 // The simulator runs in its own thread and holds each answer back for the wire
 // time of the request and the answer, so the round minus the wire time is what
-// the engine adds. Goal: at most one 20 ms tick per command; an idle tick < 50 us.
+// the engine adds. Goal: under 2 ms a command; an idle tick under 50 us.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
+
+#include <poll.h>
 
 #include "TestSupport.h"
 #include "engine/CommLink.h"
@@ -69,8 +78,28 @@ struct Line {
     kvsim::Simulator sim;
 };
 
+// Waits until the next tick; with the read notifier on, hands every arrival on
+// the link to the engine at once and stops early when done() holds.
+void WaitForTick(std::chrono::steady_clock::time_point next, bool notifier, const std::function<bool()>& done) {
+    if (!notifier) {
+        std::this_thread::sleep_until(next);
+        return;
+    }
+    while (true) {
+        auto left = next - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return;
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+        timespec timeout{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+        pollfd p{Comm::ReadDescriptor(), POLLIN, 0};
+        if (::ppoll(&p, 1, &timeout, nullptr) <= 0) continue;
+        Scheduler::LinkReadable();
+        if (done()) return;
+    }
+}
+
 void PollRound(benchmark::State& state) {
     const long baud = state.range(0);
+    const bool notifier = state.range(1) != 0;
     Line line(baud);
     line.sim.Start();
     // "05PHR" CR out, "05" STX "7.00N" ETX back.
@@ -80,13 +109,9 @@ void PollRound(benchmark::State& state) {
     int rounds = 0;
     for (auto _ : state) {
         for (int d = 1; d <= MaxDevices; ++d) Core::RequestMeasurements(d, false);
-        auto start = std::chrono::steady_clock::now();
-        auto next = start;
         int answered = 0;
-        while (answered < MaxDevices) {
-            next += std::chrono::milliseconds(kTickMs);
-            std::this_thread::sleep_until(next);
-            Scheduler::SerialManagerTimer();
+        // Takes the stored answers; true when every device has answered.
+        auto done = [&] {
             for (int d = 1; d <= MaxDevices; ++d) {
                 QueuedCommand a;
                 while (DeviceLinks[d].TakeReceived(a)) {
@@ -94,6 +119,16 @@ void PollRound(benchmark::State& state) {
                     ++answered;
                 }
             }
+            return answered >= MaxDevices;
+        };
+        auto start = std::chrono::steady_clock::now();
+        auto next = start;
+        while (true) {
+            next += std::chrono::milliseconds(kTickMs);
+            WaitForTick(next, notifier, done);
+            if (done()) break;
+            Scheduler::SerialManagerTimer();
+            if (done()) break;
             if (std::chrono::steady_clock::now() - start > std::chrono::seconds(30)) {
                 state.SkipWithError("the round did not end");
                 break;
@@ -105,12 +140,21 @@ void PollRound(benchmark::State& state) {
         ++rounds;
     }
     double roundMs = rounds ? totalMs / rounds : 0;
+    state.SetLabel(notifier ? "on_arrival" : "ticks_only");
     state.counters["round_ms"] = roundMs;
     state.counters["wire_ms"] = wireMs;
     state.counters["added_ms_per_cmd"] = (roundMs - wireMs) / MaxDevices;
-    state.counters["goal_ms_per_cmd"] = kTickMs;
+    state.counters["goal_ms_per_cmd"] = 2;
 }
-BENCHMARK(PollRound)->Arg(9600)->Arg(115200)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PollRound)
+    ->ArgNames({"baud", "notifier"})
+    ->Args({9600, 0})
+    ->Args({9600, 1})
+    ->Args({115200, 0})
+    ->Args({115200, 1})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

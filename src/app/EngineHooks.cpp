@@ -20,6 +20,8 @@ namespace {
 Engine MakeEngine() {
     Engine e;
     e.SerialManagerTick = [] { Scheduler::SerialManagerTimer(); };
+    e.LinkReadable = [] { Scheduler::LinkReadable(); };
+    e.LinkDescriptor = [] { return Comm::ReadDescriptor(); };
     e.DispatchResponses = [] { Core::DispatchResponses(); };
     e.PollDevice = [](int device) { Core::PollDevice(device); };
     e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };

@@ -14,6 +14,9 @@ namespace EngineHooks {
 struct Engine {
     // 20 ms: the transmit/receive scheduler.
     std::function<void()> SerialManagerTick;
+    // Between ticks: bytes arrived on the link's descriptor (-1: none).
+    std::function<void()> LinkReadable;
+    std::function<int()> LinkDescriptor;
     // 1000 ms, in this order: answer dispatch, polling of each device slot, refresh.
     std::function<void()> DispatchResponses;
     std::function<void(int device)> PollDevice;

@@ -20,9 +20,11 @@
 #include "app/AppState.h"
 #include "app/EngineHooks.h"
 #include "app/GuardedTimer.h"
+#include "app/LinkNotifier.h"
 #include "app/ImgLib.h"
 #include "app/Password.h"
 #include "app/PasswordDialogs.h"
+#include "engine/DebugMonitor.h"
 #include "app/ProgramPassword.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
@@ -96,6 +98,7 @@ const std::vector<std::pair<std::string, int>>& MDIDevFrame::MenuCaptionTexts() 
         {"smnuTile", 7429},
         {"smnuCloseAll", 7430},
         {"smnuEntireNet", 7431},
+        {"smnuDebugMonitor", 7983},
         {"mnuHelp", TextHelpMenu},
         {"smnuContents", TextContentsItem},
         {"smnuAbout", 7434},
@@ -116,13 +119,21 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     Menu::Install(*this);
 
     auto& engine = EngineHooks::engine();
-    SerialManagerTimer = new GuardedTimer(20, [&engine] { EngineHooks::Call(engine.SerialManagerTick); }, this);
+    linkNotifier = new LinkNotifier([&engine] { return engine.LinkDescriptor ? engine.LinkDescriptor() : -1; },
+                                    [&engine] { EngineHooks::Call(engine.LinkReadable); }, this);
+    SerialManagerTimer = new GuardedTimer(20, [this, &engine] {
+        EngineHooks::Call(engine.SerialManagerTick);
+        linkNotifier->Follow();
+    }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
 
     // The engine starts and stops the scheduler and sets the intervals while a
     // remote keypad window is open (-1 keeps an interval).
-    LifeHooks::RunSerialManagerTimer = [this](bool run) { SerialManagerTimer->SetEnabled(run); };
+    LifeHooks::RunSerialManagerTimer = [this](bool run) {
+        SerialManagerTimer->SetEnabled(run);
+        linkNotifier->SetEnabled(run);
+    };
     LifeHooks::SerialManagerInterval = [this] { return SerialManagerTimer->Interval(); };
     LifeHooks::SetTimerIntervals = [this](int serialManagerMs, int tmrMeasQueryMs, int measQueryMs) {
         if (serialManagerMs >= 0) SerialManagerTimer->SetInterval(serialManagerMs);
@@ -224,6 +235,8 @@ void MDIDevFrame::BuildMenus() {
     mnuWindow = addMenu("mnuWindow");
     for (const char* n : {"smnuCascade", "smnuTile", "smnuCloseAll", "smnuEntireNet"}) AddItem(mnuWindow, n);
     items_["smnuEntireNet"]->setCheckable(true);
+    // Only in the hidden debug mode.
+    AddItem(mnuWindow, "smnuDebugMonitor")->setVisible(false);
 
     mnuHelp = addMenu("mnuHelp");
     for (const char* n : {"smnuContents", "smnuAbout"}) AddItem(mnuHelp, n);
@@ -239,6 +252,9 @@ void MDIDevFrame::BuildMenus() {
     });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
+    SetCommand("smnuDebugMonitor", [this] {
+        if (DebugMode != 0) DebugMonitor::Show(mdiArea);
+    });
 }
 
 void MDIDevFrame::SetCommand(const std::string& item, std::function<void()> command) {
@@ -278,6 +294,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);
+    linkNotifier->SetEnabled(true);
 
     Run(sv.ReadRegionalSettings);
     if (sv.CheckLanguageIniExists && sv.CheckLanguageIniExists() == 0) return endProgram();
@@ -292,6 +309,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.PutItemStringsIntoMDB);
     Menu::LoadMenuCaptions(*this);
     DebugMode = Global::ReadIniString(ProgramIniPath(), "Manufacturer", "Debug") == "1" ? -1 : 0;
+    items_["smnuDebugMonitor"]->setVisible(DebugMode != 0);
     Menu::ShowLanguageMenuItems(*this);
 
     Run(sv.LoadNetConfig);
@@ -518,6 +536,7 @@ void MDIDevFrame::closeEvent(QCloseEvent* event) {
 void MDIDevFrame::CloseApplication() {
     if (closed_) return;
     SerialManagerTimer->SetEnabled(false);
+    linkNotifier->SetEnabled(false);
     MeasQueryTimer->SetEnabled(false);
     tmrMeasQuery->SetEnabled(false);
     ImgLib::Instance().CheckModemTimer->SetEnabled(false);

@@ -14,6 +14,7 @@
 #include "services/LanguageTexts.h"
 
 class GuardedTimer;
+class LinkNotifier;
 class QAction;
 class QMdiArea;
 class QMenu;
@@ -109,6 +110,7 @@ public:
     QMenu* mnuHelp;
 
     GuardedTimer* SerialManagerTimer;
+    LinkNotifier* linkNotifier;
     GuardedTimer* MeasQueryTimer;
     GuardedTimer* tmrMeasQuery;
     int tmrMeasQueryTicks = 0;

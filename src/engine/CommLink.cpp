@@ -1,6 +1,11 @@
 #include "engine/CommLink.h"
 
+#include <map>
+#include <vector>
+
 #include "engine/EngineState.h"
+#include "engine/SerialLink.h"
+#include "engine/TcpLink.h"
 
 namespace Comm {
 namespace {
@@ -23,7 +28,51 @@ void Wire() {
     TcpInstance().OnDataArrival = &OnDataArrival;
 }
 
+// The links of the program, the built-in ones first; each asked from the last.
+std::vector<LinkMaker> BuiltInLinks() {
+    return {
+        {"serial", [] { return true; }, [] { return std::make_unique<SerialLink>(); }},
+        {"tcp", [] { return CommMode == CommModes::Gprs; }, [] { return std::make_unique<TcpLink>(); }},
+    };
+}
+
+struct LinkTable {
+    std::vector<LinkMaker> makers = BuiltInLinks();
+    std::map<std::string, std::unique_ptr<Link>> made;
+};
+
+LinkTable& Links() {
+    static LinkTable table;
+    return table;
+}
+
 }  // namespace
+
+void RegisterLink(LinkMaker maker) {
+    LinkTable& t = Links();
+    t.made.erase(maker.Name);
+    t.makers.push_back(std::move(maker));
+}
+
+void ResetLinks() {
+    LinkTable& t = Links();
+    t.makers = BuiltInLinks();
+    t.made.clear();
+}
+
+Link& ActiveLink() {
+    LinkTable& t = Links();
+    for (auto it = t.makers.rbegin(); it != t.makers.rend(); ++it) {
+        if (!it->Serves()) continue;
+        std::unique_ptr<Link>& link = t.made[it->Name];
+        if (!link) link = it->Make();
+        return *link;
+    }
+    // The serial link serves whatever no other claims; it is never asked in vain.
+    std::unique_ptr<Link>& serial = t.made["serial"];
+    if (!serial) serial = std::make_unique<SerialLink>();
+    return *serial;
+}
 
 Platform::SerialPort& MSComm1() {
     Wire();
@@ -35,57 +84,12 @@ Platform::TcpClient& WS() {
     return TcpInstance();
 }
 
-bool UsesTcp() { return CommMode == 5; }
-
-bool LinkReady() {
-    if (UsesTcp()) return WS().State() == Platform::TcpClient::Connected;
-    return MSComm1().PortOpen();
-}
-
-void Write(const std::string& text) {
-    if (UsesTcp()) {
-        WS().SendData(text);
-        return;
-    }
-    if (MSComm1().PortOpen()) MSComm1().Output(text);
-}
-
-std::string ReadAvailable() {
-    if (UsesTcp()) {
-        WS().Poll();
-        std::string out = std::move(TcpReceiveBuffer);
-        TcpReceiveBuffer.clear();
-        TcpReceiveLength = 0;
-        return out;
-    }
-    Platform::SerialPort& port = MSComm1();
-    if (!port.PortOpen()) return {};
-    int saved = port.InputLen;
-    port.InputLen = 0;
-    std::string out = port.Input();
-    port.InputLen = saved;
-    return out;
-}
-
-int InputCount() {
-    if (UsesTcp()) {
-        WS().Poll();
-        return static_cast<int>(TcpReceiveBuffer.size());
-    }
-    return MSComm1().PortOpen() ? MSComm1().InBufferCount() : 0;
-}
-
-void DiscardInput() {
-    if (UsesTcp()) {
-        WS().Poll();
-        TcpReceiveBuffer.clear();
-        TcpReceiveLength = 0;
-        return;
-    }
-    if (!MSComm1().PortOpen()) return;
-    MSComm1().Poll();
-    MSComm1().SetInBufferCount(0);
-}
+bool LinkReady() { return ActiveLink().Ready(); }
+void Write(const std::string& text) { ActiveLink().Write(text); }
+std::string ReadAvailable() { return ActiveLink().ReadAvailable(); }
+int InputCount() { return ActiveLink().InputCount(); }
+void DiscardInput() { ActiveLink().DiscardInput(); }
+int ReadDescriptor() { return ActiveLink().ReadDescriptor(); }
 
 void PollEvents() {
     WS().Poll();

@@ -150,22 +150,7 @@ void InstallWindowServices() {
     if (!s.AdjustPollPeriods) s.AdjustPollPeriods = [](int16_t opening, int16_t d) { Global::AdjustPollPeriods(opening, d); };
 }
 
-void FlushInput() {
-    if (Comm::UsesTcp()) {
-        if (!TcpReceiveBuffer.empty() || TcpReceiveLength != 0) {
-            TcpReceiveBuffer.clear();
-            TcpReceiveLength = 0;
-        }
-        return;
-    }
-    try {
-        Platform::SerialPort& port = Comm::MSComm1();
-        if (!port.PortOpen()) port.SetPortOpen(true);
-        port.Input();
-    } catch (...) {
-        // A port that cannot be opened has nothing to flush.
-    }
-}
+void FlushInput() { Comm::ActiveLink().FlushInput(); }
 
 void MeasQueryTimer() {
     static bool running = false;

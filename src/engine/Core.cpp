@@ -2,43 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <stdexcept>
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
-#include "engine/Modbus.h"
+#include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
-#include "services/IniFiles.h"
 
 namespace Core {
 namespace {
 
 bool IsKV676(int device) { return Devices.at(device).DeviceType == "KV676"; }
 
-// The own protocol is spoken by devices of protocol 0 and 3 (on trial).
-bool SpeaksModbus(int device) {
-    int16_t t = Devices.at(device).Commtype;
-    return t == 1 || t == 2 || t == 4;
-}
-
-// value with at least `width` digits and a leading "-" when negative (pattern "0000").
-std::string ZeroPadded(const Variant& value, int width) {
-    long long n = std::llround(value.ToDouble());
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", n < 0 ? width + 1 : width, n);
-    return buf;
-}
-
-std::string PadLeft(const std::string& text, char fill, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
-}
-
-std::string OptionText(const CommandEntry& e, const Variant& value) {
-    long long index = std::llround(value.ToDouble());
-    if (index < 0 || index >= static_cast<long long>(e.Options.size())) return {};
-    return e.Options[static_cast<size_t>(index)];
-}
+const LineProtocol& ProtocolOf(int device) { return DeviceLinks[device].Protocol(); }
 
 bool InStep(const CommandEntry& e) { return e.State == 2 || e.State == 3; }
 
@@ -62,106 +37,15 @@ int FirstTemplate(int device, int templateType) {
 }
 
 std::string FormatSetValue(int device, int entry, const Variant& value) {
-    const CommandEntry& e = CommandTable.at(device).at(entry);
-    std::optional<double> number = value.ToNumber();
-    if (IsKV676(device)) {
-        switch (e.ValueType) {
-        case 4:
-            return "+0" + PadLeft(OptionText(e, value), '*', 7);
-        case 5:
-            return PadLeft(value.ToText(), '*', static_cast<size_t>(std::max<int>(0, e.Digits)));
-        default: {
-            if (!number) throw std::invalid_argument("type mismatch: the value is no number");
-            std::string digits = NumberText(std::fabs(*number * e.Scale));
-            return (*number >= 0 ? "+0" : "-0") + PadLeft(digits, '0', 7);
-        }
-        }
-    }
-    std::string sign = (!number || *number >= 0) ? "+" : "-";
-    std::string field;
-    switch (e.ValueType) {
-    case 4:
-        field = "0" + OptionText(e, value);
-        break;
-    case 5:
-        field = "0" + PadLeft(value.ToText(), '*', static_cast<size_t>(std::max<int>(0, e.Digits)));
-        break;
-    default: {
-        int width = e.Digits == 1 ? 2 : e.Digits == 2 ? 3 : e.Digits == 3 ? 4 : 5;
-        long long n = std::llround(std::fabs(number.value_or(0) * e.Scale));
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%0*lld", width, n);
-        field = buf;
-        break;
-    }
-    }
-    int blanks = e.Digits == 1 ? 3 : e.Digits == 2 ? 2 : e.Digits == 3 ? 1 : 0;
-    return sign + field + std::string(static_cast<size_t>(blanks), ' ');
-}
-
-std::string BuildSetPayload676(int device, int templateEntry, int settingEntry, std::string& valueText) {
-    const CommandEntry& e = CommandTable.at(device).at(settingEntry);
-    if (e.ValueType == 3) Global::ToDotDecimal(valueText);
-    int16_t address = Devices.at(device).Address;
-    char addr[8];
-    std::snprintf(addr, sizeof addr, "%02d", address);
-    std::string summed = addr + CommandTemplates.at(device).at(templateEntry).Mnemonic + e.CodeText.ToText() + valueText;
-    return valueText + SerialClass::Checksum676(summed);
+    return ProtocolOf(device).FormatSetValue(device, entry, value);
 }
 
 void QueueDeviceCommand(int device, int templateEntry, int code, const Variant& value, bool highPriority) {
     if (!IsDeviceActive(device)) return;
     if (templateEntry < 1 || templateEntry > MaxTemplateEntry) return;
-    const CommandTemplate& tpl = CommandTemplates[device][templateEntry];
-    if (tpl.Type == TemplateType::None) return;
-    QueuedCommand q;
-    q.TimeoutMs = tpl.TimeoutMs;
-    q.AnswerLen = tpl.AnswerLen;
-    q.Type = tpl.Type;
-    q.ReqEntry = static_cast<int16_t>(templateEntry);
-    q.ReqParam = static_cast<int16_t>(code);
-    q.ReqValue = value;
-    q.Code = tpl.Code;
-    const DeviceCommandTable& table = CommandTable[device];
-    if (SpeaksModbus(device)) {
-        q.Text = Modbus::BuildRequest(templateEntry, device, code, value);
-        if (tpl.Type == TemplateType::GetSetting || tpl.Type == TemplateType::SetSetting)
-            q.Code = static_cast<int16_t>(code);
-    } else {
-        switch (tpl.Type) {
-        case TemplateType::Password:
-            if (IsKV676(device)) {
-                q.Text = tpl.Mnemonic + ZeroPadded(value, 5) +
-                         (templateEntry == 19 ? "Onn" : templateEntry == 20 ? "Off" : "");
-            } else {
-                q.Text = tpl.Mnemonic + ZeroPadded(value, 4);
-            }
-            break;
-        case TemplateType::GetSetting:
-        case TemplateType::LogPage:
-            q.Text = tpl.Mnemonic + table.at(code).CodeText.ToText();
-            q.Code = static_cast<int16_t>(code);
-            break;
-        case TemplateType::SetSetting: {
-            std::string field = FormatSetValue(device, code, value);
-            if (IsKV676(device)) {
-                q.ReqValue = Variant(field);
-                field = EngineHooks::BuildSetPayload ? EngineHooks::BuildSetPayload(device, templateEntry, code, field)
-                                                     : BuildSetPayload676(device, templateEntry, code, field);
-            }
-            q.Text = tpl.Mnemonic + table.at(code).CodeText.ToText() + field;
-            q.Code = static_cast<int16_t>(code);
-            break;
-        }
-        case TemplateType::SendStoredValue:
-            q.Text = tpl.Mnemonic + table.at(tpl.Code).Value.ToText();
-            break;
-        default:
-            q.Text = tpl.Mnemonic;
-            break;
-        }
-    }
+    if (CommandTemplates[device][templateEntry].Type == TemplateType::None) return;
     SerialClass& link = DeviceLinks[device];
+    QueuedCommand q = link.Protocol().BuildRequest(device, templateEntry, code, value);
     if (highPriority) {
         PendingCommand = q;
         link.AddBufferHigh();
@@ -191,7 +75,7 @@ void RequestAllSettings(int device, bool highPriority) {
         for (int i = 1; i <= MaxCommandEntry; ++i)
             if (InStep(CommandTable[device][i])) QueueDeviceCommand(device, get, i, Variant(0), highPriority);
     }
-    if (Devices[device].Commtype == 0) {
+    if (!ProtocolOf(device).AnswersInRegisters()) {
         int calibration = FirstTemplate(device, TemplateType::Calibration);
         if (calibration != 0) QueueDeviceCommand(device, calibration, 0, Variant(0), true);
     }
@@ -209,8 +93,9 @@ void RequestMarkedSettings(int device, bool highPriority) {
 
 void RequestAllDeviceData(int device) {
     DeviceRecord& d = Devices.at(device);
+    const bool registers = ProtocolOf(device).AnswersInRegisters();
     if (IsKV676(device)) {
-        if (d.Commtype != 0) return;
+        if (registers) return;
         bool setupChanged = EngineHooks::IsSetupUpdateNeeded676 && EngineHooks::IsSetupUpdateNeeded676(device);
         if (!setupChanged && d.RefreshRequest == 0) return;
         d.RefreshRequest = 0;
@@ -224,7 +109,7 @@ void RequestAllDeviceData(int device) {
                 if (InStep(CommandTable[device][i])) QueueDeviceCommand(device, get, i, Variant(0), true);
         return;
     }
-    bool native = d.Commtype == 0;
+    bool native = !registers;
     bool setupChanged = false;
     if (native) {
         long long status = std::llround(CommandTable[device][7].Value.ToDouble());
@@ -313,13 +198,8 @@ void RemoveQueuedCommands(int device, int highPriority, const std::string& text)
     if (device < 1 || device > MaxDevices) return;
     SerialClass& link = DeviceLinks[device];
     std::deque<QueuedCommand>& queue = highPriority != 0 ? link.HighQueue() : link.LowQueue();
-    const bool modbus = SpeaksModbus(device);
-    auto matches = [&](const QueuedCommand& q) {
-        if (!modbus) return q.Text.find(text) != std::string::npos;
-        std::string function = q.Text.size() > 3 ? q.Text.substr(3, 2) : std::string();
-        if (function.find(text) != std::string::npos) return true;
-        return highPriority != 0 && q.Text.find("0300000005") != std::string::npos;
-    };
+    const LineProtocol& protocol = link.Protocol();
+    auto matches = [&](const QueuedCommand& q) { return protocol.MatchesForRemoval(q, text, highPriority != 0); };
     queue.erase(std::remove_if(queue.begin(), queue.end(), matches), queue.end());
 }
 

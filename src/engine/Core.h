@@ -14,11 +14,9 @@ namespace Core {
 // queued for a device that is not configured and enabled, nor for a template of
 // type 0.
 void QueueDeviceCommand(int device, int templateEntry, int code, const Variant& value, bool highPriority);
-// The value field of a set command for the entry of the device.
+// The value field of a set command for the entry of the device, by its line
+// protocol.
 std::string FormatSetValue(int device, int entry, const Variant& value);
-// The KV 676 set payload: the value text followed by its checksum over address,
-// mnemonic, code text and value. A numeric value text gets "." as separator.
-std::string BuildSetPayload676(int device, int templateEntry, int settingEntry, std::string& valueText);
 
 // The first template entry 1..40 of the type, or 0.
 int FirstTemplate(int device, int templateType);

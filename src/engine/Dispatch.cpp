@@ -13,6 +13,7 @@
 #include "engine/Identify.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "engine/WindowCalls.h"
 #include "platform/Clock.h"
@@ -46,7 +47,8 @@ bool IsReadRequest(int templateType) {
     }
 }
 
-bool SpeaksModbus(const DeviceRecord& r) { return r.Commtype == 1 || r.Commtype == 2 || r.Commtype == 4; }
+// Answers of register reads and writes (function, byte count, data).
+bool AnswersInRegisters(int device) { return DeviceLinks[device].Protocol().AnswersInRegisters(); }
 
 // The mnemonic of the device's template that asks for entry code.
 std::string MnemonicFor(int device, int code) {
@@ -164,7 +166,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
         LogDownloadState = 25;
         CallLogLotsButtons(r);
     }
-    if (SpeaksModbus(r)) {
+    if (AnswersInRegisters(device)) {
         // Reads still queued behind a lost answer are never sent.
         DeviceLinks[device].Unconnect();
         r.IdentState = 2;
@@ -208,7 +210,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         return;
     }
 
-    if (SpeaksModbus(r)) {
+    if (AnswersInRegisters(device)) {
         if (r.Connected == 0) {
             r.Answering = 0;
             return;

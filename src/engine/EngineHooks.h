@@ -17,7 +17,7 @@ extern std::function<bool()> IsModemBusy;
 
 // The value part of a KV 676 set command: the formatted value followed by its
 // checksum; may change a numeric value text in place. Default: the engine's own
-// rule (Core::BuildSetPayload676).
+// rule (Kv676Protocol::BuildSetPayload).
 extern std::function<std::string(int device, int templateEntry, int settingEntry, std::string& valueText)>
     BuildSetPayload;
 

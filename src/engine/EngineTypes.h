@@ -107,4 +107,9 @@ struct QueuedCommand {
     int16_t ReqEntry = 0;
     int16_t ReqParam = 0;
     Variant ReqValue;
+    // A Modbus read of several registers: the first, how many, and the bytes each
+    // holds; the answer's byte count is checked against them. Count 0: no block.
+    int32_t Register = -1;
+    int16_t Count = 0;
+    int16_t RegisterBytes = 0;
 };

@@ -37,6 +37,15 @@ std::string WordToHex(int value) {
     return Hex(static_cast<unsigned>(value) & 0xFFFFu, 4);
 }
 
+std::string LongToHex(long long value) { return Hex(static_cast<unsigned>(value & 0xFFFFFFFFLL), 8); }
+
+std::string BytesToHex(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) out += Hex(c, 2);
+    return out;
+}
+
 std::string HexToBytes(const std::string& hexText) {
     std::string out;
     out.reserve(hexText.size() / 2);

@@ -12,6 +12,10 @@ std::string ComputeLrc(const std::string& hexText);
 std::string ByteToHex(int value);
 // A 16-bit value (a negative one taken + 65536) as four hex digits, high byte first.
 std::string WordToHex(int value);
+// A 32-bit value as eight hex digits, most significant byte first.
+std::string LongToHex(long long value);
+// The hex digits of every byte of text, two upper-case digits a byte.
+std::string BytesToHex(const std::string& bytes);
 // One character per pair of hex digits, in order ("00" gives character 0).
 std::string HexToBytes(const std::string& hexText);
 

@@ -11,7 +11,8 @@
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
 #include "engine/LifeHooks.h"
-#include "engine/Modbus.h"
+#include "engine/LineProtocol.h"
+#include "engine/SerialClass.h"
 #include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
 #include "registry/DeviceWindow.h"
@@ -69,13 +70,14 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
 
         bool changed = Trim(r.DeviceType) != model;
         r.DeviceType = model;
+        DeviceLinks[device].SetDeviceType(model);
         r.DeviceModel = variant;
         if (conductivity) r.ParamReq4 = -1;
         r.ModelChanged = changed ? -1 : 0;
         if (changed && Registry::FamilyOfCode(model) == ModelFamily::BasicPH) ClearParamRequest2(device);
 
         const std::string& text = CommandTable[device][IdentEntry].Value.ToText();
-        if (r.Commtype == 0) {
+        if (!DeviceLinks[device].Protocol().AnswersInRegisters()) {
             r.Version = Mid(text, 9, 2);
             r.VersionClass = r.Version;
         } else {
@@ -137,7 +139,7 @@ void ReportIdentityChange(int device) {
 bool CheckDeviceIdentity(int device) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    Identity id = ParseIdentity(e.Value.ToText(), r.Commtype != 0);
+    Identity id = ParseIdentity(e.Value.ToText(), DeviceLinks[device].Protocol().AnswersInRegisters());
     bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
     // An open device window serves the model it was opened for.
     if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
@@ -170,7 +172,10 @@ void HandleIdentification(int device, const std::string& text, bool modbus) {
         return;
     }
     Trial::Succeeded(device);
-    if (modbus) r.Commtype = 1;
+    if (modbus) {
+        r.Commtype = CommProtocol::Modbus;
+        DeviceLinks[device].ChooseProtocol();
+    }
     e.Value = Variant(text);
     e.Valid = -1;
     e.ErrorFlag = 0;
@@ -183,22 +188,13 @@ void HandleIdentification(int device, const std::string& text, bool modbus) {
 namespace Trial {
 namespace {
 
-void UseModbusIdentification(int device) {
-    CommandTemplate& t = CommandTemplates.at(device)[1];
-    t.Type = TemplateType::Identification;
-    t.TimeoutMs = 1000;
-    t.AnswerLen = 75;
-    t.Mnemonic = "03";
-    t.Code = IdentEntry;
-}
-
-void UseNativeIdentification(int device) {
-    CommandTemplate& t = CommandTemplates.at(device)[1];
-    t.Type = TemplateType::Identification;
-    t.TimeoutMs = 2000;
-    t.AnswerLen = 25;
-    t.Mnemonic = "MDR";
-    t.Code = IdentEntry;
+// The device speaks the protocol its Commtype now names, and asks for the
+// identification in it.
+void SpeakProtocol(int device, int16_t commtype) {
+    Devices.at(device).Commtype = commtype;
+    SerialClass& link = DeviceLinks[device];
+    link.ChooseProtocol();
+    CommandTemplates.at(device)[1] = link.Protocol().IdentificationTemplate();
 }
 
 }  // namespace
@@ -208,8 +204,7 @@ void Prepare(int device) {
     if (r.Commtype != CommProtocol::Unknown) return;
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
-    r.Commtype = CommProtocol::ModbusTrial;
-    UseModbusIdentification(device);
+    SpeakProtocol(device, CommProtocol::ModbusTrial);
 }
 
 bool OnNoAnswer(int device) {
@@ -217,16 +212,14 @@ bool OnNoAnswer(int device) {
     if (r.Commtype == CommProtocol::ModbusTrial) {
         r.ModbusTrialFailed = -1;
         if (r.NativeTrialFailed == 0) {
-            r.Commtype = CommProtocol::NativeTrial;
-            UseNativeIdentification(device);
+            SpeakProtocol(device, CommProtocol::NativeTrial);
             Core::QueueDeviceCommand(device, 1, 0, Variant(0), true);
             return true;
         }
     } else if (r.Commtype == CommProtocol::NativeTrial) {
         r.NativeTrialFailed = -1;
         if (r.ModbusTrialFailed == 0) {
-            r.Commtype = CommProtocol::ModbusTrial;
-            UseModbusIdentification(device);
+            SpeakProtocol(device, CommProtocol::ModbusTrial);
             Core::QueueDeviceCommand(device, 1, 0, Variant(0), true);
             return true;
         }
@@ -235,6 +228,7 @@ bool OnNoAnswer(int device) {
     }
     // Neither protocol answered.
     r.Commtype = CommProtocol::Unknown;
+    DeviceLinks[device].ChooseProtocol();
     return false;
 }
 
@@ -244,6 +238,7 @@ void Succeeded(int device) {
     if (r.Commtype == CommProtocol::ModbusTrial) r.Commtype = CommProtocol::Modbus;
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
+    DeviceLinks[device].ChooseProtocol();
 }
 
 }  // namespace Trial

@@ -5,6 +5,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/LineProtocol.h"
 #include "services/Messages.h"
 
 namespace Init {
@@ -67,12 +68,7 @@ void ResetDeviceCommandTable(int device) {
 void InitCommandTemplates() {
     for (int d = 1; d <= MaxDevices; ++d) {
         for (CommandTemplate& t : CommandTemplates[d]) t = CommandTemplate{};
-        if (Devices[d].Commtype == 0) {
-            CommandTemplates[d][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
-            CommandTemplates[d][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
-        } else {
-            CommandTemplates[d][1] = {TemplateType::Identification, 1000, 75, "03", 25};
-        }
+        LineProtocol::For(Devices[d].Commtype, Devices[d].DeviceType).PresetTemplates(CommandTemplates[d]);
     }
 }
 
@@ -92,7 +88,7 @@ int16_t AfterPortError(int number) {
 }  // namespace
 
 int16_t OpenCommPort() {
-    if (CommMode == 5) return -1;  // GPRS: the instruments are reached over TCP
+    if (!Comm::ActiveLink().UsesSerialPort()) return -1;  // the instruments are reached otherwise
     Platform::SerialPort& port = Comm::MSComm1();
     try {
         if (!port.PortOpen()) {

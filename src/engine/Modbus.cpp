@@ -5,6 +5,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Float.h"
+#include "engine/SerialClass.h"
 
 namespace Modbus {
 
@@ -20,17 +21,14 @@ int GetParamByteCount(int device, int code, const Variant& value) {
 
 std::string EncodeValue(int device, int code, const Variant& value) {
     const CommandEntry& e = CommandTable.at(device).at(code);
-    if (e.ValueType == 5) {
-        std::string out;
-        for (unsigned char c : value.ToText()) out += Float::ByteToHex(c);
-        return out + "00";
-    }
+    if (e.ValueType == 5) return Float::BytesToHex(value.ToText()) + "00";
     std::optional<double> number = value.ToNumber();
     if (!number) return {};  // a value that is no number leaves the value part empty
     long long n = std::llround(std::fabs(*number * e.Scale));
     switch (GetParamByteCount(device, code, value)) {
     case 1: return Float::ByteToHex(static_cast<int>(n));
     case 2: return Float::WordToHex(static_cast<int>(n));
+    case 4: return Float::LongToHex(n);
     default: return std::to_string(n);
     }
 }
@@ -60,6 +58,36 @@ std::string BuildRequest(int templateEntry, int device, int code, const Variant&
         break;
     }
     return ":" + body + Float::ComputeLrc(body) + "\r\n";
+}
+
+QueuedCommand BlockRead(int device, int timingTemplate, int code, const RegisterBlock& block) {
+    const CommandTemplate& t = CommandTemplates.at(device).at(timingTemplate);
+    std::string body = Float::ByteToHex(Devices.at(device).Address) + "03" + Float::WordToHex(block.Register) +
+                       Float::WordToHex(block.Count);
+    QueuedCommand q;
+    q.Text = ":" + body + Float::ComputeLrc(body) + "\r\n";
+    q.Code = static_cast<int16_t>(code);
+    q.TimeoutMs = t.TimeoutMs;
+    q.AnswerLen = t.AnswerLen;
+    q.Type = t.Type;
+    q.ReqEntry = static_cast<int16_t>(timingTemplate);
+    q.ReqParam = static_cast<int16_t>(code);
+    q.Register = block.Register;
+    q.Count = static_cast<int16_t>(block.Count);
+    q.RegisterBytes = static_cast<int16_t>(block.BytesPerRegister);
+    return q;
+}
+
+void QueueBlockRead(int device, int timingTemplate, int code, const RegisterBlock& block, bool highPriority) {
+    if (!IsDeviceActive(device)) return;
+    QueuedCommand q = BlockRead(device, timingTemplate, code, block);
+    SerialClass& link = DeviceLinks[device];
+    if (highPriority) {
+        PendingCommand = q;
+        link.AddBufferHigh();
+    } else {
+        link.AddBufferLow(q);
+    }
 }
 
 }  // namespace Modbus

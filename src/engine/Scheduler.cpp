@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <cstdint>
+#include <exception>
 
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
@@ -62,43 +63,66 @@ void Reset() {
     lowSentInTurn = 0;
 }
 
+namespace {
+
+// The holder's answer is in (or it has none on the line): it sends its next
+// command while it keeps the line; otherwise the line goes round robin to the
+// next device with work, which sends at once.
+void Continue() {
+    if (holder != 0) {
+        SerialClass* link = DeviceLinks.Find(holder);
+        if (link && KeepsLine(*link, Platform::TickMs())) {
+            bool fromLow = link->HighQueue().empty();
+            if (link->SendCommand() && fromLow) ++lowSentInTurn;
+            return;
+        }
+        Release();
+    }
+    int next = NextDevice();
+    if (next == 0) return;
+    holder = next;
+    lastHolder = next;
+    turnStart = Platform::TickMs();
+    lowSentInTurn = 0;
+    SerialClass& link = DeviceLinks[next];
+    if (link.Busy()) return;
+    bool fromLow = link.HighQueue().empty();
+    if (link.SendCommand() && fromLow) ++lowSentInTurn;
+}
+
+bool LineUsable() {
+    if (!Comm::LinkReady()) return false;
+    return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
+}
+
+}  // namespace
+
 void SerialManagerTimer() {
     if (inTick) return;
     Guard guard;
     try {
         Comm::PollEvents();
-        if (!Comm::LinkReady()) return;
-        if (EngineHooks::IsModemBusy && EngineHooks::IsModemBusy()) return;
-
+        if (!LineUsable()) return;
         if (holder != 0) {
             SerialClass* link = DeviceLinks.Find(holder);
-            if (!link) {
-                Release();
-            } else {
-                if (link->Busy()) {
-                    if (link->ReceiveResponse() != SerialClass::Progress::Finished) return;
-                }
-                int64_t now = Platform::TickMs();
-                if (KeepsLine(*link, now)) {
-                    bool fromLow = link->HighQueue().empty();
-                    if (link->SendCommand() && fromLow) ++lowSentInTurn;
-                    return;
-                }
-                Release();
-            }
+            if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
         }
-        int next = NextDevice();
-        if (next == 0) return;
-        holder = next;
-        lastHolder = next;
-        turnStart = Platform::TickMs();
-        lowSentInTurn = 0;
-        SerialClass& link = DeviceLinks[next];
-        if (link.Busy()) return;
-        bool fromLow = link.HighQueue().empty();
-        if (link.SendCommand() && fromLow) ++lowSentInTurn;
+        Continue();
     } catch (...) {
         // A periodic step gives up silently and runs again on the next tick.
+    }
+}
+
+void LinkReadable() {
+    if (inTick) return;
+    Guard guard;
+    try {
+        Comm::PollEvents();
+        if (holder == 0 || !LineUsable()) return;
+        SerialClass* link = DeviceLinks.Find(holder);
+        if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
+    } catch (const std::exception&) {
+        // Like the tick: the next tick or arrival goes on.
     }
 }
 

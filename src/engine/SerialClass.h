@@ -1,8 +1,10 @@
 #pragma once
-// The link object of one device: its address, its line limits, its three queues
-// (high priority 500, low priority 110, received 610) and the command on the
-// line. The scheduler gives it the line; SendCommand puts the head of its queues
-// on the line and ReceiveResponse collects the answer on each tick, never waiting.
+// The link object of one device: its address, its line limits, its line
+// protocol, its three queues (high priority 500, low priority 110, received 610)
+// and the command on the line. The scheduler gives it the line; SendCommand puts
+// the head of its queues on the line and ReceiveResponse collects the answer on
+// each tick, never waiting; TakeArrivedAnswer does the same the moment bytes
+// arrive, without the tick's time-out rules.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -13,18 +15,26 @@
 #include "engine/EngineTypes.h"
 #include "registry/DeviceRecord.h"
 
+class LineProtocol;
+
 class SerialClass {
 public:
     explicit SerialClass(int device);
 
     int Device() const { return device_; }
 
-    // Re-initialises the link from the record of CurrentDevice: address texts and
-    // line limits; empties the queues; switches the RS-232 wake-up wait on.
+    // Re-initialises the link from the record of CurrentDevice: address texts,
+    // line limits, model code and line protocol; empties the queues; switches the
+    // RS-232 wake-up wait on.
     void Init();
-    // Stores the model code; "KV676" receives in that family's dialect.
+    // Stores the model code and chooses the line protocol for it.
     void SetDeviceType(const std::string& modelCode);
     const std::string& DeviceType() const { return deviceType_; }
+    // Chooses the line protocol again from the device's protocol number and the
+    // model code (the identification trial moves from one protocol to the other).
+    void ChooseProtocol();
+    // How the device frames its commands and answers.
+    const LineProtocol& Protocol() const { return *protocol_; }
     // Switches the RS-232 wake-up wait off.
     void SetRS232ForEC() { wakeUpWait_ = false; }
     bool WakeUpWait() const { return wakeUpWait_; }
@@ -45,17 +55,15 @@ public:
     // Collects the answer of the command on the line; stores it (or, after the
     // last send timed out, a no-answer record) in the received queue.
     Progress ReceiveResponse();
+    // Bytes arrived: collects them and stores the answer when it is complete.
+    // Time-outs, re-sends and the wake-up are left to the tick. True when the
+    // answer was stored.
+    bool TakeArrivedAnswer();
     // After a time-out: sends again, or stores the no-answer record after the
     // device's MaxAttemptDevice sends.
     void IncAttemptNumber();
     // Reads what the line delivered into the answer being collected.
     void MSCommAppendAnswerString();
-    // Takes a complete Modbus answer off the front of buffer: the data answer
-    // (function, byte count, data) or 07h for another address or an exception.
-    // Frames that fail the checks are dropped. False while none is complete.
-    static bool DecodeModbusAnswer(std::string& buffer, const std::string& addressHex, std::string& answer);
-    // The KV 676 checksum: the low bytes added modulo 256, XOR FFh, two hex digits.
-    static std::string Checksum676(const std::string& text);
 
     bool Busy() const { return current_.has_value(); }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
@@ -80,13 +88,13 @@ private:
     enum class Phase { Idle, WakingUp, Awaiting };
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
-    bool DecodeNativeAnswer(std::string& answer);
+    bool TryComplete();
     void Complete(const std::string& answer);
     bool Addressed() const;
-    bool IsModbusCommand() const;
 
     int device_;
     std::string deviceType_;
+    const LineProtocol* protocol_ = nullptr;
     bool wakeUpWait_ = true;
     std::deque<QueuedCommand> high_, low_, received_;
     std::optional<QueuedCommand> current_;

@@ -32,8 +32,6 @@ std::string TimeStamp() {
     return buf;
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 namespace Global {
@@ -66,41 +64,9 @@ std::string Printable(const std::string& text) {
     return out;
 }
 
-std::string MaskSecrets(const std::string& frame, int templateType) {
-    std::string out = frame;
-    size_t colon = out.find(':');
-    if (colon != std::string::npos) {
-        // Modbus: ":" address(2) function(2) register(4) count(4) bytes(2) value... LRC CR LF
-        bool passwordWrite = templateType == TemplateType::Password ||
-                             out.compare(colon + 3, 6, "101E00") == 0;
-        if (!passwordWrite) return out;
-        size_t valueStart = colon + 15;
-        size_t end = out.find('\r', colon);
-        if (end == std::string::npos) end = out.size();
-        for (size_t i = valueStart; i < end; ++i) out[i] = '*';
-        return out;
-    }
-    // Own protocol: [address] mnemonic value [suffix] CR. The digits after the
-    // mnemonic are the password.
-    size_t m = std::string::npos;
-    for (const char* mnemonic : {"PWD", "REM"}) {
-        size_t p = out.find(mnemonic);
-        if (p != std::string::npos && p <= 2) m = p;
-    }
-    if (m == std::string::npos && templateType == TemplateType::Password) {
-        m = 0;
-        while (m < out.size() && IsDigit(out[m]) && m < 2) ++m;
-    }
-    if (m == std::string::npos) return out;
-    for (size_t i = m + 3; i < out.size() && out[i] != '\r'; ++i)
-        if (IsDigit(out[i])) out[i] = '*';
-    return out;
-}
-
-void Frame(bool sent, const std::string& frame, int templateType) {
+void Frame(bool sent, const std::string& frame) {
     if (DebugMode == 0) return;
-    std::string shown = sent ? MaskSecrets(frame, templateType) : frame;
-    AppendLine(TimeStamp() + (sent ? " TX " : " RX ") + std::to_string(frame.size()) + " " + Printable(shown));
+    AppendLine(TimeStamp() + (sent ? " TX " : " RX ") + std::to_string(frame.size()) + " " + Printable(frame));
 }
 
 }  // namespace Trace

@@ -1,6 +1,7 @@
 #pragma once
 // The debug trace debug.log in the program folder, written only in the hidden
-// debug mode. Password values never reach the file: they are masked.
+// debug mode. Password values never reach the file: the link masks them with its
+// line protocol before a sent frame is traced.
 #include <string>
 
 #include "engine/EngineTypes.h"
@@ -14,12 +15,8 @@ void TraceSent(const std::string& text);
 }
 
 namespace Trace {
-// Traces a frame put on the line ("TX") or taken from it ("RX"); the command's
-// type tells whether it carries a password.
-void Frame(bool sent, const std::string& frame, int templateType);
-// The frame as it may be written: the value of a password command replaced by
-// '*' characters (for a Modbus password write also the LRC, which would betray it).
-std::string MaskSecrets(const std::string& frame, int templateType);
+// Traces a frame put on the line ("TX", already masked) or taken from it ("RX").
+void Frame(bool sent, const std::string& frame);
 // Control characters written as <hex>.
 std::string Printable(const std::string& text);
 }

@@ -40,6 +40,8 @@ public:
     void SetSettings(const std::string& settings);  // 380 malformed; 8007 rate refused while open
 
     bool PortOpen() const { return fd_ >= 0; }
+    // The open device file, for a read notifier; -1 while closed.
+    int Descriptor() const { return fd_; }
     void SetPortOpen(bool open);
 
     bool DTREnable() const { return dtr_; }

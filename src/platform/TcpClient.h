@@ -24,6 +24,8 @@ public:
     int RemotePort = 0;
 
     int State() const { return state_; }
+    // The socket, for a read notifier; -1 while there is none.
+    int Descriptor() const { return fd_; }
     // Starts connecting to RemoteHost:RemotePort. A host name is resolved here.
     void Connect();
     void Close();

@@ -4,6 +4,13 @@
 #include "MainWindowFixture.h"
 #include "app/GuardedTimer.h"
 #include "app/ImgLib.h"
+#include "app/LinkNotifier.h"
+#include "engine/LifeHooks.h"
+
+#include <QCoreApplication>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using MainWindowTimersTest = MainWindowTest;
 
@@ -124,4 +131,66 @@ TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {
     EXPECT_THROW(other.Refresh(), Platform::DbError);
     EXPECT_EQ(img.PictureClipLeaf.size(), 1u);
     EXPECT_EQ(img.PictureClipClock.size(), 8u);
+}
+
+// Bytes on the link's descriptor reach the engine between the 20 ms ticks.
+TEST_F(MainWindowTimersTest, TheLinkNotifierFollowsTheLinkAndHandsArrivalsToTheEngine) {
+    auto& f = LoadedFrame();
+    f.SerialManagerTimer->SetEnabled(false);  // the test ticks by hand
+    auto& e = EngineHooks::engine();
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC), 0);
+    int descriptor = pipeEnds[0];
+    bool drain = true;
+    int arrivals = 0;
+    e.SerialManagerTick = [] {};
+    e.LinkDescriptor = [&] { return descriptor; };
+    e.LinkReadable = [&] {
+        ++arrivals;
+        char buf[64];
+        while (drain && ::read(pipeEnds[0], buf, sizeof buf) > 0) {
+        }
+    };
+    auto settle = [] {
+        for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    };
+    auto arrive = [&] {
+        EXPECT_EQ(::write(pipeEnds[1], "05\x02" "7.00\x03", 8), 8);
+        settle();
+    };
+    arrive();
+    EXPECT_EQ(arrivals, 0) << "nothing watched before the first tick";
+    f.SerialManagerTimer->Tick();
+    EXPECT_TRUE(f.linkNotifier->Watching());
+    settle();
+    EXPECT_EQ(arrivals, 1) << "what waited is taken as soon as it is watched";
+    arrive();
+    EXPECT_EQ(arrivals, 2);
+
+    // A descriptor that stays readable after the engine's turn rests until the next tick.
+    drain = false;
+    arrive();
+    EXPECT_EQ(arrivals, 3);
+    EXPECT_FALSE(f.linkNotifier->Watching());
+    drain = true;
+    f.SerialManagerTimer->Tick();
+    EXPECT_TRUE(f.linkNotifier->Watching());
+    settle();
+    EXPECT_EQ(arrivals, 4);
+
+    // Nothing while the scheduler is stopped, nor without a descriptor.
+    LifeHooks::RunSerialManagerTimer(false);
+    arrive();
+    EXPECT_EQ(arrivals, 4);
+    LifeHooks::RunSerialManagerTimer(true);
+    f.SerialManagerTimer->SetEnabled(false);
+    settle();
+    EXPECT_EQ(arrivals, 5);
+    descriptor = -1;
+    f.SerialManagerTimer->Tick();
+    EXPECT_FALSE(f.linkNotifier->Watching());
+    arrive();
+    EXPECT_EQ(arrivals, 5);
+    ::close(pipeEnds[0]);
+    ::close(pipeEnds[1]);
 }

@@ -1,6 +1,8 @@
 // The start-up order, its exits, the program password at start-up, the caption
 // and the timers the load starts.
 #include <QAction>
+#include <QApplication>
+#include <QMdiArea>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "engine/DebugMonitor.h"
 #include "app/GuardedTimer.h"
 #include "engine/EngineState.h"
 #include "app/PassTest.h"
@@ -212,10 +215,28 @@ TEST_F(StartUpTest, ProductIniKeysOfTheMainWindow) {
                    Case{"[Internet]\nGPRSCall=2\n[Manufacturer]\nDebug=0\n", "0", 0}}) {
         SCOPED_TRACE(c.ini);
         folder.WriteFile("kv41700.ini", std::string("[General]\nDictionary=1\n") + c.ini);
-        LoadedFrame();
+        auto& f = LoadedFrame();
         EXPECT_EQ(AppState::GprsCall, c.gprsCall);
         EXPECT_EQ(DebugMode, c.debug);
+        EXPECT_EQ(f.MenuItem("smnuDebugMonitor")->isVisible(), c.debug != 0) << "the debug monitor's menu item";
     }
+}
+
+TEST_F(StartUpTest, TheWindowMenuOpensOneDebugMonitorInDebugMode) {
+    folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n[Manufacturer]\nDebug=1\n");
+    auto& f = LoadedFrame();
+    QAction* item = f.MenuItem("smnuDebugMonitor");
+    EXPECT_EQ(item->text().toStdString(), "Serial &Debug Monitor");
+    const int before = static_cast<int>(f.mdiArea->subWindowList().size());
+    item->trigger();
+    item->trigger();
+    ASSERT_NE(DebugMonitor::Current(), nullptr);
+    EXPECT_EQ(f.mdiArea->subWindowList().size(), before + 1) << "brought to the front, not opened twice";
+    EXPECT_EQ(DebugMonitor::Current()->windowTitle().toStdString(), "Serial Debug Monitor");
+    DebugMonitor::Current()->parentWidget()->close();
+    QApplication::processEvents();
+    EXPECT_EQ(DebugMonitor::Current(), nullptr);
+    DebugMode = 0;
 }
 
 TEST_F(StartUpTest, TimersRunAtTheirIntervalsOnceLoaded) {

@@ -7,10 +7,18 @@
 
 #include <functional>
 
+#include <QDir>
+#include <QPlainTextEdit>
+
 #include "EngineFixture.h"
+#include "QuietDeviceWindow.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/DebugMonitor.h"
+#include "engine/Dispatch.h"
+#include "engine/Float.h"
+#include "engine/Modbus.h"
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
 #include "engine/Scheduler.h"
@@ -24,6 +32,8 @@ namespace {
 using kvsim::Fault;
 
 enum class Transport { Pty, Tcp };
+
+std::string ModbusFrame(const std::string& body) { return ":" + body + Float::ComputeLrc(body) + "\r\n"; }
 
 std::string Name(const ::testing::TestParamInfo<Transport>& info) {
     return info.param == Transport::Pty ? "PseudoTerminal" : "LoopbackTcp";
@@ -299,7 +309,9 @@ TEST_P(EndToEnd, NothingGoesOutWhileTheModemIsBusy) {
     EXPECT_TRUE(RunUntil([&] { return Received(5); }));
 }
 
-TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
+// The trace in debug.log, and the serial debug monitor that shows it as it is
+// written, the password masked as in the file, following a trace begun anew.
+TEST_P(EndToEnd, DebugTraceAndMonitorShowFramesWithPasswordsMasked) {
     NativeDevice(5, 5).password = 4321;
     DebugMode = -1;
     Devices[5].Password = 4321;
@@ -314,6 +326,155 @@ TEST_P(EndToEnd, DebugTraceShowsFramesWithPasswordsMasked) {
     EXPECT_NE(log.find("RX 14 05<02>ZI64011221<03>"), std::string::npos) << log;
     Global::TraceSent("--- Get Measurement Log ---");
     EXPECT_NE(folder.ReadFile("debug.log").find("\n  --- Get Measurement Log ---\n"), std::string::npos);
+
+    DebugMonitor monitor;
+    monitor.resize(720, 180);
+    monitor.show();
+    auto shown = [&] { return monitor.TraceView->toPlainText().toStdString(); };
+    EXPECT_EQ(shown() + "\n", folder.ReadFile("debug.log")) << "the lines of the file, as they stand";
+    EXPECT_TRUE(monitor.TraceView->isReadOnly());
+    const QString screenshots = QString(KV_PROGRAM_DIR) + "/../screenshots";
+    QDir().mkpath(screenshots);
+    EXPECT_TRUE(monitor.grab().save(screenshots + "/debug-monitor.png"));
+
+    // What is written next appears at the next look, once.
+    Core::QueueDeviceCommand(5, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return DeviceLinks[5].ReceivedQueue().size() >= 2; }));
+    monitor.Poll();
+    monitor.Poll();
+    const std::string after = shown();
+    EXPECT_NE(after.find("TX 6 05PHR<0D>"), std::string::npos) << after;
+    EXPECT_EQ(after.find("05PHR"), after.rfind("05PHR")) << after;
+
+    // A trace begun anew (the file grew too big) is followed from its start.
+    folder.Remove("debug.log");
+    monitor.Poll();
+    Global::TraceSent("--- begun anew ---");
+    monitor.Poll();
+    EXPECT_NE(shown().find("\n  --- begun anew ---"), std::string::npos) << shown();
+}
+
+// Between ticks the read notifier hands what arrives to the engine: an answer is
+// stored and the next command sent at once, without waiting for a tick, while
+// time-outs and re-sends still wait for the ticks.
+TEST_P(EndToEnd, AnswersAreTakenAsTheyArriveAndTheNextCommandGoesOutAtOnce) {
+    kvsim::Instrument& three = NativeDevice(3, 3);
+    NativeDevice(4, 4);
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(3, 3, 0, Variant(0), true);
+    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+    Tick();  // the first command goes out on a tick
+    const int64_t start = clock.TickMs();
+    auto arrivals = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            sim.Poll();
+            usleep(50);
+            Scheduler::LinkReadable();
+        }
+        return done();
+    };
+    ASSERT_TRUE(arrivals([&] { return DeviceLinks[3].ReceivedQueue().size() == 2 && Received(4); }));
+    EXPECT_EQ(clock.TickMs(), start) << "no tick ran";
+    EXPECT_EQ(TakeAnswer(3).Text, "7.00N");
+    EXPECT_EQ(TakeAnswer(3).Text, "-12N");
+    EXPECT_EQ(TakeAnswer(4).Text, "7.00N") << "the line went on to the next device at once";
+    EXPECT_EQ(sim.bus().log, (std::vector<std::string>{"03PHR\r", "03MVR\r", "04PHR\r"}));
+
+    // A silent instrument: arrivals never end the wait; the tick's time-out does.
+    three.fault = {Fault::Silent, 1, 0};
+    Core::QueueDeviceCommand(3, 4, 0, Variant(0), true);
+    Tick();
+    EXPECT_FALSE(arrivals([&] { return Received(3); }));
+    EXPECT_EQ(three.requests.size(), 3u) << "sent once, not again without a tick";
+    ASSERT_TRUE(RunUntil([&] { return Received(3); }));
+    EXPECT_GE(clock.TickMs() - start, 1000) << "sent again after its time-out";
+    EXPECT_EQ(three.requests.size(), 4u);
+    EXPECT_EQ(TakeAnswer(3).Text, "25.0N");
+}
+
+// Reads of several registers and a write of a 4-byte value, through the
+// simulator and back.
+TEST_P(EndToEnd, ModbusReadOfEightRegistersAndAWriteReadBack) {
+    kvsim::Instrument& analyzer = ModbusDevice(1, 1);
+    std::string data;
+    for (int r = 0; r < 8; ++r) {
+        analyzer.registers[0x0200 + r] = static_cast<uint16_t>(0x0A01 * (r + 1));
+        char word[8];
+        std::snprintf(word, sizeof word, "%04X", 0x0A01 * (r + 1));
+        data += word;
+    }
+    Modbus::QueueBlockRead(1, 3, 100, {0x0200, 8}, true);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    EXPECT_EQ(analyzer.requests.back(), ModbusFrame("010302000008"));
+    QueuedCommand block = TakeAnswer(1);
+    EXPECT_EQ(block.Text, "0310" + data) << "function, byte count 16 and the eight registers";
+    EXPECT_EQ(block.Code, 100);
+
+    // Asked as one-byte registers the same block comes back twice as long: refused at once.
+    Modbus::QueueBlockRead(1, 3, 100, {0x0200, 8, 1}, true);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    EXPECT_EQ(TakeAnswer(1).Text, std::string(1, AnswerCode::Invalid));
+    EXPECT_EQ(analyzer.requests.size(), 2u) << "a complete answer is not asked again";
+
+    // A 4-byte value goes as eight hex digits and comes back as written.
+    analyzer.registers[0x0300] = 0;
+    CommandEntry& e = CommandTable[1][101];
+    e.CodeText = Variant("0300");
+    e.ModbusDataType = 5;
+    Core::QueueDeviceCommand(1, 4, 101, Variant(70000), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    EXPECT_EQ(analyzer.requests.back(), ModbusFrame("01100300000104" "00011170"));
+    EXPECT_EQ(TakeAnswer(1).Text, "1003000001") << "the write's echo";
+    Modbus::QueueBlockRead(1, 3, 101, {0x0300, 2}, true);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }));
+    EXPECT_EQ(TakeAnswer(1).Text, "0304" "00011170");
+}
+
+// An exception answer is taken at once as the device's refusal: it is not asked
+// again, nothing reaches the window or the table, the device still answers and
+// its other commands go on.
+TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
+    struct Window : TestSupport::QuietDeviceWindow {
+        std::vector<std::pair<int, std::string>> calls;
+        bool valid(int code, std::string& value, int, bool) override {
+            calls.emplace_back(code, value);
+            return true;
+        }
+        QWidget* Widget() override { return nullptr; }
+    } window;
+    kvsim::Instrument& analyzer = ModbusDevice(1, 1);
+    analyzer.password = 4321;
+    DeviceRecord& r = Devices[1];
+    r.Connected = -1;
+    r.Answering = -1;
+    r.IdentState = 1;
+    r.DeviceWindow = &window;
+    r.DeviceWindowOpen = -1;
+    CommandTable[1][100].CodeText = Variant("7777");  // a register the analyzer does not have
+    CommandTable[1][100].Requested = -1;
+    CommandTable[1][100].State = 3;
+    struct Case { const char* name; int tpl; int code; Variant value; };
+    const Case cases[] = {
+        {"read of an unknown register", 3, 100, Variant(0)},
+        {"wrong password", 5, 0, Variant(1234)},
+    };
+    for (const Case& c : cases) {
+        analyzer.requests.clear();
+        window.calls.clear();
+        Core::QueueDeviceCommand(1, c.tpl, c.code, c.value, true);
+        Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);  // the reading behind it
+        ASSERT_TRUE(RunUntil([&] { return DeviceLinks[1].ReceivedQueue().size() == 2; })) << c.name;
+        EXPECT_EQ(DeviceLinks[1].ReceivedQueue().front().Text, std::string(1, AnswerCode::Invalid)) << c.name;
+        EXPECT_EQ(analyzer.requests.size(), 2u) << c.name << ": neither is sent again";
+        Core::DispatchResponses();
+        EXPECT_EQ(window.calls, (std::vector<std::pair<int, std::string>>{{1, "02BC"}})) << c.name;
+        EXPECT_EQ(CommandTable[1][100].Valid, 0) << c.name;
+        EXPECT_EQ(r.Answering, -1) << c.name;
+        EXPECT_EQ(r.IdentState, 1) << c.name;
+        EXPECT_FALSE(DeviceLinks[1].HasQueued()) << c.name << ": nothing asked again";
+    }
+    r.DeviceWindow = nullptr;
+    r.DeviceWindowOpen = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);

@@ -8,6 +8,8 @@
 #include "engine/EngineHooks.h"
 #include "engine/Float.h"
 #include "engine/Modbus.h"
+#include "engine/Kv676Protocol.h"
+#include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "services/Globals.h"
 
@@ -127,7 +129,7 @@ TEST_F(Framing, KV676FieldsAndSetChecksum) {
         e.Scale = c.scale;
         EXPECT_EQ(Core::FormatSetValue(1, 59, c.value), c.field) << c.name;
         std::string summed = "01SETG27" + c.field;
-        EXPECT_EQ(Queue(1, 8, 59, c.value).Text, "SETG27" + c.field + SerialClass::Checksum676(summed)) << c.name;
+        EXPECT_EQ(Queue(1, 8, 59, c.value).Text, "SETG27" + c.field + Kv676Protocol::Checksum(summed)) << c.name;
     }
     e.ValueType = 3;
     EXPECT_THROW(Core::FormatSetValue(1, 59, Variant("abc")), std::invalid_argument);
@@ -144,17 +146,17 @@ TEST_F(Framing, KV676ChecksumCoversTheAddress) {
     for (const Case& c : {Case{0, "00"}, Case{12, "12"}, Case{100, "100"}}) {
         Devices[1].Address = c.address;
         std::string value = "+00000005";
-        EXPECT_EQ(Core::BuildSetPayload676(1, 8, 59, value),
-                  "+00000005" + SerialClass::Checksum676(c.summedPrefix + "SETG27+00000005"))
+        EXPECT_EQ(Kv676Protocol::BuildSetPayload(1, 8, 59, value),
+                  "+00000005" + Kv676Protocol::Checksum(c.summedPrefix + "SETG27+00000005"))
             << c.address;
     }
     // A checksum below 10h keeps its leading zero; a comma becomes a point in place.
-    EXPECT_EQ(SerialClass::Checksum676("\xFA"), "05");
-    EXPECT_EQ(SerialClass::Checksum676("01SETG27+00000005"), "52");
+    EXPECT_EQ(Kv676Protocol::Checksum("\xFA"), "05");
+    EXPECT_EQ(Kv676Protocol::Checksum("01SETG27+00000005"), "52");
     CommandTable[1][59].ValueType = 3;
     LocaleDecimal = ",";
     std::string comma = "+0000012,5";
-    Core::BuildSetPayload676(1, 8, 59, comma);
+    Kv676Protocol::BuildSetPayload(1, 8, 59, comma);
     LocaleDecimal = ".";
     EXPECT_EQ(comma, "+0000012.5");
     // The family may install its own payload builder.
@@ -175,7 +177,7 @@ TEST_F(Framing, ModbusFramesOfEachTemplateType) {
         {"set, one byte", 4, 100, 1, 3, 1, Variant(0), "0110010000010100", 100},
         {"set, two bytes scaled", 4, 100, 3, 3, 10, Variant(25.5), "01100100000102" "00FF", 100},
         {"set, negative stored positive", 4, 100, 3, 3, 1, Variant(-3), "01100100000102" "0003", 100},
-        {"set, four bytes as decimal text", 4, 100, 5, 3, 1, Variant(70000), "01100100000104" "70000", 100},
+        {"set, four bytes as eight hex digits", 4, 100, 5, 3, 1, Variant(70000), "01100100000104" "00011170", 100},
         {"set, text", 4, 100, 8, 5, 1, Variant("AB"), "01100100000103" "414200", 100},
         {"set, no number", 4, 100, 3, 3, 1, Variant("x"), "01100100000102", 100},
         {"password", 5, 0, 0, 3, 1, Variant(4660), "01101E0000010412" "34", 43},
@@ -222,6 +224,192 @@ TEST_F(Framing, NothingQueuedForAnInactiveDeviceOrUndefinedTemplate) {
     Devices[5].Configured = -1;
     Core::QueueDeviceCommand(5, 30, 0, Variant(0), true);  // type 0
     EXPECT_FALSE(DeviceLinks[5].HasQueued());
+}
+
+// The answer side of each protocol, frame by frame: the bytes that arrived since
+// the send, and what the link hands on (nothing while incomplete).
+const LineProtocol& Own() { return LineProtocol::For(CommProtocol::Native, "ZI640"); }
+const LineProtocol& Dialect676() { return LineProtocol::For(CommProtocol::Native, "KV676"); }
+const LineProtocol& ModbusAscii() { return LineProtocol::For(CommProtocol::Modbus, "QMA26"); }
+
+QueuedCommand Request(const std::string& text, int code, int count = 0, int bytes = 0) {
+    QueuedCommand q;
+    q.Text = text;
+    q.Code = static_cast<int16_t>(code);
+    q.Count = static_cast<int16_t>(count);
+    q.RegisterBytes = static_cast<int16_t>(bytes);
+    return q;
+}
+
+std::string ModbusFrame(const std::string& body) { return ":" + body + Float::ComputeLrc(body) + "\r\n"; }
+
+TEST(Protocols, AnswersTheLinkHandsOn) {
+    const std::string none = "<incomplete>";
+    const std::string invalid(1, AnswerCode::Invalid);
+    const std::string cs = Kv676Protocol::Checksum("+00000005");
+    const std::string image = [] {
+        std::string i;
+        for (int k = 0; k < Kv676Protocol::ImageBytes; ++k) i.push_back(static_cast<char>(k % 256));
+        return i;
+    }();
+    const std::string read = ModbusFrame("010301000001");
+    const std::string block = ModbusFrame("010301000008");
+    struct Case {
+        const char* name;
+        const LineProtocol& protocol;
+        QueuedCommand request;
+        bool addressed;
+        std::string received;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"own: data after the address", Own(), Request("PHR", 1), true, "05\x02" "7.00N\x03", "7.00N"},
+        {"own: ETX not yet here", Own(), Request("PHR", 1), true, "05\x02" "7.0", none},
+        {"own: noise before the address", Own(), Request("PHR", 1), true, "zz05\x02" "7.00N\x03", "7.00N"},
+        {"own: data of another address", Own(), Request("PHR", 1), true, "07\x02" "7.00N\x03", invalid},
+        {"own: no address on RS-232", Own(), Request("PHR", 1), false, "\x02" "7.00N\x03", "7.00N"},
+        {"own: acknowledge alone", Own(), Request("PWD0000", 43), true, "\x06", "\x06"},
+        {"own: refusal after the address", Own(), Request("GET01", 47), true, "05\x15", "\x15"},
+        {"own: cancel of another address", Own(), Request("GET01", 47), true, "07\x18", invalid},
+        {"own: 07h is no answer of its own", Own(), Request("GET01", 47), true, "\x07", none},
+        {"676: checksum checked and taken off", Dialect676(), Request("GETG27", 59), true,
+         "05\x02+00000005" + cs + "\x03", "+00000005"},
+        {"676: wrong checksum", Dialect676(), Request("GETG27", 59), true, "05\x02+00000005" "00\x03", invalid},
+        {"676: too short for a checksum", Dialect676(), Request("GETG27", 59), true, "05\x02" "5\x03", invalid},
+        {"676: the identification carries none", Dialect676(), Request("MDR", 25), true, "05\x02KV67601021\x03",
+         "KV67601021"},
+        {"676: 07h alone", Dialect676(), Request("GETG27", 59), true, "\x07", invalid},
+        {"676: image taken by its length", Dialect676(), Request("LCD", 10), true, "05\x02" + image + "\x03", image},
+        {"676: image not yet whole", Dialect676(), Request("LCD", 10), true, "05\x02" + image.substr(0, 1000), none},
+        {"Modbus: data answer", ModbusAscii(), Request(read, 1), true, ModbusFrame("01030202BC"), "030202BC"},
+        {"Modbus: noise and a broken frame first", ModbusAscii(), Request(read, 1), true,
+         "x:0103\r\n" + ModbusFrame("01030202BC"), "030202BC"},
+        {"Modbus: CR LF not yet here", ModbusAscii(), Request(read, 1), true, ":01030202BC", none},
+        {"Modbus: wrong LRC", ModbusAscii(), Request(read, 1), true, ":01030202BC00\r\n", none},
+        {"Modbus: lower-case hex", ModbusAscii(), Request(read, 1), true, ":01030202bc3E\r\n", none},
+        {"Modbus: another address", ModbusAscii(), Request(read, 1), true, ModbusFrame("02030202BC"), invalid},
+        {"Modbus: exception answer", ModbusAscii(), Request(read, 1), true, ModbusFrame("018302"), invalid},
+        {"Modbus: write echo", ModbusAscii(), Request(ModbusFrame("0110010000010100"), 100), true,
+         ModbusFrame("011001000001"), "1001000001"},
+        {"Modbus: block of 8 registers", ModbusAscii(), Request(block, 201, 8, 2), true,
+         ModbusFrame("010310" "00010002000300040005000600070008"), "0310" "00010002000300040005000600070008"},
+        {"Modbus: block answered with another byte count", ModbusAscii(), Request(block, 201, 8, 2), true,
+         ModbusFrame("01030E" "0001000200030004000500060007"), invalid},
+        {"Modbus: block shorter than its byte count", ModbusAscii(), Request(block, 201, 8, 2), true,
+         ModbusFrame("010310" "0001000200030004000500060007"), invalid},
+        {"Modbus: block of one-byte registers", ModbusAscii(), Request(block, 201, 8, 1), true,
+         ModbusFrame("010308" "0102030405060708"), "0308" "0102030405060708"},
+    };
+    for (const Case& c : cases) {
+        PendingRequest request{c.request, "05", c.addressed};
+        DecodedAnswer d = c.protocol.Decode(c.received, request);
+        EXPECT_EQ(d.complete ? d.answer : none, c.answer) << c.name;
+        EXPECT_LE(d.consumed, c.received.size()) << c.name;
+    }
+    // What a broken Modbus frame leaves behind is never read again.
+    DecodedAnswer broken = ModbusAscii().Decode("x:0103\r\n:0103", PendingRequest{Request(read, 1), "01", true});
+    EXPECT_FALSE(broken.complete);
+    EXPECT_EQ(broken.consumed, 8u);
+}
+
+TEST(Protocols, InstrumentSideFramesDecodeBack) {
+    const std::string cs = Kv676Protocol::Checksum("+00000005");
+    struct Case {
+        const char* name;
+        const LineProtocol& protocol;
+        int address;
+        bool addressed;
+        std::string payload;
+        std::string frame;
+        QueuedCommand request;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"own data", Own(), 5, true, "7.00N", "05\x02" "7.00N\x03", Request("PHR", 1), "7.00N"},
+        {"own refusal", Own(), 5, true, "\x15", "\x15", Request("GET01", 47), "\x15"},
+        {"own on RS-232", Own(), 1, false, "7.00N", "\x02" "7.00N\x03", Request("PHR", 1), "7.00N"},
+        {"676 data with its checksum", Dialect676(), 5, true, "+00000005", "05\x02+00000005" + cs + "\x03",
+         Request("GETG27", 59), "+00000005"},
+        {"Modbus register read", ModbusAscii(), 5, true, std::string("\x03\x02\x02\xBC", 4), ModbusFrame("05030202BC"),
+         Request(ModbusFrame("050301000001"), 1), "030202BC"},
+        {"Modbus exception", ModbusAscii(), 5, true, std::string("\x83\x02", 2), ModbusFrame("058302"),
+         Request(ModbusFrame("050301000001"), 1), std::string(1, AnswerCode::Invalid)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.protocol.FrameAnswer(c.address, c.addressed, c.payload), c.frame) << c.name;
+        DecodedAnswer d = c.protocol.Decode(c.frame, PendingRequest{c.request, "05", c.addressed});
+        EXPECT_TRUE(d.complete) << c.name;
+        EXPECT_EQ(d.answer, c.answer) << c.name;
+    }
+}
+
+TEST(Protocols, EachDeviceSpeaksTheProtocolItsNumberAndModelName) {
+    struct Case { int16_t commtype; const char* model; const LineProtocol& protocol; };
+    const Case cases[] = {
+        {CommProtocol::Native, "ZI640", Own()},         {CommProtocol::Native, "KV676", Dialect676()},
+        {CommProtocol::Native, "0", Own()},             {CommProtocol::NativeTrial, "0", Own()},
+        {CommProtocol::Modbus, "QMA26", ModbusAscii()}, {CommProtocol::Unknown, "0", ModbusAscii()},
+        {CommProtocol::ModbusTrial, "0", ModbusAscii()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(&LineProtocol::For(c.commtype, c.model), &c.protocol) << c.commtype << " " << c.model;
+    EXPECT_NE(&Own(), &Dialect676());
+    EXPECT_NE(&Own(), &ModbusAscii());
+
+    // The link chooses when it is made, when the device type is set and when it
+    // is set up again from the record.
+    EngineTest::ResetEngine();
+    EngineTest::SetUpDevice(3, 3, 0, "ZI640");
+    SerialClass& link = DeviceLinks[3];
+    EXPECT_EQ(&link.Protocol(), &Own());
+    link.SetDeviceType("KV676");
+    EXPECT_EQ(&link.Protocol(), &Dialect676());
+    Devices[3].Commtype = CommProtocol::Modbus;
+    Devices[3].DeviceType = "QMA27";
+    CurrentDevice = 3;
+    link.Init();
+    EXPECT_EQ(&link.Protocol(), &ModbusAscii());
+    EXPECT_EQ(link.DeviceType(), "QMA27");
+    EngineTest::ResetEngine();
+}
+
+TEST(Protocols, PasswordValuesAreMaskedInTheTrace) {
+    struct { const char* name; const LineProtocol& protocol; std::string frame; int type; std::string shown; } cases[] = {
+        {"own password", Own(), "05PWD1234\r", TemplateType::Password, "05PWD****\r"},
+        {"own password on RS-232", Own(), "PWD01234\r", TemplateType::Password, "PWD*****\r"},
+        {"KV 676 remote password", Dialect676(), "01REM12345Onn\r", TemplateType::Password, "01REM*****Onn\r"},
+        {"typed free command", Own(), "05PWD0042\r", TemplateType::Special, "05PWD****\r"},
+        {"Modbus password write", ModbusAscii(), ":01101E0000010412349F\r\n", TemplateType::Password,
+         ":01101E00000104******\r\n"},
+        {"Modbus register 1E00 written", ModbusAscii(), ":01101E0000010412349F\r\n", TemplateType::SetSetting,
+         ":01101E00000104******\r\n"},
+        {"other commands untouched", Own(), "05SET01+0070  \r", TemplateType::SetSetting, "05SET01+0070  \r"},
+        {"other Modbus writes untouched", ModbusAscii(), ":0110101600010100C7\r\n", TemplateType::SetSetting,
+         ":0110101600010100C7\r\n"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.protocol.MaskSecrets(c.frame, c.type), c.shown) << c.name;
+}
+
+TEST_F(Framing, ModbusBlockReadCarriesItsRegisterAndCount) {
+    EngineTest::SetUpDevice(1, 1, 1, "QMA26");
+    EngineTest::InstallModbusSet(1);
+    // A log page of the analyzers: 255 one-byte registers from 30FFh.
+    QueuedCommand page = Modbus::BlockRead(1, 3, 202, {0x30FF, 0xFF, 1});
+    EXPECT_EQ(page.Text, ModbusFrame("010330FF00FF"));
+    EXPECT_EQ(page.Code, 202);
+    EXPECT_EQ(page.Register, 0x30FF);
+    EXPECT_EQ(page.Count, 255);
+    EXPECT_EQ(page.RegisterBytes, 1);
+    EXPECT_EQ(page.TimeoutMs, 8000) << "timed as the get template";
+    EXPECT_EQ(page.Type, TemplateType::GetSetting);
+
+    Modbus::QueueBlockRead(1, 3, 201, {0x0100, 8}, false);
+    Modbus::QueueBlockRead(1, 3, 201, {0x0100, 8}, false);
+    ASSERT_EQ(DeviceLinks[1].LowQueue().size(), 1u) << "a queue refuses a read it holds";
+    EXPECT_EQ(DeviceLinks[1].LowQueue().front().Text, ModbusFrame("010301000008"));
+    Devices[1].Enabled = 0;
+    Modbus::QueueBlockRead(1, 3, 203, {0x0200, 8}, true);
+    EXPECT_TRUE(DeviceLinks[1].HighQueue().empty());
 }
 
 }  // namespace

@@ -62,18 +62,7 @@ TEST(Helpers, TextFieldsAndNumbers) {
     EXPECT_EQ(Variant(3.0).ToText(), "3");
 }
 
-TEST(Helpers, PasswordValuesAreMaskedInTheTrace) {
-    struct { const char* name; std::string frame; int type; std::string shown; } cases[] = {
-        {"own password", "05PWD1234\r", TemplateType::Password, "05PWD****\r"},
-        {"own password on RS-232", "PWD01234\r", TemplateType::Password, "PWD*****\r"},
-        {"KV 676 remote password", "01REM12345Onn\r", TemplateType::Password, "01REM*****Onn\r"},
-        {"typed free command", "05PWD0042\r", TemplateType::Special, "05PWD****\r"},
-        {"Modbus password write", ":01101E0000010412349F\r\n", TemplateType::Password, ":01101E00000104******\r\n"},
-        {"Modbus register 1E00 written", ":01101E0000010412349F\r\n", TemplateType::SetSetting, ":01101E00000104******\r\n"},
-        {"other commands untouched", "05SET01+0070  \r", TemplateType::SetSetting, "05SET01+0070  \r"},
-        {"other Modbus writes untouched", ":0110101600010100C7\r\n", TemplateType::SetSetting, ":0110101600010100C7\r\n"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Trace::MaskSecrets(c.frame, c.type), c.shown) << c.name;
+TEST(Helpers, TraceShowsControlCharactersAsHex) {
     EXPECT_EQ(Trace::Printable(std::string("05\x02" "A\x03\r", 6)), "05<02>A<03><0D>");
 }
 

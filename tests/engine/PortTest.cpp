@@ -9,6 +9,10 @@
 #include "EngineFixture.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
+#include "engine/Core.h"
+#include "engine/LineProtocol.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
 #include "platform/Ini.h"
@@ -223,6 +227,52 @@ TEST_F(Ports, TcpClientEvents) {
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(ws.State(), Platform::TcpClient::Closing);
     EXPECT_FALSE(Comm::LinkReady());
+}
+
+// A link registered later (as the modem and cellular-unit links will be) carries
+// the traffic whenever it serves the communication settings; the engine is the
+// same.
+TEST_F(Ports, ARegisteredLinkCarriesTheTrafficOfTheModeItServes) {
+    struct Loopback : Comm::Link {
+        std::vector<std::string> written;
+        std::string pending;
+        const char* Name() const override { return "loopback"; }
+        bool Ready() override { return true; }
+        void Write(const std::string& bytes) override {
+            written.push_back(bytes);
+            pending += LineProtocol::For(CommProtocol::Native, "ZI640").FrameAnswer(5, true, "ZI64011221");
+        }
+        std::string ReadAvailable() override { return std::exchange(pending, {}); }
+        int InputCount() override { return static_cast<int>(pending.size()); }
+        void DiscardInput() override { pending.clear(); }
+        void FlushInput() override { pending.clear(); }
+        int ReadDescriptor() const override { return -1; }
+        bool UsesSerialPort() const override { return false; }
+    };
+    Loopback* line = nullptr;
+    Comm::RegisterLink({"loopback", [] { return CommMode == CommModes::RemoteModem; }, [&line] {
+                            auto l = std::make_unique<Loopback>();
+                            line = l.get();
+                            return l;
+                        }});
+    EngineTest::SetUpDevice(5, 5, 0);
+    EngineTest::InstallNativeSet(5);
+    Core::QueueDeviceCommand(5, 1, 0, Variant(0), true);
+    Scheduler::SerialManagerTimer();
+    EXPECT_EQ(line, nullptr) << "the serial port serves the local line, and it is closed";
+    EXPECT_TRUE(Comm::ActiveLink().UsesSerialPort());
+
+    CommMode = CommModes::RemoteModem;
+    EXPECT_EQ(Init::OpenCommPort(), -1) << "the serial port is left alone";
+    Scheduler::SerialManagerTimer();
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->written, std::vector<std::string>{"05MDR\r"});
+    Scheduler::SerialManagerTimer();
+    QueuedCommand answer;
+    ASSERT_TRUE(DeviceLinks[5].TakeReceived(answer));
+    EXPECT_EQ(answer.Text, "ZI64011221");
+    Comm::ResetLinks();
+    EXPECT_STREQ(Comm::ActiveLink().Name(), "serial");
 }
 
 }  // namespace

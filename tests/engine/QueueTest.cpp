@@ -39,15 +39,19 @@ TEST_F(Queues, HighQueueRefusesDuplicatesExceptPasswordsAndTakesOverFromLow) {
     link.AddBufferHigh(Command("GET01"));
     link.AddBufferHigh(Command("PWD0000", TemplateType::Password));
     link.AddBufferHigh(Command("PWD0000", TemplateType::Password));
-    link.AddBufferHigh(Command(":01101E00000104000016\r\n", TemplateType::Password));
-    link.AddBufferHigh(Command(":01101E00000104000016\r\n", TemplateType::Password));
-    link.AddBufferHigh(Command(":010301000001FA\r\n"));
-    link.AddBufferHigh(Command(":010301000001FA\r\n"));
-    EXPECT_EQ(QueueTexts(5, true),
-              "GET01|PWD0000|PWD0000|:01101E00000104000016\r\n|:01101E00000104000016\r\n|:010301000001FA\r\n");
+    EXPECT_EQ(QueueTexts(5, true), "GET01|PWD0000|PWD0000");
     EXPECT_EQ(QueueTexts(5, false), "GET02") << "the high-priority copy replaces the low one";
     EXPECT_TRUE(link.IsMsgInTxBuffer(TemplateType::Password));
     EXPECT_FALSE(link.IsMsgInTxBuffer(TemplateType::Key));
+
+    EngineTest::SetUpDevice(1, 1, 1, "QMA26");
+    SerialClass& analyzer = DeviceLinks[1];
+    analyzer.AddBufferHigh(Command(":01101E00000104000016\r\n", TemplateType::Password));
+    analyzer.AddBufferHigh(Command(":01101E00000104000016\r\n", TemplateType::Password));
+    analyzer.AddBufferHigh(Command(":010301000001FA\r\n"));
+    analyzer.AddBufferHigh(Command(":010301000001FA\r\n"));
+    EXPECT_EQ(QueueTexts(1, true), ":01101E00000104000016\r\n|:01101E00000104000016\r\n|:010301000001FA\r\n")
+        << "Modbus password writes may repeat";
 }
 
 TEST_F(Queues, FullQueues) {

@@ -4,10 +4,11 @@
 #include <cctype>
 #include <cstdio>
 
+#include "engine/Float.h"
+#include "engine/LineProtocol.h"
+
 namespace kvsim {
 namespace {
-
-constexpr char STX = '\x02', ETX = '\x03';
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -15,43 +16,20 @@ int HexDigit(char c) {
     return -1;
 }
 
-bool IsControlAnswer(const std::string& a) {
-    return a.size() == 1 && (a[0] == '\x06' || a[0] == '\x07' || a[0] == '\x15' || a[0] == '\x18');
-}
-
-std::string TwoDigits(int n) {
-    char buf[8];
-    std::snprintf(buf, sizeof buf, "%02d", n % 100);
-    return buf;
-}
-
-std::string Checksum676(const std::string& text) {
-    unsigned sum = 0;
-    for (unsigned char c : text) sum = (sum + c) & 0xFF;
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", sum ^ 0xFF);
-    return buf;
+// The checksum or LRC of a framed answer, made wrong: the two characters
+// before the frame's end (ETX, or CR LF).
+void SpoilChecksum(std::string& frame, size_t endLength) {
+    if (frame.size() < endLength + 2) return;
+    size_t at = frame.size() - endLength - 2;
+    frame.replace(at, 2, frame.compare(at, 2, "00") == 0 ? "01" : "00");
 }
 
 }  // namespace
 
-std::string ToHex(const std::string& bytes) {
-    std::string out;
-    char buf[4];
-    for (unsigned char c : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", c);
-        out += buf;
-    }
-    return out;
-}
-
-std::string Lrc(const std::string& bytes) {
-    unsigned sum = 0;
-    for (unsigned char c : bytes) sum += c;
-    char buf[4];
-    std::snprintf(buf, sizeof buf, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
-    return buf;
-}
+Bus::Bus()
+    : own_(LineProtocol::For(CommProtocol::Native, "")),
+      kv676_(LineProtocol::For(CommProtocol::Native, "KV676")),
+      modbus_(LineProtocol::For(CommProtocol::Modbus, "")) {}
 
 Instrument& Bus::AddGeneric(int address) { return Add(std::make_unique<Instrument>(address)); }
 
@@ -136,17 +114,12 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
             noise_ = noise_ * 1103515245u + 12345u;
             out.push_back(static_cast<char>('A' + (noise_ >> 16) % 26));
         }
-    } else if (IsControlAnswer(answer)) {
-        out = answer;
     } else {
-        std::string data = answer;
-        if (instrument->AnswerCarriesChecksum(body)) {
-            std::string cs = Checksum676(data);
-            if (fault == Fault::BadChecksum) cs = cs == "00" ? "01" : "00";
-            data += cs;
-        }
+        const bool checksum = instrument->AnswerCarriesChecksum(body);
+        const LineProtocol& framing = checksum ? kv676_ : own_;
         int address = fault == Fault::OtherAddress ? instrument->Address() % 31 + 1 : instrument->Address();
-        out = (rs232 ? std::string() : TwoDigits(address)) + STX + data + ETX;
+        out = framing.FrameAnswer(address, !rs232, answer);
+        if (checksum && fault == Fault::BadChecksum && out.size() > 1) SpoilChecksum(out, 1);
     }
     double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);
@@ -171,7 +144,7 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         bytes.push_back(static_cast<char>(hi * 16 + lo));
     }
     std::string message = bytes.substr(0, bytes.size() - 1);
-    if (Lrc(message) != hex.substr(hex.size() - 2)) {
+    if (Float::ComputeLrc(hex.substr(0, hex.size() - 2)) != hex.substr(hex.size() - 2)) {
         unanswered.push_back(frame);
         return;
     }
@@ -191,13 +164,11 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
     if (answer.empty()) return;
     std::string out;
     if (fault == Fault::Garbage) {
-        out = ":ZZ" + ToHex(answer) + "\r\n";
+        out = ":ZZ" + Float::BytesToHex(answer) + "\r\n";
     } else {
         int from = fault == Fault::OtherAddress ? address % 31 + 1 : address;
-        std::string reply = std::string(1, static_cast<char>(from)) + answer;
-        std::string lrc = Lrc(reply);
-        if (fault == Fault::BadChecksum) lrc = lrc == "00" ? "01" : "00";
-        out = ":" + ToHex(reply) + lrc + "\r\n";
+        out = modbus_.FrameAnswer(from, true, answer);
+        if (fault == Fault::BadChecksum) SpoilChecksum(out, 2);
     }
     double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);

@@ -1,6 +1,9 @@
 #pragma once
-// The simulated line: up to 31 instruments by bus address, the framing of both
-// protocols, the faults, and the pacing of the answers at a line speed.
+// The simulated line: up to 31 instruments by bus address, the faults, and the
+// pacing of the answers at a line speed. Answers are framed with the program's
+// own line-protocol units (the own protocol, its KV 676 dialect, Modbus ASCII),
+// so that both ends of the line frame alike; the simulator's tests and the
+// engine's frame tables pin those frames byte by byte.
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -10,10 +13,14 @@
 
 #include "sim/Instrument.h"
 
+class LineProtocol;
+
 namespace kvsim {
 
 class Bus {
 public:
+    Bus();
+
     // On RS-232 requests carry no address and the one instrument answers.
     bool rs232 = false;
     // With a line speed (bit/s) an answer leaves only after the wire time of the
@@ -43,6 +50,9 @@ private:
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
     Fault TakeFault(Instrument& instrument);
 
+    const LineProtocol& own_;
+    const LineProtocol& kv676_;
+    const LineProtocol& modbus_;
     std::map<int, std::unique_ptr<Instrument>> instruments_;
     std::map<int, std::string> rx_;
     struct Pending { double due; int source; std::string bytes; };
@@ -50,9 +60,5 @@ private:
     double lineFreeAt_ = 0;
     unsigned noise_ = 12345;
 };
-
-// Modbus helpers of the simulator (written apart from the program's own).
-std::string ToHex(const std::string& bytes);
-std::string Lrc(const std::string& bytes);
 
 }  // namespace kvsim

@@ -79,8 +79,14 @@ std::string Instrument::AnswerModbus(const std::string& pdu) {
             if (given != static_cast<unsigned>(password)) return Exception(function, 0x04);
         } else {
             if (registers.find(static_cast<int>(start)) == registers.end()) return Exception(function, 0x02);
-            unsigned value = data.size() >= 2 ? ReadWord(data, 0) : data.empty() ? 0 : static_cast<unsigned char>(data[0]);
-            registers[static_cast<int>(start)] = static_cast<uint16_t>(value);
+            // One byte, or a word for each register from the first on (a 4-byte
+            // value fills two).
+            if (data.size() < 2) {
+                registers[static_cast<int>(start)] = data.empty() ? 0 : static_cast<unsigned char>(data[0]);
+            } else {
+                for (size_t i = 0; i + 1 < data.size(); i += 2)
+                    registers[static_cast<int>(start + i / 2)] = static_cast<uint16_t>(ReadWord(data, i));
+            }
         }
         return std::string(1, '\x10') + Word(start) + Word(count);
     }

@@ -42,7 +42,9 @@ public:
     // Whether a data answer to the command carries the KV 676 checksum.
     virtual bool AnswerCarriesChecksum(const std::string& command) const;
     // Modbus: the request's function code and data as bytes give the answer's
-    // function code and data as bytes ("" for no answer).
+    // function code and data as bytes ("" for no answer). Registers hold a word
+    // each; a read of n registers answers 2n bytes, a write fills one register
+    // a word from the first on.
     virtual std::string AnswerModbus(const std::string& pdu);
 
     // The state a test sets and reads.

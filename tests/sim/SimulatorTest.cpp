@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 #include "TestSupport.h"
@@ -17,6 +18,15 @@
 namespace {
 
 using kvsim::Fault;
+
+// The Modbus ASCII LRC of bytes, worked out here apart from the program's.
+std::string Lrc(const std::string& bytes) {
+    unsigned sum = 0;
+    for (unsigned char c : bytes) sum += c;
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", (0x100 - (sum & 0xFF)) & 0xFF);
+    return buf;
+}
 
 // The program's end of the pseudo-terminal, opened raw.
 class LineEnd {
@@ -116,6 +126,18 @@ TEST(Simulator, OwnProtocolAnswersAndFaultsOnAPseudoTerminal) {
     EXPECT_EQ(sim.bus().At(5)->requests.size(), 13u);
 }
 
+TEST(Simulator, KV676AnswersCarryTheirChecksum) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    sim.bus().AddGeneric(5).checksum676 = true;
+    // "+0070  ": the bytes add up to 132h; 32h XOR FFh is CDh.
+    EXPECT_EQ(Exchange(sim, line, clock, "05GET01\r"), "05\x02+0070  CD\x03");
+    sim.bus().At(5)->fault = {Fault::BadChecksum, 1, 0};
+    EXPECT_EQ(Exchange(sim, line, clock, "05GET01\r"), "05\x02+0070  00\x03");
+    EXPECT_EQ(Exchange(sim, line, clock, "05GET99\r"), "\x15") << "a one-character answer carries none";
+}
+
 TEST(Simulator, RS232LineCarriesNoAddress) {
     TestSupport::ScopedManualClock clock;
     kvsim::Simulator sim;
@@ -142,18 +164,18 @@ TEST(Simulator, ModbusOverLoopbackTcp) {
     std::string body = id.substr(1, id.size() - 5);
     std::string bytes;
     for (size_t i = 0; i < body.size(); i += 2) bytes.push_back(static_cast<char>(std::stoi(body.substr(i, 2), nullptr, 16)));
-    EXPECT_EQ(id.substr(id.size() - 4, 2), kvsim::Lrc(bytes));
+    EXPECT_EQ(id.substr(id.size() - 4, 2), Lrc(bytes));
     // A register read, a write and an exception for an unknown register.
-    EXPECT_EQ(Exchange(sim, line, clock, ":010301000001FA\r\n"), ":0103" "0202BC" + kvsim::Lrc("\x01\x03\x02\x02\xBC") + "\r\n");
+    EXPECT_EQ(Exchange(sim, line, clock, ":010301000001FA\r\n"), ":0103" "0202BC" + Lrc("\x01\x03\x02\x02\xBC") + "\r\n");
     EXPECT_EQ(Exchange(sim, line, clock, ":0110101600010100C7\r\n"), ":01101016000" "1C8\r\n");
-    EXPECT_EQ(Exchange(sim, line, clock, ":010399990001" + kvsim::Lrc(std::string("\x01\x03\x99\x99\x00\x01", 6)) + "\r\n"),
-              ":018302" + kvsim::Lrc("\x01\x83\x02") + "\r\n");
+    EXPECT_EQ(Exchange(sim, line, clock, ":010399990001" + Lrc(std::string("\x01\x03\x99\x99\x00\x01", 6)) + "\r\n"),
+              ":018302" + Lrc("\x01\x83\x02") + "\r\n");
     // A request with a wrong LRC is ignored, a corrupted answer LRC is sent on demand.
     EXPECT_EQ(Exchange(sim, line, clock, ":010300000005F8\r\n"), "");
     analyzer.fault = {Fault::BadChecksum, 1, 0};
     std::string bad = Exchange(sim, line, clock, ":010301000001FA\r\n");
     EXPECT_EQ(bad.substr(0, 11), ":01030202BC");
-    EXPECT_NE(bad.substr(11, 2), kvsim::Lrc("\x01\x03\x02\x02\xBC"));
+    EXPECT_NE(bad.substr(11, 2), Lrc("\x01\x03\x02\x02\xBC"));
 }
 
 TEST(Simulator, AnswersLeaveAfterTheWireTimeAtALineSpeed) {

@@ -39,6 +39,7 @@ void ResetEngineState() {
     for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
     DeviceLinks.Clear();
     Scheduler::Reset();
+    Comm::ResetLinks();
     Comm::MSComm1().SetPortOpen(false);
     Comm::MSComm1().OnComm = &Comm::OnComm;
     Comm::WS().Close();

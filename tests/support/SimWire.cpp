@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -11,12 +12,24 @@
 
 namespace TestSupport {
 
-SimWire::SimWire(std::function<void()> reset, bool openPort) : folder(true), reset_(std::move(reset)) {
+SimWire::SimWire(std::function<void()> reset, bool openPort, SimLine line) : folder(true), reset_(std::move(reset)) {
     if (reset_) reset_();
     const std::string path = sim.OpenPty();
     Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
     Platform::ForgetCachedProfiles();
     ComPort = 3;
+    if (line == SimLine::LoopbackTcp) {
+        CommMode = CommModes::Gprs;
+        Platform::TcpClient& ws = Comm::WS();
+        ws.RemoteHost = "127.0.0.1";
+        ws.RemotePort = sim.ListenTcp();
+        ws.Connect();
+        for (int i = 0; i < 2000 && !(ws.State() == Platform::TcpClient::Connected && sim.TcpClientConnected()); ++i) {
+            sim.Poll();
+            ws.Poll();
+            usleep(200);
+        }
+    }
     if (openPort) {
         Init::OpenCommPort();
         PortNotOpen = 0;

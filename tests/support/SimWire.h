@@ -1,8 +1,9 @@
 #pragma once
-// The program's engine against the instrument simulator on a pseudo-terminal,
-// with the 20 ms and 1000 ms timers run by hand on a manual clock. The wire
-// is also the shell service, so letting events run ticks it, and it notes the
-// addresses the program opens.
+// The program's engine against the instrument simulator on a pseudo-terminal
+// (or over a loopback TCP connection, in the Internet mode), with the 20 ms and
+// 1000 ms timers run by hand on a manual clock. The wire is also the shell
+// service, so letting events run ticks it, and it notes the addresses the
+// program opens.
 #include <functional>
 #include <string>
 #include <vector>
@@ -13,11 +14,15 @@
 
 namespace TestSupport {
 
+enum class SimLine { PseudoTerminal, LoopbackTcp };
+
 class SimWire : public Platform::ShellService {
 public:
     // `reset` puts the engine back to its start (called first and at the end);
     // the simulator's pseudo-terminal becomes port 3, opened when `openPort`.
-    SimWire(std::function<void()> reset, bool openPort);
+    // On the loopback TCP line the program works in the Internet mode instead,
+    // connected to the simulator.
+    SimWire(std::function<void()> reset, bool openPort, SimLine line = SimLine::PseudoTerminal);
     ~SimWire() override;
     bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
     bool OpenUrl(const std::string& url) override {

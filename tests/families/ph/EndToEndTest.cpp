@@ -1,5 +1,5 @@
 // Basic pH controllers end to end: the engine, the family's window and the
-// simulator on a pseudo-terminal. Readings shown and followed, status letter and
+// simulator on a pseudo-terminal and over a loopback TCP connection. Readings shown and followed, status letter and
 // lamps, keys reaching the instrument, settings read per model variant, samples
 // logged per interval.
 #include <gtest/gtest.h>
@@ -22,12 +22,14 @@ namespace {
 
 std::string Shown(QLabel* l) { return l->text().toStdString(); }
 
-class PHEndToEnd : public ::testing::Test {
+using TestSupport::SimLine;
+
+class PHEndToEnd : public ::testing::TestWithParam<SimLine> {
 protected:
-    Wire wire;
+    Wire wire{GetParam()};
 };
 
-TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
+TEST_P(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
     kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
     AddDevice(2, 7, "ZO642", "223");
     Devices[2].LogRequest = -1;
@@ -90,7 +92,7 @@ TEST_F(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
     EXPECT_EQ(w->LogFileNameLabel->text().toStdString(), DeviceLogFiles[2].FileName);
 }
 
-TEST_F(PHEndToEnd, EachModelReadsItsVariantsSettingsAndShowsItsLetter) {
+TEST_P(PHEndToEnd, EachModelReadsItsVariantsSettingsAndShowsItsLetter) {
     struct Case {
         const char* type;
         const char* variant;
@@ -125,7 +127,7 @@ TEST_F(PHEndToEnd, EachModelReadsItsVariantsSettingsAndShowsItsLetter) {
     }
 }
 
-TEST_F(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
+TEST_P(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
     kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
     AddDevice(2, 7, "ZO642", "223");
     DevPH* w = wire.Open(2);
@@ -146,5 +148,10 @@ TEST_F(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
     EXPECT_EQ(CommandTable[2][w->MaxAlarmItem].Valid, 0);
     EXPECT_NE(CommandTable[2][w->MaxAlarmItem].ErrorFlag, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTerminal, SimLine::LoopbackTcp),
+                         [](const ::testing::TestParamInfo<SimLine>& info) {
+                             return info.param == SimLine::PseudoTerminal ? "PseudoTerminal" : "LoopbackTcp";
+                         });
 
 }  // namespace

@@ -77,7 +77,7 @@ std::string ScreenshotFolder() {
     return path;
 }
 
-Wire::Wire() : SimWire(ResetEngine, true) {}
+Wire::Wire(TestSupport::SimLine line) : SimWire(ResetEngine, true, line) {}
 
 Wire::~Wire() {
     AppClosing = -1;

@@ -27,7 +27,7 @@ std::string ScreenshotFolder();
 // device windows; closing it unloads the windows it opened.
 class Wire : public TestSupport::SimWire {
 public:
-    Wire();
+    explicit Wire(TestSupport::SimLine line = TestSupport::SimLine::PseudoTerminal);
     ~Wire() override;
 
     kvsim::PHInstrument& AddInstrument(int address, const std::string& type, const std::string& variant);

@@ -54,11 +54,14 @@ protected:
 TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
     struct Model {
         const char *type, *variant;
-    } models[] = {{"ZI640", "222"}, {"ZO642", "523"}};
+        TestSupport::SimLine line;
+    } models[] = {{"ZI640", "222", TestSupport::SimLine::PseudoTerminal},
+                  {"ZO642", "523", TestSupport::SimLine::LoopbackTcp}};
     for (const auto& m : models) {
-        SCOPED_TRACE(std::string(m.type) + m.variant);
+        SCOPED_TRACE(std::string(m.type) + m.variant +
+                     (m.line == TestSupport::SimLine::LoopbackTcp ? " over TCP" : " on a serial line"));
         ResetEngine();
-        Wire wire;
+        Wire wire(m.line);
         TestSupport::LoadEnglishTexts();
         AddDevice(4, 9, m.type, m.variant);
         kvsim::PHInstrument& inst = wire.AddInstrument(9, m.type, m.variant);

@@ -1,0 +1,100 @@
+#include "engine/DebugMonitor.h"
+
+#include <QFontDatabase>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <sys/stat.h>
+
+#include "platform/ProgramFolder.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+DebugMonitor* current = nullptr;
+
+constexpr int TextCaption = 7984;
+
+}  // namespace
+
+DebugMonitor::DebugMonitor(QWidget* parent) : QWidget(parent), path_(Platform::ProgramFile("debug.log")) {
+    setObjectName("DebugMonitor");
+    setWindowTitle(QString::fromStdString(LanguageTexts(TextCaption)));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    TraceView = new QPlainTextEdit(this);
+    TraceView->setObjectName("TraceView");
+    TraceView->setReadOnly(true);
+    TraceView->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TraceView->setMaximumBlockCount(MaxLines);
+    TraceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    layout->addWidget(TraceView);
+    resize(640, 320);
+    current = this;
+    Poll();
+    timer_.setInterval(PollMs);
+    connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
+    timer_.start();
+}
+
+DebugMonitor::~DebugMonitor() {
+    if (current == this) current = nullptr;
+}
+
+DebugMonitor* DebugMonitor::Current() { return current; }
+
+DebugMonitor* DebugMonitor::Show(QMdiArea* area) {
+    if (current) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(current->parentWidget())) area->setActiveSubWindow(sub);
+        current->raise();
+        return current;
+    }
+    auto* monitor = new DebugMonitor;
+    QMdiSubWindow* sub = area->addSubWindow(monitor);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->show();
+    return monitor;
+}
+
+void DebugMonitor::Poll() {
+    struct stat st {};
+    if (::stat(path_.c_str(), &st) != 0) {
+        // No trace yet, or the file is being begun anew.
+        if (offset_ > 0) offset_ = 0;
+        return;
+    }
+    const int64_t size = st.st_size;
+    bool skipToLine = false;
+    if (offset_ < 0) {
+        offset_ = size > OpeningBytes ? size - OpeningBytes : 0;
+        skipToLine = offset_ > 0;
+    } else if (size < offset_) {
+        offset_ = 0;  // begun anew
+        partial_.clear();
+    }
+    if (size == offset_) return;
+    std::ifstream f(path_, std::ios::binary);
+    if (!f) return;
+    f.seekg(offset_);
+    std::string added(static_cast<size_t>(size - offset_), '\0');
+    f.read(added.data(), static_cast<std::streamsize>(added.size()));
+    added.resize(static_cast<size_t>(f.gcount()));
+    offset_ += static_cast<int64_t>(added.size());
+    std::string text = partial_ + added;
+    if (skipToLine) {
+        size_t eol = text.find('\n');
+        text.erase(0, eol == std::string::npos ? text.size() : eol + 1);
+    }
+    size_t last = text.rfind('\n');
+    if (last == std::string::npos) {
+        partial_ = text;
+        return;
+    }
+    partial_ = text.substr(last + 1);
+    text.erase(last);
+    TraceView->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}

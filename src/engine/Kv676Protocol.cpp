@@ -1,0 +1,105 @@
+#include "engine/Kv676Protocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/EngineHooks.h"
+#include "services/IniFiles.h"
+
+namespace {
+
+std::string PadLeft(const std::string& text, char fill, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
+}
+
+// Codes whose answers carry no checksum.
+bool ChecksumExempt(int code) {
+    switch (code) {
+    case 6: case 7: case 8: case 10: case 25: case 40: case 43: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+std::string Kv676Protocol::Checksum(const std::string& text) {
+    unsigned sum = 0;
+    for (unsigned char c : text) sum = (sum + c) & 0xFFu;
+    char buf[4];
+    std::snprintf(buf, sizeof buf, "%02X", (sum ^ 0xFFu) & 0xFFu);
+    return buf;
+}
+
+std::string Kv676Protocol::FormatSetValue(int device, int entry, const Variant& value) const {
+    const CommandEntry& e = CommandTable.at(device).at(entry);
+    switch (e.ValueType) {
+    case 4: {
+        long long index = std::llround(value.ToDouble());
+        std::string option = index >= 0 && index < static_cast<long long>(e.Options.size())
+                                 ? e.Options[static_cast<size_t>(index)]
+                                 : std::string();
+        return "+0" + PadLeft(option, '*', 7);
+    }
+    case 5:
+        return PadLeft(value.ToText(), '*', static_cast<size_t>(std::max<int>(0, e.Digits)));
+    default: {
+        std::optional<double> number = value.ToNumber();
+        if (!number) throw std::invalid_argument("type mismatch: the value is no number");
+        std::string digits = NumberText(std::fabs(*number * e.Scale));
+        return (*number >= 0 ? "+0" : "-0") + PadLeft(digits, '0', 7);
+    }
+    }
+}
+
+std::string Kv676Protocol::BuildSetPayload(int device, int templateEntry, int settingEntry, std::string& valueText) {
+    const CommandEntry& e = CommandTable.at(device).at(settingEntry);
+    if (e.ValueType == 3) Global::ToDotDecimal(valueText);
+    char addr[8];
+    std::snprintf(addr, sizeof addr, "%02d", Devices.at(device).Address);
+    std::string summed = addr + CommandTemplates.at(device).at(templateEntry).Mnemonic + e.CodeText.ToText() + valueText;
+    return valueText + Checksum(summed);
+}
+
+std::string Kv676Protocol::PasswordField(int templateEntry, const Variant& value) const {
+    long long n = std::llround(value.ToDouble());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", n < 0 ? 6 : 5, n);
+    return std::string(buf) + (templateEntry == 19 ? "Onn" : templateEntry == 20 ? "Off" : "");
+}
+
+std::string Kv676Protocol::SetField(int device, int templateEntry, int code, const Variant& value,
+                                    QueuedCommand& command) const {
+    std::string field = FormatSetValue(device, code, value);
+    command.ReqValue = Variant(field);
+    return EngineHooks::BuildSetPayload ? EngineHooks::BuildSetPayload(device, templateEntry, code, field)
+                                        : BuildSetPayload(device, templateEntry, code, field);
+}
+
+bool Kv676Protocol::IsSingleAnswer(char c) const {
+    return NativeProtocol::IsSingleAnswer(c) || c == AnswerCode::Invalid;
+}
+
+bool Kv676Protocol::CheckData(std::string& data, const QueuedCommand& command) const {
+    if (ChecksumExempt(command.Code)) return true;
+    if (data.size() < 2 || data.substr(data.size() - 2) != Checksum(data.substr(0, data.size() - 2))) return false;
+    data.erase(data.size() - 2);
+    return true;
+}
+
+int Kv676Protocol::ReadLimitMs(const QueuedCommand& command) const {
+    return command.Code == ImageCode ? ImageReadMs : 0;
+}
+
+DecodedAnswer Kv676Protocol::Decode(const std::string& received, const PendingRequest& request) const {
+    if (request.command.Code != ImageCode) return NativeProtocol::Decode(received, request);
+    // The image may hold any byte, STX and ETX too: it is taken by its length.
+    DecodedAnswer out;
+    size_t head = request.addressed ? 2 : 0;
+    if (received.size() >= head + 1 + ImageBytes + 1) {
+        out.complete = true;
+        out.answer = received.substr(head + 1, ImageBytes);
+    }
+    return out;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// The line protocol of a device: how its commands are built from its templates,
+// framed on the line, and how its answers are recognised, checked and decoded.
+// There is one implementation per framing: the instruments' own ASCII protocol
+// (NativeProtocol), its KV 676 dialect (Kv676Protocol) and Modbus ASCII
+// (ModbusAsciiProtocol). Each device's link holds the one chosen for it by
+// LineProtocol::For; the rest of the engine only calls the operations below.
+//
+// The answer side is plain: Decode takes the bytes that arrived since the send
+// and the request on the line, and says whether they hold the complete answer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/EngineState.h"
+#include "engine/EngineTypes.h"
+#include "engine/Variant.h"
+
+// What the answer decoder knows of the command on the line.
+struct PendingRequest {
+    QueuedCommand command;    // as queued: Text, Code, Type and, for a register block, Register/Count/RegisterBytes
+    std::string address;      // the device's two address digits ("05")
+    bool addressed = true;    // the address goes in front of the frame and comes back (not on RS-232)
+};
+
+// What the bytes received so far amount to.
+struct DecodedAnswer {
+    bool complete = false;
+    // The answer handed on: the data without address, framing and checksum, or a
+    // one-character AnswerCode (06h, 07h, 15h, 18h).
+    std::string answer;
+    // Leading bytes that can never become part of an answer (noise, broken frames);
+    // the caller may drop them.
+    size_t consumed = 0;
+};
+
+class LineProtocol {
+public:
+    virtual ~LineProtocol() = default;
+
+    // The one place that decides how a device frames its commands: a device whose
+    // protocol is on trial speaks the protocol tried; a Modbus device (or one whose
+    // protocol is not yet known, which is tried in Modbus first) Modbus ASCII; any
+    // other the own protocol in the dialect of its model code.
+    static const LineProtocol& For(int16_t commtype, const std::string& modelCode);
+
+    virtual const char* Name() const = 0;
+
+    // --- building
+    // The command of template entry templateEntry of the device, with parameter
+    // entry code (a get, set or log page) and value, ready to be queued.
+    virtual QueuedCommand BuildRequest(int device, int templateEntry, int code, const Variant& value) const = 0;
+    // The value field of a set command for the entry.
+    virtual std::string FormatSetValue(int device, int entry, const Variant& value) const = 0;
+    // Template 1, the identification command.
+    virtual CommandTemplate IdentificationTemplate() const = 0;
+    // The templates every device of this protocol has before its family writes its own.
+    virtual void PresetTemplates(DeviceTemplates& templates) const = 0;
+
+    // --- the line
+    // The bytes that go on the line for a queued command.
+    virtual std::string Frame(const QueuedCommand& command, const std::string& address, bool addressed) const = 0;
+    // Looks at the bytes received since the send.
+    virtual DecodedAnswer Decode(const std::string& received, const PendingRequest& request) const = 0;
+    // A read that ends after this many ms from the send with a no-answer and is not
+    // sent again (a binary block); 0 when the command's time-out and re-sends apply.
+    virtual int ReadLimitMs(const QueuedCommand&) const { return 0; }
+
+    // --- queues
+    // Whether a command may stand in the high queue more than once (a password
+    // goes before every set).
+    virtual bool MayRepeat(const QueuedCommand& command) const = 0;
+    // Whether Core::RemoveQueuedCommands takes the command for the text.
+    virtual bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const = 0;
+
+    // --- answers as the dispatch takes them
+    // True when an answer is a register read or write (function, byte count,
+    // data); false for the own protocol's answer texts.
+    virtual bool AnswersInRegisters() const = 0;
+
+    // --- the trace
+    // A sent frame as the trace may show it: any password value replaced by '*'.
+    virtual std::string MaskSecrets(const std::string& frame, int templateType) const = 0;
+
+    // --- the instrument's side (the simulator frames its answers with this)
+    // An answer as an instrument at the address puts it on the line: for the own
+    // protocol the data or a one-character answer; for Modbus the function code
+    // and data as bytes.
+    virtual std::string FrameAnswer(int address, bool addressed, const std::string& payload) const = 0;
+
+protected:
+    // A command carrying the template's time-out, answer length and type, the
+    // request's arguments and the template's answer entry.
+    static QueuedCommand FromTemplate(int device, int templateEntry, int code, const Variant& value);
+};

@@ -1,0 +1,114 @@
+#include "engine/ModbusAsciiProtocol.h"
+
+#include <algorithm>
+
+#include "engine/Float.h"
+#include "engine/Modbus.h"
+#include "engine/NativeProtocol.h"
+
+namespace {
+
+bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
+
+int HexByte(const std::string& text, size_t at) {
+    return static_cast<unsigned char>(Float::HexToBytes(text.substr(at, 2))[0]);
+}
+
+// A register block read whose answer holds another byte count than asked for.
+bool WrongBlockLength(const std::string& body, const QueuedCommand& request) {
+    if (request.Count <= 0 || request.RegisterBytes <= 0) return false;
+    if (body.size() < 6 || body.compare(2, 2, "03") != 0) return true;
+    int declared = HexByte(body, 4);
+    int expected = request.Count * request.RegisterBytes;
+    return declared != expected || body.size() - 6 != static_cast<size_t>(2 * expected);
+}
+
+}  // namespace
+
+QueuedCommand ModbusAsciiProtocol::BuildRequest(int device, int templateEntry, int code, const Variant& value) const {
+    QueuedCommand q = FromTemplate(device, templateEntry, code, value);
+    q.Text = Modbus::BuildRequest(templateEntry, device, code, value);
+    if (q.Type == TemplateType::GetSetting || q.Type == TemplateType::SetSetting) q.Code = static_cast<int16_t>(code);
+    return q;
+}
+
+std::string ModbusAsciiProtocol::FormatSetValue(int device, int entry, const Variant& value) const {
+    return NativeProtocol::OwnSetValue(device, entry, value);
+}
+
+CommandTemplate ModbusAsciiProtocol::IdentificationTemplate() const {
+    return {TemplateType::Identification, 1000, 75, "03", 25};
+}
+
+void ModbusAsciiProtocol::PresetTemplates(DeviceTemplates& templates) const { templates[1] = IdentificationTemplate(); }
+
+std::string ModbusAsciiProtocol::Frame(const QueuedCommand& command, const std::string&, bool) const {
+    // The frame carries its own address, on every line.
+    return command.Text;
+}
+
+DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const PendingRequest& request) const {
+    DecodedAnswer out;
+    const std::string& text = request.command.Text;
+    const std::string addressHex = text.size() >= 3 ? text.substr(1, 2) : std::string();
+    size_t from = 0;
+    while (true) {
+        size_t start = received.find(':', from);
+        if (start == std::string::npos) {
+            out.consumed = received.size();
+            return out;
+        }
+        out.consumed = start;
+        size_t end = received.find("\r\n", start);
+        if (end == std::string::npos) return out;
+        from = end + 2;
+        out.consumed = from;
+        size_t n = from - start;
+        if (n % 2 == 0 || n <= 10) continue;
+        if (!std::all_of(received.begin() + static_cast<long>(start) + 1, received.begin() + static_cast<long>(end),
+                         IsUpperHex))
+            continue;
+        std::string body = received.substr(start + 1, n - 5);
+        if (Float::ComputeLrc(body) != received.substr(end - 2, 2)) continue;
+        out.complete = true;
+        int function = HexByte(body, 2);
+        if (body.compare(0, 2, addressHex) != 0 || function >= 0x80 || WrongBlockLength(body, request.command))
+            out.answer.assign(1, AnswerCode::Invalid);
+        else
+            out.answer = body.substr(2);
+        return out;
+    }
+}
+
+bool ModbusAsciiProtocol::MayRepeat(const QueuedCommand& command) const {
+    const std::string& text = command.Text;
+    return text.size() >= 9 && text[0] == ':' && text.compare(5, 4, PasswordRegister) == 0;
+}
+
+bool ModbusAsciiProtocol::MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const {
+    // The function field, frame characters 4-5; from the high queue also every
+    // identification read.
+    std::string function = command.Text.size() > 3 ? command.Text.substr(3, 2) : std::string();
+    if (function.find(text) != std::string::npos) return true;
+    return highQueue && command.Text.find("0300000005") != std::string::npos;
+}
+
+std::string ModbusAsciiProtocol::MaskSecrets(const std::string& frame, int templateType) const {
+    // ":" address(2) function(2) register(4) count(4) bytes(2) value... LRC CR LF;
+    // the LRC goes too, as it would betray the value.
+    std::string out = frame;
+    size_t colon = out.find(':');
+    if (colon == std::string::npos) return out;
+    bool passwordWrite = templateType == TemplateType::Password ||
+                         out.compare(colon + 3, 6, std::string("10") + PasswordRegister) == 0;
+    if (!passwordWrite) return out;
+    size_t end = out.find('\r', colon);
+    if (end == std::string::npos) end = out.size();
+    for (size_t i = colon + 15; i < end; ++i) out[i] = '*';
+    return out;
+}
+
+std::string ModbusAsciiProtocol::FrameAnswer(int address, bool, const std::string& payload) const {
+    std::string body = Float::ByteToHex(address) + Float::BytesToHex(payload);
+    return ":" + body + Float::ComputeLrc(body) + "\r\n";
+}

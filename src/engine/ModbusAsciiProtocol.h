@@ -1,0 +1,31 @@
+#pragma once
+// Modbus ASCII: ":", the address, function and data as hex digits, the LRC, CR
+// LF. The request frame is the queued text (Modbus::BuildRequest). An answer is
+// complete when it is such a frame of upper-case hex with a right LRC; another
+// device's address or an exception answer (function 80h and above) makes it
+// invalid (07h), and so does a register block read answered with another byte
+// count. A data answer is handed on as function, byte count and data.
+#include "engine/LineProtocol.h"
+
+class ModbusAsciiProtocol : public LineProtocol {
+public:
+    const char* Name() const override { return "Modbus ASCII"; }
+
+    QueuedCommand BuildRequest(int device, int templateEntry, int code, const Variant& value) const override;
+    std::string FormatSetValue(int device, int entry, const Variant& value) const override;
+    CommandTemplate IdentificationTemplate() const override;
+    void PresetTemplates(DeviceTemplates& templates) const override;
+
+    std::string Frame(const QueuedCommand& command, const std::string& address, bool addressed) const override;
+    DecodedAnswer Decode(const std::string& received, const PendingRequest& request) const override;
+
+    bool MayRepeat(const QueuedCommand& command) const override;
+    bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const override;
+    bool AnswersInRegisters() const override { return true; }
+    std::string MaskSecrets(const std::string& frame, int templateType) const override;
+    // payload: the function code and data as bytes.
+    std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;
+
+    // The register of the password.
+    static constexpr const char* PasswordRegister = "1E00";
+};

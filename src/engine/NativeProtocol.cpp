@@ -1,0 +1,188 @@
+#include "engine/NativeProtocol.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr char STX = '\x02';
+constexpr char ETX = '\x03';
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+std::string PadLeft(const std::string& text, char fill, size_t width) {
+    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
+}
+
+std::string OptionText(const CommandEntry& e, const Variant& value) {
+    long long index = std::llround(value.ToDouble());
+    if (index < 0 || index >= static_cast<long long>(e.Options.size())) return {};
+    return e.Options[static_cast<size_t>(index)];
+}
+
+}  // namespace
+
+QueuedCommand LineProtocol::FromTemplate(int device, int templateEntry, int code, const Variant& value) {
+    const CommandTemplate& tpl = CommandTemplates.at(device).at(templateEntry);
+    QueuedCommand q;
+    q.TimeoutMs = tpl.TimeoutMs;
+    q.AnswerLen = tpl.AnswerLen;
+    q.Type = tpl.Type;
+    q.ReqEntry = static_cast<int16_t>(templateEntry);
+    q.ReqParam = static_cast<int16_t>(code);
+    q.ReqValue = value;
+    q.Code = tpl.Code;
+    return q;
+}
+
+std::string NativeProtocol::OwnSetValue(int device, int entry, const Variant& value) {
+    const CommandEntry& e = CommandTable.at(device).at(entry);
+    std::optional<double> number = value.ToNumber();
+    std::string sign = (!number || *number >= 0) ? "+" : "-";
+    std::string field;
+    switch (e.ValueType) {
+    case 4:
+        field = "0" + OptionText(e, value);
+        break;
+    case 5:
+        field = "0" + PadLeft(value.ToText(), '*', static_cast<size_t>(std::max<int>(0, e.Digits)));
+        break;
+    default: {
+        int width = e.Digits == 1 ? 2 : e.Digits == 2 ? 3 : e.Digits == 3 ? 4 : 5;
+        long long n = std::llround(std::fabs(number.value_or(0) * e.Scale));
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%0*lld", width, n);
+        field = buf;
+        break;
+    }
+    }
+    int blanks = e.Digits == 1 ? 3 : e.Digits == 2 ? 2 : e.Digits == 3 ? 1 : 0;
+    return sign + field + std::string(static_cast<size_t>(blanks), ' ');
+}
+
+std::string NativeProtocol::FormatSetValue(int device, int entry, const Variant& value) const {
+    return OwnSetValue(device, entry, value);
+}
+
+std::string NativeProtocol::PasswordField(int, const Variant& value) const {
+    long long n = std::llround(value.ToDouble());
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", n < 0 ? 5 : 4, n);
+    return buf;
+}
+
+std::string NativeProtocol::SetField(int device, int, int code, const Variant& value, QueuedCommand&) const {
+    return FormatSetValue(device, code, value);
+}
+
+QueuedCommand NativeProtocol::BuildRequest(int device, int templateEntry, int code, const Variant& value) const {
+    QueuedCommand q = FromTemplate(device, templateEntry, code, value);
+    const CommandTemplate& tpl = CommandTemplates.at(device).at(templateEntry);
+    const DeviceCommandTable& table = CommandTable.at(device);
+    switch (tpl.Type) {
+    case TemplateType::Password:
+        q.Text = tpl.Mnemonic + PasswordField(templateEntry, value);
+        break;
+    case TemplateType::GetSetting:
+    case TemplateType::LogPage:
+        q.Text = tpl.Mnemonic + table.at(code).CodeText.ToText();
+        q.Code = static_cast<int16_t>(code);
+        break;
+    case TemplateType::SetSetting: {
+        std::string field = SetField(device, templateEntry, code, value, q);
+        q.Text = tpl.Mnemonic + table.at(code).CodeText.ToText() + field;
+        q.Code = static_cast<int16_t>(code);
+        break;
+    }
+    case TemplateType::SendStoredValue:
+        q.Text = tpl.Mnemonic + table.at(tpl.Code).Value.ToText();
+        break;
+    default:
+        q.Text = tpl.Mnemonic;
+        break;
+    }
+    return q;
+}
+
+CommandTemplate NativeProtocol::IdentificationTemplate() const {
+    return {TemplateType::Identification, 2000, 25, "MDR", 25};
+}
+
+void NativeProtocol::PresetTemplates(DeviceTemplates& templates) const {
+    templates[1] = IdentificationTemplate();
+    templates[2] = {TemplateType::Password, 2000, 16, "PWD", 43};
+}
+
+std::string NativeProtocol::Frame(const QueuedCommand& command, const std::string& address, bool addressed) const {
+    return (addressed ? address : std::string()) + command.Text + "\r";
+}
+
+bool NativeProtocol::IsSingleAnswer(char c) const {
+    return c == AnswerCode::Acknowledged || c == AnswerCode::Refused || c == AnswerCode::Cancelled;
+}
+
+bool NativeProtocol::CheckData(std::string&, const QueuedCommand&) const { return true; }
+
+DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest& request) const {
+    DecodedAnswer out;
+    const bool addressed = request.addressed;
+    // A one-character answer, alone or after two address digits.
+    for (size_t i : {size_t(0), size_t(2)}) {
+        if (i >= b.size()) break;
+        if (i == 2 && !(IsDigit(b[0]) && IsDigit(b[1]))) break;
+        if (!IsSingleAnswer(b[i])) continue;
+        bool foreign = i == 2 && addressed && b.compare(0, 2, request.address) != 0;
+        out.complete = true;
+        out.answer.assign(1, foreign ? AnswerCode::Invalid : b[i]);
+        return out;
+    }
+    size_t stx = b.find(STX);
+    if (stx == std::string::npos) return out;
+    size_t etx = b.find(ETX, stx + 1);
+    if (etx == std::string::npos) return out;
+    out.complete = true;
+    std::string data = b.substr(stx + 1, etx - stx - 1);
+    if (addressed && (stx < 2 || b.compare(stx - 2, 2, request.address) != 0)) {
+        out.answer.assign(1, AnswerCode::Invalid);
+        return out;
+    }
+    if (!CheckData(data, request.command)) {
+        out.answer.assign(1, AnswerCode::Invalid);
+        return out;
+    }
+    out.answer = std::move(data);
+    return out;
+}
+
+bool NativeProtocol::MayRepeat(const QueuedCommand& command) const { return command.Text.rfind("PWD", 0) == 0; }
+
+bool NativeProtocol::MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool) const {
+    return command.Text.find(text) != std::string::npos;
+}
+
+std::string NativeProtocol::MaskSecrets(const std::string& frame, int templateType) const {
+    // [address] mnemonic value [suffix] CR: the digits after "PWD" or "REM" (or
+    // after the mnemonic of any password command) are the password.
+    std::string out = frame;
+    size_t m = std::string::npos;
+    for (const char* mnemonic : {"PWD", "REM"}) {
+        size_t p = out.find(mnemonic);
+        if (p != std::string::npos && p <= 2) m = p;
+    }
+    if (m == std::string::npos && templateType == TemplateType::Password) {
+        m = 0;
+        while (m < out.size() && IsDigit(out[m]) && m < 2) ++m;
+    }
+    if (m == std::string::npos) return out;
+    for (size_t i = m + 3; i < out.size() && out[i] != '\r'; ++i)
+        if (IsDigit(out[i])) out[i] = '*';
+    return out;
+}
+
+std::string NativeProtocol::FrameAnswer(int address, bool addressed, const std::string& payload) const {
+    if (payload.size() == 1 && (IsSingleAnswer(payload[0]) || payload[0] == AnswerCode::Invalid)) return payload;
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02d", address % 100);
+    return (addressed ? std::string(digits) : std::string()) + STX + AnswerData(payload) + ETX;
+}

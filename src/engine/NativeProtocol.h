@@ -1,0 +1,45 @@
+#pragma once
+// The instruments' own ASCII protocol. A request is the two-digit bus address
+// (not on RS-232), a three-letter mnemonic, a parameter code, a value and CR; an
+// answer is the address, STX, the data and ETX, or a single acknowledge (06h),
+// refuse (15h) or cancel (18h) character, alone or after the address.
+#include "engine/LineProtocol.h"
+
+class NativeProtocol : public LineProtocol {
+public:
+    const char* Name() const override { return "own"; }
+
+    QueuedCommand BuildRequest(int device, int templateEntry, int code, const Variant& value) const override;
+    std::string FormatSetValue(int device, int entry, const Variant& value) const override;
+    CommandTemplate IdentificationTemplate() const override;
+    void PresetTemplates(DeviceTemplates& templates) const override;
+
+    std::string Frame(const QueuedCommand& command, const std::string& address, bool addressed) const override;
+    DecodedAnswer Decode(const std::string& received, const PendingRequest& request) const override;
+
+    bool MayRepeat(const QueuedCommand& command) const override;
+    bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const override;
+    bool AnswersInRegisters() const override { return false; }
+    std::string MaskSecrets(const std::string& frame, int templateType) const override;
+    std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;
+
+    // The value field of a set command of every family but the KV 676: a sign, the
+    // number with 2..5 digits by the width class (or "0" and the option or text),
+    // then the blanks of the width class.
+    static std::string OwnSetValue(int device, int entry, const Variant& value);
+
+protected:
+    // The value part of a password command ("0000").
+    virtual std::string PasswordField(int templateEntry, const Variant& value) const;
+    // The value part of a set command; may keep what it was made from in the
+    // command's ReqValue.
+    virtual std::string SetField(int device, int templateEntry, int code, const Variant& value,
+                                 QueuedCommand& command) const;
+    // Whether c alone is a whole answer.
+    virtual bool IsSingleAnswer(char c) const;
+    // Checks and strips what the dialect adds to the data of an answer; false
+    // makes the answer invalid (07h).
+    virtual bool CheckData(std::string& data, const QueuedCommand& command) const;
+    // The data of an answer as it goes between STX and ETX.
+    virtual std::string AnswerData(const std::string& data) const { return data; }
+};
