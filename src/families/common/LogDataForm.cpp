@@ -1,5 +1,6 @@
 #include "families/common/LogDataForm.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -99,6 +100,7 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     LogRecNoLabel->setVisible(false);
     grid_ = std::make_unique<Platform::Grid>(this);
     grid_->Widget()->setObjectName("MLogDataGrid");
+    grid_->Widget()->verticalHeader()->setDefaultSectionSize(Platform::TwipsToPixels(255));
     Platform::PlaceTwips(grid_->Widget(), 120, 360, 5895, 5295);
     const char* design[6] = {"", "Export", "Print", "Graphic Log", "Close", "Help"};
     for (int i = 1; i <= 5; ++i) {

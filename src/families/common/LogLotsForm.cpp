@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QFrame>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressBar>
@@ -52,6 +53,7 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent) : QDialog(parent), D
     Platform::PlaceTwips(SSPanel1, 0, 0, 9270, 5760);
     grid_ = std::make_unique<Platform::Grid>(SSPanel1);
     grid_->Widget()->setObjectName("LogLotsGrid");
+    grid_->Widget()->verticalHeader()->setDefaultSectionSize(Platform::TwipsToPixels(255));
     Platform::PlaceTwips(grid_->Widget(), 120, 120, 7095, 5535);
     grid_->Widget()->setSelectionBehavior(QAbstractItemView::SelectRows);
     connect(grid_->Widget(), &QTableWidget::cellClicked, this, [this](int row, int) { LogLotsGrid_Click(row); });
