@@ -1,61 +1,31 @@
 #pragma once
-// A DI671 in slot 4 with its tables set up as its device window does it, the
-// log lots window taken as open, language texts "T<n>" (so a message shows
-// which text it used), scripted message boxes, a manual clock and a program
-// folder of its own; the program state put back afterwards.
+// The KV 671 fixture's device as an answering DI671 224 whose log lots window
+// is taken as open, with language texts "T<n>", a manual clock and a program
+// folder of its own.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "EngineReset.h"
-#include "TestSupport.h"
-#include "engine/EngineState.h"
-#include "engine/SerialClass.h"
 #include "families/common/LogData.h"
-#include "families/k671/pH671Code.h"
-#include "services/Globals.h"
-#include "services/LanguageTexts.h"
+#include "families/k671/K671Fixture.h"
 #include "sim/LogMemory.h"
 
 namespace InstrLogTest {
 
-constexpr int Dev = 4;
+using K671Test::Dev;
 
-class InstrLogFixture : public ::testing::Test {
+class InstrLogFixture : public K671Test::K671Fixture {
 protected:
     void SetUp() override {
-        ResetAll();
-        for (int n = 1; n <= LanguageTextTable::Count; ++n) LanguageTexts[n] = "T" + std::to_string(n);
+        K671Fixture::SetUp();
+        NumberTexts();
+        Make("DI671", "224");
         DeviceRecord& r = Devices[Dev];
-        r.Configured = r.Enabled = -1;
         r.Connected = r.Answering = -1;
-        r.Commtype = 0;
-        r.Address = 7;
-        r.DeviceType = "DI671";
-        r.DeviceModel = "224";
-        r.Version = "31";
-        pH671Code::InitDevEngine(Dev);
         r.LogLotsWindowOpen = -1;
     }
-    void TearDown() override { ResetAll(); }
 
-    static void ResetAll() {
-        for (CommandEntry& e : CommandTable[Dev]) e = CommandEntry{};
-        TestSupport::ResetEngineState();
-        LanguageTexts.Clear();
-        LocaleDecimal = ".";
-        LocaleTimeSep = ":";
-    }
-
-    // The texts of the commands queued for the device, high queue first.
-    static std::vector<std::string> Queued() {
-        std::vector<std::string> out;
-        SerialClass& link = DeviceLinks[Dev];
-        for (const auto& q : link.HighQueue()) out.push_back(q.Text);
-        for (const auto& q : link.LowQueue()) out.push_back(q.Text);
-        return out;
-    }
     static void ClearQueues() { DeviceLinks[Dev].ClearTxBuffers(); }
 
     // Every page of the memory as the device window hands its answer on;
@@ -82,7 +52,6 @@ protected:
     }
 
     TestSupport::TempProgramFolder folder;
-    TestSupport::ScriptedMessageBoxes boxes;
     TestSupport::ScopedManualClock clock;
 };
 

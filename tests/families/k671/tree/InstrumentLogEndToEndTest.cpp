@@ -77,18 +77,11 @@ kvsim::LotScript Lot(bool orp, int records, int interval, int day, int hour, int
 class K671LogFromTheTree : public ::testing::Test {
 protected:
     void TearDown() override {
-        AppClosing = -1;
-        if (Devices[1].DeviceWindowOpen != 0 && Devices[1].DeviceWindow) Devices[1].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
+        CloseAll(frame);
         Menu::ClearOpeners();
         NetForm::GraphOpener = nullptr;
         LogLinks::Current() = LogLinks::Links{};
         LogTemplateName.clear();
-        pH671Code::ClearRelayFunctionCache();
-        Special::EventLogCount = 0;
         LanguageFile = savedLanguageFile;
         LanguageSection = savedLanguageSection;
         Global::LoadLanguageTexts();
@@ -112,22 +105,12 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
     di.log.Write(Lot(false, 2000, 1, 5, 20, 0, 700, 0));
     di.log.spoilPage = 7;
     di.log.spoilCount = 1;
-    {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES "
-                    "('Plant', -1, -1, 0, 'DI671', '0', 7, 0, 0, 5)");
-        for (int id = 1; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-    }
+    AddPlant({{"DI671", 7}});
     LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
     LanguageSection = EnglishLanguageSection;
     Global::LoadLanguageTexts();
     AppWiring::ConnectSubsystems();
     Global::SetLogTemplateName();  // as the start-up does
-    Global::LoadLocationsFromDB();
     Global::PutItemStringsIntoMDB();
     Registry::RegisterFamilyWindow(ModelFamily::PH671, [] { return new K671StandIn; });
     frame = std::make_unique<MDIDevFrame>();

@@ -4,8 +4,12 @@
 // family's device window exists, and their helpers for the simulator's log.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <cctype>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/NetWinWire.h"
@@ -18,6 +22,7 @@
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/pH671Code.h"
+#include "registry/StoredFields.h"
 #include "sim/Instrument.h"
 
 namespace K671Tree {
@@ -142,6 +147,36 @@ inline bool InOrder(const std::vector<std::string>& log, const std::vector<std::
         ++at;
     }
     return true;
+}
+
+// Location "Plant" with KV 671 controllers from slot 1 on (type code and bus
+// address each), the other slots empty, read into the device table.
+inline void AddPlant(const std::vector<std::pair<std::string, int>>& controllers) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+    int id = 0;
+    for (const auto& [type, address] : controllers)
+        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES ('Plant', -1, -1, ?, ?, '0', ?, 0, 0, 5)",
+                    {id++, type, address});
+    for (; id < MaxDevices; ++id) db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+    db.reset();
+    Global::LoadLocationsFromDB();
+}
+
+// Closes the device windows as the program does when it ends, then the main
+// window, and puts back what the KV 671 family code keeps.
+inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
+    AppClosing = -1;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
+    frame.reset();
+    Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
+    pH671Code::ClearRelayFunctionCache();
+    Special::EventLogCount = 0;
 }
 
 }  // namespace K671Tree

@@ -28,17 +28,7 @@ namespace {
 
 class K671FromTheTree : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AppClosing = -1;
-        for (int d : {1, 2})
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
-        pH671Code::ClearRelayFunctionCache();
-        Special::EventLogCount = 0;
-    }
+    void TearDown() override { CloseAll(frame); }
 
     Wire wire;
     std::unique_ptr<MDIDevFrame> frame;
@@ -51,17 +41,7 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
         wire.sim.bus().Add(std::make_unique<kvsim::K671Instrument>(8, "FKV55", "124", "30")));
     di.readingLetter = "A";
     di.status = 0x2001;  // new calibration data to be read
-    {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES "
-                    "('Plant', -1, -1, 0, 'DI671', '0', 7, 0, 0, 5), ('Plant', -1, -1, 1, 'FKV55', '0', 8, 0, 0, 5)");
-        for (int id = 2; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-    }
-    Global::LoadLocationsFromDB();
+    AddPlant({{"DI671", 7}, {"FKV55", 8}});
     std::vector<K671StandIn*> made;
     Registry::RegisterFamilyWindow(ModelFamily::PH671, [&made] {
         made.push_back(new K671StandIn);
