@@ -5,7 +5,9 @@
 #include "families/common/LogData.h"
 #include "families/common/LogLotsForm.h"
 #include "logs/LogLinks.h"
+#include "engine/LifeState.h"
 #include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
 #include "services/NumberText.h"
 #include "services/UiUtilities.h"
 
@@ -32,6 +34,10 @@ void Register() {
     for (const char* code : {"DI671", "FKV55"}) Menu::RegisterOpener(Menu::Opener::InstrumentLog, code, Open);
     LogData::InstallEngineHooks();
     LogLinks::Current().LogDataFormOpen = [] { return LogData::LogDataShown; };
+    // The device windows' lamps tell a running download; the analyzers' own
+    // transfer counts as well.
+    auto others = Registry::Services().LogTransferActive;
+    Registry::Services().LogTransferActive = [others] { return LogDownloadState == 23 || (others && others()); };
 }
 
 }  // namespace InstrumentLog671

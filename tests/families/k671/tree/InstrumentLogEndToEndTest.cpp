@@ -32,6 +32,7 @@
 #include "platform/Grid.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
+#include "registry/DeviceWindowFactory.h"
 #include "sim/K671Instrument.h"
 
 using namespace K671Tree;
@@ -81,6 +82,7 @@ protected:
         Menu::ClearOpeners();
         NetForm::GraphOpener = nullptr;
         LogLinks::Current() = LogLinks::Links{};
+        Registry::Services().LogTransferActive = nullptr;
         LogTemplateName.clear();
         LanguageFile = savedLanguageFile;
         LanguageSection = savedLanguageSection;
@@ -113,11 +115,8 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
     Global::SetLogTemplateName();  // as the start-up does
     Global::PutItemStringsIntoMDB();
     Registry::RegisterFamilyWindow(ModelFamily::PH671, [] { return new K671StandIn; });
-    frame = std::make_unique<MDIDevFrame>();
-    frame->show();
-    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
-    net->OutlineDevicesTree_Click(0);
     OutlineTree& tree = *net->OutlineDevicesTree;
     const int deviceRow = RowOf(tree, TreeNodeKind::Device, 1);
     ASSERT_GE(deviceRow, 0);

@@ -165,6 +165,15 @@ inline void AddPlant(const std::vector<std::pair<std::string, int>>& controllers
     Global::LoadLocationsFromDB();
 }
 
+// The main window shown with its network window, the location's row clicked.
+inline NetForm* OpenNetwork(std::unique_ptr<MDIDevFrame>& frame) {
+    frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    if (net) net->OutlineDevicesTree_Click(0);
+    return net;
+}
+
 // Closes the device windows as the program does when it ends, then the main
 // window, and puts back what the KV 671 family code keeps.
 inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {

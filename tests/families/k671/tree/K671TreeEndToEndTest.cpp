@@ -48,11 +48,8 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
         return made.back();
     });
     Core::InstallWindowServices();
-    frame = std::make_unique<MDIDevFrame>();
-    frame->show();
-    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
-    net->OutlineDevicesTree_Click(0);
     OutlineTree& tree = *net->OutlineDevicesTree;
 
     // Both devices connected from their tree rows, each with its window.
