@@ -10,6 +10,7 @@
 #include "families/ph/PHFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
+#include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -38,6 +39,8 @@ void ConnectSubsystems() {
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
     InstrumentLog671::Register();
+
+    ModemWiring::Install();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
