@@ -8,6 +8,7 @@
 #include "engine/LifeHooks.h"
 #include "families/k671/InstrumentLog671.h"
 #include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
 #include "links/ModemWiring.h"
@@ -38,6 +39,7 @@ void ConnectSubsystems() {
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
+    QMAFamily::Register();
     InstrumentLog671::Register();
 
     ModemWiring::Install();

@@ -10,6 +10,7 @@
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
 #include "families/common/LogData.h"
+#include "families/qma/QMA2XX/QMAState.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -64,6 +65,7 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    QMA2XX::ResetState();
     LogData::ResetLogDownload();
     LogData::SetLotsView(nullptr);
 }
