@@ -14,6 +14,7 @@
 
 #include "InstrLogFixture.h"
 #include "engine/LifeState.h"
+#include "engine/WindowCalls.h"
 #include "families/common/ChangeLotFrm.h"
 #include "families/common/LogDataForm.h"
 #include "families/common/LogLotsForm.h"
@@ -507,4 +508,28 @@ TEST_F(LogWindows, TextExportWritesTheLotsReport) {
     EXPECT_NE(text.find("07:15"), std::string::npos);
     EXPECT_TRUE(data.CmdLogFile[LogDataForm::Export]->isEnabled());
     EXPECT_EQ(data.MeasCrysRpt.ReportFileName, folder.File("orp671ml.rpt"));
+}
+
+TEST_F(LogWindows, TheEngineReachesTheLotsWindowByItsNames) {
+    LogLotsForm form(Dev);
+    form.show();
+    form.LogLotsCmd_Click(LogLotsForm::GetOrStop);
+    // A log command without answer: state 25 and the buttons of the idle state.
+    Devices[Dev].Answering = 0;
+    LogDownloadState = 25;
+    ASSERT_TRUE(WindowCalls::Invoke(&form, "SetLogLotsButtons"));
+    EXPECT_EQ(form.Tag(), "1");
+    EXPECT_EQ(Enabled(form), (std::vector<bool>{false, false, false, false, true}));
+    // The status line and the gauge; then the lost device closes the window
+    // without a question, its download running or not.
+    WindowCalls::SetStatusPanel(&form, "  T4678");
+    EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "  T4678");
+    WindowCalls::SetGaugeValue(&form, "LogFrameGauge", 12);
+    EXPECT_EQ(form.LogFrameGauge->value(), 12);
+    form.SetTag("2");
+    WindowCalls::SetControlTag(&form, "LogLotsCmd_0", "1");
+    WindowCalls::Unload(&form);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(Devices[Dev].LogLotsWindowOpen, 0);
 }
