@@ -11,6 +11,7 @@
 #include "engine/WaitForm.h"
 #include "families/common/LogData.h"
 #include "families/qma/QMA2XX/QMAState.h"
+#include "links/ModemDetection.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -66,6 +67,8 @@ void ResetEngineState() {
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
     QMA2XX::ResetState();
+    DetectedModems.fill(DetectedModem{});
+    DetectedModemCount = 0;
     LogData::ResetLogDownload();
     LogData::SetLotsView(nullptr);
 }
