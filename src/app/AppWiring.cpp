@@ -7,6 +7,7 @@
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
+#include "families/k671/InstrumentLog671.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
@@ -39,6 +40,8 @@ void ConnectSubsystems() {
     Families::RegisterAll();
     // The log code reads the work mode of the graph being opened.
     LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
+    // The instrument log download's calls from the engine.
+    InstrumentLog671::Register();
 
     ModemWiring::Install();
 

@@ -13,6 +13,7 @@
 #include "links/ModemDetection.h"
 #include "links/ModemLinkState.h"
 #include "families/common/Checking.h"
+#include "families/common/LogData.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "graphs/GraphModel.h"
 #include "logs/DeviceLogFiles.h"
@@ -114,6 +115,8 @@ void ResetLogsAndGraphs() {
     Modulo3::PrintGraphWindowLoaded = 0;
     Checking::RelayCheckValues = {};
     QMA2XX::ResetState();
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
 }
 
 void ResetMainWindow() {

@@ -230,9 +230,6 @@ bool CreateDeviceLogFile(int16_t device)
     return true;
 }
 
-namespace {
-// Opens the workbook's "Device" sheet and its one row for editing (a new row
-// when the sheet has none).
 void EditDeviceSheetRow(WorkbookBinding& data, const std::string& file)
 {
     data.DatabaseName = file;
@@ -246,7 +243,6 @@ void EditDeviceSheetRow(WorkbookBinding& data, const std::string& file)
         data.AddNew();
     }
 }
-}  // namespace
 
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode)
 {

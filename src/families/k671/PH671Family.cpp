@@ -1,5 +1,7 @@
 #include "families/k671/PH671Family.h"
 
+#include "families/k671/InstrumentLog671.h"
+
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
@@ -48,6 +50,7 @@ void Register() {
     f.LogHeaderBeforeShow = true;
     f.ExtraModemDelays = 2;
     f.PagedInstrumentLog = true;
+    f.Openers[Registry::Opener::InstrumentLog] = InstrumentLog671::Open;
     Registry::RegisterFamily(std::move(f));
 }
 
