@@ -271,6 +271,7 @@ void Install(MDIDevFrame& frame) {
     // The device windows' right-button menus are the main window's pop-ups.
     services.PopupDevMenu = [](int16_t device, const DevMenuState& menu) { ShowDevicePopup(device, menu); };
     services.PopupLogMenu = [](int16_t device) { ShowLogPopup(device); };
+    services.OpenSettings = [](int16_t device) { RunOpener(Opener::Settings, device, TxtMenuSuffix); };
     QObject::connect(frame.mnuDevice, &QMenu::aboutToShow, &frame, [] { PrepareDeviceMenu(); });
     auto device = [](auto f) { return [f] { const int16_t d = SelectedTreeDevice(); if (ValidDevice(d)) f(d); }; };
     frame.SetCommand("smnuLoadNetCfg", [] { LoadNetCfg(); });

@@ -223,6 +223,7 @@ void ShowDevicePopup(int16_t device, const DevMenuState& m) {
         {"popupDevDeviceLog", m.deviceLogEnabled}, {"popupDevGraphicLog", m.graphicLogEnabled},
     };
     for (const auto& [item, enabled] : states) p.items.at(item)->setEnabled(enabled);
+    p.items.at("popupDevSpecialOptions")->setVisible(m.specialOptionsShown);
     p.items.at("popupDevDeviceLog")->setCheckable(true);
     p.items.at("popupDevDeviceLog")->setChecked(m.deviceLogChecked);
     p.dev->popup(QCursor::pos());

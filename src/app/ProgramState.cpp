@@ -78,6 +78,9 @@ void ResetRegistry() {
 }
 
 void ResetEngine() {
+    // The table as the program starts with it: the location's reset leaves the
+    // error flags, widths and data types of the entries as they were.
+    for (DeviceCommandTable& t : CommandTable) t.fill(CommandEntry{});
     Init::InitCommandTable();
     for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
     DeviceLinks.Clear();

@@ -221,6 +221,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         r.Answering = -1;
         if (c == AnswerCode::Invalid) {
             if (code >= 201 && code <= 326) family.Engine->AnalyzerLogPageInvalid(static_cast<int16_t>(device), code);
+            if (code >= 400 && code <= 407) family.Engine->AnalyzerInfoRefused(static_cast<int16_t>(device), code);
             return;   // an exception or another address: nothing is stored
         }
         Core::HandleModbusAnswer(device);

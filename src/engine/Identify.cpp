@@ -108,8 +108,9 @@ namespace Core {
 Identity ParseIdentity(const std::string& text, bool modbus) {
     Identity id;
     if (modbus) {
-        // Fields separated by character 0: model code, variant, firmware, hardware, serial.
-        id.Model = Trim(Global::GetNulSeparatedField(text, 0));
+        // Fields separated by character 0: model, variant, firmware, hardware,
+        // serial. The model ("QMA281") is the type code and the sub type digit.
+        id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5));
         id.Variant = Trim(Global::GetNulSeparatedField(text, 1));
         id.Firmware = Trim(Global::GetNulSeparatedField(text, 2));
     } else {

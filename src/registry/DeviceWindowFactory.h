@@ -25,6 +25,8 @@ struct DevMenuState {
     bool connectEnabled = false, disconnectEnabled = false, enableEnabled = false, disableEnabled = false,
          optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
          graphicLogEnabled = false;
+    // Special Options shown (and enabled) in the pop-up; hidden otherwise.
+    bool specialOptionsShown = false;
 };
 
 // Services of other subsystems that the factory and the device windows call. Each subsystem
@@ -54,6 +56,9 @@ struct DeviceWindowServices {
     // pointer; the device pop-up with the states the window gives its items.
     std::function<void(int16_t device, const DevMenuState& menu)> PopupDevMenu;
     std::function<void(int16_t device)> PopupLogMenu;
+    // Main window: InstrumentSet, the settings editor of the device (its
+    // refusals first), as a keypad button of a device window opens it.
+    std::function<void(int16_t device)> OpenSettings;
 };
 
 namespace Registry {

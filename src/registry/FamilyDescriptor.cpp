@@ -8,6 +8,7 @@ namespace Registry {
 
 void FamilyEngine::AnalyzerAnswer(int16_t, int, const std::string&) {}
 void FamilyEngine::AnalyzerLogPageInvalid(int16_t, int) {}
+void FamilyEngine::AnalyzerInfoRefused(int16_t, int) {}
 bool FamilyEngine::DownloadRunning(int16_t) { return false; }
 void FamilyEngine::CancelPendingReads(int16_t) {}
 void FamilyEngine::StoreAdditionalInfo(int16_t, int, const std::string&) {}

@@ -122,6 +122,8 @@ public:
     // 400..407) and log pages (201..326), and an invalid answer to a log page.
     virtual void AnalyzerAnswer(int16_t device, int code, const std::string& data);
     virtual void AnalyzerLogPageInvalid(int16_t device, int code);
+    // An invalid answer (a refusal) to a measurement-information read (400..407).
+    virtual void AnalyzerInfoRefused(int16_t device, int code);
     // A download runs: no periodic requests meanwhile.
     virtual bool DownloadRunning(int16_t device);
     // Reads still waiting are dropped (a lost connection).

@@ -1,5 +1,6 @@
 #include "sim/QMAAnalyzer.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace kvsim {
@@ -124,11 +125,33 @@ void QMAAnalyzer::SetModel(const std::string& group, int subType) {
 
 void QMAAnalyzer::SetFirmware(const std::string& firmware) {
     firmware_ = firmware;
-    // Model code, variant, firmware, hardware and serial number, each ended by character 0.
-    identificationText = group_ + '\0' + "01" + '\0' + firmware_ + '\0' + "2.0" + '\0' + "12345" + '\0';
+    // Model ("QMA270": the type code and the sub type digit), variant,
+    // firmware, hardware and serial number, each ended by character 0.
+    identificationText = group_ + std::to_string(subType_) + '\0' + "01" + '\0' + firmware_ + '\0' + "2.0" + '\0' +
+                         "12345" + '\0';
 }
 
 void QMAAnalyzer::SetRegister(int reg, unsigned value, int width) { bank_[reg] = Bytes(value, width); }
+
+void QMAAnalyzer::SetReadings(double halogen, double pH, double temperature, double mV) {
+    const unsigned g = GroupBit(group_);
+    const auto hundredths = [](double v) { return static_cast<unsigned>(std::lround(v * 100)) & 0xFFFF; };
+    SetRegister(0x160B, hundredths(halogen), 2);
+    if (g & GPH) {
+        SetRegister(0x160C, hundredths(pH), 2);
+        SetRegister(0x160E, hundredths(temperature), 2);
+    }
+    if (g & G28) SetRegister(0x160D, static_cast<unsigned>(std::lround(mV)) & 0xFFFF, 2);
+}
+
+void QMAAnalyzer::SetDisplayFlags(unsigned pH, unsigned mV, unsigned temperature) {
+    const unsigned g = GroupBit(group_);
+    if (g & GPH) {
+        SetRegister(0x1018, pH, 1);
+        SetRegister(0x101A, temperature, 1);
+    }
+    if (g & G28) SetRegister(0x1019, mV, 1);
+}
 
 unsigned QMAAnalyzer::RegisterValue(int reg) const {
     auto it = bank_.find(reg);

@@ -48,6 +48,21 @@ public:
     void SetRegister(int reg, unsigned value, int width);
     unsigned RegisterValue(int reg) const;
     void SetSettingsChanged(bool changed) { SetRegister(0x1016, changed ? 1 : 0, 1); }
+    // What the device window shows: the readings (halogen mg/L, pH and degrees
+    // Celsius held x 100, mV as they are), the status byte
+    // (2201: the dosing lamps), the error, alarm and warning words (1406..1408),
+    // the measuring state (1015), the controller mode (0118) and the pH, mV and
+    // temperature display flags (1018..101A; 0 shows the reading).
+    void SetReadings(double halogen, double pH, double temperature, double mV);
+    void SetStatusByte(unsigned bits) { SetRegister(0x2201, bits, 1); }
+    void SetErrorWord(unsigned bits) { SetRegister(0x1406, bits, 2); }
+    void SetAlarmWord(unsigned bits) { SetRegister(0x1407, bits, 2); }
+    void SetWarningWord(unsigned bits) { SetRegister(0x1408, bits, 2); }
+    void SetMeasuringState(unsigned state) { SetRegister(0x1015, state, 1); }
+    void SetControllerMode(unsigned mode) { SetRegister(0x0118, mode, 1); }
+    void SetDisplayFlags(unsigned pH, unsigned mV, unsigned temperature);
+    // The register is no more: its reads are refused with an exception.
+    void RemoveRegister(int reg) { bank_.erase(reg); }
     void SetLogPointer(int pointer) { SetRegister(0x1404, static_cast<unsigned>(pointer), 2); }
 
     std::string identificationText;   // sent whole for the read of 0000, count 5

@@ -39,8 +39,8 @@ protected:
 TEST_F(QMAAnalyzerTest, IdentificationRegistersAndExceptions) {
     const std::string id = Ask("070300000005");
     ASSERT_GT(id.size(), 6u + 20u) << "more than the ten bytes of five registers";
-    EXPECT_EQ(id.substr(0, 6), "070318");
-    EXPECT_EQ(id.substr(6, 10), "514D413237") << "QMA27";
+    EXPECT_EQ(id.substr(0, 6), "070319");
+    EXPECT_EQ(id.substr(6, 14), "514D4132373000") << "model QMA270: the type code and the sub type, then character 0";
     EXPECT_EQ(Ask("0703160B0001"), "070302" "0096") << "a two-byte reading for one register";
     EXPECT_EQ(Ask("070301180001"), "070301" "01");
     EXPECT_EQ(Ask("070316000002"), "070304" "009600AF") << "the two stored halogen values";

@@ -48,17 +48,6 @@ void Forget(DeviceWindowBase* w) {
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
-// The device of the network tree's selected row, or the window's own device
-// when the tree is not loaded or names no device.
-int DeviceOfSelection(int own) {
-    if (Registry::NetWindowLoaded == 0) return own;
-    OutlineControl* o = Registry::NetworkOutline();
-    if (!o) return own;
-    const int row = std::max(o->ListIndex(), 0);
-    const int d = Global::NetTreeQuery(DeviceOfRow, row);
-    return d >= 1 && d <= MaxDevices ? d : own;
-}
-
 // The widget that carries the window's frame: the MDI subwindow when there is one.
 QWidget* FrameOf(QWidget* w) {
     return w->parentWidget() && w->parentWidget()->inherits("QMdiSubWindow") ? w->parentWidget() : w;
@@ -155,6 +144,18 @@ void DeviceWindowBase::SetDblClickLabel(bool visible, const std::string& caption
 
 int DeviceWindowBase::KeyCode(int) const { return -1; }
 
+std::vector<int> DeviceWindowBase::GridCellsOfSample() const { return {}; }
+
+// The window's own device when the tree is not loaded or names no device.
+int DeviceWindowBase::DeviceOfTreeSelection(int own) {
+    if (Registry::NetWindowLoaded == 0) return own;
+    OutlineControl* o = Registry::NetworkOutline();
+    if (!o) return own;
+    const int row = std::max(o->ListIndex(), 0);
+    const int d = Global::NetTreeQuery(DeviceOfRow, row);
+    return d >= 1 && d <= MaxDevices ? d : own;
+}
+
 void DeviceWindowBase::KeypadClick(int i) {
     if (i == closeKey_) {
         close();
@@ -199,11 +200,15 @@ void DeviceWindowBase::NewLogRecord() {
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
             logData_.MoveLast();
+            std::vector<int> cells = GridCellsOfSample();
+            if (cells.empty())
+                for (size_t c = 0; c < row.size(); ++c) cells.push_back(static_cast<int>(c));
             std::string line;
-            for (const auto& cell : row) line += cell.value_or("") + "\t";
+            for (int c : cells)
+                line += (c >= 0 && c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)].value_or("") : "") + "\t";
             logGrid_.AddItem(line);
             const int rows = logGrid_.Rows();
-            logGrid_.SelectRange(rows - 1, 0, rows - 1, static_cast<int>(row.size()) - 1);
+            logGrid_.SelectRange(rows - 1, 0, rows - 1, static_cast<int>(cells.size()) - 1);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
         }
@@ -302,7 +307,7 @@ void DeviceWindowBase::PrepareFormForLoad() {
 }
 
 void DeviceWindowBase::ChangeFormSize() {
-    const int d = DeviceOfSelection(NrOfDevice);
+    const int d = DeviceOfTreeSelection(NrOfDevice);
     const DeviceRecord& r = Devices.at(static_cast<size_t>(d));
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
     DeviceWindow& w = *r.DeviceWindow;
@@ -330,7 +335,7 @@ void DeviceWindowBase::ViewDeviceLog(int16_t device, const std::string&) {
 
 DevMenuState DeviceWindowBase::ValidatePopupMenu() const {
     DevMenuState m;
-    const int d = DeviceOfSelection(NrOfDevice);
+    const int d = DeviceOfTreeSelection(NrOfDevice);
     const DeviceRecord& r = Devices.at(static_cast<size_t>(d));
     const bool logs = r.LogRequest != 0;
     const bool full = const_cast<DeviceWindowBase*>(this)->Width() == Sizes().FullWidth;

@@ -66,10 +66,11 @@ public:
     // The View Device Log command (a family's DeviceLog opener): the device's
     // window between its compact view and the full view with its log.
     static void ViewDeviceLog(int16_t device, const std::string& captionSuffix);
-    DevMenuState ValidatePopupMenu() const;
+    // The device pop-up menu's items for the device of the tree's selected row.
+    virtual DevMenuState ValidatePopupMenu() const;
     void SyncronizeNetworkIndex();
-    // A click of keypad button i.
-    void KeypadClick(int i);
+    // A click of keypad button i: the family's key code sent, or the closing key.
+    virtual void KeypadClick(int i);
 
     std::string LogFile;
 
@@ -96,6 +97,12 @@ protected:
     virtual int KeyCode(int key) const;
     // The model label's text after text 291: the variant and the firmware.
     virtual std::string ModelText() const;
+    // The grid column of each cell of a sample row (-1: a column left empty);
+    // none: cell k in column k.
+    virtual std::vector<int> GridCellsOfSample() const;
+    // The device of the network tree's selected row, or `own` when the tree
+    // names none.
+    static int DeviceOfTreeSelection(int own);
 
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

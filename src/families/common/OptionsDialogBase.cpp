@@ -148,7 +148,7 @@ void OptionsDialogBase::Build() {
     SampleDelayLabel = MakeLabel(AutoLogFrame, "SampleDelayLabel", 2640, 300);
     LabelAutoLogDelay = MakeLabel(AutoLogFrame, "LabelAutoLogDelay", 4800, 300, true);
     LabelAutoLogDelay->setEnabled(false);
-    MakeLabel(AutoLogFrame, "SecDotLabel", 5400, 300)->setText("sec.");
+    MakeLabel(AutoLogFrame, "SecDotLabel", 5400, 300)->setText(description_.logDelayInMinutes ? "min" : "sec.");
     HScrollLogDelay = MakeBar(AutoLogFrame, "HScrollLogDelay", 1200, 720, 3720);
     LabelMinLogSample = MakeLabel(AutoLogFrame, "LabelMinLogSample", 240, 720);
     LabelMaxLogSample = MakeLabel(AutoLogFrame, "LabelMaxLogSample", 5040, 720);
@@ -172,7 +172,7 @@ void OptionsDialogBase::Build() {
 
     connect(HScrollDisplaySet, &QScrollBar::valueChanged, this, [this](int v) {
         LabelDelayValue->setText(QString::number(v));
-        if (HScrollLogDelay->isEnabled()) {
+        if (HScrollLogDelay->isEnabled() && !description_.logDelayInMinutes) {
             LabelMinLogSample->setText(QString::number(v));
             HScrollLogDelay->setMinimum(v);
         }
@@ -184,6 +184,10 @@ void OptionsDialogBase::Build() {
     connect(CheckGetLog, &QCheckBox::stateChanged, this, [this] { CheckGetLogClick(); });
     connect(CheckKeypad, &QCheckBox::stateChanged, this, [this] { CheckKeypadClick(); });
     connect(CheckInstrSettingRequest, &QCheckBox::stateChanged, this, [this] { CheckInstrSettingRequestClick(); });
+    if (!description_.keypadAndSettingsRefresh) {
+        FrameKeypad->hide();
+        InstrSetReqFrame->hide();
+    }
 }
 
 void OptionsDialogBase::LoadFormStrings() {
@@ -244,10 +248,16 @@ void OptionsDialogBase::SetScrollbarStatus() {
     LabelMinInstrSetting->setText("02");
     LabelMaxInstrSetting->setText("10");
 
-    HScrollLogDelay->setRange(R + 5, 180);
+    if (description_.logDelayInMinutes) {
+        HScrollLogDelay->setRange(MinLogMinutes, MaxLogMinutes);
+        LabelMinLogSample->setText(QString::number(MinLogMinutes));
+        LabelMaxLogSample->setText(QString::number(MaxLogMinutes));
+    } else {
+        HScrollLogDelay->setRange(R + 5, 180);
+    }
     HScrollLogDelay->setPageStep(10);
     HScrollLogDelay->setSingleStep(1);
-    HScrollLogDelay->setValue(base);
+    HScrollLogDelay->setValue(description_.logDelayInMinutes ? MinLogMinutes : base);
     LabelAutoLogDelay->setText(QString::number(HScrollLogDelay->value()));
 }
 
@@ -275,8 +285,11 @@ void OptionsDialogBase::LoadInformation() {
             const auto flag = description_.columns[i].shown;
             CheckSheetParameter[i]->setChecked(flag && r.*flag != 0);
         }
-        const bool logInRange = r.LogTime >= HScrollLogDelay->minimum() && r.LogTime <= HScrollLogDelay->maximum();
-        HScrollLogDelay->setValue(logInRange ? r.LogTime : HScrollLogDelay->minimum());
+        // In minutes the delay is the whole minutes of LogTime, the remainder dropped.
+        const int scale = description_.logDelayInMinutes ? 60 : 1;
+        const bool logInRange =
+            r.LogTime >= HScrollLogDelay->minimum() * scale && r.LogTime <= HScrollLogDelay->maximum() * scale;
+        HScrollLogDelay->setValue(logInRange ? r.LogTime / scale : HScrollLogDelay->minimum());
         CheckGetLog->setChecked(r.LogRequest != 0);
         CheckKeypad->setChecked(r.EnableKeypad != 0);
         TextLogSamples->setText(QString::number(r.MaxSamples));
@@ -301,8 +314,10 @@ void OptionsDialogBase::CheckGetLogClick() {
     try {
         r.LogRequest = -1;
         SetLogControlsEnabled(true);
-        HScrollLogDelay->setMinimum(HScrollDisplaySet->value());
-        LabelMinLogSample->setText(QString::number(HScrollDisplaySet->value()));
+        if (!description_.logDelayInMinutes) {
+            HScrollLogDelay->setMinimum(HScrollDisplaySet->value());
+            LabelMinLogSample->setText(QString::number(HScrollDisplaySet->value()));
+        }
         if (PrepareLog == 0) {
             Global::UpdateDblClickLabel(DeviceNo);
             return;
@@ -422,15 +437,17 @@ void OptionsDialogBase::SaveInformation() {
         }
         if (HScrollDisplaySet->value() != LoadedDelay) r.DisplaySettingTime = static_cast<int16_t>(HScrollDisplaySet->value());
         Global::RaiseDisplaySettingTime(Global::ComputeMinRefreshTime(DeviceNo), DeviceNo);
-        r.InstrSettingTime = static_cast<int16_t>(HScrollInstrSetRequest->value());
-        r.ReqInstrSetting = Flag(CheckInstrSettingRequest->checkState() == Qt::Checked);
+        if (description_.keypadAndSettingsRefresh) {
+            r.InstrSettingTime = static_cast<int16_t>(HScrollInstrSetRequest->value());
+            r.ReqInstrSetting = Flag(CheckInstrSettingRequest->checkState() == Qt::Checked);
+            r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
+        }
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
             if (const auto flag = description_.columns[i].shown)
                 r.*flag = Flag(CheckSheetParameter[i]->checkState() == Qt::Checked);
         r.RemarksShow = 0;
-        r.LogTime = static_cast<int16_t>(HScrollLogDelay->value());
+        r.LogTime = static_cast<int16_t>(HScrollLogDelay->value() * (description_.logDelayInMinutes ? 60 : 1));
         r.LogRequest = Flag(CheckGetLog->checkState() == Qt::Checked);
-        r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
         std::string digits;
         for (QChar c : TextLogSamples->text())
             if (c.isDigit()) digits += static_cast<char>(c.unicode());

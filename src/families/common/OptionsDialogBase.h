@@ -40,6 +40,11 @@ struct OptionsDescription {
     std::vector<Reading> readings;
     std::vector<Column> columns;
     int helpContext;
+    // The sample delay in minutes, 3..120 (the record's LogTime holds seconds),
+    // rather than in seconds from the display period up to 180.
+    bool logDelayInMinutes = false;
+    // The keypad and the settings-refresh frames are offered.
+    bool keypadAndSettingsRefresh = true;
 };
 
 class OptionsDialogBase : public QDialog {
@@ -64,6 +69,7 @@ public:
     bool TextLogSamplesLostFocus();
 
     int16_t LoadedDelay = 0;
+    static constexpr int MinLogMinutes = 3, MaxLogMinutes = 120;
     bool InteractiveReady() const { return AskKeypad != 0; }
 
     QTabWidget* SSTabOptions = nullptr;

@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "families/common/ValueTexts.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"
 
@@ -320,15 +321,6 @@ int KeyCodeOfButton(int button) {
 
 // ---------------------------------------------------------------- answers
 
-std::string DateText(const Platform::LocalDateTime& t) {
-    return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
-}
-
-std::string TimeText(const Platform::LocalDateTime& t) {
-    const std::string sep = LocaleTimeSep.empty() ? ":" : LocaleTimeSep;
-    return Two(t.hour) + sep + Two(t.minute) + sep + Two(t.second);
-}
-
 bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items) {
     if (paramIndex > MaxCommandEntry) return false;
     try {
@@ -350,8 +342,8 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
                 const Platform::LocalDateTime now = Platform::Now();
                 CommandEntry& d = Entry(device, 182);
                 CommandEntry& t = Entry(device, 183);
-                d.Value = Variant(DateText(now));
-                t.Value = Variant(TimeText(now));
+                d.Value = Variant(ValueTexts::DateText(now));
+                t.Value = Variant(ValueTexts::TimeText(now));
                 d.Valid = -1;
                 t.Valid = -1;
                 e.ErrorFlag = 0;
@@ -427,28 +419,13 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-std::string FormatFixed(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;  // halves away from zero
-    if (rounded == 0) rounded = 0;                          // no "-0.00"
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
-    std::string s = b;
-    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
-    if (sep != ".") {
-        const auto dot = s.find('.');
-        if (dot != std::string::npos) s.replace(dot, 1, sep);
-    }
-    return s;
-}
-
 namespace {
 DisplayField Field(const CommandEntry& e, int decimals, const char* refused, const char* none) {
     DisplayField f;
     f.visible = e.Requested != 0;
     if (!f.visible) return f;
     if (e.Valid != 0)
-        f.text = FormatFixed(e.Value.ToDouble(), decimals);
+        f.text = ValueTexts::FormatFixed(e.Value.ToDouble(), decimals);
     else
         f.text = e.ErrorFlag != 0 ? refused : none;
     return f;
@@ -465,7 +442,7 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     d.temperature = Field(t, 1, ">>>", "---");
     if (d.temperature.visible && t.Valid != 0) {
         if (tempUnit == 1) {
-            d.temperature.text = FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
+            d.temperature.text = ValueTexts::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
             d.temperature.unit = "\u00B0F";
         } else {
             d.temperature.unit = "\u00B0C";
@@ -538,7 +515,7 @@ LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
         if (e.Requested == 0 || e.ErrorFlag != 0 || e.Valid == 0) return " -- ";
         double v = e.Value.ToNumber().value();  // a value that is not a number ends the sample
         if (fahrenheit) v = Global::CelsiusToFahrenheit(v);
-        return FormatFixed(v, decimals);
+        return ValueTexts::FormatFixed(v, decimals);
     };
     row[2] = reading(1, 2, false);
     row[3] = reading(2, 1, false);
@@ -548,7 +525,7 @@ LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
         const int item = settings[k];
         if (item >= AbsentItem) continue;
         const CommandEntry& e = Entry(device, item);
-        row[5 + k] = e.Valid != 0 ? FormatFixed(e.Value.ToNumber().value(), 2) : " -- ";
+        row[5 + k] = e.Valid != 0 ? ValueTexts::FormatFixed(e.Value.ToNumber().value(), 2) : " -- ";
     }
     return row;
 }

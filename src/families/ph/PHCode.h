@@ -98,14 +98,7 @@ int KeyCodeOfButton(int button);
 // the .cpp for the rules of each entry.
 bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items);
 
-// The PC's date and time of day as entries 182 and 183 hold them.
-std::string DateText(const Platform::LocalDateTime& t);
-std::string TimeText(const Platform::LocalDateTime& t);
-
 // ---------------------------------------------------------------- display
-
-// value with exactly `decimals` decimals, the regional decimal mark, no grouping.
-std::string FormatFixed(double value, int decimals);
 
 struct DisplayField {
     bool visible = true;

@@ -1,6 +1,10 @@
 #include "families/qma/QMAFamily.h"
 
 #include "engine/EngineState.h"
+#include "families/common/DeviceWindowBase.h"
+#include "families/qma/DevQMA.h"
+#include "families/qma/MeasInfoQMAForm.h"
+#include "families/qma/OptionQMAForm.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAMeasInfo.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
@@ -8,6 +12,7 @@
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace QMAFamily {
@@ -27,6 +32,7 @@ public:
             QMA2XX::HandleLogAnswer(device, code, data);
     }
     void AnalyzerLogPageInvalid(int16_t device, int code) override { QMA2XX::HandleLogPageInvalid(device, code); }
+    void AnalyzerInfoRefused(int16_t device, int code) override { QMA2XX::RefuseMeasInfoAnswer(device, code); }
     bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
     // A lost connection or a log window whose analyzer stopped answering ends
     // the download.
@@ -34,6 +40,8 @@ public:
         if (!IsAnalyzer(device)) return;
         QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Idle;
         QMA2XX::CancelPendingReads(device);
+        // The measurement information waits no longer for reads that were dropped.
+        QMA2XX::EndMeasInfoWithoutAnswer(device);
     }
     bool SupportedFirmware(int16_t device) override { return QMA2XX::IsSupportedFirmware(device); }
 };
@@ -79,8 +87,15 @@ void Register() {
             return true;
         return std::nullopt;
     };
-    f.Sizes.FullHeight = 3460;
-    f.Sizes.FullLogHeight = 6250;
+    f.MakeDeviceWindow = [] { return new DevQMA; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionQMAForm>;
+    f.Openers[Registry::Opener::SpecialOptions] = [](int16_t device, const std::string&) {
+        MeasInfoQMAForm dialog(device);
+        dialog.exec();
+    };
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.HelpContext = 5;
+    f.Sizes = {4500, 3100, 9500, 3460, 6150};
     f.KeepsSubType = true;
     f.NameWithSubType = true;
     f.ShowsTemperatureUnit = true;
@@ -88,6 +103,12 @@ void Register() {
     f.Engine = std::make_shared<AnalyzerEngine>();
     f.ShowLogColumns = [](int16_t device) { Global::ShowQMALogColumns(device); };
     Registry::RegisterFamily(std::move(f));
+
+    // The device windows' lamps grey out while the analyzer's log is read.
+    auto others = Registry::Services().LogTransferActive;
+    Registry::Services().LogTransferActive = [others] {
+        return QMA2XX::Current().QMALogDownload.State == QMA2XX::QMALogDownloadState::Reading || (others && others());
+    };
 }
 
 }  // namespace QMAFamily

@@ -26,10 +26,14 @@ TEST_F(MeasInfoTest, EachGroupAsksItsReadsAndTheLastOneEndsTheWait) {
         MeasInfoPending = 0;
         InitMeasInfoRequests(Dev);
         RequestMeasInfo(Dev);
-        EXPECT_EQ(MeasInfoPending, -1);
         const auto& q = DeviceLinks[Dev].HighQueue();
         ASSERT_EQ(q.size(), c.reads);
-        if (c.reads == 0) continue;
+        if (c.reads == 0) {
+            EXPECT_EQ(MeasInfoPending, 0) << "no read would ever end the wait";
+            EXPECT_EQ(Current().MeasInfoOutcome, MeasInfoEnd::NotAnalyzer);
+            continue;
+        }
+        EXPECT_EQ(MeasInfoPending, -1);
         EXPECT_EQ(q[0].Text, ":050316000002E0\r\n");
         EXPECT_EQ(q[0].Code, 400);
         EXPECT_EQ(q[0].AnswerLen, 30);
@@ -40,7 +44,35 @@ TEST_F(MeasInfoTest, EachGroupAsksItsReadsAndTheLastOneEndsTheWait) {
         }
         StoreMeasInfoAnswer(Dev, c.last, "150C1F173B150C1F173B");
         EXPECT_EQ(MeasInfoPending, 0);
+        EXPECT_EQ(Current().MeasInfoOutcome, MeasInfoEnd::Answered);
     }
+}
+
+TEST_F(MeasInfoTest, ARefusedLastReadOrALostAnalyzerEndsTheWait) {
+    Analyzer("QMA27");
+    struct Case { int refused; bool lost; MeasInfoEnd outcome; };
+    for (const Case& c : {Case{400, false, MeasInfoEnd::Answered}, Case{405, false, MeasInfoEnd::Refused},
+                          Case{0, true, MeasInfoEnd::NoAnswer}}) {
+        SCOPED_TRACE(c.refused);
+        InitMeasInfoRequests(Dev);
+        RequestMeasInfo(Dev);
+        for (int code = 400; code <= 405 && !c.lost; ++code) {
+            if (code == c.refused)
+                RefuseMeasInfoAnswer(Dev, code);
+            else
+                StoreMeasInfoAnswer(Dev, code, "01F40000");
+            if (code < 405) EXPECT_EQ(MeasInfoPending, -1) << code;
+        }
+        EndMeasInfoWithoutAnswer(Dev + 1);
+        if (c.lost) EXPECT_EQ(MeasInfoPending, -1) << "another device's loss changes nothing";
+        EndMeasInfoWithoutAnswer(Dev);
+        EXPECT_EQ(MeasInfoPending, 0);
+        EXPECT_EQ(Current().MeasInfoOutcome, c.outcome);
+    }
+    // An exchange that has ended stays as it ended.
+    MeasInfoPending = -1;
+    EndMeasInfoWithoutAnswer(Dev);
+    EXPECT_EQ(MeasInfoPending, -1);
 }
 
 TEST_F(MeasInfoTest, AnswersDecodeIntoValuesAndDateSerialStamps) {

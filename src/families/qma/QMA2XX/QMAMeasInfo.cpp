@@ -33,8 +33,10 @@ int ReadsOf(const std::string& deviceType) {
 
 }  // namespace
 
-void InitMeasInfoRequests(int) {
+void InitMeasInfoRequests(int device) {
     State& s = Current();
+    s.MeasInfoOutcome = MeasInfoEnd::Waiting;
+    s.MeasInfoDevice = static_cast<int16_t>(device);
     for (int k = 1; k <= 8; ++k) {
         QMAMeasInfoRequest& r = s.QMAMeasInfoRequests[static_cast<size_t>(k)];
         r.Register = kReads[k].reg;
@@ -48,8 +50,14 @@ void InitMeasInfoRequests(int) {
 void RequestMeasInfo(int device) {
     if (device < 1 || device > MaxDevices) return;
     const int n = ReadsOf(Devices[device].DeviceType);
-    MeasInfoPending = -1;
     State& s = Current();
+    if (n == 0) {
+        // Nothing would ever end the wait.
+        MeasInfoPending = 0;
+        s.MeasInfoOutcome = MeasInfoEnd::NotAnalyzer;
+        return;
+    }
+    MeasInfoPending = -1;
     for (int k = 1; k <= n; ++k) {
         const QMAMeasInfoRequest& r = s.QMAMeasInfoRequests[static_cast<size_t>(k)];
         const std::string body = Float::ByteToHex(Devices[device].Address) + "03" + r.Register + r.Count;
@@ -92,7 +100,28 @@ void StoreMeasInfoAnswer(int device, int code, const std::string& data) {
     QMAMeasInfoRequest& r = Current().QMAMeasInfoRequests[static_cast<size_t>(code - 399)];
     r.AnswerText = data;
     r.Received = true;
-    if (code == 399 + ReadsOf(Devices[device].DeviceType)) MeasInfoPending = 0;
+    if (code == 399 + ReadsOf(Devices[device].DeviceType)) {
+        MeasInfoPending = 0;
+        if (Current().MeasInfoOutcome == MeasInfoEnd::Waiting) Current().MeasInfoOutcome = MeasInfoEnd::Answered;
+    }
+}
+
+void RefuseMeasInfoAnswer(int device, int code) {
+    if (code < 400 || code > 407 || device < 1 || device > MaxDevices) return;
+    State& s = Current();
+    s.QMAMeasInfoRequests[static_cast<size_t>(code - 399)].Received = false;
+    if (code == 399 + ReadsOf(Devices[device].DeviceType) && s.MeasInfoOutcome == MeasInfoEnd::Waiting &&
+        s.MeasInfoDevice == device) {
+        MeasInfoPending = 0;
+        s.MeasInfoOutcome = MeasInfoEnd::Refused;
+    }
+}
+
+void EndMeasInfoWithoutAnswer(int device) {
+    State& s = Current();
+    if (s.MeasInfoOutcome != MeasInfoEnd::Waiting || s.MeasInfoDevice != device || MeasInfoPending == 0) return;
+    MeasInfoPending = 0;
+    s.MeasInfoOutcome = MeasInfoEnd::NoAnswer;
 }
 
 }  // namespace QMA2XX

@@ -8,14 +8,25 @@
 
 namespace QMA2XX {
 
-// Slots 1..8 set to the fixed reads, not received; records 1..4 reset.
+// Slots 1..8 set to the fixed reads, not received; records 1..4 reset; the
+// exchange of this device waiting.
 void InitMeasInfoRequests(int device);
-// Sets MeasInfoPending and queues the group's reads at high priority.
+// Sets MeasInfoPending and queues the group's reads at high priority; for a
+// type code of no analyzer group nothing is read and the exchange ends at once
+// (MeasInfoPending clear, outcome NotAnalyzer).
 void RequestMeasInfo(int device);
 // Decodes every received answer of the right length into its record.
 void DecodeMeasInfo(int device);
 // The engine's part (codes 400..407): the answer's data into its slot, and
 // MeasInfoPending cleared at the group's last code.
 void StoreMeasInfoAnswer(int device, int code, const std::string& data);
+// A read refused by the analyzer (a Modbus exception): its slot stays empty;
+// at the group's last code the exchange ends (MeasInfoPending clear, outcome
+// Refused), as the reads before it have come back by then.
+void RefuseMeasInfoAnswer(int device, int code);
+// The analyzer stopped answering: the engine dropped the reads still queued,
+// so a waiting exchange of the device ends (MeasInfoPending clear, outcome
+// NoAnswer).
+void EndMeasInfoWithoutAnswer(int device);
 
 }  // namespace QMA2XX

@@ -99,6 +99,11 @@ struct QMAMeasInfoRequest {
     bool Received = false;
 };
 
+// How the last measurement-information exchange ended: still waiting, every
+// read of the group answered, the group's last read refused, the analyzer lost
+// while reads were out, or no reads at all (a type code of no analyzer group).
+enum class MeasInfoEnd { Waiting, Answered, Refused, NoAnswer, NotAnalyzer };
+
 struct QMAMeasInfoRecord {
     double Value1 = 0;
     int32_t Date1 = DateSerial(2000, 1, 1);
@@ -118,6 +123,8 @@ struct State {
     std::vector<QMALogReading> QMALogReadings;                // 1..10000
     std::array<QMAMeasInfoRequest, 9> QMAMeasInfoRequests;    // 1..8
     std::array<QMAMeasInfoRecord, 5> QMAMeasInfo;             // 1..4
+    MeasInfoEnd MeasInfoOutcome = MeasInfoEnd::Waiting;
+    int16_t MeasInfoDevice = 0;                                // the device of the exchange
     // Shared with the log windows: lots were cut from the last image; the
     // operator's day selection enables View Records.
     bool LogLotsFound = false;
