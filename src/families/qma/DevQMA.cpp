@@ -84,7 +84,7 @@ DevQMA::DevQMA(QWidget* parent) : DeviceWindowBase("QMA", Panel(), Keypad(), par
     LabelFullLog->setParent(this);
     LabelFullLog->move(Px(4440), Px(240));
     CmdClose->setGeometry(Px(6360), Px(2400), Px(1575), Px(375));
-    DblClickLabel->move(0, Px(2400));
+    DblClickLabel->setGeometry(0, Px(2400), Px(6240), Px(195));
     TypeLabel->move(Px(120), Px(2745));
     ModelLabel->move(Px(1560), Px(2745));
     LogGrid().Widget()->setGeometry(Px(135), Px(3100), Px(8775), Px(2295));

@@ -140,7 +140,8 @@ std::string MeasInfoQMAForm::OutcomeText() const {
 void MeasInfoQMAForm::SetStatus(const std::string& caption, int foreColour) {
     linkCaption_ = caption;
     const std::string outcome = OutcomeText();
-    if (caption == " " && !outcome.empty()) {
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
+    if (!outcome.empty() && r.Connected != 0 && r.Answering != 0) {
         StatusBarSSPanel->setStyleSheet("color: " + Colour(StatusColour::Red) + ";");
         StatusBarSSPanel->setText(QString::fromStdString("   " + outcome));
         return;

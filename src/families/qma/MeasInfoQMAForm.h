@@ -30,8 +30,8 @@ public:
 
     // SpecialWindow: once the exchange has ended, the text is built (once).
     void LoadInformation() override;
-    // The engine's link state; while the link is well, the end of a failed
-    // exchange is told instead.
+    // The engine's link state; while the analyzer answers, the end of a
+    // failed exchange is told instead.
     void SetStatus(const std::string& caption, int foreColour = -1) override;
     QWidget* Widget() override { return this; }
 

@@ -1,6 +1,7 @@
 #include "families/qma/OptionQMAForm.h"
 
 #include <QCheckBox>
+#include <QTabWidget>
 
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
@@ -37,6 +38,7 @@ const OptionsDescription& Description() {
 OptionQMAForm::OptionQMAForm(int16_t deviceNo, const std::string& deviceType, QWidget* parent)
     : OptionsDialogBase(deviceNo, deviceType, Description(), parent) {
     Load();
+    SSTabOptions->setCurrentIndex(1);  // the log sheet's tab first
 }
 
 void OptionQMAForm::InitModelSettings() {

@@ -1,7 +1,8 @@
 #pragma once
-// Until the analyzer's own device window exists: a plain window that sets the
+// For the analyzer code's own tests on the wire: a plain window that sets the
 // analyzer up and forwards every answer to the analyzer code's check, and
-// shows the halogen, pH and temperature readings in three labels.
+// shows the halogen, pH and temperature readings in three labels (the device
+// window DevQMA has tests of its own).
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QWidget>

@@ -1,0 +1,354 @@
+// The analyzers' windows worked from the main window's network tree, as the
+// operator does it: the program's own wiring, two simulated analyzers on a
+// pseudo-terminal (a bromine QMA 26 and a chlorine QMA 28), each connected by
+// a double click on its row. Their windows follow the analyzers' readings,
+// lamps and messages; Auto Log from the options dialog writes the workbook;
+// Special Options shows the measurement information; closing asks first.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <memory>
+
+#include "EngineReset.h"
+#include "SimWire.h"
+#include "app/AppWiring.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/NetForm.h"
+#include "app/WindowArrange.h"
+#include "engine/EngineState.h"
+#include "families/qma/DevQMA.h"
+#include "families/qma/MeasInfoQMAForm.h"
+#include "families/qma/OptionQMAForm.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogLinks.h"
+#include "platform/Database.h"
+#include "platform/Grid.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Workbook.h"
+#include "registry/LocationTable.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+#include "sim/QMAAnalyzer.h"
+
+namespace {
+
+using kvsim::QMAAnalyzer;
+
+constexpr int Bromine = 1, Chlorine = 2;  // device slots
+
+std::string Shown(QLabel* l) { return l->text().toStdString(); }
+
+std::string ScreenshotFolder() {
+    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    QDir().mkpath(QString::fromStdString(path));
+    return path;
+}
+
+class AnalyzerWindows : public ::testing::Test {
+protected:
+    AnalyzerWindows() : wire(TestSupport::ResetForDeviceWindows, true) {}
+
+    void TearDown() override {
+        AppClosing = -1;
+        for (int d : {Bromine, Chlorine})
+            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        NetForm::GraphOpener = nullptr;
+        LogLinks::Current().AskLogFileName = nullptr;
+        LogLinks::Current().ConnectingAll = nullptr;
+        LanguageFile = savedLanguageFile;
+        LanguageSection = savedLanguageSection;
+        Global::LoadLanguageTexts();
+    }
+
+    // The two analyzers on the line, the location "Plant" holding them in
+    // slots 1 and 2 (protocol not known yet), the program's wiring, the main
+    // window and its tree.
+    void StartPlant() {
+        auto made26 = std::make_unique<QMAAnalyzer>(7, "QMA26", 1, "1.3a");
+        auto made28 = std::make_unique<QMAAnalyzer>(8, "QMA28", 0, "1.2e");
+        qma26 = made26.get();
+        qma28 = made28.get();
+        for (QMAAnalyzer* a : {qma26, qma28}) a->password = 4321;
+        wire.sim.bus().Add(std::move(made26));
+        wire.sim.bus().Add(std::move(made28));
+        {
+            auto db = Registry::OpenNetworkDatabase();
+            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                        "VALUES (1, 'Plant', 'Pool', '', 100, '')");
+            const char* insert =
+                "INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
+                "VALUES ('Plant', -1, -1, ?, ?, '01', ?, 2, 0, 5, 2000, 4321)";
+            db->Execute(insert, {Platform::DbValue(0), Platform::DbValue(std::string("QMA26")), Platform::DbValue(7)});
+            db->Execute(insert, {Platform::DbValue(1), Platform::DbValue(std::string("QMA28")), Platform::DbValue(8)});
+            for (int id = 2; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+        }
+        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+        AppWiring::ConnectSubsystems();
+        Global::LoadLocationsFromDB();
+        frame = std::make_unique<MDIDevFrame>();
+        frame->show();
+        net = Menu::LoadNetworkWindow(*frame);
+        ASSERT_NE(net, nullptr);
+        net->OutlineDevicesTree_Click(0);
+    }
+
+    // The tree row of the device's node of that kind; -1 when none.
+    int RowOf(TreeNodeKind kind, int device) {
+        OutlineTree& tree = *net->OutlineDevicesTree;
+        for (int r = 0; r < tree.ListCount(); ++r)
+            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
+                Global::NetTreeQuery(DeviceOfRow, r) == device)
+                return r;
+        return -1;
+    }
+    void DoubleClick(TreeNodeKind kind, int device) {
+        const int row = RowOf(kind, device);
+        ASSERT_GE(row, 0);
+        net->OutlineDevicesTree->SetListIndex(row);
+        net->OutlineDevicesTree_DblClick(row);
+    }
+    // Connected from the tree, identified and showing its first readings.
+    DevQMA* Connect(int device) {
+        DoubleClick(TreeNodeKind::Device, device);
+        EXPECT_TRUE(wire.RunUntil([&] { return Devices[device].IdentState == 1 && Window(device); }, 15));
+        DevQMA* w = Window(device);
+        if (w) EXPECT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[1]) != "----"; }, 15));
+        return w;
+    }
+    DevQMA* Window(int device) { return dynamic_cast<DevQMA*>(Devices[device].DeviceWindow.get()); }
+
+    TestSupport::SimWire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+    NetForm* net = nullptr;
+    QMAAnalyzer* qma26 = nullptr;
+    QMAAnalyzer* qma28 = nullptr;
+    const std::string savedLanguageFile = LanguageFile;
+    const std::string savedLanguageSection = LanguageSection;
+};
+
+TEST_F(AnalyzerWindows, TwoAnalyzersFollowTheirReadingsAndLampsAndCloseOnYes) {
+    StartPlant();
+    DevQMA* bromine = Connect(Bromine);
+    DevQMA* chlorine = Connect(Chlorine);
+    ASSERT_TRUE(bromine && chlorine);
+    EXPECT_EQ(Devices[Bromine].DevSubType, "1") << "the model field QMA261 names a bromine analyzer";
+    EXPECT_EQ(Devices[Chlorine].DevSubType, "0");
+    EXPECT_EQ(bromine->IndexLoad, 1);
+    EXPECT_EQ(chlorine->IndexLoad, 2);
+    EXPECT_NE(bromine->Caption().find(" QMA 261"), std::string::npos) << bromine->Caption();
+    EXPECT_EQ(Shown(bromine->TypeLabel), LanguageTexts(290) + " " + Global::GetModelName("QMA26") + "1");
+
+    // The readings, each in its group's format; the dosing lamps from the status byte.
+    qma26->SetReadings(4.25, 0, 0, 0);
+    qma28->SetReadings(1.25, 7.34, 26.5, 412);
+    qma28->SetStatusByte(0x40);
+    qma26->SetStatusByte(0x10);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(bromine->LabelsArray[1]) == "4.3" || Shown(bromine->LabelsArray[1]) == "4.2"; }, 20))
+        << Shown(bromine->LabelsArray[1]);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(chlorine->LabelsArray[9]) == "412"; }, 20));
+    EXPECT_EQ(Shown(chlorine->LabelsArray[1]), "1.25");
+    EXPECT_EQ(Shown(chlorine->LabelsArray[8]), "7.34");
+    EXPECT_EQ(Shown(chlorine->LabelsArray[7]), "26.5");
+    EXPECT_TRUE(bromine->LabelsArray[8]->isHidden()) << "a QMA 26 shows no pH";
+    ASSERT_TRUE(wire.RunUntil([&] { return chlorine->Lamps().dosing == QMADisplay::Colour::LampGreen; }, 20));
+    EXPECT_EQ(chlorine->Lamps().dosingAB, QMADisplay::Colour::Off);
+    EXPECT_EQ(bromine->Lamps().dosingAB, QMADisplay::Colour::LampGreen);
+    EXPECT_EQ(Shown(chlorine->LabelsArray[4]), LanguageTexts(4823)) << "measuring";
+
+    // Both views of both windows, for the record of this run.
+    const std::string dir = ScreenshotFolder();
+    for (auto [w, name] : {std::pair{bromine, "qma26-bromine"}, std::pair{chlorine, "qma28-chlorine"}}) {
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + name + "-compact.png")));
+        w->SyncronizeNetworkIndex();  // the press that starts a double click selects the window's row
+        w->ChangeFormSize();
+        EXPECT_EQ(w->Width(), 9500);
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + name + "-full.png")));
+        w->ChangeFormSize();
+    }
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    // Closing an answering analyzer asks; No keeps it, Yes disconnects it.
+    wire.boxes.Answer(Platform::IdNo);
+    bromine->CmdClose->click();
+    ASSERT_EQ(wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(wire.boxes.shown[0].prompt, LanguageTexts(279) + " 1 " + LanguageTexts(301));
+    EXPECT_EQ(Devices[Bromine].Connected, -1);
+    wire.boxes.Answer(Platform::IdYes);
+    bromine->CmdClose->click();
+    QApplication::processEvents();
+    EXPECT_EQ(Devices[Bromine].DeviceWindowOpen, 0);
+    EXPECT_EQ(Devices[Bromine].Connected, 0);
+    EXPECT_EQ(Devices[Chlorine].Connected, -1) << "the other analyzer stays";
+}
+
+TEST_F(AnalyzerWindows, ErrorsAndAlarmsArePagedAndModeZeroKeepsTheErrorLampSteady) {
+    StartPlant();
+    DevQMA* w = Connect(Chlorine);
+    ASSERT_NE(w, nullptr);
+    qma28->SetErrorWord(0x0001);
+    qma28->SetAlarmWord(0x0002);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->Messages().lastMessageIndex == 2; }, 20));
+    EXPECT_EQ(Shown(w->LabelsArray[3]), LanguageTexts(4775));
+    EXPECT_TRUE(w->LabelsArray[5]->isHidden());
+    EXPECT_FALSE(w->LabelsArray[6]->isHidden());
+    w->SSCmdKeypad[6]->click();
+    EXPECT_EQ(Shown(w->LabelsArray[3]), LanguageTexts(5023)) << "chlorine too low";
+    EXPECT_FALSE(w->LabelsArray[5]->isHidden());
+    EXPECT_TRUE(w->LabelsArray[6]->isHidden());
+    w->SSCmdKeypad[4]->click();
+    EXPECT_EQ(Shown(w->LabelsArray[3]), LanguageTexts(4775));
+
+    // Controller mode 0, set at the analyzer's keypad (which marks its
+    // settings changed): the error lamp stays lit, second after second.
+    qma28->SetControllerMode(0);
+    qma28->SetSettingsChanged(true);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->Lamps().sysErr == QMADisplay::Colour::Red &&
+                                           Shown(w->LabelsArray[0]) == LanguageTexts(4836); }, 20));
+    for (int s = 0; s < 4; ++s) {
+        wire.RunSeconds(1);
+        EXPECT_EQ(w->Lamps().sysErr, QMADisplay::Colour::Red) << "second " << s;
+        EXPECT_EQ(w->Lamps().panel, QMADisplay::Colour::Black);
+    }
+    // Mode 1: the lamps blink.
+    qma28->SetControllerMode(1);
+    qma28->SetSettingsChanged(true);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->Lamps().panel == QMADisplay::Colour::Red; }, 20));
+
+    qma28->SetErrorWord(0);
+    qma28->SetAlarmWord(0);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->Messages().lastMessageIndex == 0; }, 20));
+    for (int l : {3, 5, 6}) EXPECT_TRUE(w->LabelsArray[l]->isHidden()) << l;
+}
+
+TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
+    StartPlant();
+    DevQMA* w = Connect(Chlorine);
+    ASSERT_NE(w, nullptr);
+    const std::string book = wire.folder.File("Pool analyzer.xlsx");
+    dialogs.saveAnswers.push_back(book);
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = dynamic_cast<OptionQMAForm*>(QApplication::activeModalWidget());
+        if (!dlg) return;
+        shown = true;
+        dlg->grab();  // painted: the Auto Log box now chooses the workbook
+        dlg->CheckGetLog->setChecked(true);
+        dlg->TextLogSamples->setText("2");
+        dlg->HScrollLogDelay->setValue(3);
+        const std::string dir = ScreenshotFolder();
+        dlg->SSTabOptions->setCurrentIndex(0);
+        dlg->grab().save(QString::fromStdString(dir + "qma28-options-display.png"));
+        dlg->SSTabOptions->setCurrentIndex(1);
+        dlg->grab().save(QString::fromStdString(dir + "qma28-options-log.png"));
+        dlg->CmdProgSet[0]->click();
+    });
+    DoubleClick(TreeNodeKind::Options, Chlorine);
+    ASSERT_TRUE(shown) << "no options dialog";
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+    ASSERT_EQ(Devices[Chlorine].LogRequest, -1);
+    EXPECT_EQ(DeviceLogFiles[Chlorine].FileName, book);
+    EXPECT_EQ(DeviceLogFiles[Chlorine].SheetName, "QMA280$");
+    EXPECT_EQ(Devices[Chlorine].LogTime, 180);
+    EXPECT_EQ(Devices[Chlorine].MaxSamples, 2);
+    EXPECT_EQ(w->Height(), 6150);
+
+    qma28->SetReadings(1.5, 7.1, 24.5, 300);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 2; }, 420)) << "two samples";
+    EXPECT_TRUE(w->LabelFullLog->isHidden());
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LabelFullLog->isVisible(); }, 200)) << "the log is full";
+    EXPECT_EQ(w->LogGrid().Rows(), 4);
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+    const std::string dir = ScreenshotFolder();
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(dir + "qma28-chlorine-full-log.png")));
+
+    // The sheet read back from the workbook holds the grid's rows.
+    Platform::WorkbookBinding b;
+    b.DatabaseName = book;
+    b.RecordSource = "QMA280$";
+    b.Refresh();
+    const std::vector<int> cells{0, 1, 2, -1, -1, 3, 4, 5, 6, 7};
+    int row = 2;
+    for (b.MoveFirst(); !b.Eof(); b.MoveNext(), ++row) {
+        for (size_t k = 0; k < cells.size(); ++k) {
+            const std::string grid = w->LogGrid().TextMatrix(row, static_cast<int>(k));
+            EXPECT_EQ(grid, cells[k] < 0 ? "" : b.Field(static_cast<size_t>(cells[k])).ToText()) << row << " " << k;
+        }
+        EXPECT_EQ(b.Field(2).ToText(), "1.50");
+        EXPECT_EQ(b.Field(6).ToText(), "300");
+    }
+    b.Close();
+    EXPECT_EQ(row, 4);
+
+    // A restart: what OK stored comes back from Network.mdb.
+    AppClosing = -1;
+    w->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
+    Core::ResetDeviceTable();
+    Global::LoadNetworkFromDB("Plant");
+    EXPECT_EQ(Devices[Chlorine].LogRequest, -1);
+    EXPECT_EQ(Devices[Chlorine].LogTime, 180);
+    EXPECT_EQ(Devices[Chlorine].MaxSamples, 2);
+}
+
+TEST_F(AnalyzerWindows, SpecialOptionsShowsTheGroupsBlocksAndARefusedLastReadEndsTheWait) {
+    StartPlant();
+    ASSERT_NE(Connect(Chlorine), nullptr);
+    struct Run { std::string text, status; bool shown = false; };
+    const auto open = [&](Run& run, bool screenshot) {
+        QTimer::singleShot(0, [&run, screenshot, this] {
+            auto* dlg = dynamic_cast<MeasInfoQMAForm*>(QApplication::activeModalWidget());
+            if (!dlg) return;
+            run.shown = true;
+            wire.RunUntil([&] { return !dlg->MeasureTextBox->toPlainText().isEmpty(); }, 20);
+            wire.RunUntil([&] { return dlg->StatusBarSSPanel->text().trimmed() != QString::fromStdString(LanguageTexts(4172)); }, 10);
+            run.text = dlg->MeasureTextBox->toPlainText().toStdString();
+            run.status = dlg->StatusBarSSPanel->text().toStdString();
+            if (screenshot) dlg->grab().save(QString::fromStdString(ScreenshotFolder() + "qma28-measurement-information.png"));
+            dlg->SpecialCmd[3]->click();
+        });
+        net->OutlineDevicesTree->SetListIndex(RowOf(TreeNodeKind::Device, Chlorine));
+        frame->MenuItem("smnuSpecialOptions")->trigger();
+    };
+    Run all;
+    open(all, true);
+    ASSERT_TRUE(all.shown) << "no measurement-information window";
+    for (int heading : {4970, 4961, 4964, 4963}) EXPECT_NE(all.text.find(LanguageTexts(heading)), std::string::npos) << heading;
+    EXPECT_NE(all.text.find("1.50 mg/L"), std::string::npos) << all.text;
+    EXPECT_NE(all.text.find("640 mV"), std::string::npos) << all.text;
+    EXPECT_EQ(Devices[Chlorine].SpecialWindowOpen, 0);
+
+    // The mV stamps, the group's last read, refused.
+    qma28->RemoveRegister(0x014A);
+    Run refused;
+    open(refused, false);
+    ASSERT_TRUE(refused.shown);
+    EXPECT_EQ(refused.status, "   " + LanguageTexts(5006));
+    EXPECT_NE(refused.text.find(LanguageTexts(4964)), std::string::npos) << "the reads before it are shown";
+    EXPECT_EQ(refused.text.find(LanguageTexts(4963)), std::string::npos) << refused.text;
+}
+
+}  // namespace
