@@ -1,6 +1,7 @@
 // The analyzer's device window offscreen: its layout by group, views and
 // sizes, the display drawn from the command table, the message line of each
 // window, the keypad, the pop-up menu, closing, and its log rows.
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPointer>
@@ -8,7 +9,9 @@
 #include <QTableWidget>
 
 #include "WindowFixture.h"
+#include "families/qma/QMA2XX/QMAState.h"
 #include "families/qma/QMADisplay.h"
+#include "services/Help.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
@@ -145,6 +148,15 @@ TEST_F(QMAWindows, TheDisplayFollowsTheTableAndTheFirmware) {
     w->UpdateLedsStatus();
     EXPECT_EQ(w->Lamps().alarm, QMADisplay::Colour::Red);
     EXPECT_EQ(w->Lamps().sysErr, QMADisplay::Colour::Off);
+
+    // While an analyzer's log memory is read, every window's panel greys out.
+    QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Reading;
+    EXPECT_EQ(Global::IsLogTransferActive(), -1);
+    w->UpdateLedsStatus();
+    EXPECT_EQ(w->Lamps().panel, QMADisplay::Colour::TransferGrey);
+    EXPECT_EQ(w->Lamps().alarm, QMADisplay::Colour::Off);
+    QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Idle;
+    EXPECT_EQ(Global::IsLogTransferActive(), 0);
 }
 
 TEST_F(QMAWindows, TwoAnalyzersNameTheirOwnAlarmsAndPageApart) {
@@ -192,6 +204,13 @@ TEST_F(QMAWindows, KeypadButtonThreeOpensTheSettingsEditor) {
     Registry::Services().OpenSettings = [&](int16_t d) { opened.push_back(d); };
     w->SSCmdKeypad[3]->click();
     EXPECT_EQ(opened, std::vector<int16_t>{4});
+    // F1: the window's help topic.
+    TestSupport::RecordingShell shell;
+    Global::SetHelpFilePath();
+    QKeyEvent f1(QEvent::KeyPress, Qt::Key_F1, Qt::NoModifier);
+    QApplication::sendEvent(w, &f1);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_NE(shell.opened[0].find("#topic5"), std::string::npos) << shell.opened[0];
     // The remote-keypad flag leaves the analyzer's keys as they are.
     Devices[4].EnableKeypad = 0;
     Global::UpdateKeypadFrame(4);
@@ -314,6 +333,16 @@ TEST_F(QMAWindows, LogRowsBySheetAndGridColumns) {
     EXPECT_FALSE(w->LabelFullLog->isHidden());
     EXPECT_EQ(SheetRows(5, 7).size(), 2u);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+
+    // A sample the workbook does not take is not shown, said once, and ends the logging.
+    Devices[5].MaxSamples = 10;
+    folder.Remove(DeviceLogFiles[5].FileName.substr(folder.Path().size()));
+    w->NewLogRecord();
+    EXPECT_EQ(w->LogGrid().Rows(), 4);
+    EXPECT_EQ(Devices[5].LogRequest, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723), 0), 0u);
+    EXPECT_EQ(boxes.shown[0].title, LanguageTexts(4724));
 }
 
 }  // namespace
