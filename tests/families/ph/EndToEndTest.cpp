@@ -149,6 +149,65 @@ TEST_P(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
     EXPECT_NE(CommandTable[2][w->MaxAlarmItem].ErrorFlag, 0);
 }
 
+// Two controllers on one bus, the first answering two seconds late (twice its
+// readings' time-out): no reading of either is ever shown or logged under
+// another quantity or for the other controller; once the first answers in time
+// again, its readings come through.
+TEST_P(PHEndToEnd, LateAnswersAreNeverShownOrLoggedAsAnotherReading) {
+    struct Readings { double pH, mV, temperature; };
+    const Readings slow{7.00, -450, 25.3}, quick{4.00, 180, 40.5};
+    kvsim::PHInstrument& late = wire.AddInstrument(7, "ZI640", "222");
+    kvsim::PHInstrument& onTime = wire.AddInstrument(8, "ZI640", "222");
+    for (auto [inst, r] : {std::pair{&late, slow}, std::pair{&onTime, quick}}) {
+        inst->pH = r.pH;
+        inst->mV = r.mV;
+        inst->temperature = r.temperature;
+    }
+    AddDevice(2, 7, "ZI640", "222");
+    AddDevice(3, 8, "ZI640", "222");
+    for (int d : {2, 3}) {
+        Devices[d].LogRequest = -1;
+        Devices[d].LogTime = 6;
+        Devices[d].DisplaySettingTime = 2;
+    }
+    DevPH* w2 = wire.Open(2);
+    DevPH* w3 = wire.Open(3);
+    ASSERT_NE(w2, nullptr);
+    ASSERT_NE(w3, nullptr);
+    late.fault = {kvsim::Fault::Late, -1, 2000};
+
+    // A shown or logged number must be the quantity's own; anything else is a
+    // mark that there is no value (">>>>", "----", " -- ").
+    auto own = [](const std::string& text, double expected, int decimals) {
+        bool ok = false;
+        const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
+        return !ok || QString::number(v, 'f', decimals) == QString::number(expected, 'f', decimals);
+    };
+    auto check = [&](DevPH* w, const Readings& r, const char* who) {
+        EXPECT_TRUE(own(Shown(w->LabelsArray[0]), r.pH, 2)) << who << " pH shows " << Shown(w->LabelsArray[0]);
+        EXPECT_TRUE(own(Shown(w->LabelsArray[2]), r.mV, 1)) << who << " mV shows " << Shown(w->LabelsArray[2]);
+        EXPECT_TRUE(own(Shown(w->LabelsArray[4]), r.temperature, 1))
+            << who << " temperature shows " << Shown(w->LabelsArray[4]);
+    };
+    for (int s = 0; s < 30; ++s) {
+        wire.RunSeconds(1);
+        check(w2, slow, "late controller");
+        check(w3, quick, "controller on time");
+    }
+    for (auto [d, r] : {std::pair{2, slow}, std::pair{3, quick}}) {
+        for (const auto& row : SheetRows(d)) {
+            EXPECT_TRUE(own(row[2], r.pH, 2)) << "device " << d << " logged pH " << row[2];
+            EXPECT_TRUE(own(row[3], r.mV, 1)) << "device " << d << " logged mV " << row[3];
+            EXPECT_TRUE(own(row[4], r.temperature, 1)) << "device " << d << " logged temperature " << row[4];
+        }
+    }
+    EXPECT_EQ(Shown(w3->LabelsArray[0]), "4.00") << "the controller on time is still read";
+
+    late.fault = {};
+    EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[0]) == "7.00"; }, 20));
+    EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[2]) == "-450.0"; }, 20));
+}
+
 INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTerminal, SimLine::LoopbackTcp),
                          [](const ::testing::TestParamInfo<SimLine>& info) {
                              return info.param == SimLine::PseudoTerminal ? "PseudoTerminal" : "LoopbackTcp";
