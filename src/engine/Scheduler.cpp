@@ -6,6 +6,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/Init.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
 
@@ -90,6 +91,19 @@ void Continue() {
     if (link.SendCommand() && fromLow) ++lowSentInTurn;
 }
 
+// The serial port's device went away: every command on the line ends as
+// unanswered, the line is free, and the operator is told; the next connect
+// opens the port again.
+void LineLost() {
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (SerialClass* link = DeviceLinks.Find(d)) link->LineGone();
+        // Nothing answers on a line that is gone: the windows show the lost connection.
+        Devices[d].Answering = 0;
+    }
+    Release();
+    Init::CommPortLost();
+}
+
 bool LineUsable() {
     if (!Comm::LinkReady()) return false;
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
@@ -102,6 +116,7 @@ void SerialManagerTimer() {
     Guard guard;
     try {
         Comm::PollEvents();
+        if (Comm::TakeLineLost()) LineLost();
         if (!LineUsable()) return;
         if (holder != 0) {
             SerialClass* link = DeviceLinks.Find(holder);
@@ -118,6 +133,7 @@ void LinkReadable() {
     Guard guard;
     try {
         Comm::PollEvents();
+        if (Comm::TakeLineLost()) LineLost();
         if (holder == 0 || !LineUsable()) return;
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();

@@ -240,6 +240,12 @@ bool SerialClass::Settle(int64_t now) {
     return true;
 }
 
+void SerialClass::LineGone() {
+    timedOut_ = false;
+    phase_ = Phase::Idle;
+    if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
+}
+
 SerialClass::Progress SerialClass::ReceiveResponse() {
     if (!current_ && phase_ != Phase::Settling) return Progress::Idle;
     if (!Comm::LinkReady() || ModemBusy()) return Progress::Waiting;

@@ -72,6 +72,9 @@ public:
     // After a time-out: sends again, or stores the no-answer record after the
     // device's MaxAttemptDevice sends.
     void IncAttemptNumber();
+    // The line went away: the command on it ends with the no-answer record and
+    // nothing settles any more.
+    void LineGone();
     // Reads what the line delivered into the answer being collected.
     void MSCommAppendAnswerString();
 

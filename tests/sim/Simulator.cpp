@@ -49,7 +49,8 @@ Simulator::~Simulator() {
 
 double Simulator::NowMs() { return static_cast<double>(Platform::TickMs()); }
 
-std::string Simulator::OpenPty() {
+std::string Simulator::OpenPty(const std::string& link) {
+    Vanish();
     char name[256] = {};
     if (openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr) != 0)
         throw std::runtime_error("no pseudo-terminal");
@@ -62,7 +63,20 @@ std::string Simulator::OpenPty() {
     fcntl(ptyMaster_, F_SETFD, FD_CLOEXEC);
     fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
     ptyPath_ = name;
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(ptyPath_.c_str(), link.c_str()) != 0) throw std::runtime_error("cannot link " + link);
+    }
     return ptyPath_;
+}
+
+void Simulator::Vanish() {
+    auto lock = Lock();
+    for (int* fd : {&ptyMaster_, &ptySlave_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    ptyOut_.clear();
 }
 
 int Simulator::ListenTcp(int port) {
