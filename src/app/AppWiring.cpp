@@ -7,8 +7,10 @@
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
+#include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -36,6 +38,9 @@ void ConnectSubsystems() {
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
+    QMAFamily::Register();
+
+    ModemWiring::Install();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

@@ -56,12 +56,9 @@ struct Links {
     std::function<void()> CloseTcpLink;
 };
 
-// The modem state of the line and the values the idle-minute timer keeps; the
-// link code owns their meaning, the main window gives them their first value.
+// Values of the cellular-unit and TCP links that the main window gives their
+// first value (the modem line's state is links/ModemLinkState.h).
 struct LinkState {
-    int ModemState = 101;          // 101 idle, 104 connected, ...
-    int IdleMinuteCount = 0;
-    bool CheckRequested = false;
     int CelvoxLastLocation = 255;
     bool TcpCloseExpected = false;
 };

@@ -5,6 +5,7 @@
 
 #include "app/EngineHooks.h"
 #include "app/GuardedTimer.h"
+#include "links/Modem.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 
@@ -74,12 +75,5 @@ ImgLib& ImgLib::Instance() {
 }
 
 void ImgLib::CheckModemTimer_Timer() {
-    auto& s = EngineHooks::linkState();
-    if (s.ModemState != 104) return;
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (Devices[d].Answering) return;  // a minute with an answering device does not count
-    if (++s.IdleMinuteCount >= 3) {
-        s.CheckRequested = true;
-        s.IdleMinuteCount = 0;
-    }
+    Modem::CountIdleMinute();
 }

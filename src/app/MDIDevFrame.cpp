@@ -30,6 +30,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
+#include "links/ModemLinkState.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -289,8 +290,8 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     AppState::ResetForStartUp();
     AppClosing = 0;
     auto& link = EngineHooks::linkState();
-    link.IdleMinuteCount = 0;
-    link.CheckRequested = false;
+    IdleMinuteCount = 0;
+    CheckRequested = false;
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);
@@ -315,7 +316,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(sv.LoadNetConfig);
     Menu::LoadGprsCallSetting();
     Run(links.LoadCallStatistics);
-    link.ModemState = 101;
+    ModemState = ModemStates::Idle;
     Run(links.LoadModemSettings);
     Run(links.ResetCallTiming);
     link.CelvoxLastLocation = 255;

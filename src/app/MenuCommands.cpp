@@ -11,6 +11,7 @@
 #include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
+#include "app/RemoteControlCommand.h"
 #include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -30,6 +31,9 @@
 #include "registry/NetworkTree.h"
 #include "app/AppHooks.h"
 #include "app/WindowArrange.h"
+#include "links/Modem.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemWiring.h"
 #include "graphs/DeviceLogGraph.h"
 
 namespace Menu {
@@ -107,26 +111,36 @@ int LocationCheck() {
     return bits;
 }
 
+// Remote modem without a call: after the location check the devices are marked
+// and a dial series is asked for; the link connects them once the call stands.
+void RequestModemCall(const std::vector<int>& devices) {
+    const int bits = LocationCheck();
+    if (bits != 0) {
+        const int text = bits == 1 ? TxtNoPhone : bits == 2 ? TxtNoMaster : TxtNoPhoneNoMaster;
+        Platform::MsgBox(AppHooks::Text(text), Platform::MbCritical);
+        LocationsSettingForm form(MDIDevFrame::Instance());
+        CentreOnScreen(form, 0, 0);
+        ShowModal(form);
+        return;
+    }
+    if (!PortReady()) return;
+    for (int n : devices) Devices[n].ModemConnectPending = -1;
+    Modem::RequestDial();
+}
+
+// The modem line's state in remote-modem mode: no call (a new one may be
+// dialled), a call standing, or busy (nothing is done).
+enum class ModemLine { NoCall, Call, Busy };
+ModemLine ModemLineNow() {
+    if (ModemState == 101 || ModemState == 106 || ModemState == 110) return ModemLine::NoCall;
+    return ModemState == 104 ? ModemLine::Call : ModemLine::Busy;
+}
+
 bool ConnectDevice(int16_t device, int treeRow) {
     if (!ValidDevice(device)) return false;
-    if (CommMode == 2) {
-        const int state = EngineHooks::linkState().ModemState;
-        if (state == 101 || state == 106 || state == 110) {
-            const int bits = LocationCheck();
-            if (bits != 0) {
-                const int text = bits == 1 ? TxtNoPhone : bits == 2 ? TxtNoMaster : TxtNoPhoneNoMaster;
-                Platform::MsgBox(AppHooks::Text(text), Platform::MbCritical);
-                LocationsSettingForm form(MDIDevFrame::Instance());
-                CentreOnScreen(form, 0, 0);
-                ShowModal(form);
-                return false;
-            }
-            if (!PortReady()) return false;
-            // The link code dials on its next tick and connects the marked devices.
-            Devices[device].ModemConnectPending = -1;
-            return false;
-        }
-        if (state != 104) return false;
+    if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
+        if (ModemLineNow() == ModemLine::NoCall) RequestModemCall({device});
+        return false;
     }
     if (!PortReady()) return false;
     AppState::ConnectingAll = 0;
@@ -152,8 +166,8 @@ void ConnectAll() {
     std::vector<int> devices;
     for (int n = 1; n <= MaxDevices; ++n)
         if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
-    if (CommMode == 2 && EngineHooks::linkState().ModemState != 104) {
-        for (int n : devices) Devices[n].ModemConnectPending = -1;
+    if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
+        if (ModemLineNow() == ModemLine::NoCall) RequestModemCall(devices);
         return;
     }
     if (!PortReady()) return;
@@ -169,6 +183,7 @@ void DisconnectAll() {
     if (answer != Platform::IdYes) return;
     const int16_t location = Global::GetConnectedLocation();
     Global::DisconnectAllAndCloseWindows();
+    ModemWiring::HangUpAfterDisconnectAll();
     AppState::ConnectingAll = 0;
     if (location != 0 && location != NotFound) Global::RefreshNetworkTree(location, -1);
     else RefreshTree();
@@ -280,9 +295,10 @@ void Install(MDIDevFrame& frame) {
     frame.SetCommand("smnuSettings", device([](int16_t d) { RunOpener(Opener::Settings, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuSpecialOptions",
                      device([](int16_t d) { RunOpener(Opener::SpecialOptions, d, TxtMenuSuffix); }));
-    frame.SetCommand("smnuRemoteControl", device([](int16_t d) { RunOpener(Opener::RemoteKeypad, d, TxtMenuSuffix); }));
+    frame.SetCommand("smnuRemoteControl", device([](int16_t d) { RemoteControlCommand(d, TxtMenuSuffix); }));
     frame.SetCommand("smnuInstrLogData", device([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuCascade", [] { Resizcod::CascadeDeviceWindows(); });
+    frame.SetCommand("smnuConfModem", [&frame] { ModemWiring::ConfigureModem(&frame); });
     frame.SetCommand("smnuEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
     frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuOpenGraphic",

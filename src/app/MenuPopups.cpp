@@ -10,6 +10,7 @@
 #include "app/AppState.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
+#include "app/RemoteControlCommand.h"
 #include "app/WindowArrange.h"
 #include "app/MDIDevFrame.h"
 #include "graphs/DeviceLogGraph.h"
@@ -119,7 +120,7 @@ Popups& Get() {
     Connect(p, "popupDevSpecialOptions",
             [] { ForDevice([](int16_t d) { RunOpener(Opener::SpecialOptions, d, TxtMenuSuffix); }); });
     Connect(p, "popupDevRemoteControl",
-            [] { ForDevice([](int16_t d) { RunOpener(Opener::RemoteKeypad, d, TxtMenuSuffix); }); });
+            [] { ForDevice([](int16_t d) { RemoteControlCommand(d, TxtMenuSuffix); }); });
     Connect(p, "popupDevInstrLogData",
             [] { ForDevice([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }); });
     Connect(p, "popupDevDeviceLog", [] { ForDevice([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }); });

@@ -12,6 +12,7 @@
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "links/ModemLinkState.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
@@ -90,7 +91,7 @@ void NetForm::OutlineDevicesTree_Click(int row) {
         if (Devices[n].Answering != 0) return;
     if (WaitForm::Current()) return;
     if (CommMode == 2) {
-        const int state = EngineHooks::linkState().ModemState;
+        const int state = ModemState;
         if (state != 101 && state != 106 && state != 110) return;
     }
     Global::SelectLocation(static_cast<int16_t>(row), -1);

@@ -9,6 +9,7 @@
 #include "app/MenuCommands.h"
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
+#include "links/ModemBar.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -63,6 +64,7 @@ void CascadeDeviceWindows() {
 namespace Global {
 
 void ArrangeNetworkWindow() {
+    ModemBar::FollowMode();
     NetForm* net = NetForm::Instance();
     MDIDevFrame* frame = MDIDevFrame::Instance();
     if (!net || !frame) return;

@@ -163,6 +163,10 @@ void SerialPort::ApplySettings(const LineSettings& s) {
 
 void SerialPort::ApplyModemLines() {
     if (fd_ < 0) return;
+    if (lines_) {
+        lines_->LinesChanged(dtr_, rts_);
+        return;
+    }
     int dtr = TIOCM_DTR, rts = TIOCM_RTS;
     // A pseudo-terminal has no modem lines; the property keeps its value anyway.
     (void)ioctl(fd_, dtr_ ? TIOCMBIS : TIOCMBIC, &dtr);
@@ -176,6 +180,20 @@ void SerialPort::SetDTREnable(bool on) {
 
 void SerialPort::SetRTSEnable(bool on) {
     rts_ = on;
+    ApplyModemLines();
+}
+
+bool SerialPort::CDHolding() {
+    if (fd_ < 0) Fail(8012, "The port is not open");
+    if (lines_) return lines_->CarrierDetect();
+    int bits = 0;
+    // A line without modem lines (a pseudo-terminal) holds no carrier.
+    if (ioctl(fd_, TIOCMGET, &bits) != 0) return false;
+    return (bits & TIOCM_CAR) != 0;
+}
+
+void SerialPort::SetModemLines(ModemLines* lines) {
+    lines_ = lines;
     ApplyModemLines();
 }
 

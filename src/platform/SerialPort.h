@@ -23,6 +23,17 @@ public:
     int Number;
 };
 
+// The modem-control lines of a line that has none of its own (a pseudo-terminal):
+// a simulated modem supplies carrier detect and sees DTR and RTS as the program
+// sets them. Only tests install one (SerialPort::SetModemLines); the program
+// never does.
+class ModemLines {
+public:
+    virtual ~ModemLines() = default;
+    virtual bool CarrierDetect() = 0;
+    virtual void LinesChanged(bool dtr, bool rts) = 0;
+};
+
 // Events passed to OnComm. ComEventGone: the device behind the port went away
 // (an adapter unplugged); the port has closed itself.
 enum CommEvent : int { ComEventOverrun = 1006, ComEventRxOver = 1008, ComEventGone = 1012 };
@@ -49,6 +60,11 @@ public:
     void SetDTREnable(bool on);
     bool RTSEnable() const { return rts_; }
     void SetRTSEnable(bool on);
+    // Carrier detect of the line (8012 while the port is closed).
+    bool CDHolding();
+    // Test seam: the lines of a simulated modem stand in for the port's own;
+    // null gives the port its own lines back.
+    void SetModemLines(ModemLines* lines);
 
     int InBufferSize() const { return inSize_; }
     void SetInBufferSize(int size);
@@ -99,6 +115,7 @@ private:
     std::string in_, out_;
     bool overflow_ = false;
     long hwOverruns_ = -1;
+    ModemLines* lines_ = nullptr;
 };
 
 }  // namespace Platform

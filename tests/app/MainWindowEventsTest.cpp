@@ -83,13 +83,13 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
 
 TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
     auto& f = LoadedFrame();
-    QAction* netConfig = f.MenuItem("smnuConfModem");
-    ASSERT_NE(netConfig, nullptr);
-    EXPECT_FALSE(netConfig->isEnabled());
+    QAction* openLog = f.MenuItem("smnuOpenLog");
+    ASSERT_NE(openLog, nullptr);
+    EXPECT_FALSE(openLog->isEnabled());
     int opened = 0;
-    f.SetCommand("smnuConfModem", [&] { ++opened; });
-    EXPECT_TRUE(netConfig->isEnabled());
-    netConfig->trigger();
+    f.SetCommand("smnuOpenLog", [&] { ++opened; });
+    EXPECT_TRUE(openLog->isEnabled());
+    openLog->trigger();
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(f.MenuItem("smnuOpenLog")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
 }

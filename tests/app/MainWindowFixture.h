@@ -15,6 +15,7 @@
 #include "app/EngineHooks.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"
+#include "links/ModemLinkState.h"
 #include "platform/Database.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
@@ -30,6 +31,7 @@ protected:
     void SetUp() override {
         AppHooks::InstallDefaults();
         EngineHooks::Reset();
+        ResetModemLinkState();
         Devices = {};
         Locations = {};
         CommMode = 0;
@@ -43,6 +45,7 @@ protected:
         frame.reset();
         AppHooks::InstallDefaults();
         EngineHooks::Reset();
+        ResetModemLinkState();
         Platform::Database::SetStatementHook({});
     }
 

@@ -4,6 +4,7 @@
 #include "MainWindowFixture.h"
 #include "app/GuardedTimer.h"
 #include "app/ImgLib.h"
+#include "links/ModemLinkState.h"
 #include "app/LinkNotifier.h"
 #include "engine/LifeHooks.h"
 
@@ -93,25 +94,26 @@ TEST_F(MainWindowTimersTest, IdleMinutesRaiseACheckAtTheThird) {
     auto& img = ImgLib::Instance();
     EXPECT_EQ(img.CheckModemTimer->Interval(), 60000);
     EXPECT_FALSE(img.CheckModemTimer->Enabled());
-    auto& s = EngineHooks::linkState();
-    s.ModemState = 104;
+    ResetModemLinkState();
+    ModemState = 104;
     img.CheckModemTimer->Tick();
     img.CheckModemTimer->Tick();
     // A minute with an answering device neither counts nor resets.
     Devices[7].Answering = -1;
     img.CheckModemTimer->Tick();
-    EXPECT_EQ(s.IdleMinuteCount, 2);
-    EXPECT_FALSE(s.CheckRequested);
+    EXPECT_EQ(IdleMinuteCount, 2);
+    EXPECT_FALSE(CheckRequested);
     Devices[7].Answering = 0;
     img.CheckModemTimer->Tick();
-    EXPECT_TRUE(s.CheckRequested);
-    EXPECT_EQ(s.IdleMinuteCount, 0);
+    EXPECT_TRUE(CheckRequested);
+    EXPECT_EQ(IdleMinuteCount, 0);
     // Without a call up nothing counts.
-    s.CheckRequested = false;
-    s.ModemState = 101;
+    CheckRequested = false;
+    ModemState = 101;
     for (int i = 0; i < 4; ++i) img.CheckModemTimer->Tick();
-    EXPECT_EQ(s.IdleMinuteCount, 0);
-    EXPECT_FALSE(s.CheckRequested);
+    EXPECT_EQ(IdleMinuteCount, 0);
+    EXPECT_FALSE(CheckRequested);
+    ResetModemLinkState();
 }
 
 TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {

@@ -231,7 +231,7 @@ TEST_F(NetFormMenu, ConnectOverTheModemChecksTheLocationFirst) {
         {101, "0123", "xxxx", 0, -1},    {102, "0123", "xxxx", 0, 0},
     };
     for (const auto& c : cases) {
-        EngineHooks::linkState().ModemState = c.state;
+        ModemState = c.state;
         DialNumber = c.phone;
         MasterDevicePassword = c.master;
         Devices[3].ModemConnectPending = 0;
@@ -248,6 +248,9 @@ TEST_F(NetFormMenu, ConnectOverTheModemChecksTheLocationFirst) {
             EXPECT_EQ(shown, std::vector<std::string>{"LocationsSettingForm"});
         }
         EXPECT_EQ(Devices[3].Connected, 0);
+        // A marked device has asked for a new dial series.
+        EXPECT_EQ(DialRequested, c.pending != 0) << c.state;
+        ResetModemLinkState();
     }
     CommMode = 0;
 }

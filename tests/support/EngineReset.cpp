@@ -9,6 +9,7 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "families/qma/QMA2XX/QMAState.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -63,6 +64,7 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    QMA2XX::ResetState();
 }
 
 void LoadEnglishTexts() {

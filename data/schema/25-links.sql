@@ -1,0 +1,60 @@
+-- The call statistics of the modem link: one row. The column order is fixed:
+-- the five fields of the last call at positions 0..4, the sums of the calendar
+-- months (January first) at positions 5..16 and of the days of the month at
+-- 17..47, then the total since the last reset and the date of that reset. An
+-- empty reset date makes the statistics dialog reset the row first.
+CREATE TABLE IF NOT EXISTS CallInfo (
+  LastDialedNo TEXT,
+  LastDialedDate TEXT,
+  StartTime REAL,
+  EndTime REAL,
+  LastCallDur REAL,
+  Month01 REAL NOT NULL DEFAULT 0,
+  Month02 REAL NOT NULL DEFAULT 0,
+  Month03 REAL NOT NULL DEFAULT 0,
+  Month04 REAL NOT NULL DEFAULT 0,
+  Month05 REAL NOT NULL DEFAULT 0,
+  Month06 REAL NOT NULL DEFAULT 0,
+  Month07 REAL NOT NULL DEFAULT 0,
+  Month08 REAL NOT NULL DEFAULT 0,
+  Month09 REAL NOT NULL DEFAULT 0,
+  Month10 REAL NOT NULL DEFAULT 0,
+  Month11 REAL NOT NULL DEFAULT 0,
+  Month12 REAL NOT NULL DEFAULT 0,
+  Day01 REAL NOT NULL DEFAULT 0,
+  Day02 REAL NOT NULL DEFAULT 0,
+  Day03 REAL NOT NULL DEFAULT 0,
+  Day04 REAL NOT NULL DEFAULT 0,
+  Day05 REAL NOT NULL DEFAULT 0,
+  Day06 REAL NOT NULL DEFAULT 0,
+  Day07 REAL NOT NULL DEFAULT 0,
+  Day08 REAL NOT NULL DEFAULT 0,
+  Day09 REAL NOT NULL DEFAULT 0,
+  Day10 REAL NOT NULL DEFAULT 0,
+  Day11 REAL NOT NULL DEFAULT 0,
+  Day12 REAL NOT NULL DEFAULT 0,
+  Day13 REAL NOT NULL DEFAULT 0,
+  Day14 REAL NOT NULL DEFAULT 0,
+  Day15 REAL NOT NULL DEFAULT 0,
+  Day16 REAL NOT NULL DEFAULT 0,
+  Day17 REAL NOT NULL DEFAULT 0,
+  Day18 REAL NOT NULL DEFAULT 0,
+  Day19 REAL NOT NULL DEFAULT 0,
+  Day20 REAL NOT NULL DEFAULT 0,
+  Day21 REAL NOT NULL DEFAULT 0,
+  Day22 REAL NOT NULL DEFAULT 0,
+  Day23 REAL NOT NULL DEFAULT 0,
+  Day24 REAL NOT NULL DEFAULT 0,
+  Day25 REAL NOT NULL DEFAULT 0,
+  Day26 REAL NOT NULL DEFAULT 0,
+  Day27 REAL NOT NULL DEFAULT 0,
+  Day28 REAL NOT NULL DEFAULT 0,
+  Day29 REAL NOT NULL DEFAULT 0,
+  Day30 REAL NOT NULL DEFAULT 0,
+  Day31 REAL NOT NULL DEFAULT 0,
+  TotalCallDur REAL,
+  LastTCDRDate TEXT
+);
+
+INSERT INTO CallInfo (LastDialedNo, LastDialedDate, StartTime, EndTime, LastCallDur, TotalCallDur, LastTCDRDate)
+  SELECT '', '', 0, 0, 0, 0, '' WHERE NOT EXISTS (SELECT 1 FROM CallInfo);

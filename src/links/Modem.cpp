@@ -1,0 +1,432 @@
+#include "links/Modem.h"
+
+#include <algorithm>
+
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "links/CallStatistic.h"
+#include "links/ModemBar.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemLog.h"
+#include "links/ModemPI.h"
+#include "links/ModemSettings.h"
+#include "logs/LogLinks.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "services/FormatMessage.h"
+#include "services/Globals.h"
+#include "services/LanguageTexts.h"
+
+namespace Modem {
+
+namespace {
+
+RemoteUnitLogin* remoteUnitLogin = nullptr;
+
+Platform::SerialPort& Port() { return Comm::MSComm1(); }
+
+void NoteEvent(const std::string& text) {
+    if (ModemLogOn != 0) WriteModemLog(ModemTraceLog, text, LogEvent);
+}
+
+void SetButtons(int16_t state) {
+    if (ModemBarView* bar = ModemBar::Bar()) bar->SetModemMsgButton(state);
+}
+
+void SetLabel(int label, const std::string& text) {
+    if (ModemBarView* bar = ModemBar::Bar()) bar->SetLabelText(label, text);
+}
+
+// Each step of a dial that fails is skipped and the next one runs.
+template <typename F>
+void Trapped(F&& step) {
+    try {
+        step();
+    } catch (const std::exception&) {
+    }
+}
+
+bool IsActive(const DeviceRecord& d) { return d.Configured != 0 && d.Enabled != 0; }
+
+// The password of the location's master device as the unit expects it ("0000"
+// form); none when it is not a number.
+bool MasterPasswordText(std::string& out) {
+    const std::string& p = MasterDevicePassword;
+    if (p.empty() || p.find_first_not_of("0123456789") != std::string::npos) return false;
+    std::string digits = p.substr(std::min(p.find_first_not_of('0'), p.size()));
+    while (digits.size() < 4) digits = "0" + digits;
+    out = digits;
+    return true;
+}
+
+// After the unit's CAN or NAK: the call is ended.
+void EndCallAfterRefusal() {
+    if (TerminateModemConnection()) Global::DisconnectAllAndCloseWindows();
+    EndCallRequested = false;
+    AutoHangUpDue = false;
+    BarRefreshDue = true;
+    SetButtons(ModemState);
+    Special::ShowModemStatus();
+}
+
+// Waits for the remote unit after a CONNECT; false when the routine ends here.
+bool AwaitRemoteUnit(int first) {
+    CelvoxSessionActive = true;
+    const std::string reply =
+        ModemPI::ReadCallProgress(Port(), static_cast<int32_t>(ModemSettings.DelayMs) + 30000);
+    if (reply == "RX_OVERFLOW") {
+        ModemState = ModemStates::CallFailed;
+        DialResult = DialResults::OtherAnswer;
+        BarRefreshDue = true;
+        ClearConnectPending();
+        TerminateModemConnection();
+        RedialCount = 0;
+        ModemState = ModemStates::CallFailed;
+        DialResult = DialResults::OtherAnswer;
+        Special::ShowModemStatus();
+        return false;
+    }
+    if (reply == "END_CALL" || reply == "NO CARRIER") {
+        ClearConnectPending();
+        RedialCount = 0;
+        return false;
+    }
+    if (reply != "RDY") {
+        CelvoxSessionActive = false;
+        return true;
+    }
+    std::string password;
+    const int16_t answer = MasterPasswordText(password) && remoteUnitLogin
+                               ? remoteUnitLogin->AnswerChallenge(Port(), password)
+                               : int16_t{0};
+    switch (answer) {
+    case 1:
+        ModemState = ModemStates::Connected;
+        Devices[first].Commtype = 4;
+        CelvoxSessionActive = false;
+        return true;
+    case 2:
+        ModemState = ModemStates::CallFailed;
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TxtUnitCancelled), {first < 10 ? "0" + std::to_string(first)
+                                                                                             : std::to_string(first)}),
+                         Platform::MbCritical, LanguageTexts(TxtUnitCancelledTitle));
+        EndCallAfterRefusal();
+        return false;
+    case 3:
+        ModemState = ModemStates::CallFailed;
+        EndCallAfterRefusal();
+        return false;
+    default:
+        CelvoxSessionActive = false;
+        return true;
+    }
+}
+
+}  // namespace
+
+void SetRemoteUnitLogin(RemoteUnitLogin* login) { remoteUnitLogin = login; }
+
+bool IsModemBusy() { return ModemDialing || ModemHangingUp || ModemConfiguring || ModemChecking; }
+
+bool MustKeepConnection() {
+    if (ModemSettings.DisconnectType == 2) return true;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].ModemConnectPending != 0 || Devices[d].Answering != 0) return true;
+    return false;
+}
+
+void ClearConnectPending() {
+    for (int d = 1; d <= MaxDevices; ++d) Devices[d].ModemConnectPending = 0;
+}
+
+void AddModemDelay(int16_t device) {
+    if (device < 1 || device > MaxDevices) return;
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        int16_t& timeout = CommandTemplates[device][t].TimeoutMs;
+        const int32_t sum = static_cast<int32_t>(timeout) + ModemSettings.DelayMs;
+        timeout = static_cast<int16_t>(std::clamp<int32_t>(sum, -32768, 32767));
+    }
+}
+
+std::string DialResultText() {
+    if (DialResult == 0) return {};
+    int text = TxtDialError;
+    switch (DialResult) {
+    case DialResults::NoInitAnswer: text = TxtNoModemAnswer; break;
+    case DialResults::Cancelled: text = TxtCancelled; break;
+    case DialResults::NoDialtone: text = TxtNoDialtone; break;
+    case DialResults::NoCarrier: text = TxtNoCarrier; break;
+    case DialResults::NoAnswer: text = TxtNoAnswer; break;
+    case DialResults::Busy: text = TxtBusy; break;
+    case DialResults::NoDialAnswer: text = TxtNoDialAnswer; break;
+    default: break;
+    }
+    return LanguageTexts(TxtCallFailed) + " - " + LanguageTexts(text);
+}
+
+void RequestDial() {
+    DialRequested = true;
+    RedialCount = 0;
+}
+
+void CountIdleMinute() {
+    if (ModemState != ModemStates::Connected) return;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].Answering != 0) return;  // neither counts nor resets
+    if (++IdleMinuteCount >= IdleMinutesBeforeCheck) {
+        CheckRequested = true;
+        IdleMinuteCount = 0;
+    }
+}
+
+bool IsStatusCheckDue() {
+    ++StatusCheckTicks;
+    bool connected = false;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].Connected != 0) connected = true;
+    if (connected && !ModemPI::CarrierHeld(Port())) return true;
+    if (StatusCheckTicks < StatusCheckPeriod) return false;
+    StatusCheckTicks = 0;
+    if (!connected) return false;
+    if (!ModemPI::CarrierHeld(Port())) return true;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        const DeviceRecord& r = Devices[d];
+        if ((r.Connected != 0 && r.Answering != 0) || r.IdentState == 0) return false;
+    }
+    return true;
+}
+
+void ManageModemLink() {
+    if (AutoRetry != 0 && RedialCount > 0 && RedialTickCount < RedialTicks) ++RedialTickCount;
+    if (!IsModemBusy()) {
+        // Status check.
+        if (IsStatusCheckDue() || CheckRequested) {
+            const int16_t before = ModemState;
+            if (Special::CheckModemStatus() == ModemStates::Idle) {
+                if (before == ModemStates::Connected) {
+                    Platform::MsgBox(LanguageTexts(TxtCarrierLost), Platform::MbCritical,
+                                     LanguageTexts(TxtCarrierLostTitle));
+                    CelvoxLoggedIn = false;
+                    CelvoxSessionActive = false;
+                }
+                if (!GprsSettingsOpened) Global::DisconnectAllAndCloseWindows();
+            }
+            CheckRequested = false;
+        }
+        // Hang-up policy 1: no configured and enabled device pending, answering or
+        // waiting for its identification.
+        AutoHangUpDue = false;
+        if (ModemState == ModemStates::Connected && ModemSettings.DisconnectType == 1) {
+            AutoHangUpDue = true;
+            for (int d = 1; d <= MaxDevices && AutoHangUpDue; ++d) {
+                const DeviceRecord& r = Devices[d];
+                if (IsActive(r) && (r.ModemConnectPending != 0 || r.Answering != 0 || r.IdentState == 0))
+                    AutoHangUpDue = false;
+            }
+        }
+        if (EndCallRequested || AutoHangUpDue) {
+            if (TerminateModemConnection()) Global::DisconnectAllAndCloseWindows();
+            EndCallRequested = false;
+            AutoHangUpDue = false;
+        }
+        // Dial or redial.
+        if (DialRequested) {
+            if (RedialCount <= 0) {
+                NoteEvent(" - Initiate modem connection - ");
+                InitiateModemConnection();
+            } else if (AutoRetry == 0) {
+                RedialCount = 0;
+                DialRequested = false;
+                ClearConnectPending();
+            } else if (RedialTickCount > MaxRedials) {
+                NoteEvent(" - Initiate modem connection - Retry: " + std::to_string(RedialCount));
+                InitiateModemConnection();
+                RedialTickCount = 0;
+            }
+        }
+        if (BarRefreshDue) {
+            Special::ShowModemStatus();
+            BarRefreshDue = false;
+        }
+    }
+    CallStatistic::AccumulateCallTime();
+    if (BarRefreshDue) {
+        Special::ShowModemStatus();
+        BarRefreshDue = false;
+    }
+    if (TreeRefreshDue) {
+        TreeRefreshDue = false;
+        OutlineControl* tree = Registry::NetworkOutline();
+        const int row = tree ? tree->ListIndex() : -1;
+        Global::RefreshNetworkTree(Global::NetTreeQuery(LocationOfRow, row), -1);
+    }
+}
+
+void InitiateModemConnection() {
+    int16_t result = DialResults::OtherAnswer;
+    Trapped([] {
+        ModemState = ModemStates::Dialing;
+        SetButtons(ModemState);
+    });
+    ModemDialing = BarRefreshDue = CallStartPending = true;
+    StatusCheckTicks = 0;
+    Trapped([] { Special::ShowModemStatus(); });
+    Trapped([&result] {
+        result = ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript, Port(),
+                               ModemSettings.RtsEnabled);
+    });
+    ModemDialing = false;
+    if (ModemLogOn != 0) Trapped([] { WriteModemLog(ConnectLog, DialTranscript, LogDial); });
+
+    if (result > 0) {
+        ModemState = ModemStates::CallFailed;
+        DialResult = result;
+        if (result == DialResults::Cancelled) {
+            Trapped([] { TerminateModemConnection(); });
+            RedialCount = 0;
+            ClearConnectPending();
+        } else {
+            ++RedialCount;
+            if (RedialCount > MaxRedials) {
+                DialRequested = false;
+                ClearConnectPending();
+            }
+        }
+    } else {
+        ModemState = ModemStates::Connected;
+        DialResult = 0;
+        DialRequested = false;
+        RedialCount = 0;
+        Trapped([] { CallStatistic::StartCallTiming(); });
+        Trapped([] {
+            SetLabel(0, LanguageTexts(ModemBar::TxtConnected));
+            SetLabel(1, "");
+        });
+        int first = 0;
+        for (int d = 1; d <= MaxDevices && first == 0; ++d)
+            if (Devices[d].ModemConnectPending != 0) first = d;
+        const int16_t protocol = first != 0 ? Devices[first].Commtype : 0;
+        bool start = true;
+        if (first != 0 && protocol >= 1 && protocol <= 4) {
+            try {
+                start = AwaitRemoteUnit(first);
+            } catch (const std::exception&) {
+                start = true;
+            }
+            if (!start) return;
+        }
+        Trapped([] { StartPendingDevices(); });
+    }
+    BarRefreshDue = true;
+    Trapped([] {
+        SetButtons(ModemState);
+        Special::ShowModemStatus();
+    });
+}
+
+void StartPendingDevices() {
+    ConnectBatchDone = false;
+    if (DeviceStartInProgress) return;
+    TreeRefreshDue = false;
+    if (ModemState != ModemStates::Connected) return;
+    LogLinks::AskLogFileName() = 0;
+    LogLinks::ConnectingAll() = -1;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        DeviceRecord& r = Devices[d];
+        if (r.ModemConnectPending == 0) continue;
+        r.ModemConnectPending = 0;
+        if (!IsActive(r) || r.DeviceWindowOpen != 0 || EndCallRequested) continue;
+        DeviceStartInProgress = true;
+        const bool ok = Core::ConnectDevice(d);
+        if (ConnectCancelled) {
+            LogLinks::ConnectingAll() = 0;
+            break;
+        }
+        if (ok) {
+            Global::OpenDeviceWindow(static_cast<int16_t>(d), static_cast<int16_t>(d + 1));
+            TreeRefreshDue = true;
+        }
+    }
+    DeviceStartInProgress = false;
+    ConnectBatchDone = true;
+}
+
+bool TerminateModemConnection() {
+    NoteEvent(" - Terminate modem connection - ");
+    const int16_t before = ModemState;
+    ModemState = ModemStates::HangingUp;
+    SetButtons(ModemState);
+    CelvoxLoggedIn = false;
+    BarRefreshDue = ModemHangingUp = CallEndPending = true;
+    Special::ShowModemStatus();
+    bool ok = false;
+    try {
+        ok = ModemPI::HangUp(Port(), ModemSettings.RtsEnabled);
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    if (ok) {
+        ModemState = ModemStates::Idle;
+        SetButtons(ModemState);
+        if (before == ModemStates::Connected) CallStatistic::EndCallTiming();
+        CallEndPending = false;
+        PortNotOpen = -1;
+    } else {
+        ModemState = ModemStates::HangUpFailed;
+        SetButtons(ModemState);
+    }
+    ModemHangingUp = false;
+    Special::ShowModemStatus();
+    return ok;
+}
+
+}  // namespace Modem
+
+namespace Special {
+
+int16_t CheckModemStatus() {
+    Modem::NoteEvent(" - Check modem status - ");
+    const int16_t before = ModemState;
+    ModemChecking = true;
+    ModemState = ModemStates::Checking;
+    Modem::SetButtons(ModemState);
+    Modem::SetLabel(0, LanguageTexts(ModemBar::TxtCheckingLine));
+    if (ModemBarView* bar = ModemBar::Bar()) bar->SetModemMsgLabelPosition();
+    bool carrier = false;
+    try {
+        carrier = ModemPI::CarrierHeld(Modem::Port());
+    } catch (const std::exception&) {
+        carrier = false;
+    }
+    if (carrier) {
+        ModemState = ModemStates::Connected;
+        Modem::SetButtons(ModemState);
+    } else {
+        if (before == ModemStates::Connected) {
+            // The call ended without a hang-up: its time is recorded as after one.
+            CallEndPending = true;
+            ModemState = ModemStates::Idle;
+            CallStatistic::EndCallTiming();
+        }
+        ModemState = ModemStates::Idle;
+        Modem::SetButtons(ModemState);
+        if (ModemBarView* bar = ModemBar::Bar()) bar->SetModemMsgLabelPosition();
+        PortNotOpen = -1;
+    }
+    ModemChecking = false;
+    CallTimeChanged = true;
+    BarRefreshDue = true;
+    ShowModemStatus();
+    CheckRequested = false;
+    return ModemState;
+}
+
+void SetModemIdle() { ModemState = ModemStates::Idle; }
+
+}  // namespace Special

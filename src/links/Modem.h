@@ -1,0 +1,92 @@
+#pragma once
+// The modem link manager: the ModemState machine of the one modem line, driven
+// by the main window's 1234 ms tick in remote-modem mode (CommMode 2). Clicks
+// and dialogs only raise flags (DialRequested, CheckRequested, EndCallRequested)
+// that the next tick acts on. It dials with automatic redial, hangs up on
+// request or by the hang-up policy, checks the carrier, starts the devices that
+// asked for the call, and keeps the call time (CallStatistic) and the bar
+// (Special::ShowModemStatus) up to date.
+#include <cstdint>
+#include <string>
+
+namespace Platform { class SerialPort; }
+
+// The log-in answer of a cellular unit behind the remote modem; the
+// cellular-unit link installs one (Modem::SetRemoteUnitLogin).
+class RemoteUnitLogin {
+public:
+    virtual ~RemoteUnitLogin() = default;
+    // Answers the unit's challenge with the password: 1 accepted (ACK), 2 cancelled
+    // (CAN), 3 refused (NAK), anything else undecided.
+    virtual int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password) = 0;
+};
+
+namespace Modem {
+
+// Language texts of the link manager.
+enum Texts : int {
+    TxtCallFailed = 4400,
+    TxtNoModemAnswer = 4401,
+    TxtNoDialtone = 4402,
+    TxtNoCarrier = 4403,
+    TxtNoAnswer = 4404,
+    TxtBusy = 4405,
+    TxtNoDialAnswer = 4406,
+    TxtCancelled = 4407,
+    TxtDialError = 4408,
+    TxtCarrierLost = 4483,
+    TxtCarrierLostTitle = 4484,
+    TxtUnitCancelled = 5009,
+    TxtUnitCancelledTitle = 4366,
+};
+
+// Dials in a series: the first dial and at most this many redials.
+constexpr int16_t MaxRedials = 10;
+// Ticks between a failed dial and the next redial.
+constexpr int16_t RedialTicks = 11;
+// Calls of IsStatusCheckDue between two periodic carrier tests.
+constexpr int16_t StatusCheckPeriod = 25;
+// Idle minutes of a standing call before a status check is asked.
+constexpr int16_t IdleMinutesBeforeCheck = 3;
+
+// One tick: redial count, status check, hang-up policy, hang-up, dial or redial,
+// call time, bar and tree.
+void ManageModemLink();
+// A dial (state 102) with its outcome: the call (104) and the start of the
+// waiting devices, or a failed call (106) and the redial count.
+void InitiateModemConnection();
+// Hangs up (state 105, then 101 or 110); true when the modem confirmed.
+bool TerminateModemConnection();
+void StartPendingDevices();
+bool IsStatusCheckDue();
+void ClearConnectPending();
+// True while a dial, hang-up, configuration or status check uses the modem.
+bool IsModemBusy();
+// True while a device waits for the line or answers, or with policy 2.
+bool MustKeepConnection();
+// Adds [Modem] Delay to the answer time-out of the device's 40 templates (held
+// at 32767 ms).
+void AddModemDelay(int16_t device);
+// Empty for DialResult 0, else text 4400 & " - " & the result's text.
+std::string DialResultText();
+
+// Connect, Connect All and the network tree in states 101, 106 and 110: a new
+// dial series for the devices they marked.
+void RequestDial();
+// The hidden window's 60 s timer: a minute of a standing call without an
+// answering device; the third asks for a status check.
+void CountIdleMinute();
+
+// The log-in of a cellular unit behind the remote modem (null: none installed,
+// every challenge stays undecided).
+void SetRemoteUnitLogin(RemoteUnitLogin* login);
+
+}  // namespace Modem
+
+namespace Special {
+// Tests the carrier (state 109): 104 when held, else 101 with the call's end
+// recorded. Returns the new ModemState.
+int16_t CheckModemStatus();
+// ModemState := 101.
+void SetModemIdle();
+}  // namespace Special

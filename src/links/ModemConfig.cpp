@@ -1,0 +1,107 @@
+#include "links/ModemConfig.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include "engine/CommLink.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemLog.h"
+#include "links/ModemPI.h"
+#include "links/ModemSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPort.h"
+#include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
+#include "services/Globals.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
+
+namespace {
+QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
+}  // namespace
+
+ModemConfig::ModemConfig(QWidget* parent) : QDialog(parent) {
+    setObjectName("ModemConfig");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(Platform::TwipsToPixels(6600), Platform::TwipsToPixels(3600));
+    IntendedLabel = new QLabel(this);
+    IntendedLabel->setWordWrap(true);
+    Platform::PlaceTwips(IntendedLabel, 240, 120, 6120, 720);
+    ConfigCmdLabel = new QLabel(this);
+    Platform::PlaceTwips(ConfigCmdLabel, 240, 960, 6120, 255);
+    ModemConfigText = new QPlainTextEdit(this);
+    ModemConfigText->setObjectName("ModemConfigText");
+    Platform::PlaceTwips(ModemConfigText, 240, 1260, 6120, 855);
+    PleaseWaitLabel = new QLabel(this);
+    Platform::PlaceTwips(PleaseWaitLabel, 240, 2280, 6120, 255);
+    PleaseWaitLabel->setVisible(false);
+    ConfigureCmd = new QPushButton(this);
+    ConfigureCmd->setObjectName("ConfigureCmd");
+    Platform::PlaceTwips(ConfigureCmd, 1200, 2880, 1815, 435);
+    ConfigureCmd->setDefault(true);
+    CancelCmd = new QPushButton(this);
+    CancelCmd->setObjectName("CancelCmd");
+    Platform::PlaceTwips(CancelCmd, 3600, 2880, 1815, 435);
+    connect(ConfigureCmd, &QPushButton::clicked, this, [this] { ConfigureCmd_Click(); });
+    connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
+
+    // Load.
+    setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
+    setWindowTitle(Text(TxtCaption));
+    IntendedLabel->setText(Text(TxtIntended));
+    ConfigCmdLabel->setText(Text(TxtConfigString));
+    PleaseWaitLabel->setText(Text(TxtPleaseWait));
+    ConfigureCmd->setText(Text(TxtConfigure));
+    CancelCmd->setText(Text(TxtCancel));
+    ModemConfigText->setPlainText(QString::fromStdString(ModemSettings.RemoteInitString));
+}
+
+void ModemConfig::ConfigureCmd_Click() {
+    PleaseWaitLabel->setVisible(true);
+    ConfigureCmd->setEnabled(false);
+    CancelCmd->setEnabled(false);
+    bool accepted = false;
+    std::string transcript;
+    {
+        Global::BusyPointer busy;
+        BarRefreshDue = true;
+        ModemConfiguring = true;
+        try {
+            accepted = ModemPI::SendConfiguration(ModemConfigText->toPlainText().toStdString(), transcript,
+                                                  Comm::MSComm1(), ModemSettings.RtsEnabled);
+        } catch (const Platform::SerialPortError&) {
+            // A port that fails ends the configuration as refused; the modem is free again.
+            accepted = false;
+        }
+        ModemConfiguring = false;
+        if (ModemLogOn != 0) Modem::WriteModemLog(Modem::ConfigLog, transcript, Modem::LogConfiguration);
+    }
+    Platform::MsgBox(LanguageTexts(accepted ? TxtAccepted : TxtRefused),
+                     accepted ? Platform::MbInformation : Platform::MbCritical, LanguageTexts(TxtCaption));
+    CancelCmd->setEnabled(true);
+    accept();
+}
+
+void ModemConfig::CancelCmd_Click() { reject(); }
+
+void ModemConfig::Form_DblClick() { Platform::MsgBox("GetRescueString: " + Special::ReadRescueString()); }
+
+void ModemConfig::mouseDoubleClickEvent(QMouseEvent*) { Form_DblClick(); }
+
+void ModemConfig::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(HelpContext);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        if (CancelCmd->isEnabled()) CancelCmd_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,15 @@
+#include "links/ModemLinkState.h"
+
+void ResetModemLinkState() {
+    ModemState = ModemStates::Idle;
+    DialResult = 0;
+    DialRequested = CheckRequested = EndCallRequested = ModemCancelRequested = false;
+    ModemDialing = ModemHangingUp = ModemConfiguring = ModemChecking = false;
+    BarRefreshDue = CallTimeChanged = CallStartPending = CallEndPending = false;
+    RedialCount = RedialTickCount = StatusCheckTicks = IdleMinuteCount = 0;
+    AutoHangUpDue = DeviceStartInProgress = TreeRefreshDue = false;
+    DialTranscript.clear();
+    CelvoxSessionActive = CelvoxLoggedIn = CelvoxReadySeen = false;
+    CelvoxChallenge.clear();
+    GprsSettingsOpened = false;
+}

@@ -1,0 +1,286 @@
+#include "links/ModemPI.h"
+
+#include "engine/EngineState.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemLog.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "platform/Shell.h"
+#include "registry/NetConfig.h"
+#include "services/Globals.h"
+
+namespace ModemPI {
+
+namespace {
+
+const std::string CrLf = "\r\n";
+int64_t ModemTimeMark = 0;
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+void LogLine(const std::string& text, int16_t style) {
+    if (ModemLogOn != 0) Modem::WriteModemLog(Modem::ModemTraceLog, text, style);
+}
+
+// One pass of reading: the last-input time, the new characters, a lone
+// ring-back report dropped and a leading CR LF dropped.
+void TakeInput(Platform::SerialPort& port, std::string& text, int64_t& lastInput) {
+    if (port.InBufferCount() != 0) lastInput = Platform::TickMs();
+    text += port.Input();
+    if (text == CrLf + "RING BACK" + CrLf) text.clear();
+    if (text.size() >= 2 && text.compare(0, 2, CrLf) == 0) text.erase(0, 2);
+}
+
+std::string Finish(std::string text) {
+    LogLine(text, Modem::LogReceived);
+    if (EndsWith(text, CrLf)) text.erase(text.size() - 2);
+    return text;
+}
+
+// Keeps the port's RTS line at a setting for the life of the object.
+class RtsHeld {
+public:
+    RtsHeld(Platform::SerialPort& port, bool rts) : port_(port), saved_(port.RTSEnable()) { port_.SetRTSEnable(rts); }
+    ~RtsHeld() {
+        try {
+            port_.SetRTSEnable(saved_);
+        } catch (const Platform::SerialPortError&) {
+            // The line is gone; there is nothing left to restore.
+        }
+    }
+
+private:
+    Platform::SerialPort& port_;
+    bool saved_;
+};
+
+int16_t DialResultOf(const std::string& reply) {
+    if (reply == "NO DIALTONE") return DialResults::NoDialtone;
+    if (reply == "NO CARRIER") return DialResults::NoCarrier;
+    if (reply == "NO ANSWER") return DialResults::NoAnswer;
+    if (reply == "BUSY") return DialResults::Busy;
+    if (reply.empty()) return DialResults::NoDialAnswer;
+    return DialResults::OtherAnswer;
+}
+
+// The cellular unit's ready prompt in the answer to the dial command.
+void NoteReadyPrompt(const std::string& reply) {
+    const size_t at = reply.find("RDY");
+    if (at == std::string::npos) {
+        CelvoxReadySeen = false;
+        return;
+    }
+    CelvoxReadySeen = true;
+    CelvoxChallenge = reply.find("RDY\r") != std::string::npos ? std::string() : reply.substr(at + 3, 5);
+}
+
+bool Cancelled() {
+    if (!ModemCancelRequested) return false;
+    ModemCancelRequested = false;
+    return true;
+}
+
+}  // namespace
+
+bool IsWithinTimeout(bool restart, int32_t ms) {
+    if (restart) ModemTimeMark = Platform::TickMs();
+    Platform::Shell().DoEvents();
+    return Platform::TickMs() - ModemTimeMark <= ms;
+}
+
+void Wait(int32_t ms) {
+    IsWithinTimeout(true, ms);
+    while (IsWithinTimeout(false, ms)) {
+    }
+}
+
+void DiscardInput(Platform::SerialPort& port) {
+    if (!port.PortOpen()) port.SetPortOpen(true);
+    port.Input();
+}
+
+void WriteRaw(Platform::SerialPort& port, const std::string& text) {
+    port.Output(text);
+    LogLine(text, Modem::LogSent);
+}
+
+void SendLine(Platform::SerialPort& port, const std::string& text) { WriteRaw(port, text + "\r"); }
+
+void SendCommand(Platform::SerialPort& port, const std::string& command, std::string& transcript) {
+    SendLine(port, command);
+    transcript += command + CrLf;
+}
+
+std::string ReadAnswer(Platform::SerialPort& port, int32_t ms) {
+    std::string text;
+    ModemTimeMark = Platform::TickMs();
+    int64_t lastInput = Platform::TickMs();
+    while (IsWithinTimeout(false, ms)) {
+        if (ModemCancelRequested) return text;
+        TakeInput(port, text, lastInput);
+        if (text.find(CrLf) != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 100) break;
+        if (SerialRxOverflow != 0 || text.size() > 550) return text;
+    }
+    return Finish(text);
+}
+
+std::string ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript) {
+    std::string answer = ReadAnswer(port, ms);
+    transcript += answer + CrLf;
+    return answer;
+}
+
+void EchoOff(Platform::SerialPort& port, std::string& transcript) {
+    DiscardInput(port);
+    SendCommand(port, "ATE0", transcript);
+    Wait(2000);
+}
+
+void FlowControlOff(Platform::SerialPort& port, std::string& transcript) {
+    DiscardInput(port);
+    SendCommand(port, "AT&K0", transcript);
+    const std::string reply = ReadReply(port, 2000, transcript);
+    if (ModemCancelRequested || reply == "OK" || reply.empty()) return;
+    DiscardInput(port);
+    SendCommand(port, "AT\\Q0", transcript);
+    ReadReply(port, 2000, transcript);
+}
+
+void QueryModemInfo(Platform::SerialPort& port, std::string& transcript) {
+    DiscardInput(port);
+    SendCommand(port, "AT&V", transcript);
+    if (ReadReply(port, 5000, transcript).empty()) return;
+    for (char digit = '0'; digit <= '9'; ++digit) {
+        if (ModemCancelRequested) return;
+        DiscardInput(port);
+        SendCommand(port, std::string("ATI") + digit, transcript);
+        if (ReadReply(port, 5000, transcript).empty()) return;
+    }
+}
+
+bool IsDialNumber(const std::string& number) {
+    static const std::string allowed = "0123456789 +*#,!@-()WPTwpt";
+    return number.find_first_not_of(allowed) == std::string::npos;
+}
+
+int16_t Dial(const std::string& number, const std::string& initString, const std::string& dialString,
+             std::string& transcript, Platform::SerialPort& port, bool rts) {
+    ModemCancelRequested = false;
+    SerialRxOverflow = 0;
+    transcript.clear();
+    RtsHeld held(port, rts);
+
+    EchoOff(port, transcript);
+    if (Cancelled()) return DialResults::Cancelled;
+
+    DiscardInput(port);
+    SendCommand(port, initString, transcript);
+    const std::string initReply = ReadReply(port, 10000, transcript);
+    if (Cancelled()) return DialResults::Cancelled;
+    if (initReply.empty()) return DialResults::NoInitAnswer;
+
+    FlowControlOff(port, transcript);
+    if (Cancelled()) return DialResults::Cancelled;
+    if (ModemInfoOn != 0) {
+        QueryModemInfo(port, transcript);
+        if (Cancelled()) return DialResults::Cancelled;
+    }
+
+    if (dialString.empty()) return DialResults::BadDialString;
+    const size_t at = dialString.find(PhonePlaceholder);
+    if (at == std::string::npos) return DialResults::NoPlaceholder;
+    // The number comes from the stored location: it goes to the modem only when it
+    // cannot carry anything but a number (no command separators, no line end).
+    if (!IsDialNumber(number)) return DialResults::BadDialString;
+    std::string command = dialString;
+    command.replace(at, std::string(PhonePlaceholder).size(), number);
+
+    DiscardInput(port);
+    SendCommand(port, command, transcript);
+    const std::string reply = ReadReply(port, 120000, transcript);
+    if (Cancelled()) return DialResults::Cancelled;
+    if (reply.compare(0, 7, "CONNECT") == 0) {
+        if (CelvoxLink != 0) NoteReadyPrompt(reply);
+        return SerialRxOverflow != 0 ? DialResults::OtherAnswer : DialResults::Connected;
+    }
+    return DialResultOf(reply);
+}
+
+std::string ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs) {
+    std::string text;
+    ModemTimeMark = Platform::TickMs();
+    int64_t lastInput = Platform::TickMs();
+    while (IsWithinTimeout(false, timeoutMs)) {
+        if (SerialRxOverflow != 0) return "RX_OVERFLOW";
+        if (EndCallRequested) return "END_CALL";
+        TakeInput(port, text, lastInput);
+        if (text.find("RDY") != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 300) break;
+        if (text.find("NO CARRIER") != std::string::npos) return "NO CARRIER";
+        if (text.size() > 50) return "RX_OVERFLOW";
+    }
+    return Finish(text);
+}
+
+bool SendConfiguration(const std::string& configuration, std::string& transcript, Platform::SerialPort& port,
+                       bool rts) {
+    transcript.clear();
+    bool result = true;
+    RtsHeld held(port, rts);
+    EchoOff(port, transcript);
+    for (int n = 1;; ++n) {
+        const std::string command = GetToken(configuration, " ", n);
+        if (command.empty()) break;
+        DiscardInput(port);
+        SendCommand(port, command, transcript);
+        if (ReadReply(port, 3000, transcript).find("OK") == std::string::npos) result = false;
+    }
+    return result;
+}
+
+bool HangUp(Platform::SerialPort& port, bool rts) {
+    RtsHeld held(port, rts);
+    bool done = false;
+    for (int attempt = 0; attempt < 2 && !done; ++attempt) {
+        Wait(3000);
+        DiscardInput(port);
+        WriteRaw(port, "+++");
+        Wait(3000);
+        ReadAnswer(port, 5000);
+        DiscardInput(port);
+        SendLine(port, "ATH");
+        const std::string answer = ReadAnswer(port, 10000);
+        if (answer == "NO CARRIER" || answer == "OK") {
+            done = true;
+            CelvoxSessionActive = false;
+        }
+    }
+    return done;
+}
+
+bool CarrierHeld(Platform::SerialPort& port) { return port.PortOpen() && port.CDHolding(); }
+
+std::string GetToken(const std::string& text, const std::string& separator, int n) {
+    std::string rest = text;
+    int count = 0;
+    while (!rest.empty()) {
+        if (!separator.empty() && rest.compare(0, separator.size(), separator) == 0) {
+            rest.erase(0, 1);
+            continue;
+        }
+        const size_t at = separator.empty() ? std::string::npos : rest.find(separator);
+        std::string piece;
+        if (at == std::string::npos) {
+            piece = rest;
+            rest.clear();
+        } else {
+            piece = rest.substr(0, at);
+            rest.erase(0, at + separator.size());
+        }
+        if (++count == n) return piece;
+    }
+    return {};
+}
+
+}  // namespace ModemPI

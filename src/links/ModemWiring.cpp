@@ -1,0 +1,147 @@
+#include "links/ModemWiring.h"
+
+#include <QMdiArea>
+
+#include "app/EngineHooks.h"
+#include "app/GuardedTimer.h"
+#include "app/ImgLib.h"
+#include "app/MDIDevFrame.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/Init.h"
+#include "engine/LifeHooks.h"
+#include "links/AdvanSet.h"
+#include "links/CallDuration.h"
+#include "links/CallStatistic.h"
+#include "links/Modem.h"
+#include "links/ModemBar.h"
+#include "links/ModemConfig.h"
+#include "links/ModemLink.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemMsgForm.h"
+#include "links/ModemPI.h"
+#include "links/ModemSettings.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/GenSetForm.h"
+#include "registry/NetConfig.h"
+#include "services/LanguageTexts.h"
+
+namespace ModemWiring {
+
+namespace {
+
+enum Texts : int { TxtHangUpAtExit = 86, TxtHangUpAtExitTitle = 87, TxtHangUpFailed = 88, TxtHangUpFailedTitle = 89 };
+
+// The main window as the bar sees it.
+class MainWindowHost : public ModemBarHost {
+public:
+    int MainWidthTwips() override {
+        MDIDevFrame* f = MDIDevFrame::Instance();
+        return f ? f->Width() : 15360;
+    }
+    void ArrangeNetworkWindow() override { Global::ArrangeNetworkWindow(); }
+    void EnableModemTimers(bool on) override {
+        if (MDIDevFrame* f = MDIDevFrame::Instance()) f->tmrMeasQuery->SetEnabled(on);
+        ImgLib::Instance().CheckModemTimer->SetEnabled(on);
+    }
+    void ShowCallDuration(QWidget* owner) override {
+        CallDuration dialog(owner, MDIDevFrame::Instance());
+        dialog.exec();
+    }
+};
+
+MainWindowHost& Host() {
+    static MainWindowHost host;
+    return host;
+}
+
+ModemBarView* MakeBar() {
+    MDIDevFrame* f = MDIDevFrame::Instance();
+    if (!f || !f->mdiArea) return nullptr;
+    return new ModemMsgForm(f->mdiArea->viewport(), Host());
+}
+
+}  // namespace
+
+bool CloseAppConnection() {
+    if (CommMode != 2 || ModemState != ModemStates::Connected) return true;
+    CallTimeChanged = true;
+    CallStatistic::AccumulateCallTime();
+    Special::ShowModemStatus();
+    const int question = Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2;
+    if (Platform::MsgBox(LanguageTexts(TxtHangUpAtExit), question, LanguageTexts(TxtHangUpAtExitTitle)) !=
+        Platform::IdYes)
+        return false;
+    Global::DisconnectAllAndCloseWindows();
+    if (Modem::TerminateModemConnection()) return true;
+    // The line may still stand: the operator decides whether to close anyway.
+    return Platform::MsgBox(LanguageTexts(TxtHangUpFailed),
+                            Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
+                            LanguageTexts(TxtHangUpFailedTitle)) == Platform::IdYes;
+}
+
+void HangUpAfterDisconnectAll() {
+    if (CommMode != 2 || Modem::MustKeepConnection()) return;
+    // The modem is busy meanwhile, so that no tick starts a second operation on it.
+    ModemHangingUp = true;
+    try {
+        ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
+    } catch (const Platform::SerialPortError&) {
+        // The result is not used; a port that fails changes nothing either.
+    }
+    ModemHangingUp = false;
+}
+
+void ConfigureModem(QWidget* owner) {
+    if (PortNotOpen != 0) {
+        if (Init::OpenCommPort() != -1) return;
+        PortNotOpen = 0;
+    }
+    ModemConfig dialog(owner);
+    dialog.exec();
+}
+
+void Install() {
+    auto& links = EngineHooks::links();
+    links.ManageModemLink = [] { Modem::ManageModemLink(); };
+    links.RelayoutInModemMode = [] { Global::RelayoutInModemMode(); };
+    links.LoadCallStatistics = [] { CallStatistic::LoadCallStatistics(); };
+    links.ResetCallStatistics = [] { CallStatistic::ResetCallStatistics(); };
+    links.SaveCallStatistics = [] { CallStatistic::SaveCallStatistics(); };
+    links.ResetCallTiming = [] { CallStatistic::ResetCallTiming(); };
+    links.LoadModemSettings = [] { Special::LoadModemSettings(); };
+    links.SaveModemSettings = [] { Special::SaveModemSettings(); };
+    links.IsModemBusy = [] { return Modem::IsModemBusy(); };
+    links.CloseAppConnection = [] { return CloseAppConnection(); };
+
+    ModemLinks::Register();
+    LifeHooks::EndCallRequested = [] { return EndCallRequested; };
+    LifeHooks::ModemState = [] { return static_cast<int>(ModemState); };
+    LifeHooks::ModemDelayMs = [] { return static_cast<int>(ModemSettings.DelayMs); };
+    Registry::Services().AddModemDelay = [](int16_t device) { Modem::AddModemDelay(device); };
+
+    GenSetFormLinks& gen = GenSetForm::Links();
+    gen.ResetCallTiming = [] { CallStatistic::ResetCallTiming(); };
+    gen.ArrangeModemBar = [] { Special::ArrangeModemBar(); };
+    gen.SetGprsModeFlag = [](int16_t on) { GprsSettingsOpened = on != 0; };
+    gen.ShowAdvanSet = [](QWidget* owner) {
+        auto* general = qobject_cast<GenSetForm*>(owner);
+        const bool remote = general && (general->optRemoteRS485->isChecked() ||
+                                        general->optRemoteGSMSupervisor->isChecked());
+        AdvanSet dialog(owner, owner, remote);
+        dialog.exec();
+    };
+    gen.ShowCallDuration = [](QWidget* owner) { Host().ShowCallDuration(owner); };
+
+    ModemBar::SetMaker(&MakeBar);
+    Resizcod::ModemBarBottom = [] {
+        ModemBarView* bar = ModemBar::Existing();
+        return bar ? bar->BottomTwips() : 10 + 360;
+    };
+}
+
+}  // namespace ModemWiring

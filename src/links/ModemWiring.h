@@ -1,0 +1,20 @@
+#pragma once
+// Plugs the modem link into the rest of the program: the main window's tick,
+// start-up and exit, the engine's questions about the modem, the device-window
+// factory's added answer time, the general settings dialog's modem buttons, the
+// modem bar on the main window and the modem configuration command.
+class QWidget;
+
+namespace ModemWiring {
+
+void Install();
+
+// Exit while a call stands: asks whether to hang up (text 86), hangs up, and
+// asks again when the hang-up failed (text 88). False keeps the program open.
+bool CloseAppConnection();
+// Disconnect All in remote-modem mode: hangs up unless the call must be kept.
+void HangUpAfterDisconnectAll();
+// The modem configuration command: the port opened when needed, then ModemConfig.
+void ConfigureModem(QWidget* owner);
+
+}  // namespace ModemWiring

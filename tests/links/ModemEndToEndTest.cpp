@@ -1,0 +1,234 @@
+// A basic pH controller at a remote site reached through the simulated modem,
+// worked from the main window as the operator does it: Connect dials, the call
+// connects, the device is polled through the call and shows the simulator's
+// values, End Call hangs up; at exit the call is in CallInfo and the modem logs
+// hold the dialogue. Also: a busy first dial redialled, Disconnect All, and the
+// exit question while a call stands.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+
+#include <memory>
+
+#include "EngineReset.h"
+#include "ModemFixture.h"
+#include "app/AppState.h"
+#include "app/AppWiring.h"
+#include "app/EngineHooks.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/NetForm.h"
+#include "app/WindowArrange.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "families/ph/DevPH.h"
+#include "links/CallStatistic.h"
+#include "links/Modem.h"
+#include "links/ModemBar.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemMsgForm.h"
+#include "links/ModemSettings.h"
+#include "logs/LogLinks.h"
+#include "platform/Database.h"
+#include "platform/DateText.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/GenSetForm.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "services/Globals.h"
+#include "services/LanguageTexts.h"
+#include "sim/PHInstrument.h"
+
+namespace {
+
+std::string Screenshots() { return std::string(KV_PROGRAM_DIR) + "/../screenshots/"; }
+
+std::string Shown(const QLabel* l) { return l->text().toStdString(); }
+
+int DeviceRow(OutlineTree& tree, int device) {
+    for (int r = 0; r < tree.ListCount(); ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == device)
+            return r;
+    return -1;
+}
+
+class RemoteSite : public ::testing::Test {
+protected:
+    // Location "Remote" with phone 0123456 and a ZO642 at address 7 in slot 1,
+    // the remote-modem mode, the program's wiring, the main window with its bar
+    // and network tree, the location selected.
+    void SetUp() override {
+        {
+            auto db = Registry::OpenNetworkDatabase();
+            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                        "VALUES (1, 'Remote', 'Pumping station', '0123456', 7, '')");
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime, Password) "
+                        "VALUES ('Remote', -1, -1, 0, 'ZO642', '0', 7, 0, 0, 60, 2000, 5, 1234)");
+            for (int id = 1; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Remote', ?)", {id});
+            db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
+        }
+        instrument = &static_cast<kvsim::PHInstrument&>(
+            line.bus.Add(std::make_unique<kvsim::PHInstrument>(7, "ZO642", "223")));
+        instrument->pH = 6.85;
+
+        ModemSettings.InitString = "AT&FV1&D0&C1X3E0S7=120";
+        ModemSettings.DialString = "ATDT<Data phone number>";
+        ModemSettings.DisconnectType = 1;
+        ModemLogOn = -1;
+        CommMode = 2;
+        AppWiring::ConnectSubsystems();
+        Global::LoadLocationsFromDB();
+        frame = std::make_unique<MDIDevFrame>();
+        frame->resize(1200, 800);
+        frame->show();
+        net = Menu::LoadNetworkWindow(*frame);
+        ASSERT_NE(net, nullptr);
+        net->OutlineDevicesTree_Click(0);
+        ASSERT_EQ(DialNumber, "0123456");
+        line.frame = frame.get();
+    }
+
+    void TearDown() override {
+        line.frame = nullptr;
+        AppClosing = -1;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        NetForm::GraphOpener = nullptr;
+        LogLinks::Current().AskLogFileName = nullptr;
+        LogLinks::Current().ConnectingAll = nullptr;
+        ModemTest::ForgetWiring();
+        AppState::ResetForStartUp();
+    }
+
+    ModemMsgForm& Bar() { return *dynamic_cast<ModemMsgForm*>(ModemBar::Existing()); }
+
+    // Double click on the device's tree row: the modem dials on the next ticks.
+    void ConnectFromTheTree() {
+        OutlineTree& tree = *net->OutlineDevicesTree;
+        const int row = DeviceRow(tree, 1);
+        ASSERT_GE(row, 0);
+        tree.SetListIndex(row);
+        net->OutlineDevicesTree_DblClick(row);
+        EXPECT_EQ(Devices[1].ModemConnectPending, -1);
+        EXPECT_TRUE(DialRequested);
+    }
+
+    DevPH* Window() { return dynamic_cast<DevPH*>(Devices[1].DeviceWindow); }
+
+    bool Shows(const char* value) {
+        DevPH* w = Window();
+        return Devices[1].DeviceWindowOpen != 0 && w && w->LabelsArray[0]->text() == value;
+    }
+
+    ModemTest::Line line{20};
+    kvsim::PHInstrument* instrument = nullptr;
+    std::unique_ptr<MDIDevFrame> frame;
+    NetForm* net = nullptr;
+};
+
+TEST_F(RemoteSite, ConnectDialsPollsThroughTheCallAndEndCallHangsUp) {
+    ASSERT_NE(ModemBar::Existing(), nullptr) << "the bar comes with the layout in modem mode";
+    ConnectFromTheTree();
+    ASSERT_TRUE(line.RunUntil([this] { return Shows("6.85"); }, 60000)) << "state " << ModemState;
+    EXPECT_EQ(ModemState, ModemStates::Connected);
+    EXPECT_EQ(line.modem.dialled, std::vector<std::string>{"0123456"});
+    EXPECT_EQ(Devices[1].ModemConnectPending, 0);
+    EXPECT_EQ(Devices[1].Answering, -1);
+    // The reading follows the instrument through the call.
+    instrument->pH = 7.42;
+    ASSERT_TRUE(line.RunUntil([this] { return Shows("7.42"); }, 20000));
+    ASSERT_TRUE(line.RunUntil([] { return CallStatistics.LastCallDur > 0; }, 70000));
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtConnected));
+    EXPECT_TRUE(Bar().CmdBtn->isEnabled());
+    frame->grab().save(QString::fromStdString(Screenshots() + "modem-call-main-window.png"));
+
+    // End Call: the windows close at once, the next tick hangs up.
+    line.boxes.Answer(Platform::IdYes);
+    Bar().CmdBtn->click();
+    EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
+    EXPECT_EQ(line.modem.escapes, 1);
+    EXPECT_EQ(line.modem.hangUps, 1);
+    EXPECT_FALSE(line.modem.Carrier());
+    EXPECT_FALSE(EndCallRequested);
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtIdle));
+    const double call = CallStatistics.LastCallDur;
+
+    // Exit: the call is stored, the logs hold the dialogue.
+    line.frame = nullptr;
+    frame->close();
+    ASSERT_TRUE(frame->Closed());
+    auto rows = Registry::OpenNetworkDatabase()->Query(
+        "SELECT LastDialedNo, LastDialedDate, LastCallDur, TotalCallDur FROM CallInfo");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].ToText(), "0123456");
+    EXPECT_EQ(rows[0][1].ToText(), Platform::ShortDateText(line.clock.Now()));
+    EXPECT_GT(rows[0][2].ToDouble(), 60);
+    EXPECT_DOUBLE_EQ(rows[0][2].ToDouble(), call);
+    EXPECT_DOUBLE_EQ(rows[0][3].ToDouble(), call);
+    const std::string connectLog = line.folder.ReadFile("Connect.log");
+    for (const char* text : {" Con: ATE0\r\n", "ATDT0123456\r\n", "CONNECT 9600\r\n"})
+        EXPECT_NE(connectLog.find(text), std::string::npos) << text;
+    const std::string modemLog = line.folder.ReadFile("Modem.log");
+    for (const char* text : {" ====================================", " - Initiate modem connection - ",
+                             " S: ATDT0123456\r", " R: CONNECT 9600", " - Terminate modem connection - ", " S: +++",
+                             " S: ATH\r", " R: OK"})
+        EXPECT_NE(modemLog.find(text), std::string::npos) << text;
+    EXPECT_TRUE(line.boxes.shown.size() == 1u) << line.boxes.shown.back().prompt;
+}
+
+TEST_F(RemoteSite, ABusyFirstDialIsRedialledAndTheCallStartsTheDevice) {
+    AutoRetry = -1;
+    line.modem.dials.push_back({"BUSY"});
+    ConnectFromTheTree();
+    ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::CallFailed; }, 30000));
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(4400) + " - " + LanguageTexts(4405));
+    EXPECT_EQ(Devices[1].ModemConnectPending, -1) << "the device still waits for the call";
+    ASSERT_TRUE(line.RunUntil([this] { return Shows("6.85"); }, 60000));
+    EXPECT_EQ(line.modem.dialled.size(), 2u);
+    EXPECT_EQ(RedialCount, 0);
+
+    // Disconnect All with nobody left to keep the call: the modem hangs up, and
+    // no tick meanwhile starts a hang-up of its own.
+    line.boxes.Answer(Platform::IdYes);
+    bool busy = true;
+    line.onEvents = [&] { busy &= Modem::IsModemBusy(); };
+    Menu::DisconnectAll();
+    line.onEvents = nullptr;
+    EXPECT_TRUE(busy);
+    EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    EXPECT_EQ(line.modem.hangUps, 1);
+    EXPECT_FALSE(line.modem.Carrier());
+}
+
+TEST_F(RemoteSite, ClosingDuringACallAsksToHangUp) {
+    ConnectFromTheTree();
+    ASSERT_TRUE(line.RunUntil([this] { return Shows("6.85"); }, 60000));
+    line.frame = nullptr;
+    // The hang-up is not confirmed: asked again, and No keeps the program open.
+    line.modem.hangUpSilences = 2;
+    line.boxes.Answer(Platform::IdYes);
+    line.boxes.Answer(Platform::IdNo);
+    frame->close();
+    EXPECT_FALSE(frame->Closed());
+    ASSERT_GE(line.boxes.shown.size(), 2u);
+    const auto& asked = line.boxes.shown;
+    EXPECT_EQ(asked[asked.size() - 2].prompt, LanguageTexts(86));
+    EXPECT_EQ(asked.back().prompt, LanguageTexts(88));
+    EXPECT_EQ(ModemState, ModemStates::HangUpFailed);
+    EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+}
+
+}  // namespace

@@ -1,0 +1,72 @@
+#pragma once
+// The modem link against the simulated Hayes modem on a pseudo-terminal, the
+// program's clock manual. Every time the program lets events run, the clock
+// moves one step and the modem does one round; with a main window attached its
+// three timers run by that clock as well (the 20 ms scheduler on every step,
+// the 1000 ms and the 1234 ms timers when due).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/Shell.h"
+#include "sim/Bus.h"
+#include "sim/HayesModem.h"
+
+class MDIDevFrame;
+
+namespace ModemTest {
+
+class Line : public Platform::ShellService {
+public:
+    // The modem's pty is port 3, opened as the engine opens it; the modem's lines
+    // stand in for the port's.
+    explicit Line(int stepMs = 10);
+    ~Line() override;
+
+    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
+    bool OpenUrl(const std::string& url) override {
+        urls.push_back(url);
+        return true;
+    }
+    void DoEvents() override;
+
+    // Lets events run for ms of the program's clock.
+    void RunMs(int64_t ms);
+    bool RunUntil(const std::function<bool()>& done, int64_t maxMs);
+    // n ticks of the modem link manager, 1234 ms apart, as the main window's timer gives them.
+    void RunTicks(int n);
+    // Ticks until done, at most max; the ticks run.
+    int RunTicksUntil(const std::function<bool()>& done, int max);
+
+    // A modem set up as the advanced settings' defaults, a location with a number.
+    void DefaultModemSettings();
+
+    // Runs on every event pump (an operator's click in the middle of a wait).
+    std::function<void()> onEvents;
+    // The main window whose timers the clock runs (none: the link alone).
+    MDIDevFrame* frame = nullptr;
+
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScopedManualClock clock;
+    TestSupport::ScriptedMessageBoxes boxes;
+    kvsim::HayesModem modem;
+    kvsim::Bus bus;
+    kvsim::BusPeer peer{bus};
+    std::vector<std::string> urls;
+    int stepMs;
+    int64_t events = 0;
+
+private:
+    int64_t nextMeasQuery_ = 0, nextModemTick_ = 0;
+    std::string savedLanguageFile_, savedLanguageSection_;
+};
+
+// Every value of the modem link, its settings and statistics back to their start.
+void ResetModemLink();
+// Takes the modem link's wiring (ModemWiring::Install) out of the program again.
+void ForgetWiring();
+
+}  // namespace ModemTest

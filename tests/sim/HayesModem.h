@@ -1,0 +1,121 @@
+#pragma once
+// A simulated Hayes modem on a pseudo-terminal, for the tests of the modem link.
+// The program opens the pty's other end as its serial port; the modem's lines
+// (carrier detect, and the DTR/RTS the program sets) go through the port's
+// modem-line seam, since a pty has none (SerialPort::SetModemLines).
+//
+// Command mode answers AT command lines with verbose results ("\r\nOK\r\n"),
+// echoing them while echo is on (E1, the factory setting). ATD answers with a
+// scripted result after a delay; a CONNECT raises carrier and enters data mode,
+// where every byte goes to the data peer (the instruments' Bus, or another far
+// end) and the peer's answers come back. "+++" with a guard time of silence
+// before and after returns to command mode ("OK"); ATH drops the carrier ("OK").
+// Poll() does one round without waiting; times are the program's clock.
+#include <deque>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/SerialPort.h"
+#include "sim/Bus.h"
+
+namespace kvsim {
+
+// The far end of a call.
+class DataPeer {
+public:
+    virtual ~DataPeer() = default;
+    virtual void Receive(const std::string& bytes, double nowMs) = 0;
+    virtual std::string TakeDue(double nowMs) = 0;
+};
+
+// The instruments' bus as the far end.
+class BusPeer : public DataPeer {
+public:
+    explicit BusPeer(Bus& bus) : bus_(bus) {}
+    void Receive(const std::string& bytes, double nowMs) override { bus_.Receive(7, bytes, nowMs); }
+    std::string TakeDue(double nowMs) override;
+
+private:
+    Bus& bus_;
+};
+
+class HayesModem : public Platform::ModemLines {
+public:
+    HayesModem();
+    ~HayesModem() override;
+    HayesModem(const HayesModem&) = delete;
+    HayesModem& operator=(const HayesModem&) = delete;
+
+    // Opens the pseudo-terminal; returns the path the program opens.
+    std::string OpenPty();
+    const std::string& PtyPath() const { return ptyPath_; }
+    void Poll();
+
+    // What one ATD gets: the result line after delayMs ("" stays silent), with a
+    // ring-back report halfway when asked, and after a CONNECT optionally a
+    // text from the far end (the cellular unit's ready prompt, say).
+    struct DialScript {
+        std::string result = "CONNECT 9600";
+        double delayMs = 1500;
+        bool ringBackFirst = false;
+        std::string farEndText;
+    };
+    std::deque<DialScript> dials;  // taken in order; defaultDial when empty
+    DialScript defaultDial;
+
+    std::set<std::string> refused;         // command lines answered "ERROR"
+    std::set<std::string> unanswered;      // command lines left without an answer
+    bool silent = false;                   // answers nothing at all
+    int hangUpSilences = 0;                // the next ATH commands left unanswered
+    double guardMs = 1000;
+    double replyDelayMs = 40;
+    DataPeer* peer = nullptr;
+
+    // The far end hung up: carrier drops, "NO CARRIER", command mode.
+    void DropCarrier();
+    // Raw bytes to the program after delayMs.
+    void Send(const std::string& bytes, double delayMs = 0);
+
+    // Platform::ModemLines.
+    bool CarrierDetect() override { return carrier_; }
+    void LinesChanged(bool dtr, bool rts) override;
+
+    bool Carrier() const { return carrier_; }
+    bool DataMode() const { return dataMode_; }
+    bool Echo() const { return echo_; }
+    bool Dtr() const { return dtr_; }
+    bool Rts() const { return rts_; }
+
+    std::vector<std::string> commands;  // every command line, from its "AT"
+    std::vector<std::string> dialled;   // the numbers of the ATD commands
+    std::vector<bool> rtsWhenDialled;   // the RTS line at each ATD
+    int escapes = 0;                    // "+++" that returned to command mode
+    int hangUps = 0;                    // ATH that dropped or confirmed the line
+
+private:
+    struct Scheduled {
+        double due;
+        std::string bytes;
+        std::function<void()> action;
+    };
+    void Schedule(double delayMs, std::string bytes, std::function<void()> action = {});
+    void FromProgram(const std::string& bytes, double now);
+    void CommandLine(const std::string& line);
+    void Reply(const std::string& result) { Schedule(replyDelayMs, "\r\n" + result + "\r\n"); }
+    void Connect(const DialScript& script);
+    bool WriteOut();
+
+    int master_ = -1, slave_ = -1;
+    std::string ptyPath_;
+    std::string line_;
+    std::string out_;
+    std::deque<Scheduled> schedule_;
+    bool carrier_ = false, dataMode_ = false, echo_ = true, dialing_ = false;
+    bool dtr_ = false, rts_ = false;
+    double lastDataIn_ = 0;
+    int plusCount_ = 0;
+};
+
+}  // namespace kvsim
