@@ -16,6 +16,7 @@
 #include "engine/WaitForm.h"
 #include "engine/WindowCalls.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
@@ -116,6 +117,7 @@ void DisconnectDevice(int device) {
     bool wasStarted = r.Connected != 0 || r.Answering != 0;
     r.Connected = 0;
     r.Answering = 0;
+    RefusedSettings[device] = {};
     DeviceLinks[device].Unconnect();
     for (int i = 1; i <= MaxCommandEntry; ++i) {
         CommandTable[device][i].Valid = 0;
@@ -156,6 +158,9 @@ void MeasQueryTimer() {
     static bool running = false;
     if (running) return;
     running = true;
+    // A message raised by the dispatch, the polling or a window's refresh must
+    // not hold up the ticks that follow.
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         DispatchResponses();
     } catch (...) {

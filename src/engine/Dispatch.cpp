@@ -187,6 +187,12 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     char c = oneChar ? text[0] : '\0';
     bool kv676 = r.DeviceType == "KV676";
 
+    // A SET the instrument refused is told to the operator once its settings
+    // have been read back (the settings status step).
+    if (!kv676 && answer.Type == TemplateType::SetSetting && oneChar &&
+        (c == AnswerCode::Refused || c == AnswerCode::Cancelled || c == AnswerCode::Invalid))
+        Core::NoteRefusedSetting(device, code);
+
     if (c == AnswerCode::NoAnswer) {
         if (!kv676 && (code == 163 || code == 165 || code == 168)) {
             r.Answering = 0;

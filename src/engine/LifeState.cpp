@@ -12,6 +12,7 @@ int16_t WriteTransaction676 = 0;
 int16_t SaveAcknowledged676 = 0;
 int16_t SaveRefused676 = 0;
 int16_t SetsRefused676 = 0;
+std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 int16_t LogDownloadState = 21;
 int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
@@ -34,6 +35,7 @@ void ResetLifeState() {
     SettingsTransferPending = 0;
     FirstSettingsReadPending = 0;
     WriteTransaction676 = SaveAcknowledged676 = SaveRefused676 = SetsRefused676 = 0;
+    RefusedSettings.fill({});
     LogDownloadState = 21;
     LastLogPage = 0;
     LogEraseAckTime = 0;

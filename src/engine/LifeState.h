@@ -2,7 +2,11 @@
 // Program-wide flags that the once-a-second engine work and the connection life
 // cycle share with the windows (settings, special options, remote keypad, log
 // lots) and with the modem link. Flags hold -1 (set) or 0 (clear).
+#include <array>
 #include <cstdint>
+#include <vector>
+
+#include "registry/DeviceRecord.h"
 
 // A batch of connects (Connect All, the modem link's device start) is running
 // while this is false.
@@ -25,6 +29,15 @@ extern int16_t WriteTransaction676;
 extern int16_t SaveAcknowledged676;
 extern int16_t SaveRefused676;
 extern int16_t SetsRefused676;
+
+// Per device: the setting entries whose SET the instrument refused since the
+// last Set (each once, in the order refused), and whether the operator has been
+// told. Not kept for the KV 676, whose write transaction reports its own.
+struct RefusedSettingsT {
+    std::vector<int> entries;
+    bool told = false;
+};
+extern std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 
 // Instrument log download of the KV 671 / 880 families: its state (21 idle,
 // 23 downloading, 25 no answer, 27 erase acknowledged), the page last received,

@@ -11,7 +11,10 @@
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
 #include "engine/WindowCalls.h"
+#include "platform/MessageBox.h"
 #include "registry/DeviceWindow.h"
+#include "services/FormatMessage.h"
+#include "services/Messages.h"
 #include "registry/ModelCatalogue.h"
 
 namespace {
@@ -20,6 +23,13 @@ constexpr int Red = 255;
 constexpr int DarkBlue = 12582912;  // C00000h: blue 192
 
 std::string ThreeBlanks(int text) { return "   " + LanguageTexts(text); }
+
+// The settings the instrument refused: the message, its title, the status line,
+// and the name of a setting the editor does not name.
+constexpr int TextSettingsRefused = 7951;
+constexpr int TextSettingsRefusedTitle = 7952;
+constexpr int TextNotChangedStatus = 7953;
+constexpr int TextSettingCode = 7954;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsAnalyzer(const DeviceRecord& r) { return Registry::IsAnalyzerCode(r.DeviceType); }
@@ -168,6 +178,24 @@ void HandleLostConnection(int device) {
     WindowCalls::SetControlVisible(w, "LostConnectionLabel", true);
 }
 
+namespace {
+
+// "Maximum alarm, Relay 1 setpoint": the names of the refused settings.
+std::string RefusedNames(int device, const std::vector<int>& entries) {
+    const DeviceRecord& r = Devices.at(device);
+    std::string names;
+    for (int entry : entries) {
+        const CommandEntry& e = CommandTable[device][entry];
+        std::string name = r.SettingsWindow ? r.SettingsWindow->SettingCaption(entry) : std::string();
+        if (name.empty() && e.CaptionText != 0) name = LanguageTexts(e.CaptionText);
+        if (name.empty()) name = Set671::FormatMessage(LanguageTexts(TextSettingCode), {e.CodeText.ToText()});
+        names += (names.empty() ? "" : ", ") + name;
+    }
+    return names;
+}
+
+}  // namespace
+
 void UpdateSettingsWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
@@ -203,7 +231,20 @@ void UpdateSettingsWindowStatus(int device) {
                         LifeHooks::CacheRelayFunctions(static_cast<int16_t>(device));
                     WindowCalls::Invoke(w, "InitInstrument", ValueAsInt(CommandTable[device][46].Value));
                 }
-                WindowCalls::SetStatusPanel(w, ThreeBlanks(1702), DarkBlue);
+                RefusedSettingsT& refused = RefusedSettings[device];
+                if (refused.entries.empty()) {
+                    WindowCalls::SetStatusPanel(w, ThreeBlanks(1702), DarkBlue);
+                } else {
+                    // Read back after a Set that the instrument partly refused: the
+                    // fields show the values it kept, and the operator is told which.
+                    const std::string names = RefusedNames(device, refused.entries);
+                    WindowCalls::SetStatusPanel(w, "   " + Set671::FormatMessage(LanguageTexts(TextNotChangedStatus), {names}), Red);
+                    if (!refused.told) {
+                        refused.told = true;
+                        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextSettingsRefused), {names}),
+                                         MessageStyle::Exclamation, LanguageTexts(TextSettingsRefusedTitle));
+                    }
+                }
                 WindowCalls::SetControlEnabled(w, "CmdInstrumentID_0", true);
             }
             if (family671 && FirstSettingsReadPending != 0) {

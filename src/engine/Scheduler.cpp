@@ -9,6 +9,7 @@
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 namespace Scheduler {
 namespace {
@@ -114,6 +115,7 @@ bool LineUsable() {
 void SerialManagerTimer() {
     if (inTick) return;
     Guard guard;
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
@@ -131,6 +133,7 @@ void SerialManagerTimer() {
 void LinkReadable() {
     if (inTick) return;
     Guard guard;
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();

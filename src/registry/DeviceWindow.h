@@ -67,6 +67,9 @@ public:
     virtual void LoadInformation() = 0;
     virtual void FillSettingsReport() = 0;  // fills the printable settings lines
     virtual QWidget* Widget() = 0;
+    // The name the editor gives the setting of a command-table entry, as the
+    // operator knows it (the caption of its field); empty when it has none.
+    virtual std::string SettingCaption(int /*entry*/) const { return {}; }
 
     int DeviceNo = 0;
 };
