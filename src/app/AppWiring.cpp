@@ -6,6 +6,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
+#include "families/k671/InstrumentLog671.h"
 #include "families/ph/PHFamily.h"
 #include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
@@ -39,6 +40,7 @@ void ConnectSubsystems() {
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
     QMAFamily::Register();
+    InstrumentLog671::Register();
 
     ModemWiring::Install();
 

@@ -13,6 +13,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "links/AdvanSet.h"
 #include "links/CallStatistic.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
@@ -50,6 +51,7 @@ void ForgetWiring() {
     Registry::Services().AddModemDelay = nullptr;
     Resizcod::ModemBarBottom = [] { return 10 + 360; };
     ModemBar::SetMaker({});
+    AdvanSet::SetAutodetection(nullptr);
 }
 
 Line::Line(int step) : folder(true), stepMs(step) {
