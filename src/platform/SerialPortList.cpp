@@ -24,7 +24,15 @@ std::string& DeviceFolder() {
     return folder;
 }
 
-std::string Folder() { return DeviceFolder().empty() ? std::string("/dev") : DeviceFolder(); }
+// The folder set by a test, else KV41700_DEVICES (as the modem scan tool reads
+// it), else /dev.
+std::string Folder() {
+    if (!DeviceFolder().empty()) return DeviceFolder();
+    const char* env = std::getenv("KV41700_DEVICES");
+    std::string folder = env && *env ? env : "/dev";
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    return folder;
+}
 
 // "ttyUSB12" -> {"ttyUSB", 12}; the kinds of device the list takes.
 bool SplitName(const std::string& name, std::string& kind, long& number) {

@@ -23,8 +23,8 @@ struct SerialDevice {
     std::string byId;
 };
 
-// The serial devices present under the device folder (the system's /dev unless
-// a test set another), in name order. A /dev/ttyS* counts when it opens as a
+// The serial devices present under the device folder (KV41700_DEVICES when set,
+// else /dev, unless a test set another), in name order. A /dev/ttyS* counts when it opens as a
 // terminal and is no empty UART slot.
 std::vector<SerialDevice> ListSerialDevices();
 
