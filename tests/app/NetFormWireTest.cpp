@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "NetWinWire.h"
+#include "ScopedFamily.h"
 #include "platform/Twips.h"
 
 using namespace NetWin;
@@ -36,7 +37,9 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     StorePlant();
     wire.sim.bus().AddGeneric(4).identification = "ZI64052321";
     Global::LoadLocationsFromDB();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, [] { return new GenericDeviceWindow; });
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.MakeDeviceWindow = [] { return new GenericDeviceWindow; };
+    TestSupport::ScopedFamily genericWindows(ph);
     Core::InstallWindowServices();
 
     auto frame = std::make_unique<MDIDevFrame>();
@@ -98,7 +101,6 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     EXPECT_EQ(StoredEnabled(0), -1);
 
     frame.reset();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, {});
 }
 
 // A USB adapter unplugged (here the simulator's pseudo-terminal going away
@@ -114,7 +116,9 @@ TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) 
     StorePlant();
     wire.sim.bus().AddGeneric(4).identification = "ZI64052321";
     Global::LoadLocationsFromDB();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, [] { return new GenericDeviceWindow; });
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.MakeDeviceWindow = [] { return new GenericDeviceWindow; };
+    TestSupport::ScopedFamily genericWindows(ph);
     Core::InstallWindowServices();
     auto frame = std::make_unique<MDIDevFrame>();
     frame->show();
@@ -146,7 +150,6 @@ TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) 
     EXPECT_EQ(wire.boxes.shown.size(), before + 1);
 
     frame.reset();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, {});
 }
 
 }  // namespace

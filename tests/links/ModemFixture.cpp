@@ -4,12 +4,12 @@
 
 #include "EngineReset.h"
 #include "app/GuardedTimer.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/WindowArrange.h"
 #include "engine/LifeHooks.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -44,7 +44,7 @@ void ResetModemLink() {
 }
 
 void ForgetWiring() {
-    EngineHooks::Reset();
+    EngineEntry::Reset();
     Comm::ResetLinks();
     LifeHooks::ResetAll();
     GenSetForm::Links() = GenSetFormLinks{};
