@@ -194,7 +194,7 @@ std::string RefusedNames(int device, const std::vector<int>& entries) {
         std::string name = r.SettingsWindow ? r.SettingsWindow->SettingCaption(entry) : std::string();
         if (name.empty() && e.CaptionText != 0) name = LanguageTexts(e.CaptionText);
         if (name.empty()) name = Set671::FormatMessage(LanguageTexts(TextSettingCode), {e.CodeText.ToText()});
-        names += (names.empty() ? "" : ", ") + name;
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
     }
     return names;
 }

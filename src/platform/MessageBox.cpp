@@ -53,19 +53,29 @@ std::vector<QAbstractButton*> Configure(QMessageBox& box, const std::string& pro
     return made;
 }
 
+// The window a box belongs to: the modal dialog that is up (a settings editor),
+// else the active window. Qt's active window follows the window manager's
+// activation, which a display without one never gives: the box would belong to
+// whatever window Qt last saw activated (another box, a window the modal dialog
+// blocks) or to none, and be placed and stacked accordingly.
+QWidget* Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
 class QtMessageBoxService : public MessageBoxService {
 public:
     int Show(const std::string& prompt, int style, const std::string& title) override {
         auto ids = Buttons(style);
         if (nonBlockingDepth > 0 && ids.size() == 1) {
-            auto* box = new QMessageBox(QApplication::activeWindow());
+            auto* box = new QMessageBox(Owner());
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::ApplicationModal);
             Configure(*box, prompt, style, title, ids);
             box->show();
             return ids.front();
         }
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(Owner());
         std::vector<QAbstractButton*> made = Configure(box, prompt, style, title, ids);
         box.exec();
         for (size_t i = 0; i < made.size(); ++i)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,26 @@ TEST(MessageBoxDisplay, CarriageReturnsBreakLinesAndAnswersKeepTheirNumbers) {
     EXPECT_EQ(answer, 7);
     EXPECT_EQ(seenText.toStdString(), "Line 1\nLine 2 <b>");
     EXPECT_EQ(seenTitle.toStdString(), "KV41700");
+}
+
+// A box asked for while a modal dialog is up belongs to that dialog (it is
+// placed over it and kept above it), whichever window Qt last saw activated.
+TEST(MessageBoxDisplay, ABoxBelongsToTheModalDialogThatIsUp) {
+    QWidget main;
+    main.show();
+    QDialog editor;
+    editor.setModal(true);
+    editor.show();
+    QApplication::setActiveWindow(&main);
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Platform::MsgBox("The maximum alarm must be above the minimum alarm.");
+    EXPECT_EQ(owner, &editor);
 }
 
 // Inside an engine tick a box that only informs is shown without waiting: the

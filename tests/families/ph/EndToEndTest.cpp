@@ -4,15 +4,22 @@
 // logged per interval.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+
+#include <filesystem>
 #include <QTableWidget>
 
 #include "PHFixture.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "families/ph/OptionPHForm.h"
 #include "logs/DeviceLogFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
 
@@ -206,6 +213,66 @@ TEST_P(PHEndToEnd, LateAnswersAreNeverShownOrLoggedAsAnotherReading) {
     late.fault = {};
     EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[0]) == "7.00"; }, 20));
     EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[2]) == "-450.0"; }, 20));
+}
+
+// Ticking "Automatic logging": the engine keeps polling for the 15 s the Save
+// dialog stays open, and no sample fails for want of the workbook not yet
+// chosen; once chosen, the samples go into it. Later the workbook fails: its
+// message is raised inside the engine's tick and stays up while frames go on.
+TEST_P(PHEndToEnd, LoggingTickedWhileThePollingGoesOnAndAMessageNeverStopsIt) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    AddDevice(2, 7, "ZO642", "223");
+    Devices[2].LogTime = 6;
+    Devices[2].DisplaySettingTime = 2;
+    DevPH* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "7.00"; }, 12));
+
+    struct SlowSave : TestSupport::ScriptedCommonDialogs {
+        std::function<void()> whileOpen;
+        std::optional<std::string> GetSaveFileName(const Platform::FileDialogRequest& r) override {
+            if (whileOpen) whileOpen();
+            return ScriptedCommonDialogs::GetSaveFileName(r);
+        }
+    } dialogs;
+    const std::string book = wire.folder.File("pH 7.xlsx");
+    dialogs.saveAnswers.push_back(book);
+    size_t framesWhileOpen = 0;
+    dialogs.whileOpen = [&] {
+        const size_t before = inst.requests.size();
+        wire.RunSeconds(15);
+        framesWhileOpen = inst.requests.size() - before;
+    };
+    OptionPHForm options(2, "ZO642");
+    options.show();
+    options.grab();
+    ASSERT_TRUE(options.InteractiveReady());
+    options.CheckGetLog->setChecked(true);
+    EXPECT_GE(framesWhileOpen, 6u) << "the engine polled while the Save dialog was open";
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown.front().prompt;
+    EXPECT_EQ(Devices[2].LogRequest, -1);
+    EXPECT_EQ(DeviceLogFiles[2].FileName, book);
+    options.CmdProgSetClick(0);
+    ASSERT_TRUE(wire.RunUntil([&] { return SheetRows(2).size() >= 2; }, 20)) << "samples go into the workbook";
+
+    // The program's own boxes from here on.
+    Platform::SetMessageBoxService(nullptr);
+    auto openBox = []() -> QMessageBox* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) return b;
+        return nullptr;
+    };
+    std::filesystem::remove(book);
+    std::filesystem::create_directory(book);  // the workbook can no longer be opened
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(wire.RunUntil([&] { return (box = openBox()) != nullptr; }, 15));
+    const size_t atBox = inst.requests.size();
+    wire.RunSeconds(10);
+    EXPECT_GE(inst.requests.size(), atBox + 4) << "frames went out while the message was up";
+    ASSERT_EQ(openBox(), box);
+    EXPECT_EQ(Devices[2].LogRequest, 0) << "the failing workbook stopped the logging";
+    box->button(QMessageBox::Ok)->click();
+    Platform::SetMessageBoxService(&wire.boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTerminal, SimLine::LoopbackTcp),
