@@ -137,7 +137,16 @@ std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const
             if (Resolved(d.path) == target) return &d;
         return nullptr;
     };
-    for (int n = 1; n <= maxPort; ++n) {
+    // Numbers 1..maxPort, and any other number [Ports] names.
+    std::set<int> numbers;
+    for (int n = 1; n <= maxPort; ++n) numbers.insert(n);
+    for (const std::string& key : ProfileSectionKeys(ProgramFile("kv41700.ini"), "Ports")) {
+        const int n = PortOfEntryText(key);
+        if (n >= 1 && n <= 255 && std::to_string(n) == key) numbers.insert(n);
+    }
+    for (int n : numbers) {
+        // A device a number names is reached by it, whether or not it opens now.
+        reached.insert(Resolved(SerialPort::DevicePath(n)));
         if (!available(n)) continue;
         PortEntry e;
         e.port = n;

@@ -41,9 +41,10 @@ struct PortEntry {
     std::string Text() const;
 };
 
-// Numbers 1..maxPort that open (available(n) true), each with its device; then
-// the present devices none of them reaches, each under the first number from 1 up
-// that is neither listed nor named in [Ports] nor a /dev/ttyS* present.
+// Numbers 1..maxPort and those [Ports] names that open (available(n) true), each
+// with its device; then the present devices none of those numbers names, each
+// under the first number from 1 up that is neither listed nor named in [Ports]
+// nor a /dev/ttyS* present.
 std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const std::vector<SerialDevice>& present,
                                 int maxPort = 16);
 
