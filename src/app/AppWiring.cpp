@@ -9,6 +9,7 @@
 #include "families/ph/PHFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
+#include "links/CellularWiring.h"
 #include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -39,6 +40,7 @@ void ConnectSubsystems() {
     PHFamily::Register();
 
     ModemWiring::Install();
+    CellularWiring::Install();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

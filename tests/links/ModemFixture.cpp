@@ -14,6 +14,7 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "links/CallStatistic.h"
+#include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
 #include "links/ModemLinkState.h"
@@ -34,6 +35,7 @@ void ResetModemLink() {
     ModemBarValues = ModemBarValuesRecord{};
     ModemBar::SetMaker({});
     Modem::SetRemoteUnitLogin(nullptr);
+    CelvoxPI::SetWaitHost(nullptr);
     ModemLogOn = 0;
     ModemInfoOn = 0;
     AutoRetry = 0;

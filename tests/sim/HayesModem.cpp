@@ -94,6 +94,7 @@ void HayesModem::Schedule(double delayMs, std::string bytes, std::function<void(
 void HayesModem::Send(const std::string& bytes, double delayMs) { Schedule(delayMs, bytes); }
 
 void HayesModem::DropCarrier() {
+    if (carrier_ && peer) peer->CallEnded();
     carrier_ = false;
     dataMode_ = false;
     plusCount_ = 0;
@@ -107,6 +108,7 @@ void HayesModem::Connect(const DialScript& script) {
     lastDataIn_ = Simulator::NowMs();
     plusCount_ = 0;
     if (!script.farEndText.empty()) Schedule(200, script.farEndText);
+    if (peer) peer->CallConnected(lastDataIn_);
 }
 
 void HayesModem::Poll() {
@@ -223,6 +225,7 @@ void HayesModem::CommandLine(const std::string& raw) {
                 --hangUpSilences;
                 return;
             }
+            if (carrier_ && peer) peer->CallEnded();
             carrier_ = false;
             dataMode_ = false;
             ++hangUps;

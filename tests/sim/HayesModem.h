@@ -28,6 +28,9 @@ public:
     virtual ~DataPeer() = default;
     virtual void Receive(const std::string& bytes, double nowMs) = 0;
     virtual std::string TakeDue(double nowMs) = 0;
+    // The call came up (CONNECT) or ended (hang-up, carrier lost).
+    virtual void CallConnected(double /*nowMs*/) {}
+    virtual void CallEnded() {}
 };
 
 // The instruments' bus as the far end.
