@@ -159,8 +159,8 @@ void CellularUnit::Line(const std::string& line) {
     }
     if (line.compare(0, 3, "PWD") == 0 && stage_ == Stage::Password) {
         passwords.push_back(line);
-        if (faults.silent) return;
-        char verdict = faults.passwordVerdict;
+        if (faults.silent || faults.password == Verdict::None) return;
+        char verdict = faults.password == Verdict::Nak ? '\x15' : faults.password == Verdict::Can ? '\x18' : 0;
         if (verdict == 0) verdict = line == ExpectedPassword(password, challenge_) ? '\x06' : '\x15';
         if (verdict == '\x06') {
             stage_ = Stage::Target;
@@ -175,7 +175,8 @@ void CellularUnit::Line(const std::string& line) {
         targets.push_back(line);
         if (faults.silent) return;
         for (int n = 1; n <= progressReports; ++n) Schedule(n * progressEveryMs, "+++");
-        const char verdict = faults.targetVerdict != 0 ? faults.targetVerdict : '\x06';
+        if (faults.target == Verdict::None) return;
+        const char verdict = faults.target == Verdict::Nak ? '\x15' : faults.target == Verdict::Can ? '\x18' : '\x06';
         Schedule(progressReports * progressEveryMs + replyDelayMs, std::string(1, verdict), [this, verdict] {
             if (verdict == '\x06') {
                 stage_ = Stage::Passing;

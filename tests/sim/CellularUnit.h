@@ -50,11 +50,14 @@ public:
     int progressReports = 0;
     double progressEveryMs = 3000;
 
+    // What the unit answers: the verdict it worked out (a password checked, a
+    // target opened), or the one given, or nothing.
+    enum class Verdict { Own, Nak, Can, None };
     struct Faults {
         bool noChallenge = false;   // prompt "RDY" CR: the password comes in plain
         bool ackWithCr = false;     // the password's ACK with a CR in one block
-        char passwordVerdict = 0;   // NAK or CAN instead of the checked verdict
-        char targetVerdict = 0;     // NAK or CAN instead of ACK
+        Verdict password = Verdict::Own;
+        Verdict target = Verdict::Own;
         bool silent = false;        // answers nothing at all
         int waits = 0;              // greetings answered "WAT" before the prompt
         bool closeAfterWait = true; // the connection closed after each "WAT"
