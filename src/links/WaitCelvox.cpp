@@ -115,9 +115,10 @@ void WaitCelvox::CmdCancel_Click() {
 
 void WaitCelvox::reject() { CmdCancel_Click(); }
 
+// Closed by Cancel or by the log-in: the dialog's own close would cancel again.
 void WaitCelvox::closeEvent(QCloseEvent* event) {
     Form_Unload();
-    QDialog::closeEvent(event);
+    event->accept();
 }
 
 // ---------------------------------------------------------------- the host
