@@ -19,7 +19,11 @@
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "engine/Identify.h"
+#include "engine/LineProtocol.h"
+#include "links/CellularWiring.h"
 #include "links/CelvoxPI.h"
+#include "links/Modem.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemPI.h"
 #include "links/ModemSettings.h"
@@ -28,6 +32,7 @@
 #include "platform/Ini.h"
 #include "platform/ProgramInstance.h"
 #include "platform/TcpClient.h"
+#include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "services/LanguageTexts.h"
@@ -349,6 +354,44 @@ TEST(CelvoxLogIn, CancelInTheWaitWindowDuringEachWait) {
         if (CommMode == 5) EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Closed);
         line.onEvents = nullptr;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A remote network whose unit asks for the master device's password after the
+// CONNECT ("RDY" alone): accepted, the device's protocol is tried again, Modbus
+// first, as for a protocol not yet known.
+TEST(RemoteUnitByModem, AnAcceptedAnswerStartsTheProtocolTrialAfresh) {
+    UnitLine line(20);
+    line.UseUnitBehindModem();
+    CelvoxLink = 0;  // a plain remote network
+    line.unit.faults.prompt = "RDY\r\n";
+    line.unit.password = "1234";
+    CellularWiring::Install();
+    DeviceRecord& d = Devices[1];
+    d.Configured = d.Enabled = d.ModemConnectPending = -1;
+    d.Commtype = CommProtocol::Modbus;
+    // Its window is open already: the start leaves it as the answer left it.
+    d.DeviceWindowOpen = -1;
+    // An earlier connect found neither protocol.
+    d.NativeTrialFailed = d.ModbusTrialFailed = -1;
+
+    Modem::RequestDial();
+    line.RunTicksUntil([] { return ModemState == ModemStates::Connected; }, 5);
+    EXPECT_EQ(line.unit.passwords, std::vector<std::string>{"PWD1234"});
+    EXPECT_EQ(ModemState, ModemStates::Connected);
+    EXPECT_FALSE(CelvoxSessionActive);
+    EXPECT_EQ(d.Commtype, CommProtocol::Unknown);
+    Trial::Prepare(1);
+    EXPECT_EQ(d.Commtype, CommProtocol::ModbusTrial);
+    EXPECT_EQ(d.NativeTrialFailed, 0);
+    EXPECT_EQ(d.ModbusTrialFailed, 0);
+    EXPECT_EQ(CommandTemplates[1][1].Mnemonic,
+              LineProtocol::For(CommProtocol::ModbusTrial, d.DeviceType).IdentificationTemplate().Mnemonic);
+    d.DeviceWindowOpen = 0;
+    ModemTest::ForgetWiring();
 }
 
 }  // namespace
