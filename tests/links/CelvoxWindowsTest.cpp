@@ -26,6 +26,7 @@
 #include "app/NetForm.h"
 #include "engine/CommLink.h"
 #include "engine/LifeState.h"
+#include "links/CellularWiring.h"
 #include "links/CelvoxPassword.h"
 #include "links/CelvoxPI.h"
 #include "links/ModemLinkState.h"
@@ -33,6 +34,8 @@
 #include "links/WaitCelvox.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
+#include "platform/Ini.h"
+#include "registry/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "services/Help.h"
@@ -193,6 +196,43 @@ TEST_F(CelvoxWindows, ThePasswordDialog) {
     EXPECT_FALSE(CelvoxSessionActive);
     EXPECT_TRUE(CelvoxLoggedIn) << "the general settings dialog clears it when it closes";
     ASSERT_EQ(shell.opened.size(), 1u) << "F1 opens the dialog's help";
+}
+
+TEST_F(CelvoxWindows, TheGeneralSettingsDialogOpensItAndForgetsTheUnitsSession) {
+    std::string ports = "[General]\nDictionary=1\n[Ports]\n";
+    for (int n = 1; n <= 16; ++n) ports += std::to_string(n) + "=" + folder.File("no-port") + "\n";
+    folder.WriteFile("kv41700.ini", ports);
+    Platform::ForgetCachedProfiles();
+    CellularWiring::Install();
+    ComPort = 1;
+    CommMode = 2;  // the remote cellular unit by modem
+    CelvoxLink = -1;
+    CelvoxLoggedIn = CelvoxSessionActive = CelvoxReadySeen = true;
+    {
+        GenSetForm form;
+        ASSERT_TRUE(form.InterfacePwdCmd->isEnabled());
+        bool opened = false;
+        QTimer::singleShot(0, [&] {
+            if (auto* dialog = qobject_cast<CelvoxPassword*>(QApplication::activeModalWidget())) {
+                opened = true;
+                dialog->CelvoxPasswordText->setText("unit");
+                dialog->ChkEnablePwd->setChecked(true);
+                dialog->OkCelvoxPwd->click();
+            }
+        });
+        form.InterfacePwdCmd->click();
+        EXPECT_TRUE(opened);
+        EXPECT_EQ(CelvoxLinkPassword, "unit");
+        EXPECT_EQ(CelvoxLinkPasswordOn, -1);
+        EXPECT_FALSE(CelvoxSessionActive);
+        EXPECT_TRUE(CelvoxLoggedIn);
+        form.reject();
+    }
+    // Closed: the next log-in starts from the unit's ready prompt.
+    EXPECT_FALSE(CelvoxLoggedIn);
+    EXPECT_FALSE(CelvoxReadySeen);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+    ModemTest::ForgetWiring();
 }
 
 TEST(TcpServer, ClientsConnectSendAndCloseOnLoopback) {
