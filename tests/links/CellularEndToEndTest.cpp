@@ -52,19 +52,6 @@
 
 namespace {
 
-std::string Screenshots() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-int DeviceRow(OutlineTree& tree, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
-}
 
 // The logs and traces of the program folder (Modem.log, Connect.log, debug.log, ...)
 // that hold the text.
@@ -87,20 +74,7 @@ protected:
     // address 7 in slot 1 behind the unit, the program's wiring, the main window
     // with its network tree, the location selected.
     void Start(Way way) {
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Remote', 'Pumping station', '0123456', 7, '127.0.0.1')");
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime, Password) "
-                        "VALUES ('Remote', -1, -1, 0, 'ZO642', '0', 7, 0, 0, 60, 2000, 5, 1234)");
-            for (int id = 1; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Remote', ?)", {id});
-            db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
-        }
-        instrument = &static_cast<kvsim::PHInstrument&>(
-            line.bus.Add(std::make_unique<kvsim::PHInstrument>(7, "ZO642", "223")));
-        instrument->pH = 6.85;
+        instrument = &ModemTest::AddRemoteSite(line, "127.0.0.1");
         if (way == Way::Local) line.UseLocalUnit();
         if (way == Way::Modem) line.UseUnitBehindModem();
         if (way == Way::Gprs) line.UseGprsUnit();
@@ -108,49 +82,17 @@ protected:
         CelvoxLinkPassword = "secret";
         CelvoxLinkPasswordOn = -1;
         BaudRate = 9600;
-
-        AppWiring::ConnectSubsystems();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->resize(1200, 800);
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
-        ASSERT_NE(net, nullptr);
-        net->OutlineDevicesTree_Click(0);
-        line.frame = frame.get();
+        program = std::make_unique<ModemTest::ProgramWindows>(line);
+        frame = program->frame.get();
     }
 
     void TearDown() override {
-        line.frame = nullptr;
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        ModemTest::ForgetWiring();
-        AppState::ResetForStartUp();
+        program.reset();
         DebugMode = 0;
     }
 
-    // Double click on the device's tree row.
-    void ConnectFromTheTree() {
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        // The location's devices are shown again after every window was closed.
-        if (DeviceRow(tree, 1) < 0) net->OutlineDevicesTree_Click(0);
-        const int row = DeviceRow(tree, 1);
-        ASSERT_GE(row, 0);
-        tree.SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
-    }
-
-    bool Shows(const char* value) {
-        auto* w = dynamic_cast<DevPH*>(Devices[1].DeviceWindow);
-        return Devices[1].DeviceWindowOpen != 0 && w && w->LabelsArray[0]->text() == value;
-    }
+    void ConnectFromTheTree() { program->DoubleClickDevice(1); }
+    bool Shows(const char* value) { return program->Shows(1, value); }
 
     // The reading follows the instrument through the unit.
     void FollowsTheInstrument() {
@@ -167,8 +109,8 @@ protected:
 
     CellularTest::UnitLine line{20};
     kvsim::PHInstrument* instrument = nullptr;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
+    std::unique_ptr<ModemTest::ProgramWindows> program;
+    MDIDevFrame* frame = nullptr;
 };
 
 TEST_F(CellularSite, LocalUnitOnThePseudoTerminal) {
@@ -207,7 +149,7 @@ TEST_F(CellularSite, TheWholeRemoteCallThroughTheModem) {
     EXPECT_EQ(ModemState, ModemStates::Connected);
     EXPECT_EQ(line.modem.dialled, std::vector<std::string>{"0123456"});
     ASSERT_TRUE(line.RunUntil([] { return CallStatistics.LastCallDur > 0; }, 70000));
-    frame->grab().save(QString::fromStdString(Screenshots() + "cellular-remote-call.png"));
+    ModemTest::Picture(*frame, "cellular-remote-call.png");
 
     // End Call: the device is disconnected (its "DSC" to the unit), the next tick hangs up.
     auto& bar = *dynamic_cast<ModemMsgForm*>(ModemBar::Existing());

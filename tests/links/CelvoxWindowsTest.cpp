@@ -43,13 +43,7 @@
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-void Picture(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
+using ModemTest::Picture;
 
 void Key(QWidget* w, int key) {
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);

@@ -40,13 +40,7 @@
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-void Picture(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
+using ModemTest::Picture;
 
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "links/CelvoxPI.h"
+#include "sim/SimLines.h"
 #include "sim/Simulator.h"
 
 namespace kvsim {
@@ -38,33 +39,10 @@ CellularUnit::~CellularUnit() {
         if (fd >= 0) ::close(fd);
 }
 
-std::string CellularUnit::OpenPty() {
-    char name[256] = {};
-    if (openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    termios t{};
-    tcgetattr(ptySlave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(ptySlave_, TCSANOW, &t);
-    fcntl(ptyMaster_, F_SETFL, fcntl(ptyMaster_, F_GETFL) | O_NONBLOCK);
-    fcntl(ptyMaster_, F_SETFD, FD_CLOEXEC);
-    fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
-    return name;
-}
+std::string CellularUnit::OpenPty() { return OpenRawPty(ptyMaster_, ptySlave_); }
 
 int CellularUnit::ListenTcp(int port) {
-    tcpListen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (tcpListen_ < 0) throw std::runtime_error("no socket");
-    int one = 1;
-    setsockopt(tcpListen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(tcpListen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcpListen_, 4) != 0)
-        throw std::runtime_error("cannot listen on the loopback address");
-    socklen_t len = sizeof a;
-    getsockname(tcpListen_, reinterpret_cast<sockaddr*>(&a), &len);
-    tcpPort_ = ntohs(a.sin_port);
+    tcpPort_ = ListenOnLoopback(tcpListen_, port);
     return tcpPort_;
 }
 
@@ -94,10 +72,7 @@ std::string CellularUnit::ExpectedPassword(const std::string& password, const st
 }
 
 void CellularUnit::Schedule(double delayMs, std::string bytes, std::function<void()> action) {
-    const double due = Simulator::NowMs() + delayMs;
-    auto at = std::upper_bound(schedule_.begin(), schedule_.end(), due,
-                               [](double d, const Scheduled& s) { return d < s.due; });
-    schedule_.insert(at, Scheduled{due, std::move(bytes), std::move(action)});
+    schedule_.Add(delayMs, std::move(bytes), std::move(action));
 }
 
 void CellularUnit::Wake(double delayMs) {
@@ -117,7 +92,7 @@ void CellularUnit::Wake(double delayMs) {
 
 void CellularUnit::Sleep() {
     stage_ = Stage::Asleep;
-    schedule_.clear();
+    schedule_.Clear();
     line_.clear();
     held_.clear();
     atLineStart_ = true;
@@ -229,13 +204,7 @@ void CellularUnit::Receive(const std::string& bytes, double nowMs) {
 }
 
 std::string CellularUnit::TakeDue(double nowMs) {
-    std::string out;
-    while (!schedule_.empty() && schedule_.front().due <= nowMs) {
-        Scheduled s = std::move(schedule_.front());
-        schedule_.pop_front();
-        out += s.bytes;
-        if (s.action) s.action();
-    }
+    std::string out = schedule_.TakeDue(nowMs);
     for (Bus::Output& o : bus_.TakeDue(nowMs))
         if (stage_ == Stage::Passing) out += o.bytes;
     return out;

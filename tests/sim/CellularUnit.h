@@ -22,6 +22,7 @@
 #include "platform/SerialPort.h"
 #include "sim/Bus.h"
 #include "sim/HayesModem.h"
+#include "sim/SimLines.h"
 
 namespace kvsim {
 
@@ -86,11 +87,6 @@ public:
     static std::string ExpectedPassword(const std::string& password, const std::string& challenge);
 
 private:
-    struct Scheduled {
-        double due;
-        std::string bytes;
-        std::function<void()> action;
-    };
     void Schedule(double delayMs, std::string bytes, std::function<void()> action = {});
     void Wake(double delayMs);
     void Sleep();
@@ -106,7 +102,7 @@ private:
     bool dtr_ = false;
     bool closeTcp_ = false;
     unsigned seed_ = 20260101;
-    std::deque<Scheduled> schedule_;
+    TimedOutput schedule_;
     int ptyMaster_ = -1, ptySlave_ = -1;
     int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
     std::string out_;
