@@ -6,7 +6,9 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
+#include "families/k671/InstrumentLog671.h"
 #include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphOpeners.h"
 #include "links/CellularWiring.h"
@@ -38,6 +40,8 @@ void ConnectSubsystems() {
 
     // Each instrument family puts its models, windows and openers into the catalogue.
     PHFamily::Register();
+    QMAFamily::Register();
+    InstrumentLog671::Register();
 
     ModemWiring::Install();
     CellularWiring::Install();

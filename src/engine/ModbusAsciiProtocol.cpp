@@ -69,7 +69,16 @@ DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const Pen
                          IsUpperHex))
             continue;
         std::string body = received.substr(start + 1, n - 5);
-        if (Float::ComputeLrc(body) != received.substr(end - 2, 2)) continue;
+        if (Float::ComputeLrc(body) != received.substr(end - 2, 2)) {
+            // A register block (an analyzer's log page) whose answer arrived
+            // damaged is a bad block at once: its reader counts it and asks again.
+            if (request.command.Count > 0 && request.command.RegisterBytes > 0) {
+                out.complete = true;
+                out.answer.assign(1, AnswerCode::Invalid);
+                return out;
+            }
+            continue;
+        }
         out.complete = true;
         int function = HexByte(body, 2);
         if (body.compare(0, 2, addressHex) != 0 || function >= 0x80 || WrongBlockLength(body, request.command))

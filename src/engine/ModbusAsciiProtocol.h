@@ -4,7 +4,7 @@
 // complete when it is such a frame of upper-case hex with a right LRC; another
 // device's address or an exception answer (function 80h and above) makes it
 // invalid (07h), and so does a register block read answered with another byte
-// count. A data answer is handed on as function, byte count and data.
+// count or with a wrong LRC. A data answer is handed on as function, byte count and data.
 #include "engine/LineProtocol.h"
 
 class ModbusAsciiProtocol : public LineProtocol {

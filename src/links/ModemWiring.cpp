@@ -17,6 +17,7 @@
 #include "links/CallStatistic.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
+#include "links/ModemChoice.h"
 #include "links/ModemConfig.h"
 #include "links/ModemLink.h"
 #include "links/ModemLinkState.h"
@@ -136,6 +137,8 @@ void Install() {
         dialog.exec();
     };
     gen.ShowCallDuration = [](QWidget* owner) { Host().ShowCallDuration(owner); };
+    static ModemChoice modemChoice;
+    AdvanSet::SetAutodetection(&modemChoice);
 
     ModemBar::SetMaker(&MakeBar);
     Resizcod::ModemBarBottom = [] {

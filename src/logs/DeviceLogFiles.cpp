@@ -228,9 +228,6 @@ bool CreateDeviceLogFile(int16_t device)
     return true;
 }
 
-namespace {
-// Opens the workbook's "Device" sheet and its one row for editing (a new row
-// when the sheet has none).
 void EditDeviceSheetRow(WorkbookBinding& data, const std::string& file)
 {
     data.DatabaseName = file;
@@ -244,7 +241,6 @@ void EditDeviceSheetRow(WorkbookBinding& data, const std::string& file)
         data.AddNew();
     }
 }
-}  // namespace
 
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode)
 {

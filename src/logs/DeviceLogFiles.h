@@ -8,6 +8,10 @@
 
 #include "registry/DeviceRecord.h"
 
+namespace Platform {
+class WorkbookBinding;
+}
+
 struct DeviceLogFile {
     std::string FileName;   // full path of the device's log workbook
     std::string SheetName;  // table name of the current data sheet ("PH640$")
@@ -56,6 +60,9 @@ bool IsLogFileOfDevice(int16_t device, const std::string& typeCode, const std::s
 bool IsLogFileSameTempUnit(int16_t unit, const std::string& path);
 // True when the file exists and the first record of its Device sheet reads.
 bool IsDeviceLogFile(const std::string& path);
+// Opens the workbook's "Device" sheet and its one row for editing (a new row
+// when the sheet has none); throws Platform::WorkbookError.
+void EditDeviceSheetRow(Platform::WorkbookBinding& data, const std::string& file);
 // True when the template is in the program folder; else tells the operator.
 bool CheckLogTemplate();
 // Releases the device window's binding of its workbook.

@@ -211,6 +211,12 @@ std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::
     return keys;
 }
 
+std::vector<std::string> ProfileSectionNames(const std::string& file) {
+    std::vector<std::string> names;
+    for (const Section& s : Load(file).sections) names.push_back(s.name);
+    return names;
+}
+
 void ForgetCachedProfiles() { Cache().clear(); }
 
 }  // namespace Platform

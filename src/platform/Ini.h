@@ -23,6 +23,9 @@ bool WriteProfileString(const std::string& file, const std::string& section,
 // The keys of a section in file order (empty when the file or section is missing).
 std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::string& section);
 
+// The sections of file in file order (empty when the file is missing).
+std::vector<std::string> ProfileSectionNames(const std::string& file);
+
 // Forgets every cached file (tests that rewrite files within one clock tick).
 void ForgetCachedProfiles();
 

@@ -1,5 +1,7 @@
 #include "services/UiUtilities.h"
 
+#include "platform/Twips.h"
+
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -56,6 +58,26 @@ void CenterForm(QWidget* window) {
     const QRect area = screen->geometry();
     const QRect frame = window->frameGeometry();
     window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+TwipsPoint DialogPosition(int mainWidth, int mainHeight, int screenWidth, int screenHeight, int width, int height,
+                          int extraTop) {
+    TwipsPoint p;
+    p.top = (height + 1000 < mainHeight ? (mainHeight - height) / 2 : (screenHeight - height) / 2) + extraTop;
+    p.left = mainWidth > width ? (mainWidth - width) / 2 : (screenWidth - width) / 2;
+    return p;
+}
+
+void PlaceOverMainWindow(QWidget* dialog, const QWidget* mainWindow, int extraTop) {
+    if (!dialog) return;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+    auto twips = [](int pixels) { return Platform::PixelsToTwips(pixels); };
+    const int mainW = mainWindow ? twips(mainWindow->width()) : 0;
+    const int mainH = mainWindow ? twips(mainWindow->height()) : 0;
+    const TwipsPoint p = DialogPosition(mainW, mainH, twips(area.width()), twips(area.height()),
+                                        twips(dialog->width()), twips(dialog->height()), extraTop);
+    dialog->move(area.x() + Platform::TwipsToPixels(p.left), area.y() + Platform::TwipsToPixels(p.top));
 }
 
 }  // namespace Black

@@ -32,4 +32,18 @@ void Delay(int16_t duration, bool hourglass);
 // Places the window in the middle of its screen.
 void CenterForm(QWidget* window);
 
+// Where a dialog opened over the main window places itself, in twips from the
+// screen's top-left corner: top half of (main height - dialog height) when the
+// dialog is more than 1000 twips lower than the main window, else half of
+// (screen height - dialog height); left half of (main width - dialog width)
+// when the main window is wider, else half of (screen width - dialog width);
+// each difference halved toward zero. extraTop is added to the top.
+struct TwipsPoint {
+    int left = 0, top = 0;
+};
+TwipsPoint DialogPosition(int mainWidth, int mainHeight, int screenWidth, int screenHeight, int width, int height,
+                          int extraTop = 0);
+// Moves the dialog there (the screen rule when there is no main window).
+void PlaceOverMainWindow(QWidget* dialog, const QWidget* mainWindow, int extraTop = 0);
+
 }  // namespace Black

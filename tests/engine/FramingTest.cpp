@@ -180,7 +180,7 @@ TEST_F(Framing, ModbusFramesOfEachTemplateType) {
         {"set, four bytes as eight hex digits", 4, 100, 5, 3, 1, Variant(70000), "01100100000104" "00011170", 100},
         {"set, text", 4, 100, 8, 5, 1, Variant("AB"), "01100100000103" "414200", 100},
         {"set, no number", 4, 100, 3, 3, 1, Variant("x"), "01100100000102", 100},
-        {"password", 5, 0, 0, 3, 1, Variant(4660), "01101E0000010412" "34", 43},
+        {"password, four bytes", 5, 0, 0, 3, 1, Variant(4660), "01101E0000010400001234", 43},
     };
     for (const Case& c : cases) {
         CommandEntry& e = CommandTable[1][100];
@@ -286,6 +286,8 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
          "x:0103\r\n" + ModbusFrame("01030202BC"), "030202BC"},
         {"Modbus: CR LF not yet here", ModbusAscii(), Request(read, 1), true, ":01030202BC", none},
         {"Modbus: wrong LRC", ModbusAscii(), Request(read, 1), true, ":01030202BC00\r\n", none},
+        {"Modbus: wrong LRC of a block read", ModbusAscii(), Request(block, 201, 2, 1), true, ":0103020102FF\r\n",
+         invalid},
         {"Modbus: lower-case hex", ModbusAscii(), Request(read, 1), true, ":01030202bc3E\r\n", none},
         {"Modbus: another address", ModbusAscii(), Request(read, 1), true, ModbusFrame("02030202BC"), invalid},
         {"Modbus: exception answer", ModbusAscii(), Request(read, 1), true, ModbusFrame("018302"), invalid},

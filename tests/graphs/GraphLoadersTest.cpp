@@ -323,7 +323,6 @@ TEST_F(GraphLoadersTest, ViewerReadsTheExportFlagMovesTheGaugeAndMatchesTheDevic
 TEST_F(GraphLoadersTest, DownloadedInstrumentLogTable) {
     TestSupport::TempProgramFolder folder;
     auto db = Platform::Database::Open(folder.File("Network.mdb"));
-    db->Execute("CREATE TABLE IF NOT EXISTS MeasLogData (Date TEXT, Time TEXT, pH TEXT, mV TEXT, temp TEXT)");
     db->Execute("DELETE FROM MeasLogData");
     const char* rows[][5] = {
         {"2024/05/01", "08:00:00", "7.00", "120", " - "},
@@ -332,7 +331,8 @@ TEST_F(GraphLoadersTest, DownloadedInstrumentLogTable) {
         {"2024/05/02", "10:23:04", "7.15", "116", " - "},  // beyond the lot's RecordCount
     };
     for (auto& r : rows)
-        db->Execute("INSERT INTO MeasLogData VALUES (?, ?, ?, ?, ?)", {r[0], r[1], r[2], r[3], r[4]});
+        db->Execute("INSERT INTO MeasLogData (\"Date\", \"Time\", pH, mV, temp) VALUES (?, ?, ?, ?, ?)",
+                    {r[0], r[1], r[2], r[3], r[4]});
     db.reset();
 
     // A pH lot whose temperature was never logged.

@@ -27,6 +27,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "links/AdvanSet.h"
 #include "links/CallStatistic.h"
 #include "links/CelvoxPI.h"
 #include "links/Modem.h"
@@ -66,6 +67,7 @@ void ForgetWiring() {
     Registry::Services().AddModemDelay = nullptr;
     Resizcod::ModemBarBottom = [] { return 10 + 360; };
     ModemBar::SetMaker({});
+    AdvanSet::SetAutodetection(nullptr);
 }
 
 Line::Line(int step) : folder(true), stepMs(step) {

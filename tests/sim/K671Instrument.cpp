@@ -318,6 +318,7 @@ std::string K671Instrument::AnswerNative(const std::string& command) {
         for (const auto& e : events) answer += " " + e;
         return answer;
     }
+    if (auto answer = log.Answer(mnemonic, rest)) return *answer;
     if (mnemonic == "CLS" || mnemonic == "CLP" || mnemonic == "HLD" || mnemonic == "RST") return Ack();
     if (rest.empty()) {
         static const char* known[] = {"KDS", "KCD", "KUP", "KRG", "KST", "KCL", "KDW", "KCF", "K&%", "K02"};

@@ -5,7 +5,8 @@
 // calibration record (values it lacks sent as "N"), the 104 setup codes of its
 // variant with their widths, scales and ranges in pH and in ORP mode, the
 // password before every SET, the event log from a scripted list of records,
-// the serial number and the keypad keys. Registered as family "k671".
+// the serial number, the keypad keys and the measurement-log memory with its
+// commands GLD, LOG, LDE and LWF. Registered as family "k671".
 //
 // The instrument keeps its own table of codes, written apart from the
 // program's, so that the program's tables are checked against it on the wire.
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "sim/Instrument.h"
+#include "sim/LogMemory.h"
 
 namespace kvsim {
 
@@ -50,6 +52,7 @@ public:
     std::string serialNumber = "1234567";
     std::vector<std::string> keys;       // the keys received, as their mnemonics
     int refusedSets = 0;                 // without the password just before, unknown or out of range
+    LogMemory log;                       // the instrument's own measurement log
 
 private:
     // The GET answer of a code the instrument has; a SET's value field taken

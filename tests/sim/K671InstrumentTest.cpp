@@ -129,3 +129,44 @@ TEST(K671Instrument, AnswersThroughTheBusFraming) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(K671Instrument, LogMemoryPagesIntervalAndErase) {
+    K671Instrument k(7);
+    kvsim::LotScript lot;
+    lot.orp = true;
+    lot.interval = 15;
+    lot.records = {{-150, 0}, {kvsim::NoLogValue, 0}};
+    k.log.Write(lot);
+    const std::string page = k.AnswerNative("GLD01");
+    ASSERT_EQ(page.size(), 2054u);
+    EXPECT_EQ(page.substr(0, 2 + 16 + 4 + 16 + 4), "01" "6AFF0000" "00800000" "5A8A" "7300050314201000" "AD8D");
+    EXPECT_EQ(page.substr(2 + 2048 - 4, 4), "FFFF") << "erased memory";
+    unsigned sum = 0;
+    for (size_t i = 2; i < 2050; i += 2) sum += static_cast<unsigned>(std::stoul(page.substr(i, 2), nullptr, 16));
+    EXPECT_EQ(std::stoul(page.substr(2050), nullptr, 16), sum % 65536);
+    EXPECT_EQ(k.AnswerNative("GLD24").substr(0, 2), "24");
+    EXPECT_EQ(k.AnswerNative("GLD25"), Refused);
+
+    // One spoilt answer of a page, then the right sum again.
+    k.log.spoilPage = 1;
+    k.log.spoilCount = 1;
+    EXPECT_NE(k.AnswerNative("GLD01"), page);
+    EXPECT_EQ(k.AnswerNative("GLD01"), page);
+
+    EXPECT_EQ(k.AnswerNative("LOGl"), Ack);
+    EXPECT_EQ(k.log.interval, 60);
+    EXPECT_EQ(k.AnswerNative("LOG0"), Refused);
+
+    const std::string Cancelled(1, '\x18');
+    k.log.eraseBusyAnswers = 2;
+    EXPECT_EQ(k.AnswerNative("LDE"), Ack);
+    EXPECT_EQ(k.AnswerNative("LWF"), Cancelled);
+    EXPECT_EQ(k.AnswerNative("LWF"), Cancelled);
+    EXPECT_EQ(k.AnswerNative("LWF"), Ack);
+    EXPECT_EQ(k.log.erases, 1);
+    EXPECT_EQ(k.AnswerNative("GLD01").substr(2, 8), "FFFFFFFF");
+}
+
+}  // namespace

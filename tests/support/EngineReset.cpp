@@ -9,6 +9,9 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "families/common/LogData.h"
+#include "families/qma/QMA2XX/QMAState.h"
+#include "links/ModemDetection.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -63,6 +66,11 @@ void ResetEngineState() {
     ResetLifeState();
     LifeHooks::ResetAll();
     WaitForm::CloseCurrent();
+    QMA2XX::ResetState();
+    DetectedModems.fill(DetectedModem{});
+    DetectedModemCount = 0;
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
 }
 
 void LoadEnglishTexts() {

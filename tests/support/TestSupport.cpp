@@ -23,7 +23,10 @@ TempProgramFolder::TempProgramFolder(bool withDatabase) {
     const fs::path built = BuiltProgramFolder();
     for (const auto& entry : fs::directory_iterator(built)) {
         const auto name = entry.path().filename().string();
-        if (name == "kv41700" || name == "Network.mdb" || name == "kv41700.ini" || name == "debug.log") continue;
+        // The programs are copied only by the tests that run them (AddBuiltFile).
+        if (name == "kv41700" || name == "Telvora" || name == "Network.mdb" || name == "kv41700.ini" ||
+            name == "debug.log")
+            continue;
         fs::copy(entry.path(), fs::path(path_) / name, fs::copy_options::recursive);
     }
     if (withDatabase) {
@@ -59,12 +62,32 @@ std::string TempProgramFolder::ReadFile(const std::string& name) const {
     return s.str();
 }
 
+void TempProgramFolder::AddBuiltFile(const std::string& name) const {
+    fs::copy_file(fs::path(BuiltProgramFolder()) / name, File(name), fs::copy_options::overwrite_existing);
+}
+
 bool TempProgramFolder::Exists(const std::string& name) const { return fs::exists(File(name)); }
 
 void TempProgramFolder::Remove(const std::string& name) const {
     std::error_code ec;
     fs::remove_all(File(name), ec);
     Platform::ForgetCachedProfiles();
+}
+
+// ------------------------------------------------------------------ environment
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* v = std::getenv(name)) {
+        saved_ = v;
+        had_ = true;
+    }
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_) setenv(name_.c_str(), saved_.c_str(), 1);
+    else unsetenv(name_.c_str());
 }
 
 // ------------------------------------------------------------------ message boxes

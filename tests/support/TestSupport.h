@@ -17,7 +17,7 @@ namespace TestSupport {
 std::string BuiltProgramFolder();
 
 // A fresh program folder of the test's own: the built data files are copied into
-// it (Language.ini, 41700en.ini, help, reports, template) and a new Network.mdb is
+// it (Language.ini, 41700en.ini, modems.ini, help, reports, template) and a new Network.mdb is
 // made from the schema. It becomes the program folder while the object lives.
 class TempProgramFolder {
 public:
@@ -31,6 +31,9 @@ public:
     void WriteFile(const std::string& name, const std::string& content) const;
     std::string ReadFile(const std::string& name) const;
     bool Exists(const std::string& name) const;
+    // Copies a file of the built program folder that is not copied at first
+    // (the programs: the modem detection tool).
+    void AddBuiltFile(const std::string& name) const;
     void Remove(const std::string& name) const;
 
 private:
@@ -90,6 +93,20 @@ public:
     std::vector<std::string> opened;
     int doEventsCalls = 0;
     bool succeed = true;
+};
+
+// An environment variable set (or, with a null value, removed) for the life of
+// the object; programs the test starts see it.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_, saved_;
+    bool had_ = false;
 };
 
 // A manual clock installed for the life of the object.

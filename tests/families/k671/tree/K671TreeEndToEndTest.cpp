@@ -17,142 +17,18 @@
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/pH671Code.h"
+#include "K671StandIn.h"
 #include "sim/K671Instrument.h"
 
 using namespace NetWin;
 
+using namespace K671Tree;
+
 namespace {
-
-// What a KV 671 device window does with the engine's tables, without a window:
-// its engine set-up, and its check of every answer (the value stored when it
-// passes, the measure-mode and input-type sequences after G00 and I00).
-class K671StandIn : public GenericDeviceWindow, public K671DisplayView {
-public:
-    void InitDevEngine(int device) override { pH671Code::InitDevEngine(device); }
-
-    bool valid(int entry, std::string& value, int device, bool update) override {
-        answers.push_back({entry, value});
-        CommandEntry& e = CommandTable[device][entry];
-        if (update) {
-            e.Valid = 0;
-            e.ErrorFlag = -1;
-        }
-        if (e.DependsOn != 0 && CommandTable[device][e.DependsOn].Valid == 0) return false;
-        bool ok = false;
-        switch (entry) {
-        case 7:
-        case 8: {
-            std::string hex = value;
-            std::string number = std::to_string(static_cast<long long>(Global::HexToNumber(hex)));
-            ok = Core::ValidateNumericValue(entry, number, device, update);
-            if (ok && update && entry == 7 && pH671Code::IsCalibrationRequestNeeded(device) != 0)
-                pH671Code::RequestCalibrationData(device);
-            break;
-        }
-        case 9:
-        case 13:
-        case 14:
-        case 161:
-            ok = Store(e, value, update);
-            break;
-        case 15: case 16: case 17: case 18: case 19: case 20:
-            ok = value == "N" ? Store(e, value, update) : Core::ValidateNumericValue(entry, value, device, update);
-            break;
-        case 110: {  // a time of day, hours times 100 plus minutes
-            const int hhmm = std::atoi(value.c_str());
-            ok = hhmm / 100 < 24 && hhmm % 100 < 60 && Store(e, std::to_string(hhmm), update);
-            break;
-        }
-        case 159:
-            ok = Special::DecodeEventLogReply(device, value) && Store(e, value, update);
-            break;
-        default:
-            ok = Core::ValidateNumericValue(entry, value, device, update);
-        }
-        if (ok && update && entry == 46) {
-            pH671Code::HandleMeasureModeAnswer(device, firstModeAnswer);
-            firstModeAnswer = false;
-        }
-        if (ok && update && entry == 96) pH671Code::ApplyInputType(device, e.Value.ToDouble() != 1 ? -1 : 0);
-        return ok;
-    }
-
-    void ApplyLcdLayout(const LcdLayout671& layout) override {
-        if (layout.measureUnitFormat) format = *layout.measureUnitFormat;
-    }
-    void RefreshPanel() override {}
-    void DoLog() override {}
-    void RenewLogForMeasureMode() override {}
-    void ShowDisplayMessage(int, const pH671Code::DisplayMessageLine&) override {}
-
-    std::vector<std::pair<int, std::string>> answers;
-    std::string format;
-    bool firstModeAnswer = true;
-
-private:
-    static bool Store(CommandEntry& e, const std::string& value, bool update) {
-        if (update) {
-            e.Value = Variant(value);
-            e.Valid = -1;
-            e.ErrorFlag = 0;
-        }
-        return true;
-    }
-};
-
-// Nothing left to send for the device, and every answer handed to its window.
-bool Idle(int device) {
-    SerialClass& link = DeviceLinks[device];
-    return !link.HasQueued() && !link.Busy() && link.ReceivedQueue().empty();
-}
-
-int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
-}
-
-// The requests an instrument received from `from` on, without address and CR.
-std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
-    std::vector<std::string> out;
-    for (size_t i = from; i < inst.requests.size(); ++i) {
-        std::string r = inst.requests[i];
-        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
-        if (!r.empty() && r.back() == '\r') r.pop_back();
-        out.push_back(r);
-    }
-    return out;
-}
-
-// The position of each wanted request in the log, in order; -1 where missing.
-bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted, size_t from = 0) {
-    size_t at = from;
-    for (const auto& w : wanted) {
-        while (at < log.size() && log[at] != w) ++at;
-        if (at == log.size()) {
-            ADD_FAILURE() << "missing or out of order: " << w;
-            return false;
-        }
-        ++at;
-    }
-    return true;
-}
 
 class K671FromTheTree : public ::testing::Test {
 protected:
-    void TearDown() override {
-        AppClosing = -1;
-        for (int d : {1, 2})
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
-        pH671Code::ClearRelayFunctionCache();
-        Special::EventLogCount = 0;
-    }
+    void TearDown() override { CloseAll(frame); }
 
     Wire wire;
     std::unique_ptr<MDIDevFrame> frame;
@@ -165,28 +41,15 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
         wire.sim.bus().Add(std::make_unique<kvsim::K671Instrument>(8, "FKV55", "124", "30")));
     di.readingLetter = "A";
     di.status = 0x2001;  // new calibration data to be read
-    {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES "
-                    "('Plant', -1, -1, 0, 'DI671', '0', 7, 0, 0, 5), ('Plant', -1, -1, 1, 'FKV55', '0', 8, 0, 0, 5)");
-        for (int id = 2; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-    }
-    Global::LoadLocationsFromDB();
+    AddPlant({{"DI671", 7}, {"FKV55", 8}});
     std::vector<K671StandIn*> made;
     Registry::RegisterFamilyWindow(ModelFamily::PH671, [&made] {
         made.push_back(new K671StandIn);
         return made.back();
     });
     Core::InstallWindowServices();
-    frame = std::make_unique<MDIDevFrame>();
-    frame->show();
-    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
-    net->OutlineDevicesTree_Click(0);
     OutlineTree& tree = *net->OutlineDevicesTree;
 
     // Both devices connected from their tree rows, each with its window.

@@ -1,0 +1,40 @@
+#pragma once
+// The analyzers' command templates (the QMA29 group takes the QMA27 ones) and
+// the engine set-up of an analyzer's device window: register map, templates,
+// status period and display refresh time.
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "engine/EngineTypes.h"
+
+namespace QMA2XX {
+
+struct TemplateRow {
+    int16_t entry;
+    int16_t type;
+    int16_t timeoutMs;
+    int16_t answerLen;
+    const char* mnemonic;   // the Modbus function, "03" or "10"
+    int16_t code;           // 0: the engine takes the setting's code
+};
+
+// The command set of a group by type code: "QMA26", "QMA27"/"QMA29",
+// "QMA28"; empty for any other code.
+std::span<const TemplateRow> CommandSetQMA(const std::string& deviceType);
+// Write the rows of the set into the device's templates; the other templates
+// keep what they hold.
+void InitQMA26xMsgTable(int device);
+void InitQMA27xMsgTable(int device);
+void InitQMA28xMsgTable(int device);
+// The template of the group's get-setting read (11, 13 or 14); 0 for a type
+// code that is no analyzer group.
+int GetTemplateOf(const std::string& deviceType);
+
+// The engine set-up of an analyzer: the register map and command set of its
+// group (nothing for another type code), then the status period and the
+// display refresh time (at least the remote-modem minimum + 5 s). A slot
+// outside 1..31 is left alone.
+void InitDevEngine(int device);
+
+}  // namespace QMA2XX

@@ -1,0 +1,19 @@
+#include "links/ModemChoice.h"
+
+#include <QComboBox>
+
+#include "links/ModemAutoForm.h"
+#include "links/ModemDetection.h"
+#include "registry/GenSetForm.h"
+
+bool ModemChoice::DetectAndChoose(AdvanSet& dialog) {
+    Global::DetectModems();
+    if (DetectedModemCount == 0) return false;
+    // The advanced settings open over the general settings dialog, which opens
+    // over the main window.
+    auto* general = qobject_cast<GenSetForm*>(dialog.parentWidget());
+    const QWidget* main = general && general->parentWidget() ? general->parentWidget()->window() : nullptr;
+    ModemAutoForm choice(&dialog, dialog.ModemInitText, general ? general->ComCmbBox : nullptr, main);
+    choice.exec();
+    return true;
+}

@@ -1,0 +1,101 @@
+#include "logs/ExportForm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+
+int16_t ExportCaller = 0;
+int16_t ExportChoice = 0;
+
+namespace {
+
+QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
+
+}  // namespace
+
+ExportForm::ExportForm(QWidget* parent) : QDialog(parent) {
+    setObjectName("ExportForm");
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(Platform::TwipsToPixels(3600), Platform::TwipsToPixels(2310));
+    ExportFrame = new QGroupBox(this);
+    ExportFrame->setObjectName("ExportFrame");
+    Platform::PlaceTwips(ExportFrame, 120, 120, 3375, 1575);
+    const char* designCaptions[2] = {"Export to single-sheet file", "Export to text file"};
+    for (int i = 0; i < 2; ++i) {
+        ExportOption[i] = new QRadioButton(designCaptions[i], ExportFrame);
+        ExportOption[i]->setObjectName(QString("ExportOption_%1").arg(i));
+        Platform::PlaceTwips(ExportOption[i], 240, 360 + i * 480, 2895, 255);
+    }
+    ExportOption[0]->setChecked(true);
+    ExportCmd = new QPushButton("&OK", this);
+    ExportCmd->setObjectName("ExportCmd");
+    Platform::PlaceTwips(ExportCmd, 960, 1800, 1695, 375);
+    ExportCmd->setDefault(true);
+    // Lies beyond the dialog's right edge, as designed: Escape is its key.
+    CancelCmd = new QPushButton("Cancel", this);
+    CancelCmd->setObjectName("CancelCmd");
+    Platform::PlaceTwips(CancelCmd, 5280, 1800, 1695, 375);
+    connect(ExportCmd, &QPushButton::clicked, this, [this] { ExportCmd_Click(); });
+    connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
+
+    // Load: centred on the screen, then the captions.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect r = s->geometry();
+        move((r.width() - width()) / 2, (r.height() - height()) / 2);
+    }
+    LoadFormStrings();
+}
+
+void ExportForm::LoadFormStrings() {
+    setWindowTitle(Text(3120));
+    if (ExportCaller == 3)
+        ExportOption[0]->setText(Text(3121));
+    else if (ExportCaller == 4)
+        ExportOption[0]->setText(Text(3126));
+    ExportOption[1]->setText(Text(3122));
+    ExportCmd->setText(Text(3123));
+}
+
+void ExportForm::ExportCmd_Click() {
+    if (ExportOption[0]->isChecked())
+        ExportChoice = 1;
+    else if (ExportOption[1]->isChecked())
+        ExportChoice = 2;
+    answered_ = true;
+    accept();
+}
+
+void ExportForm::CancelCmd_Click() {
+    ExportChoice = 0;
+    answered_ = true;
+    reject();
+}
+
+void ExportForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(HelpContext);
+        return;
+    }
+    if (event->key() == Qt::Key_Escape) {
+        CancelCmd_Click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void ExportForm::closeEvent(QCloseEvent* event) {
+    // The close box is a Cancel: a choice left from an earlier export would
+    // otherwise be acted on.
+    if (!answered_) ExportChoice = 0;
+    QDialog::closeEvent(event);
+}
