@@ -61,6 +61,8 @@ void ResetModemLink() {
 
 void ForgetWiring() {
     EngineHooks::Reset();
+    CelvoxPI::SetWaitHost(nullptr);
+    Modem::SetRemoteUnitLogin(nullptr);
     Comm::ResetLinks();
     LifeHooks::ResetAll();
     GenSetForm::Links() = GenSetFormLinks{};

@@ -99,7 +99,7 @@ public:
 
 // Every value of the modem link, its settings and statistics back to their start.
 void ResetModemLink();
-// Takes the modem link's wiring (ModemWiring::Install) out of the program again.
+// Takes the link wiring (ModemWiring::Install, CellularWiring::Install) out of the program again.
 void ForgetWiring();
 
 }  // namespace ModemTest
