@@ -5,6 +5,8 @@
 // 300 ms.
 #include <benchmark/benchmark.h>
 
+#include "families/Families.h"
+
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
@@ -164,6 +166,7 @@ BENCHMARK(LoadFullLogWorkbook)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
+    Families::RegisterAll();  // the graphs ask the families how their logs are drawn
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "registry/NetworkTree.h"
+
 namespace AppState {
 
 // The program folder is Platform::ProgramFolder(); the product ini path,
@@ -14,11 +16,12 @@ namespace AppState {
 
 // Base of the program's resource string numbers (0 once the menus are set up).
 inline int16_t ResStringBase = 0;
-inline int16_t NetWindowLoaded = 0;  // -1 while the network window is loaded
+// The registry's (registry/NetworkTree.h): -1 while the network window is loaded.
+inline int16_t& NetWindowLoaded = Registry::NetWindowLoaded;
 inline std::string GprsCall = "0";   // "1": start the GPRS link with a modem call
 
 // Commands of the main window and the device windows share these.
-inline int16_t SelectedDevice = 0;
+inline int16_t& SelectedDevice = Registry::SelectedDevice;
 inline int16_t AskLogFileName = 0;
 inline int16_t ConnectingAll = 0;
 inline int16_t OpenLogAtOnce = 0;

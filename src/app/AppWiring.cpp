@@ -6,10 +6,10 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
+#include "families/Families.h"
 #include "families/k671/InstrumentLog671.h"
-#include "families/ph/PHFamily.h"
-#include "families/qma/QMAFamily.h"
 #include "graphs/DeviceLogGraph.h"
+#include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
 #include "links/CellularWiring.h"
 #include "links/ModemWiring.h"
@@ -29,7 +29,6 @@ void ConnectSubsystems() {
     s.WriteLogFileHeader = [](int16_t device, const std::string& type, const std::string& model) {
         return Global::WriteLogFileHeader(device, type, model);
     };
-    s.ShowLogColumns = [](ModelFamily family, int16_t device) { Logs::ShowLogColumns(family, device); };
 
     LifeHooks::UnloadGraphWindows = [] { Modulo3::UnloadGraphWindow(); };
     // The network tree's graph row graphs the device window's log, naming the
@@ -38,9 +37,11 @@ void ConnectSubsystems() {
         Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
     };
 
-    // Each instrument family puts its models, windows and openers into the catalogue.
-    PHFamily::Register();
-    QMAFamily::Register();
+    // Each instrument family registers its descriptor: models, windows, openers.
+    Families::RegisterAll();
+    // The log code reads the work mode of the graph being opened.
+    LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
+    // The instrument log download's calls from the engine.
     InstrumentLog671::Register();
 
     ModemWiring::Install();

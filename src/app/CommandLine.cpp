@@ -7,7 +7,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/NetworkTable.h"
 #include "registry/StoredFields.h"
 #include "services/Globals.h"

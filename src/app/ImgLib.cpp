@@ -3,7 +3,7 @@
 #include <QPainter>
 #include <QtMath>
 
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/GuardedTimer.h"
 #include "links/Modem.h"
 #include "platform/ProgramFolder.h"

@@ -18,7 +18,7 @@
 #include "app/AboutBox.h"
 #include "app/AppHooks.h"
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/GuardedTimer.h"
 #include "app/LinkNotifier.h"
 #include "app/ImgLib.h"
@@ -26,6 +26,7 @@
 #include "app/PasswordDialogs.h"
 #include "engine/DebugMonitor.h"
 #include "app/ProgramPassword.h"
+#include "app/ProgramState.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
@@ -39,7 +40,7 @@
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -60,6 +61,7 @@ void RunTrapped(const std::function<void()>& step) {
     try {
         Run(step);
     } catch (...) {
+        // the failed step is left behind; the next one runs.
     }
 }
 
@@ -119,11 +121,11 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     BuildMenus();
     Menu::Install(*this);
 
-    auto& engine = EngineHooks::engine();
+    auto& engine = EngineEntry::engine();
     linkNotifier = new LinkNotifier([&engine] { return engine.LinkDescriptor ? engine.LinkDescriptor() : -1; },
-                                    [&engine] { EngineHooks::Call(engine.LinkReadable); }, this);
+                                    [&engine] { EngineEntry::Call(engine.LinkReadable); }, this);
     SerialManagerTimer = new GuardedTimer(20, [this, &engine] {
-        EngineHooks::Call(engine.SerialManagerTick);
+        EngineEntry::Call(engine.SerialManagerTick);
         linkNotifier->Follow();
     }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
@@ -249,7 +251,7 @@ void MDIDevFrame::BuildMenus() {
     SetCommand("smnuContents", [this] { smnuContents_Click(); });
     SetCommand("smnuAbout", [this] { smnuAbout_Click(); });
     SetCommand("smnuCommunications", [] {
-        if (EngineHooks::ShowGenSetForm) EngineHooks::ShowGenSetForm();
+        if (::EngineHooks::ShowGenSetForm) ::EngineHooks::ShowGenSetForm();
     });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
     SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
@@ -277,8 +279,8 @@ int MDIDevFrame::Width() const { return Platform::PixelsToTwips(width()); }
 
 bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     auto& sv = AppHooks::services();
-    auto& engine = EngineHooks::engine();
-    auto& links = EngineHooks::links();
+    auto& engine = EngineEntry::engine();
+    auto& links = EngineEntry::links();
     auto endProgram = [] {
         QApplication::restoreOverrideCursor();
         return false;
@@ -287,11 +289,8 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     // Caption and icon; the program folder and the product ini path are known
     // from here on (Platform::ProgramFolder, ProgramIniPath).
     setWindowTitle(QString::fromLatin1(Caption));
-    AppState::ResetForStartUp();
-    AppClosing = 0;
-    auto& link = EngineHooks::linkState();
-    IdleMinuteCount = 0;
-    CheckRequested = false;
+    ProgramState::Reset();
+    auto& link = EngineEntry::linkState();
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);
@@ -348,7 +347,7 @@ bool MDIDevFrame::AuthenticationCheck() {
     if (!stored) {
         // First run: the program password is chosen now; without one the program ends.
         if (!RunFirstRunPassword || !RunFirstRunPassword()) return false;
-        RunTrapped(EngineHooks::links().ResetCallStatistics);
+        RunTrapped(EngineEntry::links().ResetCallStatistics);
         return true;
     }
     if (stored->Remember) return true;
@@ -407,7 +406,7 @@ void MDIDevFrame::ssLangMenu_Click(int index) {
     SetLanguageItemChecked(index, true);
     AppClosing = -1;
     AppState::NetWindowLoaded = 0;
-    if (EngineHooks::engine().SetDtr) EngineHooks::engine().SetDtr(false);
+    if (EngineEntry::engine().SetDtr) EngineEntry::engine().SetDtr(false);
     Platform::Shell().StartProgram(Platform::ExecutablePath(), {});
     close();
 }
@@ -417,7 +416,7 @@ void MDIDevFrame::smnuWorkOnline_Click() {
     auto& sv = AppHooks::services();
     const bool wasOnline = sv.GetWorkOnline && sv.GetWorkOnline() != 0;
     const bool newState = !wasOnline;
-    const auto& change = EngineHooks::engine().ChangeWorkOnlineState;
+    const auto& change = EngineEntry::engine().ChangeWorkOnlineState;
     if (change && !change(newState)) {
         item->setChecked(wasOnline);
         return;
@@ -454,7 +453,7 @@ void MDIDevFrame::smnuProgramPassword_Click() {
 
 void MDIDevFrame::MeasQueryTimer_Timer() {
     // A failure of one step does not stop the next.
-    auto& e = EngineHooks::engine();
+    auto& e = EngineEntry::engine();
     RunTrapped(e.DispatchResponses);
     if (e.PollDevice)
         for (int d = 1; d <= MaxDevices; ++d) RunTrapped([&e, d] { e.PollDevice(d); });
@@ -468,9 +467,9 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
         ~Free() { AppState::TickFree = true; }
     } free;
     ++tmrMeasQueryTicks;
-    auto& l = EngineHooks::links();
-    if (tmrMeasQueryTicks % 3 == 0) EngineHooks::Call(l.RelayoutInModemMode);
-    if (EngineHooks::CommMode() == 2) EngineHooks::Call(l.ManageModemLink);
+    auto& l = EngineEntry::links();
+    if (tmrMeasQueryTicks % 3 == 0) EngineEntry::Call(l.RelayoutInModemMode);
+    if (EngineEntry::CommMode() == 2) EngineEntry::Call(l.ManageModemLink);
 }
 
 // ------------------------------------------------------------------ serial and TCP events
@@ -486,14 +485,14 @@ void MDIDevFrame::WS_DataArrival(const std::string& data) {
 }
 
 void MDIDevFrame::WS_Close() {
-    auto& s = EngineHooks::linkState();
+    auto& s = EngineEntry::linkState();
     if (s.TcpCloseExpected) return;
     s.TcpCloseExpected = true;
     Platform::MsgBox(AppHooks::Text(TxtTcpClosed), Platform::MbCritical, AppHooks::Text(TxtTcpClosedTitle));
-    auto& l = EngineHooks::links();
-    EngineHooks::Call(l.ClearCelvoxSession);
-    EngineHooks::Call(EngineHooks::engine().DisconnectAllAndCloseWindows);
-    EngineHooks::Call(l.CloseTcpLink);
+    auto& l = EngineEntry::links();
+    EngineEntry::Call(l.ClearCelvoxSession);
+    EngineEntry::Call(EngineEntry::engine().DisconnectAllAndCloseWindows);
+    EngineEntry::Call(l.CloseTcpLink);
 }
 
 void MDIDevFrame::WS_Error(int, const std::string&) {}
@@ -503,7 +502,7 @@ void MDIDevFrame::WS_Error(int, const std::string&) {}
 bool MDIDevFrame::QueryUnload() {
     if (closed_) return true;
     if (AppClosing == 0) {
-        auto& l = EngineHooks::links();
+        auto& l = EngineEntry::links();
         if (l.CloseAppConnection && !l.CloseAppConnection()) return false;
         if (l.IsModemBusy && l.IsModemBusy()) return false;
         bool devicesOpen = false;
@@ -545,7 +544,7 @@ void MDIDevFrame::CloseApplication() {
     mdiArea->closeAllSubWindows();
     const auto& sv = AppHooks::services();
     RunTrapped(sv.SaveNetworkToDB);
-    RunTrapped(EngineHooks::links().SaveCallStatistics);
+    RunTrapped(EngineEntry::links().SaveCallStatistics);
     RunTrapped(sv.SaveNetConfig);
     SaveToIniFile();
     closed_ = true;
@@ -557,5 +556,5 @@ void MDIDevFrame::SaveToIniFile() {
     if (!Global::FileExists(ini)) return;
     if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
         Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
-    RunTrapped(EngineHooks::links().SaveModemSettings);
+    RunTrapped(EngineEntry::links().SaveModemSettings);
 }

@@ -8,9 +8,11 @@
 #include <QScreen>
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuOpeners.h"
+#include "app/MenuPopups.h"
+#include "logs/SettingsExport.h"
 #include "app/RemoteControlCommand.h"
 #include "app/NetForm.h"
 #include "engine/ConnectionLife.h"
@@ -26,7 +28,7 @@
 #include "registry/LocationInfoForm.h"
 #include "registry/LocationsSettingForm.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
 #include "app/AppHooks.h"
@@ -77,22 +79,7 @@ void CentreOnScreen(QDialog& dialog, int dx, int dy) {
 
 }  // namespace
 
-int SelectedTreeRow() {
-    OutlineControl* o = Registry::NetworkOutline();
-    const int row = o ? o->ListIndex() : -1;
-    return row < 0 ? 0 : row;
-}
-
-int16_t SelectedTreeDevice() {
-    const int row = SelectedTreeRow();
-    // A location row keeps its location's slot where device rows keep the
-    // device: it names no device, so the device commands leave it alone.
-    const bool locationRow =
-        row <= MaxTreeNodes && Global::NetTreeQuery(KindOfRow, row) == static_cast<int16_t>(TreeNodeKind::Location);
-    const int16_t d = locationRow ? NotFound : Global::NetTreeQuery(DeviceOfRow, row);
-    AppState::SelectedDevice = d;
-    return d;
-}
+bool SaveSettingsToTXTFile() { return Reports::SaveSettingsToFile(SelectedTreeDevice()); }
 
 void EnableDeviceMenu() {
     MDIDevFrame* frame = MDIDevFrame::Instance();
@@ -280,12 +267,17 @@ void ShowDeviceWindow(MDIDevFrame& frame, DeviceWindow& window) {
 }
 
 void Install(MDIDevFrame& frame) {
-    Registry::Services().ShowWindow = [](DeviceWindow& w) {
+    auto& services = Registry::Services();
+    services.ShowWindow = [](DeviceWindow& w) {
         if (MDIDevFrame* f = MDIDevFrame::Instance(); f && f->mdiArea)
             ShowDeviceWindow(*f, w);
         else
             w.Show();
     };
+    // The device windows' right-button menus are the main window's pop-ups.
+    services.PopupDevMenu = [](int16_t device, const DevMenuState& menu) { ShowDevicePopup(device, menu); };
+    services.PopupLogMenu = [](int16_t device) { ShowLogPopup(device); };
+    QObject::connect(frame.mnuDevice, &QMenu::aboutToShow, &frame, [] { PrepareDeviceMenu(); });
     auto device = [](auto f) { return [f] { const int16_t d = SelectedTreeDevice(); if (ValidDevice(d)) f(d); }; };
     frame.SetCommand("smnuLoadNetCfg", [] { LoadNetCfg(); });
     frame.SetCommand("smnuLoadLocCfg", [] { LoadLocCfg(false); });

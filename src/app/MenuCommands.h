@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "registry/NetworkTree.h"
+
 class QDialog;
 
 class MDIDevFrame;
@@ -29,11 +31,13 @@ enum Texts : int {
     TxtNoPhoneNoMaster = 5301,
 };
 
-// The device of the tree's selected row (a row of -1 counts as row 0); 255 when
-// the row has no device (a location row included). Also sets AppState::SelectedDevice.
-int16_t SelectedTreeDevice();
-// The tree's selected row, -1 counting as 0.
-int SelectedTreeRow();
+// The device and the row of the tree's selected row (registry/NetworkTree.h).
+using Registry::SelectedTreeDevice;
+using Registry::SelectedTreeRow;
+
+// The settings report of the tree's selected device to a file (the settings
+// editors' Save button); true when written.
+bool SaveSettingsToTXTFile();
 
 // Enables the Device menu while the tree has a row and no wait dialog is open.
 void EnableDeviceMenu();

@@ -1,8 +1,5 @@
 #include "app/MenuOpeners.h"
 
-#include <map>
-#include <utility>
-
 #include "app/AppHooks.h"
 #include "app/AppState.h"
 #include "platform/MessageBox.h"
@@ -10,24 +7,10 @@
 #include "registry/NetConfig.h"
 
 namespace Menu {
-namespace {
-
-std::map<std::pair<Opener, std::string>, OpenerFunction>& Table() {
-    static std::map<std::pair<Opener, std::string>, OpenerFunction> table;
-    return table;
-}
-
-}  // namespace
-
-void RegisterOpener(Opener command, const std::string& modelCode, OpenerFunction opener) {
-    Table()[{command, modelCode}] = std::move(opener);
-}
-
-void ClearOpeners() { Table().clear(); }
 
 bool HasOpener(Opener command, const std::string& modelCode) {
-    auto it = Table().find({command, modelCode});
-    return it != Table().end() && it->second;
+    const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(modelCode);
+    return f && f->HasOpener(command);
 }
 
 RefusalResult Refusal(int16_t enabled, int16_t answering, int16_t workOnline) {
@@ -53,9 +36,9 @@ bool RunOpener(Opener command, int16_t device, int captionText) {
     case RefusalResult::Open:
         break;
     }
-    auto it = Table().find({command, d.DeviceType});
-    if (it == Table().end() || !it->second) return false;
-    it->second(device, CaptionSuffix(captionText, device));
+    const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(d.DeviceType);
+    if (!f || !f->HasOpener(command)) return false;
+    f->Openers.at(command)(device, CaptionSuffix(captionText, device));
     return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "app/AppHooks.h"
 #include "app/AppState.h"
@@ -72,6 +74,22 @@ constexpr Item LocItems[] = {
 std::string Caption(const Item& i) {
     std::string t = AppHooks::Text(i.text);
     return t.empty() ? i.fallback : t;
+}
+
+// The items that open a family's dialog, in the pop-up or in the Device menu.
+std::vector<std::pair<std::string, Opener>> FamilyDialogItems(bool popup) {
+    const char* prefix = popup ? "popupDev" : "smnu";
+    return {{std::string(prefix) + "SpecialOptions", Opener::SpecialOptions},
+            {std::string(prefix) + "RemoteControl", Opener::RemoteKeypad},
+            {std::string(prefix) + "InstrLogData", Opener::InstrumentLog}};
+}
+
+// A family's dialog is offered only when the device's family has it; special
+// options only in Work Online mode for an enabled, connected device.
+bool FamilyDialogOffered(Opener opener, const DeviceRecord& r) {
+    if (!HasOpener(opener, r.DeviceType)) return false;
+    if (opener == Opener::SpecialOptions) return WorkOnline != 0 && r.Enabled != 0 && r.Connected != 0;
+    return true;
 }
 
 // Runs f for the device of the tree's selected row.
@@ -182,8 +200,37 @@ void PreparePopupDevMenu() {
         p.items.at("popupDevDisconnect")->setEnabled(connected);
         p.items.at("popupDevEnable")->setEnabled(r.Enabled == 0);
         p.items.at("popupDevDisable")->setEnabled(r.Enabled != 0);
-        if (r.Connected != 0 && r.DeviceType == "KV676") p.items.at("popupDevSpecialOptions")->setEnabled(true);
     }
+    for (const auto& [item, opener] : FamilyDialogItems(true)) p.items.at(item)->setEnabled(FamilyDialogOffered(opener, r));
+}
+
+void PrepareDeviceMenu() {
+    MDIDevFrame* frame = MDIDevFrame::Instance();
+    if (!frame) return;
+    const int16_t d = SelectedTreeDevice();
+    for (const auto& [item, opener] : FamilyDialogItems(false))
+        if (QAction* a = frame->MenuItem(item))
+            a->setEnabled(d >= 1 && d <= MaxDevices && FamilyDialogOffered(opener, Devices[d]));
+}
+
+void ShowDevicePopup(int16_t device, const DevMenuState& m) {
+    Popups& p = Get();
+    AppState::SelectedDevice = device;
+    const std::pair<const char*, bool> states[] = {
+        {"popupDevConnect", m.connectEnabled},     {"popupDevDisconnect", m.disconnectEnabled},
+        {"popupDevEnable", m.enableEnabled},       {"popupDevDisable", m.disableEnabled},
+        {"popupDevOptions", m.optionsEnabled},     {"popupDevSettings", m.settingsEnabled},
+        {"popupDevDeviceLog", m.deviceLogEnabled}, {"popupDevGraphicLog", m.graphicLogEnabled},
+    };
+    for (const auto& [item, enabled] : states) p.items.at(item)->setEnabled(enabled);
+    p.items.at("popupDevDeviceLog")->setCheckable(true);
+    p.items.at("popupDevDeviceLog")->setChecked(m.deviceLogChecked);
+    p.dev->popup(QCursor::pos());
+}
+
+void ShowLogPopup(int16_t device) {
+    AppState::SelectedDevice = device;
+    Get().log->popup(QCursor::pos());
 }
 
 void ShowLocationMenu() { Get().loc->popup(QCursor::pos()); }

@@ -3,7 +3,10 @@
 // press (they set its items' states by name right before), the log pop-up of
 // their log grids, and the location pop-up of the network tree. Each item runs
 // the main window's command for the device of the tree's selected row.
+#include <cstdint>
 #include <string>
+
+#include "registry/DeviceWindowFactory.h"
 
 class QAction;
 class QMenu;
@@ -22,6 +25,13 @@ QAction* PopupItem(const std::string& name);
 
 // The main window's own handler, run whenever the device pop-up opens.
 void PreparePopupDevMenu();
+// The Device menu's items that open a family's dialog, enabled only for a
+// device whose family has it; run whenever the Device menu opens.
+void PrepareDeviceMenu();
+// The device pop-up of a device window, with the states the window gives its
+// items, and the log pop-up of its log grid, at the pointer.
+void ShowDevicePopup(int16_t device, const DevMenuState& menu);
+void ShowLogPopup(int16_t device);
 // Shows the location pop-up at the pointer.
 void ShowLocationMenu();
 

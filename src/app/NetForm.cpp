@@ -5,7 +5,7 @@
 #include <QVBoxLayout>
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "engine/EngineState.h"

@@ -14,10 +14,10 @@
 #include "engine/Refresh.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
-#include "engine/WindowCalls.h"
 #include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
 namespace {
@@ -156,19 +156,24 @@ void MeasQueryTimer() {
     static bool running = false;
     if (running) return;
     running = true;
+    // A periodic step that fails gives way to the next one; the next second
+    // runs them all again.
     try {
         DispatchResponses();
     } catch (...) {
+        // see above
     }
     for (int d = 1; d <= MaxDevices; ++d) {
         try {
             PollDevice(d);
         } catch (...) {
+            // see above
         }
     }
     try {
         RefreshDeviceWindows();
     } catch (...) {
+        // see above
     }
     running = false;
 }
@@ -182,18 +187,20 @@ void DisconnectAllAndCloseWindows() {
     for (int d = 1; d <= MaxDevices; ++d) Core::DisconnectDevice(d);
     for (int d = 1; d <= MaxDevices; ++d) {
         DeviceRecord& r = Devices[d];
-        if (r.LogLotsWindowOpen != 0 && r.DeviceType == "DI671")
-            WindowCalls::SetControlTag(r.LogLotsWindow, "LogLotsCmd_0", "1");
+        if (r.LogLotsWindowOpen != 0 && r.LogLotsWindow) {
+            r.LogLotsWindow->CloseForLostConnection();
+            r.LogLotsWindowOpen = 0;
+        }
         if (LifeHooks::UnloadDeviceForms)
             LifeHooks::UnloadDeviceForms(static_cast<int16_t>(d));
         else
             Global::UnloadDeviceForms(static_cast<int16_t>(d));
         if (r.LogDataWindowOpen != 0) {
-            WindowCalls::Unload(r.LogDataWindow);
+            if (r.LogDataWindow) r.LogDataWindow->close();
             r.LogDataWindowOpen = 0;
         }
         if (r.LogLotsWindowOpen != 0) {
-            WindowCalls::Unload(r.LogLotsWindow);
+            if (r.LogLotsWindow) r.LogLotsWindow->Widget()->close();
             r.LogLotsWindowOpen = 0;
         }
     }
@@ -210,7 +217,7 @@ namespace Remote {
 void SetSessionTimers(int device) {
     if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
     if (!LifeHooks::SetTimerIntervals) return;
-    if (Devices.at(device).DeviceType == "KV676")
+    if (Registry::FamilyOfDevice(device).ImageKeypad)
         LifeHooks::SetTimerIntervals(20, 20, 100);
     else
         LifeHooks::SetTimerIntervals(-1, 300, -1);

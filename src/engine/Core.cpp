@@ -7,11 +7,12 @@
 #include "engine/EngineState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
+#include "registry/ProtocolDialect.h"
 
 namespace Core {
 namespace {
 
-bool IsKV676(int device) { return Devices.at(device).DeviceType == "KV676"; }
+bool IsKV676(int device) { return Registry::DialectOfModel(Devices.at(device).DeviceType) == ProtocolDialect::KV676; }
 
 const LineProtocol& ProtocolOf(int device) { return DeviceLinks[device].Protocol(); }
 

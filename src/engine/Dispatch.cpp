@@ -15,12 +15,12 @@
 #include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
-#include "engine/WindowCalls.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
 #include "services/IniFiles.h"
 #include "registry/DeviceWindow.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace {
 
@@ -60,7 +60,7 @@ std::string MnemonicFor(int device, int code) {
 }
 
 void CallLogLotsButtons(DeviceRecord& r) {
-    if (r.LogLotsWindowOpen != 0) WindowCalls::Invoke(r.LogLotsWindow, "SetLogLotsButtons");
+    if (r.LogLotsWindowOpen != 0 && r.LogLotsWindow) r.LogLotsWindow->SetButtons();
 }
 
 void CancelLogPages(int device) {
@@ -113,8 +113,9 @@ void HandleLogCommandAnswer(int device, int code, char c) {
 
 void HandleNoAnswer(int device, const QueuedCommand& answer) {
     DeviceRecord& r = Devices[device];
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    FamilyLineState& state = FamilyStates[device];
     int code = answer.Code;
-    bool kv676 = r.DeviceType == "KV676";
     bool wasAnswering = r.Answering != 0;
     if (code == IdentEntry && Trial::OnNoAnswer(device)) return;
 
@@ -127,11 +128,11 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
             std::string mnemonic = MnemonicFor(device, DisplayEntry);
             if (!mnemonic.empty()) Core::RemoveQueuedCommands(device, -1, mnemonic);
         }
-        if (kv676) {
+        if (family.ImageKeypad) {
             if (code == DisplayEntry) Core::RequestStatus(device, true);
-            if (LCDNoAnswerCounter > 100) LCDNoAnswerCounter = 4;
-            ++LCDNoAnswerCounter;
-            if (LCDNoAnswerCounter > 2) LCDOkCounter = 0;
+            if (state.LCDNoAnswerCounter > 100) state.LCDNoAnswerCounter = 4;
+            ++state.LCDNoAnswerCounter;
+            if (state.LCDNoAnswerCounter > 2) state.LCDOkCounter = 0;
         } else {
             if (code == DisplayEntry) {
                 CommandEntry& e = CommandTable[device][DisplayEntry];
@@ -139,25 +140,26 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
                 e.ErrorFlag = -1;
                 Core::MarkEntryChanged(device, DisplayEntry);
             }
-            if (LcdAnswerCounters.NoAnswerCount > 100) LcdAnswerCounters.NoAnswerCount = 4;
-            ++LcdAnswerCounters.NoAnswerCount;
-            if (LcdAnswerCounters.NoAnswerCount > 2) {
-                RemoteControl::RemoteControlLCDStatus = 2;
-                LcdAnswerCounters.GoodCount = 0;
+            LcdAnswerCountersT& lcd = state.LcdAnswers;
+            if (lcd.NoAnswerCount > 100) lcd.NoAnswerCount = 4;
+            ++lcd.NoAnswerCount;
+            if (lcd.NoAnswerCount > 2) {
+                state.RemoteControlLCDStatus = 2;
+                lcd.GoodCount = 0;
             }
         }
     }
-    if (wasAnswering && r.KeypadWindowOpen != 0) RemoteControl::RemoteControlLCDStatus = 5;
+    if (wasAnswering && r.KeypadWindowOpen != 0) state.RemoteControlLCDStatus = 5;
 
-    if (!kv676 && code == 159) {
-        ControlOnRetryPending = -1;
-        if (EventLogControlOff != 0) {
-            EventLogControlOff = 0;
+    if (family.EngineLogCommands && code == 159) {
+        state.ControlOnRetryPending = -1;
+        if (state.EventLogControlOff != 0) {
+            state.EventLogControlOff = 0;
             Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}),
                              Platform::MbExclamation);
         }
     }
-    if (!kv676 && code == 162) {
+    if (family.EngineLogCommands && code == 162) {
         Core::RemoveQueuedCommands(device, -1, "RST");
         CommandTable[device][162].Valid = -1;
         CommandTable[device][162].ErrorFlag = 0;
@@ -185,10 +187,11 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     int code = answer.Code;
     bool oneChar = IsOneCharAnswer(text);
     char c = oneChar ? text[0] : '\0';
-    bool kv676 = r.DeviceType == "KV676";
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    const bool logCommand = family.EngineLogCommands && (code == 163 || code == 165 || code == 168);
 
     if (c == AnswerCode::NoAnswer) {
-        if (!kv676 && (code == 163 || code == 165 || code == 168)) {
+        if (logCommand) {
             r.Answering = 0;
             HandleLogCommandAnswer(device, code, c);
             return;
@@ -197,14 +200,14 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         return;
     }
 
-    // The KV 676 set and save answers go to the window's own check first.
-    if (kv676 && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 && r.DeviceWindow) {
+    // Set and save answers of a settings transaction go to the window's own check first.
+    if (family.SettingsTransaction && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 &&
+        r.DeviceWindow) {
         if (r.Connected != 0) r.Answering = -1;
-        auto handled = WindowCalls::InvokeBool(r.DeviceWindow->Widget(), "specialValidation");
-        if (handled && *handled) return;
+        if (r.DeviceWindow->CheckSettingsAnswer()) return;
     }
 
-    if (!kv676 && oneChar && (code == 163 || code == 165 || code == 168)) {
+    if (logCommand && oneChar) {
         if (r.Connected != 0) r.Answering = -1;
         HandleLogCommandAnswer(device, code, c);
         return;
@@ -217,8 +220,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         }
         r.Answering = -1;
         if (c == AnswerCode::Invalid) {
-            if (code >= 201 && code <= 326 && LifeHooks::AnalyzerLogPageInvalid)
-                LifeHooks::AnalyzerLogPageInvalid(static_cast<int16_t>(device), code);
+            if (code >= 201 && code <= 326) family.Engine->AnalyzerLogPageInvalid(static_cast<int16_t>(device), code);
             return;   // an exception or another address: nothing is stored
         }
         Core::HandleModbusAnswer(device);
@@ -284,8 +286,9 @@ void HandleNativeAnswer(int device) {
         }
         return;
     }
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     if (e.ExtraValues != 0) {
-        auto parts = SplitAt(text, Devices[device].DeviceType == "DO880" ? '$' : ' ');
+        auto parts = SplitAt(text, family.ValueSeparator);
         for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
             int target = k == 0 ? code : e.FollowCodes[k];
             if (target <= 0 || target > MaxCommandEntry) continue;
@@ -295,9 +298,8 @@ void HandleNativeAnswer(int device) {
     }
     std::string value = text;
     if (e.State == 2 || e.State == 3) {
-        if (Devices[device].DeviceType == "DO880" && (e.ValueType == 4 || e.ValueType == 5) &&
-            LifeHooks::StoreAdditionalInfo)
-            LifeHooks::StoreAdditionalInfo(static_cast<int16_t>(device), code, text);
+        if (e.ValueType == 4 || e.ValueType == 5)
+            family.Engine->StoreAdditionalInfo(static_cast<int16_t>(device), code, text);
         if (e.ValueType == 4)
             value = FindOptionIndex(device, code, text);
         else if (e.ValueType == 5)
@@ -314,7 +316,7 @@ void HandleModbusAnswer(int device) {
     if (code < 1 || code > MaxCommandEntry) return;
     std::string data = text.size() > 4 ? text.substr(4) : std::string();
     if ((code >= 400 && code <= 407) || (code >= 201 && code <= 326)) {
-        if (LifeHooks::AnalyzerAnswer) LifeHooks::AnalyzerAnswer(static_cast<int16_t>(device), code, data);
+        Registry::FamilyOfDevice(device).Engine->AnalyzerAnswer(static_cast<int16_t>(device), code, data);
         return;
     }
     if (code == IdentEntry) {

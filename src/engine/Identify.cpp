@@ -17,7 +17,7 @@
 #include "services/FormatMessage.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/ModelCatalogue.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
 
@@ -57,7 +57,8 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
     try {
         DeviceRecord& r = Devices.at(device);
         std::string model = Trim(modelCode), variant = Trim(variantCode);
-        bool conductivity = Registry::FamilyOfCode(model) == ModelFamily::Conductivity;
+        const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(model);
+        const bool conductivity = family && family->FourthReading;
         auto db = Registry::OpenNetworkDatabase();
         auto rs = db->OpenTable("Network", "InstrumentID = ? AND Location = ?",
                                 {Platform::DbValue(device - 1), Platform::DbValue(r.Location)}, "id");
@@ -74,7 +75,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         r.DeviceModel = variant;
         if (conductivity) r.ParamReq4 = -1;
         r.ModelChanged = changed ? -1 : 0;
-        if (changed && Registry::FamilyOfCode(model) == ModelFamily::BasicPH) ClearParamRequest2(device);
+        if (changed && family && family->SecondReadingOffOnModelChange) ClearParamRequest2(device);
 
         const std::string& text = CommandTable[device][IdentEntry].Value.ToText();
         if (!DeviceLinks[device].Protocol().AnswersInRegisters()) {
@@ -92,9 +93,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
                 r.VersionClass = r.Version;
             std::string sixth = Mid(text, 6, 1);
             r.DevSubType = (!sixth.empty() && std::isdigit(static_cast<unsigned char>(sixth[0]))) ? sixth : "0";
-            if (Registry::IsAnalyzerCode(model) && LifeHooks::IsSupportedFirmware &&
-                !LifeHooks::IsSupportedFirmware(static_cast<int16_t>(device)))
-                return false;
+            if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
         }
         return true;
     } catch (...) {

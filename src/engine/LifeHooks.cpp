@@ -21,16 +21,6 @@ std::function<int()> ModemDelayMs;
 std::function<void(int16_t)> CancelLogPageRequests;
 std::function<void(int16_t, int)> ShowLogCommandResult;
 std::function<void(int16_t)> PollLogEraseEnd;
-std::function<void(int16_t)> CancelPendingReads;
-std::function<void(int16_t, int, const std::string&)> AnalyzerAnswer;
-std::function<void(int16_t, int)> AnalyzerLogPageInvalid;
-std::function<void(int16_t)> SetLogQMAButtons;
-std::function<bool(int16_t)> AnalyzerDownloadRunning;
-std::function<void(int16_t, int, const std::string&)> StoreAdditionalInfo;
-std::function<void(int16_t)> CacheRelayFunctions;
-std::function<void(int16_t, bool)> EnableInputSettingsControls;
-std::function<bool(int16_t)> IsSetupUpdateNeeded;
-std::function<bool(int16_t)> IsSupportedFirmware;
 
 void ResetAll() {
     IsModelInAppConfig = nullptr;
@@ -50,16 +40,6 @@ void ResetAll() {
     CancelLogPageRequests = nullptr;
     ShowLogCommandResult = nullptr;
     PollLogEraseEnd = nullptr;
-    CancelPendingReads = nullptr;
-    AnalyzerAnswer = nullptr;
-    AnalyzerLogPageInvalid = nullptr;
-    SetLogQMAButtons = nullptr;
-    AnalyzerDownloadRunning = nullptr;
-    StoreAdditionalInfo = nullptr;
-    CacheRelayFunctions = nullptr;
-    EnableInputSettingsControls = nullptr;
-    IsSetupUpdateNeeded = nullptr;
-    IsSupportedFirmware = nullptr;
 }
 
 }  // namespace LifeHooks

@@ -2,7 +2,8 @@
 // What the once-a-second engine work and the connection life cycle call in parts
 // of the program that come later (the main window, the log windows, the families,
 // the modem and cellular-unit link). Each part installs its own function at
-// start-up; an empty hook does the documented default.
+// start-up; an empty hook does the documented default. What a family adds is
+// asked of its descriptor (registry/FamilyDescriptor.h), not through a hook.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,28 +39,10 @@ extern std::function<bool()> EndCallRequested;  // default: false
 extern std::function<int()> ModemState;         // default: 104 (connected)
 extern std::function<int()> ModemDelayMs;       // [Modem] Delay; default 0
 
-// --- instrument logs (KV 671 / 880) and analyzers
+// --- instrument log download (the log lots of the KV 671 / 880 families)
 extern std::function<void(int16_t device)> CancelLogPageRequests;
 extern std::function<void(int16_t device, int result)> ShowLogCommandResult;
 extern std::function<void(int16_t device)> PollLogEraseEnd;
-extern std::function<void(int16_t device)> CancelPendingReads;   // QMA2XX::CancelPendingReads
-// Analyzer answers the analyzer code keeps itself: measurement information
-// (codes 400..407) and log pages (201..326), and an invalid answer to a log page.
-extern std::function<void(int16_t device, int code, const std::string& data)> AnalyzerAnswer;
-extern std::function<void(int16_t device, int code)> AnalyzerLogPageInvalid;
-// Analyzers: a last-24-hours log download runs (no periodic requests meanwhile).
-extern std::function<bool(int16_t device)> AnalyzerDownloadRunning;
-// Analyzers: the device's log window buttons after a lost connection.
-extern std::function<void(int16_t device)> SetLogQMAButtons;
-// KV 880: KV880Code::StoreAdditionalInfo.
-extern std::function<void(int16_t device, int entry, const std::string& raw)> StoreAdditionalInfo;
-// KV 671: pH671Code::CacheRelayFunctions; Special::EnableInputSettingsControls.
-extern std::function<void(int16_t device)> CacheRelayFunctions;
-extern std::function<void(int16_t device, bool inputOn)> EnableInputSettingsControls;
-// KV 676: pH676Code::IsSetupUpdateNeeded.
-extern std::function<bool(int16_t device)> IsSetupUpdateNeeded;
-// Analyzers: QMA2XX::IsSupportedFirmware (default true).
-extern std::function<bool(int16_t device)> IsSupportedFirmware;
 
 // Restores every hook to its default (tests).
 void ResetAll();

@@ -8,24 +8,12 @@ int16_t SettingsTransferPending = 0;
 int16_t& SettingsTransferBusy = SettingsTransferPending;
 int16_t& SettingsExchangePending = SettingsTransferPending;
 int16_t FirstSettingsReadPending = 0;
-int16_t WriteTransaction676 = 0;
-int16_t SaveAcknowledged676 = 0;
-int16_t SaveRefused676 = 0;
-int16_t SetsRefused676 = 0;
 int16_t LogDownloadState = 21;
 int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
 int16_t LogEraseWaitOver = 0;
-int16_t EventLogControlOff = 0;
-int16_t ControlOnRetryPending = 0;
 int16_t MeasInfoPending = 0;
-LcdAnswerCountersT LcdAnswerCounters;
-int16_t LCDOkCounter = 0, LCDConfirmCounter = 0, LCDBadCounter = 0, LCDNoAnswerCounter = 0;
-
-namespace RemoteControl {
-int16_t RemoteControlLCDStatus = 0;
-bool bWaitForLCDResponse = false;
-}  // namespace RemoteControl
+std::array<FamilyLineState, MaxDevices + 1> FamilyStates{};
 
 void ResetLifeState() {
     ConnectBatchDone = true;
@@ -33,15 +21,10 @@ void ResetLifeState() {
     ClosingAllWindows = 0;
     SettingsTransferPending = 0;
     FirstSettingsReadPending = 0;
-    WriteTransaction676 = SaveAcknowledged676 = SaveRefused676 = SetsRefused676 = 0;
     LogDownloadState = 21;
     LastLogPage = 0;
     LogEraseAckTime = 0;
     LogEraseWaitOver = 0;
-    EventLogControlOff = ControlOnRetryPending = 0;
     MeasInfoPending = 0;
-    LcdAnswerCounters = {};
-    LCDOkCounter = LCDConfirmCounter = LCDBadCounter = LCDNoAnswerCounter = 0;
-    RemoteControl::RemoteControlLCDStatus = 0;
-    RemoteControl::bWaitForLCDResponse = false;
+    FamilyStates.fill(FamilyLineState{});
 }

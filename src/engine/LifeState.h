@@ -2,7 +2,10 @@
 // Program-wide flags that the once-a-second engine work and the connection life
 // cycle share with the windows (settings, special options, remote keypad, log
 // lots) and with the modem link. Flags hold -1 (set) or 0 (clear).
+#include <array>
 #include <cstdint>
+
+#include "registry/DeviceRecord.h"
 
 // A batch of connects (Connect All, the modem link's device start) is running
 // while this is false.
@@ -20,11 +23,6 @@ extern int16_t SettingsTransferPending;
 extern int16_t& SettingsTransferBusy;
 extern int16_t& SettingsExchangePending;
 extern int16_t FirstSettingsReadPending;
-// KV 676 write transaction.
-extern int16_t WriteTransaction676;
-extern int16_t SaveAcknowledged676;
-extern int16_t SaveRefused676;
-extern int16_t SetsRefused676;
 
 // Instrument log download of the KV 671 / 880 families: its state (21 idle,
 // 23 downloading, 25 no answer, 27 erase acknowledged), the page last received,
@@ -34,30 +32,37 @@ extern int16_t LastLogPage;
 extern int64_t LogEraseAckTime;
 extern int16_t LogEraseWaitOver;
 
-// Event-log request of the KV 671 special-options dialog.
-extern int16_t EventLogControlOff;
-extern int16_t ControlOnRetryPending;
-
 // Analyzers: measurement information still awaited.
 extern int16_t MeasInfoPending;
 
-// The remote keypad's view of the display answers (KV 671 / 880).
+// The remote keypad's view of the display answers of a text display.
 struct LcdAnswerCountersT {
     int16_t NoAnswerCount = 0;
     int16_t GoodCount = 0;
     int16_t BadCount = 0;
     int16_t GoodRunCount = 0;
 };
-extern LcdAnswerCountersT LcdAnswerCounters;
-// The KV 676 display-image counters.
-extern int16_t LCDOkCounter, LCDConfirmCounter, LCDBadCounter, LCDNoAnswerCounter;
 
-namespace RemoteControl {
-// State of the keypad display: 0/1 fine, 2 answers missing, 3 waiting, 5 lost.
-extern int16_t RemoteControlLCDStatus;
-// A display answer is awaited after a key.
-extern bool bWaitForLCDResponse;
-}  // namespace RemoteControl
+// What the engine keeps per device for the behaviour of its family.
+struct FamilyLineState {
+    // Remote keypad: the display answers (text display) and the image counters
+    // (image display), the state of the keypad's display (0/1 fine, 2 answers
+    // missing, 3 waiting, 5 lost) and whether a display answer is awaited.
+    LcdAnswerCountersT LcdAnswers;
+    int16_t LCDOkCounter = 0, LCDConfirmCounter = 0, LCDBadCounter = 0, LCDNoAnswerCounter = 0;
+    int16_t RemoteControlLCDStatus = 0;
+    bool WaitForLCDResponse = false;
+    // A settings transaction: opened, and how its save ended.
+    int16_t WriteTransaction = 0;
+    int16_t SaveAcknowledged = 0;
+    int16_t SaveRefused = 0;
+    int16_t SetsRefused = 0;
+    // The event-log request of the special-options dialog.
+    int16_t EventLogControlOff = 0;
+    int16_t ControlOnRetryPending = 0;
+};
+// Slots 1..31, like Devices.
+extern std::array<FamilyLineState, MaxDevices + 1> FamilyStates;
 
-// Puts every flag above back to its start-up value (tests, new location).
+// Puts every value above back to its start-up value (tests, new location).
 void ResetLifeState();

@@ -10,7 +10,7 @@
 #include "engine/SerialClass.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
-#include "registry/ModelCatalogue.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
 namespace {
@@ -19,7 +19,9 @@ constexpr int LogStampEntry = 183;
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
-bool IsAnalyzer(const DeviceRecord& r) { return Registry::IsAnalyzerCode(r.DeviceType) || r.Commtype == 1; }
+bool IsAnalyzer(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
+    return family.Analyzer || r.Commtype == 1;
+}
 
 int ModemDelayMs() {
     if (LifeHooks::ModemDelayMs) return LifeHooks::ModemDelayMs();
@@ -67,14 +69,15 @@ void PollDevice(int device) {
     // A window opened since the connect gets its readings, status and settings at once.
     if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
 
-    if (LifeHooks::AnalyzerDownloadRunning && LifeHooks::AnalyzerDownloadRunning(static_cast<int16_t>(device))) {
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (family.Engine->DownloadRunning(static_cast<int16_t>(device))) {
         // No periodic requests while an analyzer's last-24-hours log is read.
         p.MeasTicks = p.StatusTicks = p.SettingsTicks = 0;
     }
 
     if (++p.StatusTicks >= p.StatusPeriod) {
         p.StatusTicks = 0;
-        if (IsAnalyzer(r)) RequestAnalyzerValues(device, true);
+        if (IsAnalyzer(r, family)) RequestAnalyzerValues(device, true);
         RequestStatus(device, true);
     }
     if (++p.MeasTicks >= p.MeasPeriod) {
@@ -91,7 +94,7 @@ void PollDevice(int device) {
         p.LogTicks = 0;
         r.LogDue = -1;
         // The next sample waits for a newly accepted reading.
-        if (r.DeviceType != "KV676") stamp.Valid = 0;
+        if (family.SampleWaitsForReading) stamp.Valid = 0;
     }
 }
 
@@ -102,7 +105,8 @@ namespace Global {
 int16_t ComputeMinRefreshTime(int device) {
     DeviceRecord& r = Devices.at(device);
     PollingState& p = PollingStates.at(device);
-    bool analyzer = Registry::IsAnalyzerCode(r.DeviceType);
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    bool analyzer = family.Analyzer;
     if (CommMode != 2) {
         p.StatusPeriod = analyzer ? r.DisplaySettingTime : 3;
         return 0;
@@ -112,7 +116,7 @@ int16_t ComputeMinRefreshTime(int device) {
     for (int i = 1; i <= 3; ++i)
         if (CommandTable[device][i].Requested != 0) ++n;
     long result = static_cast<long>(delay) * n;
-    if (r.DeviceType == "DI671" || r.DeviceType == "FKV55" || r.DeviceType == "KV676") result += 2L * delay;
+    result += static_cast<long>(family.ExtraModemDelays) * delay;
     p.StatusPeriod = analyzer ? r.DisplaySettingTime : static_cast<int16_t>(n + 3);
     return Clamp16(result);
 }

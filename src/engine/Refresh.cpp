@@ -4,36 +4,25 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
-#include "engine/EngineHooks.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
-#include "engine/WindowCalls.h"
 #include "registry/DeviceWindow.h"
-#include "registry/ModelCatalogue.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace {
-
-constexpr int Red = 255;
-constexpr int DarkBlue = 12582912;  // C00000h: blue 192
 
 std::string ThreeBlanks(int text) { return "   " + LanguageTexts(text); }
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
-bool IsAnalyzer(const DeviceRecord& r) { return Registry::IsAnalyzerCode(r.DeviceType); }
-bool IsLogFamily(const DeviceRecord& r) {
-    return r.DeviceType == "DI671" || r.DeviceType == "FKV55" || r.DeviceType == "DO880";
-}
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-QWidget* SettingsWidget(const DeviceRecord& r) { return r.SettingsWindow ? r.SettingsWindow->Widget() : nullptr; }
-
-// Every requested settable entry (46..161; 46..431 for a KV 676) in State 2 or 3 is valid.
+// Every requested settable entry of the family's range in State 2 or 3 is valid.
 bool AllSettingsValid(int device) {
-    int last = Devices[device].DeviceType == "KV676" ? MaxCommandEntry : 161;
-    for (int i = 46; i <= last; ++i) {
+    const int last = Registry::FamilyOfDevice(device).LastSettingEntry;
+    for (int i = 46; i <= last && i <= MaxCommandEntry; ++i) {
         const CommandEntry& e = CommandTable[device][i];
         if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0) return false;
     }
@@ -48,11 +37,12 @@ namespace Core {
 
 int GetDeviceBusyState(int device) {
     DeviceRecord& r = Devices.at(device);
-    if (r.DeviceType == "KV676" && SettingsTransferPending != 0) {
+    FamilyLineState& state = FamilyStates.at(device);
+    if (Registry::FamilyOfDevice(device).SettingsTransaction && SettingsTransferPending != 0) {
         SerialClass& link = DeviceLinks[device];
-        if (!link.IsMsgInTxBuffer(TemplateType::SetSetting) && WriteTransaction676 == 0) {
+        if (!link.IsMsgInTxBuffer(TemplateType::SetSetting) && state.WriteTransaction == 0) {
             QueueDeviceCommand(device, 22, 0, Variant(0), true);
-            WriteTransaction676 = -1;
+            state.WriteTransaction = -1;
         }
         return 2;
     }
@@ -72,10 +62,11 @@ int GetSettingsWindowState(int device) {
     if (busy == 1) return 0;
     if (busy == 2) return 1;
     if (!AllSettingsValid(device)) return 3;
-    if (r.DeviceType != "KV676" || WriteTransaction676 == 0) return 2;
-    if (SetsRefused676 != 0) return 8;
-    if (SaveRefused676 != 0) return 9;
-    if (SaveAcknowledged676 != 0) return 7;
+    const FamilyLineState& state = FamilyStates.at(device);
+    if (!Registry::FamilyOfDevice(device).SettingsTransaction || state.WriteTransaction == 0) return 2;
+    if (state.SetsRefused != 0) return 8;
+    if (state.SaveRefused != 0) return 9;
+    if (state.SaveAcknowledged != 0) return 7;
     return 0;
 }
 
@@ -103,36 +94,36 @@ void RefreshDeviceWindows() {
                 for (int g : {3, 2, 6, 4}) ClearGroupChanged(d, g);
             }
         }
+        const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
-            if (!IsAnalyzer(r)) {
+            if (!family.Analyzer) {
                 if (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8)) {
                     Global::ShowSpecialWindowStatus(d);
-                    WindowCalls::Invoke(r.SpecialWindow, "LoadInformation");
+                    if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
                     for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 }
             } else {
                 Global::ShowSpecialWindowStatus(d);
-                if (MeasInfoPending == 0) WindowCalls::Invoke(r.SpecialWindow, "LoadInformation");
+                if (MeasInfoPending == 0 && r.SpecialWindow) r.SpecialWindow->LoadInformation();
             }
         }
         if (r.KeypadWindowOpen != 0 && r.KeypadWindow) {
-            WindowCalls::Invoke(r.KeypadWindow, "LoadInformation");
+            r.KeypadWindow->LoadInformation();
             Global::UpdateKeypadStatusBar(d);
         }
         if (r.LogLotsWindowOpen != 0 && r.LogLotsWindow) {
             Global::ShowLogWindowStatus(d);
-            if (IsLogFamily(r) && r.LogLotsWindowOpen != 0) {
-                WindowCalls::Invoke(r.LogLotsWindow, "LoadInformation");
+            LogLotsWindow* lots = r.LogLotsWindow;
+            if (family.PagedInstrumentLog && r.LogLotsWindowOpen != 0 && lots) {
+                lots->LoadInformation();
                 for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 if (LifeHooks::PollLogEraseEnd) LifeHooks::PollLogEraseEnd(static_cast<int16_t>(d));
-                if (LogDownloadState == 23) {
-                    WindowCalls::SetControlVisible(r.LogLotsWindow, "LogFrameGauge", true);
-                    WindowCalls::SetGaugeValue(r.LogLotsWindow, "LogFrameGauge", LastLogPage);
-                } else if (LogDownloadState == 21) {
-                    WindowCalls::SetControlVisible(r.LogLotsWindow, "LogFrameGauge", false);
-                }
-            } else if (IsAnalyzer(r) && r.LogLotsWindowOpen != 0) {
-                WindowCalls::Invoke(r.LogLotsWindow, "LoadInformation");
+                if (LogDownloadState == 23)
+                    lots->ShowGauge(true, LastLogPage);
+                else if (LogDownloadState == 21)
+                    lots->ShowGauge(false, LastLogPage);
+            } else if (family.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
+                lots->LoadInformation();
             }
         }
         CommandTable[d][7].Changed = 0;
@@ -143,143 +134,138 @@ void RefreshDeviceWindows() {
 
 namespace Global {
 
+namespace {
+
+// The status line of a window that follows the device's link: not connected,
+// not answering, reading, or nothing.
+void ShowLinkStatus(StatusWindow& w, const DeviceRecord& r, int readingText) {
+    if (r.Connected == 0)
+        w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
+    else if (r.Answering == 0)
+        w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
+    else if (IsReadType(r.LastCmdType))
+        w.SetStatus(ThreeBlanks(readingText), StatusColour::Red);
+    else
+        w.SetStatus(" ");
+}
+
+}  // namespace
+
 void HandleLostConnection(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
-    QWidget* w = r.DeviceWindow->Widget();
     if (!(r.Connected != 0 && r.Answering == 0)) {
-        WindowCalls::SetControlVisible(w, "LostConnectionLabel", false);
+        r.DeviceWindow->ShowLostConnection(false);
         return;
     }
     if (LifeHooks::UnloadGraphWindows) LifeHooks::UnloadGraphWindows();
     if (r.LogDataWindowOpen != 0) {
-        WindowCalls::Unload(r.LogDataWindow);
+        if (r.LogDataWindow) r.LogDataWindow->close();
         r.LogDataWindowOpen = 0;
     }
-    if (LifeHooks::CancelPendingReads) LifeHooks::CancelPendingReads(static_cast<int16_t>(device));
+    Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
     if (r.LogLotsWindowOpen != 0) {
-        if (r.DeviceType == "DI671") WindowCalls::SetControlTag(r.LogLotsWindow, "LogLotsCmd_0", "1");
-        if (Registry::IsAnalyzerCode(r.DeviceType)) WindowCalls::SetControlTag(r.LogLotsWindow, "LogQMACmd_0", "1");
-        WindowCalls::Unload(r.LogLotsWindow);
+        if (r.LogLotsWindow) r.LogLotsWindow->CloseForLostConnection();
         r.LogLotsWindowOpen = 0;
     }
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
-    WindowCalls::SetControlVisible(w, "LostConnectionLabel", true);
+    if (r.DeviceWindow) r.DeviceWindow->ShowLostConnection(true);
 }
 
 void UpdateSettingsWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
-    QWidget* w = SettingsWidget(r);
-    bool kv676 = r.DeviceType == "KV676";
+    SettingsWindow& w = *r.SettingsWindow;
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     switch (Core::GetSettingsWindowState(device)) {
-        case 5: WindowCalls::SetStatusPanel(w, ThreeBlanks(1703), Red); break;
+        case 5: w.SetStatus(ThreeBlanks(1703), StatusColour::Red); break;
         case 6:
-            WindowCalls::SetStatusPanel(w, ThreeBlanks(1704), Red);
-            if (kv676) {
+            w.SetStatus(ThreeBlanks(1704), StatusColour::Red);
+            if (family.SettingsTransaction) {
                 DeviceLinks[device].ClearTxBuffers();
-                WindowCalls::Invoke(w, "doRefresh");
+                w.RestartAfterSilence();
             }
             break;
         case 0:
-            WindowCalls::SetStatusPanel(w, ThreeBlanks(1700), Red);
+            w.SetStatus(ThreeBlanks(1700), StatusColour::Red);
             SettingsTransferPending = 0;
-            WindowCalls::SetControlEnabled(w, "CmdInstrumentID_0", false);
+            w.EnableSet(false);
             break;
         case 1:
-            WindowCalls::SetStatusPanel(w, ThreeBlanks(1701), Red);
+            w.SetStatus(ThreeBlanks(1701), StatusColour::Red);
             SettingsTransferPending = -1;
             break;
-        case 3: WindowCalls::SetStatusPanel(w, " "); break;
-        case 2: {
-            bool family671 = r.DeviceType == "DI671" || r.DeviceType == "FKV55";
+        case 3: w.SetStatus(" "); break;
+        case 2:
             if (SettingsTransferPending == 0) {
-                if (kv676) {
-                    WindowCalls::Invoke(w, "settingsLoaded");
-                } else if (family671 || r.DeviceType == "DO880") {
-                    SettingsTransferPending = -1;
-                    if (family671 && std::atoi(r.Version.c_str()) >= 32 && LifeHooks::CacheRelayFunctions)
-                        LifeHooks::CacheRelayFunctions(static_cast<int16_t>(device));
-                    WindowCalls::Invoke(w, "InitInstrument", ValueAsInt(CommandTable[device][46].Value));
-                }
-                WindowCalls::SetStatusPanel(w, ThreeBlanks(1702), DarkBlue);
-                WindowCalls::SetControlEnabled(w, "CmdInstrumentID_0", true);
+                if (w.SettingsLoaded(ValueAsInt(CommandTable[device][46].Value))) SettingsTransferPending = -1;
+                w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
+                w.EnableSet(true);
             }
-            if (family671 && FirstSettingsReadPending != 0) {
+            if (FirstSettingsReadPending != 0) {
                 FirstSettingsReadPending = 0;
-                if (LifeHooks::EnableInputSettingsControls)
-                    LifeHooks::EnableInputSettingsControls(static_cast<int16_t>(device),
-                                                           ValueAsInt(CommandTable[device][96].Value) == 1);
+                w.FirstReadComplete();
             }
             break;
-        }
-        case 7: WindowCalls::SetStatusPanel(w, ThreeBlanks(1705), DarkBlue); break;
-        case 8: WindowCalls::SetStatusPanel(w, ThreeBlanks(1706), Red); break;
-        case 9: WindowCalls::SetStatusPanel(w, ThreeBlanks(1707), Red); break;
+        case 7: w.SetStatus(ThreeBlanks(1705), StatusColour::DarkBlue); break;
+        case 8: w.SetStatus(ThreeBlanks(1706), StatusColour::Red); break;
+        case 9: w.SetStatus(ThreeBlanks(1707), StatusColour::Red); break;
         default: break;
     }
 }
 
 void ShowSpecialWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
-    if (r.SpecialWindowOpen == 0) return;
-    QWidget* w = r.SpecialWindow;
-    if (r.Connected == 0)
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4170), Red);
-    else if (r.Answering == 0)
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4171), Red);
-    else if (IsReadType(r.LastCmdType))
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4172), Red);
-    else
-        WindowCalls::SetStatusPanel(w, " ");
+    if (r.SpecialWindowOpen == 0 || !r.SpecialWindow) return;
+    ShowLinkStatus(*r.SpecialWindow, r, 4172);
 }
 
 void ShowLogWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
-    if (r.LogLotsWindowOpen == 0) return;
-    QWidget* w = r.LogLotsWindow;
-    bool analyzer = Registry::IsAnalyzerCode(r.DeviceType);
+    if (r.LogLotsWindowOpen == 0 || !r.LogLotsWindow) return;
+    LogLotsWindow& w = *r.LogLotsWindow;
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    const bool analyzer = family.Analyzer;
     if (r.Connected == 0) {
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4170), Red);
+        w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
     } else if (r.Answering == 0) {
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4171), Red);
+        w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
         if (analyzer) {
-            if (LifeHooks::CancelPendingReads) LifeHooks::CancelPendingReads(static_cast<int16_t>(device));
-            if (LifeHooks::SetLogQMAButtons) LifeHooks::SetLogQMAButtons(static_cast<int16_t>(device));
-            WindowCalls::Invoke(w, "SetLogQMAButtons");
+            family.Engine->CancelPendingReads(static_cast<int16_t>(device));
         } else {
             if (LifeHooks::CancelLogPageRequests) LifeHooks::CancelLogPageRequests(static_cast<int16_t>(device));
             LogDownloadState = 21;
-            WindowCalls::Invoke(w, "SetLogLotsButtons");
         }
+        w.SetButtons();
     } else if (IsReadType(r.LastCmdType)) {
-        WindowCalls::SetStatusPanel(w, ThreeBlanks(4669), Red);
+        w.SetStatus(ThreeBlanks(4669), StatusColour::Red);
     } else if (!analyzer && LogDownloadState == 23) {
-        WindowCalls::SetStatusPanel(w, TwoBlanks(4678));
+        w.SetStatus(TwoBlanks(4678));
     } else if (!analyzer && LogDownloadState == 27) {
-        WindowCalls::SetStatusPanel(w, TwoBlanks(4677));
+        w.SetStatus(TwoBlanks(4677));
     } else {
-        WindowCalls::SetStatusPanel(w, " ");
-        WindowCalls::SetControlVisible(w, "LogFrameGauge", false);
+        w.SetStatus(" ");
+        w.ShowGauge(false, LastLogPage);
     }
 }
 
 void UpdateKeypadStatusBar(int device) {
     DeviceRecord& r = Devices.at(device);
-    if (r.KeypadWindowOpen == 0) return;
-    QWidget* w = r.KeypadWindow;
+    if (r.KeypadWindowOpen == 0 || !r.KeypadWindow) return;
+    KeypadWindow& w = *r.KeypadWindow;
+    FamilyLineState& state = FamilyStates.at(device);
     CommandEntry& display = CommandTable[device][10];
     if (display.Requested == 0 && r.Answering == 0) display.Requested = -1;
-    bool waiting = RemoteControl::bWaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);
-    if (waiting) WindowCalls::SetStatusPanel(w, " " + LanguageTexts(4172));
-    switch (RemoteControl::RemoteControlLCDStatus) {
+    bool waiting = state.WaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);
+    if (waiting) w.SetStatus(" " + LanguageTexts(4172));
+    switch (state.RemoteControlLCDStatus) {
         case 0:
         case 1:
-            if (!waiting) WindowCalls::SetStatusPanel(w, " ");
+            if (!waiting) w.SetStatus(" ");
             break;
-        case 3: WindowCalls::SetStatusPanel(w, LanguageTexts(4199)); break;
-        case 5: WindowCalls::SetStatusPanel(w, LanguageTexts(4171)); break;
+        case 3: w.SetStatus(LanguageTexts(4199)); break;
+        case 5: w.SetStatus(LanguageTexts(4171)); break;
         default: break;
     }
 }

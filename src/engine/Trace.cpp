@@ -22,6 +22,7 @@ void AppendLine(const std::string& line) {
         if (!f) return;
         f << line << "\n";
     } catch (...) {
+        // the trace is a help for the developer, never a reason to stop the line.
     }
 }
 

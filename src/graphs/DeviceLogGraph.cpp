@@ -1,6 +1,7 @@
 #include "graphs/DeviceLogGraph.h"
 
 #include "engine/EngineState.h"
+#include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
 #include "graphs/WorkbookSheetSource.h"
@@ -24,14 +25,15 @@ std::optional<double> ValidEntry(int device, int entry) {
 // device has not reported it.
 bool WorkModeOf(int device, const std::string& type, int& mode) {
     mode = -1;
-    if (type == "DI671" || type == "FKV55") {
+    const Registry::GraphKind kind = GraphProfileOf(type).Kind;
+    if (kind == Registry::GraphKind::WorkModes671) {
         std::optional<double> m = ValidEntry(device, 46);
         if (!m) {
             Graph().GraphWorkMode = 255;
             return false;
         }
         mode = static_cast<int>(*m);
-    } else if (type == "DO880") {
+    } else if (kind == Registry::GraphKind::WorkModes880) {
         std::optional<double> m46 = ValidEntry(device, 46), m49 = ValidEntry(device, 49);
         if (!m46 || !m49) return false;
         const int a = static_cast<int>(*m46), b = static_cast<int>(*m49);

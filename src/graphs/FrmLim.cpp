@@ -99,14 +99,15 @@ void FrmLim::Load() {
 
     LoadFormStrings();
 
-    const std::string& type = dev.DeviceType;
-    if (type == "QMA27" || type == "QMA29") {
+    const Registry::GraphProfile& profile = GraphProfileOf(dev.DeviceType);
+    const bool analyzer = profile.Kind == Registry::GraphKind::Analyzer;
+    if (analyzer && profile.Quantities == 3) {
         for (int c = 0; c < 3; ++c) {
             Frame1[c]->setTitle(QString::fromStdString(g.GraphQuantityNames[c + 1]));
             Frame1[c]->setVisible(true);
         }
         Frame1[3]->setVisible(false);
-    } else if (type == "QMA28") {
+    } else if (analyzer && profile.Quantities == 4) {
         for (int c = 0; c < 4; ++c) {
             Frame1[c]->setTitle(QString::fromStdString(g.GraphQuantityNames[c + 1]));
             Frame1[c]->setVisible(true);

@@ -128,10 +128,11 @@ std::string HalogenName(const std::string& subType) {
 void MainWordOf(const std::string& type, int workMode, bool logDataOpen, std::string& word, int& n) {
     word.clear();
     n = 0;
-    if (type == "ZI640" || type == "ZO642" || type == "UKV51") {
-        word = "PH";
-        n = 3;
-    } else if (type == "DI671" || type == "FKV55") {
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    if (profile.Kind == Registry::GraphKind::Basic) {
+        word = profile.MainWord;
+        n = profile.Quantities;
+    } else if (profile.Kind == Registry::GraphKind::WorkModes671) {
         switch (workMode) {
             case 0:
                 if (!logDataOpen) word = "PH";
@@ -145,18 +146,6 @@ void MainWordOf(const std::string& type, int workMode, bool logDataOpen, std::st
             case 4: n = 1; break;
             default: n = 0; break;
         }
-    } else if (type == "UM730" || type == "UM732" || type == "UKV52") {
-        word = "MV";
-        n = 2;
-    } else if (type == "ZI810" || type == "UE53_") {
-        word = "EC";
-        n = 2;
-    } else if (type == "DA820" || type == "UE54_") {
-        word = "EC";
-        n = 3;
-    } else if (type == "VI815") {
-        word = "TDS";
-        n = 2;
     }
 }
 
@@ -319,14 +308,17 @@ void Frmgraph::LoadFormStrings() { setWindowTitle(QString::fromStdString(GraphTe
 void Frmgraph::PutInfoInGraphic() {
     GraphedDevice& dev = GraphDevice();
     const std::string& type = dev.DeviceType;
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    const bool analyzer = profile.Kind == Registry::GraphKind::Analyzer;
     std::string info;
-    if (type == "QMA28") info += "     ";
+    if (analyzer && profile.Quantities == 4) info += "     ";
     info += " CORVANE DEVEDIRAZIV  ";
     info += " KV 41700 - 8.2.1";
     const std::string modelName = Host().ModelName ? Host().ModelName(type) : DefaultModelName(type);
-    if (type.rfind("QMA2", 0) == 0) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
+    if (family && family->NameWithSubType) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
     else info += modelName + "  " + dev.DeviceModel;
-    const bool is671 = type == "DI671" || type == "FKV55";
+    const bool is671 = profile.Kind == Registry::GraphKind::WorkModes671;
     const bool answering = Answering(dev.DeviceNo);
     auto entry = [&](int n) -> double {
         if (Host().EntryValue) return Host().EntryValue(dev.DeviceNo, n).value_or(0);
@@ -367,7 +359,8 @@ void Frmgraph::CaricaCheckGrandezze() {
     }
     for (int k = std::max<int>(g.GraphQuantityCount, 0); k <= 3; ++k) HideBox(Check3[k]);
 
-    if (type == "DI671" || type == "FKV55") {
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    if (profile.Kind == Registry::GraphKind::WorkModes671) {
         switch (g.GraphWorkMode) {
             case 0:
                 if (logOpen) HideBox(Check3[2]);
@@ -403,7 +396,7 @@ void Frmgraph::CaricaCheckGrandezze() {
     for (const char* v : kv880Variants)
         if (dev.DeviceModel == v) kv880Listed = true;
 
-    if (type == "DO880") {
+    if (profile.Kind == Registry::GraphKind::WorkModes880) {
         if (kv880Listed) {
             const std::string unit =
                 Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
@@ -426,17 +419,17 @@ void Frmgraph::CaricaCheckGrandezze() {
             chkAlarmSetp[2]->setVisible(twoRelays);
             chkAlarmSetp[3]->setVisible(twoRelays);
         }
-    } else if (type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29") {
+    } else if (profile.Kind == Registry::GraphKind::Analyzer) {
         Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));
         Check3[0]->setVisible(true);
-        if (type == "QMA26") {
+        if (profile.Quantities == 1) {
             HideBox(Check3[1]);
             HideBox(Check3[2]);
             HideBox(Check3[3]);
         } else {
             Check3[1]->setText("pH");
             Check3[1]->setVisible(true);
-            if (type == "QMA28") {
+            if (profile.Quantities == 4) {
                 Check3[2]->setText("ORP");
                 Check3[3]->setText("Temp");
                 Check3[2]->setVisible(true);

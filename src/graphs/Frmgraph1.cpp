@@ -62,6 +62,7 @@ void Frmgraph1::Load() {
         try {
             g.GraphScale = static_cast<int>(std::lround(TextToNumber(scale, '.')));
         } catch (const std::exception&) {
+            // not a number: the scale of the screen stands.
         }
     }
     g.GraphHorzRes = 0;

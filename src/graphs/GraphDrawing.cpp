@@ -113,7 +113,7 @@ QColor PaletteColour(int index) {
 
 int SeriesColour(int k, int colourMode, const std::string& deviceType) {
     if (colourMode == 0) return 0;
-    const bool kv880 = deviceType == "DO880";
+    const bool kv880 = GraphProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
     switch (k) {
         case 1: return 1;
         case 2: return kv880 ? 12 : 2;
@@ -390,22 +390,27 @@ std::string LegendName(int k) {
     const GraphModel& g = Graph();
     const int n = g.GraphQuantityCount;
     if (k <= 4) return k <= n ? g.GraphQuantityNames[k] : std::string();
-    const std::string& type = GraphDevice().DeviceType;
+    const Registry::GraphProfile& profile = GraphProfileOf(GraphDevice().DeviceType);
     const int mode = g.GraphWorkMode;
     int d = -1, e = -1;
-    if (type == "ZI640" || type == "ZO642" || type == "DA820" || type == "UKV51" || type == "UE54_") {
-        d = 1; e = 1;
-    } else if (type == "DI671" || type == "FKV55") {
-        if (mode == 0 || mode == 3) { d = 1; e = 1; }
-        else if (mode == 1 || mode == 4) { d = 3; e = 3; }
-    } else if (type == "UM730" || type == "UM732" || type == "ZI810" || type == "VI815" ||
-               type == "UE53_" || type == "UKV52") {
-        d = 2; e = 2;
-    } else if (type == "DO880") {
-        if (mode >= 0 && mode <= 3) { d = 2; e = 2; }
-        else if (mode >= 4 && mode <= 7) { d = 3; e = 3; }
-    } else if (type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29") {
-        d = 3; e = 2;
+    switch (profile.Kind) {
+        case Registry::GraphKind::Basic:
+            d = profile.LegendShift;
+            e = profile.LegendSkip;
+            break;
+        case Registry::GraphKind::WorkModes671:
+            if (mode == 0 || mode == 3) { d = 1; e = 1; }
+            else if (mode == 1 || mode == 4) { d = 3; e = 3; }
+            break;
+        case Registry::GraphKind::WorkModes880:
+            if (mode >= 0 && mode <= 3) { d = 2; e = 2; }
+            else if (mode >= 4 && mode <= 7) { d = 3; e = 3; }
+            break;
+        case Registry::GraphKind::Analyzer:
+            d = 3;
+            e = 2;
+            break;
+        case Registry::GraphKind::None: break;
     }
     if (d < 0 || k <= n + e || k - d < 0 || k - d > 15) return "";
     return g.GraphQuantityNames[k - d];
@@ -531,7 +536,9 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
         DrawCurve(dc, 1, left, top, right, bottom, y1Min, y1Max, colours[1]);
     }
 
-    const int titleLeft = dev.DeviceType == "QMA26" ? left + 50 : left;
+    const Registry::GraphProfile& profile = GraphProfileOf(dev.DeviceType);
+    const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
+    const int titleLeft = singleAnalyzer ? left + 50 : left;
     DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
 
     for (int k = 2; k <= 4; ++k) {

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QColor>
+
+#include "registry/FamilyDescriptor.h"
 #include <functional>
 #include <optional>
 #include <string>
@@ -40,9 +42,12 @@ char GraphDateSeparator();
 char GraphTimeSeparator();
 void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator);
 
-// Defaults that follow the device tables of the program's families.
+// Defaults that follow the descriptors of the program's families.
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model);
 std::string DefaultModelName(const std::string& type);
 std::string DefaultWorkModeUnit(int workMode);
+// How the family of the type code has its logs graphed (a profile of kind None
+// for a code no family serves).
+const Registry::GraphProfile& GraphProfileOf(const std::string& type);
 
 }  // namespace Modulo3

@@ -52,10 +52,12 @@ std::optional<double> PlainNumber(const std::string& text) {
     try {
         return TextToNumber(text, '.');
     } catch (const std::exception&) {
+        // not a number with a point: the regional form is tried next.
     }
     try {
         return TextToNumber(text, ',');
     } catch (const std::exception&) {
+        // not a number in either form.
     }
     return std::nullopt;
 }
@@ -124,7 +126,7 @@ double CellValue(LogSheetSource& source, int row, int column) {
     }
 }
 
-bool IsDi671(const std::string& type) { return type == "DI671" || type == "FKV55"; }
+bool IsDi671(const std::string& type) { return GraphProfileOf(type).Kind == Registry::GraphKind::WorkModes671; }
 
 bool IsShiftVariant(const std::string& model) {
     static const char* variants[] = {"112", "114", "122", "124", "812", "814", "822", "824"};
@@ -141,7 +143,7 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     const GraphedDevice& dev = GraphDevice();
     bool present[9] = {};
     DefaultRanges();
-    PrepareFlags(g.GraphQuantityCount, dev.DeviceType == "VI815");
+    PrepareFlags(g.GraphQuantityCount, GraphProfileOf(dev.DeviceType).FirstAndThird);
 
     if (!source) return false;
     if (!source->Refresh()) return false;
@@ -289,24 +291,20 @@ std::optional<double> ParseLogTime(const std::string& raw) {
 
 LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int n, int e) {
     LogCellMap map;
-    if (type == "QMA27" || type == "QMA29" || type == "QMA28") {
-        map.reader = type == "QMA28" ? 'B' : 'A';
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    if (profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities >= 3) {
+        map.reader = profile.Quantities == 4 ? 'B' : 'A';
         map.y1 = 2;
         map.y2 = 4 - e;
         map.y3 = 6 - e;
         if (map.reader == 'B') map.y4 = 7 - e;
         return map;
     }
-    const bool offsetType = type == "VI815" || type == "ZI810" || type == "UE53_";
-    const int offset = offsetType ? 1 : 0;
+    const int offset = profile.AlarmOffset;
     const int shift = IsDi671(type) && IsShiftVariant(model) ? 1 : 0;
-    int j = type == "VI815" ? 3 : 2;
-    map.y1 = j;
-    ++j;
-    if (type == "ZI810" || type == "UE53_") ++j;
-    map.y2 = j;
-    ++j;
-    map.y3 = j;
+    map.y1 = profile.ValueColumns[0];
+    map.y2 = profile.ValueColumns[1];
+    map.y3 = profile.ValueColumns[2];
     map.maxAlarm = n + 2 + offset;
     map.minAlarm = n + 3 + offset + shift;
     map.setpoint1 = n + 4 + offset;

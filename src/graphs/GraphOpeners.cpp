@@ -28,6 +28,7 @@ int WorkbookTempUnit(LogSheetSource* sheet, int fallback) {
         double v = TextToNumber(*unit, '.');
         if (v == 0 || v == 1) return static_cast<int>(v);
     } catch (const std::exception&) {
+        // not a number: the unit given stands.
     }
     return fallback;
 }

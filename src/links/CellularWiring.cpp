@@ -1,7 +1,7 @@
 #include "links/CellularWiring.h"
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/LifeHooks.h"
 #include "links/CellularLink.h"
@@ -11,7 +11,7 @@
 #include "links/ModemLinkState.h"
 #include "links/TcpUI.h"
 #include "links/WaitCelvox.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 
 namespace CellularWiring {
 
@@ -42,7 +42,7 @@ void Install() {
     LifeHooks::ConnectCelvox = [] { return CelvoxPI::ConnectCelvox(Comm::MSComm1()); };
     LifeHooks::DisconnectCelvox = [] { CelvoxPI::DisconnectCelvox(Comm::MSComm1()); };
 
-    auto& links = EngineHooks::links();
+    auto& links = EngineEntry::links();
     links.ClearCelvoxSession = [] { ForgetSession(); };
     links.CloseTcpLink = [] { TcpUI::CloseTcpLink(); };
 

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -560,7 +560,7 @@ void ResetLinkOnLocationChange() {
     if (!GprsMode()) return;
     OutlineControl* tree = Registry::NetworkOutline();
     const int16_t location = Global::NetTreeQuery(LocationOfRow, tree ? tree->ListIndex() : -1);
-    int& last = EngineHooks::linkState().CelvoxLastLocation;
+    int& last = EngineEntry::linkState().CelvoxLastLocation;
     if (location == last) return;
     last = location;
     CelvoxReadySeen = false;

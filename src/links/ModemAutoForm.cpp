@@ -14,7 +14,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"

@@ -4,7 +4,7 @@
 
 #include "links/ModemAutoForm.h"
 #include "links/ModemDetection.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 
 bool ModemChoice::DetectAndChoose(AdvanSet& dialog) {
     Global::DetectModems();

@@ -2,7 +2,7 @@
 
 #include <QMdiArea>
 
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/GuardedTimer.h"
 #include "app/ImgLib.h"
 #include "app/MDIDevFrame.h"
@@ -27,7 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
 
@@ -107,7 +107,7 @@ void ConfigureModem(QWidget* owner) {
 }
 
 void Install() {
-    auto& links = EngineHooks::links();
+    auto& links = EngineEntry::links();
     links.ManageModemLink = [] { Modem::ManageModemLink(); };
     links.RelayoutInModemMode = [] { Global::RelayoutInModemMode(); };
     links.LoadCallStatistics = [] { CallStatistic::LoadCallStatistics(); };

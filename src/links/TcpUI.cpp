@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/Init.h"
 #include "engine/LifeState.h"
@@ -45,7 +45,7 @@ void Yield() { Platform::Shell().DoEvents(); }
 
 TcpClient& Ws() { return Comm::WS(); }
 
-bool& TcpCloseExpected() { return EngineHooks::linkState().TcpCloseExpected; }
+bool& TcpCloseExpected() { return EngineEntry::linkState().TcpCloseExpected; }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 

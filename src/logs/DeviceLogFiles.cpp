@@ -14,6 +14,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
+#include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
@@ -30,7 +31,7 @@ LogWindow* LogWindowOf(int device)
     if (device < 0 || device > MaxDevices) return nullptr;
     const auto& rec = Devices[static_cast<std::size_t>(device)];
     if (!rec.DeviceWindowOpen) return nullptr;  // the reference may outlive the window
-    return dynamic_cast<LogWindow*>(rec.DeviceWindow);
+    return dynamic_cast<LogWindow*>(rec.DeviceWindow.get());
 }
 
 namespace {
@@ -42,7 +43,8 @@ const std::string& Text(int n) { return LanguageTexts(n); }
 
 bool isAnalyzer(const std::string& type)
 {
-    return type == "QMA26" || type == "QMA27" || type == "QMA28" || type == "QMA29";
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
+    return family && family->Analyzer;
 }
 
 bool fileExists(const std::string& path)

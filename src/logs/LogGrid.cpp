@@ -14,6 +14,7 @@
 #include "platform/Grid.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceRecord.h"
+#include "registry/FamilyDescriptor.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -23,12 +24,6 @@ using namespace LogTexts;
 std::string T(int n) { return LanguageTexts(n); }
 
 std::string tempCaption() { return T(Temperature) + " (" + LogLinks::Current().TempUnitText() + ")"; }
-
-// A column of a header laid out by type code: its caption, hidden or not.
-struct HeaderColumn {
-    std::string caption;
-    bool hidden = false;
-};
 
 // The sub type as a number by a strict conversion; throws when it is none.
 int strictSubType(const std::string& sub)
@@ -49,32 +44,11 @@ int leadingSubType(const std::string& sub)
     }
 }
 
-std::optional<std::vector<HeaderColumn>> headerByType(const std::string& type, const DeviceRecord& rec)
+std::string captionOf(const Registry::LogColumn& column, const DeviceRecord& rec)
 {
-    if (type == "ZI640" || type == "ZO642" || type == "UKV51")
-        return std::vector<HeaderColumn>{{T(Date)}, {T(Time)}, {T(PH)}, {T(MV)}, {tempCaption()}, {T(MaxAlarm)},
-                                         {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
-    if (type == "UM730" || type == "UM732" || type == "UKV52")
-        return std::vector<HeaderColumn>{{T(OrpDate)},     {T(OrpTime)},     {T(MV)},        {tempCaption()},
-                                         {T(OrpMaxAlarm)}, {T(OrpMinAlarm)}, {T(OrpRelay1)}, {T(OrpRelay2)}};
-    if (type == "ZI810" || type == "UE53_")
-        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)},   {T(MV), true},         {tempCaption()},
-                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
-    if (type == "DA820" || type == "UE54_")
-        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)}, {T(TDS)},        {tempCaption()},
-                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(TDSMaxAlarm)},  {T(TDSMinAlarm)}};
-    if (type == "DO880")
-        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},     {T(Conductivity)},   {tempCaption(), true},
-                                         {T(MaxAlarm)}, {T(MinAlarm)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
-    if (type == "DI671" || type == "FKV55")
-        return std::vector<HeaderColumn>{{T(Date)},        {T(Time)},        {T(PH)},
-                                         {T(MV)},          {tempCaption()},  {T(MaxAlarm671)},
-                                         {T(MinAlarm671)}, {T(Relay1SetPoint)}, {T(Relay2SetPoint)}};
-    if (type == "QMA26")
-        return std::vector<HeaderColumn>{{T(Date)},     {T(Time)},    {T(HalogenConc + strictSubType(rec.DevSubType))},
-                                         {T(HighAlarm)}, {T(LowAlarm)}, {T(DosingSetPoint)},
-                                         {T(AnalyzerTemperatureCaption)}};
-    return std::nullopt;
+    if (column.Caption == Registry::LogCaption::Temperature) return tempCaption();
+    if (column.Caption == Registry::LogCaption::Halogen) return T(HalogenConc + strictSubType(rec.DevSubType));
+    return T(column.Caption);
 }
 
 LogWindow& windowOf(int16_t device)
@@ -132,19 +106,21 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
         grid.SetRow(0);
         grid.SetVisible(true);
         const auto& rec = Devices[static_cast<std::size_t>(device)];
-        bool basicPH = typeCode == "ZI640" || typeCode == "ZO642" || typeCode == "UKV51";
-        auto layout = headerByType(typeCode, rec);
-        if (layout) {
-            grid.SetCols(basicPH ? 10 : static_cast<int>(layout->size()));
-            for (std::size_t i = 0; i < layout->size(); ++i) {
+        const Registry::FamilyModel* model = Registry::ModelOfCode(typeCode);
+        if (model && !model->Log.Header.empty()) {
+            const auto& header = model->Log.Header;
+            grid.SetCols(model->Log.GridColumns ? model->Log.GridColumns : static_cast<int>(header.size()));
+            for (std::size_t i = 0; i < header.size(); ++i) {
                 int c = static_cast<int>(i);
+                const std::string caption = captionOf(header[i], rec);
                 grid.SetCol(c);
-                grid.SetColWidth(c, (*layout)[i].hidden ? 1 : (c < 2 ? 1300 : 1250));
-                grid.SetText((*layout)[i].caption);
+                grid.SetColWidth(c, header[i].Hidden ? 1 : (c < 2 ? 1300 : 1250));
+                grid.SetText(caption);
             }
         }
         grid.SetHighLight(false);
     } catch (const std::exception&) {
+        // a header that cannot be laid out leaves the grid as it was.
     }
     w->SetBusyPointer(false);
 }
@@ -161,6 +137,7 @@ void ShowPHLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -176,6 +153,7 @@ void ShowECLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -191,6 +169,7 @@ void ShowMVLogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -207,6 +186,7 @@ void ShowQMALogColumns(int16_t device)
             return T(captions[i]);
         });
     } catch (const std::exception&) {
+        // a grid that cannot be laid out keeps its columns.
     }
 }
 
@@ -219,21 +199,12 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
     try {
         while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
     } catch (const std::exception&) {
+        // rows that cannot be removed stay; the rows read are added after them.
     }
     grid.SetHighLight(false);
     // Sheet fields per grid cell; -1 is a cell left empty.
-    std::vector<int> cells;
-    if (typeCode == "ZI640" || typeCode == "ZO642" || typeCode == "UKV51" || typeCode == "ZI810" ||
-        typeCode == "DA820" || typeCode == "VI815" || typeCode == "UE53_" || typeCode == "UE54_")
-        cells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    else if (typeCode == "UM730" || typeCode == "UM732" || typeCode == "UKV52")
-        cells = {0, 1, 2, 3, 4, 5, 6, 7, 8};
-    else if (typeCode == "QMA26")
-        cells = {0, 1, 2, 3, 4, 5, 6};
-    else if (typeCode == "QMA27" || typeCode == "QMA29")
-        cells = {0, 1, 2, -1, -1, 3, 4, 5, -1, 6};
-    else if (typeCode == "QMA28")
-        cells = {0, 1, 2, -1, -1, 3, 4, 5, 6, 7};
+    const Registry::FamilyModel* model = Registry::ModelOfCode(typeCode);
+    const std::vector<int> cells = model ? model->Log.GridCells : std::vector<int>{};
     auto& data = w->LogData();
     try {
         data.DatabaseName = DeviceLogFiles.at(static_cast<std::size_t>(device)).FileName;
@@ -255,12 +226,14 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
             }
         }
     } catch (const std::exception&) {
+        // a workbook that cannot be read shows the rows read so far.
     }
     data.Close();
     grid.SetHighLight(false);
     try {
         UpdateRecordsCountLabel(device);
     } catch (const std::exception&) {
+        // the count keeps its last text.
     }
     w->SetBusyPointer(false);
 }
@@ -281,18 +254,3 @@ void UpdateRecordsCountLabel(int16_t device)
 }
 
 }  // namespace Global
-
-namespace Logs {
-
-void ShowLogColumns(ModelFamily family, int16_t device)
-{
-    switch (family) {
-    case ModelFamily::BasicPH: Global::ShowPHLogColumns(device); break;
-    case ModelFamily::ORP: Global::ShowMVLogColumns(device); break;
-    case ModelFamily::Conductivity: Global::ShowECLogColumns(device); break;
-    case ModelFamily::QMA: Global::ShowQMALogColumns(device); break;
-    default: break;
-    }
-}
-
-}  // namespace Logs

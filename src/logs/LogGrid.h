@@ -6,8 +6,6 @@
 #include <cstdint>
 #include <string>
 
-#include "registry/ModelCatalogue.h"
-
 namespace LogTexts {
 constexpr int Date = 4135, Time = 4136, PH = 4137, MV = 4138, Temperature = 4139;
 constexpr int MaxAlarm671 = 4140, MinAlarm671 = 4141, Relay1SetPoint = 4142, Relay2SetPoint = 4143;
@@ -33,11 +31,3 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
 void UpdateRecordsCountLabel(int16_t device);
 
 }  // namespace Global
-
-namespace Logs {
-
-// The option-driven layout of a family's log grid, for the device-window
-// factory: basic pH, ORP, conductivity/TDS and analyzers; nothing for the others.
-void ShowLogColumns(ModelFamily family, int16_t device);
-
-}  // namespace Logs

@@ -1,7 +1,6 @@
 #include "logs/LogLinks.h"
 
 #include "engine/EngineState.h"
-#include "graphs/GraphModel.h"
 #include "registry/NetConfig.h"
 
 namespace LogLinks {
@@ -32,7 +31,6 @@ Links programLinks()
         if (!inTable(device, entry)) return std::string();
         return CommandTable[static_cast<std::size_t>(device)][static_cast<std::size_t>(entry)].Value.ToText();
     };
-    l.GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
     return l;
 }
 

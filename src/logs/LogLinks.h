@@ -3,8 +3,8 @@
 // the log grid read or set: the program-wide temperature unit, the flags that
 // decide whether a workbook name is asked, the command-table entries that give
 // a device's work mode and range, and the graph's work mode. They read the
-// owners' values (registry, engine, graphs); the main window points the two
-// flags at its own, and tests replace any of them.
+// owners' values (registry, engine); the main window points the two flags at
+// its own and the graph's work mode at the graph's, and tests replace any of them.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -3,6 +3,7 @@
 // sheet are quantities that the model logs, how many quantities a graph of the
 // log has, and the unit of a conductivity or TDS reading.
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Global {
@@ -20,3 +21,17 @@ int16_t GetGraphQuantityCount(const std::string& typeCode, const std::string& mo
 std::string GetRangeUnit(int16_t device, int16_t kind);
 
 }  // namespace Global
+
+namespace Logs {
+
+// A device's command-table entry as the log code reads it (LogLinks): its value
+// as a number, and as a 16-bit whole number rounded half to even; nothing when
+// it is no number (or out of range).
+std::optional<double> EntryNumber(int16_t device, int entry);
+std::optional<int> EntryWhole(int16_t device, int entry);
+
+// The number of plottable quantities of a model's log in a work mode, 0..4, as
+// its family counts them; 0 for a code no family serves.
+int QuantityCount(const std::string& typeCode, int workMode, bool logDataOpen);
+
+}  // namespace Logs

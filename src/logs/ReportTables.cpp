@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
 
 namespace Reports {
@@ -80,6 +81,7 @@ int DbErrorNumber(const std::string& dbPath, Platform::Database* db, const std::
     try {
         if (db && !db->TableExists(table)) return 3078;
     } catch (const std::exception&) {
+        // no table to look at: the general database error.
     }
     return 3000;
 }
@@ -137,11 +139,13 @@ void PutItemStringsIntoMDB()
         try {
             rs->SetField(f.field, Reports::LangText(f.text));
         } catch (const std::exception&) {
+            // a caption that cannot be written keeps the one stored.
         }
     }
     try {
         rs->Update();
     } catch (const std::exception&) {
+        // the table keeps the captions it had.
     }
 }
 
@@ -153,7 +157,8 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         auto rs = Reports::OpenFirstRowForWriting(*db, "ReportData");
         rs->SetField("DeviceNo", deviceNo);
         std::string name = GetModelName(typeCode);
-        if (typeCode.compare(0, 4, "QMA2") == 0) name += subType;
+        const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
+        if (family && family->NameWithSubType) name += subType;
         rs->SetField("DeviceType", name);
         rs->SetField("DeviceModel", GetModelVariantText(typeCode, variantCode));
         rs->Update();

@@ -27,7 +27,7 @@ void PutItemStringsIntoMDB();
 
 // Writes the first row of ReportData for the log reports (adding it when the
 // table is empty): the device number, the model's display name (followed by the
-// sub type text for an analyzer, "QMA2..."), and the variant text. Gives up
+// sub type text where the family names its models so), and the variant text. Gives up
 // silently at the first failure.
 void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const std::string& subType,
                             const std::string& variantCode);

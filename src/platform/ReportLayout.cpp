@@ -67,6 +67,7 @@ double ParseNumber(const std::string& text, double min, double max, const char* 
         const double v = std::stod(text, &used);
         if (used == text.size() && v >= min && v <= max) return v;
     } catch (const std::exception&) {
+        // reported below as a bad value.
     }
     throw std::invalid_argument(std::string("bad ") + what + " \"" + text + "\"");
 }

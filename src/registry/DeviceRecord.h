@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <string>
 
-class DeviceWindow;
-class SettingsWindow;
-class QWidget;
+#include <QPointer>
+#include <QWidget>
+
+#include "registry/DeviceWindow.h"
+#include "registry/WindowRef.h"
 
 struct DeviceRecord {
     // Stored settings (table Network) and engine state, in record order.
@@ -70,15 +72,15 @@ struct DeviceRecord {
     int16_t GroupChanged5 = 0;
     int16_t GroupChanged6 = 0;
 
-    // The device's seven windows. A reference may outlive its window: only the
-    // open flags tell whether a window is open.
-    ::DeviceWindow* DeviceWindow = nullptr;
-    ::SettingsWindow* SettingsWindow = nullptr;
-    QWidget* OptionsWindow = nullptr;
-    QWidget* SpecialWindow = nullptr;
-    QWidget* KeypadWindow = nullptr;
-    QWidget* LogLotsWindow = nullptr;
-    QWidget* LogDataWindow = nullptr;
+    // The device's seven windows. A reference reads as null once its window is
+    // destroyed; the open flags tell whether a window is open.
+    WindowRef<::DeviceWindow> DeviceWindow;
+    WindowRef<::SettingsWindow> SettingsWindow;
+    QPointer<QWidget> OptionsWindow;
+    WindowRef<::SpecialWindow> SpecialWindow;
+    WindowRef<::KeypadWindow> KeypadWindow;
+    WindowRef<::LogLotsWindow> LogLotsWindow;
+    QPointer<QWidget> LogDataWindow;
     int16_t DeviceWindowOpen = 0;
     int16_t SettingsWindowOpen = 0;
     int16_t OptionsWindowOpen = 0;

@@ -1,7 +1,5 @@
 #include "registry/DeviceWindow.h"
 
-#include <QGroupBox>
-#include <QLabel>
 #include <QMdiSubWindow>
 #include <QWidget>
 
@@ -14,13 +12,6 @@ namespace {
 int32_t NextHandle() {
     static int32_t next = 0x10000;
     return next += 4;
-}
-
-template <typename T>
-T* Child(QWidget* w, const QString& name) {
-    T* c = w ? w->findChild<T*>(name) : nullptr;
-    if (!c) throw std::runtime_error("window has no control " + name.toStdString());
-    return c;
 }
 
 // The widget that carries the window's frame: the MDI subwindow when there is one.
@@ -72,30 +63,11 @@ void DeviceWindow::SetHeight(int twips) {
     heightTwips_ = twips;
 }
 
-void DeviceWindow::SetKeypadFrameCaption(const std::string& caption) {
-    Child<QGroupBox>(Widget(), "FrameKeypad")->setTitle(QString::fromStdString(caption));
-}
+bool DeviceWindow::CheckSettingsAnswer() { return false; }
+void DeviceWindow::ShowKeypadState(const std::string&, bool) {}
+void DeviceWindow::SetDblClickLabel(bool, const std::string&) {}
+void DeviceWindow::ShowTemperatureUnit(const std::string&) {}
 
-void DeviceWindow::RefreshKeypadFrame() { Child<QGroupBox>(Widget(), "FrameKeypad")->update(); }
-
-int DeviceWindow::KeypadButtonCount() const {
-    QWidget* w = const_cast<DeviceWindow*>(this)->Widget();
-    int n = 0;
-    while (w && w->findChild<QWidget*>(QStringLiteral("SSCmdKeypad_%1").arg(n))) ++n;
-    if (n == 0) throw std::runtime_error("window has no control SSCmdKeypad");
-    return n;
-}
-
-void DeviceWindow::SetKeypadButtonEnabled(int index, bool enabled) {
-    Child<QWidget>(Widget(), QStringLiteral("SSCmdKeypad_%1").arg(index))->setEnabled(enabled);
-}
-
-void DeviceWindow::SetDblClickLabel(bool visible, const std::string& caption) {
-    auto* l = Child<QLabel>(Widget(), "DblClickLabel");
-    l->setVisible(visible);
-    l->setText(QString::fromStdString(caption));
-}
-
-void DeviceWindow::SetDisplayLabelCaption(int index, const std::string& caption) {
-    Child<QLabel>(Widget(), QStringLiteral("LabelsArray_%1").arg(index))->setText(QString::fromStdString(caption));
-}
+bool SettingsWindow::SettingsLoaded(int) { return false; }
+void SettingsWindow::FirstReadComplete() {}
+void SettingsWindow::RestartAfterSilence() {}

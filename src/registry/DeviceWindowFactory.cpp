@@ -7,6 +7,8 @@
 #include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
+#include "registry/FamilyDescriptor.h"
+#include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "services/LanguageTexts.h"
@@ -17,11 +19,20 @@ DeviceWindowServices& Services() {
     static DeviceWindowServices services;
     return services;
 }
+
+namespace {
+std::string& OpenFailure() {
+    static std::string cause;
+    return cause;
+}
+}  // namespace
+
+const std::string& LastOpenFailure() { return OpenFailure(); }
 }  // namespace Registry
 
 namespace {
 
-constexpr int ModeEntry = 46;  // first setting of the 671, 676 and 880 families
+constexpr int ModeEntry = 46;  // the work mode of the families that have one
 
 void RefreshTreeOfSelectedRow() {
     OutlineControl* o = Registry::NetworkOutline();
@@ -37,6 +48,7 @@ void DiscardWindow(int16_t device, DeviceWindow* w) {
         try {
             w->Unload();
         } catch (const std::exception&) {
+            // The window is being thrown away after a failure; it goes either way.
         }
         AppClosing = previous;
     }
@@ -72,12 +84,12 @@ void Register(int16_t device, int16_t treeRow, const std::string& code, DeviceWi
     e.ModelCode = code;
 }
 
-void SetCaption(int16_t device, ModelFamily family, DeviceWindow& w) {
+void SetCaption(int16_t device, const Registry::FamilyDescriptor& family, DeviceWindow& w) {
     const WindowEntry& e = WindowEntries[device];
     const std::string name = Global::GetModelName(e.ModelCode);
-    if (family == ModelFamily::PH676)
+    if (family.CaptionByNumber)
         w.SetCaption(LanguageTexts(6) + " " + std::to_string(device) + " - " + name);
-    else if (family == ModelFamily::QMA)
+    else if (family.NameWithSubType)
         w.SetCaption(e.Title + " - " + name + Devices[device].DevSubType);
     else
         w.SetCaption(e.Title + " - " + name);
@@ -92,39 +104,22 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
     auto& svc = Registry::Services();
     DeviceRecord& d = Devices[device];
     DeviceWindow* w = nullptr;
+    Registry::OpenFailure().clear();
     try {
         if (svc.ClearAfterConnectRefresh) svc.ClearAfterConnectRefresh(device);
-        const ModelFamily family = Registry::FamilyOfCode(code);
-        if (family == ModelFamily::None) return WindowOpenDone;
+        const Registry::FamilyDescriptor* found = Registry::FamilyOfModel(code);
+        if (!found) return WindowOpenDone;
+        const Registry::FamilyDescriptor& family = *found;
 
-        w = Registry::MakeFamilyWindow(family);
+        w = family.MakeDeviceWindow ? family.MakeDeviceWindow() : nullptr;
         if (!w || !w->Widget()) throw std::runtime_error("no device window for " + code);
         w->Widget()->setAttribute(Qt::WA_DeleteOnClose);
         d.DeviceWindow = w;
 
-        switch (family) {
-        case ModelFamily::BasicPH:
-        case ModelFamily::ORP:
-        case ModelFamily::Conductivity:
-            d.DevSubType.clear();
-            break;
-        case ModelFamily::PH671:
-            d.DevSubType.clear();
-            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
-            break;
-        case ModelFamily::PH676:
-            if (svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
-            d.DevSubType.clear();
-            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
-            d.LogRequest = 0;  // this family never logs to a workbook
-            break;
-        case ModelFamily::KV880:
-            if (svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
-            break;
-        case ModelFamily::QMA:
-        case ModelFamily::None:
-            break;
-        }
+        if (family.LinkNeedsModel && svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
+        if (!family.KeepsSubType) d.DevSubType.clear();
+        if (family.WorkModeEntry && svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
+        if (family.NeverLogs) d.LogRequest = 0;
 
         if (d.LogRequest == 0) {
             StartEngine(device, *w);
@@ -149,11 +144,11 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
             return svc.WriteLogFileHeader && svc.WriteLogFileHeader(device, d.DeviceType, d.DeviceModel);
         };
         bool written;
-        if (family == ModelFamily::PH671 || family == ModelFamily::KV880) {
+        if (family.LogHeaderBeforeShow) {
             written = header();
             ShowWindow(*w);
         } else {
-            if (svc.ShowLogColumns) svc.ShowLogColumns(family, device);
+            if (family.ShowLogColumns) family.ShowLogColumns(device);
             ShowWindow(*w);
             written = header();
         }
@@ -163,16 +158,18 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         }
         Register(device, treeRow, code, *w);
         SetCaption(device, family, *w);
-        if (family == ModelFamily::QMA) ShowTempUnitLabel(device);
+        if (family.ShowsTemperatureUnit) ShowTempUnitLabel(device);
         return WindowOpenDone;
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
         // A failure half-way: the window is unloaded (none stays on screen and a
         // second opening makes a new one), the device is disconnected.
+        Registry::OpenFailure() = e.what();
         DiscardWindow(device, w);
         try {
             Disconnect(device);
             RefreshTreeOfSelectedRow();
         } catch (const std::exception&) {
+            // The opening has failed already; its own cause is the one reported.
         }
         return WindowOpenError;
     }
@@ -183,9 +180,12 @@ void OpenDeviceWindow(int16_t device, int16_t treeRow) {
     DeviceRecord& d = Devices[device];
     if (d.DeviceWindowOpen != 0) return;
     const int16_t r = CreateDeviceWindow(d.DeviceType, device, treeRow);
-    if (r == WindowOpenError || r == WindowOpenLogHeader) {
-        const int prompt = r == WindowOpenError ? Registry::TextOpenFailed : Registry::TextLogHeaderFailed;
-        Global::ShowTextMessage(prompt, MessageStyle::Critical, Registry::TextOpenFailedTitle);
+    if (r == WindowOpenError) {
+        Global::ShowWindowFailure(Registry::LastOpenFailure());
+        return;
+    }
+    if (r == WindowOpenLogHeader) {
+        Global::ShowTextMessage(Registry::TextLogHeaderFailed, MessageStyle::Critical, Registry::TextOpenFailedTitle);
         return;
     }
     for (int j = 1; j <= MaxDevices; ++j) {
@@ -212,13 +212,14 @@ void UnloadDeviceForms(int16_t device) {
     auto close = [](QWidget* w) {
         if (w) w->close();
     };
+    auto widget = [](StatusWindow* w) { return w ? w->Widget() : nullptr; };
     if (d.DeviceWindowOpen != 0) {
         if (d.DeviceWindow) d.DeviceWindow->Unload();
         d.DeviceWindow = nullptr;
         d.DeviceWindowOpen = 0;
     }
     if (d.SettingsWindowOpen != 0) {
-        if (d.SettingsWindow) close(d.SettingsWindow->Widget());
+        close(widget(d.SettingsWindow));
         d.SettingsWindow = nullptr;
         d.SettingsWindowOpen = 0;
     }
@@ -228,12 +229,12 @@ void UnloadDeviceForms(int16_t device) {
         d.OptionsWindowOpen = 0;
     }
     if (d.KeypadWindowOpen != 0) {
-        close(d.KeypadWindow);
+        close(widget(d.KeypadWindow));
         d.KeypadWindow = nullptr;
         d.KeypadWindowOpen = 0;
     }
     if (d.SpecialWindowOpen != 0) {
-        close(d.SpecialWindow);
+        close(widget(d.SpecialWindow));
         d.SpecialWindow = nullptr;
         d.SpecialWindowOpen = 0;
     }
@@ -242,23 +243,20 @@ void UnloadDeviceForms(int16_t device) {
 void UpdateKeypadFrame(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
-    DeviceWindow& w = *d.DeviceWindow;
-    w.SetKeypadFrameCaption(" " + LanguageTexts(520) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ");
-    w.RefreshKeypadFrame();
-    const int count = w.KeypadButtonCount();
-    for (int i = 0; i < count; ++i) w.SetKeypadButtonEnabled(i, d.EnableKeypad != 0);
+    d.DeviceWindow->ShowKeypadState(
+        " " + LanguageTexts(520) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ", d.EnableKeypad != 0);
 }
 
 void UpdateDblClickLabel(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
-    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || d.DeviceType == "KV676") return;
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || !Registry::FamilyOfDevice(device).DoubleClickHint) return;
     d.DeviceWindow->SetDblClickLabel(true, LanguageTexts(d.DeviceWindow->Width() > 4600 ? 29 : 28));
 }
 
 void ShowTempUnitLabel(int16_t device) {
     DeviceWindow* w = Devices.at(static_cast<size_t>(device)).DeviceWindow;
     if (!w) throw std::runtime_error("device " + std::to_string(device) + " has no window");
-    w->SetDisplayLabelCaption(10, Registry::TemperatureUnitText(TempUnit));
+    w->ShowTemperatureUnit(Registry::TemperatureUnitText(TempUnit));
 }
 
 int16_t IsOtherDeviceConnected(int16_t device) {

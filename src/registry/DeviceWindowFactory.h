@@ -7,8 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "registry/ModelCatalogue.h"
-
 class DeviceWindow;
 
 // Result of opening a device window.
@@ -22,7 +20,14 @@ enum WindowOpenResult : int16_t {
 // leaves the tree alone and clears the device's window reference and open flag.
 inline int16_t AppClosing = 0;
 
-// Services of other subsystems that the factory calls. Each subsystem
+// The device pop-up menu as a device window prepares it.
+struct DevMenuState {
+    bool connectEnabled = false, disconnectEnabled = false, enableEnabled = false, disableEnabled = false,
+         optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
+         graphicLogEnabled = false;
+};
+
+// Services of other subsystems that the factory and the device windows call. Each subsystem
 // registers its own at start-up; a service left empty does nothing (the workbook
 // services then answer "not prepared" / "not written").
 struct DeviceWindowServices {
@@ -38,19 +43,23 @@ struct DeviceWindowServices {
     std::function<void(int16_t opening, int16_t device)> AdjustPollPeriods;
     // Modem link: Modem::AddModemDelay.
     std::function<void(int16_t device)> AddModemDelay;
-    // Log workbooks: Global::CreateDeviceLogFile, Global::WriteLogFileHeader and the
-    // log-column layout of the family (Show<family>LogColumns).
+    // Log workbooks: Global::CreateDeviceLogFile and Global::WriteLogFileHeader.
     std::function<bool(int16_t device)> CreateDeviceLogFile;
     std::function<bool(int16_t device, const std::string& type, const std::string& model)> WriteLogFileHeader;
-    std::function<void(ModelFamily family, int16_t device)> ShowLogColumns;
     // Log downloads: is a log page transfer running (state 23)?
     std::function<bool()> LogTransferActive;
     // Main window: show the window as its child (modeless); default: DeviceWindow::Show.
     std::function<void(DeviceWindow& window)> ShowWindow;
+    // Main window: the device and log pop-up menus of a device window, at the
+    // pointer; the device pop-up with the states the window gives its items.
+    std::function<void(int16_t device, const DevMenuState& menu)> PopupDevMenu;
+    std::function<void(int16_t device)> PopupLogMenu;
 };
 
 namespace Registry {
 DeviceWindowServices& Services();
+// The cause of the last failed opening, for its message.
+const std::string& LastOpenFailure();
 constexpr int TextOpenFailed = 4723;
 constexpr int TextOpenFailedTitle = 4724;
 constexpr int TextLogHeaderFailed = 4725;

@@ -13,13 +13,14 @@
 #include "registry/DeviceRecord.h"
 #include "registry/DialogGrid.h"
 #include "registry/LocationTable.h"
-#include "registry/NetworkSettingForm.h"
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "services/NumberText.h"
+
+int16_t NetworkDialogOpen = 0;
 
 namespace {
 
@@ -384,8 +385,8 @@ void LocationsSettingForm::CmdClose_Click() { reject(); }
 
 void LocationsSettingForm::FormUnload() {
     unloaded_ = true;
-    if (NetworkSettingForm* form = NetworkSettingForm::LoadedForm()) {
-        form->LoadInfoIntoCombo();
+    if (auto* watcher = dynamic_cast<LocationsWatcher*>(parentWidget())) {
+        watcher->LocationsChanged();
         return;
     }
     Global::LoadLocationsFromDB();

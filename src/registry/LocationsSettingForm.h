@@ -4,6 +4,7 @@
 // at once to table Location, and the location's rows of table Network follow a
 // rename or a delete.
 #include <QDialog>
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -12,6 +13,19 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class DialogGrid;
+
+// -1 while the network settings dialog is open (it sets the flag); the
+// locations dialog over it deletes nothing.
+extern int16_t NetworkDialogOpen;
+
+// A dialog that the locations dialog is opened over and that shows the
+// locations (the network settings dialog): told when the locations dialog
+// unloads, so that it shows them anew.
+class LocationsWatcher {
+public:
+    virtual ~LocationsWatcher() = default;
+    virtual void LocationsChanged() = 0;
+};
 
 class LocationsSettingForm : public QDialog {
     Q_OBJECT

@@ -52,6 +52,7 @@ void LoadNetConfig() {
         TempUnit = Registry::ReadInt16(*rs, "tempUnit");
         TempUnitText = Registry::TemperatureUnitText(TempUnit);
     } catch (const std::exception&) {
+        // a settings row that cannot be read leaves the settings as they were.
     }
 }
 
@@ -72,6 +73,7 @@ void SaveNetConfig() {
         rs->SetField("tempUnit", static_cast<int>(TempUnit));
         rs->Update();
     } catch (const std::exception&) {
+        // the settings stay in memory and are written at the next save.
     }
 }
 
@@ -88,6 +90,7 @@ int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& Dev
             }
         }
     } catch (const std::exception&) {
+        // a table that cannot be read knows no model.
     }
     return result;
 }

@@ -251,6 +251,7 @@ void RenameNetworkLocation(const std::string& oldName, const std::string& newNam
             rs->Update();
         }
     } catch (const std::exception&) {
+        // rows that cannot be renamed keep the old name.
     }
 }
 
@@ -266,6 +267,7 @@ void DeleteLocationNetwork(const std::string& location) {
                 rs->MoveNext();
         }
     } catch (const std::exception&) {
+        // rows that cannot be deleted stay.
     }
 }
 

@@ -24,6 +24,23 @@ OutlineControl*& Outline() {
 }  // namespace
 
 void SetNetworkOutline(OutlineControl* outline) { Outline() = outline; }
+
+int SelectedTreeRow() {
+    OutlineControl* o = NetworkOutline();
+    const int row = o ? o->ListIndex() : -1;
+    return row < 0 ? 0 : row;
+}
+
+int16_t SelectedTreeDevice() {
+    const int row = SelectedTreeRow();
+    // A location row keeps its location's slot where device rows keep the
+    // device: it names no device, so the device commands leave it alone.
+    const bool locationRow = row <= MaxTreeNodes &&
+                             Global::NetTreeQuery(KindOfRow, row) == static_cast<int16_t>(TreeNodeKind::Location);
+    const int16_t d = locationRow ? NotFound : Global::NetTreeQuery(DeviceOfRow, row);
+    SelectedDevice = d;
+    return d;
+}
 OutlineControl* NetworkOutline() { return Outline(); }
 }  // namespace Registry
 

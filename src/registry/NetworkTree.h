@@ -74,6 +74,18 @@ namespace Registry {
 // The network window registers its outline while it is loaded (null when unloaded).
 void SetNetworkOutline(OutlineControl* outline);
 OutlineControl* NetworkOutline();
+
+// -1 while the network window is loaded (the main window sets it).
+inline int16_t NetWindowLoaded = 0;
+// The device of the tree row last acted on: set by the network window, the
+// main window's device commands and every device window when it is activated.
+inline int16_t SelectedDevice = 0;
+
+// The tree's selected row, -1 counting as 0.
+int SelectedTreeRow();
+// The device of the tree's selected row; 255 (NotFound) when the row has no
+// device (a location row included). Also sets SelectedDevice.
+int16_t SelectedTreeDevice();
 }  // namespace Registry
 
 namespace Global {

@@ -1,15 +1,12 @@
 #include "registry/ProtocolDialect.h"
 
-#include "registry/ModelCatalogue.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace Registry {
 
 ProtocolDialect DialectOfModel(const std::string& code) {
-    switch (FamilyOfCode(code)) {
-    case ModelFamily::PH676: return ProtocolDialect::KV676;
-    case ModelFamily::QMA: return ProtocolDialect::ModbusAscii;
-    default: return ProtocolDialect::Own;
-    }
+    const FamilyModel* m = ModelOfCode(code);
+    return m ? m->Dialect : ProtocolDialect::Own;
 }
 
 }  // namespace Registry

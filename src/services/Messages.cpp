@@ -14,6 +14,12 @@ int ShowTextMessage(int promptText, int style, int titleText, const std::vector<
     return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(promptText), values), style, LanguageTexts(titleText));
 }
 
+void ShowWindowFailure(const std::string& cause) {
+    std::string prompt = Set671::FormatMessage(LanguageTexts(4723));
+    if (!cause.empty()) prompt += "\r" + cause;
+    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(4724));
+}
+
 void ShowInvalidValueMessage() { ShowTextMessage(1630, MessageStyle::Critical, 1631); }
 
 bool IsOrdinaryFile(const std::string& path) {

@@ -40,6 +40,10 @@ namespace Global {
 int ShowTextMessage(int promptText, int style, int titleText = 0,
                     const std::vector<Set671::MessageValue>& values = {});
 
+// A step of a device window that failed (text 4723, title 4724), with the
+// specific message of its cause on a line of its own.
+void ShowWindowFailure(const std::string& cause);
+
 // The settings windows' message for a value their checks refuse.
 void ShowInvalidValueMessage();
 

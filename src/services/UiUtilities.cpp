@@ -1,5 +1,8 @@
 #include "services/UiUtilities.h"
 
+#include <QApplication>
+#include <QMainWindow>
+
 #include "platform/Twips.h"
 
 #include <QAbstractSpinBox>
@@ -78,6 +81,12 @@ void PlaceOverMainWindow(QWidget* dialog, const QWidget* mainWindow, int extraTo
     const TwipsPoint p = DialogPosition(mainW, mainH, twips(area.width()), twips(area.height()),
                                         twips(dialog->width()), twips(dialog->height()), extraTop);
     dialog->move(area.x() + Platform::TwipsToPixels(p.left), area.y() + Platform::TwipsToPixels(p.top));
+}
+
+QWidget* MainWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(w)) return w;
+    return nullptr;
 }
 
 }  // namespace Black

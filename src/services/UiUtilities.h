@@ -46,4 +46,9 @@ TwipsPoint DialogPosition(int mainWidth, int mainHeight, int screenWidth, int sc
 // Moves the dialog there (the screen rule when there is no main window).
 void PlaceOverMainWindow(QWidget* dialog, const QWidget* mainWindow, int extraTop = 0);
 
+// The program's main window (its top-level QMainWindow), for the windows of the
+// lower layers that place themselves over it or take it as their parent; null
+// while there is none.
+QWidget* MainWindow();
+
 }  // namespace Black

@@ -10,7 +10,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/StoredFields.h"
 #include "services/Globals.h"
 #include "services/IniFiles.h"

@@ -18,7 +18,7 @@ TEST_F(MainWindowEventsTest, WorkOnlineChangesOnlyWhenTheEngineAllows) {
     ASSERT_EQ(f.windowTitle().toStdString(), offline);
     std::vector<bool> asked;
     bool allow = false;
-    EngineHooks::engine().ChangeWorkOnlineState = [&](bool online) {
+    EngineEntry::engine().ChangeWorkOnlineState = [&](bool online) {
         asked.push_back(online);
         return allow;
     };
@@ -62,16 +62,16 @@ TEST_F(MainWindowEventsTest, TcpDataIsAddedToWhatWasNotReadYet) {
 TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
     auto& f = LoadedFrame();
     std::vector<std::string> order;
-    EngineHooks::links().ClearCelvoxSession = [&] { order.push_back("session"); };
-    EngineHooks::engine().DisconnectAllAndCloseWindows = [&] { order.push_back("disconnect"); };
-    EngineHooks::links().CloseTcpLink = [&] { order.push_back("close"); };
+    EngineEntry::links().ClearCelvoxSession = [&] { order.push_back("session"); };
+    EngineEntry::engine().DisconnectAllAndCloseWindows = [&] { order.push_back("disconnect"); };
+    EngineEntry::links().CloseTcpLink = [&] { order.push_back("close"); };
 
-    EngineHooks::linkState().TcpCloseExpected = true;
+    EngineEntry::linkState().TcpCloseExpected = true;
     f.WS_Close();
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(boxes.shown.empty());
 
-    EngineHooks::linkState().TcpCloseExpected = false;
+    EngineEntry::linkState().TcpCloseExpected = false;
     Comm::WS().OnClose();  // the TCP client's close event reaches the main window
     f.WS_Close();          // the second close is expected by then
     EXPECT_EQ(order, (std::vector<std::string>{"session", "disconnect", "close"}));

@@ -1,7 +1,7 @@
 #pragma once
 // A temporary program folder with the built language files and a fresh
-// Network.mdb, scripted message boxes, a recording shell, and every hook of the
-// main window back to its default. Helpers wrap a step to record its call.
+// Network.mdb, scripted message boxes and a recording shell. Helpers wrap a
+// step to record its call.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -12,7 +12,7 @@
 #include "TestSupport.h"
 #include "app/AppHooks.h"
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"
 #include "links/ModemLinkState.h"
@@ -28,26 +28,9 @@ class MainWindowTest : public ::testing::Test {
 protected:
     explicit MainWindowTest(bool withDatabase = true) : folder(withDatabase) {}
 
-    void SetUp() override {
-        AppHooks::InstallDefaults();
-        EngineHooks::Reset();
-        ResetModemLinkState();
-        Devices = {};
-        Locations = {};
-        CommMode = 0;
-        WorkOnline = 0;
-        AppClosing = 0;
-        CurrentLanguage = {0, 0};
-        LanguageTexts.Clear();
-        folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n");
-    }
-    void TearDown() override {
-        frame.reset();
-        AppHooks::InstallDefaults();
-        EngineHooks::Reset();
-        ResetModemLinkState();
-        Platform::Database::SetStatementHook({});
-    }
+    // The program's state and wiring are reset around every test (TestMain).
+    void SetUp() override { folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n"); }
+    void TearDown() override { frame.reset(); }
 
     std::string Db() const { return folder.File("Network.mdb"); }
 
@@ -79,14 +62,14 @@ protected:
         Record(s.LoadNetConfig, "LoadNetConfig");
         Record(s.SaveNetworkToDB, "SaveNetworkToDB");
         Record(s.SaveNetConfig, "SaveNetConfig");
-        auto& l = EngineHooks::links();
+        auto& l = EngineEntry::links();
         Record(l.LoadCallStatistics, "LoadCallStatistics");
         Record(l.ResetCallStatistics, "ResetCallStatistics");
         Record(l.LoadModemSettings, "LoadModemSettings");
         Record(l.ResetCallTiming, "ResetCallTiming");
         Record(l.SaveCallStatistics, "SaveCallStatistics");
         Record(l.SaveModemSettings, "SaveModemSettings");
-        auto& e = EngineHooks::engine();
+        auto& e = EngineEntry::engine();
         Record(e.ResetDeviceTable, "ResetDeviceTable");
         Record(e.ProcessCommandLine, "ProcessCommandLine");
         Record(e.InitLocations, "InitLocations");

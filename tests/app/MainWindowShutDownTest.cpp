@@ -41,7 +41,7 @@ protected:
             const std::string t = WrittenTable(sql);
             if (!t.empty() && (writes.empty() || writes.back() != t)) writes.push_back(t);
         });
-        auto& l = EngineHooks::links();
+        auto& l = EngineEntry::links();
         l.SaveModemSettings = [this] { writes.push_back("ini Dictionary=" + Dictionary(folder.File("kv41700.ini"))); };
     }
     std::vector<std::string> writes;
@@ -118,10 +118,10 @@ TEST_F(ShutDownTest, OpenDevicesAreConfirmedBeforeClosing) {
 
 TEST_F(ShutDownTest, ABusyModemLineKeepsTheWindowOpen) {
     auto& f = LoadedFrame();
-    EngineHooks::links().IsModemBusy = [] { return true; };
+    EngineEntry::links().IsModemBusy = [] { return true; };
     EXPECT_FALSE(f.close());
     EXPECT_FALSE(f.Closed());
-    EngineHooks::links().IsModemBusy = [] { return false; };
+    EngineEntry::links().IsModemBusy = [] { return false; };
     EXPECT_TRUE(f.close());
 }
 
@@ -129,7 +129,7 @@ TEST_F(ShutDownTest, LanguageChangeAnsweredYesStartsOneNewCopyAndClosesNormally)
     auto& f = LoadedFrame();
     ASSERT_EQ(CurrentLanguage[0], 1);
     std::vector<bool> dtr;
-    EngineHooks::engine().SetDtr = [&](bool on) { dtr.push_back(on); };
+    EngineEntry::engine().SetDtr = [&](bool on) { dtr.push_back(on); };
     RecordAllSteps();
     calls.clear();
     boxes.Answer(Platform::IdYes);

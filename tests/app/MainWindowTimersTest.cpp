@@ -17,8 +17,8 @@ using MainWindowTimersTest = MainWindowTest;
 
 TEST_F(MainWindowTimersTest, ANestedTickIsIgnored) {
     auto& f = LoadedFrame();
-    auto& e = EngineHooks::engine();
-    auto& l = EngineHooks::links();
+    auto& e = EngineEntry::engine();
+    auto& l = EngineEntry::links();
     CommMode = 2;
     struct Case {
         const char* name;
@@ -45,7 +45,7 @@ TEST_F(MainWindowTimersTest, ANestedTickIsIgnored) {
 TEST_F(MainWindowTimersTest, AFailingTickReleasesItsGuard) {
     auto& f = LoadedFrame();
     int runs = 0;
-    EngineHooks::engine().SerialManagerTick = [&] {
+    EngineEntry::engine().SerialManagerTick = [&] {
         ++runs;
         throw std::runtime_error("port gone");
     };
@@ -56,7 +56,7 @@ TEST_F(MainWindowTimersTest, AFailingTickReleasesItsGuard) {
 
 TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
     auto& f = LoadedFrame();
-    auto& e = EngineHooks::engine();
+    auto& e = EngineEntry::engine();
     std::vector<std::string> order;
     e.DispatchResponses = [&] { order.push_back("dispatch"); };
     e.PollDevice = [&](int d) { order.push_back("poll" + std::to_string(d)); };
@@ -71,7 +71,7 @@ TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
 
 TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThirdTick) {
     auto& f = LoadedFrame();
-    auto& l = EngineHooks::links();
+    auto& l = EngineEntry::links();
     int relayouts = 0, modem = 0;
     l.RelayoutInModemMode = [&] { ++relayouts; };
     l.ManageModemLink = [&] { ++modem; };
@@ -139,7 +139,7 @@ TEST_F(MainWindowTimersTest, DataBindingsOpenTheirTableAndCloseAgain) {
 TEST_F(MainWindowTimersTest, TheLinkNotifierFollowsTheLinkAndHandsArrivalsToTheEngine) {
     auto& f = LoadedFrame();
     f.SerialManagerTimer->SetEnabled(false);  // the test ticks by hand
-    auto& e = EngineHooks::engine();
+    auto& e = EngineEntry::engine();
     int pipeEnds[2];
     ASSERT_EQ(::pipe2(pipeEnds, O_NONBLOCK | O_CLOEXEC), 0);
     int descriptor = pipeEnds[0];

@@ -6,14 +6,20 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTableWidget>
 
 #include "QuietDeviceWindow.h"
+#include "families/ph/DevPH.h"
+#include "platform/Grid.h"
+#include "ScopedFamily.h"
 #include "MainWindowFixture.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
-#include "app/SettingsExport.h"
+#include "logs/SettingsExport.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
 #include "app/WindowArrange.h"
@@ -48,14 +54,12 @@ protected:
     void SetUp() override {
         MainWindowTest::SetUp();
         LoadTexts();
-        Menu::ClearOpeners();
         TreeNodes = {};
         NewFrame();
         net = Menu::LoadNetworkWindow(*frame);
         frame->show();
     }
     void TearDown() override {
-        Menu::ClearOpeners();
         Menu::ShowModal = [](QDialog& d) { d.exec(); };
         MainWindowTest::TearDown();
     }
@@ -79,9 +83,14 @@ protected:
 TEST_F(NetFormMenu, OpenerRunsByExactCodeAfterTheRefusals) {
     PlantWithDevice();
     std::vector<std::pair<int, std::string>> opened;
-    Menu::RegisterOpener(Menu::Opener::Options, "ZI640",
-                         [&](int16_t d, const std::string& suffix) { opened.emplace_back(d, suffix); });
-    Menu::RegisterOpener(Menu::Opener::Options, "ZI64", [&](int16_t, const std::string&) { FAIL(); });
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.Openers = {{Menu::Opener::Options, [&](int16_t d, const std::string& suffix) { opened.emplace_back(d, suffix); }}};
+    TestSupport::ScopedFamily withOptionsOnly(ph);
+    Registry::FamilyDescriptor near;
+    near.Name = "near";
+    near.Models = {{"ZI64", " near"}};
+    near.Openers[Menu::Opener::Options] = [&](int16_t, const std::string&) { FAIL(); };
+    TestSupport::ScopedFamily nearCode(near);
 
     // Enabled, offline: the menu item opens with text 336, the tree's options row with 1200.
     WorkOnline = 0;
@@ -162,6 +171,57 @@ TEST_F(NetFormMenu, DevicePopupOfflineFollowsTheEnabledFlag) {
         EXPECT_EQ(Menu::PopupItem("popupDevOptions")->isEnabled(), c.options) << c.enabled;
     }
     EXPECT_FALSE(Menu::PopupItem("popupDevSpecialOptions")->isVisible());
+}
+
+TEST_F(NetFormMenu, DeviceMenuOffersOnlyTheDialogsTheModelsFamilyHas) {
+    PlantWithDevice();
+    Devices[3].Connected = -1;
+    WorkOnline = -1;
+    const char* items[] = {"smnuSpecialOptions", "smnuRemoteControl", "smnuInstrLogData"};
+    // The pop-up's Special Options and Remote Control items are hidden, so disabled, at design.
+    const char* popupItems[] = {"popupDevInstrLogData"};
+    Menu::PrepareDeviceMenu();
+    Menu::PreparePopupDevMenu();
+    for (const char* item : items) EXPECT_FALSE(frame->MenuItem(item)->isEnabled()) << item;
+    for (const char* item : popupItems) EXPECT_FALSE(Menu::PopupItem(item)->isEnabled()) << item;
+
+    // A family that has the dialogs offers them.
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    for (auto opener : {Menu::Opener::SpecialOptions, Menu::Opener::RemoteKeypad, Menu::Opener::InstrumentLog})
+        ph.Openers[opener] = [](int16_t, const std::string&) {};
+    TestSupport::ScopedFamily withAll(ph);
+    Menu::PrepareDeviceMenu();
+    Menu::PreparePopupDevMenu();
+    for (const char* item : items) EXPECT_TRUE(frame->MenuItem(item)->isEnabled()) << item;
+    for (const char* item : popupItems) EXPECT_TRUE(Menu::PopupItem(item)->isEnabled()) << item;
+}
+
+TEST_F(NetFormMenu, RightButtonOnADeviceWindowPopsUpTheMainWindowsMenus) {
+    PlantWithDevice();
+    WorkOnline = -1;
+    Devices[3].Connected = -1;
+    Devices[3].LogRequest = -1;
+    DevPH window;
+    window.NrOfDevice = 3;
+    Devices[3].DeviceWindow = &window;
+    Devices[3].DeviceWindowOpen = -1;
+    window.show();
+    QMouseEvent right(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(window.SSPanel1, &right);
+    QMenu* dev = Menu::popupDevMenu();
+    ASSERT_TRUE(dev->isVisible()) << "the device pop-up is the program's, not a test's";
+    EXPECT_TRUE(Menu::PopupItem("popupDevDisconnect")->isEnabled());
+    EXPECT_FALSE(Menu::PopupItem("popupDevConnect")->isEnabled());
+    EXPECT_TRUE(Menu::PopupItem("popupDevGraphicLog")->isEnabled());
+    dev->hide();
+
+    QMouseEvent onGrid(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                       Qt::NoModifier);
+    QApplication::sendEvent(window.LogGrid().Widget()->viewport(), &onGrid);
+    EXPECT_TRUE(Menu::popupLogMenu()->isVisible());
+    Menu::popupLogMenu()->hide();
+    Devices[3].DeviceWindowOpen = 0;
 }
 
 // A device window that only records its closing.
@@ -266,6 +326,8 @@ public:
         ++fills;
     }
     QWidget* Widget() override { return this; }
+    void SetStatus(const std::string&, int) override {}
+    void EnableSet(bool) override {}
     int fills = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <QMenu>
 
 #include "NetWinWire.h"
+#include "ScopedFamily.h"
 #include "platform/Twips.h"
 
 using namespace NetWin;
@@ -33,7 +34,9 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     }
     wire.sim.bus().AddGeneric(4).identification = "ZI64052321";
     Global::LoadLocationsFromDB();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, [] { return new GenericDeviceWindow; });
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.MakeDeviceWindow = [] { return new GenericDeviceWindow; };
+    TestSupport::ScopedFamily genericWindows(ph);
     Core::InstallWindowServices();
 
     auto frame = std::make_unique<MDIDevFrame>();
@@ -95,7 +98,6 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     EXPECT_EQ(StoredEnabled(0), -1);
 
     frame.reset();
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, {});
 }
 
 }  // namespace

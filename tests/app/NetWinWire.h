@@ -16,7 +16,7 @@
 #include "SimWire.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"

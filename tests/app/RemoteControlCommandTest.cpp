@@ -4,6 +4,7 @@
 
 #include "EngineReset.h"
 #include "MainWindowFixture.h"
+#include "ScopedFamily.h"
 #include "QuietDeviceWindow.h"
 #include "app/MenuOpeners.h"
 #include "app/RemoteControlCommand.h"
@@ -39,17 +40,20 @@ protected:
         other.ModemConnectPending = -1;
         other.DeviceWindow = &view;
         other.DeviceWindowOpen = -1;
-        Menu::RegisterOpener(Menu::Opener::RemoteKeypad, "KV671", [this](int16_t d, const std::string&) {
-            opened.push_back(d);
-        });
+        Registry::FamilyDescriptor keypad;
+        keypad.Name = "keypad";
+        keypad.Models = {{"KV671", " KV 671"}};
+        keypad.Openers[Menu::Opener::RemoteKeypad] = [this](int16_t d, const std::string&) { opened.push_back(d); };
+        family = std::make_unique<TestSupport::ScopedFamily>(keypad);
     }
     void TearDown() override {
-        Menu::ClearOpeners();
+        family.reset();
         TestSupport::ResetEngineState();
         MainWindowTest::TearDown();
     }
     View view;
     std::vector<int> opened;
+    std::unique_ptr<TestSupport::ScopedFamily> family;
 };
 
 TEST_F(RemoteControlCommandTest, OtherConnectedDevicesAreClosedWhenTheOperatorAgrees) {

@@ -13,7 +13,11 @@
 #include "MainWindowFixture.h"
 #include "engine/DebugMonitor.h"
 #include "app/GuardedTimer.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "logs/DeviceLogFiles.h"
 #include "app/PassTest.h"
 #include "app/Password.h"
 
@@ -56,7 +60,7 @@ using StartUpTest = MainWindowTest;
 
 TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
     // Only the place of the provisioning step counts here; its work has tests of its own.
-    EngineHooks::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
+    EngineEntry::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
     RecordAllSteps();
     auto& f = NewFrame();
     f.RunFirstRunPassword = [this, inner = ChooseFirstPassword("Kv-41700!")] {
@@ -77,7 +81,7 @@ TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.HelpContextID, 3);
     EXPECT_EQ(ModemState, 101);
-    EXPECT_EQ(EngineHooks::linkState().CelvoxLastLocation, 255);
+    EXPECT_EQ(EngineEntry::linkState().CelvoxLastLocation, 255);
     // The report captions of the language in use are in ItemStrings.
     EXPECT_EQ(Platform::Database::Open(Db())->Query("SELECT count(*) FROM ItemStrings")[0][0].ToInt(), 1);
 
@@ -253,4 +257,24 @@ TEST_F(StartUpTest, TimersRunAtTheirIntervalsOnceLoaded) {
     // Callers change the intervals while a remote keypad is open.
     f.tmrMeasQuery->SetInterval(300);
     EXPECT_EQ(f.tmrMeasQuery->Interval(), 300);
+}
+
+TEST_F(StartUpTest, StartsFromTheOneProgramStateReset) {
+    // What an earlier run of the start-up, or a window, may have left behind.
+    DeviceLogFiles[3].FileName = "left.xlsx";
+    FamilyStates[3].WriteTransaction = -1;
+    Devices[3].DeviceWindowOpen = -1;
+    CommandTable[3][46].Valid = -1;
+    Comm::MSComm1().SetCommPort(2);
+    Resizcod::CascadeCounter = 9;
+    AppClosing = -1;
+    EngineEntry::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
+    LoadedFrame();
+    EXPECT_TRUE(DeviceLogFiles[3].FileName.empty());
+    EXPECT_EQ(FamilyStates[3].WriteTransaction, 0);
+    EXPECT_EQ(Devices[3].DeviceWindowOpen, 0);
+    EXPECT_EQ(CommandTable[3][46].Valid, 0);
+    EXPECT_EQ(Comm::MSComm1().CommPort(), 1);
+    EXPECT_EQ(Resizcod::CascadeCounter, 0);
+    EXPECT_EQ(AppClosing, 0);
 }

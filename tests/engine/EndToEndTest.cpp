@@ -434,13 +434,12 @@ TEST_P(EndToEnd, ModbusReadOfEightRegistersAndAWriteReadBack) {
 // again, nothing reaches the window or the table, the device still answers and
 // its other commands go on.
 TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
-    struct Window : TestSupport::QuietDeviceWindow {
+    struct Window : TestSupport::QuietWidgetWindow {
         std::vector<std::pair<int, std::string>> calls;
         bool valid(int code, std::string& value, int, bool) override {
             calls.emplace_back(code, value);
             return true;
         }
-        QWidget* Widget() override { return nullptr; }
     } window;
     kvsim::Instrument& analyzer = ModbusDevice(1, 1);
     analyzer.password = 4321;

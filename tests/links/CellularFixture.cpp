@@ -1,7 +1,7 @@
 #include "CellularFixture.h"
 
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -16,7 +16,7 @@ namespace CellularTest {
 
 void ResetCellularLink() {
     CelvoxPI::SetWaitHost(nullptr);
-    EngineHooks::linkState() = EngineHooks::LinkState{};
+    EngineEntry::linkState() = EngineEntry::LinkState{};
     AppState::GprsCall = "0";
     CelvoxLinkPassword.clear();
     CelvoxLinkPasswordOn = 0;

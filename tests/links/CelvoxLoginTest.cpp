@@ -15,7 +15,7 @@
 
 #include "CellularFixture.h"
 #include "app/AppState.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -189,7 +189,7 @@ TEST_F(GprsUnit, ALogInThatStandsAndTheOneAfterADisconnect) {
 
 TEST_F(GprsUnit, AnotherLocationGetsANewConnection) {
     ASSERT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
-    auto& last = EngineHooks::linkState().CelvoxLastLocation;
+    auto& last = EngineEntry::linkState().CelvoxLastLocation;
     last = 255;  // no tree: its row reads as location 255, the start-up value
     CelvoxPI::ResetLinkOnLocationChange();
     EXPECT_TRUE(CelvoxLoggedIn) << "the same location keeps its link";

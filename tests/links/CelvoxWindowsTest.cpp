@@ -35,7 +35,7 @@
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "platform/Ini.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "services/Help.h"

@@ -16,7 +16,7 @@
 #include "TestSupport.h"
 #include "links/ModemAutoForm.h"
 #include "links/ModemDetection.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "services/Help.h"

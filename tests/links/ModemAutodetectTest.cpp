@@ -22,7 +22,7 @@
 #include "links/ModemWiring.h"
 #include "platform/Ini.h"
 #include "registry/DeviceRecord.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
 #include "sim/Simulator.h"

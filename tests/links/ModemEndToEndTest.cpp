@@ -17,7 +17,7 @@
 #include "ModemFixture.h"
 #include "app/AppState.h"
 #include "app/AppWiring.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
 #include "app/NetForm.h"
@@ -35,7 +35,7 @@
 #include "platform/Database.h"
 #include "platform/DateText.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
@@ -77,7 +77,7 @@ protected:
         EXPECT_TRUE(DialRequested);
     }
 
-    DevPH* Window() { return dynamic_cast<DevPH*>(Devices[1].DeviceWindow); }
+    DevPH* Window() { return dynamic_cast<DevPH*>(Devices[1].DeviceWindow.get()); }
 
     bool Shows(const char* value) { return program->Shows(1, value); }
 

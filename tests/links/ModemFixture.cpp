@@ -18,12 +18,12 @@
 #include "registry/OutlineTree.h"
 #include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/WindowArrange.h"
 #include "engine/LifeHooks.h"
 #include "registry/DeviceWindowFactory.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -60,7 +60,7 @@ void ResetModemLink() {
 }
 
 void ForgetWiring() {
-    EngineHooks::Reset();
+    EngineEntry::Reset();
     CelvoxPI::SetWaitHost(nullptr);
     Modem::SetRemoteUnitLogin(nullptr);
     Comm::ResetLinks();
@@ -224,7 +224,7 @@ void ProgramWindows::DoubleClickDevice(int device) {
 }
 
 bool ProgramWindows::Shows(int device, const char* reading) const {
-    auto* w = dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
+    auto* w = dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
     return Devices[device].DeviceWindowOpen != 0 && w && w->LabelsArray[0]->text() == reading;
 }
 

@@ -29,7 +29,7 @@
 #include "links/ModemMsgForm.h"
 #include "links/ModemSettings.h"
 #include "links/ModemWiring.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "platform/DateText.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"

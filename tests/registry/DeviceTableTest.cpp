@@ -2,13 +2,20 @@
 
 #include <cstring>
 
+#include "QuietDeviceWindow.h"
 #include "registry/DeviceRecord.h"
 
 namespace {
 
-// Every numeric field set to 77, texts to "x", so that the reset shows what it
-// gives each field and what it keeps.
-void Scramble(DeviceRecord& d) {
+// A device window and an options window the records point at.
+struct Windows {
+    TestSupport::QuietWidgetWindow device;
+    QWidget options;
+};
+
+// Every numeric field set to 77, texts to "x", the windows to real ones, so
+// that the reset shows what it gives each field and what it keeps.
+void Scramble(DeviceRecord& d, Windows& w) {
     DeviceRecord r;
     r.InstrumentID = r.Configured = r.Enabled = r.Answering = r.Connected = r.IdentState = r.LastCmdType = r.LogDue = 77;
     r.Address = r.MaxTimeDevAccess = r.MaxCmdSent = r.MaxAttemptDevice = r.MinPollPeriod = r.DisplaySettingTime = 77;
@@ -27,8 +34,8 @@ void Scramble(DeviceRecord& d) {
     r.Commtype = r.NativeTrialFailed = r.ModbusTrialFailed = r.TempUnit = r.TempUnitShown = 77;
     r.DeviceType = r.DevSubType = r.DeviceModel = r.Version = r.VersionClass = r.Location = "x";
     r.Capabilities.fill(77);
-    r.DeviceWindow = reinterpret_cast<::DeviceWindow*>(0x1234);
-    r.OptionsWindow = reinterpret_cast<QWidget*>(0x5678);
+    r.DeviceWindow = &w.device;
+    r.OptionsWindow = &w.options;
     d = r;
 }
 
@@ -70,7 +77,8 @@ const Expect kNumbers[] = {
 }  // namespace
 
 TEST(DeviceTable, ResetGivesDefaultsAndKeepsEngineStateAndWindows) {
-    for (auto& d : Devices) Scramble(d);
+    Windows windows;
+    for (auto& d : Devices) Scramble(d, windows);
     for (auto& p : PollingStates) p = {40, 41, 42, 43, 44, 45, 46, 47};
 
     Core::ResetDeviceTable();
@@ -88,8 +96,8 @@ TEST(DeviceTable, ResetGivesDefaultsAndKeepsEngineStateAndWindows) {
         EXPECT_EQ(d.Version, "x");
         EXPECT_EQ(d.VersionClass, "x");
         EXPECT_EQ(d.Capabilities[3], 77);
-        EXPECT_EQ(d.DeviceWindow, reinterpret_cast<::DeviceWindow*>(0x1234));
-        EXPECT_EQ(d.OptionsWindow, reinterpret_cast<QWidget*>(0x5678));
+        EXPECT_EQ(d.DeviceWindow, &windows.device);
+        EXPECT_EQ(d.OptionsWindow, &windows.options);
         const PollingState& p = PollingStates[s];
         // Periods but the status period are untouched; the four counters are 0.
         EXPECT_EQ(p.MeasPeriod, 40);
@@ -101,4 +109,6 @@ TEST(DeviceTable, ResetGivesDefaultsAndKeepsEngineStateAndWindows) {
     // Slot 0 is never touched.
     EXPECT_EQ(Devices[0].Address, 77);
     EXPECT_EQ(PollingStates[0].StatusPeriod, 46);
+    for (auto& d : Devices) d = DeviceRecord{};
+    for (auto& p : PollingStates) p = PollingState{};
 }

@@ -2,6 +2,7 @@
 #include <QTreeWidget>
 
 #include "RegistryFixture.h"
+#include "ScopedFamily.h"
 #include "TestDeviceWindow.h"
 #include "registry/OutlineTree.h"
 
@@ -16,9 +17,10 @@ protected:
         Registry::SetNetworkOutline(outline);
         form.show();
 
-        for (auto family : {ModelFamily::BasicPH, ModelFamily::PH671, ModelFamily::PH676, ModelFamily::ORP,
-                            ModelFamily::Conductivity, ModelFamily::KV880, ModelFamily::QMA})
-            Registry::RegisterFamilyWindow(family, [this] {
+        // Every family of the program, its windows test windows.
+        for (const Registry::FamilyDescriptor* family : Registry::Families()) {
+            Registry::FamilyDescriptor f = *family;
+            f.MakeDeviceWindow = [this] {
                 auto* w = new TestDeviceWindow;
                 w->onInit = [this](int) {
                     events.push_back("init");
@@ -26,7 +28,10 @@ protected:
                 };
                 made.push_back(w);
                 return w;
-            });
+            };
+            if (f.ShowLogColumns) f.ShowLogColumns = [this](int16_t) { events.push_back("columns"); };
+            families.push_back(std::make_unique<TestSupport::ScopedFamily>(std::move(f)));
+        }
 
         auto& s = Registry::Services();
         s.ClearAfterConnectRefresh = [this](int16_t d) { events.push_back("refresh-flag " + std::to_string(d)); };
@@ -42,7 +47,6 @@ protected:
             events.push_back("header " + type + " " + model);
             return headerWritten;
         };
-        s.ShowLogColumns = [this](ModelFamily, int16_t) { events.push_back("columns"); };
         s.ShowWindow = [this](DeviceWindow& w) {
             events.push_back("show");
             w.Show();
@@ -52,9 +56,7 @@ protected:
         for (int s = 1; s <= MaxDevices; ++s)
             if (Devices[s].DeviceWindow) Devices[s].DeviceWindow->Unload();
         Flush();
-        for (auto f : {ModelFamily::BasicPH, ModelFamily::PH671, ModelFamily::PH676, ModelFamily::ORP,
-                       ModelFamily::Conductivity, ModelFamily::KV880, ModelFamily::QMA})
-            Registry::RegisterFamilyWindow(f, {});
+        families.clear();
         Registry::SetNetworkOutline(nullptr);
         RegistryTest::TearDown();
     }
@@ -77,6 +79,7 @@ protected:
     OutlineTree* outline = nullptr;
     std::vector<std::string> events;
     std::vector<TestDeviceWindow*> made;
+    std::vector<std::unique_ptr<TestSupport::ScopedFamily>> families;
     bool workbookReady = true;
     bool headerWritten = true;
     bool failInit = false;
@@ -106,7 +109,7 @@ TEST_F(DeviceWindowFactory, OpensTheFamilyWindowWithCaptionAndRegistration) {
         EXPECT_EQ(Global::CreateDeviceWindow(c.code, c.device, treeRow), WindowOpenDone);
         const DeviceRecord& d = Devices[c.device];
         ASSERT_NE(d.DeviceWindow, nullptr);
-        auto* w = static_cast<TestDeviceWindow*>(d.DeviceWindow);
+        auto* w = static_cast<TestDeviceWindow*>(d.DeviceWindow.get());
         EXPECT_EQ(d.DeviceWindowOpen, -1);
         EXPECT_EQ(w->NrOfDevice, c.device);
         EXPECT_EQ(w->initCalls, std::vector<int>{c.device});
@@ -140,7 +143,7 @@ TEST_F(DeviceWindowFactory, LoggingWindowsPrepareTheirWorkbookInFamilyOrder) {
     EXPECT_EQ(events, (std::vector<std::string>{"refresh-flag 2", "entry 2/46=-1", "workbook", "init", "delay 2",
                                                 "header DI671 523", "show"}));
     EXPECT_EQ(Global::CreateDeviceWindow("QMA26", 3, 4), WindowOpenDone);
-    auto* analyzer = static_cast<TestDeviceWindow*>(Devices[3].DeviceWindow);
+    auto* analyzer = static_cast<TestDeviceWindow*>(Devices[3].DeviceWindow.get());
     EXPECT_EQ(analyzer->Label("LabelsArray_10")->text().toStdString(), "°F");
     events.clear();
     // The 676 family opens without a workbook and its logging ends switched off.
@@ -193,7 +196,7 @@ TEST_F(DeviceWindowFactory, ErrorPartWayLeavesNoWindowAndASecondOpenMakesOne) {
     Global::OpenDeviceWindow(3, 4);
     Flush();
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "T4723");
+    EXPECT_EQ(boxes.shown[0].prompt, "T4723\rengine tables") << "the message names its cause";
     EXPECT_EQ(TestDeviceWindow::alive, 0);
     EXPECT_EQ(Devices[3].DeviceWindow, nullptr);
     EXPECT_EQ(Devices[3].DeviceWindowOpen, 0);
@@ -237,7 +240,7 @@ TEST_F(DeviceWindowFactory, KeypadFrameHintLabelAndUnloading) {
     Device(2, "KV676");
     Global::OpenDeviceWindow(1, 2);
     Global::OpenDeviceWindow(2, 7);
-    auto* w = static_cast<TestDeviceWindow*>(Devices[1].DeviceWindow);
+    auto* w = static_cast<TestDeviceWindow*>(Devices[1].DeviceWindow.get());
 
     Devices[1].EnableKeypad = -1;
     Global::UpdateKeypadFrame(1);
@@ -254,10 +257,10 @@ TEST_F(DeviceWindowFactory, KeypadFrameHintLabelAndUnloading) {
     Global::UpdateDblClickLabel(1);
     EXPECT_EQ(w->Label("DblClickLabel")->text().toStdString(), "T29");
     Global::UpdateDblClickLabel(2);
-    EXPECT_TRUE(static_cast<TestDeviceWindow*>(Devices[2].DeviceWindow)->Label("DblClickLabel")->isHidden());
+    EXPECT_TRUE(static_cast<TestDeviceWindow*>(Devices[2].DeviceWindow.get())->Label("DblClickLabel")->isHidden());
 
     // Close All: a window that refuses stays; the others close.
-    static_cast<TestDeviceWindow*>(Devices[2].DeviceWindow)->refuse = true;
+    static_cast<TestDeviceWindow*>(Devices[2].DeviceWindow.get())->refuse = true;
     Global::UnloadAllDeviceWindows();
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
     EXPECT_EQ(Devices[2].DeviceWindowOpen, -1);
@@ -294,7 +297,8 @@ TEST_F(DeviceWindowFactory, StateQuestions) {
 TEST_F(DeviceWindowFactory, EveryCatalogueCodeOpensAWindowOfItsFamily) {
     const int before = TestDeviceWindow::alive;
     int16_t device = 1;
-    for (const auto& m : Registry::ModelCatalogue()) {
+    for (const Registry::FamilyDescriptor* f : Registry::Families())
+    for (const Registry::FamilyModel& m : f->Models) {
         SCOPED_TRACE(m.Code);
         Device(device, m.Code);
         Global::OpenDeviceWindow(device, static_cast<int16_t>(device + 1));

@@ -2,51 +2,54 @@
 
 #include "RegistryFixture.h"
 #include "TestDeviceWindow.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
+#include "registry/ProtocolDialect.h"
 
 TEST(ModelCatalogue, NineteenCodesWithNamesAndFamilies) {
     struct Case {
-        const char *code, *name;
-        ModelFamily family;
+        const char *code, *name, *family;
     };
     const Case cases[] = {
-        {"ZI640", " pH 640", ModelFamily::BasicPH},  {"ZO642", " pH 642", ModelFamily::BasicPH},
-        {"UKV51", " KV 51", ModelFamily::BasicPH},   {"DI671", " KV 671", ModelFamily::PH671},
-        {"FKV55", " KV 55", ModelFamily::PH671},     {"KV676", " KV676", ModelFamily::PH676},
-        {"UM730", " mV 730", ModelFamily::ORP},      {"UM732", " mV 732", ModelFamily::ORP},
-        {"UKV52", " KV 52", ModelFamily::ORP},       {"ZI810", " KV 810", ModelFamily::Conductivity},
-        {"DA820", " KV 820", ModelFamily::Conductivity}, {"VI815", " KV 815", ModelFamily::Conductivity},
-        {"UE53_", " KV 53", ModelFamily::Conductivity},  {"UE54_", " KV 54", ModelFamily::Conductivity},
-        {"DO880", " KV 880", ModelFamily::KV880},    {"QMA26", " QMA 26", ModelFamily::QMA},
-        {"QMA27", " QMA 27", ModelFamily::QMA},      {"QMA28", " QMA 28", ModelFamily::QMA},
-        {"QMA29", " QMA 29", ModelFamily::QMA},
+        {"ZI640", " pH 640", "BasicPH"},  {"ZO642", " pH 642", "BasicPH"},
+        {"UKV51", " KV 51", "BasicPH"},   {"DI671", " KV 671", "PH671"},
+        {"FKV55", " KV 55", "PH671"},     {"KV676", " KV676", "PH676"},
+        {"UM730", " mV 730", "ORP"},      {"UM732", " mV 732", "ORP"},
+        {"UKV52", " KV 52", "ORP"},       {"ZI810", " KV 810", "Conductivity"},
+        {"DA820", " KV 820", "Conductivity"}, {"VI815", " KV 815", "Conductivity"},
+        {"UE53_", " KV 53", "Conductivity"},  {"UE54_", " KV 54", "Conductivity"},
+        {"DO880", " KV 880", "KV880"},    {"QMA26", " QMA 26", "QMA"},
+        {"QMA27", " QMA 27", "QMA"},      {"QMA28", " QMA 28", "QMA"},
+        {"QMA29", " QMA 29", "QMA"},
     };
-    ASSERT_EQ(Registry::ModelCatalogue().size(), std::size(cases));
+    size_t models = 0;
+    for (const Registry::FamilyDescriptor* f : Registry::Families()) models += f->Models.size();
+    ASSERT_EQ(models, std::size(cases));
     for (const auto& c : cases) {
         EXPECT_EQ(Global::GetModelName(c.code), c.name) << c.code;
-        EXPECT_EQ(Registry::FamilyOfCode(c.code), c.family) << c.code;
+        ASSERT_NE(Registry::FamilyOfModel(c.code), nullptr) << c.code;
+        EXPECT_EQ(Registry::FamilyOfModel(c.code)->Name, c.family) << c.code;
     }
 }
 
 TEST(ModelCatalogue, NamesCompareTrimmedButFamiliesExactly) {
     struct Case {
         const char *code, *name;
-        ModelFamily family;
     };
     const Case cases[] = {
-        {" ZI640 ", " pH 640", ModelFamily::None},
-        {"zi640", " - ", ModelFamily::None},
-        {"0", " - ", ModelFamily::None},
-        {"", " - ", ModelFamily::None},
-        {"QMA30", " - ", ModelFamily::None},
+        {" ZI640 ", " pH 640"}, {"zi640", " - "}, {"0", " - "}, {"", " - "}, {"QMA30", " - "},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Global::GetModelName(c.code), c.name) << "[" << c.code << "]";
-        EXPECT_EQ(Registry::FamilyOfCode(c.code), c.family) << "[" << c.code << "]";
+        EXPECT_EQ(Registry::FamilyOfModel(c.code), nullptr) << "[" << c.code << "]";
     }
-    EXPECT_STREQ(Registry::WindowsOfFamily(ModelFamily::KV880).SettingsReportMember, "PutECSettings");
-    EXPECT_STREQ(Registry::WindowsOfFamily(ModelFamily::PH676).SettingsReportMember, "");
-    EXPECT_STREQ(Registry::WindowsOfFamily(ModelFamily::QMA).SpecialWindow, "MeasInfoQMAForm");
+}
+
+TEST(ModelCatalogue, DialectsFollowTheModelsFamily) {
+    EXPECT_EQ(Registry::DialectOfModel("KV676"), ProtocolDialect::KV676);
+    EXPECT_EQ(Registry::DialectOfModel("QMA28"), ProtocolDialect::ModbusAscii);
+    EXPECT_EQ(Registry::DialectOfModel("ZI640"), ProtocolDialect::Own);
+    EXPECT_EQ(Registry::DialectOfModel("NOSUCH"), ProtocolDialect::Own);
 }
 
 TEST(ModelCatalogue, VariantTexts) {

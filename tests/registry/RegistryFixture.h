@@ -1,6 +1,6 @@
 #pragma once
 // A temporary program folder with a fresh Network.mdb, scripted message boxes,
-// and the registry's in-memory tables emptied before each test.
+// and language texts "T<n>".
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -18,26 +18,9 @@
 
 class RegistryTest : public ::testing::Test {
 protected:
+    // The program's state and wiring are reset around every test (TestMain).
     void SetUp() override {
-        Devices = {};
-        PollingStates = {};
-        Locations = {};
-        TreeNodes = {};
-        WindowEntries = {};
-        Registry::Services() = {};
-        Registry::SetNetworkOutline(nullptr);
         for (int n = 1; n <= LanguageTextTable::Count; ++n) LanguageTexts[n] = "T" + std::to_string(n);
-        CommMode = 0;
-        CelvoxLink = 0;
-        TempUnit = 0;
-        AppClosing = 0;
-        Core::ResetDeviceTable();
-    }
-    void TearDown() override {
-        LanguageTexts.Clear();
-        Registry::Services() = {};
-        Registry::SetNetworkOutline(nullptr);
-        Platform::Database::SetStatementHook({});
     }
 
     std::unique_ptr<Platform::Database> Db() { return Platform::Database::Open(folder.File("Network.mdb")); }

@@ -41,6 +41,19 @@ public:
     }
     QWidget* Widget() override { return this; }
 
+    // The keypad, the hint and the temperature unit on the window's controls.
+    void ShowKeypadState(const std::string& caption, bool enabled) override {
+        findChild<QGroupBox*>("FrameKeypad")->setTitle(QString::fromStdString(caption));
+        for (QPushButton* b : findChild<QGroupBox*>("FrameKeypad")->findChildren<QPushButton*>()) b->setEnabled(enabled);
+    }
+    void SetDblClickLabel(bool visible, const std::string& caption) override {
+        Label("DblClickLabel")->setVisible(visible);
+        Label("DblClickLabel")->setText(QString::fromStdString(caption));
+    }
+    void ShowTemperatureUnit(const std::string& unit) override {
+        Label("LabelsArray_10")->setText(QString::fromStdString(unit));
+    }
+
     // The family windows' unload handling: unless the program is closing it may
     // refuse; when it closes it clears the device's window and open flag.
     void closeEvent(QCloseEvent* e) override {

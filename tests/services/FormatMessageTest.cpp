@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ServiceGlobals.h"
+#include "services/Globals.h"
 #include "services/FormatMessage.h"
 
 using Set671::FormatMessage;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "ServiceGlobals.h"
 #include "TestSupport.h"
+#include "services/Globals.h"
 #include "services/IniFiles.h"
 
 using TestSupport::ScriptedMessageBoxes;
@@ -17,8 +17,6 @@ namespace {
 
 class IniFiles : public ::testing::Test {
 protected:
-    void SetUp() override { ResetServiceGlobals(); }
-    void TearDown() override { ResetServiceGlobals(); }
     TempProgramFolder folder{false};
     ScriptedMessageBoxes boxes;
 };

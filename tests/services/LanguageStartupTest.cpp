@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ServiceGlobals.h"
+#include "app/ProgramState.h"
 #include "TestSupport.h"
+#include "services/Globals.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
@@ -40,12 +41,10 @@ struct FakeMenu : LanguageMenu {
 class LanguageStartup : public ::testing::Test {
 protected:
     void SetUp() override {
-        ResetServiceGlobals();
         folder.WriteFile("Language.ini", kLanguageIni);
         folder.WriteFile("41700en.ini", kEnglish);
         folder.WriteFile("41700fr.ini", kFrench);
     }
-    void TearDown() override { ResetServiceGlobals(); }
 
     // The start-up steps of the language, as the main window runs them.
     bool StartUp(const std::string& dictionary) {
@@ -88,7 +87,7 @@ TEST_F(LanguageStartup, BrokenChosenFileFallsBackToEnglishWithOneMessage) {
     };
     for (const auto& [name, content] : broken) {
         SCOPED_TRACE(name);
-        ResetServiceGlobals();
+        ProgramState::Reset();
         boxes.shown.clear();
         if (content.empty())
             folder.Remove("41700fr.ini");
@@ -157,7 +156,7 @@ TEST_F(LanguageStartup, LanguageIniAsAFolderCountsAsMissing) {
 TEST_F(LanguageStartup, IndexWithoutASlotIsTakenAsTheEnglishSlot) {
     for (const char* dictionary : {"21", "25", "-1"}) {
         SCOPED_TRACE(dictionary);
-        ResetServiceGlobals();
+        ProgramState::Reset();
         ASSERT_TRUE(StartUp(dictionary));
         EXPECT_TRUE(boxes.shown.empty());
         EXPECT_EQ(LanguageFile, folder.File("41700en.ini"));
@@ -166,7 +165,7 @@ TEST_F(LanguageStartup, IndexWithoutASlotIsTakenAsTheEnglishSlot) {
         EXPECT_EQ(CurrentLanguage[1], 1);
     }
     // Without a slot named "English" the English file is read all the same.
-    ResetServiceGlobals();
+    ProgramState::Reset();
     folder.WriteFile("Language.ini", "[Languages]\n2=French\n[Items]\n2=Fren\n[FileName]\n2=41700fr.ini\n");
     ASSERT_TRUE(StartUp("21"));
     EXPECT_TRUE(boxes.shown.empty());
@@ -239,7 +238,7 @@ TEST_F(LanguageStartup, MenuOffersALanguageByItsLeadingCrtLangNumberAndValidFile
         folder.WriteFile("Language.ini",
                          "[Languages]\n1=English\n2=French\n3=\n[Items]\n1=Engl\n2=Fren\n3=Xx\n"
                          "[FileName]\n1=41700en.ini\n2=41700fr.ini\n3=41700fr.ini\n[CrtLang]\n" + crtLang);
-        ResetServiceGlobals();
+        ProgramState::Reset();
         ASSERT_TRUE(StartUp("1"));
         FakeMenu menu;
         Menu::ShowLanguageMenuItems(menu);

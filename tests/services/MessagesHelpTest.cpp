@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ServiceGlobals.h"
 #include "TestSupport.h"
+#include "services/Globals.h"
 #include "platform/Ini.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -24,8 +24,6 @@ namespace {
 
 class Messages : public ::testing::Test {
 protected:
-    void SetUp() override { ResetServiceGlobals(); }
-    void TearDown() override { ResetServiceGlobals(); }
     ScriptedMessageBoxes boxes;
     RecordingShell shell;
 };

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ServiceGlobals.h"
 #include "TestSupport.h"
+#include "services/Globals.h"
 #include "services/UiUtilities.h"
 #include "services/Utilities.h"
 
@@ -27,11 +27,7 @@ using TestSupport::TempProgramFolder;
 
 namespace {
 
-class Utilities : public ::testing::Test {
-protected:
-    void SetUp() override { ResetServiceGlobals(); }
-    void TearDown() override { ResetServiceGlobals(); }
-};
+using Utilities = ::testing::Test;
 
 TEST_F(Utilities, LeapYears) {
     const std::vector<std::pair<int16_t, int16_t>> years = {{1900, 0}, {2000, 1}, {2024, 1}, {2100, 0}, {2023, 0}, {1600, 1}};

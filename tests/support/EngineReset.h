@@ -1,10 +1,13 @@
 #pragma once
-// Puts the engine, the device table and the communication settings back to
-// what the program has before any location is loaded. End-to-end fixtures
-// call it before each test.
+// The program's state as the engine and end-to-end fixtures start from it: the
+// one reset, then online on port 1 at 9600 baud.
 namespace TestSupport {
 
 void ResetEngineState();
+// ResetEngineState, then the window factory's services of the engine and the
+// log workbooks as the program installs them, and the log workbooks' template
+// and table ready: the state the end-to-end fixtures of the families start from.
+void ResetForDeviceWindows();
 // Loads the English texts of the program folder.
 void LoadEnglishTexts();
 

@@ -2,6 +2,8 @@
 // The part of a device window that test windows rarely care about: every
 // reading is accepted and the engine's calls do nothing. A test window derives
 // from it and adds what it checks.
+#include <QWidget>
+
 #include <string>
 
 #include "registry/DeviceWindow.h"
@@ -16,6 +18,13 @@ public:
     void NewLogRecord() override {}
     bool PrepareLogFile() override { return true; }
     void InitDevEngine(int) override {}
+    void ShowLostConnection(bool) override {}
+};
+
+// The same as a widget of its own.
+class QuietWidgetWindow : public QWidget, public QuietDeviceWindow {
+public:
+    QWidget* Widget() override { return this; }
 };
 
 }  // namespace TestSupport

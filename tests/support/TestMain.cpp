@@ -1,14 +1,30 @@
 // One main for every test program: windows are made offscreen, so a QApplication
-// exists for the tests that need one.
+// exists for the tests that need one; the instrument families are registered as
+// at the program's start-up; and every test starts and ends with the program's
+// one state reset, so that none leaves state behind for the next.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 
 #include <cstdlib>
 
+#include "ProgramReset.h"
+#include "families/Families.h"
+
+namespace {
+
+class ProgramStateReset : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { TestSupport::ResetProgram(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { TestSupport::ResetProgram(); }
+};
+
+}  // namespace
+
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
+    Families::RegisterAll();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     return RUN_ALL_TESTS();
 }

@@ -6,7 +6,6 @@
 #include <QPushButton>
 #include <QTimer>
 
-#include "app/MDIDevFrame.h"
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -47,7 +46,7 @@ ChangeLotFrm::ChangeLotFrm(int16_t deviceNo, QWidget* parent) : QDialog(parent),
     ChangeLotCmd[0]->setDefault(true);
 
     // Load.
-    Black::PlaceOverMainWindow(this, MDIDevFrame::Instance());
+    Black::PlaceOverMainWindow(this, Black::MainWindow());
     setWindowTitle(Text(4671));
     LogIntervalLabel->setText(Text(4672));
     ChangeLotCmd[0]->setText(Text(4673));

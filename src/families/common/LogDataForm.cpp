@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/MDIDevFrame.h"
 #include "engine/EngineState.h"
 #include "families/common/LogData.h"
 #include "families/common/MeasLogSheets.h"
@@ -30,6 +29,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "platform/Workbook.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
@@ -116,7 +116,7 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     r.LogDataWindowOpen = -1;
     r.LogDataWindow = this;
     LogData::LogDataShown = -1;
-    Black::PlaceOverMainWindow(this, MDIDevFrame::Instance(), 400);
+    Black::PlaceOverMainWindow(this, Black::MainWindow(), 400);
     setWindowTitle(Text(4680) + " - " + Text(4681) + " " + QString::number(DeviceNo) + " - " + Text(4682) + " " +
                    QString::number(LotNo));
     LogRecNoLabel->setText(Text(4683));
@@ -205,7 +205,7 @@ void LogDataForm::TellFewerRows(int rows) {
 void LogDataForm::CmdLogFile_Click(int index) {
     if (index < Export || index > HelpButton) return;
     const DeviceRecord& r = Devices.at(DeviceNo);
-    Global::PutReportHeaderIntoMDB(DeviceNo, r.DeviceType, Registry::IsAnalyzerCode(r.DeviceType) ? r.DevSubType : "",
+    Global::PutReportHeaderIntoMDB(DeviceNo, r.DeviceType, Registry::FamilyOfDevice(DeviceNo).NameWithSubType ? r.DevSubType : "",
                                    r.DeviceModel);
     switch (index) {
     case Export: {

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "app/MDIDevFrame.h"
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -91,7 +90,7 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent) : QDialog(parent), D
     r.LogLotsWindowOpen = -1;
     r.LogLotsWindow = this;
     LogData::SetLotsView(this);
-    Black::PlaceOverMainWindow(this, MDIDevFrame::Instance());
+    Black::PlaceOverMainWindow(this, Black::MainWindow());
     LogData::MarkLogCommandEntries(DeviceNo);
     SetLogLotsButtons();
     LoadFormStrings();
@@ -123,6 +122,26 @@ void LogLotsForm::InitLotsGrid() {
     }
     for (int r = 1; r < GridRows; ++r) g.SetTextMatrix(r, 0, " ");
     rowLots_.assign(GridRows, 0);
+}
+
+void LogLotsForm::SetStatus(const std::string& caption, int foreColour) {
+    StatusBarSSPanel->setText(QString::fromStdString(caption));
+    if (foreColour < 0) return;
+    StatusBarSSPanel->setProperty("ForeColor", foreColour);
+    StatusBarSSPanel->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
+                                        .arg(foreColour & 0xFF)
+                                        .arg((foreColour >> 8) & 0xFF)
+                                        .arg((foreColour >> 16) & 0xFF));
+}
+
+void LogLotsForm::ShowGauge(bool visible, int value) {
+    LogFrameGauge->setVisible(visible);
+    if (visible) LogFrameGauge->setValue(value);
+}
+
+void LogLotsForm::CloseForLostConnection() {
+    SetTag("1");
+    close();
 }
 
 std::string LogLotsForm::Tag() const { return LogLotsCmd[GetOrStop]->property("Tag").toString().toStdString(); }

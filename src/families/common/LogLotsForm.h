@@ -3,7 +3,8 @@
 // instrument keeps in its memory, sees its lots, changes the logging interval,
 // erases the log and opens a lot's samples. Modal, one open at a time, bound to
 // one device slot. Its buttons follow LogDownloadState; the engine refreshes it
-// once a second (LoadInformation), writes its status line and moves its gauge.
+// once a second (LoadInformation), writes its status line and moves its gauge
+// through the LogLotsWindow interface.
 #include <QDialog>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "families/common/LogData.h"
+#include "registry/DeviceWindow.h"
 
 class QFrame;
 class QLabel;
@@ -23,7 +25,7 @@ namespace Platform {
 class Grid;
 }
 
-class LogLotsForm : public QDialog, public LogData::LotsView {
+class LogLotsForm : public QDialog, public LogData::LotsView, public LogLotsWindow {
     Q_OBJECT
 public:
     static constexpr int16_t HelpContext = 70;
@@ -38,15 +40,23 @@ public:
     void MeasurementLogDownload();
     void LoadFormStrings();
     void InitLotsGrid();
-    Q_INVOKABLE void SetLogLotsButtons() override;
-    Q_INVOKABLE void LoadInformation();
+    void SetLogLotsButtons() override;
+    void LoadInformation() override;
+
+    // LogLotsWindow: what the engine asks of the window.
+    QWidget* Widget() override { return this; }
+    void SetStatus(const std::string& caption, int foreColour = -1) override;
+    void SetButtons() override { SetLogLotsButtons(); }
+    void ShowGauge(bool visible, int value) override;
+    // No question, its download running or not.
+    void CloseForLostConnection() override;
     void ClearLogLotsGrid() override;
     void SelectLotRow(int row);
     void LogLotsGrid_Click(int row);
     void LogLotsGrid_DblClick(int row);
     void LogLotsCmd_Click(int index);
 
-    // Button 0's mode: "1" Get, "2" Stop (the engine may set it by name).
+    // Button 0's mode: "1" Get, "2" Stop.
     std::string Tag() const;
     void SetTag(const std::string& tag);
     // The lot of LogLots a grid row stands for; 0 for the heading, the blank

@@ -1,7 +1,5 @@
 #include "families/k671/InstrumentLog671.h"
 
-#include "app/MDIDevFrame.h"
-#include "app/MenuOpeners.h"
 #include "families/common/LogData.h"
 #include "families/common/LogLotsForm.h"
 #include "logs/LogLinks.h"
@@ -26,12 +24,11 @@ void Open(int16_t device, const std::string&) {
         Global::BusyPointer busy;
         LogData::ResetLogDownload();
     }
-    LogLotsForm form(device, MDIDevFrame::Instance());
+    LogLotsForm form(device, Black::MainWindow());
     form.exec();
 }
 
 void Register() {
-    for (const char* code : {"DI671", "FKV55"}) Menu::RegisterOpener(Menu::Opener::InstrumentLog, code, Open);
     LogData::InstallEngineHooks();
     LogLinks::Current().LogDataFormOpen = [] { return LogData::LogDataShown; };
     // The device windows' lamps tell a running download; the analyzers' own

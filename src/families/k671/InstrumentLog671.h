@@ -1,7 +1,7 @@
 #pragma once
 // Instrument Log Data of the KV 671 controllers ("DI671", "FKV55"): the menu
 // entry, the device pop-up's entry and the network tree reach the log lots
-// window through this opener.
+// window through this opener, which the family's descriptor holds.
 #include <cstdint>
 #include <string>
 
@@ -13,7 +13,8 @@ bool Offered(int16_t device);
 // Resets the download under the busy pointer and shows the log lots window
 // modally; nothing for a device that offers no log.
 void Open(int16_t device, const std::string& captionSuffix);
-// The openers of both type codes and the engine's calls into the download.
+// The engine's calls into the download and the device windows' transfer lamp
+// (the opener is the family descriptor's).
 void Register();
 
 }  // namespace InstrumentLog671

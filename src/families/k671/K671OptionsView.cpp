@@ -9,5 +9,5 @@ K671OptionsView* K671OptionsViewOf(int device) {
     if (device < 1 || device > MaxDevices) return nullptr;
     const DeviceRecord& r = Devices[static_cast<size_t>(device)];
     if (r.OptionsWindowOpen == 0 || !r.OptionsWindow) return nullptr;  // the reference may outlive its window
-    return dynamic_cast<K671OptionsView*>(r.OptionsWindow);
+    return dynamic_cast<K671OptionsView*>(r.OptionsWindow.data());
 }

@@ -1,110 +1,38 @@
 #pragma once
-// The device window of a basic pH controller: the instrument's front panel (the
-// display with its readings and two lamps, the twelve-key keypad), the model
-// labels and, in the full view, the log grid with the workbook's path. The
-// rules live in PHCode; this class shows what they compute.
-#include <QWidget>
-
-#include <array>
-#include <functional>
+// The device window of a basic pH controller: the shared device window with
+// the family's front panel (the display with its pH, mV and temperature
+// readings and two lamps) and its twelve-key keypad. The rules live in PHCode;
+// this class shows what they compute.
 #include <string>
 
+#include "families/common/Checking.h"
+#include "families/common/DeviceWindowBase.h"
 #include "families/ph/PHCode.h"
-#include "logs/LogWindow.h"
-#include "platform/Workbook.h"
-#include "registry/DeviceWindow.h"
 
-class QFrame;
-class QGroupBox;
-class QLabel;
-class QPushButton;
-namespace Platform {
-class Grid;
-}
-
-
-// The main window's device pop-up menu as a device window prepares it.
-struct DevMenuState {
-    bool connectEnabled = false, disconnectEnabled = false, enableEnabled = false, disableEnabled = false,
-         optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
-         graphicLogEnabled = false;
-};
-
-class DevPH : public QWidget, public DeviceWindow, public LogWindow, public PHCode::SettingItems {
+class DevPH : public DeviceWindowBase, public PHCode::SettingItems, public Checking::RelaySettings {
     Q_OBJECT
 public:
     explicit DevPH(QWidget* parent = nullptr);
-    ~DevPH() override;
 
     // DeviceWindow
     bool valid(int paramIndex, std::string& pValue, int NrOfDevice, bool UpdateParamTable) override;
     void UpdateLedsStatus() override;
     void UpdateLCD() override;
-    void NewLogRecord() override;
-    bool PrepareLogFile() override;
     void InitDevEngine(int device) override;
-    QWidget* Widget() override { return this; }
 
-    // LogWindow: the log grid, the workbook binding and the records count.
-    Platform::Grid& LogGrid() override { return *logGrid_; }
-    Platform::WorkbookBinding& LogData() override { return logData_; }
-    QLabel* RecordsCountLabel() override { return recordsCount_; }
-    void SetBusyPointer(bool busy) override;
+    // RelaySettings: the model's relay settings and its relay table.
+    Checking::RelayFlags RelaySettingFlags() const override;
+    int RelayModeOffset() const override;
 
     void InitMeasParams(int device);
-    // Runs the load once (the first show runs it too).
-    void Load();
-    void ChangeFormSize();
-    DevMenuState ValidatePopupMenu() const;
-    void SyncronizeNetworkIndex();
-    // A click of keypad button i.
-    void KeypadClick(int i);
-
-    std::string LogFile;
-    bool BlinkingON = false;
-
-    // Controls, public as the rest of the program reaches them by name.
-    QFrame* SSPanel1 = nullptr;
-    std::array<QLabel*, 6> LabelsArray{};
-    QLabel* ControlRelayShape = nullptr;
-    QLabel* AlarmRelayShape = nullptr;
-    QLabel* LostConnectionLabel = nullptr;
-    QLabel* LabelFullLog = nullptr;
-    QGroupBox* FrameKeypad = nullptr;
-    std::array<QPushButton*, 12> SSCmdKeypad{};
-    QLabel* TypeLabel = nullptr;
-    QLabel* ModelLabel = nullptr;
-    QLabel* DblClickLabel = nullptr;
-    QPushButton* CmdClose = nullptr;
-    QLabel* LogFileLabel = nullptr;
-    QLabel* LogFileNameLabel = nullptr;
-
     PHCode::PanelColours Colours() const { return colours_; }
 
-    // The main window's pop-up menus; tests and the main window install them.
-    static std::function<void(DevPH& window, const DevMenuState& menu)> PopupDevMenu;
-    static std::function<void(DevPH& window)> PopupLogMenu;
-
 protected:
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
-    void resizeEvent(QResizeEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseDoubleClickEvent(QMouseEvent* e) override;
-    void paintEvent(QPaintEvent* e) override;
-    bool eventFilter(QObject* watched, QEvent* e) override;
-    void changeEvent(QEvent* e) override;
+    void LoadPanel() override;
+    std::vector<std::optional<std::string>> ComposeLogRow() override;
+    int KeyCode(int key) const override;
 
 private:
-    void Build();
     void ApplyColours();
-    void PrepareFormForLoad();
-    void Activate();
-    void MousePress(Qt::MouseButton button, bool onGrid);
-    Platform::Grid* logGrid_ = nullptr;
-    QLabel* recordsCount_ = nullptr;
-    Platform::WorkbookBinding logData_;
-    bool loaded_ = false;
     PHCode::PanelColours colours_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/FieldRules.h"
 #include "families/ph/PHCode.h"
 
 namespace PHEditorRules {
@@ -40,27 +41,14 @@ const std::array<const char*, 6>& AnalogOutputItems();
 
 // ---------------------------------------------------------------- field checks
 
-// A numeric text: an optional sign, digits and the regional decimal separator
-// (blanks around it allowed), as the whole text.
-bool IsNumeric(const std::string& text);
-std::optional<double> ToNumber(const std::string& text);
-
-// A number written with a format pattern of "0" and "#" digits and an optional
-// decimal point ("#0.00", "##0.0", "#0", "0000"), rounded, with the regional
-// separator and as many leading zeros as the pattern has "0" before the point;
-// "00:00" gives at least four digits with a colon before the last two.
-std::string FormatPattern(double value, const std::string& pattern);
-
-// A number in general form (07.50 -> 7.5, 3.0 -> 3) with the regional separator.
-std::string GeneralForm(double value);
-
-// The device date "dd/mm/yyyy": accepted when day, month and year are numbers,
-// 1997 <= year <= 2099, the month 1..12 and the day within the month.
-bool DateAccepted(const std::string& text);
-
-// A "##:##" field as the four-digit text handed to the check ("12:30" -> "1230");
-// nothing when either half is not a number.
-std::optional<std::string> TimeFieldValue(const std::string& text);
+// The field rules every editor shares (families/common/FieldRules.h).
+using FieldRules::DateAccepted;
+using FieldRules::FormatPattern;
+using FieldRules::GeneralForm;
+using FieldRules::IsNumeric;
+using FieldRules::SpinStep;
+using FieldRules::TimeFieldValue;
+using FieldRules::ToNumber;
 
 // Partner rules, on the field's own text and the partner's text.
 // Maximum alarm: refused when the minimum holds a number not below it.
@@ -72,10 +60,6 @@ bool MaxOutputAccepted(const std::string& maxText, const std::string& minText);
 // Minimum analog output value: refused unless the maximum is at least it plus 1.
 bool MinOutputAccepted(const std::string& minText, const std::string& maxText);
 
-// The spin button of the maximum relay ON time: the new text after a step down
-// or up within low..high (an empty or non-numeric text counts as high).
-std::string SpinStep(const std::string& text, int low, int high, bool up);
-
 // ---------------------------------------------------------------- saving
 
 // The controls that Set stores, in the order they are handled.
@@ -85,7 +69,9 @@ enum class SaveControl {
     TextDeviation1, TextResetTime1, TextRateTime1, TextPropControl, MaskEdBoxAlarm, TextRelayOnTime,
     ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue, MaskEdBoxDate, MaskEdBoxTime, Count
 };
-enum class ControlKind { Check, Text, List, HoursMinutes, Date };
+using FieldRules::ControlContent;
+using FieldRules::ControlKind;
+using FieldRules::SaveOutcome;
 
 struct SaveStep {
     SaveControl control;
@@ -95,25 +81,7 @@ struct SaveStep {
 };
 const std::array<SaveStep, static_cast<int>(SaveControl::Count)>& SaveSteps();
 
-// What one control holds when Set is pressed: text of boxes, "1"/"0" of the
-// check box, the selected position of lists (-1 none).
-struct ControlContent {
-    bool enabled = false;
-    std::string tag;
-    std::string text;
-    int listIndex = -1;
-    bool checked = false;
-};
-
-struct SaveOutcome {
-    bool ok = false;
-    int failedStep = -1;                              // index into SaveSteps() when refused
-    std::vector<std::pair<int, std::string>> stores;  // entry, Value to store
-};
-
-// Checks every enabled control in order and collects the values to store. The
-// caller stores them only when all pass, so a refused field never leaves part
-// of the edit in the command table.
+// Checks every enabled control of the table in order (FieldRules::CollectValues).
 SaveOutcome CollectValues(const std::array<ControlContent, static_cast<int>(SaveControl::Count)>& controls);
 
 }  // namespace PHEditorRules

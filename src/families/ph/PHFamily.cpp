@@ -1,27 +1,40 @@
 #include "families/ph/PHFamily.h"
 
-#include "app/MenuOpeners.h"
 #include "families/ph/DevPH.h"
 #include "families/ph/OptionPHForm.h"
 #include "families/ph/SetPHForm.h"
-#include "registry/ModelCatalogue.h"
+#include "logs/LogGrid.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace PHFamily {
 
 void Register() {
-    Registry::RegisterFamilyWindow(ModelFamily::BasicPH, [] { return new DevPH; });
-    for (const char* code : {"ZI640", "ZO642", "UKV51"}) {
-        Menu::RegisterOpener(Menu::Opener::Options, code, [](int16_t device, const std::string& suffix) {
-            OpenOptionsWithSuffix(device, suffix);
-        });
-        Menu::RegisterOpener(Menu::Opener::Settings, code, [](int16_t device, const std::string& suffix) {
-            SetPHForm dlg(device);
-            dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(suffix));
-            dlg.exec();
-        });
+    using namespace LogTexts;
+    Registry::FamilyDescriptor f;
+    f.Name = "BasicPH";
+    f.Models = {{"ZI640", " pH 640"}, {"ZO642", " pH 642"}, {"UKV51", " KV 51"}};
+    const char* sheets[] = {"PH640$", "PH642$", "KV51$"};
+    for (size_t i = 0; i < f.Models.size(); ++i) {
+        Registry::FamilyModel& m = f.Models[i];
+        m.Log.Sheet = sheets[i];
+        m.Log.Header = {{Date},     {Time},     {PH},             {MV},           {Registry::LogCaption::Temperature},
+                        {MaxAlarm}, {MinAlarm}, {Relay1SetPoint}, {Relay2SetPoint}};
+        m.Log.GridColumns = 10;  // the remarks column stays hidden
+        m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        m.Graph = {Registry::GraphKind::Basic, 3, "PH", 1, 1};
     }
+    f.MakeDeviceWindow = [] { return new DevPH; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
+    f.Openers[Registry::Opener::Settings] = [](int16_t device, const std::string& suffix) {
+        SetPHForm dlg(device);
+        dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(suffix));
+        dlg.exec();
+    };
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.ShowLogColumns = [](int16_t device) { Global::ShowPHLogColumns(device); };
+    f.HelpContext = 5;
+    f.SecondReadingOffOnModelChange = true;
+    Registry::RegisterFamily(std::move(f));
 }
-
-bool IsFamilyCode(const std::string& code) { return code == "ZI640" || code == "ZO642" || code == "UKV51"; }
 
 }  // namespace PHFamily

@@ -1,16 +1,12 @@
 #include "families/ph/PHSettingsReport.h"
 
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "engine/EngineState.h"
+#include "families/common/SettingsReportWriter.h"
 #include "families/ph/PHEditorRules.h"
-#include "logs/SettingsLines.h"
-#include "platform/DateText.h"
 #include "registry/DeviceRecord.h"
-#include "registry/ModelCatalogue.h"
-#include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
 namespace PHSettingsReport {
@@ -57,21 +53,8 @@ constexpr Row Rows[] = {
     {P::AnalogOutputHigh, 576, Shape::Label, Show::Pattern, "#0.00"},
 };
 
-const char* const Placeholder = "   -   ";
 // The relay-2 hysteresis line has always shown one blank more.
 const char* const Relay2HysteresisPlaceholder = "   -    ";
-
-std::string LabelLine(int text, const std::string& value) {
-    return Global::PadSettingsLabel(LanguageTexts(text)) + value;
-}
-std::string IndentedLine(int text, const std::string& value) {
-    return "  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value;
-}
-
-std::string TrimLeft(const std::string& s) {
-    const auto p = s.find_first_not_of(' ');
-    return p == std::string::npos ? std::string() : s.substr(p);
-}
 
 // The option of a list whose index is the value; an index the list lacks shows
 // the stored number itself.
@@ -81,54 +64,15 @@ std::string ListItem(const std::vector<std::string>& list, double value) {
     return PHEditorRules::GeneralForm(value);
 }
 
-class Writer {
-public:
-    bool Add(std::string line) {
-        if (next_ > Global::SettingsLinesLast) return false;
-        Global::SettingsLines[next_++] = std::move(line);
-        Global::SettingsLineCount = static_cast<int16_t>(next_);
-        return true;
-    }
-
-private:
-    int next_ = 0;
-};
-
 }  // namespace
 
-std::string CalibrationDate(const std::string& stored) {
-    int d = 0, m = 0, y = 0;
-    char a = 0, b = 0;
-    if (stored.size() == 10 && std::sscanf(stored.c_str(), "%2d%c%2d%c%4d", &d, &a, &m, &b, &y) == 5 && a == '/' &&
-        b == '/') {
-        const std::string shown = Platform::ShortDateText({y, m, d});
-        if (!shown.empty()) return shown;
-    }
-    return stored;
-}
-
-std::string CalibrationValue(const std::string& stored) { return Global::ToLocaleDecimal(stored); }
-
 void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists) {
-    Global::ClearSettingsLines();
+    SettingsReportWriter out;
     if (device < 1 || device > MaxDevices) return;
     const DeviceRecord& d = Devices[device];
     if (d.DeviceWindowOpen == 0 || items == nullptr) return;
     const auto& table = CommandTable[device];
-
-    Writer out;
-    out.Add("");
-    out.Add("   ");
-    out.Add(" ");
-    out.Add(LabelLine(549, TrimLeft(Global::GetModelName(d.DeviceType))));
-    const std::string ident = table[25].Value.ToText();
-    if (ident.size() >= 10) {
-        out.Add(LabelLine(550, ident.substr(5, 3)));
-        out.Add(LabelLine(551, ident.substr(8, 1) + "." + ident.substr(9, 1)));
-    } else {
-        out.Add(LabelLine(550, " - "));
-        out.Add(LabelLine(551, " - "));
-    }
+    out.Header(d, table[25].Value.ToText());
 
     for (const Row& row : Rows) {
         if (!items->Present(row.setting)) continue;
@@ -140,7 +84,7 @@ void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOpti
             if (entry < 0 || entry > MaxCommandEntry) return;
             const CommandEntry& e = table[entry];
             if (e.Valid == 0) {
-                value = row.setting == P::R2Hysteresis ? Relay2HysteresisPlaceholder : Placeholder;
+                value = row.setting == P::R2Hysteresis ? Relay2HysteresisPlaceholder : SettingsReportWriter::NotRead;
             } else {
                 const std::optional<double> n = e.Value.ToNumber();
                 if (!n) return;
@@ -154,16 +98,15 @@ void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOpti
                 }
             }
         }
-        if (!out.Add(row.shape == Shape::Label ? LabelLine(row.text, value) : IndentedLine(row.text, value))) return;
+        if (!(row.shape == Shape::Label ? out.Label(row.text, value) : out.Indented(row.text, value))) return;
     }
 
-    out.Add("   ");
-    out.Add(" " + LanguageTexts(577) + " ");
+    out.CalibrationTitle(577);
     const auto valid = [&](int e) { return table[e].Valid != 0; };
     std::string when = "Not calibrated !";
     if (valid(12) && table[12].Value.ToDouble(-1) == 1 && valid(13) && valid(14))
-        when = CalibrationDate(table[13].Value.ToText()) + " - " + table[14].Value.ToText();
-    out.Add(LabelLine(579, when));
+        when = SettingsReportWriter::CalibrationDate(table[13].Value.ToText()) + " - " + table[14].Value.ToText();
+    out.Label(579, when);
     struct Calib {
         int text, entry;
         const char* unit;
@@ -171,12 +114,12 @@ void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOpti
     constexpr Calib calib[] = {{580, 18, " pH"}, {581, 19, " pH"},    {582, 20, " pH"},
                                {583, 15, " mV"}, {584, 16, " mv/pH"}, {585, 17, " mV/pH"}};
     for (const Calib& c : calib) {
-        std::string value = Placeholder;
+        std::string value = SettingsReportWriter::NotRead;
         if (valid(c.entry)) {
-            const std::string stored = CalibrationValue(table[c.entry].Value.ToText());
+            const std::string stored = SettingsReportWriter::CalibrationValue(table[c.entry].Value.ToText());
             value = stored == "N" ? stored : stored + c.unit;
         }
-        out.Add(LabelLine(c.text, value));
+        out.Label(c.text, value);
     }
 }
 

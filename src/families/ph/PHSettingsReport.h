@@ -19,10 +19,4 @@ struct ListOptions {
 // report empty. A value that cannot be shown ends the report at that line.
 void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists);
 
-// The calibration date as stored ("dd/mm/yyyy") in the user's short date form;
-// a text of another form comes back as it is.
-std::string CalibrationDate(const std::string& stored);
-// A stored calibration value with the user's decimal mark ("N" stays "N").
-std::string CalibrationValue(const std::string& stored);
-
 }  // namespace PHSettingsReport

@@ -1,7 +1,6 @@
 #include "families/ph/SetPHForm.h"
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -9,37 +8,21 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QPushButton>
-#include <QScreen>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 
-#include "app/AppState.h"
-#include "app/SettingsExport.h"
-#include "engine/Core.h"
 #include "engine/EngineState.h"
-#include "engine/LifeState.h"
-#include "families/ph/PHFamily.h"
+#include "families/common/SettingsReportWriter.h"
 #include "families/ph/PHSettingsReport.h"
-#include "logs/ReportPrinting.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
-#include "registry/NetConfig.h"
-#include "platform/DateText.h"
-#include "services/FormatMessage.h"
-#include "services/Help.h"
-#include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
-#include "services/Messages.h"
-#include "services/UiUtilities.h"
 
-using PHEditorRules::ControlContent;
 using PHEditorRules::SaveControl;
 namespace P = PHCode;
 
@@ -65,45 +48,12 @@ QLabel* NewLabel(const char* name, const char* caption, QWidget* parent) {
 }
 }  // namespace
 
-SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : QDialog(parent) {
-    DeviceNo = deviceNo;
+SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceNo, "BasicPH", 17, parent) {
     setObjectName("SetPHForm");
-    setModal(true);
-    setWindowIcon(QApplication::windowIcon());
     BuildControls();
-    DeviceRecord& d = Devices[DeviceNo];
-    d.SettingsWindow = this;
-    d.RefreshRequest = -1;
-    d.SettingsWindowOpen = -1;
-    d.GroupChanged3 = -1;
-    registered_ = true;
-    Core::RequestAllDeviceData(DeviceNo);
     InitModelSettings();
     LoadFormStrings();
-    StatusBarSSPanel->setStyleSheet("color: rgb(255, 0, 0);");
-    StatusBarSSPanel->setText(Q("   " + Text(1700)));
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + area.width() / 4, area.top() + area.height() / 5);
-    }
-    if (!WorkOnline)
-        for (int i : {0, 1, 2, 5, 6}) CmdInstrumentID[i]->setEnabled(false);
-}
-
-SetPHForm::~SetPHForm() { Unregister(); }
-
-void SetPHForm::Unregister() {
-    if (!registered_) return;
-    registered_ = false;
-    DeviceRecord& d = Devices[DeviceNo];
-    d.SettingsWindowOpen = 0;
-    if (d.SettingsWindow == this) d.SettingsWindow = nullptr;
-    SettingsTransferPending = 0;
-}
-
-void SetPHForm::closeEvent(QCloseEvent* event) {
-    Unregister();
-    QDialog::closeEvent(event);
+    FinishOpening();
 }
 
 void SetPHForm::BuildControls() {
@@ -271,33 +221,14 @@ void SetPHForm::BuildControls() {
     v4->addStretch();
     SSTabDevice->addTab(p4, "");
 
-    auto* buttons = new QHBoxLayout;
-    const char* captions[] = {"&Set", "&Request", "&Print", "&Cancel", "&Help", "R&efresh", "&Save"};
-    for (int i = 0; i < 7; ++i) {
-        CmdInstrumentID[i] = new QPushButton(captions[i], this);
-        CmdInstrumentID[i]->setObjectName(QString("CmdInstrumentID_%1").arg(i));
-        buttons->addWidget(CmdInstrumentID[i]);
-    }
-    connect(CmdInstrumentID[0], &QPushButton::clicked, this, &SetPHForm::CmdSet);
-    connect(CmdInstrumentID[1], &QPushButton::clicked, this, &SetPHForm::CmdRequest);
-    connect(CmdInstrumentID[2], &QPushButton::clicked, this, &SetPHForm::CmdPrint);
-    connect(CmdInstrumentID[3], &QPushButton::clicked, this, &QDialog::close);
-    connect(CmdInstrumentID[4], &QPushButton::clicked, this, &SetPHForm::CmdHelp);
-    connect(CmdInstrumentID[5], &QPushButton::clicked, this, &SetPHForm::CmdRefresh);
-    connect(CmdInstrumentID[6], &QPushButton::clicked, this, &SetPHForm::CmdSave);
-    connect(SSTabDevice, &QTabWidget::currentChanged, this, [this] { AdjustTabIndex(); });
-    top->addLayout(buttons);
-    StatusBarSSPanel = NewLabel("StatusBarSSPanel", "", this);
-    top->addWidget(StatusBarSSPanel);
+    AddCommands(top);
 
     // Every checked field reports its focus changes, clicks and keys here.
-    for (QWidget* w : std::initializer_list<QWidget*>{
-             TextSetPoint[0], TextSetPoint[1], TextHysteresis[0], TextHysteresis[1], TextDeviation[0],
-             TextDeviation[1], TextResetTime[0], TextResetTime[1], TextRateTime[0], TextRateTime[1],
-             TextMaxAlarm, TextMinAlarm, TextMaxOutputValue, TextMinOutputValue, TextPropControl,
-             TextRelayOnTime, MaskEdBoxTime, MaskEdBoxAlarm, MaskEdBoxDate, ComboRelay[0], ComboRelay[1],
-             ComboAnalogOutput})
-        w->installEventFilter(this);
+    WatchFields({TextSetPoint[0], TextSetPoint[1], TextHysteresis[0], TextHysteresis[1], TextDeviation[0],
+                 TextDeviation[1], TextResetTime[0], TextResetTime[1], TextRateTime[0], TextRateTime[1],
+                 TextMaxAlarm, TextMinAlarm, TextMaxOutputValue, TextMinOutputValue, TextPropControl,
+                 TextRelayOnTime, MaskEdBoxTime, MaskEdBoxAlarm, MaskEdBoxDate, ComboRelay[0], ComboRelay[1],
+                 ComboAnalogOutput});
 }
 
 void SetPHForm::LoadFormStrings() {
@@ -347,14 +278,6 @@ void SetPHForm::LoadFormStrings() {
     for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Q(Text(buttonTexts[i])));
 }
 
-int SetPHForm::Tag(const QWidget* w) {
-    bool ok = false;
-    const int n = w->property("Tag").toString().toInt(&ok);
-    return ok ? n : 0;
-}
-
-void SetPHForm::SetTag(QWidget* w, int entry) { w->setProperty("Tag", QString::number(entry)); }
-
 // ---------------------------------------------------------------- model set-up
 
 void SetPHForm::InitModelSettings() {
@@ -403,91 +326,50 @@ void SetPHForm::InitModelSettings() {
 
 // ---------------------------------------------------------------- loading
 
-bool SetPHForm::Marked(int entry) const {
-    return entry > 0 && entry <= MaxCommandEntry && CommandTable[DeviceNo][entry].State == 2;
-}
-
-void SetPHForm::Mark(int entry) {
-    if (entry > 0 && entry <= MaxCommandEntry) CommandTable[DeviceNo][entry].State = 2;
-}
-
-void SetPHForm::LoadInformation() { LoadValues(false); }
-
 void SetPHForm::LoadValues(bool overEdits) {
     loading_ = true;
     const auto& table = CommandTable[DeviceNo];
     const DeviceRecord& d = Devices[DeviceNo];
-    const auto valid = [&](int e) { return e > 0 && e <= MaxCommandEntry && table[e].Valid != 0; };
-    const auto number = [&](int e) { return table[e].Value.ToDouble(); };
     LabelType->setText(Q(Global::GetModelName(d.DeviceType)));
     const std::string ident = table[25].Value.ToText();
     if (ident.size() >= 10) {
         LabelModel->setText(Q(ident.substr(5, 3)));
         LabelFirmware->setText(Q(ident.substr(8, 1) + "." + ident.substr(9, 1)));
     }
-    if (valid(46)) LabelFactoryID->setText(Q(PHEditorRules::FormatPattern(number(46), "0000")));
-    LabelInstrID->setText(Q(PHEditorRules::FormatPattern(number(47), "##00")));
+    if (ValidEntry(46)) LabelFactoryID->setText(Q(PHEditorRules::FormatPattern(Number(46), "0000")));
+    LabelInstrID->setText(Q(PHEditorRules::FormatPattern(Number(47), "##00")));
 
-    // A field is written unless the operator changed it and has not sent it.
-    const auto wanted = [&](QWidget* w) {
-        const int e = Tag(w);
-        return w->isEnabled() && valid(e) && (overEdits || !Marked(e));
-    };
-    const auto text = [&](QLineEdit* w, const char* pattern) {
-        if (wanted(w)) w->setText(Q(PHEditorRules::FormatPattern(number(Tag(w)), pattern)));
-    };
-    // A value the list lacks (a relay mode the instrument accepts that this
-    // model's list does not offer) shows as its number, with no item chosen;
-    // the loading goes on. Set then asks the operator to choose an item.
-    const auto list = [&](QComboBox* w) {
-        if (!wanted(w)) return;
-        const double v = number(Tag(w));
-        if (v >= 0 && v < w->count() && v == std::floor(v)) {
-            w->setCurrentIndex(static_cast<int>(v));
-            return;
-        }
-        w->setPlaceholderText(Q(PHEditorRules::GeneralForm(v)));
-        w->setCurrentIndex(-1);
-    };
-    if (wanted(CheckCtrlEnabled)) CheckCtrlEnabled->setChecked(number(Tag(CheckCtrlEnabled)) != 0);
-    text(TextMinAlarm, "#0.00");
-    text(TextMaxAlarm, "#0.00");
+    if (Wanted(CheckCtrlEnabled, overEdits)) CheckCtrlEnabled->setChecked(Number(Tag(CheckCtrlEnabled)) != 0);
+    ShowNumber(TextMinAlarm, "#0.00", overEdits);
+    ShowNumber(TextMaxAlarm, "#0.00", overEdits);
     for (int r = 0; r < 2; ++r) {
-        list(ComboRelay[r]);
-        text(TextSetPoint[r], "#0.00");
-        text(TextHysteresis[r], "#0.00");
-        text(TextDeviation[r], "#0.00");
-        text(TextResetTime[r], "##0.0");
-        text(TextRateTime[r], "##0.0");
+        // A relay mode the instrument accepts that this model's list does not
+        // offer shows as its number; the loading goes on.
+        ShowListItem(ComboRelay[r], overEdits);
+        ShowNumber(TextSetPoint[r], "#0.00", overEdits);
+        ShowNumber(TextHysteresis[r], "#0.00", overEdits);
+        ShowNumber(TextDeviation[r], "#0.00", overEdits);
+        ShowNumber(TextResetTime[r], "##0.0", overEdits);
+        ShowNumber(TextRateTime[r], "##0.0", overEdits);
     }
-    text(TextPropControl, "#0");
-    text(MaskEdBoxAlarm, "00:00");
-    text(TextRelayOnTime, "#0");
-    list(ComboAnalogOutput);
-    text(TextMinOutputValue, "#0.00");
-    text(TextMaxOutputValue, "#0.00");
-    const int day = Tag(MaskEdBoxDate);
-    if (day && valid(day) && valid(day + 1) && valid(day + 2) && (overEdits || !Marked(day)))
-        MaskEdBoxDate->setText(Q(PHEditorRules::FormatPattern(number(day), "00") + "/" +
-                                 PHEditorRules::FormatPattern(number(day + 1), "00") + "/" +
-                                 PHEditorRules::FormatPattern(number(day + 2), "0000")));
-    const int time = Tag(MaskEdBoxTime);
-    if (time && valid(time) && (overEdits || !Marked(time))) {
-        // The text 0930 and the number 930 both show as 09:30.
-        std::string t = table[time].Value.ToText();
-        if (const auto n = table[time].Value.ToNumber()) t = PHEditorRules::FormatPattern(*n, "0000");
-        if (t.size() >= 4) MaskEdBoxTime->setText(Q(t.substr(0, 2) + ":" + t.substr(2, 2)));
-    }
-    if (valid(12)) {
-        if (number(12) != 1)
+    ShowNumber(TextPropControl, "#0", overEdits);
+    ShowNumber(MaskEdBoxAlarm, "00:00", overEdits);
+    ShowNumber(TextRelayOnTime, "#0", overEdits);
+    ShowListItem(ComboAnalogOutput, overEdits);
+    ShowNumber(TextMinOutputValue, "#0.00", overEdits);
+    ShowNumber(TextMaxOutputValue, "#0.00", overEdits);
+    ShowDate(MaskEdBoxDate, overEdits);
+    ShowTime(MaskEdBoxTime, overEdits);
+    if (ValidEntry(12)) {
+        if (Number(12) != 1)
             LabelCalibDateTime->setText(Q(Text(3560)));
-        else if (valid(13) && valid(14))
-            LabelCalibDateTime->setText(
-                Q(PHSettingsReport::CalibrationDate(table[13].Value.ToText()) + "   " + table[14].Value.ToText()));
+        else if (ValidEntry(13) && ValidEntry(14))
+            LabelCalibDateTime->setText(Q(SettingsReportWriter::CalibrationDate(table[13].Value.ToText()) + "   " +
+                                          table[14].Value.ToText()));
     }
     const auto calib = [&](QLabel* l, int e, const char* unit) {
-        if (!valid(e)) return;
-        const std::string v = PHSettingsReport::CalibrationValue(table[e].Value.ToText());
+        if (!ValidEntry(e)) return;
+        const std::string v = SettingsReportWriter::CalibrationValue(table[e].Value.ToText());
         l->setText(Q(v == "N" ? v : v + unit));
     };
     for (int i = 0; i < 3; ++i) calib(LabelCalibBuffer[i], 18 + i, " pH");
@@ -513,162 +395,65 @@ Checking::RelayTexts SetPHForm::RelayControlTexts() const {
     return t;
 }
 
-std::array<QWidget*, static_cast<int>(SaveControl::Count)> SetPHForm::SaveOrder() const {
-    return {CheckCtrlEnabled, TextMaxAlarm, TextMinAlarm, ComboRelay[0], TextSetPoint[0], TextHysteresis[0],
-            TextDeviation[0], TextResetTime[0], TextRateTime[0], ComboRelay[1], TextSetPoint[1],
-            TextHysteresis[1], TextDeviation[1], TextResetTime[1], TextRateTime[1], TextPropControl,
-            MaskEdBoxAlarm, TextRelayOnTime, ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue,
-            MaskEdBoxDate, MaskEdBoxTime};
+std::vector<SettingsEditorBase::SaveField> SetPHForm::SaveFields() const {
+    const std::array<QWidget*, static_cast<int>(SaveControl::Count)> order{
+        CheckCtrlEnabled, TextMaxAlarm,      TextMinAlarm,       ComboRelay[0],   TextSetPoint[0], TextHysteresis[0],
+        TextDeviation[0], TextResetTime[0],  TextRateTime[0],    ComboRelay[1],   TextSetPoint[1], TextHysteresis[1],
+        TextDeviation[1], TextResetTime[1],  TextRateTime[1],    TextPropControl, MaskEdBoxAlarm,  TextRelayOnTime,
+        ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue, MaskEdBoxDate, MaskEdBoxTime};
+    std::vector<SaveField> fields;
+    for (size_t i = 0; i < order.size(); ++i) {
+        const PHEditorRules::SaveStep& step = PHEditorRules::SaveSteps()[i];
+        fields.push_back({order[i], step.kind, step.messageText, step.tab});
+    }
+    return fields;
 }
 
-bool SetPHForm::SaveInformation() {
-    const auto order = SaveOrder();
-    std::array<ControlContent, static_cast<int>(SaveControl::Count)> contents;
-    for (size_t i = 0; i < order.size(); ++i) {
-        QWidget* w = order[i];
-        ControlContent& c = contents[i];
-        c.enabled = w->isEnabled();
-        c.tag = S(w->property("Tag").toString());
-        if (auto* e = qobject_cast<QLineEdit*>(w)) c.text = S(e->text());
-        if (auto* b = qobject_cast<QComboBox*>(w)) c.listIndex = b->currentIndex();
-        if (auto* x = qobject_cast<QCheckBox*>(w)) c.checked = x->isChecked();
-    }
-    const PHEditorRules::SaveOutcome out = PHEditorRules::CollectValues(contents);
-    if (!out.ok) {
-        const PHEditorRules::SaveStep& step = PHEditorRules::SaveSteps()[out.failedStep];
-        SSTabDevice->setCurrentIndex(step.tab);
-        Platform::MsgBox(Text(step.messageText) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly,
-                         Text(667));
-        order[out.failedStep]->setFocus();
-        return false;
-    }
-    // The relay check reads the dialog's fields; the command table is changed
-    // only once every check has passed.
-    if (!Checking::CheckRelaysConfiguration(DeviceNo)) return false;
-    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = Variant(value);
-    return true;
-}
+// The relay check reads the dialog's fields and the live view's relay settings.
+bool SetPHForm::CheckBeforeStore() { return Checking::CheckRelaysConfiguration(DeviceNo); }
 
 // ---------------------------------------------------------------- field checks
 
-namespace {
-enum class FieldKind { Scaled, Plain, Time, Date, List, None };
-}
-
-static FieldKind KindOf(const SetPHForm& f, const QWidget* w) {
-    for (int r = 0; r < 2; ++r)
-        if (w == f.TextSetPoint[r] || w == f.TextHysteresis[r] || w == f.TextDeviation[r] ||
-            w == f.TextResetTime[r] || w == f.TextRateTime[r] || w == f.ComboRelay[r])
-            return w == f.ComboRelay[r] ? FieldKind::List : FieldKind::Scaled;
-    if (w == f.TextMaxAlarm || w == f.TextMinAlarm || w == f.TextMaxOutputValue || w == f.TextMinOutputValue)
-        return FieldKind::Scaled;
-    if (w == f.TextPropControl || w == f.TextRelayOnTime) return FieldKind::Plain;
-    if (w == f.MaskEdBoxTime || w == f.MaskEdBoxAlarm) return FieldKind::Time;
-    if (w == f.MaskEdBoxDate) return FieldKind::Date;
-    if (w == f.ComboAnalogOutput) return FieldKind::List;
-    return FieldKind::None;
-}
-
-void SetPHForm::FieldFocusIn(QWidget* field) {
-    if (auto* e = qobject_cast<QLineEdit*>(field)) {
-        FocusValue = S(e->text());
-        e->selectAll();
-    } else if (auto* b = qobject_cast<QComboBox*>(field)) {
-        FocusValue = b->currentIndex();
-    }
-}
-
-void SetPHForm::FieldFocusOut(QWidget* field) {
-    const FieldKind kind = KindOf(*this, field);
-    if (kind == FieldKind::None || !field->isEnabled()) return;
-    const std::string kept = std::holds_alternative<std::string>(FocusValue) ? std::get<std::string>(FocusValue) : "";
-    const int tag = Tag(field);
-
-    if (kind == FieldKind::List) {
-        if (!std::holds_alternative<int>(FocusValue)) return;
-        if (static_cast<QComboBox*>(field)->currentIndex() != std::get<int>(FocusValue)) Mark(tag);
-        return;
-    }
-    auto* edit = static_cast<QLineEdit*>(field);
-    const auto restore = [&] { edit->setText(Q(kept)); };
-    if (kind == FieldKind::Date) {
-        if (!PHEditorRules::DateAccepted(S(edit->text()))) {
-            restore();
-            return;
-        }
-        if (S(edit->text()) != kept)
-            for (int k = 0; k < 3; ++k) Mark(tag + k);
-        return;
-    }
-    const int dev = AppState::SelectedDevice;
-    const bool windowOpen = dev >= 1 && dev <= MaxDevices && Devices[dev].DeviceWindowOpen && Devices[dev].DeviceWindow;
-    if (kind == FieldKind::Time) {
-        CheckedEntry = tag;
-        const auto v = PHEditorRules::TimeFieldValue(S(edit->text()));
-        if (!v) return restore();
-        if (!windowOpen) return;
-        std::string value = *v;
-        if (!Devices[dev].DeviceWindow->valid(CheckedEntry, value, dev, false)) return restore();
-        if (S(edit->text()) != kept) Mark(tag);
-        return;
-    }
-
-    // Numeric fields. A minimum whose maximum is not a number changes nothing.
-    if (edit == TextMinAlarm && !PHEditorRules::IsNumeric(S(TextMaxAlarm->text()))) return;
-    if (edit == TextMinOutputValue && !PHEditorRules::IsNumeric(S(TextMaxOutputValue->text()))) return;
-    CheckedEntry = tag;
-    if (kind == FieldKind::Scaled) {
-        std::string t = S(edit->text());
-        edit->setText(Q(Global::ToLocaleDecimal(t)));
-    }
-    const auto number = PHEditorRules::ToNumber(S(edit->text()));
-    if (!number) return restore();
-    double value = *number;
-    if (kind == FieldKind::Scaled) {
-        edit->setText(Q(PHEditorRules::GeneralForm(value)));
-        if (dev >= 1 && dev <= MaxDevices && CheckedEntry > 0 && CheckedEntry <= MaxCommandEntry)
-            value *= CommandTable[dev][CheckedEntry].Scale;
-    }
-    if (!windowOpen) return;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.10g", value);
-    std::string pValue = buf;
-    if (!Devices[dev].DeviceWindow->valid(CheckedEntry, pValue, dev, false)) return restore();
-
-    // Partner rules.
-    const std::string own = S(edit->text());
-    int refusal = 0, tab = 0;
-    if (edit == TextMaxAlarm && !PHEditorRules::MaxAlarmAccepted(own, S(TextMinAlarm->text()))) refusal = 754, tab = 1;
-    if (edit == TextMinAlarm && !PHEditorRules::MinAlarmAccepted(own, S(TextMaxAlarm->text()))) refusal = 753, tab = 1;
-    if (edit == TextMaxOutputValue && !PHEditorRules::MaxOutputAccepted(own, S(TextMinOutputValue->text())))
-        refusal = 756, tab = 2;
-    if (edit == TextMinOutputValue && !PHEditorRules::MinOutputAccepted(own, S(TextMaxOutputValue->text())))
-        refusal = 755, tab = 2;
-    if (refusal) {
-        SSTabDevice->setCurrentIndex(tab);
-        Platform::MsgBox(Text(refusal), Platform::MbOkOnly);
-        restore();
-        edit->setFocus();
-        FieldFocusIn(edit);
-        return;
-    }
-    const char* pattern = nullptr;
+SettingsEditorBase::FieldSpec SetPHForm::FieldOf(const QWidget* w) const {
     for (int r = 0; r < 2; ++r) {
-        if (edit == TextSetPoint[r] || edit == TextHysteresis[r] || edit == TextDeviation[r]) pattern = "#0.00";
-        if (edit == TextResetTime[r] || edit == TextRateTime[r]) pattern = "##0.0";
+        if (w == ComboRelay[r]) return {FieldKind::List};
+        if (w == TextSetPoint[r] || w == TextHysteresis[r] || w == TextDeviation[r]) return {FieldKind::Scaled, "#0.00"};
+        if (w == TextResetTime[r] || w == TextRateTime[r]) return {FieldKind::Scaled, "##0.0"};
     }
-    if (edit == TextMaxAlarm || edit == TextMinAlarm) pattern = "#0.00";
-    if (edit == TextPropControl || edit == TextRelayOnTime) pattern = "#0";
-    if (pattern) edit->setText(Q(PHEditorRules::FormatPattern(*PHEditorRules::ToNumber(own), pattern)));
-    if (S(edit->text()) != kept) Mark(tag);
+    if (w == TextMaxAlarm || w == TextMinAlarm) return {FieldKind::Scaled, "#0.00"};
+    if (w == TextMaxOutputValue || w == TextMinOutputValue) return {FieldKind::Scaled};
+    if (w == TextPropControl || w == TextRelayOnTime) return {FieldKind::Plain, "#0"};
+    if (w == MaskEdBoxTime || w == MaskEdBoxAlarm) return {FieldKind::Time};
+    if (w == MaskEdBoxDate) return {FieldKind::Date};
+    if (w == ComboAnalogOutput) return {FieldKind::List};
+    return {};
+}
+
+// A minimum whose maximum is not a number changes nothing.
+bool SetPHForm::CheckWaits(const QLineEdit* edit) const {
+    if (edit == TextMinAlarm) return !PHEditorRules::IsNumeric(S(TextMaxAlarm->text()));
+    if (edit == TextMinOutputValue) return !PHEditorRules::IsNumeric(S(TextMaxOutputValue->text()));
+    return false;
+}
+
+int SetPHForm::PartnerRefusal(const QLineEdit* edit, int& page) const {
+    const std::string own = S(edit->text());
+    page = 1;
+    if (edit == TextMaxAlarm && !PHEditorRules::MaxAlarmAccepted(own, S(TextMinAlarm->text()))) return 754;
+    if (edit == TextMinAlarm && !PHEditorRules::MinAlarmAccepted(own, S(TextMaxAlarm->text()))) return 753;
+    page = 2;
+    if (edit == TextMaxOutputValue && !PHEditorRules::MaxOutputAccepted(own, S(TextMinOutputValue->text())))
+        return 756;
+    if (edit == TextMinOutputValue && !PHEditorRules::MinOutputAccepted(own, S(TextMaxOutputValue->text())))
+        return 755;
+    return 0;
 }
 
 void SetPHForm::MinFieldTouched(QWidget* minField) {
     QLineEdit* maxField = minField == TextMinAlarm ? TextMaxAlarm : TextMaxOutputValue;
     if (PHEditorRules::IsNumeric(S(maxField->text()))) return;
     Platform::MsgBox(Text(minField == TextMinAlarm ? 749 : 750), Platform::MbOkOnly);
-    if (std::holds_alternative<std::string>(FocusValue))
-        static_cast<QLineEdit*>(minField)->setText(Q(std::get<std::string>(FocusValue)));
+    if (const auto kept = FocusText()) static_cast<QLineEdit*>(minField)->setText(Q(*kept));
     maxField->setFocus();
     maxField->selectAll();
 }
@@ -685,76 +470,17 @@ void SetPHForm::SpinRelayOnTime(bool up) {
 
 bool SetPHForm::eventFilter(QObject* watched, QEvent* event) {
     auto* w = qobject_cast<QWidget*>(watched);
-    if (w) {
-        switch (event->type()) {
-        case QEvent::FocusIn: FieldFocusIn(w); break;
-        case QEvent::FocusOut: FieldFocusOut(w); break;
-        case QEvent::MouseButtonPress:
-            if (w == TextMinAlarm || w == TextMinOutputValue) MinFieldTouched(w);
-            break;
-        case QEvent::KeyPress:
-            // A typed character; Tab and the other moving keys leave the field alone.
-            if ((w == TextMinAlarm || w == TextMinOutputValue) && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
-                static_cast<QKeyEvent*>(event)->text()[0].isPrint())
-                MinFieldTouched(w);
-            break;
-        default: break;
-        }
+    if (w && (w == TextMinAlarm || w == TextMinOutputValue)) {
+        if (event->type() == QEvent::MouseButtonPress) MinFieldTouched(w);
+        // A typed character; Tab and the other moving keys leave the field alone.
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+            static_cast<QKeyEvent*>(event)->text()[0].isPrint())
+            MinFieldTouched(w);
     }
-    return QDialog::eventFilter(watched, event);
+    return SettingsEditorBase::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- commands
-
-void SetPHForm::CmdSet() {
-    if (!SaveInformation()) {
-        Global::ShowInvalidValueMessage();
-        return;
-    }
-    CmdInstrumentID[0]->setEnabled(false);
-    if (!Core::HasChangedSettings(DeviceNo)) {
-        SettingsTransferPending = 0;
-        return;
-    }
-    Core::SendChangedSettings(DeviceNo);
-    Core::RequestAllSettings(DeviceNo, true);
-    Core::DiscardChangedSettings(DeviceNo);
-    SettingsTransferPending = -1;
-}
-
-void SetPHForm::CmdRequest() {
-    Core::DiscardChangedSettings(DeviceNo);
-    Core::RequestAllSettings(DeviceNo, true);
-    SettingsTransferPending = -1;
-    CmdInstrumentID[0]->setEnabled(false);
-}
-
-void SetPHForm::CmdPrint() {
-    Global::BusyPointer busy;
-    const DeviceRecord& d = Devices[DeviceNo];
-    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
-    if (!PHFamily::IsFamilyCode(d.DeviceWindow->TypeOfDevice)) return;
-    PutPHSettings(DeviceNo);
-    SettingCrystalReport.WindowParent = this;
-    SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
-        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what());
-    };
-    Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo),
-                                 Global::GetModelName(d.DeviceType),
-                                 Global::GetModelVariantText(d.DeviceType, d.DeviceModel));
-}
-
-void SetPHForm::CmdHelp() { Global::ShowHelpForDialog(this, HelpContextID); }
-
-void SetPHForm::CmdRefresh() {
-    // Refresh shows the command table's values again, over the operator's edits.
-    LoadValues(true);
-}
-
-void SetPHForm::CmdSave() {
-    Global::BusyPointer busy;
-    Menu::SaveSettingsToTXTFile();
-}
 
 void SetPHForm::PutPHSettings(int deviceNo) {
     PHSettingsReport::ListOptions lists;
@@ -768,53 +494,24 @@ void SetPHForm::PutPHSettings(int deviceNo) {
     lists.analogOutput = items(ComboAnalogOutput);
     const PHCode::SettingItems* live = nullptr;
     if (deviceNo >= 1 && deviceNo <= MaxDevices)
-        live = dynamic_cast<const PHCode::SettingItems*>(Devices[deviceNo].DeviceWindow);
+        live = dynamic_cast<const PHCode::SettingItems*>(Devices[deviceNo].DeviceWindow.get());
     PHSettingsReport::PutPHSettings(deviceNo, live, lists);
 }
 
 // ---------------------------------------------------------------- tab order and keys
 
-void SetPHForm::AdjustTabIndex() {
-    std::vector<QWidget*> order{SSTabDevice};
-    switch (SSTabDevice->currentIndex()) {
-    case 0:
-    case 4: break;
-    case 1:
-        order.insert(order.end(), {CheckCtrlEnabled, TextMaxAlarm, TextMinAlarm});
+std::vector<QWidget*> SetPHForm::PageFields(int page) const {
+    switch (page) {
+    case 1: {
+        std::vector<QWidget*> fields{CheckCtrlEnabled, TextMaxAlarm, TextMinAlarm};
         for (int r = 0; r < 2; ++r)
-            order.insert(order.end(), {ComboRelay[r], TextSetPoint[r], TextHysteresis[r], TextDeviation[r],
-                                       TextResetTime[r], TextRateTime[r]});
-        order.insert(order.end(), {TextPropControl, MaskEdBoxAlarm, TextRelayOnTime});
-        break;
-    case 2: order.insert(order.end(), {ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue}); break;
-    case 3: order.insert(order.end(), {MaskEdBoxDate, MaskEdBoxTime}); break;
-    default: return;
+            fields.insert(fields.end(), {ComboRelay[r], TextSetPoint[r], TextHysteresis[r], TextDeviation[r],
+                                         TextResetTime[r], TextRateTime[r]});
+        fields.insert(fields.end(), {TextPropControl, MaskEdBoxAlarm, TextRelayOnTime});
+        return fields;
     }
-    for (int i : {5, 0, 1, 6, 2, 3, 4}) order.push_back(CmdInstrumentID[i]);
-    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-}
-
-bool SetPHForm::focusNextPrevChild(bool next) {
-    // Tab from Help, the last button, goes back to the tab strip.
-    if (next && focusWidget() == CmdInstrumentID[4]) {
-        SSTabDevice->setFocus(Qt::TabFocusReason);
-        return true;
+    case 2: return {ComboAnalogOutput, TextMaxOutputValue, TextMinOutputValue};
+    case 3: return {MaskEdBoxDate, MaskEdBoxTime};
+    default: return {};
     }
-    return QDialog::focusNextPrevChild(next);
-}
-
-void SetPHForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        Global::ShowHelpTopic(HelpContextID);
-        return;
-    }
-    QDialog::keyPressEvent(event);
-}
-
-bool SetPHForm::event(QEvent* event) {
-    if (event->type() == QEvent::WindowActivate && SSTabDevice->isEnabled()) {
-        SSTabDevice->setFocus(Qt::ActiveWindowFocusReason);
-        AdjustTabIndex();
-    }
-    return QDialog::event(event);
 }

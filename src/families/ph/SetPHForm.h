@@ -1,51 +1,36 @@
 #pragma once
-// The settings editor of a basic pH controller: a modal dialog of five pages
-// showing one device's whole parameter set. Every settings control carries in
-// its "Tag" property the command-table entry it edits, written by the model
-// set-up at load; loading, checking and saving go through that Tag.
+// The settings editor of a basic pH controller: the shared settings editor with
+// the family's five pages (identification; relays, alarms and timing; analog
+// output; date and time; last calibration), fields tagged by the model set-up,
+// the partner rules of the alarm and output fields, the relay check before Set
+// stores anything, and the family's settings report.
 #include <QDialog>
 
 #include <array>
 #include <string>
-#include <variant>
 
-#include "families/ph/Checking.h"
+#include "families/common/Checking.h"
+#include "families/common/SettingsEditorBase.h"
 #include "families/ph/PHEditorRules.h"
-#include "platform/ReportControl.h"
-#include "registry/DeviceWindow.h"
 
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class QTabWidget;
 class QToolButton;
 
-class SetPHForm : public QDialog, public SettingsWindow, public Checking::RelayControls {
+class SetPHForm : public SettingsEditorBase, public Checking::RelayControls {
+    Q_OBJECT
 public:
     explicit SetPHForm(int deviceNo, QWidget* parent = nullptr);
-    ~SetPHForm() override;
 
-    // SettingsWindow
-    // Shows the command table's values; a field the operator changed and has not
-    // yet sent (its entry marked 2) keeps the edit.
-    void LoadInformation() override;
     void FillSettingsReport() override { PutPHSettings(DeviceNo); }
-    QWidget* Widget() override { return this; }
 
     // RelayControls: the relay fields as the dialog shows them.
     Checking::RelayTexts RelayControlTexts() const override;
 
     void InitModelSettings();
-    // Checks every enabled field and the relay settings; stores the values into
-    // the command table only when all pass. False shows the field's message.
-    bool SaveInformation();
-
-    // Field checks: the getting-focus and losing-focus steps of a field.
-    void FieldFocusIn(QWidget* field);
-    void FieldFocusOut(QWidget* field);
     // A click or key in a minimum field whose maximum is not a number.
     void MinFieldTouched(QWidget* minField);
     void SpinRelayOnTime(bool up);
@@ -54,22 +39,7 @@ public:
     // command table, with the option texts of this editor's lists.
     void PutPHSettings(int deviceNo);
 
-    // Tab order of the shown page: the tab strip, the page's fields, the buttons.
-    void AdjustTabIndex();
-
-    // Commands of the buttons CmdInstrumentID 0..6.
-    void CmdSet();
-    void CmdRequest();
-    void CmdPrint();
-    void CmdHelp();
-    void CmdRefresh();
-    void CmdSave();
-
-    static int Tag(const QWidget* w);
-    static void SetTag(QWidget* w, int entry);
-
     // Controls (named as the object names).
-    QTabWidget* SSTabDevice = nullptr;
     QGroupBox *InstrIdentifyFrame = nullptr, *AlarmFrame = nullptr, *FrameDateTime = nullptr,
               *LastCalibrFrame = nullptr;
     QLabel *TypeLabel = nullptr, *ModelLabel = nullptr, *FirmVerLabel = nullptr, *LabelFactory = nullptr,
@@ -99,34 +69,20 @@ public:
     std::array<QLabel*, 3> LabelCalibBuffer{};
     QLabel* LabelCalibOffset = nullptr;
     std::array<QLabel*, 2> LabelCalibSlope{};
-    std::array<QPushButton*, 7> CmdInstrumentID{};
-    QLabel* StatusBarSSPanel = nullptr;
-
-    // The report engine that shows the printed settings report; its preview
-    // window belongs to this dialog.
-    Platform::ReportControl SettingCrystalReport;
-
-    static constexpr int HelpContextID = 17;
 
 protected:
+    void LoadValues(bool overEdits) override;
+    FieldSpec FieldOf(const QWidget* field) const override;
+    std::vector<SaveField> SaveFields() const override;
+    std::vector<QWidget*> PageFields(int page) const override;
+    bool CheckBeforeStore() override;
+    int PartnerRefusal(const QLineEdit* field, int& page) const override;
+    bool CheckWaits(const QLineEdit* field) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool event(QEvent* event) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     void BuildControls();
-    void LoadValues(bool overEdits);
     void LoadFormStrings();
-    void Unregister();
-    void Mark(int entry);
-    bool Marked(int entry) const;
-    std::array<QWidget*, static_cast<int>(PHEditorRules::SaveControl::Count)> SaveOrder() const;
 
     PHEditorRules::EditorSetup setup_;
-    std::variant<std::monostate, std::string, int> FocusValue;
-    int CheckedEntry = 0;
-    bool loading_ = false;
-    bool registered_ = false;
 };

@@ -1,12 +1,14 @@
 #include "families/qma/QMAFamily.h"
 
 #include "engine/EngineState.h"
-#include "engine/LifeHooks.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAMeasInfo.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
+#include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace QMAFamily {
 namespace {
@@ -15,25 +17,77 @@ bool IsAnalyzer(int16_t device) {
     return device >= 1 && device <= MaxDevices && QMA2XX::GroupOf(Devices[device].DeviceType) != QMA2XX::ModelGroup::None;
 }
 
-}  // namespace
-
-void Register() {
-    LifeHooks::AnalyzerAnswer = [](int16_t device, int code, const std::string& data) {
+// What the engine asks of the analyzer code.
+class AnalyzerEngine : public Registry::FamilyEngine {
+public:
+    void AnalyzerAnswer(int16_t device, int code, const std::string& data) override {
         if (code >= 400 && code <= 407)
             QMA2XX::StoreMeasInfoAnswer(device, code, data);
         else if (code >= QMA2XX::FirstLogCode && code <= QMA2XX::LastLogCode)
             QMA2XX::HandleLogAnswer(device, code, data);
-    };
-    LifeHooks::AnalyzerLogPageInvalid = [](int16_t device, int code) { QMA2XX::HandleLogPageInvalid(device, code); };
-    LifeHooks::AnalyzerDownloadRunning = [](int16_t) { return QMA2XX::LastDayDownloadRunning(); };
+    }
+    void AnalyzerLogPageInvalid(int16_t device, int code) override { QMA2XX::HandleLogPageInvalid(device, code); }
+    bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
     // A lost connection or a log window whose analyzer stopped answering ends
     // the download.
-    LifeHooks::CancelPendingReads = [](int16_t device) {
+    void CancelPendingReads(int16_t device) override {
         if (!IsAnalyzer(device)) return;
         QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Idle;
         QMA2XX::CancelPendingReads(device);
+    }
+    bool SupportedFirmware(int16_t device) override { return QMA2XX::IsSupportedFirmware(device); }
+};
+
+}  // namespace
+
+void Register() {
+    using namespace LogTexts;
+    Registry::FamilyDescriptor f;
+    f.Name = "QMA";
+    f.Models = {{"QMA26", " QMA 26", ProtocolDialect::ModbusAscii},
+                {"QMA27", " QMA 27", ProtocolDialect::ModbusAscii},
+                {"QMA28", " QMA 28", ProtocolDialect::ModbusAscii},
+                {"QMA29", " QMA 29", ProtocolDialect::ModbusAscii}};
+    // The data sheet is the sheet's prefix and the sub type; the QMA 29 logs
+    // into the sheets of the QMA 27.
+    const char* prefixes[] = {"QMA26", "QMA27", "QMA28", "QMA27"};
+    const int quantities[] = {1, 3, 4, 3};
+    const std::vector<int> cells27{0, 1, 2, -1, -1, 3, 4, 5, -1, 6};
+    const std::vector<int> cells28{0, 1, 2, -1, -1, 3, 4, 5, 6, 7};
+    const std::vector<int> cells[] = {{0, 1, 2, 3, 4, 5, 6}, cells27, cells28, cells27};
+    for (size_t i = 0; i < f.Models.size(); ++i) {
+        Registry::FamilyModel& m = f.Models[i];
+        m.Log.Sheet = prefixes[i];
+        m.Log.GridCells = cells[i];
+        m.Graph.Kind = Registry::GraphKind::Analyzer;
+        m.Graph.Quantities = quantities[i];
+    }
+    f.Models[0].Log.Header = {{Date},      {Time},     {Registry::LogCaption::Halogen},
+                              {HighAlarm}, {LowAlarm}, {DosingSetPoint},
+                              {AnalyzerTemperatureCaption}};
+    f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
+        return m.Log.Sheet + Devices[static_cast<size_t>(device)].DevSubType + "$";
     };
-    LifeHooks::IsSupportedFirmware = [](int16_t device) { return QMA2XX::IsSupportedFirmware(device); };
+    f.ColumnRule = [](const Registry::FamilyModel& m, const std::string& column, int, bool,
+                      const std::function<bool(const char*)>&) -> std::optional<bool> {
+        if (column == "HIGHALARM" || column == "LOWALARM") return m.Code == "QMA26";
+        if (column == "ORP") return m.Code == "QMA28";
+        if (column == "PHSETPOINT") return m.Code != "QMA26";
+        if (column == "CHLORINECONC" || column == "SETPOINT" || column == "CHLORINESETPOINT" ||
+            column == "BROMINECONC" || column == "BROMINESETPOINT" || column == "IODINECONC" ||
+            column == "IODINESETPOINT")
+            return true;
+        return std::nullopt;
+    };
+    f.Sizes.FullHeight = 3460;
+    f.Sizes.FullLogHeight = 6250;
+    f.KeepsSubType = true;
+    f.NameWithSubType = true;
+    f.ShowsTemperatureUnit = true;
+    f.Analyzer = true;
+    f.Engine = std::make_shared<AnalyzerEngine>();
+    f.ShowLogColumns = [](int16_t device) { Global::ShowQMALogColumns(device); };
+    Registry::RegisterFamily(std::move(f));
 }
 
 }  // namespace QMAFamily

@@ -1,8 +1,9 @@
 #pragma once
-// The QMA analyzers' place in the program: the engine's analyzer hooks (the
-// answers the analyzer code keeps itself, the log download's failures and its
-// hold on polling, the firmware check at identification, the removal of
-// pending reads). The main window calls Register() once at start-up.
+// The QMA analyzers' place in the program (type codes "QMA26".."QMA29"): their
+// descriptor, registered once at start-up, with what the engine asks of the
+// analyzer code (the answers it keeps itself, the log download's failures and
+// its hold on polling, the firmware check at identification, the removal of
+// pending reads). The family's windows join it as they are built.
 namespace QMAFamily {
 
 void Register();

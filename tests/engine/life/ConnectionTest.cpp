@@ -296,7 +296,10 @@ TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort)
     w2.Attach();
     TestSettingsWindow s1(1);
     s1.Attach();
-    QWidget options, special, keypad, lots, data;
+    QWidget options, data;
+    TestSpecialWindow special;
+    TestKeypadWindow keypad;
+    TestLogLotsWindow lots;
     Devices[1].OptionsWindow = &options;
     Devices[1].OptionsWindowOpen = -1;
     Devices[2].SpecialWindow = &special;
@@ -307,7 +310,7 @@ TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort)
     Devices[1].LogLotsWindowOpen = -1;
     Devices[1].LogDataWindow = &data;
     Devices[1].LogDataWindowOpen = -1;
-    for (QWidget* w : {&options, &special, &keypad, &lots, &data}) w->show();
+    for (QWidget* w : std::initializer_list<QWidget*>{&options, &special, &keypad, &lots, &data}) w->show();
     int graphsClosed = 0;
     LifeHooks::UnloadGraphWindows = [&] { ++graphsClosed; };
     WaitForm::Open(1);
@@ -318,7 +321,8 @@ TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort)
     EXPECT_TRUE(w1.closed);
     EXPECT_TRUE(w2.closed);
     EXPECT_TRUE(s1.closed);
-    for (QWidget* w : {&options, &special, &keypad, &lots, &data}) EXPECT_FALSE(w->isVisible());
+    for (QWidget* w : std::initializer_list<QWidget*>{&options, &special, &keypad, &lots, &data})
+        EXPECT_FALSE(w->isVisible());
     for (int d = 1; d <= 2; ++d) {
         const DeviceRecord& r = Devices[d];
         EXPECT_EQ(r.Connected, 0);

@@ -40,6 +40,7 @@ void SetUpDevice(int device, int address, int commtype, const std::string& type)
     d.DeviceType = type;
     d.Location = "Plant";
     d.InstrumentID = static_cast<int16_t>(device - 1);
+    d.GroupChanged0 = 0;  // no reading to show yet
 }
 
 void InstallNativeSet(int device) {

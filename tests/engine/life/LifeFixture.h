@@ -48,13 +48,14 @@ public:
     void NewLogRecord() override { ++logRecords; }
     bool PrepareLogFile() override { return true; }
     void InitDevEngine(int) override {}
+    void ShowLostConnection(bool shown) override { lost->setVisible(shown); }
     QWidget* Widget() override { return this; }
     // Opens the window on its device: reference and open flag.
     void Attach();
 
     bool LostConnectionShown() const { return !lost->isHidden(); }
-    // The KV 676 window's own check of set and save answers (LastAnswer).
-    Q_INVOKABLE bool specialValidation() {
+    // The own check of set and save answers (LastAnswer) of a transaction family.
+    bool CheckSettingsAnswer() override {
         ++specialCalls;
         return specialHandles;
     }
@@ -82,10 +83,16 @@ public:
     void LoadInformation() override { ++loads; }
     void FillSettingsReport() override {}
     QWidget* Widget() override { return this; }
+    void SetStatus(const std::string& caption, int colour) override {
+        panel->setText(QString::fromStdString(caption));
+        if (colour >= 0) statusColour = colour;
+    }
+    void EnableSet(bool enabled) override { setButton->setEnabled(enabled); }
     void Attach();
 
     QLabel* panel;
     QPushButton* setButton;
+    int statusColour = -1;
     int loads = 0;
     bool closed = false;
 
@@ -96,16 +103,33 @@ private:
     int device_;
 };
 
-// A window reached only by name: a status line and LoadInformation.
-class NamedWindow : public QWidget {
-    Q_OBJECT
+// A special-options, remote keypad or log lots window: its status line, its
+// loads and what the engine asked of it.
+template <class Base>
+class StatusTestWindow : public QWidget, public Base {
 public:
-    NamedWindow() {
-        auto* panel = new QLabel(this);
-        panel->setObjectName("StatusBarSSPanel");
+    void SetStatus(const std::string& caption, int colour) override {
+        status = caption;
+        if (colour >= 0) statusColour = colour;
     }
-    Q_INVOKABLE void LoadInformation() { ++loads; }
+    QWidget* Widget() override { return this; }
+    void LoadInformation() override { ++loads; }
+    std::string status;
+    int statusColour = -1;
     int loads = 0;
+};
+using TestSpecialWindow = StatusTestWindow<SpecialWindow>;
+using TestKeypadWindow = StatusTestWindow<KeypadWindow>;
+class TestLogLotsWindow : public StatusTestWindow<LogLotsWindow> {
+public:
+    void SetButtons() override { ++buttons; }
+    void ShowGauge(bool visible, int) override { gauge = visible; }
+    void CloseForLostConnection() override {
+        ++closedForLoss;
+        close();
+    }
+    int buttons = 0, closedForLoss = 0;
+    bool gauge = false;
 };
 
 // Runs the engine against the simulator on a pseudo-terminal; also the window

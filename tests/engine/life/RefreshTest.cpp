@@ -12,7 +12,6 @@
 #include "engine/LifeState.h"
 #include "engine/Refresh.h"
 #include "engine/SerialClass.h"
-#include "engine/WindowCalls.h"
 
 using namespace LifeTest;
 
@@ -102,7 +101,7 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         bool before = settings.setButton->isEnabled();
         Core::RefreshDeviceWindows();
         EXPECT_EQ(settings.panel->text().toStdString(), c.caption);
-        EXPECT_EQ(WindowCalls::StatusForeColor(&settings), c.colour);
+        EXPECT_EQ(settings.statusColour, c.colour);
         EXPECT_EQ(settings.setButton->isEnabled(), c.setEnabled == -1 ? before : c.setEnabled == 1);
         EXPECT_EQ(SettingsTransferPending, c.pendingAfter);
     }
@@ -129,8 +128,9 @@ TEST_F(Refresh, SettingsWindowReloadsWhenItsGroupsChanged) {
     }
 }
 
-TEST_F(Refresh, SpecialAndKeypadWindowsByName) {
-    NamedWindow special, keypad;
+TEST_F(Refresh, SpecialAndKeypadWindows) {
+    TestSpecialWindow special;
+    TestKeypadWindow keypad;
     Devices[4].SpecialWindow = &special;
     Devices[4].SpecialWindowOpen = -1;
     Devices[4].KeypadWindow = &keypad;
@@ -142,32 +142,32 @@ TEST_F(Refresh, SpecialAndKeypadWindowsByName) {
     Core::MarkEntryChanged(4, 8);
     Core::RefreshDeviceWindows();
     EXPECT_EQ(special.loads, 1);
-    EXPECT_EQ(WindowCalls::StatusCaption(&special), "   " + Text(4172));
+    EXPECT_EQ(special.status, "   " + Text(4172));
     EXPECT_FALSE(Core::IsGroupChanged(4, 1));
 
-    RemoteControl::RemoteControlLCDStatus = 3;
+    FamilyStates[4].RemoteControlLCDStatus = 3;
     Core::RefreshDeviceWindows();
-    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4199));
+    EXPECT_EQ(keypad.status, Text(4199));
     Devices[4].Answering = 0;
     CommandTable[4][10].Requested = 0;
-    RemoteControl::RemoteControlLCDStatus = 5;
+    FamilyStates[4].RemoteControlLCDStatus = 5;
     Core::RefreshDeviceWindows();
-    EXPECT_EQ(WindowCalls::StatusCaption(&keypad), Text(4171));
+    EXPECT_EQ(keypad.status, Text(4171));
     EXPECT_EQ(CommandTable[4][10].Requested, -1) << "the display is asked for while the device is silent";
 
-    // A window without the members asked for is tolerated.
-    QWidget bare;
-    Devices[4].SpecialWindow = &bare;
+    // A window that has gone is no longer reached.
+    {
+        TestSpecialWindow gone;
+        Devices[4].SpecialWindow = &gone;
+    }
     Core::MarkEntryChanged(4, 8);
     EXPECT_NO_THROW(Core::RefreshDeviceWindows());
 }
 
 TEST_F(Refresh, LostConnectionClosesTheLogWindowsAndShowsTheLabel) {
     Devices[4].DeviceType = "DI671";
-    QWidget data, lots;
-    auto* get = new QWidget(&lots);
-    get->setObjectName("LogLotsCmd_0");
-    get->setProperty("Tag", "2");
+    QWidget data;
+    TestLogLotsWindow lots;
     data.show();
     lots.show();
     Devices[4].LogDataWindow = &data;
@@ -184,7 +184,7 @@ TEST_F(Refresh, LostConnectionClosesTheLogWindowsAndShowsTheLabel) {
     EXPECT_TRUE(window.LostConnectionShown());
     EXPECT_FALSE(data.isVisible());
     EXPECT_FALSE(lots.isVisible());
-    EXPECT_EQ(get->property("Tag").toString().toStdString(), "1");
+    EXPECT_EQ(lots.closedForLoss, 1) << "closed as the device was lost";
     EXPECT_EQ(Devices[4].LogDataWindowOpen, 0);
     EXPECT_EQ(Devices[4].LogLotsWindowOpen, 0);
     EXPECT_EQ(Devices[4].NativeTrialFailed, 0);

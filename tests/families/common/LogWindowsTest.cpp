@@ -14,7 +14,6 @@
 
 #include "InstrLogFixture.h"
 #include "engine/LifeState.h"
-#include "engine/WindowCalls.h"
 #include "families/common/ChangeLotFrm.h"
 #include "families/common/LogDataForm.h"
 #include "families/common/LogLotsForm.h"
@@ -510,25 +509,24 @@ TEST_F(LogWindows, TextExportWritesTheLotsReport) {
     EXPECT_EQ(data.MeasCrysRpt.ReportFileName, folder.File("orp671ml.rpt"));
 }
 
-TEST_F(LogWindows, TheEngineReachesTheLotsWindowByItsNames) {
+TEST_F(LogWindows, TheEngineReachesTheLotsWindowThroughItsInterface) {
     LogLotsForm form(Dev);
     form.show();
     form.LogLotsCmd_Click(LogLotsForm::GetOrStop);
     // A log command without answer: state 25 and the buttons of the idle state.
     Devices[Dev].Answering = 0;
     LogDownloadState = 25;
-    ASSERT_TRUE(WindowCalls::Invoke(&form, "SetLogLotsButtons"));
+    form.SetButtons();
     EXPECT_EQ(form.Tag(), "1");
     EXPECT_EQ(Enabled(form), (std::vector<bool>{false, false, false, false, true}));
     // The status line and the gauge; then the lost device closes the window
     // without a question, its download running or not.
-    WindowCalls::SetStatusPanel(&form, "  T4678");
+    form.SetStatus("  T4678");
     EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "  T4678");
-    WindowCalls::SetGaugeValue(&form, "LogFrameGauge", 12);
+    form.ShowGauge(true, 12);
     EXPECT_EQ(form.LogFrameGauge->value(), 12);
     form.SetTag("2");
-    WindowCalls::SetControlTag(&form, "LogLotsCmd_0", "1");
-    WindowCalls::Unload(&form);
+    form.CloseForLostConnection();
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(Devices[Dev].LogLotsWindowOpen, 0);

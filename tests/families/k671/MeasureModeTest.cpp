@@ -37,11 +37,13 @@ public:
     std::vector<int> calls;
 };
 
-class SettingsRecorder : public SettingsWindow, public K671SettingsView {
+class SettingsRecorder : public QWidget, public SettingsWindow, public K671SettingsView {
 public:
     void LoadInformation() override {}
     void FillSettingsReport() override {}
-    QWidget* Widget() override { return nullptr; }
+    QWidget* Widget() override { return this; }
+    void SetStatus(const std::string&, int) override {}
+    void EnableSet(bool) override {}
     void InitInstrument(int mode) override { calls.push_back("InitInstrument " + std::to_string(mode)); }
     void Config() override { calls.push_back("Config"); }
     std::vector<std::string> calls;

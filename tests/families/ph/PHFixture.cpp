@@ -27,25 +27,7 @@
 
 namespace PHTest {
 
-void ResetEngine() {
-    TestSupport::ResetEngineState();
-    PHFamily::Register();
-    // The engine's services to the window factory, as the program installs them.
-    auto& svc = Registry::Services();
-    svc.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone[d] = 0; };
-    svc.DisconnectDevice = [](int16_t d) { Core::DisconnectDevice(d); };
-    svc.CreateDeviceLogFile = [](int16_t d) { return Global::CreateDeviceLogFile(d); };
-    svc.WriteLogFileHeader = [](int16_t d, const std::string& t, const std::string& m) {
-        return Global::WriteLogFileHeader(d, t, m);
-    };
-    svc.ShowLogColumns = [](ModelFamily f, int16_t d) {
-        if (f == ModelFamily::BasicPH) Global::ShowPHLogColumns(d);
-    };
-    Global::SetLogTemplateName();
-    Global::ClearDeviceLogFiles();
-    LogLinks::AskLogFileName() = 0;
-    LogLinks::ConnectingAll() = 0;
-}
+void ResetEngine() { TestSupport::ResetForDeviceWindows(); }
 
 void AddDevice(int device, int address, const std::string& type, const std::string& variant) {
     DeviceRecord& d = Devices[device];
@@ -98,7 +80,7 @@ DevPH* Wire::Open(int device) {
     if (Devices[device].Connected != -1 && !Core::ConnectDevice(device)) return nullptr;
     if (Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0) != WindowOpenDone)
         return nullptr;
-    return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
+    return dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
 }
 
 std::vector<std::vector<std::string>> SheetRows(int device) {

@@ -135,7 +135,7 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
     net->OutlineDevicesTree_DblClick(deviceRow);
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
-    DevPH* w = dynamic_cast<DevPH*>(Devices[1].DeviceWindow);
+    DevPH* w = dynamic_cast<DevPH*>(Devices[1].DeviceWindow.get());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(w->TypeOfDevice, "ZO642");
     EXPECT_EQ(Devices[1].DeviceModel, "223");

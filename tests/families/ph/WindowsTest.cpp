@@ -21,6 +21,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "registry/NetworkTable.h"
@@ -49,7 +50,7 @@ protected:
     DevPH* Open(int device) {
         EXPECT_EQ(Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0),
                   WindowOpenDone);
-        return dynamic_cast<DevPH*>(Devices[device].DeviceWindow);
+        return dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
     }
     TestSupport::TempProgramFolder folder;
     TestSupport::ScopedManualClock clock;
@@ -118,7 +119,7 @@ TEST_F(PHWindows, DevicePopupMenuFollowsTheDeviceState) {
     ASSERT_NE(w, nullptr);
     DevMenuState shown;
     int pops = 0;
-    DevPH::PopupDevMenu = [&](DevPH&, const DevMenuState& m) {
+    Registry::Services().PopupDevMenu = [&](int16_t, const DevMenuState& m) {
         shown = m;
         ++pops;
     };
@@ -152,7 +153,7 @@ TEST_F(PHWindows, DevicePopupMenuFollowsTheDeviceState) {
                      Qt::NoModifier);
     QApplication::sendEvent(w->SSPanel1, &left);
     EXPECT_EQ(pops, 4) << "a left press pops up nothing";
-    DevPH::PopupDevMenu = nullptr;
+    Registry::Services().PopupDevMenu = nullptr;
 
     // F1 is kept from the controls only while the language at index 4 is in use.
     for (int16_t language : {int16_t{0}, int16_t{4}}) {
@@ -222,7 +223,9 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
     EXPECT_EQ(w->LogGrid().Rows(), 4) << "a sample the workbook did not take is not shown";
     EXPECT_EQ(Devices[4].LogRequest, 0) << "logging stops";
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(4723));
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
+    EXPECT_NE(boxes.shown[0].prompt.find(DeviceLogFiles[4].FileName), std::string::npos)
+        << "the message names its cause: " << boxes.shown[0].prompt;
 }
 
 TEST_F(PHWindows, ScreenshotsOfBothViewsAndTheOptionsDialog) {
@@ -357,6 +360,27 @@ TEST_F(PHWindows, LoggingBoxActsAtOnce) {
     EXPECT_GE(dlg.HScrollLogDelay->value(), 50) << "the sample delay never lies below the update delay";
     dlg.CmdProgSetClick(1);
     EXPECT_EQ(Devices[4].LogRequest, -1) << "Cancel keeps what the box did";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PHWindows, TheLogGridIsPartOfTheWindowAndGoesWithIt) {
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    // The grid is held within the window object itself, not beside it on the
+    // heap, so closing the window frees it: no grid is left behind per window.
+    const auto* grid = reinterpret_cast<const char*>(&w->LogGrid());
+    const auto* window = reinterpret_cast<const char*>(w);
+    EXPECT_GE(grid, window);
+    EXPECT_LT(grid, window + sizeof(DevPH));
+    QPointer<QTableWidget> table = w->LogGrid().Widget();
+    AppClosing = -1;
+    w->Unload();
+    AppClosing = 0;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(table.isNull()) << "the grid's table went with the window";
 }
 
 }  // namespace

@@ -79,7 +79,6 @@ class K671LogFromTheTree : public ::testing::Test {
 protected:
     void TearDown() override {
         CloseAll(frame);
-        Menu::ClearOpeners();
         NetForm::GraphOpener = nullptr;
         LogLinks::Current() = LogLinks::Links{};
         Registry::Services().LogTransferActive = nullptr;
@@ -114,7 +113,7 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
     AppWiring::ConnectSubsystems();
     Global::SetLogTemplateName();  // as the start-up does
     Global::PutItemStringsIntoMDB();
-    Registry::RegisterFamilyWindow(ModelFamily::PH671, [] { return new K671StandIn; });
+    UseStandInWindows();
     NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
     OutlineTree& tree = *net->OutlineDevicesTree;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/NetWinWire.h"
+#include "registry/FamilyDescriptor.h"
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/HexHelpers.h"
@@ -174,6 +175,14 @@ inline NetForm* OpenNetwork(std::unique_ptr<MDIDevFrame>& frame) {
     return net;
 }
 
+// The KV 671 family with the stand-in for its device windows (the families are
+// registered anew after every test).
+inline void UseStandInWindows() {
+    Registry::FamilyDescriptor k671 = *Registry::FamilyNamed("PH671");
+    k671.MakeDeviceWindow = [] { return new K671StandIn; };
+    Registry::RegisterFamily(std::move(k671));
+}
+
 // Closes the device windows as the program does when it ends, then the main
 // window, and puts back what the KV 671 family code keeps.
 inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
@@ -183,7 +192,6 @@ inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
     AppClosing = 0;
     QApplication::processEvents();
     frame.reset();
-    Registry::RegisterFamilyWindow(ModelFamily::PH671, {});
     pH671Code::ClearRelayFunctionCache();
     Special::EventLogCount = 0;
 }

@@ -7,6 +7,7 @@
 
 #include <set>
 
+#include "ScopedFamily.h"
 #include "app/NetWinWire.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -43,10 +44,12 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     di.status = 0x2001;  // new calibration data to be read
     AddPlant({{"DI671", 7}, {"FKV55", 8}});
     std::vector<K671StandIn*> made;
-    Registry::RegisterFamilyWindow(ModelFamily::PH671, [&made] {
+    Registry::FamilyDescriptor k671 = TestSupport::ScopedFamily::Copy("PH671");
+    k671.MakeDeviceWindow = [&made] {
         made.push_back(new K671StandIn);
         return made.back();
-    });
+    };
+    TestSupport::ScopedFamily standIns(k671);
     Core::InstallWindowServices();
     NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);

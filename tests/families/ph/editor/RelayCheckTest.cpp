@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "families/ph/Checking.h"
+#include <QWidget>
+
+#include "families/common/Checking.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "services/Globals.h"
@@ -191,11 +193,13 @@ TEST(RelayCheck, RegionalDecimalComma) {
 }
 
 namespace {
-class FakeDialog : public SettingsWindow, public Checking::RelayControls {
+class FakeDialog : public QWidget, public SettingsWindow, public Checking::RelayControls {
 public:
     void LoadInformation() override {}
     void FillSettingsReport() override {}
-    QWidget* Widget() override { return nullptr; }
+    QWidget* Widget() override { return this; }
+    void SetStatus(const std::string&, int) override {}
+    void EnableSet(bool) override {}
     Checking::RelayTexts RelayControlTexts() const override { return texts; }
     Checking::RelayTexts texts;
 };

@@ -183,6 +183,7 @@ TEST_F(PHSettingsReportTest, OneRelayModelHeaderAndCalibrationCases) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestSupport::ResetEngineState();
+        TestSupport::LoadEnglishTexts();
         LocaleDecimal = ".";
         Device("ZO642", "523", c.ident);
         Calibration();

@@ -74,7 +74,7 @@ protected:
         usleep(1500000);   // the slave opens its port
 
         QMAFamily::Register();
-        Registry::RegisterFamilyWindow(ModelFamily::QMA, [] { return new QMATest::StandInQMA; });
+        QMATest::UseStandInWindows();
         Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "Ports", "3", dir + "prog");
         Platform::ForgetCachedProfiles();
         ComPort = 3;
@@ -96,7 +96,6 @@ protected:
     void TearDown() override {
         wire.onTick = nullptr;
         if (Devices[Dev].DeviceWindowOpen != 0 && Devices[Dev].DeviceWindow) Devices[Dev].DeviceWindow->Unload();
-        Registry::RegisterFamilyWindow(ModelFamily::QMA, nullptr);
         for (pid_t pid : {slave, socat})
             if (pid > 0) {
                 ::kill(pid, SIGTERM);

@@ -10,6 +10,7 @@
 #include "engine/EngineState.h"
 #include "families/qma/QMA2XX/CommandSetQMA.h"
 #include "families/qma/QMA2XX/QMAAnswers.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace QMATest {
 
@@ -22,10 +23,11 @@ public:
             readings[i]->setObjectName(QString("LabelsArray_%1").arg(i));
             layout->addWidget(readings[i]);
         }
-        auto* unit = new QLabel(this);
+        unit = new QLabel(this);
         unit->setObjectName("LabelsArray_10");
         layout->addWidget(unit);
     }
+    void ShowTemperatureUnit(const std::string& text) override { unit->setText(QString::fromStdString(text)); }
     bool valid(int paramIndex, std::string& pValue, int device, bool update) override {
         return QMA2XX::Valid(paramIndex, pValue, device, update);
     }
@@ -42,6 +44,15 @@ public:
     QWidget* Widget() override { return this; }
 
     QLabel* readings[3] = {};
+    QLabel* unit = nullptr;
 };
+
+// The analyzers' family with these stand-ins for its device windows (the
+// families are registered anew after every test).
+inline void UseStandInWindows() {
+    Registry::FamilyDescriptor qma = *Registry::FamilyNamed("QMA");
+    qma.MakeDeviceWindow = [] { return new StandInQMA; };
+    Registry::RegisterFamily(std::move(qma));
+}
 
 }  // namespace QMATest

@@ -71,7 +71,6 @@ protected:
         AppClosing = 0;
         QApplication::processEvents();
         frame.reset();
-        Registry::RegisterFamilyWindow(ModelFamily::QMA, nullptr);
         NetForm::GraphOpener = nullptr;
         LogLinks::Current().AskLogFileName = nullptr;
         LogLinks::Current().ConnectingAll = nullptr;
@@ -106,7 +105,7 @@ protected:
         LanguageSection = EnglishLanguageSection;
         Global::LoadLanguageTexts();
         AppWiring::ConnectSubsystems();
-        Registry::RegisterFamilyWindow(ModelFamily::QMA, [] { return new QMATest::StandInQMA; });
+        QMATest::UseStandInWindows();
         Global::LoadLocationsFromDB();
         frame = std::make_unique<MDIDevFrame>();
         frame->show();
@@ -120,7 +119,7 @@ protected:
         net->OutlineDevicesTree_DblClick(row);
     }
 
-    QMATest::StandInQMA* Window() { return dynamic_cast<QMATest::StandInQMA*>(Devices[Dev].DeviceWindow); }
+    QMATest::StandInQMA* Window() { return dynamic_cast<QMATest::StandInQMA*>(Devices[Dev].DeviceWindow.get()); }
     bool Identified() { return Devices[Dev].IdentState == 1 && Devices[Dev].Commtype == 1; }
     CommandEntry& E(int entry) { return CommandTable[Dev][entry]; }
 

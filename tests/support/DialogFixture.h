@@ -19,10 +19,10 @@
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "registry/DeviceRecord.h"
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "registry/WindowRegistry.h"
@@ -32,28 +32,16 @@
 class DialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Devices = {};
-        PollingStates = {};
-        Locations = {};
-        TreeNodes = {};
-        WindowEntries = {};
-        GenSetForm::Links() = {};
+        // The program's state is reset around every test (TestMain).
         NetworkSettingForm::Links() = {};
         NetworkSettingForm::Links().ScreenHeightTwips = [] { return 12000; };
-        NetworkDialogOpen = 0;
-        Registry::SetNetworkOutline(nullptr);
         LanguageFile = folder.File(EnglishLanguageFileName);
         LanguageSection = EnglishLanguageSection;
         Global::LoadLanguageTexts();
         ComPort = 1;
         BaudRate = 9600;
-        CommMode = 0;
-        CelvoxLink = 0;
-        TempUnit = 0;
-        AskFileName = 0;
         PortNotOpen = 0;
         MapPorts({});
-        Core::ResetDeviceTable();
         Global::LoadLocationsFromDB();
     }
     void TearDown() override {

@@ -1,10 +1,9 @@
-#include "families/ph/Checking.h"
+#include "families/common/Checking.h"
 
 #include <cmath>
 #include <limits>
 #include <optional>
 
-#include "families/ph/PHCode.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "services/NumberText.h"
@@ -124,27 +123,19 @@ bool CheckRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
     const DeviceRecord& d = Devices[deviceNo];
     if (!d.SettingsWindowOpen || !d.DeviceWindowOpen || !d.SettingsWindow || !d.DeviceWindow)
         return Finish(RelayCheckResult::NotOpen, result);
-    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow);
-    const auto* items = dynamic_cast<const PHCode::SettingItems*>(d.DeviceWindow);
-    if (!controls || !items) return Finish(RelayCheckResult::NotOpen, result);
-    RelayFlags f;
-    f.r1Mode = items->SetCtrlState_RELAY1_MODE_PARAM;
-    f.r1SetPoint = items->SetCtrlState_RELAY1_SETPOINT_PARAM;
-    f.r1Hysteresis = items->SetCtrlState_RELAY1_HYSTERESIS_PARAM;
-    f.r1Deviation = items->SetCtrlState_RELAY1_DEVIATION_PARAM;
-    f.r2Mode = items->SetCtrlState_RELAY2_MODE_PARAM;
-    f.r2SetPoint = items->SetCtrlState_RELAY2_SETPOINT_PARAM;
-    f.r2Hysteresis = items->SetCtrlState_RELAY2_HYSTERESIS_PARAM;
-    f.r2Deviation = items->SetCtrlState_RELAY2_DEVIATION_PARAM;
-    const int offset = (!d.DeviceModel.empty() && d.DeviceModel[0] == '5') ? 2 : 0;
-    return Finish(CheckRelayValues(f, controls->RelayControlTexts(), offset), result);
+    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow.get());
+    const auto* settings = dynamic_cast<const RelaySettings*>(d.DeviceWindow.get());
+    if (!controls || !settings) return Finish(RelayCheckResult::NotOpen, result);
+    return Finish(CheckRelayValues(settings->RelaySettingFlags(), controls->RelayControlTexts(),
+                                   settings->RelayModeOffset()),
+                  result);
 }
 
 bool CheckECRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
     if (deviceNo < 1 || deviceNo > MaxDevices) return Finish(RelayCheckResult::NotOpen, result);
     const DeviceRecord& d = Devices[deviceNo];
     if (!d.SettingsWindowOpen || !d.SettingsWindow) return Finish(RelayCheckResult::NotOpen, result);
-    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow);
+    const auto* controls = dynamic_cast<const RelayControls*>(d.SettingsWindow.get());
     if (!controls) return Finish(RelayCheckResult::NotOpen, result);
     const RelayCheckValuesType& v = RelayCheckValues;
     RelayFlags f;

@@ -1,9 +1,8 @@
-#include "app/SettingsExport.h"
+#include "logs/SettingsExport.h"
 
 #include <cstdio>
 #include <exception>
 
-#include "app/MenuCommands.h"
 #include "logs/ReportPrinting.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
@@ -14,10 +13,9 @@
 #include "registry/DeviceWindow.h"
 #include "services/UiUtilities.h"
 
-namespace Menu {
+namespace Reports {
 
-bool SaveSettingsToTXTFile() {
-    const int16_t device = SelectedTreeDevice();
+bool SaveSettingsToFile(int16_t device) {
     if (device < 1 || device > MaxDevices) return false;
     DeviceRecord& d = Devices[device];
     if (d.DeviceWindowOpen == 0 || d.SettingsWindowOpen == 0 || !d.SettingsWindow) return false;
@@ -49,4 +47,4 @@ bool SaveSettingsToTXTFile() {
     }
 }
 
-}  // namespace Menu
+}  // namespace Reports

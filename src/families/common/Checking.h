@@ -50,24 +50,34 @@ enum class RelayCheckResult {
     Overflow,    // a value times 100 beyond the 32-bit range
 };
 
-// The rules on given values. modeOffset is added to each list position (2 for
-// the pH and ORP variants whose code begins with "5", else 0). Leaves what it
-// read in RelayCheckValues.
+// The rules on given values. modeOffset is added to each list position (the
+// family's relay table: 2 for the pH and ORP variants whose code begins with
+// "5", else 0). Leaves what it read in RelayCheckValues.
 RelayCheckResult CheckRelayValues(const RelayFlags& flags, const RelayTexts& texts, int modeOffset);
 
-// What a settings dialog offers to the check: its relay controls by name
-// (ComboRelay(0/1).ListIndex, TextSetPoint, TextHysteresis, TextDeviation,
-// TextMaxAlarm, TextMinAlarm, or FloatTextBox 56..58, 62..64, 67, 68).
+// What a settings dialog offers to the check: its relay fields as it shows
+// them (the relay-mode lists' positions, the setpoints, hystereses and
+// deviations, the alarms).
 class RelayControls {
 public:
     virtual ~RelayControls() = default;
     virtual RelayTexts RelayControlTexts() const = 0;
 };
 
+// What a device window offers to the check: which relay settings its model has,
+// and the family's relay table, which turns a relay-mode list position into the
+// mode the rules know (1 below, 2 above, 3 and 4 deviation; 0 off).
+class RelaySettings {
+public:
+    virtual ~RelaySettings() = default;
+    virtual RelayFlags RelaySettingFlags() const = 0;
+    virtual int RelayModeOffset() const = 0;
+};
+
 // The dialog of the pH and ORP families: the device's settings dialog and live
-// view must both be open; the live view's relay flags tell which settings the
-// model has. True when consistent; false when refused, not checkable or a text
-// is not a number (result, when given, tells which).
+// view must both be open; the live view tells which settings the model has and
+// its relay table. True when consistent; false when refused, not checkable or a
+// text is not a number (result, when given, tells which).
 bool CheckRelaysConfiguration(int deviceNo, RelayCheckResult* result = nullptr);
 // The conductivity dialog: only the settings dialog must be open; the flags are
 // the enabled flags in RelayCheckValues; no mode offset.

@@ -6,6 +6,8 @@
 // lives as long as the program and is also used by the command-line provisioning
 // without the dialog being shown.
 #include <QDialog>
+
+#include "registry/LocationsSettingForm.h"
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -19,8 +21,6 @@ class QLineEdit;
 class QPushButton;
 class DialogGrid;
 
-// -1 while the network settings dialog is loaded.
-extern int16_t NetworkDialogOpen;
 
 struct NetworkSettingFormLinks {
     // Menu::EnableDeviceMenu, when the dialog closes.
@@ -30,7 +30,7 @@ struct NetworkSettingFormLinks {
     std::function<int()> ScreenHeightTwips;
 };
 
-class NetworkSettingForm : public QDialog {
+class NetworkSettingForm : public QDialog, public LocationsWatcher {
     Q_OBJECT
 public:
     static constexpr int16_t HelpContext = 11;
@@ -51,6 +51,8 @@ public:
     ~NetworkSettingForm() override;
 
     void LoadInfoIntoCombo();
+    // LocationsWatcher: the locations dialog over this one unloaded.
+    void LocationsChanged() override { LoadInfoIntoCombo(); }
     int16_t EditedDeviceNo = 1;
 
     // Event handlers.

@@ -1,4 +1,4 @@
-#include "registry/NetworkSettingForm.h"
+#include "app/NetworkSettingForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,7 +31,6 @@
 #include "services/Messages.h"
 #include "registry/DialogNumbers.h"
 
-int16_t NetworkDialogOpen = 0;
 std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
 
 namespace {
@@ -273,6 +272,7 @@ int NetworkSettingForm::GetNetRowToSelect() const {
     try {
         if (outline && outline->ListIndex() >= 0) text = outline->List(outline->ListIndex());
     } catch (const std::exception&) {
+        // a tree without a readable row selects no device: the first row is shown.
     }
     const size_t at = text.find("- ");
     if (at == std::string::npos) return 2;
@@ -489,6 +489,7 @@ void NetworkSettingForm::FormUnload() {
             Global::SelectLocation(static_cast<int16_t>(outline->ListIndex()), -1);
         }
     } catch (const std::exception&) {
+        // a tree that cannot follow keeps its selection; the dialog closes anyway.
     }
     const int16_t previous = CurrentDevice;
     for (int n = 1; n <= MaxDevices; ++n) {

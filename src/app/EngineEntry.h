@@ -1,7 +1,7 @@
 #pragma once
 // The entry points through which the main window's timers and commands reach
 // the communication engine and the modem/cellular/TCP links. Each is a function
-// object whose default is the engine's procedure where it exists (EngineHooks.cpp);
+// object whose default is the engine's procedure where it exists (EngineEntry.cpp);
 // the link code plugs its procedures in when it starts; an empty one does nothing
 // (or answers with the neutral value noted). Tests replace them to record calls.
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace EngineHooks {
+namespace EngineEntry {
 
 struct Engine {
     // 20 ms: the transmit/receive scheduler.
@@ -75,4 +75,4 @@ void Reset();
 inline void Call(const std::function<void()>& f) { if (f) f(); }
 int CommMode();
 
-}  // namespace EngineHooks
+}  // namespace EngineEntry

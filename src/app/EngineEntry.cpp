@@ -1,4 +1,4 @@
-#include "app/EngineHooks.h"
+#include "app/EngineEntry.h"
 
 #include "app/CommandLine.h"
 
@@ -12,7 +12,7 @@
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
 
-namespace EngineHooks {
+namespace EngineEntry {
 
 namespace {
 
@@ -65,4 +65,4 @@ void Reset() {
 
 int CommMode() { return engine().CommMode ? engine().CommMode() : 0; }
 
-}  // namespace EngineHooks
+}  // namespace EngineEntry

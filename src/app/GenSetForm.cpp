@@ -1,4 +1,4 @@
-#include "registry/GenSetForm.h"
+#include "app/GenSetForm.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -543,6 +543,7 @@ void GenSetForm::ComCmbBox_GotFocus() {
     try {
         if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetPortOpen(false);
     } catch (const std::exception&) {
+        // a port that cannot be closed is not open: nothing to do.
     }
 }
 
@@ -550,6 +551,7 @@ void GenSetForm::ComCmbBox_LostFocus() {
     try {
         if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetPortOpen(false);
     } catch (const std::exception&) {
+        // a port that cannot be closed is not open: nothing to do.
     }
 }
 

@@ -1,0 +1,142 @@
+#include "app/ProgramState.h"
+
+#include "app/AppState.h"
+#include "app/EngineEntry.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
+#include "engine/EngineState.h"
+#include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
+#include "engine/WaitForm.h"
+#include "links/ModemDetection.h"
+#include "links/ModemLinkState.h"
+#include "families/common/Checking.h"
+#include "families/common/LogData.h"
+#include "families/qma/QMA2XX/QMAState.h"
+#include "graphs/GraphModel.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogLinks.h"
+#include "logs/SettingsLines.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
+#include "app/GenSetForm.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+#include "app/NetworkSettingForm.h"
+#include "registry/NetworkTree.h"
+#include "registry/WindowRegistry.h"
+#include "services/Globals.h"
+#include "services/LanguageTexts.h"
+
+namespace ProgramState {
+
+namespace {
+
+void ResetServices() {
+    LocaleDecimal = ".";
+    LocaleTimeSep = ":";
+    CurrentLanguage = {0, 0};
+    ModemLogOn = 0;
+    ModemInfoOn = 0;
+    HelpFilePath.clear();
+    SavedPrinterName.clear();
+    LanguageTexts.Clear();
+    LanguageList = {};
+    LanguageFile.clear();
+    LanguageSection.clear();
+}
+
+void ResetRegistry() {
+    Devices.fill(DeviceRecord{});
+    PollingStates.fill(PollingState{});
+    Core::ResetDeviceTable();
+    Locations = {};
+    TreeNodes = {};
+    WindowEntries = {};
+    DialNumber.clear();
+    SelectedLocationPhone.clear();
+    SelectedLocationAddress.clear();
+    MasterDevicePassword.clear();
+    ComPort = 0;
+    BaudRate = 0;
+    CommMode = 0;
+    CelvoxLink = 0;
+    CelvoxLinkPassword.clear();
+    CelvoxLinkPasswordOn = 0;
+    AutoRetry = 0;
+    WorkOnline = 0;
+    AskFileName = 0;
+    TempUnit = 0;
+    TempUnitText.clear();
+    AppClosing = 0;
+    SavedComPort = 0;
+    Baud19200Listed = 0;
+    GenSettingsLoading = 0;
+    NetworkDialogOpen = 0;
+}
+
+void ResetEngine() {
+    Init::InitCommandTable();
+    for (DeviceTemplates& t : CommandTemplates) t.fill(CommandTemplate{});
+    DeviceLinks.Clear();
+    Scheduler::Reset();
+    // The program's one serial port, closed and back on its first settings.
+    Platform::SerialPort& port = Comm::MSComm1();
+    port.SetPortOpen(false);
+    port.SetCommPort(1);
+    port.SetSettings("9600,n,8,1");
+    port.SetDTREnable(false);
+    port.SetRTSEnable(false);
+    port.InputLen = 0;
+    Comm::WS().Close();
+    TcpReceiveBuffer.clear();
+    TcpReceiveLength = 0;
+    PendingCommand = QueuedCommand{};
+    LastAnswer = QueuedCommand{};
+    AfterConnectRefreshDone.fill(0);
+    CurrentDevice = 1;
+    PortNotOpen = -1;
+    DebugMode = 0;
+    SerialRxOverflow = 0;
+    ResetLifeState();
+    WaitForm::CloseCurrent();
+}
+
+void ResetLogsAndGraphs() {
+    DeviceLogFiles.fill(DeviceLogFile{});
+    LogTemplateName.clear();
+    Global::ClearSettingsLines();
+    LogLinks::AskLogFileName() = 0;
+    LogLinks::ConnectingAll() = 0;
+    Modulo3::ClearGraphData();
+    Modulo3::GraphWindowOpen = 0;
+    Modulo3::PrintGraphWindowLoaded = 0;
+    Checking::RelayCheckValues = {};
+    QMA2XX::ResetState();
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
+}
+
+void ResetMainWindow() {
+    AppState::ResetForStartUp();
+    EngineEntry::linkState() = EngineEntry::LinkState{};
+    ResetModemLinkState();
+    DetectedModems.fill(DetectedModem{});
+    DetectedModemCount = 0;
+    WindowPositions = {};
+    Resizcod::CascadeCounter = 0;
+}
+
+}  // namespace
+
+void Reset() {
+    ResetServices();
+    ResetRegistry();
+    ResetEngine();
+    ResetLogsAndGraphs();
+    ResetMainWindow();
+}
+
+}  // namespace ProgramState

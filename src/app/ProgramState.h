@@ -1,0 +1,16 @@
+#pragma once
+// The one reset of the program's state: every table and value that the
+// subsystems keep program-wide goes back to what the program has before its
+// start-up has read anything (no location loaded, no device connected, no
+// window open, no language texts, the regional separators of the default
+// locale). The start-up runs it first; every test fixture runs it before and
+// after its test, so that no test leaves state behind.
+//
+// It resets values only. What other parts of the program plug in (hooks,
+// services, the families' descriptors) is wiring: the program installs it once
+// and tests that replace a piece put it back themselves.
+namespace ProgramState {
+
+void Reset();
+
+}  // namespace ProgramState

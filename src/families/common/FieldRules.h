@@ -1,0 +1,66 @@
+#pragma once
+// The rules of a settings editor's fields that need no window: numbers in the
+// regional form, format patterns, the device date and the hours-and-minutes
+// fields, spin steps, and the walk that checks every field before anything is
+// stored. Every family's settings editor uses them.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace FieldRules {
+
+// A numeric text: an optional sign, digits and the regional decimal separator
+// (blanks around it allowed), as the whole text.
+bool IsNumeric(const std::string& text);
+std::optional<double> ToNumber(const std::string& text);
+
+// A number written with a format pattern of "0" and "#" digits and an optional
+// decimal point ("#0.00", "##0.0", "#0", "0000"), rounded, with the regional
+// separator and as many leading zeros as the pattern has "0" before the point;
+// "00:00" gives at least four digits with a colon before the last two.
+std::string FormatPattern(double value, const std::string& pattern);
+
+// A number in general form (07.50 -> 7.5, 3.0 -> 3) with the regional separator.
+std::string GeneralForm(double value);
+
+// The device date "dd/mm/yyyy": accepted when day, month and year are numbers,
+// 1997 <= year <= 2099, the month 1..12 and the day within the month.
+bool DateAccepted(const std::string& text);
+
+// A "##:##" field as the four-digit text handed to the check ("12:30" -> "1230");
+// nothing when either half is not a number.
+std::optional<std::string> TimeFieldValue(const std::string& text);
+
+// A spin button's step down or up within low..high (an empty or non-numeric
+// text counts as high), written "#0".
+std::string SpinStep(const std::string& text, int low, int high, bool up);
+
+// ---------------------------------------------------------------- saving
+
+enum class ControlKind { Check, Text, List, HoursMinutes, Date };
+
+// What one control holds when Set is pressed: text of boxes, "1"/"0" of a check
+// box, the selected position of lists (-1 none), and the entry in its tag.
+struct ControlContent {
+    bool enabled = false;
+    std::string tag;
+    std::string text;
+    int listIndex = -1;
+    bool checked = false;
+};
+
+struct SaveOutcome {
+    bool ok = false;
+    int failedStep = -1;                              // index of the refused control
+    std::vector<std::pair<int, std::string>> stores;  // entry, Value to store
+};
+
+// Checks every enabled control in order, each by its kind, and collects the
+// values to store: a check box "1"/"0", a number as typed, a list's position, a
+// time "hhmm", a date as day, month and year into three entries. The first
+// refused control ends the walk with nothing collected, so the caller, which
+// stores only when all pass, never leaves part of an edit in the command table.
+SaveOutcome CollectValues(const std::vector<ControlKind>& kinds, const std::vector<ControlContent>& controls);
+
+}  // namespace FieldRules

@@ -1,0 +1,134 @@
+#pragma once
+// The options dialog every family shows for a device: which readings are
+// polled and how often, the settings refresh, the keypad, the log columns and
+// automatic logging with its sample delay, its workbook and its maximum number
+// of samples. A family names its readings and columns and adds what its models
+// have of their own (InitModelSettings); the rest works alike. The interactive
+// steps (the keypad question, choosing a workbook) are armed by the first paint.
+#include <QDialog>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "registry/DeviceRecord.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QScrollBar;
+class QTabWidget;
+
+struct OptionsDescription {
+    // A polled reading: its caption (language text, or the literal when 0) and
+    // the record's request flag; reading k is command-table entry k.
+    struct Reading {
+        int text;
+        const char* literal;
+        int16_t DeviceRecord::*request;
+    };
+    // A log column: its caption and the record's flag (null: a column the
+    // family does not offer, hidden and never ticked).
+    struct Column {
+        int text;
+        const char* literal;
+        int16_t DeviceRecord::*shown;
+    };
+    const char* objectName;
+    std::vector<Reading> readings;
+    std::vector<Column> columns;
+    int helpContext;
+};
+
+class OptionsDialogBase : public QDialog {
+    Q_OBJECT
+public:
+    // Builds the dialog for the device; the family's constructor then runs Load().
+    OptionsDialogBase(int16_t deviceNo, const std::string& deviceType, const OptionsDescription& description,
+                      QWidget* parent = nullptr);
+
+    int16_t DeviceNo = 0;
+    std::string DeviceType;
+    std::string strLastValue;
+
+    void LoadInformation();
+    void SaveInformation();
+    void SetScrollbarStatus();
+    void LoadFormStrings();
+    // The buttons: 0 OK, 1 Cancel, 2 Help.
+    void CmdProgSetClick(int index);
+    // The samples box got or lost the focus.
+    void TextLogSamplesGotFocus();
+    bool TextLogSamplesLostFocus();
+
+    int16_t LoadedDelay = 0;
+    bool InteractiveReady() const { return AskKeypad != 0; }
+
+    QTabWidget* SSTabOptions = nullptr;
+    QGroupBox* DisplayUpdateFrame = nullptr;
+    QLabel* UpdateDelayLabel = nullptr;
+    QLabel* LabelDelayValue = nullptr;
+    QScrollBar* HScrollDisplaySet = nullptr;
+    QLabel* LabelMinUpdateDelay = nullptr;
+    QLabel* LabelMaxUpdateDelay = nullptr;
+    std::vector<QCheckBox*> DisplayCheck;
+    QGroupBox* DevAddressFrame = nullptr;
+    QLabel* Address485Label = nullptr;
+    QLabel* LabelRS485Address = nullptr;
+    QGroupBox* FrameKeypad = nullptr;
+    QCheckBox* CheckKeypad = nullptr;
+    QGroupBox* InstrSetReqFrame = nullptr;
+    QCheckBox* CheckInstrSettingRequest = nullptr;
+    QLabel* LabelSettingRequest = nullptr;
+    QLabel* MinutesLabel = nullptr;
+    QScrollBar* HScrollInstrSetRequest = nullptr;
+    QLabel* LabelMinInstrSetting = nullptr;
+    QLabel* LabelMaxInstrSetting = nullptr;
+    std::vector<QCheckBox*> CheckSheetParameter;
+    QGroupBox* AutoLogFrame = nullptr;
+    QCheckBox* CheckGetLog = nullptr;
+    QLabel* SampleDelayLabel = nullptr;
+    QLabel* LabelAutoLogDelay = nullptr;
+    QScrollBar* HScrollLogDelay = nullptr;
+    QLabel* LabelMinLogSample = nullptr;
+    QLabel* LabelMaxLogSample = nullptr;
+    QLabel* MaxSampleLabel = nullptr;
+    QLineEdit* TextLogSamples = nullptr;
+    std::vector<QPushButton*> CmdProgSet;
+
+protected:
+    // The load: scroll bars, captions, the record's values, the keypad frame
+    // and the family's model set-up; the dialog is placed on the screen.
+    void Load();
+    // What the device's model has of its own (a family's boxes it lacks).
+    virtual void InitModelSettings();
+
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    void Build();
+    void CheckGetLogClick();
+    void CheckKeypadClick();
+    void CheckInstrSettingRequestClick();
+    void ClearLogging();
+    void SetLogControlsEnabled(bool on);
+    void PutBackSamples();
+    void ShowLogColumns();
+
+    OptionsDescription description_;
+    int16_t AskKeypad = 0;
+    int16_t PrepareLog = 0;
+};
+
+// Shows a family's options dialog modally with the caption ending in
+// captionSuffix (the opener of a family's descriptor).
+template <class Dialog>
+void ShowOptionsDialog(int16_t device, const std::string& captionSuffix) {
+    Dialog dialog(device, Devices.at(static_cast<size_t>(device)).DeviceType);
+    dialog.setWindowTitle(dialog.windowTitle() + QString::fromStdString(captionSuffix));
+    dialog.exec();
+}

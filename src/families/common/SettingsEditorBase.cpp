@@ -1,0 +1,392 @@
+#include "families/common/SettingsEditorBase.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "logs/ReportPrinting.h"
+#include "logs/SettingsExport.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/FamilyDescriptor.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "services/Help.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+#include "services/UiUtilities.h"
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+}  // namespace
+
+SettingsEditorBase::SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent)
+    : QDialog(parent), HelpContextID(helpContext), family_(family) {
+    DeviceNo = deviceNo;
+    setModal(true);
+    setWindowIcon(QApplication::windowIcon());
+    DeviceRecord& d = Devices.at(static_cast<size_t>(DeviceNo));
+    d.SettingsWindow = this;
+    d.RefreshRequest = -1;
+    d.SettingsWindowOpen = -1;
+    d.GroupChanged3 = -1;
+    registered_ = true;
+    Core::RequestAllDeviceData(DeviceNo);
+}
+
+SettingsEditorBase::~SettingsEditorBase() { Unregister(); }
+
+void SettingsEditorBase::Unregister() {
+    if (!registered_) return;
+    registered_ = false;
+    DeviceRecord& d = Devices[static_cast<size_t>(DeviceNo)];
+    d.SettingsWindowOpen = 0;
+    if (d.SettingsWindow == this) d.SettingsWindow = nullptr;
+    SettingsTransferPending = 0;
+}
+
+void SettingsEditorBase::closeEvent(QCloseEvent* event) {
+    Unregister();
+    QDialog::closeEvent(event);
+}
+
+void SettingsEditorBase::AddCommands(QBoxLayout* layout) {
+    auto* buttons = new QHBoxLayout;
+    const char* captions[] = {"&Set", "&Request", "&Print", "&Cancel", "&Help", "R&efresh", "&Save"};
+    for (int i = 0; i < 7; ++i) {
+        CmdInstrumentID[i] = new QPushButton(captions[i], this);
+        CmdInstrumentID[i]->setObjectName(QString("CmdInstrumentID_%1").arg(i));
+        buttons->addWidget(CmdInstrumentID[i]);
+    }
+    connect(CmdInstrumentID[0], &QPushButton::clicked, this, &SettingsEditorBase::CmdSet);
+    connect(CmdInstrumentID[1], &QPushButton::clicked, this, &SettingsEditorBase::CmdRequest);
+    connect(CmdInstrumentID[2], &QPushButton::clicked, this, &SettingsEditorBase::CmdPrint);
+    connect(CmdInstrumentID[3], &QPushButton::clicked, this, &QDialog::close);
+    connect(CmdInstrumentID[4], &QPushButton::clicked, this, &SettingsEditorBase::CmdHelp);
+    connect(CmdInstrumentID[5], &QPushButton::clicked, this, &SettingsEditorBase::CmdRefresh);
+    connect(CmdInstrumentID[6], &QPushButton::clicked, this, &SettingsEditorBase::CmdSave);
+    if (SSTabDevice) connect(SSTabDevice, &QTabWidget::currentChanged, this, [this] { AdjustTabIndex(); });
+    layout->addLayout(buttons);
+    StatusBarSSPanel = new StatusPanel(this);
+    layout->addWidget(StatusBarSSPanel);
+}
+
+void SettingsEditorBase::WatchFields(const std::vector<QWidget*>& fields) {
+    for (QWidget* w : fields) w->installEventFilter(this);
+}
+
+void SettingsEditorBase::FinishOpening() {
+    StatusBarSSPanel->Show("   " + LanguageTexts(1700), StatusColour::Red);
+    if (const QScreen* screen = QApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        move(area.left() + area.width() / 4, area.top() + area.height() / 5);
+    }
+    if (!WorkOnline)
+        for (int i : {0, 1, 2, 5, 6}) CmdInstrumentID[i]->setEnabled(false);
+}
+
+void SettingsEditorBase::SetStatus(const std::string& caption, int foreColour) {
+    StatusBarSSPanel->Show(caption, foreColour);
+}
+
+void SettingsEditorBase::EnableSet(bool enabled) { CmdInstrumentID[0]->setEnabled(enabled); }
+
+// ---------------------------------------------------------------- tags and marks
+
+int SettingsEditorBase::Tag(const QWidget* w) {
+    bool ok = false;
+    const int n = w->property("Tag").toString().toInt(&ok);
+    return ok ? n : 0;
+}
+
+void SettingsEditorBase::SetTag(QWidget* w, int entry) { w->setProperty("Tag", QString::number(entry)); }
+
+bool SettingsEditorBase::Marked(int entry) const {
+    return entry > 0 && entry <= MaxCommandEntry && CommandTable[DeviceNo][entry].State == 2;
+}
+
+void SettingsEditorBase::Mark(int entry) {
+    if (entry > 0 && entry <= MaxCommandEntry) CommandTable[DeviceNo][entry].State = 2;
+}
+
+bool SettingsEditorBase::ValidEntry(int entry) const {
+    return entry > 0 && entry <= MaxCommandEntry && CommandTable[DeviceNo][entry].Valid != 0;
+}
+
+double SettingsEditorBase::Number(int entry) const { return CommandTable[DeviceNo][entry].Value.ToDouble(); }
+
+bool SettingsEditorBase::Wanted(const QWidget* field, bool overEdits) const {
+    const int e = Tag(field);
+    return field->isEnabled() && ValidEntry(e) && (overEdits || !Marked(e));
+}
+
+// ---------------------------------------------------------------- loading helpers
+
+void SettingsEditorBase::ShowNumber(QLineEdit* field, const char* pattern, bool overEdits) {
+    if (Wanted(field, overEdits)) field->setText(Q(FieldRules::FormatPattern(Number(Tag(field)), pattern)));
+}
+
+void SettingsEditorBase::ShowListItem(QComboBox* field, bool overEdits) {
+    if (!Wanted(field, overEdits)) return;
+    const double v = Number(Tag(field));
+    if (v >= 0 && v < field->count() && v == std::floor(v)) {
+        field->setCurrentIndex(static_cast<int>(v));
+        return;
+    }
+    // A value the list lacks shows as its number, with no item chosen; Set
+    // then asks the operator to choose an item.
+    field->setPlaceholderText(Q(FieldRules::GeneralForm(v)));
+    field->setCurrentIndex(-1);
+}
+
+void SettingsEditorBase::ShowDate(QLineEdit* field, bool overEdits) {
+    const int day = Tag(field);
+    if (day && ValidEntry(day) && ValidEntry(day + 1) && ValidEntry(day + 2) && (overEdits || !Marked(day)))
+        field->setText(Q(FieldRules::FormatPattern(Number(day), "00") + "/" +
+                         FieldRules::FormatPattern(Number(day + 1), "00") + "/" +
+                         FieldRules::FormatPattern(Number(day + 2), "0000")));
+}
+
+void SettingsEditorBase::ShowTime(QLineEdit* field, bool overEdits) {
+    const int time = Tag(field);
+    if (!time || !ValidEntry(time) || (!overEdits && Marked(time))) return;
+    // The text 0930 and the number 930 both show as 09:30.
+    const Variant& value = CommandTable[DeviceNo][time].Value;
+    std::string t = value.ToText();
+    if (const auto n = value.ToNumber()) t = FieldRules::FormatPattern(*n, "0000");
+    if (t.size() >= 4) field->setText(Q(t.substr(0, 2) + ":" + t.substr(2, 2)));
+}
+
+// ---------------------------------------------------------------- saving
+
+bool SettingsEditorBase::CheckBeforeStore() { return true; }
+
+bool SettingsEditorBase::SaveInformation() {
+    const std::vector<SaveField> fields = SaveFields();
+    std::vector<FieldRules::ControlKind> kinds;
+    std::vector<FieldRules::ControlContent> contents;
+    for (const SaveField& f : fields) {
+        FieldRules::ControlContent c;
+        c.enabled = f.control->isEnabled();
+        c.tag = S(f.control->property("Tag").toString());
+        if (auto* e = qobject_cast<QLineEdit*>(f.control)) c.text = S(e->text());
+        if (auto* b = qobject_cast<QComboBox*>(f.control)) c.listIndex = b->currentIndex();
+        if (auto* x = qobject_cast<QCheckBox*>(f.control)) c.checked = x->isChecked();
+        kinds.push_back(f.kind);
+        contents.push_back(c);
+    }
+    const FieldRules::SaveOutcome out = FieldRules::CollectValues(kinds, contents);
+    if (!out.ok) {
+        const SaveField& refused = fields[static_cast<size_t>(out.failedStep)];
+        SSTabDevice->setCurrentIndex(refused.page);
+        Platform::MsgBox(LanguageTexts(refused.messageText) + "\r" + LanguageTexts(723),
+                         Platform::MbCritical | Platform::MbOkOnly, LanguageTexts(667));
+        refused.control->setFocus();
+        return false;
+    }
+    // The cross checks read the dialog's fields; the command table is changed
+    // only once every check has passed.
+    if (!CheckBeforeStore()) return false;
+    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = Variant(value);
+    return true;
+}
+
+// ---------------------------------------------------------------- field checks
+
+int SettingsEditorBase::PartnerRefusal(const QLineEdit*, int&) const { return 0; }
+bool SettingsEditorBase::CheckWaits(const QLineEdit*) const { return false; }
+
+void SettingsEditorBase::FieldFocusIn(QWidget* field) {
+    if (auto* e = qobject_cast<QLineEdit*>(field)) {
+        FocusValue = S(e->text());
+        e->selectAll();
+    } else if (auto* b = qobject_cast<QComboBox*>(field)) {
+        FocusValue = b->currentIndex();
+    }
+}
+
+std::optional<std::string> SettingsEditorBase::FocusText() const {
+    if (std::holds_alternative<std::string>(FocusValue)) return std::get<std::string>(FocusValue);
+    return std::nullopt;
+}
+
+void SettingsEditorBase::FieldFocusOut(QWidget* field) {
+    const FieldSpec spec = FieldOf(field);
+    if (spec.kind == FieldKind::None || !field->isEnabled()) return;
+    const std::string kept = std::holds_alternative<std::string>(FocusValue) ? std::get<std::string>(FocusValue) : "";
+    const int tag = Tag(field);
+
+    if (spec.kind == FieldKind::List) {
+        if (!std::holds_alternative<int>(FocusValue)) return;
+        if (static_cast<QComboBox*>(field)->currentIndex() != std::get<int>(FocusValue)) Mark(tag);
+        return;
+    }
+    auto* edit = static_cast<QLineEdit*>(field);
+    const auto restore = [&] { edit->setText(Q(kept)); };
+    if (spec.kind == FieldKind::Date) {
+        if (!FieldRules::DateAccepted(S(edit->text()))) {
+            restore();
+            return;
+        }
+        if (S(edit->text()) != kept)
+            for (int k = 0; k < 3; ++k) Mark(tag + k);
+        return;
+    }
+    // The device window checks the value as it would an answer, without storing it.
+    const int dev = Registry::SelectedDevice;
+    const bool windowOpen = dev >= 1 && dev <= MaxDevices && Devices[dev].DeviceWindowOpen && Devices[dev].DeviceWindow;
+    if (spec.kind == FieldKind::Time) {
+        CheckedEntry = tag;
+        const auto v = FieldRules::TimeFieldValue(S(edit->text()));
+        if (!v) return restore();
+        if (!windowOpen) return;
+        std::string value = *v;
+        if (!Devices[dev].DeviceWindow->valid(CheckedEntry, value, dev, false)) return restore();
+        if (S(edit->text()) != kept) Mark(tag);
+        return;
+    }
+
+    // Numeric fields.
+    if (CheckWaits(edit)) return;
+    CheckedEntry = tag;
+    if (spec.kind == FieldKind::Scaled) {
+        std::string t = S(edit->text());
+        edit->setText(Q(Global::ToLocaleDecimal(t)));
+    }
+    const auto number = FieldRules::ToNumber(S(edit->text()));
+    if (!number) return restore();
+    double value = *number;
+    if (spec.kind == FieldKind::Scaled) {
+        edit->setText(Q(FieldRules::GeneralForm(value)));
+        if (dev >= 1 && dev <= MaxDevices && CheckedEntry > 0 && CheckedEntry <= MaxCommandEntry)
+            value *= CommandTable[dev][CheckedEntry].Scale;
+    }
+    if (!windowOpen) return;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.10g", value);
+    std::string pValue = buf;
+    if (!Devices[dev].DeviceWindow->valid(CheckedEntry, pValue, dev, false)) return restore();
+
+    int page = 0;
+    if (const int refusal = PartnerRefusal(edit, page)) {
+        SSTabDevice->setCurrentIndex(page);
+        Platform::MsgBox(LanguageTexts(refusal), Platform::MbOkOnly);
+        restore();
+        edit->setFocus();
+        FieldFocusIn(edit);
+        return;
+    }
+    const std::string own = S(edit->text());
+    if (spec.pattern) edit->setText(Q(FieldRules::FormatPattern(*FieldRules::ToNumber(own), spec.pattern)));
+    if (S(edit->text()) != kept) Mark(tag);
+}
+
+bool SettingsEditorBase::eventFilter(QObject* watched, QEvent* event) {
+    if (auto* w = qobject_cast<QWidget*>(watched)) {
+        if (event->type() == QEvent::FocusIn) FieldFocusIn(w);
+        if (event->type() == QEvent::FocusOut) FieldFocusOut(w);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- commands
+
+void SettingsEditorBase::CmdSet() {
+    if (!SaveInformation()) {
+        Global::ShowInvalidValueMessage();
+        return;
+    }
+    CmdInstrumentID[0]->setEnabled(false);
+    if (!Core::HasChangedSettings(DeviceNo)) {
+        SettingsTransferPending = 0;
+        return;
+    }
+    Core::SendChangedSettings(DeviceNo);
+    Core::RequestAllSettings(DeviceNo, true);
+    Core::DiscardChangedSettings(DeviceNo);
+    SettingsTransferPending = -1;
+}
+
+void SettingsEditorBase::CmdRequest() {
+    Core::DiscardChangedSettings(DeviceNo);
+    Core::RequestAllSettings(DeviceNo, true);
+    SettingsTransferPending = -1;
+    CmdInstrumentID[0]->setEnabled(false);
+}
+
+void SettingsEditorBase::CmdPrint() {
+    Global::BusyPointer busy;
+    const DeviceRecord& d = Devices[static_cast<size_t>(DeviceNo)];
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
+    // Only the family's own live view gives the report its values.
+    const Registry::FamilyDescriptor* shown = Registry::FamilyOfModel(d.DeviceWindow->TypeOfDevice);
+    if (!shown || shown->Name != family_) return;
+    FillSettingsReport();
+    SettingCrystalReport.WindowParent = this;
+    SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
+        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what());
+    };
+    Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo), Global::GetModelName(d.DeviceType),
+                                 Global::GetModelVariantText(d.DeviceType, d.DeviceModel));
+}
+
+void SettingsEditorBase::CmdHelp() { Global::ShowHelpForDialog(this, static_cast<int16_t>(HelpContextID)); }
+
+// Refresh shows the command table's values again, over the operator's edits.
+void SettingsEditorBase::CmdRefresh() { LoadValues(true); }
+
+void SettingsEditorBase::CmdSave() {
+    Global::BusyPointer busy;
+    Reports::SaveSettingsToFile(Registry::SelectedTreeDevice());
+}
+
+// ---------------------------------------------------------------- tab order and keys
+
+void SettingsEditorBase::AdjustTabIndex() {
+    std::vector<QWidget*> order{SSTabDevice};
+    const std::vector<QWidget*> fields = PageFields(SSTabDevice->currentIndex());
+    order.insert(order.end(), fields.begin(), fields.end());
+    for (int i : {5, 0, 1, 6, 2, 3, 4}) order.push_back(CmdInstrumentID[i]);
+    for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+bool SettingsEditorBase::focusNextPrevChild(bool next) {
+    // Tab from Help, the last button, goes back to the tab strip.
+    if (next && focusWidget() == CmdInstrumentID[4]) {
+        SSTabDevice->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+void SettingsEditorBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(static_cast<int16_t>(HelpContextID));
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool SettingsEditorBase::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && SSTabDevice && SSTabDevice->isEnabled()) {
+        SSTabDevice->setFocus(Qt::ActiveWindowFocusReason);
+        AdjustTabIndex();
+    }
+    return QDialog::event(event);
+}

@@ -1,0 +1,168 @@
+#pragma once
+// The settings editor every family shows for a device: a modal dialog of pages
+// whose fields each carry, in their "Tag" property, the command-table entry they
+// edit. What every family's editor does alike lives here: registering with the
+// device, the change marks of edited fields, a refresh that never overwrites an
+// edit not yet sent, the check of a field when the operator leaves it (and its
+// restore when refused), the check of every field before anything is stored,
+// the Set, Request, Print, Cancel, Help, Refresh and Save commands, the status
+// line the engine writes, and the Tab order of the shown page.
+//
+// A family builds its pages, tags its fields (SetTag) and says of each field
+// how it is checked (FieldOf), which fields Set stores (SaveFields), which fields
+// each page has in Tab order (PageFields) and how the values are shown
+// (LoadValues); its constructor ends with FinishOpening().
+#include <QDialog>
+
+#include <array>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "families/common/FieldRules.h"
+#include "families/common/StatusPanel.h"
+#include "platform/ReportControl.h"
+#include "registry/DeviceWindow.h"
+
+class QBoxLayout;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+class SettingsEditorBase : public QDialog, public SettingsWindow {
+    Q_OBJECT
+public:
+    // family: the Name of the family's descriptor; the editor registers with the
+    // device and asks the instrument for its data.
+    SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent = nullptr);
+    ~SettingsEditorBase() override;
+
+    // SettingsWindow
+    // Shows the command table's values; a field the operator changed and has not
+    // yet sent (its entry marked 2) keeps the edit.
+    void LoadInformation() override { LoadValues(false); }
+    QWidget* Widget() override { return this; }
+    void SetStatus(const std::string& caption, int foreColour = -1) override;
+    void EnableSet(bool enabled) override;
+
+    // Checks every enabled field of SaveFields and the family's cross checks;
+    // stores the values into the command table only when all pass. False shows
+    // the refused field's message on its page.
+    bool SaveInformation();
+
+    // Field checks: the getting-focus and losing-focus steps of a field.
+    void FieldFocusIn(QWidget* field);
+    void FieldFocusOut(QWidget* field);
+
+    // Tab order of the shown page: the tab strip, the page's fields, the buttons.
+    void AdjustTabIndex();
+
+    // Commands of the buttons CmdInstrumentID 0..6.
+    void CmdSet();
+    void CmdRequest();
+    void CmdPrint();
+    void CmdHelp();
+    void CmdRefresh();
+    void CmdSave();
+
+    static int Tag(const QWidget* w);
+    static void SetTag(QWidget* w, int entry);
+
+    QTabWidget* SSTabDevice = nullptr;
+    // Set, Request, Print, Cancel, Help, Refresh, Save.
+    std::array<QPushButton*, 7> CmdInstrumentID{};
+    StatusPanel* StatusBarSSPanel = nullptr;
+    // The report engine that shows the printed settings report; its preview
+    // window belongs to this dialog.
+    Platform::ReportControl SettingCrystalReport;
+    const int HelpContextID;
+
+protected:
+    // How a field is checked when the operator leaves it.
+    enum class FieldKind {
+        None,    // not checked
+        Scaled,  // a number with the regional decimal mark, times the entry's scale for the check
+        Plain,   // a whole number
+        Time,    // "hh:mm"
+        Date,    // "dd/mm/yyyy", its day, month and year in three entries
+        List,    // a list's position
+    };
+    struct FieldSpec {
+        FieldKind kind = FieldKind::None;
+        const char* pattern = nullptr;  // the form an accepted number is shown in
+    };
+    // A field Set stores: its kind, the text shown when its content is refused
+    // and the page brought to the front for it.
+    struct SaveField {
+        QWidget* control;
+        FieldRules::ControlKind kind;
+        int messageText;
+        int page;
+    };
+
+    virtual void LoadValues(bool overEdits) = 0;
+    virtual FieldSpec FieldOf(const QWidget* field) const = 0;
+    virtual std::vector<SaveField> SaveFields() const = 0;
+    virtual std::vector<QWidget*> PageFields(int page) const = 0;
+    // A check across fields once every field passed (the relay settings);
+    // default: passes.
+    virtual bool CheckBeforeStore();
+    // A number the operator left that its partner field refuses: the message
+    // text, and the page (0: accepted).
+    virtual int PartnerRefusal(const QLineEdit* field, int& page) const;
+    // A number whose check waits (a minimum whose maximum is not a number yet).
+    virtual bool CheckWaits(const QLineEdit* field) const;
+
+    // The command buttons and the status line at the foot of the dialog.
+    void AddCommands(QBoxLayout* layout);
+    // The fields whose focus, clicks and keys the editor follows.
+    void WatchFields(const std::vector<QWidget*>& fields);
+    // Ends the opening: the status line, the place on the screen, and offline
+    // the commands that talk to the instrument disabled.
+    void FinishOpening();
+
+    void Mark(int entry);
+    bool Marked(int entry) const;
+    // A field is written unless it is disabled, its entry holds no valid value,
+    // or the operator changed it and has not sent it (unless overEdits).
+    bool Wanted(const QWidget* field, bool overEdits) const;
+    bool ValidEntry(int entry) const;
+    double Number(int entry) const;
+    // Loading helpers: a number in its pattern, a list's position (a value the
+    // list lacks shows as its number with no item chosen), the date of three
+    // entries and a time "hhmm".
+    void ShowNumber(QLineEdit* field, const char* pattern, bool overEdits);
+    void ShowListItem(QComboBox* field, bool overEdits);
+    void ShowDate(QLineEdit* field, bool overEdits);
+    void ShowTime(QLineEdit* field, bool overEdits);
+
+    // The text a field held when it got the focus (none for a list).
+    std::optional<std::string> FocusText() const;
+
+    bool loading_ = false;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void Unregister();
+
+    std::string family_;
+    std::variant<std::monostate, std::string, int> FocusValue;
+    int CheckedEntry = 0;
+    bool registered_ = false;
+};
+
+// Shows a family's settings editor modally with the caption ending in
+// captionSuffix (the opener of a family's descriptor).
+template <class Editor>
+void ShowSettingsEditor(int16_t device, const std::string& captionSuffix) {
+    Editor editor(device);
+    editor.setWindowTitle(editor.windowTitle() + QString::fromStdString(captionSuffix));
+    editor.exec();
+}

@@ -1,0 +1,68 @@
+#include "families/common/SettingsReportWriter.h"
+
+#include <cstdio>
+
+#include "logs/SettingsLines.h"
+#include "platform/DateText.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+std::string TrimLeft(const std::string& s) {
+    const auto p = s.find_first_not_of(' ');
+    return p == std::string::npos ? std::string() : s.substr(p);
+}
+
+}  // namespace
+
+SettingsReportWriter::SettingsReportWriter() { Global::ClearSettingsLines(); }
+
+bool SettingsReportWriter::Add(std::string line) {
+    if (next_ > Global::SettingsLinesLast) return false;
+    Global::SettingsLines[next_++] = std::move(line);
+    Global::SettingsLineCount = static_cast<int16_t>(next_);
+    return true;
+}
+
+bool SettingsReportWriter::Label(int text, const std::string& value) {
+    return Add(Global::PadSettingsLabel(LanguageTexts(text)) + value);
+}
+
+bool SettingsReportWriter::Indented(int text, const std::string& value) {
+    return Add("  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value);
+}
+
+void SettingsReportWriter::Header(const DeviceRecord& device, const std::string& identification) {
+    Add("");
+    Add("   ");
+    Add(" ");
+    Label(549, TrimLeft(Global::GetModelName(device.DeviceType)));
+    if (identification.size() >= 10) {
+        Label(550, identification.substr(5, 3));
+        Label(551, identification.substr(8, 1) + "." + identification.substr(9, 1));
+    } else {
+        Label(550, " - ");
+        Label(551, " - ");
+    }
+}
+
+void SettingsReportWriter::CalibrationTitle(int text) {
+    Add("   ");
+    Add(" " + LanguageTexts(text) + " ");
+}
+
+std::string SettingsReportWriter::CalibrationDate(const std::string& stored) {
+    int d = 0, m = 0, y = 0;
+    char a = 0, b = 0;
+    if (stored.size() == 10 && std::sscanf(stored.c_str(), "%2d%c%2d%c%4d", &d, &a, &m, &b, &y) == 5 && a == '/' &&
+        b == '/') {
+        const std::string shown = Platform::ShortDateText({y, m, d});
+        if (!shown.empty()) return shown;
+    }
+    return stored;
+}
+
+std::string SettingsReportWriter::CalibrationValue(const std::string& stored) { return Global::ToLocaleDecimal(stored); }

@@ -1,0 +1,39 @@
+#pragma once
+// Writing a settings editor's printable report into Global::SettingsLines: the
+// identification header, one line per setting with its label padded to the
+// value column, and the block of the last calibration. A family's report says
+// which settings it prints and how; the layout is the same for every family.
+#include <string>
+
+struct DeviceRecord;
+
+class SettingsReportWriter {
+public:
+    // Empties SettingsLines; the first line added is line 0.
+    SettingsReportWriter();
+
+    // Appends a line; false once the report is full (the line is not written).
+    bool Add(std::string line);
+    // A setting's line: its label (language text) padded to the value column.
+    bool Label(int text, const std::string& value);
+    // A line within a group (a relay's settings): indented, the shorter label.
+    bool Indented(int text, const std::string& value);
+
+    // Blank lines, then the model's name (text 549) and, from the identification
+    // text, the model (550) and firmware version (551), or " - " when the
+    // identification is too short to hold them.
+    void Header(const DeviceRecord& device, const std::string& identification);
+    // The title line of the calibration block (its language text).
+    void CalibrationTitle(int text);
+
+    // The placeholder of a setting not read yet.
+    static constexpr const char* NotRead = "   -   ";
+    // The calibration date as stored ("dd/mm/yyyy") in the user's short date
+    // form; a text of another form comes back as it is.
+    static std::string CalibrationDate(const std::string& stored);
+    // A stored calibration value with the user's decimal mark ("N" stays "N").
+    static std::string CalibrationValue(const std::string& stored);
+
+private:
+    int next_ = 0;
+};

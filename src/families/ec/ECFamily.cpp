@@ -1,0 +1,52 @@
+#include "families/ec/ECFamily.h"
+
+#include "logs/LogGrid.h"
+#include "registry/FamilyDescriptor.h"
+#include "registry/StoredFields.h"
+
+namespace ECFamily {
+
+void Register() {
+    using namespace LogTexts;
+    using Registry::LogCaption::Temperature;
+    Registry::FamilyDescriptor f;
+    f.Name = "Conductivity";
+    f.Models = {{"ZI810", " KV 810"}, {"DA820", " KV 820"}, {"VI815", " KV 815"},
+                {"UE53_", " KV 53"},  {"UE54_", " KV 54"}};
+    const std::vector<Registry::LogColumn> single{{Date},     {Time},     {Conductivity},   {MV, true},       {Temperature},
+                                                  {MaxAlarm}, {MinAlarm}, {Relay1SetPoint}, {Relay2SetPoint}};
+    const std::vector<Registry::LogColumn> withTds{{Date},     {Time},     {Conductivity}, {TDS},        {Temperature},
+                                                   {MaxAlarm}, {MinAlarm}, {TDSMaxAlarm},  {TDSMinAlarm}};
+    // Conductivity alone: the second column is a hidden mV column, so the
+    // quantities and the alarms lie one column further on.
+    const Registry::GraphProfile conductivity{Registry::GraphKind::Basic, 2, "EC", 2, 2, {2, 4, 5}, 1};
+    const Registry::GraphProfile twoReadings{Registry::GraphKind::Basic, 3, "EC", 1, 1};
+    const Registry::GraphProfile tds{Registry::GraphKind::Basic, 2, "TDS", 2, 2, {3, 4, 5}, 1, true};
+    struct Row {
+        const char* sheet;
+        const std::vector<Registry::LogColumn>* header;
+        const Registry::GraphProfile* graph;
+    };
+    const Row rows[] = {{"RI810$", &single, &conductivity}, {"VU820$", &withTds, &twoReadings},
+                        {"DO815$", nullptr, &tds},           {"KV53$", &single, &conductivity},
+                        {"KV54$", &withTds, &twoReadings}};
+    for (size_t i = 0; i < f.Models.size(); ++i) {
+        Registry::FamilyModel& m = f.Models[i];
+        m.Log.Sheet = rows[i].sheet;
+        if (rows[i].header) m.Log.Header = *rows[i].header;
+        m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        m.Graph = *rows[i].graph;
+    }
+    // The variants that carry a range digit show with a blank after them.
+    f.VariantText = [](const std::string& code, const std::string& variant) {
+        const std::string v = Registry::Trimmed(variant);
+        const bool wide = code == "ZI810" || code == "DA820" || code == "VI815";
+        if (v == "222" || v == "223" || (wide && (v == "224" || v == "225"))) return v + " ";
+        return variant;
+    };
+    f.FourthReading = true;
+    f.ShowLogColumns = [](int16_t device) { Global::ShowECLogColumns(device); };
+    Registry::RegisterFamily(std::move(f));
+}
+
+}  // namespace ECFamily

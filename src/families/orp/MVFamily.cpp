@@ -1,0 +1,26 @@
+#include "families/orp/MVFamily.h"
+
+#include "logs/LogGrid.h"
+#include "registry/FamilyDescriptor.h"
+
+namespace MVFamily {
+
+void Register() {
+    using namespace LogTexts;
+    Registry::FamilyDescriptor f;
+    f.Name = "ORP";
+    f.Models = {{"UM730", " mV 730"}, {"UM732", " mV 732"}, {"UKV52", " KV 52"}};
+    const char* sheets[] = {"MV730$", "MV732$", "KV52$"};
+    for (size_t i = 0; i < f.Models.size(); ++i) {
+        Registry::FamilyModel& m = f.Models[i];
+        m.Log.Sheet = sheets[i];
+        m.Log.Header = {{OrpDate}, {OrpTime}, {MV}, {Registry::LogCaption::Temperature},
+                        {OrpMaxAlarm}, {OrpMinAlarm}, {OrpRelay1}, {OrpRelay2}};
+        m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8};
+        m.Graph = {Registry::GraphKind::Basic, 2, "MV", 2, 2};
+    }
+    f.ShowLogColumns = [](int16_t device) { Global::ShowMVLogColumns(device); };
+    Registry::RegisterFamily(std::move(f));
+}
+
+}  // namespace MVFamily

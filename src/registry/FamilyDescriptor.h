@@ -1,0 +1,233 @@
+#pragma once
+// An instrument family as the rest of the program knows it: its model codes, the
+// windows it makes and opens, how its devices log and are graphed, and what the
+// engine must know of its command numbering. Each family fills one descriptor and
+// registers it once at start-up; the registry, the engine, the log workbooks,
+// the graphs and the main window ask the descriptor of a device's model and never
+// test a model code themselves.
+//
+// Registering a family (src/families/ph/PHFamily.cpp is a complete one; the
+// fixture family in tests/families/fixture the smallest). The windows derive
+// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
+// SettingsEditorBase.
+//
+//     void ABFamily::Register() {
+//         Registry::FamilyDescriptor f;
+//         f.Name = "AB";
+//         f.Models = {{"AB100", " AB 100"}, {"AB200", " AB 200"}};
+//         for (Registry::FamilyModel& m : f.Models) {
+//             m.Log.Sheet = m.Code == "AB100" ? "AB100$" : "AB200$";   // sheets of template.xlsx
+//             m.Log.Header = {{LogTexts::Date}, {LogTexts::Time}, {LogTexts::PH},
+//                             {Registry::LogCaption::Temperature}};
+//             m.Log.GridCells = {0, 1, 2, 3};
+//             m.Graph = {Registry::GraphKind::Basic, 2, "PH", 1, 1};
+//         }
+//         f.MakeDeviceWindow = [] { return new DevAB; };
+//         f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionABForm>;
+//         f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetABForm>;
+//         f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+//         f.HelpContext = 5;
+//         Registry::RegisterFamily(std::move(f));
+//     }
+//
+// and Families::RegisterAll() calls ABFamily::Register(). A registration
+// replaces an earlier one of the same Name. A command the family has no opener
+// for is disabled in the menus; every other field has the default of the
+// basic families.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "registry/ProtocolDialect.h"
+
+class DeviceWindow;
+
+namespace Registry {
+
+// The dialogs the Device menu, the device pop-up and the network tree open.
+enum class Opener {
+    Options,         // Options (menu, pop-up, tree options row)
+    Settings,        // Instruments Settings (menu, pop-up, tree settings row, keypad button)
+    SpecialOptions,  // Special Options
+    RemoteKeypad,    // Remote Control
+    InstrumentLog,   // Instrument Log Data
+    DeviceLog,       // View Device Log
+};
+// Shows the dialog modally for the device; the caption ends with captionSuffix
+// (" - " & text 336 or 1200 & " " & the number, already formatted).
+using OpenerFunction = std::function<void(int16_t device, const std::string& captionSuffix)>;
+
+// A caption of the log grid's header: a language text number, or one of these.
+namespace LogCaption {
+constexpr int Temperature = -1;  // the temperature text with the unit in brackets
+constexpr int Halogen = -2;      // the analyzer's halogen by its sub type
+}  // namespace LogCaption
+
+struct LogColumn {
+    int Caption = 0;
+    bool Hidden = false;
+};
+
+// How a model's log looks in its workbook and its device window's grid.
+struct LogProfile {
+    // The data sheet ("PH640$"); the family's SheetRule, when given, names it instead.
+    std::string Sheet;
+    // The header of the grid and the number of its columns (0: as many as captions).
+    std::vector<LogColumn> Header;
+    int GridColumns = 0;
+    // The sheet field shown in each grid cell when the log is loaded (-1: the cell
+    // stays empty); no cells: the grid is not filled from the workbook.
+    std::vector<int> GridCells;
+};
+
+// How the graph code treats a log. Basic: up to three quantities, reference
+// lines after them; the others have rules of their own in the graph code.
+enum class GraphKind { None, Basic, WorkModes671, WorkModes880, Analyzer };
+
+struct GraphProfile {
+    GraphKind Kind = GraphKind::None;
+    // Plottable quantities (the family's QuantityRule, when given, decides instead).
+    int Quantities = 0;
+    // The quantity whose alarm and setpoint lines the reference boxes draw ("PH", "MV", "EC", "TDS").
+    std::string MainWord;
+    // Legend of the reference lines: the name of line k is quantity name k - LegendShift,
+    // for k above the quantities plus LegendSkip (-1: no names).
+    int LegendShift = -1, LegendSkip = -1;
+    // Sheet columns of quantities 1..3, and how many columns lie between the
+    // quantities and the alarm columns beyond the usual.
+    std::array<int, 3> ValueColumns{2, 3, 4};
+    int AlarmOffset = 0;
+    // A log of two quantities draws the first and the third (TDS controllers).
+    bool FirstAndThird = false;
+};
+
+struct FamilyModel {
+    std::string Code;         // as stored in DeviceRecord.DeviceType, compared exactly
+    std::string DisplayName;  // begins with one blank
+    ProtocolDialect Dialect = ProtocolDialect::Own;
+    LogProfile Log;
+    GraphProfile Graph;
+};
+
+// What the engine asks of a family beyond its windows. The defaults do nothing.
+class FamilyEngine {
+public:
+    virtual ~FamilyEngine() = default;
+    // Analyzer answers the family keeps itself: measurement information (codes
+    // 400..407) and log pages (201..326), and an invalid answer to a log page.
+    virtual void AnalyzerAnswer(int16_t device, int code, const std::string& data);
+    virtual void AnalyzerLogPageInvalid(int16_t device, int code);
+    // A download runs: no periodic requests meanwhile.
+    virtual bool DownloadRunning(int16_t device);
+    // Reads still waiting are dropped (a lost connection).
+    virtual void CancelPendingReads(int16_t device);
+    // The raw text of a list or text setting, as it came (before it became an index).
+    virtual void StoreAdditionalInfo(int16_t device, int entry, const std::string& raw);
+    // False: the identified firmware is one the program cannot serve.
+    virtual bool SupportedFirmware(int16_t device);
+};
+
+// Window sizes in twips.
+struct WindowSizes {
+    int CompactWidth = 4400, CompactHeight = 2700;
+    int FullWidth = 9500, FullHeight = 3110, FullLogHeight = 5900;
+};
+
+struct FamilyDescriptor {
+    std::string Name;
+    std::vector<FamilyModel> Models;
+    // Display text of a model variant; empty: the variant as stored.
+    std::function<std::string(const std::string& code, const std::string& variant)> VariantText;
+
+    // ---------------------------------------------------------------- windows
+    std::function<DeviceWindow*()> MakeDeviceWindow;
+    std::map<Opener, OpenerFunction> Openers;
+    WindowSizes Sizes;
+    // The device window's caption: the tree title and the model name; with the
+    // analyzer's sub type after the name; or text 6 and the device number.
+    bool NameWithSubType = false;
+    bool CaptionByNumber = false;
+    // The hint under the display that a double click switches the view.
+    bool DoubleClickHint = true;
+    // The unit label of the temperature reading is set when the window opens.
+    bool ShowsTemperatureUnit = false;
+    int HelpContext = 0;  // F1 of the device window
+
+    // ---------------------------------------------------------------- opening
+    // The sub type stays (it is read from the instrument) rather than cleared.
+    bool KeepsSubType = false;
+    // Entry 46, the work mode, is unknown (-1) until the instrument reports it.
+    bool WorkModeEntry = false;
+    // The device's link is told the model code before it is used.
+    bool LinkNeedsModel = false;
+    // The family never logs to a workbook.
+    bool NeverLogs = false;
+    // The Device sheet of the workbook is written before the window shows.
+    bool LogHeaderBeforeShow = false;
+    // Lays the options' log columns onto the device window's grid (may be empty).
+    std::function<void(int16_t device)> ShowLogColumns;
+
+    // ---------------------------------------------------------------- logs
+    // The data sheet of the device's log by its work mode or sub type, for the
+    // families whose sheet is not fixed ("" when the device names none).
+    std::function<std::string(int16_t device, const FamilyModel& model)> SheetRule;
+    // Plottable quantities by work mode, for the families whose count is not fixed.
+    std::function<int(const FamilyModel& model, int workMode, bool logDataOpen)> QuantityRule;
+    // Whether a log column (its header, upper case, trimmed) is a quantity the
+    // model logs; nothing: the model's row of ApplicationConfig decides.
+    // `configured` reads a column of that row.
+    std::function<std::optional<bool>(const FamilyModel& model, const std::string& column, int workMode,
+                                      bool logDataOpen, const std::function<bool(const char*)>& configured)>
+        ColumnRule;
+
+    // ---------------------------------------------------------------- engine
+    // The settings entries: 46..LastSettingEntry.
+    int LastSettingEntry = 161;
+    // Further values of a multi-value answer are separated by this character.
+    char ValueSeparator = ' ';
+    // A logged sample waits for a newly accepted reading.
+    bool SampleWaitsForReading = true;
+    // Modem delays added to the minimum refresh time beyond one per reading.
+    int ExtraModemDelays = 0;
+    // Codes 159..168 are the event-log, reset and log commands the engine
+    // answers itself.
+    bool EngineLogCommands = true;
+    // Settings are sent inside an edit transaction that a save command closes.
+    bool SettingsTransaction = false;
+    // The remote keypad shows the display as an image (its own counters and
+    // faster timers) rather than as text.
+    bool ImageKeypad = false;
+    // An analyzer: measurement information, its own log window and values.
+    bool Analyzer = false;
+    // The instrument keeps a log the log lots window downloads in pages.
+    bool PagedInstrumentLog = false;
+    // Identification turns on the fourth reading.
+    bool FourthReading = false;
+    // A change of model drops the second reading's request.
+    bool SecondReadingOffOnModelChange = false;
+    std::shared_ptr<FamilyEngine> Engine = std::make_shared<FamilyEngine>();
+
+    const FamilyModel* Model(const std::string& code) const;
+    bool HasOpener(Opener command) const;
+};
+
+// Registers the family, replacing one of the same name.
+void RegisterFamily(FamilyDescriptor family);
+void UnregisterFamily(const std::string& name);
+// The registered families in registration order.
+std::vector<const FamilyDescriptor*> Families();
+const FamilyDescriptor* FamilyNamed(const std::string& name);
+// The family of a stored code, compared exactly (case and blanks count); null
+// for a code no family serves.
+const FamilyDescriptor* FamilyOfModel(const std::string& code);
+const FamilyModel* ModelOfCode(const std::string& code);
+// The family of the device's model; a family with no models and every default
+// when no family serves it, so that callers need not test for none.
+const FamilyDescriptor& FamilyOfDevice(int device);
+
+}  // namespace Registry

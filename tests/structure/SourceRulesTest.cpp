@@ -1,0 +1,133 @@
+// Rules of the source tree that hold for every change: outside the families (and
+// the tests and the data) no code names a model code, and the layers include
+// only the layers below them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "registry/FamilyDescriptor.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Literal {
+    std::string file;
+    int line;
+    std::string text;
+};
+
+std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The string literals of a C++ source, with their lines; comments and
+// character literals are skipped.
+std::vector<Literal> StringLiterals(const fs::path& p) {
+    const std::string s = Read(p);
+    std::vector<Literal> out;
+    int line = 1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            while (i < s.size() && s[i] != '\n') ++i;
+            --i;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            for (i += 2; i + 1 < s.size() && !(s[i] == '*' && s[i + 1] == '/'); ++i)
+                if (s[i] == '\n') ++line;
+            ++i;
+        } else if (c == 'R' && i + 1 < s.size() && s[i + 1] == '"') {
+            const size_t open = s.find('(', i);
+            const std::string end = ")" + s.substr(i + 2, open - i - 2) + "\"";
+            const size_t close = s.find(end, open);
+            out.push_back({p.string(), line, s.substr(open + 1, close - open - 1)});
+            for (size_t k = i; k < close; ++k)
+                if (s[k] == '\n') ++line;
+            i = close + end.size() - 1;
+        } else if (c == '"' || c == '\'') {
+            std::string text;
+            for (++i; i < s.size() && s[i] != c; ++i) {
+                if (s[i] == '\\') ++i;
+                text += s[i];
+            }
+            if (c == '"') out.push_back({p.string(), line, text});
+        }
+    }
+    return out;
+}
+
+std::vector<fs::path> Sources(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const auto& e : fs::recursive_directory_iterator(folder)) {
+        const std::string ext = e.path().extension().string();
+        if (e.is_regular_file() && (ext == ".cpp" || ext == ".h")) files.push_back(e.path());
+    }
+    return files;
+}
+
+const fs::path Src = fs::path(KV_SOURCE_DIR) / "src";
+
+// The layer a source folder belongs to; a layer includes only its own and
+// lower ones. The modem and cellular links with their dialogs stand beside the
+// main window at the top: they plug into it and it starts them.
+int Layer(const std::string& folder) {
+    static const std::vector<std::vector<std::string>> order{
+        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"app", "links"}};
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const std::string& name : order[i])
+            if (name == folder) return static_cast<int>(i);
+    return -1;
+}
+
+}  // namespace
+
+TEST(SourceRules, NoModelCodeOutsideTheFamilies) {
+    std::set<std::string> codes;
+    for (const Registry::FamilyDescriptor* f : Registry::Families())
+        for (const Registry::FamilyModel& m : f->Models) codes.insert(m.Code);
+    ASSERT_GE(codes.size(), 19u) << "every family registered";
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        if (fs::relative(file, Src).begin()->string() == "families") continue;
+        for (const Literal& l : StringLiterals(file))
+            for (const std::string& code : codes) {
+                // The code itself, or the start of one ("QMA2" for the analyzers).
+                const bool names = l.text.find(code) != std::string::npos;
+                const bool starts = l.text.size() >= 4 && code.rfind(l.text, 0) == 0;
+                if (names || starts) {
+                    found.push_back(fs::relative(file, KV_SOURCE_DIR).string() + ":" + std::to_string(l.line) +
+                                    " \"" + l.text + "\"");
+                    break;
+                }
+            }
+    }
+    EXPECT_TRUE(found.empty()) << "ask the family descriptor instead:\n" << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, LayersIncludeOnlyTheLayersBelow) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        const std::string own = fs::relative(file, Src).begin()->string();
+        const int ownLayer = Layer(own);
+        if (ownLayer < 0) continue;
+        std::istringstream lines(Read(file));
+        std::string line;
+        while (std::getline(lines, line)) {
+            if (line.rfind("#include \"", 0) != 0) continue;
+            const std::string target = line.substr(10, line.find('/', 10) - 10);
+            const int targetLayer = Layer(target);
+            if (targetLayer > ownLayer) found.push_back(fs::relative(file, KV_SOURCE_DIR).string() + ": " + line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}

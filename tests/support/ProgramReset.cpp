@@ -1,0 +1,44 @@
+#include "ProgramReset.h"
+
+#include <QDialog>
+
+#include "app/AppHooks.h"
+#include "app/EngineEntry.h"
+#include "app/MenuCommands.h"
+#include "app/ProgramState.h"
+#include "app/WindowArrange.h"
+#include "engine/CommLink.h"
+#include "engine/EngineHooks.h"
+#include "engine/LifeHooks.h"
+#include "families/Families.h"
+#include "platform/Database.h"
+#include "registry/DeviceWindowFactory.h"
+#include "app/GenSetForm.h"
+#include "registry/NetworkTree.h"
+
+namespace TestSupport {
+
+void ResetWiring() {
+    LifeHooks::ResetAll();
+    ::EngineHooks::ShowGenSetForm = nullptr;
+    ::EngineHooks::IsModemBusy = nullptr;
+    ::EngineHooks::BuildSetPayload = nullptr;
+    ::EngineHooks::IsSetupUpdateNeeded676 = nullptr;
+    AppHooks::InstallDefaults();
+    EngineEntry::Reset();
+    Registry::Services() = {};
+    Registry::SetNetworkOutline(nullptr);
+    GenSetForm::Links() = {};
+    Menu::ShowModal = [](QDialog& d) { d.exec(); };
+    Comm::ResetLinks();
+    Comm::MSComm1().OnComm = &Comm::OnComm;
+    Platform::Database::SetStatementHook({});
+    Families::RegisterAll();
+}
+
+void ResetProgram() {
+    ResetWiring();
+    ProgramState::Reset();
+}
+
+}  // namespace TestSupport
