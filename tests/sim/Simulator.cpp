@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "sim/SimLines.h"
 
 namespace kvsim {
 namespace {
@@ -51,18 +52,7 @@ double Simulator::NowMs() { return static_cast<double>(Platform::TickMs()); }
 
 std::string Simulator::OpenPty(const std::string& link) {
     Vanish();
-    char name[256] = {};
-    if (openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    // Raw line: no echo, no CR/LF translation, on both directions.
-    termios t{};
-    tcgetattr(ptySlave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(ptySlave_, TCSANOW, &t);
-    SetNonBlocking(ptyMaster_);
-    fcntl(ptyMaster_, F_SETFD, FD_CLOEXEC);
-    fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
-    ptyPath_ = name;
+    ptyPath_ = OpenRawPty(ptyMaster_, ptySlave_);
     if (!link.empty()) {
         ::unlink(link.c_str());
         if (::symlink(ptyPath_.c_str(), link.c_str()) != 0) throw std::runtime_error("cannot link " + link);
@@ -80,19 +70,7 @@ void Simulator::Vanish() {
 }
 
 int Simulator::ListenTcp(int port) {
-    tcpListen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (tcpListen_ < 0) throw std::runtime_error("no socket");
-    int one = 1;
-    setsockopt(tcpListen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(tcpListen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcpListen_, 4) != 0)
-        throw std::runtime_error("cannot listen on the loopback address");
-    socklen_t len = sizeof a;
-    getsockname(tcpListen_, reinterpret_cast<sockaddr*>(&a), &len);
-    tcpPort_ = ntohs(a.sin_port);
+    tcpPort_ = ListenOnLoopback(tcpListen_, port);
     return tcpPort_;
 }
 
