@@ -11,6 +11,7 @@
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
+#include "links/CellularWiring.h"
 #include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -44,6 +45,7 @@ void ConnectSubsystems() {
     InstrumentLog671::Register();
 
     ModemWiring::Install();
+    CellularWiring::Install();
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;
