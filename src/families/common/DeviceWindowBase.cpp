@@ -182,6 +182,7 @@ void DeviceWindowBase::NewLogRecord() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceRecord& record = Devices[static_cast<size_t>(NrOfDevice)];
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    if (file.SheetName.empty()) return;  // the work mode that names it is not known yet
     if (logGrid_.Rows() >= record.MaxSamples + GridFixedRows) {
         LabelFullLog->show();
         return;
@@ -191,8 +192,8 @@ void DeviceWindowBase::NewLogRecord() {
         logData_.RecordSource = file.SheetName;
         logData_.Refresh();
         LabelFullLog->hide();
-        if (file.Logging != 0) {
-            const auto row = ComposeLogRow();
+        const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
+        if (!row.empty()) {
             logData_.AddNew();
             for (size_t c = 0; c < row.size(); ++c)
                 if (row[c]) logData_.SetField(c, Platform::CellValue::Text(*row[c]));
@@ -200,10 +201,11 @@ void DeviceWindowBase::NewLogRecord() {
             logData_.Update();
             logData_.MoveLast();
             std::string line;
-            for (const auto& cell : row) line += cell.value_or("") + "\t";
+            for (const std::string& item : GridItems(row)) line += item + "\t";
             logGrid_.AddItem(line);
             const int rows = logGrid_.Rows();
-            logGrid_.SelectRange(rows - 1, 0, rows - 1, static_cast<int>(row.size()) - 1);
+            const int lastColumn = std::min(static_cast<int>(row.size()), logGrid_.Cols()) - 1;
+            logGrid_.SelectRange(rows - 1, 0, rows - 1, lastColumn);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
         }
@@ -221,6 +223,16 @@ void DeviceWindowBase::NewLogRecord() {
         record.LogRequest = 0;
         Global::ShowWindowFailure(e.what());
     }
+}
+
+std::vector<std::string> DeviceWindowBase::GridItems(const std::vector<std::optional<std::string>>& row) {
+    std::vector<std::string> items;
+    for (const auto& cell : row) items.push_back(cell.value_or(""));
+    return items;
+}
+
+void DeviceWindowBase::ReloadLogGrid() {
+    Global::LoadLogGridFromFile(static_cast<int16_t>(NrOfDevice), TypeOfDevice, ModelOfDevice);
 }
 
 void DeviceWindowBase::SetBusyPointer(bool busy) {
@@ -270,7 +282,7 @@ void DeviceWindowBase::Load() {
     Global::InitLogGridHeader(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
     if (r.LogRequest != 0) {
         PrepareLogFile();
-        Global::LoadLogGridFromFile(static_cast<int16_t>(NrOfDevice), TypeOfDevice, ModelOfDevice);
+        ReloadLogGrid();
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
     }
     PrepareFormForLoad();

@@ -66,7 +66,9 @@ public:
     // The View Device Log command (a family's DeviceLog opener): the device's
     // window between its compact view and the full view with its log.
     static void ViewDeviceLog(int16_t device, const std::string& captionSuffix);
-    DevMenuState ValidatePopupMenu() const;
+    virtual DevMenuState ValidatePopupMenu() const;
+    // Refills the log grid from the workbook's data sheet.
+    virtual void ReloadLogGrid();
     void SyncronizeNetworkIndex();
     // A click of keypad button i.
     void KeypadClick(int i);
@@ -90,8 +92,11 @@ public:
 protected:
     // The family's part of the load: the panel's captions and units.
     virtual void LoadPanel() = 0;
-    // The cells of one sample row (an absent cell is not written).
+    // The cells of one sample row (an absent cell is not written); no cells: no
+    // sample is written.
     virtual std::vector<std::optional<std::string>> ComposeLogRow() = 0;
+    // The grid items that show a stored row (by default its cells).
+    virtual std::vector<std::string> GridItems(const std::vector<std::optional<std::string>>& row);
     // The command code a keypad key sends (-1: none).
     virtual int KeyCode(int key) const;
     // The model label's text after text 291: the variant and the firmware.

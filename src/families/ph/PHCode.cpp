@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "families/common/ReadingText.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"
 
@@ -320,14 +321,8 @@ int KeyCodeOfButton(int button) {
 
 // ---------------------------------------------------------------- answers
 
-std::string DateText(const Platform::LocalDateTime& t) {
-    return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
-}
-
-std::string TimeText(const Platform::LocalDateTime& t) {
-    const std::string sep = LocaleTimeSep.empty() ? ":" : LocaleTimeSep;
-    return Two(t.hour) + sep + Two(t.minute) + sep + Two(t.second);
-}
+std::string DateText(const Platform::LocalDateTime& t) { return ReadingText::DateText(t); }
+std::string TimeText(const Platform::LocalDateTime& t) { return ReadingText::TimeText(t); }
 
 bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items) {
     if (paramIndex > MaxCommandEntry) return false;
@@ -347,13 +342,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
         if (paramIndex >= 1 && paramIndex <= 3) {
             if (Core::ValidateNumericValue(paramIndex, pValue, device, true)) {
-                const Platform::LocalDateTime now = Platform::Now();
-                CommandEntry& d = Entry(device, 182);
-                CommandEntry& t = Entry(device, 183);
-                d.Value = Variant(DateText(now));
-                t.Value = Variant(TimeText(now));
-                d.Valid = -1;
-                t.Valid = -1;
+                ReadingText::StampReading(device);
                 e.ErrorFlag = 0;
                 return true;
             }
@@ -427,20 +416,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-std::string FormatFixed(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;  // halves away from zero
-    if (rounded == 0) rounded = 0;                          // no "-0.00"
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
-    std::string s = b;
-    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
-    if (sep != ".") {
-        const auto dot = s.find('.');
-        if (dot != std::string::npos) s.replace(dot, 1, sep);
-    }
-    return s;
-}
+std::string FormatFixed(double value, int decimals) { return ReadingText::FormatFixed(value, decimals); }
 
 namespace {
 DisplayField Field(const CommandEntry& e, int decimals, const char* refused, const char* none) {
