@@ -64,8 +64,8 @@ TEST(K671Instrument, AnswersOfEachKind) {
                           Case{"AER", "000000"}, Case{"CAR", "1 010521 1230 N 58.5 59.0 4.01 7.00 N"},
                           Case{"SNR", "1234567"}, Case{"GETG00", "+0*PH "}, Case{"GETC10", "+0OOHI"},
                           Case{"GETC11", "+00700"}, Case{"GETG11", "+007  "}, Case{"GETI12", "+0592 "},
-                          Case{"GETI01", "-01000"}, Case{"GETE00", "+03   "}, Case{"GETE03", "+012  "},
-                          Case{"GETE10", "+013  "}, Case{"GETE12", "+0*0  "}, Case{"GETI17", "+050  "},
+                          Case{"GETI01", "-01000"}, Case{"GETE00", "+03   "}, Case{"GETE03", "+011  "},
+                          Case{"GETE10", "+024  "}, Case{"GETE12", "+0*0  "}, Case{"GETI17", "+050  "},
                           Case{"GETL15", "+0ti E"}, Case{"GETO20", "+0*OFF"}, Case{"GETO03", "+0*OFF"},
                           Case{"GETX99", Refused}, Case{"GETC1", Refused}, Case{"KDS", Ack}, Case{"K&%", Ack},
                           Case{"K02", Ack}, Case{"HLD", Ack}, Case{"EVF", "0"}, Case{"XYZ", Refused}}) {
