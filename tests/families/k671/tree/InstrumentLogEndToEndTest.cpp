@@ -79,7 +79,7 @@ protected:
     void TearDown() override {
         CloseAll(frame);
         NetForm::GraphOpener = nullptr;
-        LogLinks::Current() = LogLinks::Links{};
+        LogLinks::Current() = savedLinks;
         Registry::Services().LogTransferActive = nullptr;
         LogTemplateName.clear();
         LanguageFile = savedLanguageFile;
@@ -90,6 +90,7 @@ protected:
     Wire wire;
     TestSupport::ScriptedCommonDialogs dialogs;
     std::unique_ptr<MDIDevFrame> frame;
+    const LogLinks::Links savedLinks = LogLinks::Current();
     const std::string savedLanguageFile = LanguageFile;
     const std::string savedLanguageSection = LanguageSection;
 };
