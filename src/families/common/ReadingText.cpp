@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "services/Globals.h"
 
@@ -50,6 +51,17 @@ void StampReading(int device) {
     time.Value = Variant(TimeText(now));
     date.Valid = -1;
     time.Valid = -1;
+}
+
+bool AcceptReading(int device, int entry, std::string& value) {
+    if (Core::ValidateNumericValue(entry, value, device, true)) {
+        StampReading(device);
+        CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)).ErrorFlag = 0;
+        return true;
+    }
+    CommandEntry& e = CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
+    if (const auto n = ParseNumber(value)) e.Value = *n < e.MinValue.ToDouble() ? e.MinValue : e.MaxValue;
+    return false;
 }
 
 }  // namespace ReadingText

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "engine/ChangeMarks.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
@@ -59,16 +61,20 @@ RemoteControl::RemoteControl(int16_t deviceNo, const std::string& deviceModel,
     FrameKeypad = new QGroupBox(this);
     FrameKeypad->setObjectName("FrameKeypad");
     FrameKeypad->setGeometry(Px(1440), Px(3840), Px(5295), Px(1215));
-    const int lefts[4] = {120, 1410, 2700, 3990};
+    // Rows of four columns filled in order; a wide key takes more columns, a
+    // hidden one lies below the frame's visible area.
+    int slot = 0;
     for (size_t i = 0; i < description_.keys.size(); ++i) {
         const RemoteKeypadDescription::Key& k = description_.keys[i];
         auto* b = new QPushButton(FrameKeypad);
         b->setObjectName(QString("SSCmdKeypad_%1").arg(i));
         b->setText(k.faceText ? Text(k.faceText) : QString::fromUtf8(k.face));
         b->setFocusPolicy(Qt::NoFocus);
-        // Three rows of four; a hidden key lies below the frame's visible area.
-        const int row = static_cast<int>(i) / 4, column = static_cast<int>(i) % 4;
-        b->setGeometry(Px(lefts[column]), Px(k.hidden ? 1500 : 180 + row * 330), Px(1170), Px(300));
+        const int span = std::max(1, k.columns);
+        if (slot % 4 + span > 4) slot += 4 - slot % 4;
+        const int row = slot / 4, column = slot % 4;
+        b->setGeometry(Px(120 + column * 1290), Px(k.hidden ? 1500 : 180 + row * 330), Px(span * 1290 - 120), Px(300));
+        if (!k.hidden) slot += span;
         b->setVisible(!k.hidden);
         connect(b, &QPushButton::clicked, this, [this, i] { KeyClick(static_cast<int>(i)); });
         SSCmdKeypad.push_back(b);

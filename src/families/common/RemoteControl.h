@@ -36,6 +36,7 @@ struct RemoteKeypadDescription {
         int code;          // the key command sent; -1: the key closes the window
         int faceText = 0;  // a language text as the caption
         bool hidden = false;
+        int columns = 1;   // the key's width in the keypad's four columns
     };
     std::vector<Key> keys;
     std::function<RemoteDisplay*(QWidget* parent)> makeDisplay;

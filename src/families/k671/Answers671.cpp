@@ -178,13 +178,7 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& a
     case 1:
     case 2:
     case 3:
-        if (Numeric(paramIndex, pValue, device, true)) {
-            ReadingText::StampReading(device);
-            e.ErrorFlag = 0;
-            return true;
-        }
-        if (number) e.Value = scaled < e.MinValue.ToDouble() ? e.MinValue : e.MaxValue;
-        return false;
+        return ReadingText::AcceptReading(device, paramIndex, pValue);
     case Entry::StatusWord:
         if (!HexWord(e, pValue)) return false;
         StatusFollowUp(device);

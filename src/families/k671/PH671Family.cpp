@@ -84,7 +84,7 @@ RemoteKeypadDescription RemoteKeypad() {
     RemoteKeypadDescription d;
     d.keys = {{"LCD", 28},      {"CAL DATA", 29}, {"\u25B2", 30},        {"\u25BA", 31},
               {"SETUP", 32},    {"CAL", 33},      {"\u25BC", 34},        {"CFM", 35},
-              {"", -1, 1300},   {"LCD+CAL+SETUP", 37}, {"CFM + -->+ CAL", 36, 0, true}};
+              {"", -1, 1300},   {"LCD+CAL+SETUP", 37, 0, false, 2}, {"CFM + -->+ CAL", 36, 0, true}};
     d.makeDisplay = [](QWidget* parent) -> RemoteDisplay* { return new LcdSegmentDisplay(parent); };
     d.readingsChanged = pH671Code::SetLcdUnitLabels;
     d.leavingMode = [](int device) {

@@ -340,18 +340,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
             e.ErrorFlag = -1;
         }
 
-        if (paramIndex >= 1 && paramIndex <= 3) {
-            if (Core::ValidateNumericValue(paramIndex, pValue, device, true)) {
-                ReadingText::StampReading(device);
-                e.ErrorFlag = 0;
-                return true;
-            }
-            if (const auto n = ParseNumber(pValue)) {
-                const double lo = e.MinValue.ToDouble();
-                e.Value = *n < lo ? e.MinValue : e.MaxValue;
-            }
-            return false;
-        }
+        if (paramIndex >= 1 && paramIndex <= 3) return ReadingText::AcceptReading(device, paramIndex, pValue);
         if (paramIndex == 9) {
             if (!pValue.empty() && std::string("NAC").find(pValue) != std::string::npos) {
                 Accept(e, Variant(pValue));

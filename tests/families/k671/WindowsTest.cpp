@@ -16,6 +16,7 @@
 #include <QTabWidget>
 
 #include "EngineReset.h"
+#include "SheetRows.h"
 #include "TestSupport.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -43,6 +44,8 @@
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/PasswordConfirmation.h"
+
+using K671Test::SheetRows;
 
 namespace {
 
@@ -240,22 +243,6 @@ TEST_F(K671Windows, DisplayFollowsTheMeasureModeAndPhComesBack) {
     EXPECT_NE(w->AlarmRelayShape->styleSheet().indexOf("#ff0000"), -1);
 }
 
-// The rows of a sheet of the device's workbook.
-std::vector<std::vector<std::string>> SheetRows(const std::string& sheet, size_t fields) {
-    Platform::WorkbookBinding b;
-    b.DatabaseName = DeviceLogFiles[Dev].FileName;
-    b.RecordSource = sheet;
-    b.Refresh();
-    std::vector<std::vector<std::string>> rows;
-    if (!b.Eof()) b.MoveFirst();
-    for (; !b.Eof(); b.MoveNext()) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < fields; ++c) row.push_back(b.Field(c).ToText());
-        rows.push_back(row);
-    }
-    b.Close();
-    return rows;
-}
 
 TEST_F(K671Windows, SamplesGoToTheSheetOfTheMeasureModeAndToTheGrid) {
     Devices[Dev].LogRequest = -1;
@@ -275,7 +262,7 @@ TEST_F(K671Windows, SamplesGoToTheSheetOfTheMeasureModeAndToTheGrid) {
                                        {59, "8"}, {65, "0.75"}})
         ASSERT_TRUE(Answer(*w, entry, std::to_string(static_cast<int>(std::stod(value) * E(entry).Scale)))) << entry;
     w->NewLogRecord();
-    auto rows = SheetRows("PH671$", 9);
+    auto rows = SheetRows(DeviceLogFiles[Dev].FileName, "PH671$", 9);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 2, rows[0].end()),
               (std::vector<std::string>{"7.04", "-20.5", "25.0", "6.50", "8.75", "7.00", "8.00"}));
@@ -290,7 +277,7 @@ TEST_F(K671Windows, SamplesGoToTheSheetOfTheMeasureModeAndToTheGrid) {
     ASSERT_TRUE(Answer(*w, 2, "-150"));
     ASSERT_TRUE(Answer(*w, 53, "250"));
     w->NewLogRecord();
-    rows = SheetRows("ORP671$", 7);
+    rows = SheetRows(DeviceLogFiles[Dev].FileName, "ORP671$", 7);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][2], "-150");
     EXPECT_EQ(rows[0][5], "250");
@@ -309,7 +296,7 @@ TEST_F(K671Windows, SamplesGoToTheSheetOfTheMeasureModeAndToTheGrid) {
     Devices[Dev].MaxSamples = 1;
     w->NewLogRecord();
     EXPECT_FALSE(w->LabelFullLog->isHidden());
-    EXPECT_EQ(SheetRows("PH671$", 3).size(), 1u);
+    EXPECT_EQ(SheetRows(DeviceLogFiles[Dev].FileName, "PH671$", 3).size(), 1u);
 }
 
 // ---------------------------------------------------------------- options

@@ -25,6 +25,7 @@
 #include <iterator>
 
 #include "K671TreeFixture.h"
+#include "families/k671/SheetRows.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
 #include "engine/LifeState.h"
@@ -49,6 +50,7 @@
 #include "sim/PHInstrument.h"
 
 using namespace K671Tree;
+using K671Test::SheetRows;
 
 namespace {
 
@@ -100,22 +102,6 @@ std::string Squeezed(const std::string& text) {
     return out;
 }
 
-// The rows of a data sheet of a workbook, `fields` cells each.
-std::vector<std::vector<std::string>> SheetRows(const std::string& book, const std::string& sheet, size_t fields) {
-    Platform::WorkbookBinding b;
-    b.DatabaseName = book;
-    b.RecordSource = sheet;
-    b.Refresh();
-    std::vector<std::vector<std::string>> rows;
-    if (!b.Eof()) b.MoveFirst();
-    for (; !b.Eof(); b.MoveNext()) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < fields; ++c) row.push_back(b.Field(c).ToText());
-        rows.push_back(row);
-    }
-    b.Close();
-    return rows;
-}
 
 class K671WindowsFromTheTree : public ::testing::Test {
 protected:
