@@ -306,6 +306,8 @@ void DeviceWindowBase::PrepareFormForLoad() {
         }
     }
     ++k;
+    // Past the last of the 31 places the cascade starts again at the first.
+    if (k > MaxDevices) k = 1;
     // Each next window 330 twips right and down of the one before; a new
     // column every 22 windows.
     const int column = (k - 1) / 22, step = (k - 1) % 22;

@@ -41,6 +41,7 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
+#include "registry/WindowRegistry.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/PasswordConfirmation.h"
@@ -105,6 +106,7 @@ protected:
         d.MaxSamples = 2000;
         d.LogTime = 30;
         d.EnableKeypad = d.SpecialKeypad = -1;
+        WindowEntries[device].Title = LanguageTexts(6) + "  " + std::to_string(device);  // as the tree names it
         CommandTemplates[device][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
         CommandTemplates[device][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
         auto db = Registry::OpenNetworkDatabase();
@@ -155,6 +157,21 @@ TEST_F(K671Windows, KeypadSendsTheInstrumentsKeys) {
     QApplication::processEvents();
     EXPECT_FALSE(alive) << "the last key closes the window";
     EXPECT_EQ(Devices[Dev].DeviceWindowOpen, 0);
+}
+
+TEST_F(K671Windows, WindowsTakeTheNextCascadePlaceAndWrapAfterTheLast) {
+    DevPH671* a = Open();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->IndexLoad, 1);
+    Add(5, "FKV55", "124");
+    DevPH671* b = Open(5);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->IndexLoad, 2);
+    b->IndexLoad = 31;  // many windows were opened and closed meanwhile
+    Add(6, "DI671", "212");
+    DevPH671* c = Open(6);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->IndexLoad, 1) << "past the last place: the first again";
 }
 
 TEST_F(K671Windows, PopupMenuFollowsTheDeviceState) {
