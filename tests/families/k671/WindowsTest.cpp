@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -35,7 +36,9 @@
 #include "families/k671/PH671Family.h"
 #include "families/k671/Special671Form.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
+#include "platform/Database.h"
 #include "platform/Grid.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceWindowFactory.h"
@@ -553,6 +556,43 @@ TEST_F(K671Windows, EventsLogRequestSwitchesControlOffFirst) {
     EXPECT_FALSE(dlg.SpecialCmd[0]->isEnabled());
     dlg.TabClick(1);
     EXPECT_TRUE(dlg.SpecialCmd[1]->isEnabled());
+}
+
+TEST_F(K671Windows, AlarmReportSavedAsText) {
+    pH671Code::InitDevEngine(Dev);
+    Global::PutItemStringsIntoMDB();
+    TestSupport::ScriptedCommonDialogs dialogs;
+    Special671Form dlg(Dev, "224");
+    E(8).Value = Variant(1);
+    E(8).Changed = -1;
+    dlg.LoadInformation();
+    dlg.SpecialSSTab->setCurrentIndex(0);
+    dlg.TabClick(0);
+
+    // Save: the name proposed, a chosen name with another extension written as text.
+    dialogs.saveAnswers.push_back(folder.File("list.doc"));
+    dlg.SpecialCmdClick(1);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const std::string proposed = dialogs.requests[0].fileName;
+    EXPECT_EQ(proposed, QDir::currentPath().toStdString() + "/Alarms04.txt") << "in the current folder";
+    const std::string saved = folder.ReadFile("list.txt");
+    EXPECT_NE(saved.find("    " + LanguageTexts(4150)), std::string::npos) << saved;
+    EXPECT_NE(saved.find(LanguageTexts(4061)), std::string::npos) << "the report's caption";
+    const auto rows = Platform::Database::Open(folder.File("Network.mdb"))->Query("SELECT LineNo, Line FROM Settings");
+    ASSERT_EQ(rows.size(), 3u) << "the dated line, the blank line and the alarm";
+    EXPECT_TRUE(rows[0][0].IsNull());
+    EXPECT_EQ(rows[1][1].ToText(), " ");
+    EXPECT_EQ(rows[2][1].ToText(), "    " + LanguageTexts(4150));
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Print with the printer choice cancelled shows nothing.
+    dialogs.printSetupAnswers.push_back(std::nullopt);
+    dlg.SpecialCmdClick(2);
+    EXPECT_EQ(dlg.EventsCrystalReport.Preview(), nullptr);
+    // On the manual-commands tab neither does anything.
+    dlg.SpecialSSTab->setCurrentIndex(2);
+    dlg.SpecialCmdClick(1);
+    EXPECT_EQ(dialogs.requests.size(), 1u);
 }
 
 TEST_F(K671Windows, ExportFileNameChangesOnlyTheFileNamesExtension) {
