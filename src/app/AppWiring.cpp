@@ -12,6 +12,7 @@
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
+#include "links/CellularWiring.h"
 #include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -45,6 +46,7 @@ void ConnectSubsystems() {
     InstrumentLog671::Register();
 
     ModemWiring::Install();
+    CellularWiring::Install();
     // Privileged instrument commands ask for the program password.
     Global::SetPasswordConfirmation(&PasswordPrompt::Instance());
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -141,7 +142,8 @@ void GenSetForm::BuildControls() {
     ComPortlbl = new QLabel(COMFrame);
     Platform::PlaceTwips(ComPortlbl, 240, 360, 1455, 375);
     ComCmbBox = new QComboBox(COMFrame);
-    Platform::PlaceTwips(ComCmbBox, 1560, 280, 1095, 315);
+    // Wider than the bare number needs: each entry names the device it opens.
+    Platform::PlaceTwips(ComCmbBox, 1560, 280, 2055, 315);
     ComCmbBox->installEventFilter(this);
 
     BaudFrame = new QGroupBox(this);
@@ -282,26 +284,41 @@ void GenSetForm::LoadAvailableCommPort() {
         if (port.PortOpen()) port.SetPortOpen(false);
         port.SetSettings("9600,n,8,1");
         ComCmbBox->clear();
-        for (int n = 1; n <= 16; ++n) {
-            port.SetCommPort(n);
-            if (CommPortAvailable(port) == -1) ComCmbBox->addItem(QString::number(n));
-        }
+        ports_.clear();
+        ports_ = Platform::PortList(
+            [&](int n) {
+                port.SetCommPort(n);
+                return CommPortAvailable(port) == -1;
+            },
+            Platform::ListSerialDevices());
         port.SetCommPort(remembered);
-        if (ComCmbBox->count() == 0)
-            for (const char* p : {"1", "2", "3", "4"}) ComCmbBox->addItem(p);
-        ComCmbBox->setCurrentIndex(0);
     } catch (const std::exception&) {
-        for (const char* p : {"1", "2", "3", "4"}) ComCmbBox->addItem(p);
-        ComCmbBox->setCurrentIndex(0);
+        ports_.clear();
     }
+    if (ports_.empty())
+        for (int n = 1; n <= 4; ++n) ports_.push_back({n, Platform::SerialPort::DevicePath(n), {}, false});
+    ComCmbBox->clear();
+    for (const Platform::PortEntry& e : ports_) {
+        ComCmbBox->addItem(QString::fromStdString(e.Text()), e.port);
+        ComCmbBox->setItemData(ComCmbBox->count() - 1, QString::fromStdString(e.Text()), Qt::ToolTipRole);
+    }
+    // The list shows the devices whole, wider than the box.
+    ComCmbBox->view()->setMinimumWidth(ComCmbBox->view()->sizeHintForColumn(0) + 24);
+    ComCmbBox->setCurrentIndex(0);
+}
+
+int GenSetForm::ChosenPort() const {
+    const int i = ComCmbBox->currentIndex();
+    if (i >= 0 && i < static_cast<int>(ports_.size())) return ports_[static_cast<size_t>(i)].port;
+    return Platform::PortOfEntryText(ComCmbBox->currentText().toStdString());
 }
 
 // ---------------------------------------------------------------- load
 
 void GenSetForm::LoadInformation() {
     int chosen = -1;
-    for (int i = 0; i < ComCmbBox->count(); ++i)
-        if (DialogNumbers::ToNumber(ComCmbBox->itemText(i).toStdString()).value_or(-1) == ComPort) chosen = i;
+    for (size_t i = 0; i < ports_.size(); ++i)
+        if (ports_[i].port == ComPort) chosen = static_cast<int>(i);
     ComCmbBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
     ComPortlbl->setText(Text(5220));
 
@@ -377,6 +394,12 @@ void GenSetForm::SelectInternetGPRS() { gprsGroup_->Select(optInternetGPRS); }
 void GenSetForm::SetStartGPRS(int value) { chkStartGPRS->setChecked(value != 0); }
 
 void GenSetForm::SetComPortText(const std::string& text) {
+    const int port = Platform::PortOfEntryText(text);
+    for (size_t i = 0; i < ports_.size(); ++i)
+        if (ports_[i].port == port) {
+            ComCmbBox->setCurrentIndex(static_cast<int>(i));
+            return;
+        }
     const int i = ComCmbBox->findText(QString::fromStdString(text));
     if (i >= 0) ComCmbBox->setCurrentIndex(i);
 }
@@ -517,7 +540,7 @@ void GenSetForm::NotAvailable() {
 }
 
 void GenSetForm::AdvancedSettingsCmd_Click() {
-    SavedComPort = static_cast<int16_t>(ComCmbBox->currentText().toInt());
+    SavedComPort = static_cast<int16_t>(ChosenPort());
     if (Links().ShowAdvanSet)
         Links().ShowAdvanSet(this);
     else
@@ -610,9 +633,12 @@ void GenSetForm::SaveInformation() {
         }
     };
     step([&] {
-        const auto port = DialogNumbers::ToNumber(ComCmbBox->currentText().toStdString());
-        if (!port) throw std::invalid_argument("port");
-        ComPort = static_cast<int16_t>(std::nearbyint(*port));
+        const int i = ComCmbBox->currentIndex();
+        if (i < 0 || i >= static_cast<int>(ports_.size())) throw std::invalid_argument("port");
+        const Platform::PortEntry& chosen = ports_[static_cast<size_t>(i)];
+        // A device offered under a free number: from now on the number opens it.
+        if (chosen.newMapping && !Platform::MapPort(chosen)) throw std::runtime_error("kv41700.ini not written");
+        ComPort = static_cast<int16_t>(chosen.port);
         BaudRate = static_cast<int32_t>(DialogNumbers::LeadingNumber(BaudCmbBox->currentText().toStdString()));
     });
     step([&] { CelvoxLink = 0; });

@@ -10,6 +10,9 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+#include "platform/SerialPortList.h"
 
 class QCheckBox;
 class QComboBox;
@@ -74,8 +77,13 @@ public:
     explicit GenSetForm(QWidget* parent = nullptr);
     ~GenSetForm() override;
 
+    // The port list: each number 1..16 that opens, shown with the device it
+    // opens, then the serial devices present that no number reaches, each under
+    // a free number; OK with one of those chosen writes its [Ports] key.
     void LoadAvailableCommPort();
     static int16_t CommPortAvailable(Platform::SerialPort& port);
+    // The port number of the chosen entry (0 when none).
+    int ChosenPort() const;
     void LoadInformation();
     void SaveInformation();
     void LoadFormStrings();
@@ -102,7 +110,7 @@ public:
     void SelectInternetGPRS();
     // chkStartGPRS := value (0 unchecked, 1 checked); its reaction runs when the value changes.
     void SetStartGPRS(int value);
-    // The modem detection dialog sets the shown port.
+    // The modem detection dialog sets the shown port (by its number).
     void SetComPortText(const std::string& text);
 
     // Controls, for the modem dialogs and the tests.
@@ -148,4 +156,6 @@ private:
     OptionGroup* logGroup_ = nullptr;
     OptionGroup* tempGroup_ = nullptr;
     bool unloaded_ = false;
+    // The entries of ComCmbBox, in its order.
+    std::vector<Platform::PortEntry> ports_;
 };

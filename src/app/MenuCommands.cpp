@@ -33,6 +33,7 @@
 #include "registry/NetworkTree.h"
 #include "app/AppHooks.h"
 #include "app/WindowArrange.h"
+#include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemWiring.h"
@@ -124,6 +125,7 @@ ModemLine ModemLineNow() {
 }
 
 bool ConnectDevice(int16_t device, int treeRow) {
+    CelvoxPI::ResetLinkOnLocationChange();
     if (!ValidDevice(device)) return false;
     if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
         if (ModemLineNow() == ModemLine::NoCall) RequestModemCall({device});
@@ -132,7 +134,10 @@ bool ConnectDevice(int16_t device, int treeRow) {
     if (!PortReady()) return false;
     AppState::ConnectingAll = 0;
     AppState::AskLogFileName = -1;
+    // The cellular unit's link stays open while the command runs.
+    ConnectBatchDone = false;
     const bool ok = Core::ConnectDevice(device);
+    ConnectBatchDone = true;
     if (ok && Devices[device].DeviceWindowOpen == 0) Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
     RefreshTree();
     return ok;
@@ -148,6 +153,7 @@ void DisconnectDevice(int16_t device) {
 }
 
 void ConnectAll() {
+    CelvoxPI::ResetLinkOnLocationChange();
     AppState::ConnectingAll = -1;
     AppState::AskLogFileName = 0;
     std::vector<int> devices;
@@ -291,6 +297,12 @@ void Install(MDIDevFrame& frame) {
     frame.SetCommand("smnuInstrLogData", device([](int16_t d) { RunOpener(Opener::InstrumentLog, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuCascade", [] { Resizcod::CascadeDeviceWindows(); });
     frame.SetCommand("smnuConfModem", [&frame] { ModemWiring::ConfigureModem(&frame); });
+    // While the modem is busy the serial port is its own: the communication
+    // settings and the modem configuration wait.
+    QObject::connect(frame.mnuConfiguration, &QMenu::aboutToShow, &frame, [&frame] {
+        for (const char* item : {"smnuCommunications", "smnuConfModem"})
+            if (QAction* a = frame.MenuItem(item)) a->setEnabled(!Modem::IsModemBusy());
+    });
     frame.SetCommand("smnuEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
     frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
     frame.SetCommand("smnuOpenGraphic",

@@ -17,6 +17,7 @@
 #include "families/k671/PH671Family.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "graphs/GraphModel.h"
+#include "platform/SerialPortList.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "logs/SettingsLines.h"
@@ -91,6 +92,8 @@ void ResetEngine() {
     port.SetDTREnable(false);
     port.SetRTSEnable(false);
     port.InputLen = 0;
+    Comm::TakeLineLost();
+    Platform::SetSerialDeviceFolder("");
     Comm::WS().Close();
     TcpReceiveBuffer.clear();
     TcpReceiveLength = 0;

@@ -96,8 +96,19 @@ void PollEvents() {
     if (MSComm1().PortOpen()) MSComm1().Poll();
 }
 
+namespace {
+bool lineLost = false;
+}  // namespace
+
 void OnComm(int event) {
     if (event == Platform::ComEventRxOver) SerialRxOverflow = -1;
+    if (event == Platform::ComEventGone) lineLost = true;
+}
+
+bool TakeLineLost() {
+    const bool lost = lineLost;
+    lineLost = false;
+    return lost;
 }
 
 void OnDataArrival(int) {

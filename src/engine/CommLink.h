@@ -78,8 +78,11 @@ int ReadDescriptor();
 // raise their events (called from the timers and the read notifier).
 void PollEvents();
 
-// The serial port's event: a receive overflow sets SerialRxOverflow.
+// The serial port's event: a receive overflow sets SerialRxOverflow; a device
+// that went away marks the line lost.
 void OnComm(int event);
+// True once after the serial port's device went away (the port closed itself).
+bool TakeLineLost();
 // The TCP client's data arrival: what arrived is added to TcpReceiveBuffer.
 void OnDataArrival(int bytesTotal);
 

@@ -15,6 +15,7 @@
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 #include "platform/Shell.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
@@ -116,6 +117,7 @@ void DisconnectDevice(int device) {
     bool wasStarted = r.Connected != 0 || r.Answering != 0;
     r.Connected = 0;
     r.Answering = 0;
+    RefusedSettings[device] = {};
     DeviceLinks[device].Unconnect();
     for (int i = 1; i <= MaxCommandEntry; ++i) {
         CommandTable[device][i].Valid = 0;
@@ -158,6 +160,9 @@ void MeasQueryTimer() {
     running = true;
     // A periodic step that fails gives way to the next one; the next second
     // runs them all again.
+    // A message raised by the dispatch, the polling or a window's refresh must
+    // not hold up the ticks that follow.
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         DispatchResponses();
     } catch (...) {

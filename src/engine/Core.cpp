@@ -5,6 +5,7 @@
 
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "registry/ProtocolDialect.h"
@@ -136,6 +137,7 @@ void RefreshAfterConnect(int device) {
 }
 
 void SendChangedSettings(int device) {
+    RefusedSettings.at(device) = {};
     int password = FirstTemplate(device, TemplateType::Password);
     int set = FirstTemplate(device, TemplateType::SetSetting);
     for (int i = 1; i <= MaxCommandEntry; ++i) {
@@ -145,6 +147,12 @@ void SendChangedSettings(int device) {
         if (set != 0) QueueDeviceCommand(device, set, i, e.Value, true);
         e.State = 3;
     }
+}
+
+void NoteRefusedSetting(int device, int entry) {
+    if (entry < 1 || entry > MaxCommandEntry) return;
+    std::vector<int>& refused = RefusedSettings.at(device).entries;
+    if (std::find(refused.begin(), refused.end(), entry) == refused.end()) refused.push_back(entry);
 }
 
 bool HasChangedSettings(int device) {

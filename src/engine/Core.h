@@ -30,7 +30,11 @@ void RequestAllSettings(int device, bool highPriority);
 void RequestMarkedSettings(int device, bool highPriority);
 void RequestAllDeviceData(int device);
 void RefreshAfterConnect(int device);
+// Sends every setting in state 2 (a password before each SET); forgets the
+// refusals of the previous Set.
 void SendChangedSettings(int device);
+// The instrument refused the SET of the entry: noted for the settings status step.
+void NoteRefusedSetting(int device, int entry);
 bool HasChangedSettings(int device);
 void DiscardChangedSettings(int device);
 void InvalidateSettings(int device);

@@ -190,6 +190,13 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     const bool logCommand = family.EngineLogCommands && (code == 163 || code == 165 || code == 168);
 
+    // A SET the instrument refused is told to the operator once its settings
+    // have been read back (the settings status step); a family with a settings
+    // transaction reports its own.
+    if (!family.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar &&
+        (c == AnswerCode::Refused || c == AnswerCode::Cancelled || c == AnswerCode::Invalid))
+        Core::NoteRefusedSetting(device, code);
+
     if (c == AnswerCode::NoAnswer) {
         if (logCommand) {
             r.Answering = 0;

@@ -6,10 +6,15 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LineProtocol.h"
+#include "services/LanguageTexts.h"
 #include "services/Messages.h"
+#include "platform/MessageBox.h"
 
 namespace Init {
 namespace {
+
+// "The device on port %v (%v) is gone; the port has been closed."
+constexpr int TextPortLost = 7950;
 
 struct GroupRange { int group, first, last; };
 // In this order: group 5 is written over the end of group 3.
@@ -76,6 +81,15 @@ bool ReportPortError(int number) {
     int text = 2700 + std::clamp(number - 8000, 0, 15);
     Global::ShowTextMessage(text, MessageStyle::Critical);
     return number == 8002 || number == 8007 || number == 8010;
+}
+
+void CommPortLost() {
+    PortNotOpen = -1;
+    const int16_t port = Comm::MSComm1().CommPort();
+    const std::string prompt = Set671::FormatMessage(LanguageTexts(TextPortLost),
+                                                     {port, Platform::SerialPort::DevicePath(port)}) +
+                               "\r" + LanguageTexts(2710);
+    Platform::MsgBox(prompt, MessageStyle::Critical);
 }
 
 namespace {

@@ -26,5 +26,9 @@ int16_t ResetCommPort();
 // Shows the message of a port error; returns true when the general settings
 // dialog should follow.
 bool ReportPortError(int number);
+// The device behind the open serial port went away and the port closed: the
+// next connect must open it again (PortNotOpen), and the operator is told which
+// port it was.
+void CommPortLost();
 
 }  // namespace Init

@@ -8,6 +8,7 @@ int16_t SettingsTransferPending = 0;
 int16_t& SettingsTransferBusy = SettingsTransferPending;
 int16_t& SettingsExchangePending = SettingsTransferPending;
 int16_t FirstSettingsReadPending = 0;
+std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 int16_t LogDownloadState = 21;
 int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
@@ -21,6 +22,7 @@ void ResetLifeState() {
     ClosingAllWindows = 0;
     SettingsTransferPending = 0;
     FirstSettingsReadPending = 0;
+    RefusedSettings.fill({});
     LogDownloadState = 21;
     LastLogPage = 0;
     LogEraseAckTime = 0;

@@ -4,6 +4,9 @@
 // lots) and with the modem link. Flags hold -1 (set) or 0 (clear).
 #include <array>
 #include <cstdint>
+#include <vector>
+
+#include "registry/DeviceRecord.h"
 
 #include "registry/DeviceRecord.h"
 
@@ -23,6 +26,16 @@ extern int16_t SettingsTransferPending;
 extern int16_t& SettingsTransferBusy;
 extern int16_t& SettingsExchangePending;
 extern int16_t FirstSettingsReadPending;
+
+// Per device: the setting entries whose SET the instrument refused since the
+// last Set (each once, in the order refused), and whether the operator has been
+// told. Not kept for a family with a settings transaction (the KV 676), which
+// reports its own.
+struct RefusedSettingsT {
+    std::vector<int> entries;
+    bool told = false;
+};
+extern std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 
 // Instrument log download of the KV 671 / 880 families: its state (21 idle,
 // 23 downloading, 25 no answer, 27 erase acknowledged), the page last received,

@@ -79,9 +79,11 @@ DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const Pen
             }
             continue;
         }
+        // A frame of another device is dropped and the wait goes on.
+        if (body.compare(0, 2, addressHex) != 0) continue;
         out.complete = true;
         int function = HexByte(body, 2);
-        if (body.compare(0, 2, addressHex) != 0 || function >= 0x80 || WrongBlockLength(body, request.command))
+        if (function >= 0x80 || WrongBlockLength(body, request.command))
             out.answer.assign(1, AnswerCode::Invalid);
         else
             out.answer = body.substr(2);

@@ -127,31 +127,50 @@ bool NativeProtocol::CheckData(std::string&, const QueuedCommand&) const { retur
 DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest& request) const {
     DecodedAnswer out;
     const bool addressed = request.addressed;
-    // A one-character answer, alone or after two address digits.
-    for (size_t i : {size_t(0), size_t(2)}) {
-        if (i >= b.size()) break;
-        if (i == 2 && !(IsDigit(b[0]) && IsDigit(b[1]))) break;
-        if (!IsSingleAnswer(b[i])) continue;
-        bool foreign = i == 2 && addressed && b.compare(0, 2, request.address) != 0;
+    // A frame for another address (another instrument on the bus) is dropped and
+    // the wait goes on: it says nothing about the device asked.
+    auto foreign = [&](size_t at) { return addressed && b.compare(at, 2, request.address) != 0; };
+    size_t pos = 0;
+    while (pos < b.size()) {
+        // A one-character answer, alone or after two address digits.
+        bool single = false;
+        for (size_t i : {pos, pos + 2}) {
+            if (i >= b.size()) break;
+            if (i == pos + 2 && !(IsDigit(b[pos]) && IsDigit(b[pos + 1]))) break;
+            if (!IsSingleAnswer(b[i])) continue;
+            if (i == pos + 2 && foreign(pos)) {
+                pos = i + 1;
+                single = true;
+                break;
+            }
+            out.complete = true;
+            out.answer.assign(1, b[i]);
+            out.consumed = i + 1;
+            return out;
+        }
+        if (single) continue;
+        size_t stx = b.find(STX, pos);
+        if (stx == std::string::npos) break;
+        size_t etx = b.find(ETX, stx + 1);
+        if (etx == std::string::npos) {
+            out.consumed = stx >= pos + 2 ? stx - 2 : pos;
+            return out;
+        }
+        if (addressed && (stx < pos + 2 || foreign(stx - 2))) {
+            pos = etx + 1;
+            continue;
+        }
         out.complete = true;
-        out.answer.assign(1, foreign ? AnswerCode::Invalid : b[i]);
+        out.consumed = etx + 1;
+        std::string data = b.substr(stx + 1, etx - stx - 1);
+        if (!CheckData(data, request.command)) {
+            out.answer.assign(1, AnswerCode::Invalid);
+            return out;
+        }
+        out.answer = std::move(data);
         return out;
     }
-    size_t stx = b.find(STX);
-    if (stx == std::string::npos) return out;
-    size_t etx = b.find(ETX, stx + 1);
-    if (etx == std::string::npos) return out;
-    out.complete = true;
-    std::string data = b.substr(stx + 1, etx - stx - 1);
-    if (addressed && (stx < 2 || b.compare(stx - 2, 2, request.address) != 0)) {
-        out.answer.assign(1, AnswerCode::Invalid);
-        return out;
-    }
-    if (!CheckData(data, request.command)) {
-        out.answer.assign(1, AnswerCode::Invalid);
-        return out;
-    }
-    out.answer = std::move(data);
+    out.consumed = pos;
     return out;
 }
 

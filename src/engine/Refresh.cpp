@@ -11,10 +11,20 @@
 #include "engine/SerialClass.h"
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
+#include "platform/MessageBox.h"
+#include "services/FormatMessage.h"
+#include "services/Messages.h"
 
 namespace {
 
 std::string ThreeBlanks(int text) { return "   " + LanguageTexts(text); }
+
+// The settings the instrument refused: the message, its title, the status line,
+// and the name of a setting the editor does not name.
+constexpr int TextSettingsRefused = 7951;
+constexpr int TextSettingsRefusedTitle = 7952;
+constexpr int TextNotChangedStatus = 7953;
+constexpr int TextSettingCode = 7954;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
@@ -173,6 +183,24 @@ void HandleLostConnection(int device) {
     if (r.DeviceWindow) r.DeviceWindow->ShowLostConnection(true);
 }
 
+namespace {
+
+// "Maximum alarm, Relay 1 setpoint": the names of the refused settings.
+std::string RefusedNames(int device, const std::vector<int>& entries) {
+    const DeviceRecord& r = Devices.at(device);
+    std::string names;
+    for (int entry : entries) {
+        const CommandEntry& e = CommandTable[device][entry];
+        std::string name = r.SettingsWindow ? r.SettingsWindow->SettingCaption(entry) : std::string();
+        if (name.empty() && e.CaptionText != 0) name = LanguageTexts(e.CaptionText);
+        if (name.empty()) name = Set671::FormatMessage(LanguageTexts(TextSettingCode), {e.CodeText.ToText()});
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    }
+    return names;
+}
+
+}  // namespace
+
 void UpdateSettingsWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
@@ -200,7 +228,21 @@ void UpdateSettingsWindowStatus(int device) {
         case 2:
             if (SettingsTransferPending == 0) {
                 if (w.SettingsLoaded(ValueAsInt(CommandTable[device][46].Value))) SettingsTransferPending = -1;
-                w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
+                RefusedSettingsT& refused = RefusedSettings[device];
+                if (refused.entries.empty()) {
+                    w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
+                } else {
+                    // Read back after a Set that the instrument partly refused: the
+                    // fields show the values it kept, and the operator is told which.
+                    const std::string names = RefusedNames(device, refused.entries);
+                    w.SetStatus("   " + Set671::FormatMessage(LanguageTexts(TextNotChangedStatus), {names}),
+                                StatusColour::Red);
+                    if (!refused.told) {
+                        refused.told = true;
+                        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextSettingsRefused), {names}),
+                                         MessageStyle::Exclamation, LanguageTexts(TextSettingsRefusedTitle));
+                    }
+                }
                 w.EnableSet(true);
             }
             if (FirstSettingsReadPending != 0) {

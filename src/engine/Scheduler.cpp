@@ -6,8 +6,10 @@
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
+#include "engine/Init.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
+#include "platform/MessageBox.h"
 
 namespace Scheduler {
 namespace {
@@ -90,6 +92,19 @@ void Continue() {
     if (link.SendCommand() && fromLow) ++lowSentInTurn;
 }
 
+// The serial port's device went away: every command on the line ends as
+// unanswered, the line is free, and the operator is told; the next connect
+// opens the port again.
+void LineLost() {
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (SerialClass* link = DeviceLinks.Find(d)) link->LineGone();
+        // Nothing answers on a line that is gone: the windows show the lost connection.
+        Devices[d].Answering = 0;
+    }
+    Release();
+    Init::CommPortLost();
+}
+
 bool LineUsable() {
     if (!Comm::LinkReady()) return false;
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
@@ -100,8 +115,10 @@ bool LineUsable() {
 void SerialManagerTimer() {
     if (inTick) return;
     Guard guard;
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         Comm::PollEvents();
+        if (Comm::TakeLineLost()) LineLost();
         if (!LineUsable()) return;
         if (holder != 0) {
             SerialClass* link = DeviceLinks.Find(holder);
@@ -116,8 +133,10 @@ void SerialManagerTimer() {
 void LinkReadable() {
     if (inTick) return;
     Guard guard;
+    const Platform::ScopedNonBlockingBoxes boxes;
     try {
         Comm::PollEvents();
+        if (Comm::TakeLineLost()) LineLost();
         if (holder == 0 || !LineUsable()) return;
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();

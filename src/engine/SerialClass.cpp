@@ -57,6 +57,7 @@ void SerialClass::Init() {
     received_.clear();
     current_.reset();
     phase_ = Phase::Idle;
+    timedOut_ = false;
     wakeUpWait_ = true;
 }
 
@@ -99,8 +100,15 @@ void SerialClass::Unconnect() {
     high_.clear();
     low_.clear();
     received_.clear();
+    // The answer of a command still on the line may yet come: the line settles
+    // as after a time-out, and a settling line goes on settling.
+    if (current_ && phase_ == Phase::Awaiting) {
+        timedOut_ = true;
+        StartSettling();
+    } else if (phase_ != Phase::Settling) {
+        phase_ = Phase::Idle;
+    }
     current_.reset();
-    phase_ = Phase::Idle;
 }
 
 bool SerialClass::IsMsgInTxBuffer(int templateType) const {
@@ -118,7 +126,7 @@ bool SerialClass::TakeReceived(QueuedCommand& out) {
 bool SerialClass::Addressed() const { return CommMode != CommModes::RS232; }
 
 bool SerialClass::SendCommand() {
-    if (current_ || !Comm::LinkReady() || ModemBusy()) return false;
+    if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
     if (!high_.empty()) {
         current_ = std::move(high_.front());
         high_.pop_front();
@@ -131,6 +139,7 @@ bool SerialClass::SendCommand() {
         return false;
     }
     current_->Attempts = 0;
+    timedOut_ = false;
     DeviceRecord& record = Devices.at(device_);
     record.LastCmdType = current_->Type;
     if (current_->Code >= 1 && current_->Code <= MaxCommandEntry) CommandTable[device_][current_->Code].ErrorFlag = -1;
@@ -185,11 +194,12 @@ bool SerialClass::TryComplete() {
 
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
+    if (timedOut_) StartSettling();
+    else phase_ = Phase::Idle;
     QueuedCommand record = std::move(*current_);
     record.Text = answer;
     record.TimeoutMs = static_cast<int32_t>(Platform::TickMs() - sentAt_);
     current_.reset();
-    phase_ = Phase::Idle;
     answer_.clear();
     raw_.clear();
     if (received_.size() >= static_cast<size_t>(ReceivedQueueSize)) received_.pop_front();
@@ -207,10 +217,40 @@ void SerialClass::IncAttemptNumber() {
     Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
+void SerialClass::StartSettling() {
+    phase_ = Phase::Settling;
+    const int timeout = std::max<int>(current_->TimeoutMs, protocol_->ReadLimitMs(*current_));
+    settleUntil_ = sentAt_ + static_cast<int64_t>(SettleWindowFactor) * std::max(timeout, 0);
+    lastHeard_ = Platform::TickMs();
+    // Ten bits a character at the line's speed.
+    const long baud = BaudRate > 0 ? BaudRate : 9600;
+    const int chars = std::max<int>(current_->AnswerLen, 1) + 4;
+    quietMs_ = static_cast<int>(chars * 10000L / baud) + QuietMarginMs;
+}
+
+bool SerialClass::Settle(int64_t now) {
+    std::string in = Comm::ReadAvailable();
+    if (!in.empty()) {
+        Trace::Dropped(in);
+        lastHeard_ = now;
+    }
+    if (now < settleUntil_ || now - lastHeard_ < quietMs_) return false;
+    phase_ = Phase::Idle;
+    timedOut_ = false;
+    return true;
+}
+
+void SerialClass::LineGone() {
+    timedOut_ = false;
+    phase_ = Phase::Idle;
+    if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
+}
+
 SerialClass::Progress SerialClass::ReceiveResponse() {
-    if (!current_) return Progress::Idle;
+    if (!current_ && phase_ != Phase::Settling) return Progress::Idle;
     if (!Comm::LinkReady() || ModemBusy()) return Progress::Waiting;
     int64_t now = Platform::TickMs();
+    if (phase_ == Phase::Settling) return Settle(now) ? Progress::Finished : Progress::Waiting;
     if (phase_ == Phase::WakingUp) {
         bool heard = Comm::InputCount() > 0;
         if (heard || now >= wakeDeadline_) {
@@ -224,12 +264,16 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
     if (int limit = protocol_->ReadLimitMs(*current_); limit > 0) {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
+            timedOut_ = true;
             Complete(std::string(1, AnswerCode::NoAnswer));
             return Progress::Finished;
         }
         return Progress::Waiting;
     }
     if (now - sentAt_ > current_->TimeoutMs) {
+        // Its answer may still come, late: taken during a re-send it is this
+        // command's; after the command it is dropped while the line settles.
+        timedOut_ = true;
         IncAttemptNumber();
         return current_ ? Progress::Waiting : Progress::Finished;
     }
@@ -237,8 +281,12 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
 }
 
 bool SerialClass::TakeArrivedAnswer() {
-    if (!current_ || phase_ != Phase::Awaiting) return false;
     if (!Comm::LinkReady() || ModemBusy()) return false;
+    if (phase_ == Phase::Settling) {
+        Settle(Platform::TickMs());
+        return false;
+    }
+    if (!current_ || phase_ != Phase::Awaiting) return false;
     MSCommAppendAnswerString();
     return TryComplete();
 }

@@ -5,6 +5,16 @@
 // the head of its queues on the line and ReceiveResponse collects the answer on
 // each tick, never waiting; TakeArrivedAnswer does the same the moment bytes
 // arrive, without the tick's time-out rules.
+//
+// An answer never outlives its request. The own protocol carries no request tag,
+// so an answer that comes after its time-out would be taken for the next
+// command's. Once a send of a command has timed out, the link therefore keeps
+// the line after that command ends (with its answer or with the no-answer) and
+// sends nothing until the late answers it may still get have had their time:
+// SettleWindowFactor time-outs after the command's last send, and then until the
+// line has been quiet for an answer's wire time and a margin. Whatever arrives
+// meanwhile is dropped (and traced as late). An instrument that answers later
+// still cannot be told from the next command's answer.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -62,10 +72,15 @@ public:
     // After a time-out: sends again, or stores the no-answer record after the
     // device's MaxAttemptDevice sends.
     void IncAttemptNumber();
+    // The line went away: the command on it ends with the no-answer record and
+    // nothing settles any more.
+    void LineGone();
     // Reads what the line delivered into the answer being collected.
     void MSCommAppendAnswerString();
 
-    bool Busy() const { return current_.has_value(); }
+    // A command is on the line, or the line is settling after a time-out.
+    bool Busy() const { return current_.has_value() || phase_ == Phase::Settling; }
+    bool Settling() const { return phase_ == Phase::Settling; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
     bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
@@ -83,9 +98,18 @@ public:
 
     // How long the RS-232 wake-up waits for the instrument (ms).
     static constexpr int WakeUpWaitMs = 100;
+    // After a time-out the line settles for this many of the command's
+    // time-outs from its last send...
+    static constexpr int SettleWindowFactor = 3;
+    // ...and then until it has been quiet for the answer's wire time and this margin (ms).
+    static constexpr int QuietMarginMs = 50;
 
 private:
-    enum class Phase { Idle, WakingUp, Awaiting };
+    enum class Phase { Idle, WakingUp, Awaiting, Settling };
+    // The command on the line ended after a time-out: settle before the next send.
+    void StartSettling();
+    // Drops what arrives while settling; true once the line has settled.
+    bool Settle(int64_t now);
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
@@ -102,6 +126,10 @@ private:
     Phase phase_ = Phase::Idle;
     int64_t sentAt_ = 0;
     int64_t wakeDeadline_ = 0;
+    bool timedOut_ = false;     // a send of the command on the line timed out
+    int64_t settleUntil_ = 0;   // settling: nothing is sent before this time...
+    int64_t lastHeard_ = 0;     // ...nor before the line has been quiet since this one
+    int quietMs_ = 0;
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

@@ -70,4 +70,9 @@ void Frame(bool sent, const std::string& frame) {
     AppendLine(TimeStamp() + (sent ? " TX " : " RX ") + std::to_string(frame.size()) + " " + Printable(frame));
 }
 
+void Dropped(const std::string& bytes) {
+    if (DebugMode == 0 || bytes.empty()) return;
+    AppendLine(TimeStamp() + " RX dropped " + std::to_string(bytes.size()) + " " + Printable(bytes));
+}
+
 }  // namespace Trace

@@ -17,6 +17,8 @@ void TraceSent(const std::string& text);
 namespace Trace {
 // Traces a frame put on the line ("TX", already masked) or taken from it ("RX").
 void Frame(bool sent, const std::string& frame);
+// Traces bytes taken from the line and dropped: a late answer, another device's frame.
+void Dropped(const std::string& bytes);
 // Control characters written as <hex>.
 std::string Printable(const std::string& text);
 }

@@ -108,7 +108,9 @@ bool AwaitRemoteUnit(int first) {
     switch (answer) {
     case 1:
         ModemState = ModemStates::Connected;
-        Devices[first].Commtype = 4;
+        // The device's protocol is tried again, Modbus first: its start begins the
+        // trial as for a protocol not yet known (identification template included).
+        Devices[first].Commtype = CommProtocol::Unknown;
         CelvoxSessionActive = false;
         return true;
     case 2:

@@ -201,7 +201,9 @@ void ModemAutoForm::CheckCOMFormat(bool showMessage) {
 
 void ModemAutoForm::SelectPort(int port) {
     if (!portList_) return;
-    const int i = portList_->findText(QString::number(port));
+    // The list's entries carry their port number (their text also names the device).
+    int i = portList_->findData(port);
+    if (i < 0) i = portList_->findText(QString::number(port));
     if (i >= 0) portList_->setCurrentIndex(i);
 }
 

@@ -30,6 +30,8 @@ public:
     virtual void UpdateModemBar() = 0;
     // End Call enabled in states 102 and 104 only.
     virtual void SetModemMsgButton(int16_t state) = 0;
+    // End Call disabled (a log-in to the unit behind the call gave up or was cancelled).
+    virtual void DisableEndCall() = 0;
     virtual void SetModemMsgLabelPosition() = 0;
     // The two labels' texts, set directly by the connect and the status check.
     virtual void SetLabelText(int label, const std::string& text) = 0;

@@ -11,5 +11,8 @@ void ResetModemLinkState() {
     DialTranscript.clear();
     CelvoxSessionActive = CelvoxLoggedIn = CelvoxReadySeen = false;
     CelvoxChallenge.clear();
+    CelvoxReply.clear();
+    CelvoxTimeMark = 0;
+    CelvoxTarget = 0;
     GprsSettingsOpened = false;
 }

@@ -62,6 +62,12 @@ inline bool CelvoxSessionActive = false;
 inline bool CelvoxLoggedIn = false;
 inline bool CelvoxReadySeen = false;
 inline std::string CelvoxChallenge;
+// The cellular unit's reply being collected (CelvoxPI::ReadUnitReply), the tick
+// count every wait of the unit dialogue is measured from, and the number of the
+// target network the unit is asked to open (always 0).
+inline std::string CelvoxReply;
+inline int64_t CelvoxTimeMark = 0;
+inline int16_t CelvoxTarget = 0;
 
 // The general settings dialog was last loaded in GPRS mode (a lost carrier then
 // leaves the windows alone).

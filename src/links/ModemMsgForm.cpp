@@ -1,6 +1,7 @@
 #include "links/ModemMsgForm.h"
 
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -107,6 +108,16 @@ void ModemMsgForm::SetModemMsgButton(int16_t state) {
     if (CommMode == 5) return;
     host_.ArrangeNetworkWindow();
     CmdBtn->setEnabled(state == ModemStates::Dialing || state == ModemStates::Connected);
+}
+
+void ModemMsgForm::DisableEndCall() { CmdBtn->setEnabled(false); }
+
+void ModemMsgForm::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (CmdBtn->isEnabled()) CmdBtn->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ModemMsgForm::SetModemMsgButtonPosition() {

@@ -37,6 +37,7 @@ public:
     // ModemBarView.
     void UpdateModemBar() override;
     void SetModemMsgButton(int16_t state) override;
+    void DisableEndCall() override;
     void SetModemMsgLabelPosition() override;
     void SetLabelText(int label, const std::string& text) override;
     void ArrangeModemBar() override;
@@ -57,6 +58,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Escape presses End Call, the bar's cancel button.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

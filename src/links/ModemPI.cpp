@@ -69,7 +69,9 @@ int16_t DialResultOf(const std::string& reply) {
 void NoteReadyPrompt(const std::string& reply) {
     const size_t at = reply.find("RDY");
     if (at == std::string::npos) {
+        // No prompt: no challenge either (an earlier call's must not key this one).
         CelvoxReadySeen = false;
+        CelvoxChallenge.clear();
         return;
     }
     CelvoxReadySeen = true;

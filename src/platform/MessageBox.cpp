@@ -20,36 +20,63 @@ std::vector<int> Buttons(int style) {
     }
 }
 
+int nonBlockingDepth = 0;
+
+// Fills a box; returns its buttons in the order of the style's answers.
+std::vector<QAbstractButton*> Configure(QMessageBox& box, const std::string& prompt, int style, const std::string& title,
+                                        const std::vector<int>& ids) {
+    // Prompts break their lines with a carriage return alone, which Qt
+    // does not show as a line break.
+    QString text = QString::fromStdString(prompt);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    box.setTextFormat(Qt::PlainText);
+    box.setText(text);
+    box.setWindowTitle(title.empty() ? QStringLiteral("KV41700") : QString::fromStdString(title));
+    switch (style & 0x70) {
+    case MbCritical: box.setIcon(QMessageBox::Critical); break;
+    case MbQuestion: box.setIcon(QMessageBox::Question); break;
+    case MbExclamation: box.setIcon(QMessageBox::Warning); break;
+    case MbInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    static const std::pair<int, QMessageBox::StandardButton> map[] = {
+        {IdOk, QMessageBox::Ok}, {IdCancel, QMessageBox::Cancel}, {IdAbort, QMessageBox::Abort},
+        {IdRetry, QMessageBox::Retry}, {IdIgnore, QMessageBox::Ignore}, {IdYes, QMessageBox::Yes},
+        {IdNo, QMessageBox::No}};
+    std::vector<QAbstractButton*> made;
+    for (int id : ids)
+        for (auto& [a, b] : map)
+            if (a == id) made.push_back(box.addButton(b));
+    size_t def = static_cast<size_t>((style >> 8) & 3);
+    if (def < made.size()) box.setDefaultButton(qobject_cast<QPushButton*>(made[def]));
+    return made;
+}
+
+// The window a box belongs to: the modal dialog that is up (a settings editor),
+// else the active window. Qt's active window follows the window manager's
+// activation, which a display without one never gives: the box would belong to
+// whatever window Qt last saw activated (another box, a window the modal dialog
+// blocks) or to none, and be placed and stacked accordingly.
+QWidget* Owner() {
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    return QApplication::activeWindow();
+}
+
 class QtMessageBoxService : public MessageBoxService {
 public:
     int Show(const std::string& prompt, int style, const std::string& title) override {
-        QMessageBox box(QApplication::activeWindow());
-        // Prompts break their lines with a carriage return alone, which Qt
-        // does not show as a line break.
-        QString text = QString::fromStdString(prompt);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        box.setTextFormat(Qt::PlainText);
-        box.setText(text);
-        box.setWindowTitle(title.empty() ? QStringLiteral("KV41700") : QString::fromStdString(title));
-        switch (style & 0x70) {
-        case MbCritical: box.setIcon(QMessageBox::Critical); break;
-        case MbQuestion: box.setIcon(QMessageBox::Question); break;
-        case MbExclamation: box.setIcon(QMessageBox::Warning); break;
-        case MbInformation: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
-        }
-        static const std::pair<int, QMessageBox::StandardButton> map[] = {
-            {IdOk, QMessageBox::Ok}, {IdCancel, QMessageBox::Cancel}, {IdAbort, QMessageBox::Abort},
-            {IdRetry, QMessageBox::Retry}, {IdIgnore, QMessageBox::Ignore}, {IdYes, QMessageBox::Yes},
-            {IdNo, QMessageBox::No}};
         auto ids = Buttons(style);
-        std::vector<QAbstractButton*> made;
-        for (int id : ids)
-            for (auto& [a, b] : map)
-                if (a == id) made.push_back(box.addButton(b));
-        size_t def = static_cast<size_t>((style >> 8) & 3);
-        if (def < made.size()) box.setDefaultButton(qobject_cast<QPushButton*>(made[def]));
+        if (nonBlockingDepth > 0 && ids.size() == 1) {
+            auto* box = new QMessageBox(Owner());
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->setWindowModality(Qt::ApplicationModal);
+            Configure(*box, prompt, style, title, ids);
+            box->show();
+            return ids.front();
+        }
+        QMessageBox box(Owner());
+        std::vector<QAbstractButton*> made = Configure(box, prompt, style, title, ids);
         box.exec();
         for (size_t i = 0; i < made.size(); ++i)
             if (box.clickedButton() == made[i]) return ids[i];
@@ -76,5 +103,9 @@ MessageBoxService& MessageBoxes() {
 }
 
 void SetMessageBoxService(MessageBoxService* service) { current = service; }
+
+ScopedNonBlockingBoxes::ScopedNonBlockingBoxes() { ++nonBlockingDepth; }
+ScopedNonBlockingBoxes::~ScopedNonBlockingBoxes() { --nonBlockingDepth; }
+bool ScopedNonBlockingBoxes::Active() { return nonBlockingDepth > 0; }
 
 }  // namespace Platform

@@ -31,4 +31,19 @@ inline int MsgBox(const std::string& prompt, int style = MbOkOnly, const std::st
     return MessageBoxes().Show(prompt, style, title);
 }
 
+// While one of these lives, the program's boxes that only inform (one button)
+// are shown without waiting for the operator: the call returns that button's
+// answer at once and the box stays up, application-modal, until it is closed.
+// The engine's timer ticks hold one, so that a message raised inside a tick
+// never stops the ticks that follow. A box that asks a question still waits.
+class ScopedNonBlockingBoxes {
+public:
+    ScopedNonBlockingBoxes();
+    ~ScopedNonBlockingBoxes();
+    ScopedNonBlockingBoxes(const ScopedNonBlockingBoxes&) = delete;
+    ScopedNonBlockingBoxes& operator=(const ScopedNonBlockingBoxes&) = delete;
+    // True while any scope lives.
+    static bool Active();
+};
+
 }  // namespace Platform

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <linux/serial.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -256,6 +257,13 @@ void SerialPort::Close() {
     out_.clear();
 }
 
+bool SerialPort::DeviceGone(int e) { return e == EIO || e == ENXIO || e == ENODEV || e == EPIPE || e == EBADF; }
+
+void SerialPort::Lost() {
+    Close();
+    if (OnComm) OnComm(ComEventGone);
+}
+
 void SerialPort::Poll() {
     if (fd_ < 0) return;
     while (!out_.empty()) {
@@ -264,14 +272,25 @@ void SerialPort::Poll() {
             out_.erase(0, static_cast<size_t>(n));
             continue;
         }
-        // A line that is gone (adapter unplugged) takes nothing more: what waits is lost.
+        if (n < 0 && DeviceGone(errno)) {
+            Lost();
+            return;
+        }
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) out_.clear();
         break;
     }
+    // A hung-up line (an unplugged adapter, a pseudo-terminal whose other end
+    // closed) may read as empty for ever; the poll tells it apart.
+    pollfd p{fd_, POLLIN, 0};
+    const bool hungUp = ::poll(&p, 1, 0) > 0 && (p.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0;
     bool lost = false;
     char buf[4096];
     while (true) {
         ssize_t n = ::read(fd_, buf, sizeof buf);
+        if ((n < 0 && DeviceGone(errno)) || (n == 0 && hungUp)) {
+            Lost();
+            return;
+        }
         if (n <= 0) break;
         size_t space = in_.size() < static_cast<size_t>(inSize_) ? inSize_ - in_.size() : 0;
         size_t take = std::min(space, static_cast<size_t>(n));

@@ -34,8 +34,9 @@ public:
     virtual void LinesChanged(bool dtr, bool rts) = 0;
 };
 
-// Events passed to OnComm.
-enum CommEvent : int { ComEventOverrun = 1006, ComEventRxOver = 1008 };
+// Events passed to OnComm. ComEventGone: the device behind the port went away
+// (an adapter unplugged); the port has closed itself.
+enum CommEvent : int { ComEventOverrun = 1006, ComEventRxOver = 1008, ComEventGone = 1012 };
 
 class SerialPort {
 public:
@@ -89,7 +90,9 @@ public:
     static bool IsSupportedBaudRate(long rate);
 
     // Called with ComEventRxOver when the input buffer overflowed (characters were
-    // lost) and ComEventOverrun when the hardware reported an overrun.
+    // lost), ComEventOverrun when the hardware reported an overrun and
+    // ComEventGone when a read or write failed because the device is gone (the
+    // port is closed by then and opens again by its number).
     std::function<void(int)> OnComm;
     bool RxOverflow() const { return overflow_; }
     void ClearRxOverflow() { overflow_ = false; }
@@ -105,6 +108,9 @@ private:
     void ApplyModemLines();
     void Close();
     void Fail(int number, const std::string& what);
+    // A read or write failed with errno e, or the line hung up: the device is gone.
+    static bool DeviceGone(int e);
+    void Lost();
 
     int16_t port_ = 1;
     std::string device_;

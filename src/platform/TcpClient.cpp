@@ -8,6 +8,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <set>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,6 +20,14 @@ constexpr int ErrConnectionRefused = 10061;
 constexpr int ErrHostNotFound = 11001;
 constexpr int ErrConnectionReset = 10054;
 constexpr int ErrSocket = 10050;
+constexpr int ErrAddressInUse = 10048;
+constexpr int ErrAddressNotAvailable = 10049;
+
+// Connection requests taken by Accept while their event ran.
+std::set<int>& TakenRequests() {
+    static std::set<int> taken;
+    return taken;
+}
 
 }  // namespace
 
@@ -32,6 +41,7 @@ void TcpClient::CloseSocket() {
 void TcpClient::RaiseError(int number, const std::string& description) {
     CloseSocket();
     state_ = Error;
+    lastError_ = number;
     if (OnError) OnError(number, description);
 }
 
@@ -39,6 +49,7 @@ void TcpClient::Connect() {
     CloseSocket();
     in_.clear();
     out_.clear();
+    lastError_ = 0;
     state_ = ResolvingHost;
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -90,8 +101,98 @@ void TcpClient::GetData(std::string& out) {
     in_.clear();
 }
 
+void TcpClient::Bind(int localPort, const std::string& localIp) {
+    bindPort_ = localPort;
+    bindIp_ = localIp;
+}
+
+void TcpClient::Listen() {
+    CloseSocket();
+    in_.clear();
+    out_.clear();
+    lastError_ = 0;
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<uint16_t>(bindPort_));
+    if (bindIp_.empty()) {
+        a.sin_addr.s_addr = htonl(INADDR_ANY);
+    } else if (inet_pton(AF_INET, bindIp_.c_str(), &a.sin_addr) != 1) {
+        RaiseError(ErrAddressNotAvailable, "Address not available: " + bindIp_);
+        return;
+    }
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        RaiseError(ErrSocket, std::strerror(errno));
+        return;
+    }
+    int one = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    fd_ = fd;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        RaiseError(ErrAddressInUse, std::strerror(errno));
+        return;
+    }
+    if (::listen(fd, 8) != 0) {
+        RaiseError(ErrSocket, std::strerror(errno));
+        return;
+    }
+    state_ = Listening;
+}
+
+void TcpClient::Accept(int requestId) {
+    TakenRequests().insert(requestId);
+    CloseSocket();
+    in_.clear();
+    out_.clear();
+    lastError_ = 0;
+    int one = 1;
+    setsockopt(requestId, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    fd_ = requestId;
+    state_ = Connected;
+}
+
+namespace {
+
+sockaddr_in NameOf(int fd, bool peer) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    if (fd >= 0) (peer ? getpeername : getsockname)(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    return a;
+}
+
+std::string IpText(const sockaddr_in& a) {
+    char text[INET_ADDRSTRLEN] = {};
+    return inet_ntop(AF_INET, &a.sin_addr, text, sizeof text) ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+int TcpClient::LocalPort() const { return fd_ < 0 ? bindPort_ : ntohs(NameOf(fd_, false).sin_port); }
+
+std::string TcpClient::LocalIP() const {
+    if (fd_ < 0) return bindIp_.empty() ? "127.0.0.1" : bindIp_;
+    const std::string ip = IpText(NameOf(fd_, false));
+    return ip == "0.0.0.0" ? "127.0.0.1" : ip;
+}
+
+std::string TcpClient::RemoteHostIP() const { return state_ == Connected || state_ == Closing ? IpText(NameOf(fd_, true)) : ""; }
+
+void TcpClient::PollListening() {
+    while (fd_ >= 0) {
+        const int client = ::accept4(fd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0) return;
+        if (OnConnectionRequest) OnConnectionRequest(client);
+        // Taken by Accept on another control, or refused.
+        if (TakenRequests().erase(client) == 0) ::close(client);
+    }
+}
+
 void TcpClient::Poll() {
     if (fd_ < 0) return;
+    if (state_ == Listening) {
+        PollListening();
+        return;
+    }
     if (state_ == Connecting) {
         pollfd p{fd_, POLLOUT, 0};
         if (::poll(&p, 1, 0) <= 0) return;

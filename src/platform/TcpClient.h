@@ -35,11 +35,27 @@ public:
     // Takes everything received so far.
     void GetData(std::string& out);
     int BytesReceived() const { return static_cast<int>(in_.size()); }
+    // The number of the last error raised (0: none since the last Connect).
+    int LastError() const { return lastError_; }
+
+    // The listening side: Bind takes a local port (0 picks a free one) and
+    // address (empty: every address of the machine), Listen waits for clients
+    // (state Listening, or Error). Each client that asks raises
+    // OnConnectionRequest with a request id that Accept takes on another
+    // control; a request nobody accepts is refused after the event.
+    void Bind(int localPort, const std::string& localIp);
+    void Listen();
+    void Accept(int requestId);
+    int LocalPort() const;
+    std::string LocalIP() const;
+    // The address of the peer of a connected control ("" when none).
+    std::string RemoteHostIP() const;
 
     // Finishes a connect, sends what waits, reads what arrived, raises the events.
     void Poll();
 
     std::function<void()> OnConnect;
+    std::function<void(int requestId)> OnConnectionRequest;
     std::function<void(int bytesTotal)> OnDataArrival;
     std::function<void()> OnClose;          // the peer closed the connection
     std::function<void(int number, const std::string& description)> OnError;
@@ -47,9 +63,13 @@ public:
 private:
     void RaiseError(int number, const std::string& description);
     void CloseSocket();
+    void PollListening();
 
     int fd_ = -1;
     int state_ = Closed;
+    int lastError_ = 0;
+    int bindPort_ = 0;
+    std::string bindIp_;
     std::string in_, out_;
 };
 

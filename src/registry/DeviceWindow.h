@@ -97,6 +97,9 @@ public:
     // The device stopped answering during a transaction: the editor starts over.
     // Default: nothing.
     virtual void RestartAfterSilence();
+    // The name the editor gives the setting of a command-table entry, as the
+    // operator knows it (the caption of its field); empty when it has none.
+    virtual std::string SettingCaption(int /*entry*/) const { return {}; }
 
     int DeviceNo = 0;
 };

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"
+#include "links/ModemLinkState.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "services/Globals.h"
@@ -162,6 +163,25 @@ TEST_F(MainWindow, HelpOpensAtTheWindowsTopic) {
     frame.smnuContents_Click();
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0], "file://" + folder.File("help/kv41700.html"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainWindow, TheConfigurationMenuWaitsWhileTheModemIsBusy) {
+    MDIDevFrame frame;
+    QAction* communications = frame.MenuItem("smnuCommunications");
+    QAction* modem = frame.MenuItem("smnuConfModem");
+    ASSERT_TRUE(communications && modem);
+    ModemDialing = true;
+    emit frame.mnuConfiguration->aboutToShow();
+    EXPECT_FALSE(communications->isEnabled());
+    EXPECT_FALSE(modem->isEnabled());
+    ModemDialing = false;
+    emit frame.mnuConfiguration->aboutToShow();
+    EXPECT_TRUE(communications->isEnabled());
+    EXPECT_TRUE(modem->isEnabled());
 }
 
 }  // namespace

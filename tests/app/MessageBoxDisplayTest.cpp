@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -23,6 +24,56 @@ TEST(MessageBoxDisplay, CarriageReturnsBreakLinesAndAnswersKeepTheirNumbers) {
     EXPECT_EQ(answer, 7);
     EXPECT_EQ(seenText.toStdString(), "Line 1\nLine 2 <b>");
     EXPECT_EQ(seenTitle.toStdString(), "KV41700");
+}
+
+// A box asked for while a modal dialog is up belongs to that dialog (it is
+// placed over it and kept above it), whichever window Qt last saw activated.
+TEST(MessageBoxDisplay, ABoxBelongsToTheModalDialogThatIsUp) {
+    QWidget main;
+    main.show();
+    QDialog editor;
+    editor.setModal(true);
+    editor.show();
+    QApplication::setActiveWindow(&main);
+    QWidget* owner = nullptr;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        owner = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Platform::MsgBox("The maximum alarm must be above the minimum alarm.");
+    EXPECT_EQ(owner, &editor);
+}
+
+// Inside an engine tick a box that only informs is shown without waiting: the
+// call returns at once, the box stays up until it is closed, and a question
+// still waits for its answer.
+TEST(MessageBoxDisplay, InformingBoxesInsideATickDoNotWait) {
+    auto openBoxes = [] {
+        std::vector<QMessageBox*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) out.push_back(b);
+        return out;
+    };
+    {
+        const Platform::ScopedNonBlockingBoxes scope;
+        EXPECT_EQ(Platform::MsgBox("The port has gone away.", Platform::MbCritical, "Port"), Platform::IdOk);
+        ASSERT_EQ(openBoxes().size(), 1u);
+        EXPECT_EQ(openBoxes()[0]->text().toStdString(), "The port has gone away.");
+        EXPECT_EQ(openBoxes()[0]->windowModality(), Qt::ApplicationModal);
+
+        QTimer::singleShot(0, [&] {
+            for (QMessageBox* b : openBoxes())
+                if (b->button(QMessageBox::Yes)) b->button(QMessageBox::Yes)->click();
+        });
+        EXPECT_EQ(Platform::MsgBox("Continue?", Platform::MbYesNo), Platform::IdYes);
+    }
+    ASSERT_EQ(openBoxes().size(), 1u) << "the informing box is still up";
+    openBoxes()[0]->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(openBoxes().empty());
 }
 
 }  // namespace

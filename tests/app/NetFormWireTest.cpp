@@ -20,18 +20,21 @@ int StoredEnabled(int instrumentId) {
     return rows.empty() ? 99 : static_cast<int>(rows[0][0].ToInt());
 }
 
+// The site "Plant" with one generic controller at address 4 as device 1.
+void StorePlant() {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+    db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                "address, Commtype) VALUES ('Plant', -1, -1, 0, 'ZI640', '0', 4, 0)");
+    for (int id = 1; id < MaxDevices; ++id)
+        db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+    db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZI640', '523')");
+}
+
 TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     Wire wire;
-    {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype) VALUES ('Plant', -1, -1, 0, 'ZI640', '0', 4, 0)");
-        for (int id = 1; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZI640', '523')");
-    }
+    StorePlant();
     wire.sim.bus().AddGeneric(4).identification = "ZI64052321";
     Global::LoadLocationsFromDB();
     Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
@@ -96,6 +99,55 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     frame->MenuItem("smnuEnable")->trigger();
     EXPECT_EQ(Devices[1].Enabled, -1);
     EXPECT_EQ(StoredEnabled(0), -1);
+
+    frame.reset();
+}
+
+// A USB adapter unplugged (here the simulator's pseudo-terminal going away
+// behind its /dev/serial/by-id-like link): the port closes itself, the operator
+// is told which port it was, the device shows as not answering, and the next
+// double click on it opens the port again.
+TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) {
+    Wire wire;
+    const std::string link = wire.folder.File("usb-FTDI_adapter-if00-port0");
+    wire.sim.OpenPty(link);
+    Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "Ports", "3", link);
+    Platform::ForgetCachedProfiles();
+    StorePlant();
+    wire.sim.bus().AddGeneric(4).identification = "ZI64052321";
+    Global::LoadLocationsFromDB();
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    ph.MakeDeviceWindow = [] { return new GenericDeviceWindow; };
+    TestSupport::ScopedFamily genericWindows(ph);
+    Core::InstallWindowServices();
+    auto frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    NetForm* net = Menu::LoadNetworkWindow(*frame);
+    ASSERT_NE(net, nullptr);
+    net->OutlineDevicesTree_Click(0);
+    net->OutlineDevicesTree->SetListIndex(1);
+    net->OutlineDevicesTree_DblClick(1);
+    ASSERT_EQ(Devices[1].Answering, -1);
+    ASSERT_TRUE(Comm::MSComm1().PortOpen());
+    const size_t before = wire.boxes.shown.size();
+
+    wire.sim.Vanish();
+    wire.RunSeconds(3);
+    EXPECT_FALSE(Comm::MSComm1().PortOpen());
+    EXPECT_EQ(PortNotOpen, -1);
+    ASSERT_EQ(wire.boxes.shown.size(), before + 1) << "told once";
+    EXPECT_NE(wire.boxes.shown.back().prompt.find(link), std::string::npos) << wire.boxes.shown.back().prompt;
+    EXPECT_NE(wire.boxes.shown.back().prompt.find("port 3"), std::string::npos);
+    EXPECT_EQ(Devices[1].Answering, 0);
+
+    // The adapter is back: the next double click opens the port again.
+    wire.sim.OpenPty(link);
+    net->OutlineDevicesTree->SetListIndex(1);
+    net->OutlineDevicesTree_DblClick(1);
+    EXPECT_TRUE(Comm::MSComm1().PortOpen());
+    EXPECT_EQ(PortNotOpen, 0);
+    EXPECT_TRUE(wire.RunUntil([&] { return Devices[1].Answering == -1; }, 10));
+    EXPECT_EQ(wire.boxes.shown.size(), before + 1);
 
     frame.reset();
 }

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <map>
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -169,10 +170,8 @@ TEST_P(EndToEnd, CorruptedLrcIsNotAnAnswerAndTheCommandIsSentAgain) {
 TEST_P(EndToEnd, OneCharacterAndInvalidAnswers) {
     struct Case { const char* name; bool modbus; Fault fault; int tpl; std::string answer; };
     const Case cases[] = {
-        {"own protocol, other address", false, Fault::OtherAddress, 2, std::string(1, AnswerCode::Invalid)},
         {"own protocol, refused", false, Fault::Refuse, 2, std::string(1, AnswerCode::Refused)},
         {"own protocol, wrong password", false, Fault::None, 6, std::string(1, AnswerCode::Refused)},
-        {"Modbus, other address", true, Fault::OtherAddress, 2, std::string(1, AnswerCode::Invalid)},
         {"Modbus, exception", true, Fault::Refuse, 2, std::string(1, AnswerCode::Invalid)},
         {"Modbus, unknown register", true, Fault::None, 3, std::string(1, AnswerCode::Invalid)},
     };
@@ -189,6 +188,64 @@ TEST_P(EndToEnd, OneCharacterAndInvalidAnswers) {
         EXPECT_EQ(i.requests.size(), 1u) << c.name << ": a complete answer is not asked again";
         RunTicks(2);
     }
+}
+
+// On a bus every instrument hears every frame: a frame carrying another address
+// is dropped and the device asked is waited for until its own time-out.
+TEST_P(EndToEnd, FrameForAnotherAddressIsDroppedAndTheWaitGoesOn) {
+    struct Case { const char* name; bool modbus; Fault fault; int delayMs; size_t sends; int64_t atLeastMs; };
+    const Case cases[] = {
+        {"own protocol, its answer follows", false, Fault::ForeignFirst, 400, 1, 400},
+        {"own protocol, only the foreign frame", false, Fault::OtherAddress, 0, 2, 1000},
+        {"Modbus, its answer follows", true, Fault::ForeignFirst, 400, 1, 400},
+        {"Modbus, only the foreign frame", true, Fault::OtherAddress, 0, 2, 1000},
+    };
+    for (const Case& c : cases) {
+        sim.bus().Remove(7);
+        DeviceLinks.Clear();
+        kvsim::Instrument& i = c.modbus ? ModbusDevice(7, 7) : NativeDevice(7, 7);
+        i.fault = {c.fault, 1, c.delayMs};
+        const int64_t start = clock.TickMs();
+        Core::QueueDeviceCommand(7, 2, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(7); })) << c.name;
+        EXPECT_GE(clock.TickMs() - start, c.atLeastMs) << c.name << ": the foreign frame did not end the wait";
+        EXPECT_EQ(TakeAnswer(7).Text, c.modbus ? "030202BC" : "7.00N") << c.name;
+        EXPECT_EQ(i.requests.size(), c.sends) << c.name;
+        RunUntil([&] { return !DeviceLinks[7].Busy(); }, 400);
+    }
+}
+
+// The own protocol carries no request tag: an answer that comes after its
+// time-out must never be taken for the next command's. With every answer two
+// time-outs late, each reading is either its own value or a no-answer; once the
+// instrument answers in time again, the readings come through.
+TEST_P(EndToEnd, LateAnswerIsNeverTakenForTheNextCommand) {
+    kvsim::Instrument& instrument = NativeDevice(5, 5);
+    instrument.fault = {Fault::Late, -1, 2000};
+    const std::map<int, std::string> own = {{1, "7.00N"}, {2, "-12N"}, {3, "25.0N"}};
+    const std::string none(1, AnswerCode::NoAnswer);
+    std::vector<QueuedCommand> answers;
+    auto collect = [&] {
+        QueuedCommand a;
+        while (DeviceLinks[5].TakeReceived(a)) answers.push_back(a);
+    };
+    for (size_t round = 1; round <= 3; ++round) {
+        for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(5, tpl, 0, Variant(0), round % 2 == 1);
+        ASSERT_TRUE(RunUntil([&] { collect(); return answers.size() == 3 * round && !DeviceLinks[5].Busy(); }, 2500));
+    }
+    int values = 0;
+    for (const QueuedCommand& a : answers) {
+        ASSERT_TRUE(own.count(a.Code));
+        EXPECT_TRUE(a.Text == own.at(a.Code) || a.Text == none) << "entry " << a.Code << " got " << a.Text;
+        values += a.Text != none;
+    }
+    EXPECT_GT(values, 0) << "an answer late within its own re-sends is still its own";
+
+    instrument.fault = {};
+    answers.clear();
+    for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(5, tpl, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { collect(); return answers.size() == 3; }, 300));
+    for (const QueuedCommand& a : answers) EXPECT_EQ(a.Text, own.at(a.Code));
 }
 
 struct LineCase {

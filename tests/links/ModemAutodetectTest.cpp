@@ -131,7 +131,7 @@ TEST_F(ModemAutodetect, FromTheAdvancedSettingsToTheGeneralSettingsPort) {
     EXPECT_EQ(models, std::vector<std::string>{"KV simulated modem, information"});
     EXPECT_EQ(initShown, "AT&FE0V1&C1&D2S0=0&K0");
     EXPECT_EQ(ModemSettings.InitString, "AT&FE0V1&C1&D2S0=0&K0");
-    EXPECT_EQ(general.ComCmbBox->currentText(), "3");
+    EXPECT_EQ(general.ChosenPort(), 3);
     EXPECT_EQ(ComPort, 3);
     EXPECT_TRUE(line.boxes.shown.empty());
     general.reject();

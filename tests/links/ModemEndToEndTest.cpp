@@ -47,17 +47,7 @@
 
 namespace {
 
-std::string Screenshots() { return std::string(KV_PROGRAM_DIR) + "/../screenshots/"; }
-
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
-
-int DeviceRow(OutlineTree& tree, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
-}
 
 class RemoteSite : public ::testing::Test {
 protected:
@@ -65,77 +55,36 @@ protected:
     // the remote-modem mode, the program's wiring, the main window with its bar
     // and network tree, the location selected.
     void SetUp() override {
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Remote', 'Pumping station', '0123456', 7, '')");
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime, Password) "
-                        "VALUES ('Remote', -1, -1, 0, 'ZO642', '0', 7, 0, 0, 60, 2000, 5, 1234)");
-            for (int id = 1; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Remote', ?)", {id});
-            db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
-        }
-        instrument = &static_cast<kvsim::PHInstrument&>(
-            line.bus.Add(std::make_unique<kvsim::PHInstrument>(7, "ZO642", "223")));
-        instrument->pH = 6.85;
-
+        instrument = &ModemTest::AddRemoteSite(line);
         ModemSettings.InitString = "AT&FV1&D0&C1X3E0S7=120";
         ModemSettings.DialString = "ATDT<Data phone number>";
         ModemSettings.DisconnectType = 1;
         ModemLogOn = -1;
         CommMode = 2;
-        AppWiring::ConnectSubsystems();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->resize(1200, 800);
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
-        ASSERT_NE(net, nullptr);
-        net->OutlineDevicesTree_Click(0);
+        program = std::make_unique<ModemTest::ProgramWindows>(line);
+        frame = program->frame.get();
         ASSERT_EQ(DialNumber, "0123456");
-        line.frame = frame.get();
     }
 
-    void TearDown() override {
-        line.frame = nullptr;
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        ModemTest::ForgetWiring();
-        AppState::ResetForStartUp();
-    }
+    void TearDown() override { program.reset(); }
 
     ModemMsgForm& Bar() { return *dynamic_cast<ModemMsgForm*>(ModemBar::Existing()); }
 
     // Double click on the device's tree row: the modem dials on the next ticks.
     void ConnectFromTheTree() {
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        const int row = DeviceRow(tree, 1);
-        ASSERT_GE(row, 0);
-        tree.SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
+        program->DoubleClickDevice(1);
         EXPECT_EQ(Devices[1].ModemConnectPending, -1);
         EXPECT_TRUE(DialRequested);
     }
 
     DevPH* Window() { return dynamic_cast<DevPH*>(Devices[1].DeviceWindow.get()); }
 
-    bool Shows(const char* value) {
-        DevPH* w = Window();
-        return Devices[1].DeviceWindowOpen != 0 && w && w->LabelsArray[0]->text() == value;
-    }
+    bool Shows(const char* value) { return program->Shows(1, value); }
 
     ModemTest::Line line{20};
     kvsim::PHInstrument* instrument = nullptr;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
+    std::unique_ptr<ModemTest::ProgramWindows> program;
+    MDIDevFrame* frame = nullptr;
 };
 
 TEST_F(RemoteSite, ConnectDialsPollsThroughTheCallAndEndCallHangsUp) {
@@ -152,7 +101,7 @@ TEST_F(RemoteSite, ConnectDialsPollsThroughTheCallAndEndCallHangsUp) {
     ASSERT_TRUE(line.RunUntil([] { return CallStatistics.LastCallDur > 0; }, 70000));
     EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtConnected));
     EXPECT_TRUE(Bar().CmdBtn->isEnabled());
-    frame->grab().save(QString::fromStdString(Screenshots() + "modem-call-main-window.png"));
+    ModemTest::Picture(*frame, "modem-call-main-window.png");
 
     // End Call: the windows close at once, the next tick hangs up.
     line.boxes.Answer(Platform::IdYes);

@@ -2,8 +2,22 @@
 
 #include <unistd.h>
 
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+
 #include "EngineReset.h"
+#include "app/AppState.h"
+#include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
+#include "app/NetForm.h"
+#include "families/ph/DevPH.h"
+#include "logs/LogLinks.h"
+#include "platform/Database.h"
+#include "registry/LocationTable.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "sim/PHInstrument.h"
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/WindowArrange.h"
@@ -15,6 +29,7 @@
 #include "engine/Init.h"
 #include "links/AdvanSet.h"
 #include "links/CallStatistic.h"
+#include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
 #include "links/ModemLinkState.h"
@@ -35,6 +50,7 @@ void ResetModemLink() {
     ModemBarValues = ModemBarValuesRecord{};
     ModemBar::SetMaker({});
     Modem::SetRemoteUnitLogin(nullptr);
+    CelvoxPI::SetWaitHost(nullptr);
     ModemLogOn = 0;
     ModemInfoOn = 0;
     AutoRetry = 0;
@@ -45,6 +61,8 @@ void ResetModemLink() {
 
 void ForgetWiring() {
     EngineEntry::Reset();
+    CelvoxPI::SetWaitHost(nullptr);
+    Modem::SetRemoteUnitLogin(nullptr);
     Comm::ResetLinks();
     LifeHooks::ResetAll();
     GenSetForm::Links() = GenSetFormLinks{};
@@ -133,6 +151,81 @@ int Line::RunTicksUntil(const std::function<bool()>& done, int max) {
         ++n;
     }
     return n;
+}
+
+void Picture(QWidget& window, const std::string& name) {
+    const std::string folder = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    QDir().mkpath(QString::fromStdString(folder));
+    window.grab().save(QString::fromStdString(folder + name));
+}
+
+kvsim::PHInstrument& AddRemoteSite(Line& line, const std::string& address) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                "VALUES (1, 'Remote', 'Pumping station', '0123456', 7, ?)",
+                {address});
+    db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime, Password) "
+                "VALUES ('Remote', -1, -1, 0, 'ZO642', '0', 7, 0, 0, 60, 2000, 5, 1234)");
+    for (int id = 1; id < MaxDevices; ++id)
+        db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Remote', ?)", {id});
+    db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
+    auto& instrument = static_cast<kvsim::PHInstrument&>(
+        line.bus.Add(std::make_unique<kvsim::PHInstrument>(7, "ZO642", "223")));
+    instrument.pH = 6.85;
+    return instrument;
+}
+
+ProgramWindows::ProgramWindows(Line& l) : line(l) {
+    AppWiring::ConnectSubsystems();
+    Global::LoadLocationsFromDB();
+    frame = std::make_unique<MDIDevFrame>();
+    frame->resize(1200, 800);
+    frame->show();
+    net = Menu::LoadNetworkWindow(*frame);
+    if (net) net->OutlineDevicesTree_Click(0);
+    line.frame = frame.get();
+}
+
+ProgramWindows::~ProgramWindows() {
+    line.frame = nullptr;
+    AppClosing = -1;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
+    frame.reset();
+    NetForm::GraphOpener = nullptr;
+    LogLinks::Current().AskLogFileName = nullptr;
+    LogLinks::Current().ConnectingAll = nullptr;
+    ForgetWiring();
+    AppState::ResetForStartUp();
+}
+
+namespace {
+
+int DeviceRow(OutlineTree& tree, int device) {
+    for (int r = 0; r < tree.ListCount(); ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == device)
+            return r;
+    return -1;
+}
+
+}  // namespace
+
+void ProgramWindows::DoubleClickDevice(int device) {
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    if (DeviceRow(tree, device) < 0) net->OutlineDevicesTree_Click(0);
+    const int row = DeviceRow(tree, device);
+    ASSERT_GE(row, 0);
+    tree.SetListIndex(row);
+    net->OutlineDevicesTree_DblClick(row);
+}
+
+bool ProgramWindows::Shows(int device, const char* reading) const {
+    auto* w = dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
+    return Devices[device].DeviceWindowOpen != 0 && w && w->LabelsArray[0]->text() == reading;
 }
 
 void Line::DefaultModemSettings() {

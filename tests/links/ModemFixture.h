@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "sim/HayesModem.h"
 
 class MDIDevFrame;
+class NetForm;
+class QWidget;
+namespace kvsim { class PHInstrument; }
 
 namespace ModemTest {
 
@@ -64,9 +68,38 @@ private:
     std::string savedLanguageFile_, savedLanguageSection_;
 };
 
+// Saves a picture of the window with the run's screenshots.
+void Picture(QWidget& window, const std::string& name);
+
+// A remote site in Network.mdb: location "Remote" (phone 0123456, the unit's
+// address, master device 7) with a ZO642 at address 7 in slot 1; the
+// instrument on the line's bus shows pH 6.85.
+kvsim::PHInstrument& AddRemoteSite(Line& line, const std::string& address = "");
+
+// The program's own wiring and its main window with the network tree, the
+// location of row 0 selected; the line runs the window's timers. Closing puts
+// the windows away as the program does and takes the wiring out again.
+class ProgramWindows {
+public:
+    explicit ProgramWindows(Line& line);
+    ~ProgramWindows();
+    ProgramWindows(const ProgramWindows&) = delete;
+    ProgramWindows& operator=(const ProgramWindows&) = delete;
+
+    // Double click on the device's tree row (the location's devices shown first
+    // when the tree shows them no more).
+    void DoubleClickDevice(int device);
+    // The device's window shows the reading.
+    bool Shows(int device, const char* reading) const;
+
+    Line& line;
+    std::unique_ptr<MDIDevFrame> frame;
+    NetForm* net = nullptr;
+};
+
 // Every value of the modem link, its settings and statistics back to their start.
 void ResetModemLink();
-// Takes the modem link's wiring (ModemWiring::Install) out of the program again.
+// Takes the link wiring (ModemWiring::Install, CellularWiring::Install) out of the program again.
 void ForgetWiring();
 
 }  // namespace ModemTest

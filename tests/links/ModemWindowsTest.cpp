@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,13 +40,7 @@
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-void Picture(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
+using ModemTest::Picture;
 
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
 
@@ -223,6 +218,23 @@ TEST_F(ModemWindows, EndCallAndTheClickOnTheText) {
     bar.ModemMsgLabel_Click();
     EXPECT_EQ(host.callDurations, 1);
     Devices = {};
+}
+
+TEST_F(ModemWindows, EscapeOnTheBarIsEndCall) {
+    ModemState = ModemStates::Connected;
+    ModemMsgForm& bar = Bar();
+    bar.SetModemMsgButton(ModemState);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    boxes.Answer(Platform::IdYes);
+    QApplication::sendEvent(bar.CmdBtn, &escape);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(82));
+    EXPECT_TRUE(EndCallRequested);
+    // With End Call disabled Escape does nothing.
+    EndCallRequested = false;
+    QApplication::sendEvent(&bar, &escape);
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_FALSE(EndCallRequested);
 }
 
 TEST_F(ModemWindows, CallDurationShowsTheTimesAndResetsThem) {

@@ -117,11 +117,12 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     } else {
         const bool checksum = instrument->AnswerCarriesChecksum(body);
         const LineProtocol& framing = checksum ? kv676_ : own_;
-        int address = fault == Fault::OtherAddress ? instrument->Address() % 31 + 1 : instrument->Address();
-        out = framing.FrameAnswer(address, !rs232, answer);
+        const int other = instrument->Address() % 31 + 1;
+        out = framing.FrameAnswer(fault == Fault::OtherAddress ? other : instrument->Address(), !rs232, answer);
         if (checksum && fault == Fault::BadChecksum && out.size() > 1) SpoilChecksum(out, 1);
+        if (fault == Fault::ForeignFirst) Emit(source, *instrument, framing.FrameAnswer(other, !rs232, answer), frame.size(), now);
     }
-    double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
+    double delay = fault == Fault::Late || fault == Fault::ForeignFirst ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);
 }
 
@@ -169,8 +170,9 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         int from = fault == Fault::OtherAddress ? address % 31 + 1 : address;
         out = modbus_.FrameAnswer(from, true, answer);
         if (fault == Fault::BadChecksum) SpoilChecksum(out, 2);
+        if (fault == Fault::ForeignFirst) Emit(source, *instrument, modbus_.FrameAnswer(address % 31 + 1, true, answer), frame.size(), now);
     }
-    double delay = fault == Fault::Late ? instrument->fault.delayMs : 0;
+    double delay = fault == Fault::Late || fault == Fault::ForeignFirst ? instrument->fault.delayMs : 0;
     Emit(source, *instrument, out, frame.size(), now + delay);
 }
 

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "sim/SimLines.h"
 #include "sim/Simulator.h"
 
 namespace kvsim {
@@ -66,16 +67,7 @@ HayesModem::~HayesModem() {
 }
 
 std::string HayesModem::OpenPty() {
-    char name[256] = {};
-    if (openpty(&master_, &slave_, name, nullptr, nullptr) != 0) throw std::runtime_error("no pseudo-terminal");
-    termios t{};
-    tcgetattr(slave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave_, TCSANOW, &t);
-    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-    fcntl(master_, F_SETFD, FD_CLOEXEC);
-    fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    ptyPath_ = name;
+    ptyPath_ = OpenRawPty(master_, slave_);
     return ptyPath_;
 }
 
@@ -85,15 +77,13 @@ void HayesModem::LinesChanged(bool dtr, bool rts) {
 }
 
 void HayesModem::Schedule(double delayMs, std::string bytes, std::function<void()> action) {
-    const double due = Simulator::NowMs() + delayMs;
-    auto at = std::upper_bound(schedule_.begin(), schedule_.end(), due,
-                               [](double d, const Scheduled& s) { return d < s.due; });
-    schedule_.insert(at, Scheduled{due, std::move(bytes), std::move(action)});
+    schedule_.Add(delayMs, std::move(bytes), std::move(action));
 }
 
 void HayesModem::Send(const std::string& bytes, double delayMs) { Schedule(delayMs, bytes); }
 
 void HayesModem::DropCarrier() {
+    if (carrier_ && peer) peer->CallEnded();
     carrier_ = false;
     dataMode_ = false;
     plusCount_ = 0;
@@ -107,6 +97,7 @@ void HayesModem::Connect(const DialScript& script) {
     lastDataIn_ = Simulator::NowMs();
     plusCount_ = 0;
     if (!script.farEndText.empty()) Schedule(200, script.farEndText);
+    if (peer) peer->CallConnected(lastDataIn_);
 }
 
 void HayesModem::Poll() {
@@ -127,12 +118,7 @@ void HayesModem::Poll() {
         ++escapes;
         Reply("OK");
     }
-    while (!schedule_.empty() && schedule_.front().due <= now) {
-        Scheduled s = std::move(schedule_.front());
-        schedule_.pop_front();
-        out_ += s.bytes;
-        if (s.action) s.action();
-    }
+    out_ += schedule_.TakeDue(now);
     if (dataMode_ && peer) out_ += peer->TakeDue(now);
     WriteOut();
 }
@@ -167,7 +153,7 @@ void HayesModem::FromProgram(const std::string& bytes, double now) {
     if (dialing_) {
         // Any character while dialling stops the dial.
         dialing_ = false;
-        schedule_.clear();
+        schedule_.Clear();
         Reply("NO CARRIER");
         return;
     }
@@ -223,6 +209,7 @@ void HayesModem::CommandLine(const std::string& raw) {
                 --hangUpSilences;
                 return;
             }
+            if (carrier_ && peer) peer->CallEnded();
             carrier_ = false;
             dataMode_ = false;
             ++hangUps;

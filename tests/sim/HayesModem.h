@@ -19,6 +19,7 @@
 
 #include "platform/SerialPort.h"
 #include "sim/Bus.h"
+#include "sim/SimLines.h"
 
 namespace kvsim {
 
@@ -28,6 +29,9 @@ public:
     virtual ~DataPeer() = default;
     virtual void Receive(const std::string& bytes, double nowMs) = 0;
     virtual std::string TakeDue(double nowMs) = 0;
+    // The call came up (CONNECT) or ended (hang-up, carrier lost).
+    virtual void CallConnected(double /*nowMs*/) {}
+    virtual void CallEnded() {}
 };
 
 // The instruments' bus as the far end.
@@ -95,11 +99,6 @@ public:
     int hangUps = 0;                    // ATH that dropped or confirmed the line
 
 private:
-    struct Scheduled {
-        double due;
-        std::string bytes;
-        std::function<void()> action;
-    };
     void Schedule(double delayMs, std::string bytes, std::function<void()> action = {});
     void FromProgram(const std::string& bytes, double now);
     void CommandLine(const std::string& line);
@@ -111,7 +110,7 @@ private:
     std::string ptyPath_;
     std::string line_;
     std::string out_;
-    std::deque<Scheduled> schedule_;
+    TimedOutput schedule_;
     bool carrier_ = false, dataMode_ = false, echo_ = true, dialing_ = false;
     bool dtr_ = false, rts_ = false;
     double lastDataIn_ = 0;

@@ -18,6 +18,7 @@ enum class Fault {
     Refuse,        // own protocol: 15h; Modbus: an exception answer
     Late,          // the answer comes delayMs later
     OtherAddress,  // the answer carries another bus address
+    ForeignFirst,  // a frame for another bus address goes first; the answer follows delayMs later
     Garbage,       // printable noise instead of an answer
     BadChecksum,   // Modbus: a wrong LRC; KV 676 answers: a wrong checksum
 };
@@ -25,7 +26,7 @@ enum class Fault {
 struct FaultPlan {
     Fault kind = Fault::None;
     int count = -1;    // requests it applies to; -1 every request
-    int delayMs = 0;   // for Late
+    int delayMs = 0;   // for Late and ForeignFirst
 };
 
 class Instrument {

@@ -138,7 +138,7 @@ std::string PHInstrument::AnswerNative(const std::string& command) {
         char* end = nullptr;
         const long v = std::strtol(field.c_str(), &end, 10);
         const double shown = static_cast<double>(v) / row->scale;
-        if (!unlocked || end == field.c_str() || shown < lo - 1e-9 || shown > hi + 1e-9) {
+        if (!unlocked || locked.count(code) || end == field.c_str() || shown < lo - 1e-9 || shown > hi + 1e-9) {
             ++refusedSets;
             return std::string(1, '\x15');
         }

@@ -5,6 +5,7 @@
 // the password and the keypad keys. A SET is taken only right after the right
 // password (PWD) and only within the setting's range. Registered as family "ph".
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -30,8 +31,11 @@ public:
     std::map<std::string, long> values;
     // The keys received, as their mnemonics.
     std::vector<std::string> keys;
-    // SET commands refused: without the password just before, or out of range.
+    // SET commands refused: without the password just before, out of range, or
+    // of a setting locked at the instrument.
     int refusedSets = 0;
+    // Two-digit codes of settings locked at the instrument: their SET is refused.
+    std::set<std::string> locked;
 
 private:
     std::string type_, variant_;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "platform/Clock.h"
+#include "sim/SimLines.h"
 
 namespace kvsim {
 namespace {
@@ -49,36 +50,27 @@ Simulator::~Simulator() {
 
 double Simulator::NowMs() { return static_cast<double>(Platform::TickMs()); }
 
-std::string Simulator::OpenPty() {
-    char name[256] = {};
-    if (openpty(&ptyMaster_, &ptySlave_, name, nullptr, nullptr) != 0)
-        throw std::runtime_error("no pseudo-terminal");
-    // Raw line: no echo, no CR/LF translation, on both directions.
-    termios t{};
-    tcgetattr(ptySlave_, &t);
-    cfmakeraw(&t);
-    tcsetattr(ptySlave_, TCSANOW, &t);
-    SetNonBlocking(ptyMaster_);
-    fcntl(ptyMaster_, F_SETFD, FD_CLOEXEC);
-    fcntl(ptySlave_, F_SETFD, FD_CLOEXEC);
-    ptyPath_ = name;
+std::string Simulator::OpenPty(const std::string& link) {
+    Vanish();
+    ptyPath_ = OpenRawPty(ptyMaster_, ptySlave_);
+    if (!link.empty()) {
+        ::unlink(link.c_str());
+        if (::symlink(ptyPath_.c_str(), link.c_str()) != 0) throw std::runtime_error("cannot link " + link);
+    }
     return ptyPath_;
 }
 
+void Simulator::Vanish() {
+    auto lock = Lock();
+    for (int* fd : {&ptyMaster_, &ptySlave_}) {
+        if (*fd >= 0) ::close(*fd);
+        *fd = -1;
+    }
+    ptyOut_.clear();
+}
+
 int Simulator::ListenTcp(int port) {
-    tcpListen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (tcpListen_ < 0) throw std::runtime_error("no socket");
-    int one = 1;
-    setsockopt(tcpListen_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    if (::bind(tcpListen_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(tcpListen_, 4) != 0)
-        throw std::runtime_error("cannot listen on the loopback address");
-    socklen_t len = sizeof a;
-    getsockname(tcpListen_, reinterpret_cast<sockaddr*>(&a), &len);
-    tcpPort_ = ntohs(a.sin_port);
+    tcpPort_ = ListenOnLoopback(tcpListen_, port);
     return tcpPort_;
 }
 

@@ -23,7 +23,12 @@ public:
     Bus& bus() { return bus_; }
 
     // Opens a pseudo-terminal; returns the path of the end the program opens.
-    std::string OpenPty();
+    // With a link path, that symbolic link is made to point at it (as a USB
+    // adapter's /dev/serial/by-id name points at its present device).
+    std::string OpenPty(const std::string& link = {});
+    // The pseudo-terminal goes away, as a USB adapter that is unplugged: the
+    // program's reads and writes on its end fail. OpenPty brings a new one.
+    void Vanish();
     const std::string& PtyPath() const { return ptyPath_; }
     // Listens on 127.0.0.1 (port 0 picks a free one); returns the port.
     int ListenTcp(int port = 0);

@@ -123,7 +123,11 @@ TEST(Simulator, OwnProtocolAnswersAndFaultsOnAPseudoTerminal) {
     sim.bus().At(5)->fault = {Fault::Late, 1, 300};
     EXPECT_EQ(Exchange(sim, line, clock, "05PHR\r", 200), "");
     EXPECT_EQ(Exchange(sim, line, clock, "", 200), "05\x02" "7.00N\x03");
-    EXPECT_EQ(sim.bus().At(5)->requests.size(), 13u);
+    // Another address's frame first, the answer later.
+    sim.bus().At(5)->fault = {Fault::ForeignFirst, 1, 300};
+    EXPECT_EQ(Exchange(sim, line, clock, "05PHR\r", 200), "06\x02" "7.00N\x03");
+    EXPECT_EQ(Exchange(sim, line, clock, "", 200), "05\x02" "7.00N\x03");
+    EXPECT_EQ(sim.bus().At(5)->requests.size(), 14u);
 }
 
 TEST(Simulator, KV676AnswersCarryTheirChecksum) {

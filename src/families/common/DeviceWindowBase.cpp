@@ -187,6 +187,9 @@ void DeviceWindowBase::NewLogRecord() {
         LabelFullLog->show();
         return;
     }
+    // The workbook is still being chosen (logging ticked, the Save dialog open)
+    // or was never prepared: the sample is skipped, and logging stays on.
+    if (file.Logging == 0) return;
     try {
         logData_.DatabaseName = file.FileName;
         logData_.RecordSource = file.SheetName;
@@ -378,6 +381,7 @@ void DeviceWindowBase::Activate() {
     DeviceRecord& r = Devices[static_cast<size_t>(NrOfDevice)];
     if (r.LogRequest == 0) return;
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    if (file.Logging == 0) return;  // no workbook chosen yet: nothing to open
     logData_.DatabaseName = file.FileName;
     logData_.RecordSource = file.SheetName;
     try {

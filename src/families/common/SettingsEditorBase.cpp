@@ -5,8 +5,12 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabWidget>
@@ -106,6 +110,35 @@ void SettingsEditorBase::SetStatus(const std::string& caption, int foreColour) {
 }
 
 void SettingsEditorBase::EnableSet(bool enabled) { CmdInstrumentID[0]->setEnabled(enabled); }
+
+std::string SettingsEditorBase::SettingCaption(int entry) const {
+    const auto plain = [](QString t) {
+        t.remove(QLatin1Char('&'));
+        t = t.trimmed();
+        while (t.endsWith(QLatin1Char(':'))) t.chop(1);
+        return S(t.trimmed());
+    };
+    const QList<QFormLayout*> forms = findChildren<QFormLayout*>();
+    for (QWidget* field : findChildren<QWidget*>()) {
+        const int tag = Tag(field);
+        if (tag <= 0) continue;
+        const bool date = FieldOf(field).kind == FieldKind::Date;
+        if (tag != entry && !(date && entry > tag && entry <= tag + 2)) continue;
+        std::string label, frame;
+        // The label of its row (the row may hold the field inside a widget of its own).
+        for (QWidget* at = field; at && at != this && label.empty(); at = at->parentWidget())
+            for (QFormLayout* form : forms)
+                if (auto* l = qobject_cast<QLabel*>(form->labelForField(at))) label = plain(l->text());
+        for (QWidget* at = field->parentWidget(); at && at != this; at = at->parentWidget())
+            if (auto* g = qobject_cast<QGroupBox*>(at); g && !g->title().isEmpty()) {
+                frame = plain(g->title());
+                break;
+            }
+        if (frame.empty()) return label;
+        return label.empty() ? frame : frame + ": " + label;
+    }
+    return {};
+}
 
 // ---------------------------------------------------------------- tags and marks
 
@@ -213,28 +246,33 @@ int SettingsEditorBase::PartnerRefusal(const QLineEdit*, int&) const { return 0;
 bool SettingsEditorBase::CheckWaits(const QLineEdit*) const { return false; }
 
 void SettingsEditorBase::FieldFocusIn(QWidget* field) {
+    if (refusing_) return;
     if (auto* e = qobject_cast<QLineEdit*>(field)) {
-        FocusValue = S(e->text());
+        FocusValue[field] = S(e->text());
         e->selectAll();
     } else if (auto* b = qobject_cast<QComboBox*>(field)) {
-        FocusValue = b->currentIndex();
+        FocusValue[field] = b->currentIndex();
     }
 }
 
-std::optional<std::string> SettingsEditorBase::FocusText() const {
-    if (std::holds_alternative<std::string>(FocusValue)) return std::get<std::string>(FocusValue);
+std::optional<std::string> SettingsEditorBase::FocusText(const QWidget* field) const {
+    const auto it = FocusValue.find(field);
+    if (it != FocusValue.end() && std::holds_alternative<std::string>(it->second)) return std::get<std::string>(it->second);
     return std::nullopt;
 }
 
 void SettingsEditorBase::FieldFocusOut(QWidget* field) {
+    if (refusing_) return;
     const FieldSpec spec = FieldOf(field);
     if (spec.kind == FieldKind::None || !field->isEnabled()) return;
-    const std::string kept = std::holds_alternative<std::string>(FocusValue) ? std::get<std::string>(FocusValue) : "";
+    const auto focus = FocusValue.find(field);
+    if (focus == FocusValue.end()) return;  // never entered: nothing was typed
+    const std::string kept = std::holds_alternative<std::string>(focus->second) ? std::get<std::string>(focus->second) : "";
     const int tag = Tag(field);
 
     if (spec.kind == FieldKind::List) {
-        if (!std::holds_alternative<int>(FocusValue)) return;
-        if (static_cast<QComboBox*>(field)->currentIndex() != std::get<int>(FocusValue)) Mark(tag);
+        if (!std::holds_alternative<int>(focus->second)) return;
+        if (static_cast<QComboBox*>(field)->currentIndex() != std::get<int>(focus->second)) Mark(tag);
         return;
     }
     auto* edit = static_cast<QLineEdit*>(field);
@@ -285,11 +323,15 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
 
     int page = 0;
     if (const int refusal = PartnerRefusal(edit, page)) {
+        // The field shows its own last valid value before the message, so that
+        // no other field's check sees the refused one; one refusal at a time.
+        restore();
+        ++refusing_;
         SSTabDevice->setCurrentIndex(page);
         Platform::MsgBox(LanguageTexts(refusal), Platform::MbOkOnly);
-        restore();
         edit->setFocus();
-        FieldFocusIn(edit);
+        edit->selectAll();
+        --refusing_;
         return;
     }
     const std::string own = S(edit->text());
@@ -298,9 +340,15 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
 }
 
 bool SettingsEditorBase::eventFilter(QObject* watched, QEvent* event) {
-    if (auto* w = qobject_cast<QWidget*>(watched)) {
-        if (event->type() == QEvent::FocusIn) FieldFocusIn(w);
-        if (event->type() == QEvent::FocusOut) FieldFocusOut(w);
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The dialog losing or regaining the activation (a message box, another
+        // program) is not the operator leaving or entering a field; only a first
+        // entry keeps the field's value.
+        const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
+        if (event->type() == QEvent::FocusIn && (!activation || !FocusValue.count(w))) FieldFocusIn(w);
+        if (event->type() == QEvent::FocusOut && !activation) FieldFocusOut(w);
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -384,8 +432,13 @@ void SettingsEditorBase::keyPressEvent(QKeyEvent* event) {
 }
 
 bool SettingsEditorBase::event(QEvent* event) {
+    if (event->type() == QEvent::WindowDeactivate)
+        boxTookActivation_ = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr;
     if (event->type() == QEvent::WindowActivate && SSTabDevice && SSTabDevice->isEnabled()) {
-        SSTabDevice->setFocus(Qt::ActiveWindowFocusReason);
+        // The dialog's activation puts the focus on the tab strip (the field
+        // left is checked); coming back from a message box it stays put.
+        if (!boxTookActivation_) SSTabDevice->setFocus(Qt::OtherFocusReason);
+        boxTookActivation_ = false;
         AdjustTabIndex();
     }
     return QDialog::event(event);

@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <variant>
@@ -46,6 +47,9 @@ public:
     QWidget* Widget() override { return this; }
     void SetStatus(const std::string& caption, int foreColour = -1) override;
     void EnableSet(bool enabled) override;
+    // The caption of the entry's field, after the title of the frame it sits in
+    // ("Relay 1: Setpoint").
+    std::string SettingCaption(int entry) const override;
 
     // Checks every enabled field of SaveFields and the family's cross checks;
     // stores the values into the command table only when all pass. False shows
@@ -138,8 +142,8 @@ protected:
     void ShowDate(QLineEdit* field, bool overEdits);
     void ShowTime(QLineEdit* field, bool overEdits);
 
-    // The text a field held when it got the focus (none for a list).
-    std::optional<std::string> FocusText() const;
+    // The text the field held when the operator last entered it (none for a list).
+    std::optional<std::string> FocusText(const QWidget* field) const;
 
     bool loading_ = false;
 
@@ -153,9 +157,16 @@ private:
     void Unregister();
 
     std::string family_;
-    std::variant<std::monostate, std::string, int> FocusValue;
+    // What each field showed when the operator last entered it: a refused value
+    // gives way to it, whatever other field was entered since.
+    std::map<const QWidget*, std::variant<std::monostate, std::string, int>> FocusValue;
     int CheckedEntry = 0;
     bool registered_ = false;
+    // A refusal is being told: the focus moving meanwhile checks nothing.
+    int refusing_ = 0;
+    // A message box took the activation: its closing gives it back to the field
+    // the operator was in, not to the tab strip.
+    bool boxTookActivation_ = false;
 };
 
 // Shows a family's settings editor modally with the caption ending in

@@ -453,7 +453,7 @@ void SetPHForm::MinFieldTouched(QWidget* minField) {
     QLineEdit* maxField = minField == TextMinAlarm ? TextMaxAlarm : TextMaxOutputValue;
     if (PHEditorRules::IsNumeric(S(maxField->text()))) return;
     Platform::MsgBox(Text(minField == TextMinAlarm ? 749 : 750), Platform::MbOkOnly);
-    if (const auto kept = FocusText()) static_cast<QLineEdit*>(minField)->setText(Q(*kept));
+    if (const auto kept = FocusText(minField)) static_cast<QLineEdit*>(minField)->setText(Q(*kept));
     maxField->setFocus();
     maxField->selectAll();
 }

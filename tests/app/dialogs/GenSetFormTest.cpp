@@ -1,4 +1,6 @@
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -8,11 +10,23 @@
 
 #include "DialogFixture.h"
 #include "services/Messages.h"
+#include "platform/SerialPortList.h"
+#include "engine/CommLink.h"
 
 namespace {
 
 class GenSetFormTest : public DialogTest {
 protected:
+    // No serial device of the machine the tests run on is offered: the device
+    // folder is one of the test's own, empty unless a test puts links in it.
+    void SetUp() override {
+        DialogTest::SetUp();
+        devices = folder.File("dev");
+        QDir().mkpath(QString::fromStdString(devices + "/serial/by-id"));
+        Platform::SetSerialDeviceFolder(devices);
+    }
+    std::string devices;
+
     static std::vector<std::string> Items(QComboBox* box) {
         std::vector<std::string> items;
         for (int i = 0; i < box->count(); ++i) items.push_back(box->itemText(i).toStdString());
@@ -44,8 +58,9 @@ TEST_F(GenSetFormTest, PortListShowsTheMappedPortsThatOpen) {
     ComPort = 7;
     {
         GenSetForm form;
-        EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3", "7"})) << "missing devices are skipped";
-        EXPECT_EQ(form.ComCmbBox->currentText(), "7");
+        EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3: " + a.slave, "7: " + b.slave}))
+            << "missing devices are skipped; each number shows the device it opens";
+        EXPECT_EQ(form.ChosenPort(), 7);
         EXPECT_FALSE(Comm::MSComm1().PortOpen());
         EXPECT_EQ(Comm::MSComm1().CommPort(), 1) << "the scan puts the port number back";
     }
@@ -55,8 +70,10 @@ TEST_F(GenSetFormTest, PortListShowsTheMappedPortsThatOpen) {
 TEST_F(GenSetFormTest, NoFreePortOffersOneToFourAndChoosesTheFirst) {
     ComPort = 7;
     GenSetForm form;
-    EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(form.ComCmbBox->currentText(), "1");
+    std::vector<int> numbers;
+    for (const std::string& item : Items(form.ComCmbBox)) numbers.push_back(Platform::PortOfEntryText(item));
+    EXPECT_EQ(numbers, (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(form.ChosenPort(), 1);
 }
 
 // The state of the controls after each interface choice, made by clicking the
@@ -323,6 +340,47 @@ TEST_F(GenSetFormTest, ModemButtonsWithoutTheirDialogsSaySo) {
     form.InterfacePwdCmd->click();
     EXPECT_EQ(opened, 1);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A USB adapter present that no port number reaches is offered under a free
+// number with its /dev/serial/by-id name; OK with it chosen writes [Ports], so
+// that the number opens the adapter (a pseudo-terminal here) from now on.
+TEST_F(GenSetFormTest, AnAdapterPresentIsOfferedAndChoosingItWritesThePortsMapping) {
+    Pty mapped, adapter;
+    MapPorts({{3, mapped.slave}});
+    ASSERT_EQ(::symlink(adapter.slave.c_str(), (devices + "/ttyUSB0").c_str()), 0);
+    const std::string byId = devices + "/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
+    ASSERT_EQ(::symlink("../../ttyUSB0", byId.c_str()), 0);
+    ComPort = 3;
+    {
+        GenSetForm form;
+        form.show();
+        const std::string offered = "17: " + devices + "/ttyUSB0 (usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)";
+        ASSERT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3: " + mapped.slave, offered}));
+        EXPECT_EQ(form.ChosenPort(), 3) << "the stored port is chosen";
+        form.ComCmbBox->setCurrentIndex(1);
+        SaveScreenshot(form, "GenSetForm-ports");
+        form.ComCmbBox->showPopup();
+        SaveScreenshot(*form.ComCmbBox->view()->window(), "GenSetForm-port-list");
+        form.ComCmbBox->hidePopup();
+        form.CmdGenSetting[0]->click();
+    }
+    EXPECT_EQ(ComPort, 17);
+    EXPECT_EQ(Platform::SerialPort::DevicePath(17), byId) << "the by-id name stays with the adapter";
+    EXPECT_EQ(Platform::SerialPort::DevicePath(3), mapped.slave);
+    Comm::MSComm1().SetCommPort(17);
+    Comm::MSComm1().SetPortOpen(true);
+    Comm::MSComm1().Output("01MDR\r");
+    char buf[16] = {};
+    usleep(2000);
+    EXPECT_EQ(::read(adapter.master, buf, sizeof buf), 6) << "port 17 reaches the adapter";
+    Comm::MSComm1().SetPortOpen(false);
+
+    // Opened again, the dialog lists the adapter under its number.
+    GenSetForm again;
+    EXPECT_EQ(Items(again.ComCmbBox).back(),
+              "17: " + devices + "/ttyUSB0 (usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0)");
+    EXPECT_EQ(again.ChosenPort(), 17);
 }
 
 TEST_F(GenSetFormTest, Screenshot) {

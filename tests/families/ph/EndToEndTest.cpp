@@ -4,15 +4,22 @@
 // logged per interval.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
+
+#include <filesystem>
 #include <QTableWidget>
 
 #include "PHFixture.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "families/ph/OptionPHForm.h"
 #include "logs/DeviceLogFiles.h"
+#include "platform/MessageBox.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
 
@@ -147,6 +154,125 @@ TEST_P(PHEndToEnd, SettingOutsideItsRangeIsRefusedAndAskedAgain) {
     wire.RunSeconds(3);
     EXPECT_EQ(CommandTable[2][w->MaxAlarmItem].Valid, 0);
     EXPECT_NE(CommandTable[2][w->MaxAlarmItem].ErrorFlag, 0);
+}
+
+// Two controllers on one bus, the first answering two seconds late (twice its
+// readings' time-out): no reading of either is ever shown or logged under
+// another quantity or for the other controller; once the first answers in time
+// again, its readings come through.
+TEST_P(PHEndToEnd, LateAnswersAreNeverShownOrLoggedAsAnotherReading) {
+    struct Readings { double pH, mV, temperature; };
+    const Readings slow{7.00, -450, 25.3}, quick{4.00, 180, 40.5};
+    kvsim::PHInstrument& late = wire.AddInstrument(7, "ZI640", "222");
+    kvsim::PHInstrument& onTime = wire.AddInstrument(8, "ZI640", "222");
+    for (auto [inst, r] : {std::pair{&late, slow}, std::pair{&onTime, quick}}) {
+        inst->pH = r.pH;
+        inst->mV = r.mV;
+        inst->temperature = r.temperature;
+    }
+    AddDevice(2, 7, "ZI640", "222");
+    AddDevice(3, 8, "ZI640", "222");
+    for (int d : {2, 3}) {
+        Devices[d].LogRequest = -1;
+        Devices[d].LogTime = 6;
+        Devices[d].DisplaySettingTime = 2;
+    }
+    DevPH* w2 = wire.Open(2);
+    DevPH* w3 = wire.Open(3);
+    ASSERT_NE(w2, nullptr);
+    ASSERT_NE(w3, nullptr);
+    late.fault = {kvsim::Fault::Late, -1, 2000};
+
+    // A shown or logged number must be the quantity's own; anything else is a
+    // mark that there is no value (">>>>", "----", " -- ").
+    auto own = [](const std::string& text, double expected, int decimals) {
+        bool ok = false;
+        const double v = QString::fromStdString(text).trimmed().toDouble(&ok);
+        return !ok || QString::number(v, 'f', decimals) == QString::number(expected, 'f', decimals);
+    };
+    auto check = [&](DevPH* w, const Readings& r, const char* who) {
+        EXPECT_TRUE(own(Shown(w->LabelsArray[0]), r.pH, 2)) << who << " pH shows " << Shown(w->LabelsArray[0]);
+        EXPECT_TRUE(own(Shown(w->LabelsArray[2]), r.mV, 1)) << who << " mV shows " << Shown(w->LabelsArray[2]);
+        EXPECT_TRUE(own(Shown(w->LabelsArray[4]), r.temperature, 1))
+            << who << " temperature shows " << Shown(w->LabelsArray[4]);
+    };
+    for (int s = 0; s < 30; ++s) {
+        wire.RunSeconds(1);
+        check(w2, slow, "late controller");
+        check(w3, quick, "controller on time");
+    }
+    for (auto [d, r] : {std::pair{2, slow}, std::pair{3, quick}}) {
+        for (const auto& row : SheetRows(d)) {
+            EXPECT_TRUE(own(row[2], r.pH, 2)) << "device " << d << " logged pH " << row[2];
+            EXPECT_TRUE(own(row[3], r.mV, 1)) << "device " << d << " logged mV " << row[3];
+            EXPECT_TRUE(own(row[4], r.temperature, 1)) << "device " << d << " logged temperature " << row[4];
+        }
+    }
+    EXPECT_EQ(Shown(w3->LabelsArray[0]), "4.00") << "the controller on time is still read";
+
+    late.fault = {};
+    EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[0]) == "7.00"; }, 20));
+    EXPECT_TRUE(wire.RunUntil([&] { return Shown(w2->LabelsArray[2]) == "-450.0"; }, 20));
+}
+
+// Ticking "Automatic logging": the engine keeps polling for the 15 s the Save
+// dialog stays open, and no sample fails for want of the workbook not yet
+// chosen; once chosen, the samples go into it. Later the workbook fails: its
+// message is raised inside the engine's tick and stays up while frames go on.
+TEST_P(PHEndToEnd, LoggingTickedWhileThePollingGoesOnAndAMessageNeverStopsIt) {
+    kvsim::PHInstrument& inst = wire.AddInstrument(7, "ZO642", "223");
+    AddDevice(2, 7, "ZO642", "223");
+    Devices[2].LogTime = 6;
+    Devices[2].DisplaySettingTime = 2;
+    DevPH* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "7.00"; }, 12));
+
+    struct SlowSave : TestSupport::ScriptedCommonDialogs {
+        std::function<void()> whileOpen;
+        std::optional<std::string> GetSaveFileName(const Platform::FileDialogRequest& r) override {
+            if (whileOpen) whileOpen();
+            return ScriptedCommonDialogs::GetSaveFileName(r);
+        }
+    } dialogs;
+    const std::string book = wire.folder.File("pH 7.xlsx");
+    dialogs.saveAnswers.push_back(book);
+    size_t framesWhileOpen = 0;
+    dialogs.whileOpen = [&] {
+        const size_t before = inst.requests.size();
+        wire.RunSeconds(15);
+        framesWhileOpen = inst.requests.size() - before;
+    };
+    OptionPHForm options(2, "ZO642");
+    options.show();
+    options.grab();
+    ASSERT_TRUE(options.InteractiveReady());
+    options.CheckGetLog->setChecked(true);
+    EXPECT_GE(framesWhileOpen, 6u) << "the engine polled while the Save dialog was open";
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown.front().prompt;
+    EXPECT_EQ(Devices[2].LogRequest, -1);
+    EXPECT_EQ(DeviceLogFiles[2].FileName, book);
+    options.CmdProgSetClick(0);
+    ASSERT_TRUE(wire.RunUntil([&] { return SheetRows(2).size() >= 2; }, 20)) << "samples go into the workbook";
+
+    // The program's own boxes from here on.
+    Platform::SetMessageBoxService(nullptr);
+    auto openBox = []() -> QMessageBox* {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) return b;
+        return nullptr;
+    };
+    std::filesystem::remove(book);
+    std::filesystem::create_directory(book);  // the workbook can no longer be opened
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(wire.RunUntil([&] { return (box = openBox()) != nullptr; }, 15));
+    const size_t atBox = inst.requests.size();
+    wire.RunSeconds(10);
+    EXPECT_GE(inst.requests.size(), atBox + 4) << "frames went out while the message was up";
+    ASSERT_EQ(openBox(), box);
+    EXPECT_EQ(Devices[2].LogRequest, 0) << "the failing workbook stopped the logging";
+    box->button(QMessageBox::Ok)->click();
+    Platform::SetMessageBoxService(&wire.boxes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTerminal, SimLine::LoopbackTcp),

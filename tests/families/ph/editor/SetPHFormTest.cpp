@@ -7,6 +7,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QTabBar>
 #include <QTabWidget>
@@ -21,7 +24,9 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "families/ph/SetPHForm.h"
+#include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
+#include "services/FormatMessage.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
 
@@ -369,5 +374,135 @@ TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
     QApplication::sendEvent(&form, &f1);
     ASSERT_EQ(wire->urls.size(), 2u);
     for (const std::string& url : wire->urls) EXPECT_EQ(url.substr(url.size() - 8), "#topic17") << url;
+    form.close();
+}
+
+namespace {
+
+// The program's own message boxes, each read and closed a moment after it shows,
+// as the operator does; their focus and activation changes are real.
+class OperatorClosesBoxes {
+public:
+    OperatorClosesBoxes() {
+        Platform::SetMessageBoxService(nullptr);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) {
+                    told.push_back(b->text().toStdString());
+                    b->button(QMessageBox::Ok)->click();
+                }
+        });
+        timer_.start(30);
+    }
+    ~OperatorClosesBoxes() { Platform::SetMessageBoxService(previous_); }
+    void Restore(Platform::MessageBoxService* service) { previous_ = service; }
+    std::vector<std::string> told;
+
+private:
+    QTimer timer_;
+    Platform::MessageBoxService* previous_ = nullptr;
+};
+
+void Pump(int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+}  // namespace
+
+// A maximum alarm typed below the minimum and left with Tab: one refusal, and
+// both fields keep their own values; the same for a minimum typed above the
+// maximum. Each field returns to what it held, whichever field was entered last.
+TEST_F(SetPHFormOnline, APartnerRefusalIsToldOnceAndBothFieldsKeepTheirValues) {
+    Wire wire;
+    TestSupport::LoadEnglishTexts();
+    AddDevice(4, 9, "ZO642", "423");
+    wire.AddInstrument(9, "ZO642", "423");
+    ASSERT_NE(wire.Open(4), nullptr);
+    Registry::SelectedDevice = 4;
+    SetPHForm form(4);
+    const int maxA = SetPHForm::Tag(form.TextMaxAlarm), minA = SetPHForm::Tag(form.TextMinAlarm);
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][maxA].Valid && CommandTable[4][minA].Valid &&
+                                           !T(form.TextMinAlarm).empty(); }, 20));
+    form.show();
+    form.activateWindow();
+    Pump(100);
+    ASSERT_TRUE(form.isActiveWindow());
+    form.SSTabDevice->setCurrentIndex(1);
+    const std::string maxBefore = T(form.TextMaxAlarm), minBefore = T(form.TextMinAlarm);
+    ASSERT_EQ(maxBefore, "8.50");
+    ASSERT_EQ(minBefore, "6.00");
+
+    struct Case { QLineEdit* field; const char* typed; int message; };
+    for (const Case& c : {Case{form.TextMaxAlarm, "5.00", 754}, Case{form.TextMinAlarm, "9.00", 753}}) {
+        SCOPED_TRACE(c.typed);
+        OperatorClosesBoxes operatorAtTheScreen;
+        operatorAtTheScreen.Restore(&wire.boxes);
+        c.field->setFocus(Qt::MouseFocusReason);
+        Pump(50);
+        c.field->setText(c.typed);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+        QApplication::sendEvent(c.field, &tab);
+        Pump(500);
+        // The operator is back in the dialog (without a window manager nothing
+        // hands the activation back).
+        form.activateWindow();
+        Pump(50);
+        EXPECT_EQ(operatorAtTheScreen.told, std::vector<std::string>{LanguageTexts(c.message)});
+        EXPECT_EQ(T(form.TextMaxAlarm), maxBefore);
+        EXPECT_EQ(T(form.TextMinAlarm), minBefore);
+        EXPECT_EQ(form.focusWidget(), c.field) << "the refused field has the focus back";
+        EXPECT_NE(CommandTable[4][maxA].State, 2);
+        EXPECT_NE(CommandTable[4][minA].State, 2);
+    }
+    form.close();
+}
+
+// The instrument refuses a SET (the setting is locked at the instrument): once
+// the settings are read back, the operator is told which setting was refused and
+// that it was not changed, the status line says so instead of "Settings are up
+// to date.", and the field shows the value the instrument kept. The next Set
+// that the instrument takes clears the report.
+TEST_F(SetPHFormOnline, ASetTheInstrumentRefusesIsReportedByName) {
+    Wire wire;
+    TestSupport::LoadEnglishTexts();
+    AddDevice(4, 9, "ZO642", "423");
+    kvsim::PHInstrument& inst = wire.AddInstrument(9, "ZO642", "423");
+    inst.locked = {"30"};
+    ASSERT_NE(wire.Open(4), nullptr);
+    Registry::SelectedDevice = 4;
+    SetPHForm form(4);
+    const int maxA = SetPHForm::Tag(form.TextMaxAlarm), sp = SetPHForm::Tag(form.TextSetPoint[0]);
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][maxA].Valid && !T(form.TextMaxAlarm).empty(); }, 20));
+    EXPECT_EQ(form.SettingCaption(maxA), "Alarm: Max. alarm");
+    EXPECT_EQ(form.SettingCaption(sp), "Relay 1: Setpoint");
+
+    Type(form, form.TextMaxAlarm, "9");
+    Type(form, form.TextSetPoint[0], "7.2");
+    wire.boxes.shown.clear();
+    form.CmdSet();
+    ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 30));
+    EXPECT_EQ(inst.refusedSets, 1);
+    EXPECT_EQ(inst.values["30"], 850) << "the instrument kept its value";
+    EXPECT_EQ(inst.values["12"], 720) << "the other setting was taken";
+    ASSERT_EQ(wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7951), {"\"Alarm: Max. alarm\""}));
+    const std::string status = form.StatusBarSSPanel->text().toStdString();
+    EXPECT_EQ(status, "   " + Set671::FormatMessage(LanguageTexts(7953), {"\"Alarm: Max. alarm\""}));
+    form.LoadInformation();
+    EXPECT_EQ(T(form.TextMaxAlarm), "8.50");
+    EXPECT_EQ(T(form.TextSetPoint[0]), "7.20");
+    wire.RunSeconds(3);
+    EXPECT_EQ(wire.boxes.shown.size(), 1u) << "told once";
+
+    // Unlocked, the next Set goes through and the report is gone.
+    inst.locked.clear();
+    Type(form, form.TextMaxAlarm, "9");
+    form.CmdSet();
+    ASSERT_TRUE(wire.RunUntil([&] { return inst.values["30"] == 900 && !SettingsTransferPending; }, 30));
+    wire.RunSeconds(3);
+    EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(1702));
+    EXPECT_EQ(wire.boxes.shown.size(), 1u);
     form.close();
 }

@@ -1,0 +1,28 @@
+#include "links/CellularLink.h"
+
+#include <memory>
+
+#include "links/CelvoxPI.h"
+#include "registry/NetConfig.h"
+
+template <typename Line>
+bool CellularLink<Line>::Ready() {
+    return CelvoxPI::PassesTraffic() && Line::Ready();
+}
+
+template class CellularLink<SerialLink>;
+template class CellularLink<ModemLink>;
+template class CellularLink<TcpLink>;
+
+namespace CellularLinks {
+
+void Register() {
+    Comm::RegisterLink({"cellular unit", [] { return CommMode == 3; },
+                        [] { return std::make_unique<CellularLink<SerialLink>>("cellular unit"); }});
+    Comm::RegisterLink({"cellular unit by modem", [] { return CommMode == 2 && CelvoxLink != 0; },
+                        [] { return std::make_unique<CellularLink<ModemLink>>("cellular unit by modem"); }});
+    Comm::RegisterLink({"gprs", [] { return CommMode == 5 && CelvoxLink != 0; },
+                        [] { return std::make_unique<CellularLink<TcpLink>>("gprs"); }});
+}
+
+}  // namespace CellularLinks

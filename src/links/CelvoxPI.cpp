@@ -1,0 +1,572 @@
+#include "links/CelvoxPI.h"
+
+#include <array>
+#include <cstdlib>
+
+#include "app/AppState.h"
+#include "app/EngineEntry.h"
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "links/ModemBar.h"
+#include "links/ModemLinkState.h"
+#include "links/TcpUI.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "platform/SerialPort.h"
+#include "platform/Shell.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
+
+namespace CelvoxPI {
+
+namespace {
+
+CelvoxWaitHost* waitHost = nullptr;
+// Dialogues with the unit now running (a log-in holds one for its whole run);
+// the engine stays off the line meanwhile.
+int dialogues = 0;
+bool loginRunning = false;
+
+struct Dialogue {
+    Dialogue() { ++dialogues; }
+    ~Dialogue() { --dialogues; }
+    Dialogue(const Dialogue&) = delete;
+    Dialogue& operator=(const Dialogue&) = delete;
+};
+
+void Yield() { Platform::Shell().DoEvents(); }
+
+bool Has(const std::string& text, char c) { return text.find(c) != std::string::npos; }
+bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+
+void DropDtr(Platform::SerialPort& port) {
+    try {
+        port.SetDTREnable(false);
+    } catch (const Platform::SerialPortError&) {
+        // A port that is gone has no line to drop.
+    }
+}
+
+void SetSettings(Platform::SerialPort& port, const std::string& settings) {
+    try {
+        port.SetSettings(settings);
+    } catch (const Platform::SerialPortError&) {
+        // The port keeps the rate it has; the next exchange shows whether it serves.
+    }
+}
+
+// Everything the port received, whatever InputLen the engine set.
+std::string TakeInput(Platform::SerialPort& port) {
+    const int saved = port.InputLen;
+    port.InputLen = 0;
+    std::string in = port.Input();
+    port.InputLen = saved;
+    return in;
+}
+
+// The unit's ready prompt in a reply: the challenge is empty when "RDY" is
+// followed by CR, else the characters after the first "RDY", at most 5.
+std::string ChallengeOf(const std::string& reply) {
+    if (Has(reply, "RDY\r")) return {};
+    const size_t at = reply.find("RDY");
+    return at == std::string::npos ? std::string() : reply.substr(at + 3, 5);
+}
+
+// Latin-1 upper case, as the unit compares a password sent in plain.
+std::string Upper(std::string text) {
+    for (char& c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = static_cast<char>(u - 0x20);
+    }
+    return text;
+}
+
+void DisableEndCall() {
+    if (ModemBarView* bar = ModemBar::Bar()) bar->DisableEndCall();
+}
+
+}  // namespace
+
+bool GprsMode() { return CelvoxLink != 0 && CommMode == 5; }
+
+void SetWaitHost(CelvoxWaitHost* host) { waitHost = host; }
+
+void ShowWaitWindow() {
+    if (waitHost) waitHost->ShowWait();
+}
+
+void SetWaitLabel(const std::string& text) {
+    if (waitHost) waitHost->SetWaitLabel(text);
+}
+
+void CloseWaitWindow() {
+    if (waitHost) waitHost->CloseWait();
+}
+
+std::string ToUnitCharacters(const std::string& text) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if ((c == 0xC2 || c == 0xC3) && i + 1 < text.size()) {
+            out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(text[++i]) & 0x3F));
+        } else {
+            // A character the unit cannot hold; its continuation bytes are skipped.
+            out += '?';
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    return out;
+}
+
+// ---------------------------------------------------------------- timer
+
+void StartLinkTimer() { CelvoxTimeMark = Platform::TickMs(); }
+
+bool LinkTimeoutElapsed(int32_t ms) { return Platform::TickMs() - CelvoxTimeMark > ms; }
+
+// ---------------------------------------------------------------- sending and reading
+
+void SendToUnit(Platform::SerialPort& port, const std::string& text) {
+    if (GprsMode()) {
+        Platform::TcpClient& ws = Comm::WS();
+        if (ws.State() != Platform::TcpClient::Connected) return;
+        ws.SendData(text);
+        Yield();
+        return;
+    }
+    if (port.PortOpen()) port.Output(text);
+}
+
+bool ReplyComplete(const std::string& reply, bool gprs) {
+    const size_t cr = reply.find(Cr, 1);
+    if (cr != std::string::npos) return true;
+    for (char c : {Etx, Nak, Can, Ack})
+        if (Has(reply, c)) return true;
+    if (reply.find(Lf, 2) != std::string::npos) return true;
+    return gprs && Has(reply, "+++");
+}
+
+void ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield) {
+    CelvoxReply.clear();
+    const bool gprs = GprsMode();
+    while (true) {
+        if (gprs) {
+            Comm::WS().Poll();
+            if (TcpReceiveLength > 0 || !TcpReceiveBuffer.empty()) {
+                CelvoxReply += TcpReceiveBuffer;
+                TcpReceiveBuffer.clear();
+                TcpReceiveLength = 0;
+                if (ReplyComplete(CelvoxReply, true)) return;
+            }
+            if (ConnectCancelled) return;
+            if (yield == 1) Yield();
+        } else {
+            if (port.PortOpen() && port.InBufferCount() > 0) {
+                CelvoxReply += TakeInput(port);
+                if (ReplyComplete(CelvoxReply, false)) return;
+            }
+            if (yield == 1) Yield();
+            if (!CelvoxSessionActive) return;
+        }
+        if (LinkTimeoutElapsed(timeoutMs)) return;
+    }
+}
+
+// ---------------------------------------------------------------- password
+
+void Rc4Crypt(std::string& data, int16_t count, const std::string& key, int16_t keyLength) {
+    // A key shorter than its stated length repeats what it holds.
+    const size_t length = std::min<size_t>(keyLength > 0 ? static_cast<size_t>(keyLength) : 0, key.size());
+    if (length == 0) return;
+    std::array<uint8_t, 256> s{};
+    for (int i = 0; i < 256; ++i) s[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
+    uint8_t j = 0;
+    for (size_t i = 0; i < 256; ++i) {
+        j = static_cast<uint8_t>(j + s[i] + static_cast<uint8_t>(key[i % length]));
+        std::swap(s[i], s[j]);
+    }
+    uint8_t a = 0, b = 0;
+    const size_t n = std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, data.size());
+    for (size_t k = 0; k < n; ++k) {
+        a = static_cast<uint8_t>(a + 1);
+        b = static_cast<uint8_t>(b + s[a]);
+        std::swap(s[a], s[b]);
+        const uint8_t stream = s[static_cast<uint8_t>(s[a] + s[b])];
+        data[k] = static_cast<char>(static_cast<uint8_t>(data[k]) ^ stream);
+    }
+}
+
+void ByteToHex(uint8_t byte, std::string& text) {
+    static const char digits[] = "0123456789ABCDEF";
+    text.assign({digits[byte >> 4], digits[byte & 0x0F]});
+}
+
+void EncryptToHex(std::string& data, int16_t count, const std::string& key, int16_t keyLength, std::string& result) {
+    if (key.empty()) {
+        result = data;
+        return;
+    }
+    Rc4Crypt(data, count, key, keyLength);
+    result.clear();
+    std::string pair;
+    const size_t n = std::min<size_t>(count > 0 ? static_cast<size_t>(count) : 0, data.size());
+    for (size_t k = 0; k < n; ++k) {
+        ByteToHex(static_cast<uint8_t>(data[k]), pair);
+        result += pair;
+    }
+    Rc4Crypt(data, count, key, keyLength);
+}
+
+namespace {
+
+// "PWD", the password encrypted under the challenge as hex (or in plain, upper
+// case, without a challenge), CR.
+std::string PasswordCommand(const std::string& password, const std::string& challenge) {
+    std::string data = ToUnitCharacters(password);
+    std::string encrypted;
+    EncryptToHex(data, static_cast<int16_t>(data.size()), challenge, 5, encrypted);
+    return "PWD" + Upper(encrypted) + "\r";
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dialogue
+
+int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password) {
+    Dialogue dialogue;
+    if (!CelvoxChallenge.empty() && CelvoxChallenge.size() < 5) {
+        // A prompt cut short: its challenge cannot key the cipher the unit uses.
+        DropDtr(port);
+        return 6;
+    }
+    const std::string command = PasswordCommand(password, CelvoxChallenge);
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Core::FlushInput();
+        SendToUnit(port, command);
+        StartLinkTimer();
+        ReadUnitReply(Comm::MSComm1(), 5000, 1);
+        if (!CelvoxReply.empty()) break;
+    }
+    if (!CelvoxSessionActive) return 0;
+    if (CelvoxReply == std::string(1, Ack)) return 1;
+    DropDtr(port);
+    if (CelvoxReply == std::string(1, Can)) return 2;
+    if (CelvoxReply == std::string(1, Nak)) return 3;
+    return CelvoxReply.empty() ? 5 : 6;
+}
+
+char BaudLetter(int32_t baudRate) {
+    switch (baudRate) {
+    case 1200: return 'A';
+    case 2400: return 'B';
+    case 4800: return 'C';
+    default: return 'D';
+    }
+}
+
+int16_t SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate) {
+    Dialogue dialogue;
+    const std::string command = "C" + std::to_string(std::abs(static_cast<int>(target))) + BaudLetter(baudRate) + "\r";
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        Black::Delay(1000, false);
+        Core::FlushInput();
+        SendToUnit(port, command);
+        StartLinkTimer();
+        ReadUnitReply(port, 30000, 1);
+        if (!CelvoxReply.empty()) break;
+    }
+    while (CelvoxSessionActive) {
+        if (CelvoxReply.empty()) return 5;
+        if (Has(CelvoxReply, Ack)) return 1;
+        if (Has(CelvoxReply, "+++")) {
+            // The unit is still opening the target network.
+            StartLinkTimer();
+            ReadUnitReply(port, 20000, 1);
+            continue;
+        }
+        if (Has(CelvoxReply, Nak)) return 3;
+        if (Has(CelvoxReply, Can)) return 4;
+        return 6;
+    }
+    return 0;
+}
+
+void DisconnectCelvox(Platform::SerialPort& port) {
+    if (!CelvoxSessionActive || !CelvoxLoggedIn) return;
+    Dialogue dialogue;
+    if (AppClosing == 0) {
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            for (int n = 0; n < 3; ++n) {
+                SendToUnit(port, "DSC\r");
+                Black::Delay(100, false);
+            }
+            StartLinkTimer();
+            // Like every other wait, this one lets events run: the engine stays
+            // off the line meanwhile (PassesTraffic).
+            ReadUnitReply(Comm::MSComm1(), 10000, 1);
+            if (!CelvoxReply.empty() && !Has(CelvoxReply, Ack)) ReadUnitReply(Comm::MSComm1(), 10000, 1);
+            if (!CelvoxReply.empty() && Has(CelvoxReply, Ack)) break;
+        }
+    }
+    CelvoxLoggedIn = false;
+    if (CelvoxLink == 0) SetSettings(port, "9600,n,8,1");
+}
+
+bool PassesTraffic() { return CelvoxLoggedIn && dialogues == 0; }
+
+// ---------------------------------------------------------------- log-in
+
+int FirstLoginState(int16_t commMode, bool celvoxLink, bool sessionActive, bool readySeen, bool gprsCall) {
+    if (!celvoxLink) return sessionActive ? 7 : 1;
+    if (commMode == 2 || commMode == 4) return sessionActive ? 7 : readySeen ? 6 : 2;
+    if (commMode == 5) return sessionActive ? 7 : readySeen ? 6 : gprsCall ? 9 : 8;
+    return 0;
+}
+
+namespace {
+
+struct LoginRun {
+    LoginRun() { loginRunning = true; }
+    ~LoginRun() { loginRunning = false; }
+    LoginRun(const LoginRun&) = delete;
+    LoginRun& operator=(const LoginRun&) = delete;
+};
+
+// Closes and opens the port for the local unit at 9600 baud with DTR low; the
+// unit wakes when DTR rises. False after a port error (reported).
+bool OpenLocalPort(Platform::SerialPort& port) {
+    try {
+        if (port.PortOpen()) port.SetPortOpen(false);
+        port.SetCommPort(ComPort);
+        port.SetSettings("9600,n,8,1");
+        port.SetPortOpen(true);
+        port.SetDTREnable(false);
+        PortNotOpen = 0;
+        return true;
+    } catch (const Platform::SerialPortError& e) {
+        CloseWaitWindow();
+        Init::ReportPortError(e.Number);
+        return false;
+    }
+}
+
+std::string GprsLabel() { return LanguageTexts(TxtConnectingTo) + " " + SelectedLocationAddress + " ..."; }
+
+}  // namespace
+
+bool ConnectCelvox(Platform::SerialPort& port) {
+    if (CelvoxLoggedIn) return true;
+    // A second log-in while one runs would read the same replies.
+    if (loginRunning) return false;
+    LoginRun run;
+    Dialogue dialogue;
+    ConnectCancelled = false;
+    ShowWaitWindow();
+    int state = FirstLoginState(CommMode, CelvoxLink != 0, CelvoxSessionActive, CelvoxReadySeen,
+                                AppState::GprsCall == "1");
+    if (state == 0) {
+        CloseWaitWindow();
+        Platform::MsgBox("Fatal error!", Platform::MbCritical);
+        return false;
+    }
+    if (state == 1) {
+        if (!OpenLocalPort(port)) {
+            ConnectCancelled = true;
+        } else {
+            Black::Delay(2000, false);
+        }
+    }
+    if (ConnectCancelled) state = 99;
+    CelvoxSessionActive = true;
+
+    auto fail = [&state](int text) {
+        CloseWaitWindow();
+        ConnectCancelled = true;
+        Platform::MsgBox(LanguageTexts(text), Platform::MbCritical, LanguageTexts(TxtLoginFailedTitle));
+        state = 99;
+    };
+    auto tcpFail = [&state](int text, int title) {
+        CelvoxSessionActive = false;
+        CloseWaitWindow();
+        ConnectCancelled = true;
+        Platform::MsgBox(LanguageTexts(text), Platform::MbCritical, LanguageTexts(title));
+        state = 99;
+    };
+
+    while (true) {
+        if (ConnectCancelled) state = 99;
+        switch (state) {
+        case 1:  // raise DTR: the local unit wakes
+            Core::FlushInput();
+            port.SetDTREnable(true);
+            state = 2;
+            break;
+        case 2:  // wait for the ready prompt
+            StartLinkTimer();
+            ReadUnitReply(port, 45000, 1);
+            if (!CelvoxSessionActive)
+                state = 99;
+            else if (!CelvoxReply.empty())
+                state = 5;
+            else if (CelvoxLink != 0)
+                fail(TxtNoReply);
+            else
+                state = 3;
+            break;
+        case 3: {  // the local unit did not answer: ask
+            CloseWaitWindow();
+            const int answer = Platform::MsgBox(LanguageTexts(TxtNoReply) + "\r" + LanguageTexts(TxtCheckUnit),
+                                                Platform::MbExclamation | Platform::MbRetryCancel);
+            if (answer == Platform::IdRetry) {
+                state = 4;
+            } else {
+                ConnectCancelled = true;
+                state = 99;
+            }
+            break;
+        }
+        case 4:  // retry: DTR low for 2 s
+            ShowWaitWindow();
+            Core::FlushInput();
+            CelvoxReply.clear();
+            DropDtr(port);
+            Black::Delay(2000, false);
+            state = 1;
+            break;
+        case 5:  // the ready prompt and its challenge
+            if (!Has(CelvoxReply, "RDY")) {
+                if (CelvoxLink != 0)
+                    fail(TxtBadReply);
+                else
+                    state = 3;
+                break;
+            }
+            CelvoxChallenge = ChallengeOf(CelvoxReply);
+            state = 6;
+            break;
+        case 6: {  // the password
+            Black::Delay(500, false);
+            const std::string password = CelvoxLinkPasswordOn != 0 ? CelvoxLinkPassword : std::string();
+            const int16_t answer = AnswerChallenge(port, password);
+            if (!CelvoxSessionActive) {
+                state = 99;
+                break;
+            }
+            switch (answer) {
+            case 1: state = 7; break;
+            case 2: fail(TxtCancelledByUnit); break;
+            case 3: fail(TxtRefusedByUnit); break;
+            case 5: fail(TxtNoReply); break;
+            default: fail(TxtBadReply); break;
+            }
+            break;
+        }
+        case 7: {  // the target network
+            if (GprsMode()) SetWaitLabel(GprsLabel());
+            const int16_t answer = SelectTarget(port, CelvoxTarget, BaudRate);
+            if (!CelvoxSessionActive) {
+                state = 99;
+                break;
+            }
+            switch (answer) {
+            case 1:
+                if (CelvoxLink == 0) SetSettings(port, std::to_string(BaudRate) + ",n,8,1");
+                CelvoxLoggedIn = true;
+                CloseWaitWindow();
+                return true;
+            case 3: fail(TxtRefusedByUnit); break;
+            case 4: fail(TxtTargetCancelled); break;
+            case 5: fail(TxtNoReply); break;
+            default: fail(TxtBadReply); break;
+            }
+            break;
+        }
+        case 8: {  // GPRS: connection and greeting
+            SetWaitLabel(GprsLabel());
+            int16_t start = 1;
+            switch (TcpUI::ConnectGprsUnit(start)) {
+            case TcpUI::GprsReady: state = 6; break;
+            case TcpUI::GprsNoConnection: tcpFail(TxtTcpFailed, TxtTcpError); break;
+            case TcpUI::GprsNoGreeting: tcpFail(TxtNoGreeting, TxtGreetingTitle); break;
+            case TcpUI::GprsNoGreetingAgain: tcpFail(TxtNoGreetingAgain, TxtGreetingTitle); break;
+            case TcpUI::GprsFailed:  // reported already
+                CelvoxSessionActive = false;
+                CloseWaitWindow();
+                ConnectCancelled = true;
+                state = 99;
+                break;
+            default: state = 99; break;
+            }
+            break;
+        }
+        case 9: {  // GPRS: the call that wakes the unit
+            SetWaitLabel(LanguageTexts(TxtDialingGprs) + " " + SelectedLocationPhone + "...");
+            const int16_t answer = TcpUI::DialBeforeGprs();
+            if (answer == TcpUI::CallGoOn) {
+                state = 8;
+            } else if (answer == TcpUI::CallRetry) {
+                ShowWaitWindow();
+            } else {
+                state = 99;
+            }
+            break;
+        }
+        default: {  // 99: give up
+            if (CommMode == 3) {
+                DropDtr(port);
+            } else if (CommMode == 5) {
+                Comm::WS().Close();
+                Yield();
+            } else {
+                // The modem link manager hangs up at its next tick.
+                EndCallRequested = true;
+                DisableEndCall();
+                DialRequested = false;
+            }
+            CelvoxReadySeen = false;
+            CelvoxSessionActive = false;
+            CloseWaitWindow();
+            return false;
+        }
+        }
+    }
+}
+
+void CancelLogin() {
+    CelvoxSessionActive = false;
+    ConnectCancelled = true;
+    if (CelvoxLink != 0) {
+        if (!GprsMode()) {
+            EndCallRequested = true;
+            DisableEndCall();
+        } else if (AppState::GprsCall == "1") {
+            ModemCancelRequested = true;
+        }
+        DialRequested = false;
+    } else {
+        DropDtr(Comm::MSComm1());
+    }
+}
+
+void ResetLinkOnLocationChange() {
+    if (!GprsMode()) return;
+    OutlineControl* tree = Registry::NetworkOutline();
+    const int16_t location = Global::NetTreeQuery(LocationOfRow, tree ? tree->ListIndex() : -1);
+    int& last = EngineEntry::linkState().CelvoxLastLocation;
+    if (location == last) return;
+    last = location;
+    CelvoxReadySeen = false;
+    CelvoxSessionActive = false;
+    CelvoxLoggedIn = false;
+    TcpUI::CloseTcpLink();
+}
+
+}  // namespace CelvoxPI

@@ -1,0 +1,60 @@
+#pragma once
+// The wait window of a log-in to the cellular unit: a turning clock (the eight
+// pictures of the hidden data window, one every 400 ms), a status line and
+// Cancel, which is also taken by Enter and Escape. The network tree is disabled
+// while it is shown. Cancel ends the log-in at its next wait (CelvoxPI::CancelLogin).
+#include <QDialog>
+
+#include <array>
+
+#include "links/CelvoxPI.h"
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QTimer;
+
+class WaitCelvox : public QDialog {
+    Q_OBJECT
+public:
+    // Language texts of the window.
+    enum Texts : int { TxtCaption = 1610, TxtCancel = 1600 };
+    static constexpr int ClockInterval = 400;
+
+    // A child window of the main window, loaded at once.
+    explicit WaitCelvox(QWidget* mainWindow);
+    ~WaitCelvox() override;
+
+    void Form_Load();
+    void LoadFormStrings();
+    void WaitTimer_Timer();
+    void Form_Unload();
+    void CmdCancel_Click();
+    // The status line, sized to its text and centred in the panel.
+    void SetStatus(const QString& text);
+    // The clock's next picture (0..7).
+    int PictureIndex() const { return index_; }
+
+    QFrame* SSPanel1;
+    QLabel* IdentifyDevLabel;
+    QLabel* ClockImage;
+    std::array<QPushButton*, 1> CmdCancel{};
+    QTimer* WaitTimer;
+
+protected:
+    // Escape presses Cancel.
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QWidget* main_;
+    int index_ = 0;
+    bool unloaded_ = false;
+};
+
+namespace WaitCelvoxWindows {
+// The log-in's wait window on the main window, for CelvoxPI::SetWaitHost.
+CelvoxWaitHost& Host();
+// The wait window shown now (null when none).
+WaitCelvox* Current();
+}  // namespace WaitCelvoxWindows

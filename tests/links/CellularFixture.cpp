@@ -1,0 +1,72 @@
+#include "CellularFixture.h"
+
+#include "app/AppState.h"
+#include "app/EngineEntry.h"
+#include "engine/CommLink.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "links/CelvoxPI.h"
+#include "links/ModemLinkState.h"
+#include "platform/Ini.h"
+#include "platform/ProgramInstance.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+
+namespace CellularTest {
+
+void ResetCellularLink() {
+    CelvoxPI::SetWaitHost(nullptr);
+    EngineEntry::linkState() = EngineEntry::LinkState{};
+    AppState::GprsCall = "0";
+    CelvoxLinkPassword.clear();
+    CelvoxLinkPasswordOn = 0;
+    SelectedLocationAddress.clear();
+    SelectedLocationPhone.clear();
+    ConnectCancelled = false;
+    ConnectBatchDone = true;
+    Comm::WS().Close();
+    Platform::ReleaseProgramLock();
+}
+
+UnitLine::UnitLine(int stepMs) : Line(stepMs) { ResetCellularLink(); }
+
+UnitLine::~UnitLine() {
+    ResetCellularLink();
+    Comm::MSComm1().SetModemLines(nullptr);
+}
+
+void UnitLine::DoEvents() {
+    Line::DoEvents();
+    unit.Poll();
+    // The TCP client's events, as the program's timers deliver them.
+    Comm::WS().Poll();
+}
+
+void UnitLine::UseLocalUnit() {
+    Comm::MSComm1().SetPortOpen(false);
+    Comm::MSComm1().SetModemLines(&unit);
+    Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", unit.OpenPty());
+    Platform::ForgetCachedProfiles();
+    CommMode = 3;
+    CelvoxLink = 0;
+    ComPort = 3;
+}
+
+void UnitLine::UseUnitBehindModem() {
+    DefaultModemSettings();
+    modem.peer = &unit;
+    CommMode = 2;
+    CelvoxLink = -1;
+}
+
+void UnitLine::UseGprsUnit() {
+    DefaultModemSettings();
+    Platform::WriteProfileString(folder.File("kv41700.ini"), "Internet", "Port", std::to_string(unit.ListenTcp()));
+    Platform::ForgetCachedProfiles();
+    SelectedLocationAddress = "127.0.0.1";
+    SelectedLocationPhone = "0123456";
+    CommMode = 5;
+    CelvoxLink = -1;
+}
+
+}  // namespace CellularTest
