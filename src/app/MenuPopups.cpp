@@ -84,12 +84,14 @@ std::vector<std::pair<std::string, Opener>> FamilyDialogItems(bool popup) {
             {std::string(prefix) + "InstrLogData", Opener::InstrumentLog}};
 }
 
-// A family's dialog is offered only when the device's family has it; special
-// options only in Work Online mode for an enabled, connected device.
-bool FamilyDialogOffered(Opener opener, const DeviceRecord& r) {
+// A family's dialog is offered only when the device's family has it and its
+// model offers it, in Work Online mode for an enabled, connected device.
+bool FamilyDialogOffered(Opener opener, int16_t device) {
+    const DeviceRecord& r = Devices[device];
     if (!HasOpener(opener, r.DeviceType)) return false;
-    if (opener == Opener::SpecialOptions) return WorkOnline != 0 && r.Enabled != 0 && r.Connected != 0;
-    return true;
+    if (WorkOnline == 0 || r.Enabled == 0 || r.Connected == 0) return false;
+    const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(r.DeviceType);
+    return !f || !f->OpenerOffered || f->OpenerOffered(device, opener);
 }
 
 // Runs f for the device of the tree's selected row.
@@ -201,7 +203,7 @@ void PreparePopupDevMenu() {
         p.items.at("popupDevEnable")->setEnabled(r.Enabled == 0);
         p.items.at("popupDevDisable")->setEnabled(r.Enabled != 0);
     }
-    for (const auto& [item, opener] : FamilyDialogItems(true)) p.items.at(item)->setEnabled(FamilyDialogOffered(opener, r));
+    for (const auto& [item, opener] : FamilyDialogItems(true)) p.items.at(item)->setEnabled(FamilyDialogOffered(opener, d));
 }
 
 void PrepareDeviceMenu() {
@@ -210,7 +212,7 @@ void PrepareDeviceMenu() {
     const int16_t d = SelectedTreeDevice();
     for (const auto& [item, opener] : FamilyDialogItems(false))
         if (QAction* a = frame->MenuItem(item))
-            a->setEnabled(d >= 1 && d <= MaxDevices && FamilyDialogOffered(opener, Devices[d]));
+            a->setEnabled(d >= 1 && d <= MaxDevices && FamilyDialogOffered(opener, d));
 }
 
 void ShowDevicePopup(int16_t device, const DevMenuState& m) {
@@ -224,6 +226,9 @@ void ShowDevicePopup(int16_t device, const DevMenuState& m) {
     };
     for (const auto& [item, enabled] : states) p.items.at(item)->setEnabled(enabled);
     p.items.at("popupDevSpecialOptions")->setVisible(m.specialOptionsShown);
+    p.items.at("popupDevRemoteControl")->setVisible(m.remoteControlShown);
+    p.items.at("sep20")->setVisible(m.specialOptionsShown || m.remoteControlShown);
+    p.items.at("popupDevInstrLogData")->setVisible(m.instrumentLogShown);
     p.items.at("popupDevDeviceLog")->setCheckable(true);
     p.items.at("popupDevDeviceLog")->setChecked(m.deviceLogChecked);
     p.dev->popup(QCursor::pos());

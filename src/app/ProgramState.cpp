@@ -14,6 +14,7 @@
 #include "links/ModemLinkState.h"
 #include "families/common/Checking.h"
 #include "families/common/LogData.h"
+#include "families/k671/PH671Family.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "graphs/GraphModel.h"
 #include "platform/SerialPortList.h"
@@ -123,6 +124,7 @@ void ResetLogsAndGraphs() {
     QMA2XX::ResetState();
     LogData::ResetLogDownload();
     LogData::SetLotsView(nullptr);
+    PH671Family::ResetState();
 }
 
 void ResetMainWindow() {

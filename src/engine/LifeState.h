@@ -70,8 +70,12 @@ struct FamilyLineState {
     int16_t SaveAcknowledged = 0;
     int16_t SaveRefused = 0;
     int16_t SetsRefused = 0;
-    // The event-log request of the special-options dialog.
+    // The event-log request of the special-options dialog: control was switched
+    // off for it, the operator is to be told once it is on again, and the
+    // request went unanswered. Kept per device, so a request on one instrument
+    // never switches control on at another.
     int16_t EventLogControlOff = 0;
+    int16_t ControlOnNoticePending = 0;
     int16_t ControlOnRetryPending = 0;
 };
 // Slots 1..31, like Devices.

@@ -5,6 +5,7 @@
 // small procedures through which the rest of the program reaches an open device window.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 class DeviceWindow;
@@ -20,13 +21,20 @@ enum WindowOpenResult : int16_t {
 // leaves the tree alone and clears the device's window reference and open flag.
 inline int16_t AppClosing = 0;
 
-// The device pop-up menu as a device window prepares it.
+// The device pop-up menu as a device window prepares it. Whether the items of
+// the families' dialogs work is the main window's to say; a window may show or
+// hide them (nothing: they stay as they were).
 struct DevMenuState {
     bool connectEnabled = false, disconnectEnabled = false, enableEnabled = false, disableEnabled = false,
          optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
          graphicLogEnabled = false;
-    // Special Options shown (and enabled) in the pop-up; hidden otherwise.
+    // The family dialogs' items of the pop-up, set afresh for every pop-up:
+    // Special Options and Remote Control (with the separator after them) are
+    // hidden unless the device's family shows them; Instrument Log Data shows
+    // unless the family hides it.
     bool specialOptionsShown = false;
+    bool remoteControlShown = false;
+    bool instrumentLogShown = true;
 };
 
 // Services of other subsystems that the factory and the device windows call. Each subsystem

@@ -149,6 +149,9 @@ struct FamilyDescriptor {
     // ---------------------------------------------------------------- windows
     std::function<DeviceWindow*()> MakeDeviceWindow;
     std::map<Opener, OpenerFunction> Openers;
+    // Whether the device's model offers a command it has an opener for (for
+    // one variant before a firmware, say); null: always.
+    std::function<bool(int16_t device, Opener command)> OpenerOffered;
     WindowSizes Sizes;
     // The device window's caption: the tree title and the model name; with the
     // analyzer's sub type after the name; or text 6 and the device number.

@@ -67,8 +67,8 @@ const S Table[] = {
     {"L14", 'N', 4, 1, 10, 9999, 50, ""}, {"L15", 'L', 4, 1, 0, 3, 2, "**ti|***E|ti E|tiEM"},
     {"L16", 'N', 2, 1, 0, 10, 2, ""}, {"L17", 'N', 2, 1, 0, 10, 3, ""},
     {"E00", 'T', 1, 1, 0, 29, 3, ""}, {"E01", 'T', 1, 1, 0, 29, 4, ""},
-    {"E02", 'T', 1, 1, 0, 29, 5, ""}, {"E03", 'T', 2, 1, 0, 35, 12, ""},
-    {"E10", 'T', 2, 1, 0, 35, 13, ""}, {"E11", 'T', 2, 1, 0, 47, 40, ""},
+    {"E02", 'T', 1, 1, 0, 29, 5, ""}, {"E03", 'T', 2, 1, 0, 35, 11, ""},
+    {"E10", 'T', 2, 1, 0, 35, 24, ""}, {"E11", 'T', 2, 1, 0, 47, 40, ""},
     {"E12", 'T', 2, 1, 0, 35, 0, ""}, {"E13", 'T', 2, 1, 0, 35, 1, ""},
     {"E14", 'T', 2, 1, 0, 35, 2, ""}, {"E20", 'T', 2, 1, 0, 35, 3, ""},
     {"E21", 'T', 2, 1, 0, 35, 4, ""}, {"E40", 'T', 2, 1, 0, 35, 5, ""},
@@ -305,7 +305,28 @@ std::string K671Instrument::AnswerNative(const std::string& command) {
     if (mnemonic == "MVR") return Fixed(mV, 0) + readingLetter;
     if (mnemonic == "TMR") return Fixed(temperature, 1) + readingLetter;
     if (mnemonic == "STS") return Hex(status, 4);
-    if (mnemonic == "AER") return Hex(alarms, 6);
+    if (mnemonic == "AER") {
+        if (!alarmScript.empty()) {
+            alarms = alarmScript.front();
+            if (alarmScript.size() > 1) alarmScript.erase(alarmScript.begin());
+        }
+        return Hex(alarms, 6);
+    }
+    if (mnemonic == "LCD" && rest.empty()) {
+        const std::string bytes = DisplayBytes();
+        unsigned sum = 0;
+        for (char c : bytes) sum += static_cast<unsigned char>(c);
+        char checksum = static_cast<char>((256 - sum % 256) % 256);
+        if (badChecksums > 0) {
+            --badChecksums;
+            checksum = static_cast<char>(checksum + 1);
+        }
+        return bytes + checksum;
+    }
+    if (mnemonic == "GEN") {
+        specials.push_back(mnemonic);
+        return general;
+    }
     if (mnemonic == "CAR") return calibration;
     if (mnemonic == "SNR") return serialNumber;
     if (mnemonic == "C*!") {
@@ -319,12 +340,22 @@ std::string K671Instrument::AnswerNative(const std::string& command) {
         return answer;
     }
     if (auto answer = log.Answer(mnemonic, rest)) return *answer;
-    if (mnemonic == "CLS" || mnemonic == "CLP" || mnemonic == "HLD" || mnemonic == "RST") return Ack();
+    if (mnemonic == "CLS" || mnemonic == "CLP" || mnemonic == "HLD" || mnemonic == "RST") {
+        specials.push_back(mnemonic);
+        if (mnemonic == "HLD") status ^= 0x4000u;  // hold mode on or off
+        return Ack();
+    }
     if (rest.empty()) {
         static const char* known[] = {"KDS", "KCD", "KUP", "KRG", "KST", "KCL", "KDW", "KCF", "K&%", "K02"};
-        for (const char* k : known)
-            if (mnemonic == k) {
+        for (int k = 0; k < 10; ++k)
+            if (mnemonic == known[k]) {
                 keys.push_back(mnemonic);
+                if (mnemonic == "KUP")
+                    displayPage = (displayPage + 1) % 100;
+                else if (mnemonic == "KDW")
+                    displayPage = (displayPage + 99) % 100;
+                else
+                    displayPage = 10 * (k + 1) % 100 + k;
                 return Ack();
             }
     }
@@ -338,6 +369,31 @@ std::string K671Instrument::AnswerNative(const std::string& command) {
         return Ack();
     }
     return Refuse();
+}
+
+std::string K671Instrument::DisplayBytes() const {
+    // Seven-segment digits (bits 0..6 segments a..g), bit 7 the point.
+    static const unsigned char Digits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    std::string first(10, '\0');
+    first[2] = static_cast<char>(Digits[displayPage / 10 % 10]);
+    first[3] = static_cast<char>(Digits[displayPage % 10]);
+    first[8] = '\x11';  // two indicator bars
+    std::string second = first;
+    second[3] = static_cast<char>(static_cast<unsigned char>(second[3]) | 0x80);
+    std::string bytes = first + second;
+    // A byte or sum equal to STX or ETX would end the answer early on the line:
+    // one more indicator bar then, until none is.
+    auto framed = [](const std::string& b) {
+        unsigned sum = 0;
+        for (char c : b) {
+            if (c == '\x02' || c == '\x03') return false;
+            sum += static_cast<unsigned char>(c);
+        }
+        const unsigned checksum = (256 - sum % 256) % 256;
+        return checksum != 2 && checksum != 3 && checksum + 1 != 2 && checksum + 1 != 3;
+    };
+    for (unsigned char bar = 0x21; !framed(bytes); bar = static_cast<unsigned char>(bar + 0x10)) bytes[19] = static_cast<char>(bar);
+    return bytes;
 }
 
 namespace {

@@ -51,6 +51,17 @@ public:
     std::vector<std::string> events;     // EVF: one record of seven tokens each
     std::string serialNumber = "1234567";
     std::vector<std::string> keys;       // the keys received, as their mnemonics
+    std::vector<unsigned> alarmScript;   // AER answers in turn; the last one stays
+    std::vector<std::string> specials;   // CLS, CLP, HLD, RST, GEN as received
+    std::string general = "DI671 general";  // the answer to GEN
+
+    // The display answer ("LCD"): 20 segment bytes and their checksum. The
+    // display shows a page number, which the keys change (up and down step it,
+    // the other keys jump to a page of their own); its second image blinks the
+    // last digit's point. badChecksums: so many coming answers carry a wrong sum.
+    std::string DisplayBytes() const;  // the 20 segment bytes of the page shown
+    int displayPage = 7;
+    int badChecksums = 0;
     int refusedSets = 0;                 // without the password just before, unknown or out of range
     LogMemory log;                       // the instrument's own measurement log
 

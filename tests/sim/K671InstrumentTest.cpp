@@ -64,8 +64,8 @@ TEST(K671Instrument, AnswersOfEachKind) {
                           Case{"AER", "000000"}, Case{"CAR", "1 010521 1230 N 58.5 59.0 4.01 7.00 N"},
                           Case{"SNR", "1234567"}, Case{"GETG00", "+0*PH "}, Case{"GETC10", "+0OOHI"},
                           Case{"GETC11", "+00700"}, Case{"GETG11", "+007  "}, Case{"GETI12", "+0592 "},
-                          Case{"GETI01", "-01000"}, Case{"GETE00", "+03   "}, Case{"GETE03", "+012  "},
-                          Case{"GETE10", "+013  "}, Case{"GETE12", "+0*0  "}, Case{"GETI17", "+050  "},
+                          Case{"GETI01", "-01000"}, Case{"GETE00", "+03   "}, Case{"GETE03", "+011  "},
+                          Case{"GETE10", "+024  "}, Case{"GETE12", "+0*0  "}, Case{"GETI17", "+050  "},
                           Case{"GETL15", "+0ti E"}, Case{"GETO20", "+0*OFF"}, Case{"GETO03", "+0*OFF"},
                           Case{"GETX99", Refused}, Case{"GETC1", Refused}, Case{"KDS", Ack}, Case{"K&%", Ack},
                           Case{"K02", Ack}, Case{"HLD", Ack}, Case{"EVF", "0"}, Case{"XYZ", Refused}}) {
@@ -82,6 +82,48 @@ TEST(K671Instrument, AnswersOfEachKind) {
     EXPECT_EQ(k.AnswerNative("EVF"), "2 Er02 010521 1230 N N 0 0 SC10 010521 1300 N N +0*OFF +0OOHI");
     EXPECT_EQ(k.AnswerNative("C*!7654321"), Ack);
     EXPECT_EQ(k.AnswerNative("SNR"), "7654321");
+}
+
+TEST(K671Instrument, DisplayKeysAlarmScriptAndSpecialCommands) {
+    K671Instrument k(7);
+    auto sum = [](const std::string& answer) {
+        unsigned s = 0;
+        for (char c : answer) s += static_cast<unsigned char>(c);
+        return s % 256;
+    };
+    // 20 segment bytes and a checksum that makes them add up to 0.
+    std::string lcd = k.AnswerNative("LCD");
+    ASSERT_EQ(lcd.size(), 21u);
+    EXPECT_EQ(sum(lcd), 0u);
+    EXPECT_EQ(lcd.substr(0, 20), k.DisplayBytes());
+    EXPECT_EQ(lcd.find_first_of(std::string("\x02\x03", 2)), std::string::npos) << "no STX or ETX inside";
+    EXPECT_EQ(static_cast<unsigned char>(lcd[3]), 0x07) << "page 7: a 7 in the fourth digit";
+    EXPECT_EQ(static_cast<unsigned char>(lcd[13]), 0x87) << "its point blinks in the second image";
+    // Keys change the page shown.
+    k.AnswerNative("KUP");
+    EXPECT_EQ(k.displayPage, 8);
+    EXPECT_EQ(static_cast<unsigned char>(k.AnswerNative("LCD")[3]), 0x7F);
+    k.AnswerNative("KDW");
+    k.AnswerNative("KDW");
+    EXPECT_EQ(k.displayPage, 6);
+    // Bad sums on demand, then good ones again.
+    k.badChecksums = 2;
+    EXPECT_NE(sum(k.AnswerNative("LCD")), 0u);
+    EXPECT_NE(sum(k.AnswerNative("LCD")), 0u);
+    EXPECT_EQ(sum(k.AnswerNative("LCD")), 0u);
+
+    // The alarm word follows its script, the last entry staying.
+    k.alarmScript = {0x1, 0x202};
+    EXPECT_EQ(k.AnswerNative("AER"), "000001");
+    EXPECT_EQ(k.AnswerNative("AER"), "000202");
+    EXPECT_EQ(k.AnswerNative("AER"), "000202");
+
+    // HOLD switches the hold mode; the special commands are kept.
+    EXPECT_EQ(k.AnswerNative("HLD"), Ack);
+    EXPECT_EQ(k.AnswerNative("STS"), "4001");
+    EXPECT_EQ(k.AnswerNative("GEN"), "DI671 general");
+    for (const char* c : {"CLS", "CLP", "RST"}) EXPECT_EQ(k.AnswerNative(c), Ack);
+    EXPECT_EQ(k.specials, (std::vector<std::string>{"HLD", "GEN", "CLS", "CLP", "RST"}));
 }
 
 TEST(K671Instrument, SetNeedsThePasswordAndFollowsTheMode) {

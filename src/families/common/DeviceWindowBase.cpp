@@ -144,8 +144,6 @@ void DeviceWindowBase::SetDblClickLabel(bool visible, const std::string& caption
 
 int DeviceWindowBase::KeyCode(int) const { return -1; }
 
-std::vector<int> DeviceWindowBase::GridCellsOfSample() const { return {}; }
-
 // The window's own device when the tree is not loaded or names no device.
 int DeviceWindowBase::DeviceOfTreeSelection(int own) {
     if (Registry::NetWindowLoaded == 0) return own;
@@ -183,6 +181,7 @@ void DeviceWindowBase::NewLogRecord() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceRecord& record = Devices[static_cast<size_t>(NrOfDevice)];
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    if (file.SheetName.empty()) return;  // the work mode that names it is not known yet
     if (logGrid_.Rows() >= record.MaxSamples + GridFixedRows) {
         LabelFullLog->show();
         return;
@@ -195,23 +194,21 @@ void DeviceWindowBase::NewLogRecord() {
         logData_.RecordSource = file.SheetName;
         logData_.Refresh();
         LabelFullLog->hide();
-        if (file.Logging != 0) {
-            const auto row = ComposeLogRow();
+        const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
+        if (!row.empty()) {
             logData_.AddNew();
             for (size_t c = 0; c < row.size(); ++c)
                 if (row[c]) logData_.SetField(c, Platform::CellValue::Text(*row[c]));
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
             logData_.MoveLast();
-            std::vector<int> cells = GridCellsOfSample();
-            if (cells.empty())
-                for (size_t c = 0; c < row.size(); ++c) cells.push_back(static_cast<int>(c));
             std::string line;
-            for (int c : cells)
-                line += (c >= 0 && c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)].value_or("") : "") + "\t";
+            const std::vector<std::string> items = GridItems(row);
+            for (const std::string& item : items) line += item + "\t";
             logGrid_.AddItem(line);
             const int rows = logGrid_.Rows();
-            logGrid_.SelectRange(rows - 1, 0, rows - 1, static_cast<int>(cells.size()) - 1);
+            const int lastColumn = std::min(static_cast<int>(items.size()), logGrid_.Cols()) - 1;
+            logGrid_.SelectRange(rows - 1, 0, rows - 1, lastColumn);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
         }
@@ -229,6 +226,16 @@ void DeviceWindowBase::NewLogRecord() {
         record.LogRequest = 0;
         Global::ShowWindowFailure(e.what());
     }
+}
+
+std::vector<std::string> DeviceWindowBase::GridItems(const std::vector<std::optional<std::string>>& row) {
+    std::vector<std::string> items;
+    for (const auto& cell : row) items.push_back(cell.value_or(""));
+    return items;
+}
+
+void DeviceWindowBase::ReloadLogGrid() {
+    Global::LoadLogGridFromFile(static_cast<int16_t>(NrOfDevice), TypeOfDevice, ModelOfDevice);
 }
 
 void DeviceWindowBase::SetBusyPointer(bool busy) {
@@ -278,7 +285,7 @@ void DeviceWindowBase::Load() {
     Global::InitLogGridHeader(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
     if (r.LogRequest != 0) {
         PrepareLogFile();
-        Global::LoadLogGridFromFile(static_cast<int16_t>(NrOfDevice), TypeOfDevice, ModelOfDevice);
+        ReloadLogGrid();
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
     }
     PrepareFormForLoad();
@@ -302,6 +309,8 @@ void DeviceWindowBase::PrepareFormForLoad() {
         }
     }
     ++k;
+    // Past the last of the 31 places the cascade starts again at the first.
+    if (k > MaxDevices) k = 1;
     // Each next window 330 twips right and down of the one before; a new
     // column every 22 windows.
     const int column = (k - 1) / 22, step = (k - 1) % 22;

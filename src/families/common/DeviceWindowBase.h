@@ -68,6 +68,8 @@ public:
     static void ViewDeviceLog(int16_t device, const std::string& captionSuffix);
     // The device pop-up menu's items for the device of the tree's selected row.
     virtual DevMenuState ValidatePopupMenu() const;
+    // Refills the log grid from the workbook's data sheet.
+    virtual void ReloadLogGrid();
     void SyncronizeNetworkIndex();
     // A click of keypad button i: the family's key code sent, or the closing key.
     virtual void KeypadClick(int i);
@@ -91,15 +93,15 @@ public:
 protected:
     // The family's part of the load: the panel's captions and units.
     virtual void LoadPanel() = 0;
-    // The cells of one sample row (an absent cell is not written).
+    // The cells of one sample row (an absent cell is not written); no cells: no
+    // sample is written.
     virtual std::vector<std::optional<std::string>> ComposeLogRow() = 0;
+    // The grid items that show a stored row (by default its cells).
+    virtual std::vector<std::string> GridItems(const std::vector<std::optional<std::string>>& row);
     // The command code a keypad key sends (-1: none).
     virtual int KeyCode(int key) const;
     // The model label's text after text 291: the variant and the firmware.
     virtual std::string ModelText() const;
-    // The grid column of each cell of a sample row (-1: a column left empty);
-    // none: cell k in column k.
-    virtual std::vector<int> GridCellsOfSample() const;
     // The device of the network tree's selected row, or `own` when the tree
     // names none.
     static int DeviceOfTreeSelection(int own);

@@ -78,6 +78,7 @@ void OptionsDialogBase::Load() {
 }
 
 void OptionsDialogBase::InitModelSettings() {}
+void OptionsDialogBase::ApplySaved() {}
 
 void OptionsDialogBase::Build() {
     setObjectName(description_.objectName);
@@ -120,6 +121,7 @@ void OptionsDialogBase::Build() {
 
     InstrSetReqFrame = new QGroupBox(page0);
     InstrSetReqFrame->setGeometry(Px(360), Px(3480 - tabTop), Px(6135), Px(1335));
+    InstrSetReqFrame->setVisible(description_.settingsRefresh);
     CheckInstrSettingRequest = new QCheckBox(InstrSetReqFrame);
     CheckInstrSettingRequest->setObjectName("CheckInstrSettingRequest");
     CheckInstrSettingRequest->move(Px(240), Px(300));
@@ -158,6 +160,7 @@ void OptionsDialogBase::Build() {
     TextLogSamples->setMaxLength(5);
     TextLogSamples->setGeometry(Px(3000), Px(1100), Px(900), Px(315));
     TextLogSamples->installEventFilter(this);
+    connect(TextLogSamples, &QLineEdit::textEdited, this, [this] { samplesRefused_ = false; });
 
     const int tops[3] = {1200, 1680, 2160};
     const int lefts[3] = {6720, 6735, 6720};
@@ -184,10 +187,7 @@ void OptionsDialogBase::Build() {
     connect(CheckGetLog, &QCheckBox::stateChanged, this, [this] { CheckGetLogClick(); });
     connect(CheckKeypad, &QCheckBox::stateChanged, this, [this] { CheckKeypadClick(); });
     connect(CheckInstrSettingRequest, &QCheckBox::stateChanged, this, [this] { CheckInstrSettingRequestClick(); });
-    if (!description_.keypadAndSettingsRefresh) {
-        FrameKeypad->hide();
-        InstrSetReqFrame->hide();
-    }
+    FrameKeypad->setVisible(description_.keypad);
 }
 
 void OptionsDialogBase::LoadFormStrings() {
@@ -344,7 +344,7 @@ void OptionsDialogBase::CheckGetLogClick() {
             Global::ShowTextMessage(4725, MessageStyle::Critical, 4724);
             return;
         }
-        Global::LoadLogGridFromFile(DeviceNo, r.DeviceType, r.DeviceModel);
+        if (auto* w = dynamic_cast<DeviceWindowBase*>(r.DeviceWindow.get())) w->ReloadLogGrid();
         Global::UpdateRecordsCountLabel(DeviceNo);
         ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
@@ -398,6 +398,7 @@ void OptionsDialogBase::PutBackSamples() {
 }
 
 bool OptionsDialogBase::TextLogSamplesLostFocus() {
+    samplesRefused_ = true;  // until the text passes
     const std::string text = TextLogSamples->text().toStdString();
     std::string digits;
     for (char c : text) {
@@ -423,6 +424,7 @@ bool OptionsDialogBase::TextLogSamplesLostFocus() {
         PutBackSamples();
         return false;
     }
+    samplesRefused_ = false;
     return true;
 }
 
@@ -437,11 +439,11 @@ void OptionsDialogBase::SaveInformation() {
         }
         if (HScrollDisplaySet->value() != LoadedDelay) r.DisplaySettingTime = static_cast<int16_t>(HScrollDisplaySet->value());
         Global::RaiseDisplaySettingTime(Global::ComputeMinRefreshTime(DeviceNo), DeviceNo);
-        if (description_.keypadAndSettingsRefresh) {
+        if (description_.settingsRefresh) {
             r.InstrSettingTime = static_cast<int16_t>(HScrollInstrSetRequest->value());
             r.ReqInstrSetting = Flag(CheckInstrSettingRequest->checkState() == Qt::Checked);
-            r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
         }
+        if (description_.keypad) r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
             if (const auto flag = description_.columns[i].shown)
                 r.*flag = Flag(CheckSheetParameter[i]->checkState() == Qt::Checked);
@@ -460,8 +462,17 @@ void OptionsDialogBase::SaveInformation() {
 
 void OptionsDialogBase::CmdProgSetClick(int index) {
     if (index == 0) {
-        if (TextLogSamples->hasFocus() && !TextLogSamplesLostFocus()) return;
+        // The samples box is checked first: what it refused keeps the dialog open.
+        if (samplesRefused_) {
+            samplesRefused_ = false;
+            return;
+        }
+        if (!TextLogSamplesLostFocus()) {
+            samplesRefused_ = false;
+            return;
+        }
         SaveInformation();
+        ApplySaved();
         Global::SaveNetworkToDB();
         Global::UpdateKeypadFrame(DeviceNo);
         const DeviceRecord& r = Devices.at(DeviceNo);

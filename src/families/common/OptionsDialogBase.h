@@ -43,8 +43,10 @@ struct OptionsDescription {
     // The sample delay in minutes, 3..120 (the record's LogTime holds seconds),
     // rather than in seconds from the display period up to 180.
     bool logDelayInMinutes = false;
-    // The keypad and the settings-refresh frames are offered.
-    bool keypadAndSettingsRefresh = true;
+    // The keypad frame is offered.
+    bool keypad = true;
+    // The frame that reads the instrument's settings again every few minutes.
+    bool settingsRefresh = true;
 };
 
 class OptionsDialogBase : public QDialog {
@@ -110,6 +112,9 @@ protected:
     void Load();
     // What the device's model has of its own (a family's boxes it lacks).
     virtual void InitModelSettings();
+    // OK, after the dialog's values were written into the record: what the
+    // family does with them before the database is written.
+    virtual void ApplySaved();
 
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
@@ -128,6 +133,8 @@ private:
     OptionsDescription description_;
     int16_t AskKeypad = 0;
     int16_t PrepareLog = 0;
+    // The samples box refused what it held when it lost the focus last.
+    bool samplesRefused_ = false;
 };
 
 // Shows a family's options dialog modally with the caption ending in

@@ -9,3 +9,5 @@ K671SettingsView* K671SettingsViewOf(int device) {
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return nullptr;  // the reference may outlive its window
     return dynamic_cast<K671SettingsView*>(r.SettingsWindow.get());
 }
+
+void K671SettingsView::InitSMSControls(int, bool) {}

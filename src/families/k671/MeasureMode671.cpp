@@ -1,5 +1,7 @@
 #include "families/k671/MeasureMode671.h"
 
+#include <array>
+
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
@@ -32,12 +34,49 @@ constexpr LabelGeometry671 OrpUnit{28, 1000 + 1650 + 100, 650, 615};
 constexpr LabelGeometry671 PHModeMV{18, 2100, 1200, 400};
 constexpr LabelGeometry671 PHModeMVUnit{18, 2100 + 1200 + 40, 650, 615};
 
+// What the operator chose for the pH and temperature readings before ORP mode
+// switched them off, per device, so that a return to pH mode polls them again.
+struct PHReadingOptions {
+    bool kept = false;
+    int16_t request1 = 0, request3 = 0, show1 = 0, show3 = 0;
+};
+std::array<PHReadingOptions, MaxDevices + 1> KeptPHReadings{};
+
+// Keeps the device's pH-mode reading options; readings already switched off
+// keep what was kept before.
+void KeepPHReadings(int device) {
+    const DeviceRecord& r = Devices.at(device);
+    if (r.ParamReq1 == 0 && r.ParamReq3 == 0 && r.ParamReqShow1 == 0 && r.ParamReqShow3 == 0) return;
+    KeptPHReadings.at(static_cast<size_t>(device)) = {true, r.ParamReq1, r.ParamReq3, r.ParamReqShow1, r.ParamReqShow3};
+}
+
+// Back in pH mode: the kept options, or, when none were kept and both readings
+// are off, the pH and the temperature polled and logged.
+void RestorePHReadings(int device) {
+    DeviceRecord& r = Devices.at(device);
+    PHReadingOptions& kept = KeptPHReadings.at(static_cast<size_t>(device));
+    if (kept.kept) {
+        r.ParamReq1 = kept.request1;
+        r.ParamReq3 = kept.request3;
+        r.ParamReqShow1 = kept.show1;
+        r.ParamReqShow3 = kept.show3;
+        kept = {};
+    } else if (r.ParamReq1 == 0 && r.ParamReq3 == 0) {
+        r.ParamReq1 = r.ParamReq3 = r.ParamReqShow1 = r.ParamReqShow3 = -1;
+    }
+    At(device, Entry::PH).Requested = r.ParamReq1;
+    At(device, Entry::Temperature).Requested = r.ParamReq3;
+}
+
 }  // namespace
+
+void ForgetKeptPHReadings() { KeptPHReadings.fill({}); }
 
 LcdLayout671 ComputeLcdLayout(int device) {
     LcdLayout671 l;
     DeviceRecord& r = Devices.at(device);
     if (ModeIs(device, 1)) {
+        KeepPHReadings(device);
         r.ParamReq1 = 0;
         At(device, Entry::PH).Requested = 0;
         Show(l, {0, 1, 4, 5}, false);
@@ -132,6 +171,7 @@ void SetReadingsForMeasureMode(int device) {
     if (At(device, Entry::G00).Valid == 0) return;
     DeviceRecord& r = Devices.at(device);
     if (ModeIs(device, 1)) {
+        KeepPHReadings(device);
         At(device, Entry::PH).Requested = r.ParamReq1 = 0;
         At(device, Entry::MV).Requested = r.ParamReq2 = -1;
         At(device, Entry::Temperature).Requested = r.ParamReq3 = 0;
@@ -139,6 +179,7 @@ void SetReadingsForMeasureMode(int device) {
         r.ParamReqShow2 = -1;
         r.ParamReqShow3 = 0;
     } else if (ModeIs(device, 0)) {
+        RestorePHReadings(device);
         At(device, Entry::MV).Requested = r.ParamReq2 = r.ParamReqShow2 = r.NeedmVOnLCD;
     }
 }

@@ -26,9 +26,13 @@ void SetLcdUnitLabels(int device);
 
 // Entry 181: "pH" or "mV" for the mode, marked valid; another mode marks it not valid.
 void SetMeasureUnitEntry(int device);
-// While entry 46 is valid: ORP polls and logs only the mV reading; pH polls and
-// logs the mV reading as NeedmVOnLCD says and leaves readings 1 and 3 alone.
+// While entry 46 is valid: ORP polls and logs only the mV reading (what was
+// chosen for the pH and temperature readings is kept); pH polls and logs the mV
+// reading as NeedmVOnLCD says and the pH and temperature readings as they were
+// before ORP mode (both on when nothing was kept and both are off).
 void SetReadingsForMeasureMode(int device);
+// Forgets every device's kept pH reading options (program-state reset).
+void ForgetKeptPHReadings();
 
 // Reading requests, display, unit entry, measure-mode limits, measure-mode
 // rules, calibration limits, in that order.

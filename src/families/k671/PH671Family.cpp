@@ -1,6 +1,17 @@
 #include "families/k671/PH671Family.h"
 
+#include "engine/LifeState.h"
+#include "families/common/EventLog.h"
+#include "families/common/LCD.h"
+#include "families/common/LcdSegmentDisplay.h"
+#include "families/common/Remote.h"
+#include "families/k671/DevPH671.h"
 #include "families/k671/InstrumentLog671.h"
+#include "families/k671/K671DisplayView.h"
+#include "families/k671/MeasureMode671.h"
+#include "families/k671/OptionPH671Form.h"
+#include "families/k671/Special671Form.h"
+#include "families/k671/pH671Code.h"
 
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -46,12 +57,55 @@ void Register() {
         if (column == "TEMP") return mode == 0 ? configured("temp") : mode == 3;
         return std::nullopt;
     };
+    f.MakeDeviceWindow = [] { return new DevPH671; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH671Form>;
+    f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial671Form;
+    f.Openers[Registry::Opener::RemoteKeypad] = [](int16_t device, const std::string&) {
+        ShowRemoteControl(device, RemoteKeypad());
+    };
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    // The measuring-only 910 keeps a log from firmware 20 on.
+    f.OpenerOffered = [](int16_t device, Registry::Opener command) {
+        return command != Registry::Opener::InstrumentLog || InstrumentLog671::Offered(device);
+    };
+    f.ShowLogColumns = [](int16_t device) {
+        if (K671DisplayView* view = K671DisplayViewOf(device)) view->DoLog();
+    };
+    f.HelpContext = 5;
     f.WorkModeEntry = true;
     f.LogHeaderBeforeShow = true;
     f.ExtraModemDelays = 2;
     f.PagedInstrumentLog = true;
     f.Openers[Registry::Opener::InstrumentLog] = InstrumentLog671::Open;
     Registry::RegisterFamily(std::move(f));
+}
+
+RemoteKeypadDescription RemoteKeypad() {
+    RemoteKeypadDescription d;
+    d.keys = {{"LCD", 28},      {"CAL DATA", 29}, {"\u25B2", 30},        {"\u25BA", 31},
+              {"SETUP", 32},    {"CAL", 33},      {"\u25BC", 34},        {"CFM", 35},
+              {"", -1, 1300},   {"LCD+CAL+SETUP", 37, 0, false, 2}, {"CFM + -->+ CAL", 36, 0, true}};
+    d.makeDisplay = [](QWidget* parent) -> RemoteDisplay* { return new LcdSegmentDisplay(parent); };
+    d.readingsChanged = pH671Code::SetLcdUnitLabels;
+    d.leavingMode = [](int device) {
+        FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
+        if (state.EventLogControlOff == 0) return;
+        state.EventLogControlOff = 0;
+        pH671Code::SendControlEnable(device, 1);
+    };
+    d.afterClosing = [](int device) {
+        pH671Code::RequestMeasureMode(device);
+        pH671Code::RequestControlEnable(device);
+    };
+    return d;
+}
+
+void ResetState() {
+    pH671Code::ClearRelayFunctionCache();
+    pH671Code::ForgetKeptPHReadings();
+    Special::EventLogCount = 0;
+    LCD::ResetImages();
+    Remote::ResetPollFlagSnapshot();
 }
 
 }  // namespace PH671Family

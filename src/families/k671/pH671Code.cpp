@@ -390,6 +390,7 @@ void ReloadLogGrid(int device) {
     try {
         while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
     } catch (const std::exception&) {
+        // Rows that cannot be removed stay; the rows read are added after them.
     }
     grid.SetHighLight(false);
 
@@ -445,6 +446,7 @@ void ReloadLogGrid(int device) {
     try {
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(device));
     } catch (const std::exception&) {
+        // The count is shown again with the next sample; the grid is filled.
     }
 }
 

@@ -8,7 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"
 
@@ -337,24 +337,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
             e.ErrorFlag = -1;
         }
 
-        if (paramIndex >= 1 && paramIndex <= 3) {
-            if (Core::ValidateNumericValue(paramIndex, pValue, device, true)) {
-                const Platform::LocalDateTime now = Platform::Now();
-                CommandEntry& d = Entry(device, 182);
-                CommandEntry& t = Entry(device, 183);
-                d.Value = Variant(ValueTexts::DateText(now));
-                t.Value = Variant(ValueTexts::TimeText(now));
-                d.Valid = -1;
-                t.Valid = -1;
-                e.ErrorFlag = 0;
-                return true;
-            }
-            if (const auto n = ParseNumber(pValue)) {
-                const double lo = e.MinValue.ToDouble();
-                e.Value = *n < lo ? e.MinValue : e.MaxValue;
-            }
-            return false;
-        }
+        if (paramIndex >= 1 && paramIndex <= 3) return ReadingText::AcceptReading(device, paramIndex, pValue);
         if (paramIndex == 9) {
             if (!pValue.empty() && std::string("NAC").find(pValue) != std::string::npos) {
                 Accept(e, Variant(pValue));
@@ -425,7 +408,7 @@ DisplayField Field(const CommandEntry& e, int decimals, const char* refused, con
     f.visible = e.Requested != 0;
     if (!f.visible) return f;
     if (e.Valid != 0)
-        f.text = ValueTexts::FormatFixed(e.Value.ToDouble(), decimals);
+        f.text = ReadingText::FormatFixed(e.Value.ToDouble(), decimals);
     else
         f.text = e.ErrorFlag != 0 ? refused : none;
     return f;
@@ -442,7 +425,7 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     d.temperature = Field(t, 1, ">>>", "---");
     if (d.temperature.visible && t.Valid != 0) {
         if (tempUnit == 1) {
-            d.temperature.text = ValueTexts::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
+            d.temperature.text = ReadingText::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
             d.temperature.unit = "\u00B0F";
         } else {
             d.temperature.unit = "\u00B0C";
@@ -515,7 +498,7 @@ LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
         if (e.Requested == 0 || e.ErrorFlag != 0 || e.Valid == 0) return " -- ";
         double v = e.Value.ToNumber().value();  // a value that is not a number ends the sample
         if (fahrenheit) v = Global::CelsiusToFahrenheit(v);
-        return ValueTexts::FormatFixed(v, decimals);
+        return ReadingText::FormatFixed(v, decimals);
     };
     row[2] = reading(1, 2, false);
     row[3] = reading(2, 1, false);
@@ -525,7 +508,7 @@ LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
         const int item = settings[k];
         if (item >= AbsentItem) continue;
         const CommandEntry& e = Entry(device, item);
-        row[5 + k] = e.Valid != 0 ? ValueTexts::FormatFixed(e.Value.ToNumber().value(), 2) : " -- ";
+        row[5 + k] = e.Valid != 0 ? ReadingText::FormatFixed(e.Value.ToNumber().value(), 2) : " -- ";
     }
     return row;
 }

@@ -272,9 +272,15 @@ std::vector<std::optional<std::string>> DevQMA::ComposeLogRow() {
     return {row.begin(), row.end()};
 }
 
-std::vector<int> DevQMA::GridCellsOfSample() const {
+// The grid shows the cells the model's log columns name, in their order; a
+// column without a cell (-1) stays empty.
+std::vector<std::string> DevQMA::GridItems(const std::vector<std::optional<std::string>>& row) {
     const Registry::FamilyModel* m = Registry::ModelOfCode(TypeOfDevice);
-    return m ? m->Log.GridCells : std::vector<int>{};
+    if (!m || m->Log.GridCells.empty()) return DeviceWindowBase::GridItems(row);
+    std::vector<std::string> items;
+    for (int c : m->Log.GridCells)
+        items.push_back(c >= 0 && c < static_cast<int>(row.size()) ? row[static_cast<size_t>(c)].value_or("") : "");
+    return items;
 }
 
 // ---------------------------------------------------------------- closing

@@ -51,7 +51,7 @@ protected:
     void LoadPanel() override;
     std::vector<std::optional<std::string>> ComposeLogRow() override;
     std::string ModelText() const override;
-    std::vector<int> GridCellsOfSample() const override;
+    std::vector<std::string> GridItems(const std::vector<std::optional<std::string>>& row) override;
     void closeEvent(QCloseEvent* e) override;
 
 private:

@@ -27,8 +27,9 @@ const OptionsDescription& Description() {
          {OrpReading, nullptr, &R::ParamReqShow3},
          {AnalyzerTemperature, nullptr, &R::ParamReqShow4}},
         9,
-        true,
-        false,
+        true,   // the sample delay in minutes
+        false,  // no keypad frame
+        false,  // no settings-refresh frame
     };
     return d;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
@@ -53,13 +53,13 @@ Readings ComposeReadings(int device, FirmwareRule rule, int16_t tempUnit) {
     Readings d;
     const bool chlorine = QMA2XX::SubTypeNumber(Devices.at(static_cast<size_t>(device)).DevSubType) == 0;
     d.halogen = Shown(Entry(device, HalogenEntry),
-                      [&](const Variant& v) { return ValueTexts::FormatFixed(v.ToDouble(), chlorine ? 2 : 1); });
-    d.pH = Shown(Entry(device, PHEntry), [](const Variant& v) { return ValueTexts::FormatFixed(v.ToDouble(), 2); });
+                      [&](const Variant& v) { return ReadingText::FormatFixed(v.ToDouble(), chlorine ? 2 : 1); });
+    d.pH = Shown(Entry(device, PHEntry), [](const Variant& v) { return ReadingText::FormatFixed(v.ToDouble(), 2); });
     d.mV = Shown(Entry(device, MVEntry), [](const Variant& v) { return v.ToText(); });
     const CommandEntry& t = Entry(device, TemperatureEntry);
     d.temperature = Shown(t, [&](const Variant& v) {
         const double c = v.ToDouble();
-        return ValueTexts::FormatFixed(tempUnit == 1 ? Global::CelsiusToFahrenheit(c) : c, 1);
+        return ReadingText::FormatFixed(tempUnit == 1 ? Global::CelsiusToFahrenheit(c) : c, 1);
     });
     if (d.temperature.visible && t.Valid != 0) d.temperature.unit = Registry::TemperatureUnitText(tempUnit == 1 ? 1 : 0);
     if (rule == FirmwareRule::WithFlags) {

@@ -1,7 +1,7 @@
 #include "families/qma/QMALogRecord.h"
 
 #include "engine/EngineState.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "services/Utilities.h"
@@ -22,11 +22,11 @@ std::vector<std::string> ComposeSheetRow(int device, bool displayFlagGate, int16
     const int decimals = QMA2XX::SubTypeNumber(r.DevSubType) == 0 ? 2 : 1;
     const auto concentration = [&](int entry) {
         const CommandEntry& e = Entry(device, entry);
-        return Present(e) ? ValueTexts::FormatFixed(e.Value.ToDouble(), decimals) : std::string(Absent);
+        return Present(e) ? ReadingText::FormatFixed(e.Value.ToDouble(), decimals) : std::string(Absent);
     };
     const auto ph = [&](int entry) {
         const CommandEntry& e = Entry(device, entry);
-        return Present(e) ? ValueTexts::FormatFixed(e.Value.ToDouble(), 2) : std::string(Absent);
+        return Present(e) ? ReadingText::FormatFixed(e.Value.ToDouble(), 2) : std::string(Absent);
     };
     // The gate of the pH, ORP and temperature readings.
     const auto shown = [&](int flagEntry) {
@@ -43,7 +43,7 @@ std::vector<std::string> ComposeSheetRow(int device, bool displayFlagGate, int16
         const CommandEntry& e = Entry(device, 3);
         if (!shown(177) || !Present(e)) return std::string(Absent);
         const double c = e.Value.ToDouble();
-        return ValueTexts::FormatFixed(tempUnit == 1 ? Global::CelsiusToFahrenheit(c) : c, 1);
+        return ReadingText::FormatFixed(tempUnit == 1 ? Global::CelsiusToFahrenheit(c) : c, 1);
     };
 
     std::vector<std::string> row{Entry(device, DateStampEntry).Value.ToText(),

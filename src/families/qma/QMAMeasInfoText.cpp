@@ -2,7 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Variant.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/QMADates.h"
 #include "families/qma/QMA2XX/QMAState.h"
@@ -32,7 +32,7 @@ std::string TimeText(int32_t minutes) {
     Platform::LocalDateTime t;
     t.hour = m / 60;
     t.minute = m % 60;
-    return ValueTexts::TimeText(t);
+    return ReadingText::TimeText(t);
 }
 
 // One quantity's two value lines. `shown` turns a stored value into its text.
@@ -50,7 +50,7 @@ std::string ValueLines(const QMA2XX::QMAMeasInfoRecord& r, const std::string& un
 std::string Compose(int device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     const auto& info = QMA2XX::Current().QMAMeasInfo;
-    const auto fixed = [](int decimals) { return [decimals](double v) { return ValueTexts::FormatFixed(v, decimals); }; };
+    const auto fixed = [](int decimals) { return [decimals](double v) { return ReadingText::FormatFixed(v, decimals); }; };
     std::string text;
 
     const QMA2XX::QMAMeasInfoRecord& halogen = info[1];
@@ -70,7 +70,7 @@ std::string Compose(int device) {
         QMA2XX::QMAMeasInfoRecord t = info[3];
         const std::string unit = Registry::TemperatureUnitText(fahrenheit ? 1 : 0);
         text += CrLf + LanguageTexts(4964) + ValueLines(t, unit, 75, [&](double c) {
-                    return ValueTexts::FormatFixed(fahrenheit ? Global::CelsiusToFahrenheit(c) : c, 1);
+                    return ReadingText::FormatFixed(fahrenheit ? Global::CelsiusToFahrenheit(c) : c, 1);
                 });
     }
     if (info[4].Valid)

@@ -32,6 +32,7 @@ protected:
         for (CommandEntry& e : CommandTable[Dev]) e = CommandEntry{};
         TestSupport::ResetEngineState();
         pH671Code::ClearRelayFunctionCache();
+        pH671Code::ForgetKeptPHReadings();
         Special::EventLogCount = 0;
         Global::ClearSettingsLines();
         LanguageTexts.Clear();

@@ -149,15 +149,38 @@ TEST_F(MeasureMode671Test, ReadingsAndUnitEntry) {
     EXPECT_EQ(E(181).Value.ToText(), "mV");
     EXPECT_EQ(E(181).Valid, -1);
 
-    // Back in pH mode readings 1 and 3 stay as ORP left them; the mV reading
-    // follows NeedmVOnLCD.
+    // Back in pH mode the pH and temperature readings are polled again as they
+    // were chosen before ORP mode; the mV reading follows NeedmVOnLCD.
     Store(46, "0");
-    RebuildForMeasureMode(Dev);
     SetReadingsForMeasureMode(Dev);
-    EXPECT_EQ(E(1).Requested, 0);
-    EXPECT_EQ(E(3).Requested, 0);
+    RebuildForMeasureMode(Dev);
+    EXPECT_EQ(E(1).Requested, -1);
+    EXPECT_EQ(r.ParamReq1, -1);
+    EXPECT_EQ(E(3).Requested, -1);
+    EXPECT_EQ(r.ParamReqShow3, -1);
     EXPECT_EQ(E(2).Requested, 0);
     EXPECT_EQ(E(181).Value.ToText(), "pH");
+
+    // What was chosen comes back as it was: without the temperature here.
+    r.ParamReq3 = r.ParamReqShow3 = 0;
+    Store(46, "1");
+    SetReadingsForMeasureMode(Dev);
+    Store(46, "0");
+    SetReadingsForMeasureMode(Dev);
+    EXPECT_EQ(E(1).Requested, -1);
+    EXPECT_EQ(E(3).Requested, 0);
+
+    // With nothing kept and both readings off, both come back on.
+    ForgetKeptPHReadings();
+    Store(46, "1");
+    SetReadingsForMeasureMode(Dev);
+    r.ParamReq1 = r.ParamReq3 = r.ParamReqShow1 = r.ParamReqShow3 = 0;
+    ForgetKeptPHReadings();
+    Store(46, "0");
+    SetReadingsForMeasureMode(Dev);
+    EXPECT_EQ(E(1).Requested, -1);
+    EXPECT_EQ(E(3).Requested, -1);
+    EXPECT_EQ(r.ParamReqShow3, -1);
 
     Store(46, "3");
     SetMeasureUnitEntry(Dev);

@@ -62,6 +62,7 @@ TEST_F(QMAOptions, SamplesBoxAsTheBasicControllersHaveIt) {
         }
     }
     dlg.TextLogSamples->setText("1 2");
+    EXPECT_TRUE(dlg.TextLogSamplesLostFocus());  // the click on OK takes the focus first
     dlg.CmdProgSetClick(0);
     EXPECT_EQ(Devices[4].MaxSamples, 12);
 }

@@ -9,7 +9,7 @@
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
 #include "engine/Modbus.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "platform/Clock.h"
@@ -37,7 +37,7 @@ bool IsBinaryFourBytes(int16_t type) { return type == 5 || type == 6 || type == 
 
 // The reading's date as the system's short form, without a closing ".".
 std::string StampDate(const Platform::LocalDateTime& now) {
-    std::string d = ValueTexts::DateText(now);
+    std::string d = ReadingText::DateText(now);
     if (!d.empty() && d.back() == '.') d.pop_back();
     return d;
 }
@@ -84,7 +84,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool UpdateParamTabl
                 CommandEntry& date = CommandTable[device][DateStampEntry];
                 CommandEntry& time = CommandTable[device][TimeStampEntry];
                 date.Value = Variant(StampDate(now));
-                time.Value = Variant(ValueTexts::TimeText(now));
+                time.Value = Variant(ReadingText::TimeText(now));
                 date.Valid = time.Valid = -1;
                 E.ErrorFlag = 0;
                 return true;

@@ -5,7 +5,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
-#include "families/common/ValueTexts.h"
+#include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "services/Utilities.h"
 
@@ -255,14 +255,14 @@ int16_t DecodeLogReadings(int first, int last, const DeviceSnapshot& device) {
                 out.Date = day.Date;
                 out.Time = static_cast<int32_t>(start + k * interval);
                 const int halogen = HexToValue12({c(6), c(7), c(8)});
-                out.Chlorine = ValueTexts::FormatFixed(halogen / 100.0, chlorine ? 2 : 1);
+                out.Chlorine = ReadingText::FormatFixed(halogen / 100.0, chlorine ? 2 : 1);
                 if (phAndTemperature) {
                     const int ph = HexToValue12({c(13), c(14), c(15)});
                     const int t = HexToValue12({c(11), c(12), c(5)});
-                    out.PH = ph == kNoValue ? " -- " : ValueTexts::FormatFixed(ph / 100.0, 2);
+                    out.PH = ph == kNoValue ? " -- " : ReadingText::FormatFixed(ph / 100.0, 2);
                     double celsius = t / 10.0;
                     out.Temperature = t == kNoValue ? " -- "
-                                                    : ValueTexts::FormatFixed(device.TempUnit == 1 ? celsius * 9 / 5 + 32 : celsius, 1);
+                                                    : ReadingText::FormatFixed(device.TempUnit == 1 ? celsius * 9 / 5 + 32 : celsius, 1);
                 }
                 if (mv) {
                     const int m = HexToValue12({c(16), c(9), c(10)});

@@ -3,8 +3,7 @@
 // the Device menu, Get, a lot opened, exported to a workbook and to a text
 // file, printed and graphed, the logging interval changed and the log erased,
 // with the real engine against the simulated controller on a pseudo-terminal.
-// The family's device window comes later: the tree's stand-in hands the log
-// pages to the download as that window will.
+// The family's device window hands the log pages to the download.
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -17,7 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "K671StandIn.h"
+#include "K671TreeFixture.h"
 #include "app/AppWiring.h"
 #include "engine/LifeState.h"
 #include "families/common/ChangeLotFrm.h"
@@ -80,7 +79,7 @@ protected:
     void TearDown() override {
         CloseAll(frame);
         NetForm::GraphOpener = nullptr;
-        LogLinks::Current() = LogLinks::Links{};
+        LogLinks::Current() = savedLinks;
         Registry::Services().LogTransferActive = nullptr;
         LogTemplateName.clear();
         LanguageFile = savedLanguageFile;
@@ -91,6 +90,7 @@ protected:
     Wire wire;
     TestSupport::ScriptedCommonDialogs dialogs;
     std::unique_ptr<MDIDevFrame> frame;
+    const LogLinks::Links savedLinks = LogLinks::Current();
     const std::string savedLanguageFile = LanguageFile;
     const std::string savedLanguageSection = LanguageSection;
 };
@@ -113,7 +113,6 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
     AppWiring::ConnectSubsystems();
     Global::SetLogTemplateName();  // as the start-up does
     Global::PutItemStringsIntoMDB();
-    UseStandInWindows();
     NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
     OutlineTree& tree = *net->OutlineDevicesTree;

@@ -1,8 +1,6 @@
 // A DI671 and an FKV55 added to the network and connected from the network
-// tree, as the operator does it, with the real engine against the simulated
-// controllers on a pseudo-terminal. The family's device window is the next
-// piece of work: a stand-in here sets up the tables with the family code,
-// stores every answer by the family's answer rules and draws nothing.
+// tree, as the operator does it, with the real engine and the family's device
+// windows against the simulated controllers on a pseudo-terminal.
 #include <QApplication>
 
 #include <set>
@@ -18,7 +16,8 @@
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/pH671Code.h"
-#include "K671StandIn.h"
+#include "K671TreeFixture.h"
+#include "families/k671/DevPH671.h"
 #include "sim/K671Instrument.h"
 
 using namespace NetWin;
@@ -43,13 +42,6 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     di.readingLetter = "A";
     di.status = 0x2001;  // new calibration data to be read
     AddPlant({{"DI671", 7}, {"FKV55", 8}});
-    std::vector<K671StandIn*> made;
-    Registry::FamilyDescriptor k671 = TestSupport::ScopedFamily::Copy("PH671");
-    k671.MakeDeviceWindow = [&made] {
-        made.push_back(new K671StandIn);
-        return made.back();
-    };
-    TestSupport::ScopedFamily standIns(k671);
     Core::InstallWindowServices();
     NetForm* net = OpenNetwork(frame);
     ASSERT_NE(net, nullptr);
@@ -64,7 +56,9 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
         ASSERT_EQ(Devices[d].Answering, -1) << d;
         ASSERT_NE(Devices[d].DeviceWindowOpen, 0) << d;
     }
-    ASSERT_EQ(made.size(), 2u);
+    auto* window = dynamic_cast<DevPH671*>(Devices[1].DeviceWindow.get());
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(dynamic_cast<DevPH671*>(Devices[2].DeviceWindow.get()), nullptr);
     EXPECT_EQ(Devices[1].DeviceModel, "224");
     EXPECT_EQ(Devices[2].DeviceModel, "124");
     EXPECT_EQ(Devices[1].Version, "31");
@@ -81,7 +75,7 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     EXPECT_EQ(CommandTable[1][1].Value.ToText(), "7");
     EXPECT_EQ(CommandTable[1][9].Value.ToText(), "A") << "the reading's status letter";
     EXPECT_EQ(CommandTable[1][7].Value.ToDouble(), 0x2001);
-    EXPECT_EQ(CommandTable[1][13].Value.ToText(), "010521");
+    EXPECT_EQ(CommandTable[1][13].Value.ToText(), "01/05/2021");
     EXPECT_EQ(CommandTable[1][15].Value.ToText(), "N");
     EXPECT_EQ(CommandTable[1][18].Value.ToDouble(), 4.01);
     di.status = 0x0001;
@@ -113,8 +107,7 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
 
     // G00 changed from pH to ORP, as the editor sends it, and read back.
-    K671StandIn& window = *made[0];
-    ASSERT_EQ(window.format, "##0.00");
+    ASSERT_EQ(window->MeasureUnitFormat, "##0.00");
     ASSERT_EQ(CommandTable[1][53].Scale, 100);
     ASSERT_EQ(CommandTable[1][101].Requested, -1);
     const size_t before = di.requests.size();
@@ -127,7 +120,7 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     EXPECT_EQ(di.Mode(), 1);
     EXPECT_EQ(di.refusedSets, 0);
     EXPECT_EQ(CommandTable[1][46].Value.ToText(), "1");
-    EXPECT_EQ(window.format, "####0");
+    EXPECT_EQ(window->MeasureUnitFormat, "####0");
     EXPECT_EQ(CommandTable[1][53].Scale, 1);
     EXPECT_EQ(CommandTable[1][53].MinValue.ToDouble(), -2000);
     EXPECT_EQ(CommandTable[1][97].Digits, 4);

@@ -1,7 +1,7 @@
 #pragma once
-// What a KV 671 device window does with the engine's tables, without drawing:
-// the stand-in the end-to-end runs from the network tree use until the
-// family's device window exists, and their helpers for the simulator's log.
+// What the end-to-end runs of the KV 671 family from the network tree share:
+// the location with its controllers, the main window with its network tree,
+// the simulator's request log, and closing everything as the program does.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -29,86 +29,6 @@
 namespace K671Tree {
 
 using namespace NetWin;
-
-// What a KV 671 device window does with the engine's tables, without a window:
-// its engine set-up, and its check of every answer (the value stored when it
-// passes, the measure-mode and input-type sequences after G00 and I00, the log
-// pages handed to the log download).
-class K671StandIn : public GenericDeviceWindow, public K671DisplayView {
-public:
-    void InitDevEngine(int device) override { pH671Code::InitDevEngine(device); }
-
-    bool valid(int entry, std::string& value, int device, bool update) override {
-        answers.push_back({entry, value});
-        if (entry >= LogData::FirstPageEntry && entry < LogData::FirstPageEntry + LogData::PageCount)
-            return LogData::AcceptLogPage(device, entry, value);
-        CommandEntry& e = CommandTable[device][entry];
-        if (update) {
-            e.Valid = 0;
-            e.ErrorFlag = -1;
-        }
-        if (e.DependsOn != 0 && CommandTable[device][e.DependsOn].Valid == 0) return false;
-        bool ok = false;
-        switch (entry) {
-        case 7:
-        case 8: {
-            std::string hex = value;
-            std::string number = std::to_string(static_cast<long long>(Global::HexToNumber(hex)));
-            ok = Core::ValidateNumericValue(entry, number, device, update);
-            if (ok && update && entry == 7 && pH671Code::IsCalibrationRequestNeeded(device) != 0)
-                pH671Code::RequestCalibrationData(device);
-            break;
-        }
-        case 9:
-        case 13:
-        case 14:
-        case 161:
-            ok = Store(e, value, update);
-            break;
-        case 15: case 16: case 17: case 18: case 19: case 20:
-            ok = value == "N" ? Store(e, value, update) : Core::ValidateNumericValue(entry, value, device, update);
-            break;
-        case 110: {  // a time of day, hours times 100 plus minutes
-            const int hhmm = std::atoi(value.c_str());
-            ok = hhmm / 100 < 24 && hhmm % 100 < 60 && Store(e, std::to_string(hhmm), update);
-            break;
-        }
-        case 159:
-            ok = Special::DecodeEventLogReply(device, value) && Store(e, value, update);
-            break;
-        default:
-            ok = Core::ValidateNumericValue(entry, value, device, update);
-        }
-        if (ok && update && entry == 46) {
-            pH671Code::HandleMeasureModeAnswer(device, firstModeAnswer);
-            firstModeAnswer = false;
-        }
-        if (ok && update && entry == 96) pH671Code::ApplyInputType(device, e.Value.ToDouble() != 1 ? -1 : 0);
-        return ok;
-    }
-
-    void ApplyLcdLayout(const LcdLayout671& layout) override {
-        if (layout.measureUnitFormat) format = *layout.measureUnitFormat;
-    }
-    void RefreshPanel() override {}
-    void DoLog() override {}
-    void RenewLogForMeasureMode() override {}
-    void ShowDisplayMessage(int, const pH671Code::DisplayMessageLine&) override {}
-
-    std::vector<std::pair<int, std::string>> answers;
-    std::string format;
-    bool firstModeAnswer = true;
-
-private:
-    static bool Store(CommandEntry& e, const std::string& value, bool update) {
-        if (update) {
-            e.Value = Variant(value);
-            e.Valid = -1;
-            e.ErrorFlag = 0;
-        }
-        return true;
-    }
-};
 
 // Nothing left to send for the device, and every answer handed to its window.
 inline bool Idle(int device) {
@@ -175,14 +95,6 @@ inline NetForm* OpenNetwork(std::unique_ptr<MDIDevFrame>& frame) {
     return net;
 }
 
-// The KV 671 family with the stand-in for its device windows (the families are
-// registered anew after every test).
-inline void UseStandInWindows() {
-    Registry::FamilyDescriptor k671 = *Registry::FamilyNamed("PH671");
-    k671.MakeDeviceWindow = [] { return new K671StandIn; };
-    Registry::RegisterFamily(std::move(k671));
-}
-
 // Closes the device windows as the program does when it ends, then the main
 // window, and puts back what the KV 671 family code keeps.
 inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
@@ -192,8 +104,6 @@ inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
     AppClosing = 0;
     QApplication::processEvents();
     frame.reset();
-    pH671Code::ClearRelayFunctionCache();
-    Special::EventLogCount = 0;
 }
 
 }  // namespace K671Tree

@@ -1,0 +1,67 @@
+#include "families/common/ReadingText.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/Dispatch.h"
+#include "engine/EngineState.h"
+#include "services/Globals.h"
+
+namespace ReadingText {
+
+namespace {
+
+std::string Two(int n) {
+    char b[8];
+    std::snprintf(b, sizeof b, "%02d", n);
+    return b;
+}
+
+}  // namespace
+
+std::string FormatFixed(double value, int decimals) {
+    const double factor = std::pow(10.0, decimals);
+    double rounded = std::round(value * factor) / factor;  // halves away from zero
+    if (rounded == 0) rounded = 0;                          // no "-0.00"
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
+    std::string s = b;
+    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
+    if (sep != ".") {
+        const auto dot = s.find('.');
+        if (dot != std::string::npos) s.replace(dot, 1, sep);
+    }
+    return s;
+}
+
+std::string DateText(const Platform::LocalDateTime& t) {
+    return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
+}
+
+std::string TimeText(const Platform::LocalDateTime& t) {
+    const std::string sep = LocaleTimeSep.empty() ? ":" : LocaleTimeSep;
+    return Two(t.hour) + sep + Two(t.minute) + sep + Two(t.second);
+}
+
+void StampReading(int device) {
+    const Platform::LocalDateTime now = Platform::Now();
+    CommandEntry& date = CommandTable.at(static_cast<size_t>(device)).at(182);
+    CommandEntry& time = CommandTable.at(static_cast<size_t>(device)).at(183);
+    date.Value = Variant(DateText(now));
+    time.Value = Variant(TimeText(now));
+    date.Valid = -1;
+    time.Valid = -1;
+}
+
+bool AcceptReading(int device, int entry, std::string& value) {
+    if (Core::ValidateNumericValue(entry, value, device, true)) {
+        StampReading(device);
+        CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)).ErrorFlag = 0;
+        return true;
+    }
+    CommandEntry& e = CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
+    if (const auto n = ParseNumber(value)) e.Value = *n < e.MinValue.ToDouble() ? e.MinValue : e.MaxValue;
+    return false;
+}
+
+}  // namespace ReadingText

@@ -1,0 +1,136 @@
+#include "families/k671/OptionPH671Form.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <string>
+
+#include "engine/ChangeMarks.h"
+#include "engine/EngineState.h"
+#include "families/k671/MeasureMode671.h"
+#include "families/k671/SetupCodes671.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
+
+namespace {
+
+constexpr int TxtOneColumn = 4205, TxtEnable = 24, TxtManualCommands = 150;
+constexpr int ButtonTexts[3] = {40, 49, 48};
+
+int Px(int twips) { return Platform::TwipsToPixels(twips); }
+QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
+
+const OptionsDescription& Description() {
+    using R = DeviceRecord;
+    static const OptionsDescription d{
+        "OptionPH671Form",
+        {{0, "&pH", &R::ParamReq1}, {0, "&mV", &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
+        {{591, nullptr, &R::DateShow},
+         {592, nullptr, &R::TimeShow},
+         {0, "pH", &R::ParamReqShow1},
+         {0, "mV", &R::ParamReqShow2},
+         {154, nullptr, &R::ParamReqShow3},
+         {4338, nullptr, &R::MaxAlarmShow},
+         {4339, nullptr, &R::MinAlarmShow},
+         {159, nullptr, &R::R1SetPointShow},
+         {156, nullptr, &R::R2SetPointShow},
+         {155, nullptr, nullptr}},
+        9,
+        false,  // the sample delay in seconds
+        true,   // the keypad frame
+        false,  // no settings-refresh frame
+    };
+    return d;
+}
+
+// The log columns a variant lacks (minimum alarm 6, relay-2 setpoint 8; the
+// measuring-only 910 both alarms and both setpoints).
+std::vector<int> ColumnsLacking(const std::string& variant) {
+    static const char* oneRelay[] = {"112", "114", "122", "124", "612", "622", "812", "814", "822", "824"};
+    for (const char* v : oneRelay)
+        if (variant == v) return {6, 8};
+    if (variant == "910") return {5, 6, 7, 8};
+    return {};
+}
+
+bool IsK671(const std::string& type) { return type == "DI671" || type == "FKV55"; }
+
+}  // namespace
+
+OptionPH671Form::OptionPH671Form(int16_t deviceNo, const std::string& deviceType, QWidget* parent)
+    : OptionsDialogBase(deviceNo, deviceType, Description(), parent) {
+    QWidget* page0 = SSTabOptions->widget(0);
+    ManualCmdFrame = new QGroupBox(page0);
+    ManualCmdFrame->setObjectName("ManualCmdFrame");
+    ManualCmdFrame->setGeometry(Px(360), Px(3480 - 360), Px(2895), Px(855));
+    CheckSpecialKeypad = new QCheckBox(ManualCmdFrame);
+    CheckSpecialKeypad->setObjectName("CheckSpecialKeypad");
+    CheckSpecialKeypad->move(Px(240), Px(360));
+    CheckSpecialKeypad->setChecked(Devices.at(static_cast<size_t>(deviceNo)).SpecialKeypad != 0);
+    for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
+        connect(CheckSheetParameter[i], &QCheckBox::stateChanged, this,
+                [this, i] { SheetParameterChanged(static_cast<int>(i)); });
+    Load();
+    CheckKeypad->setText(Text(TxtEnable));
+    CheckKeypad->adjustSize();
+    ManualCmdFrame->setTitle(Text(TxtManualCommands));
+    CheckSpecialKeypad->setText(Text(TxtEnable));
+    CheckSpecialKeypad->adjustSize();
+    for (int i = 0; i < 3; ++i) CmdProgSet[static_cast<size_t>(i)]->setText(Text(ButtonTexts[i]));
+    Black::CenterForm(this);
+    DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
+    r.OptionsWindow = this;
+    r.OptionsWindowOpen = -1;
+}
+
+OptionPH671Form::~OptionPH671Form() {
+    DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
+    if (r.OptionsWindow == this) r.OptionsWindowOpen = 0;
+}
+
+void OptionPH671Form::DynamicInitpH671(int device) {
+    if (device != DeviceNo) return;
+    const CommandEntry& mode = CommandTable.at(static_cast<size_t>(device)).at(pH671Code::Entry::G00);
+    const bool orp = mode.Value.IsEmpty() ? false : mode.Value.ToDouble(0) == 1;
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+    for (QCheckBox* box : {DisplayCheck[0], DisplayCheck[2], CheckSheetParameter[2], CheckSheetParameter[4]})
+        box->setEnabled(!orp);
+    DisplayCheck[0]->setChecked(CommandTable.at(static_cast<size_t>(device)).at(1).Requested != 0);
+    DisplayCheck[2]->setChecked(CommandTable.at(static_cast<size_t>(device)).at(3).Requested != 0);
+    CheckSheetParameter[2]->setChecked(r.ParamReqShow1 != 0);
+    CheckSheetParameter[4]->setChecked(r.ParamReqShow3 != 0);
+}
+
+void OptionPH671Form::InitModelSettings() {
+    DynamicInitpH671(DeviceNo);
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
+    if (!IsK671(r.DeviceType)) return;
+    for (int c : ColumnsLacking(r.DeviceModel)) {
+        CheckSheetParameter[static_cast<size_t>(c)]->setChecked(false);
+        CheckSheetParameter[static_cast<size_t>(c)]->setEnabled(false);
+    }
+}
+
+void OptionPH671Form::SheetParameterChanged(int index) {
+    const bool any = std::any_of(CheckSheetParameter.begin(), CheckSheetParameter.end(),
+                                 [](const QCheckBox* b) { return b->isChecked(); });
+    if (any) return;
+    Platform::MsgBox(LanguageTexts(TxtOneColumn), Platform::MbCritical);
+    CheckSheetParameter[static_cast<size_t>(index)]->setChecked(true);
+}
+
+void OptionPH671Form::ApplySaved() {
+    DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
+    r.NeedmVOnLCD = DisplayCheck[1]->isChecked() ? -1 : 0;
+    r.NeedmVOnLog = CheckSheetParameter[3]->isChecked() ? -1 : 0;
+    r.SpecialKeypad = CheckSpecialKeypad->isChecked() ? -1 : 0;
+    pH671Code::LayoutLcdForMeasureMode(DeviceNo);
+    pH671Code::SetLcdUnitLabels(DeviceNo);
+    Core::MarkGroupChanged(DeviceNo, 0);
+}
