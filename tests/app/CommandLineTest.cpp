@@ -10,7 +10,6 @@
 #include <QProcessEnvironment>
 #include <array>
 #include <fstream>
-#include <random>
 #include <sstream>
 
 #include "TestSupport.h"
@@ -39,6 +38,19 @@ const std::vector<std::string> FixtureList = {
     "Plant\xC2\xA7" "Pumping", "station\xC2\xA7" "0123456\xC2\xA7" "5\xC2\xA7\xC2\xA7"
     "5\xC2\xA7" "1234\xC2\xA7" "7\xC2\xA7" "0\xC2\xA7\xC2\xA7\xC2\xA7" "9\xC2\xA7" "42\xC2\xA7"};
 
+// Every stored row of the three tables, without their row ids.
+std::vector<std::string> StoredRows() {
+    std::vector<std::string> out;
+    auto db = Registry::OpenNetworkDatabase();
+    for (const char* table : {"Location", "Network", "NetConfig"})
+        for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
+            std::string line = table;
+            for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
+            out.push_back(line);
+        }
+    return out;
+}
+
 class Provisioning : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -61,18 +73,7 @@ protected:
         Platform::ForgetCachedProfiles();
     }
 
-    // Every stored row of the three tables, without their row ids.
-    std::vector<std::string> Snapshot() {
-        std::vector<std::string> out;
-        auto db = Registry::OpenNetworkDatabase();
-        for (const char* table : {"Location", "Network", "NetConfig"})
-            for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
-                std::string line = table;
-                for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
-                out.push_back(line);
-            }
-        return out;
-    }
+    std::vector<std::string> Snapshot() { return StoredRows(); }
 
     TestSupport::TempProgramFolder folder;
     TestSupport::ScriptedMessageBoxes boxes;
@@ -133,15 +134,7 @@ TEST(ProvisioningForms, FileAndFieldListLeaveIdenticalRows) {
         else
             CommandLine::ProcessCommandLine(FixtureList);
         EXPECT_TRUE(boxes.shown.empty()) << form;
-        std::vector<std::string> rows;
-        auto db = Registry::OpenNetworkDatabase();
-        for (const char* table : {"Location", "Network", "NetConfig"})
-            for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
-                std::string line = table;
-                for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
-                rows.push_back(line);
-            }
-        snapshots.push_back(rows);
+        snapshots.push_back(StoredRows());
     }
     ASSERT_FALSE(snapshots[0].empty());
     EXPECT_EQ(snapshots[0], snapshots[1]);
@@ -207,13 +200,6 @@ TEST_F(Provisioning, ConnectionFields) {
 
 namespace {
 
-std::string RandomBytes(size_t n) {
-    std::mt19937 gen(41700);
-    std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(gen() & 0xff);
-    return s;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string out;
     for (const auto& l : lines) out += (out.empty() ? "" : "\r") + l;
@@ -238,7 +224,7 @@ const std::string S = "\xC2\xA7";  // the field end
 
 TEST_F(Provisioning, InputThatIsNoProvisioningChangesNothing) {
     NameTheProblemTexts();
-    folder.WriteFile("random.bin", RandomBytes(10240));
+    folder.WriteFile("random.bin", TestSupport::RandomBytes(10240));
     folder.WriteFile("large.ini", "[Location]\nName=North\n;" + std::string(1 << 20, 'x') + "\n");
     folder.WriteFile("noname.ini", "[Location]\nDescription=Pumping station\n[Network]\nDevice1=5,1\n");
     folder.WriteFile("site.ini", FixtureIni);
@@ -332,14 +318,7 @@ TEST(ProvisioningForms, BothFormsCutAndReportAlike) {
         ASSERT_EQ(dev.size(), 1u) << form;  // device 2 only
         EXPECT_EQ(dev[0][1].ToInt(), 7) << form;
         EXPECT_EQ(dev[0][2].ToInt(), 0) << form;
-        std::vector<std::string> rows;
-        for (const char* table : {"Location", "Network", "NetConfig"})
-            for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
-                std::string line = table;
-                for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
-                rows.push_back(line);
-            }
-        snapshots.push_back(rows);
+        snapshots.push_back(StoredRows());
     }
     EXPECT_EQ(snapshots[0], snapshots[1]);
 }

@@ -5,7 +5,6 @@
 
 #include <sys/stat.h>
 
-#include <random>
 #include <string>
 
 #include "TestSupport.h"
@@ -17,13 +16,6 @@ using TestSupport::ScriptedMessageBoxes;
 using TestSupport::TempProgramFolder;
 
 namespace {
-
-std::string RandomBytes(size_t n) {
-    std::mt19937 gen(41700);
-    std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(gen() & 0xff);
-    return s;
-}
 
 unsigned Mode(const std::string& path) {
     struct stat st {};
@@ -45,13 +37,13 @@ TEST_F(DatabaseCheck, DamagedFileIsNamedAndLeftAsItIs) {
     const std::string sound = folder.ReadFile("Network.mdb");
     // A real database whose second half is overwritten with noise.
     std::string overwritten = sound;
-    const std::string noise = RandomBytes(overwritten.size() / 2);
+    const std::string noise = TestSupport::RandomBytes(overwritten.size() / 2);
     overwritten.replace(overwritten.size() / 2, noise.size(), noise);
     struct Case {
         const char* what;
         std::string bytes;
     } cases[] = {
-        {"random bytes", RandomBytes(10240)},
+        {"random bytes", TestSupport::RandomBytes(10240)},
         {"empty file", ""},
         {"text file", "[General]\nDictionary=1\n"},
         {"first half of a database", sound.substr(0, sound.size() / 2)},
