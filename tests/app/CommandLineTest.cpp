@@ -82,7 +82,9 @@ protected:
 TEST_F(Provisioning, FileStoresTheSiteItsDevicesAndTheConnection) {
     folder.WriteFile("site.ini", FixtureIni);
     CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
-    EXPECT_TRUE(boxes.shown.empty());
+    // The site is stored; the cellular unit's password of 26 characters is cut, and told.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "T7621\rT7628");
 
     auto db = Registry::OpenNetworkDatabase();
     auto loc = db->Query("SELECT LocNo, Name, Description, Phone, masterno FROM Location ORDER BY id");
@@ -125,6 +127,8 @@ TEST(ProvisioningForms, FileAndFieldListLeaveIdenticalRows) {
         TestSupport::ScriptedMessageBoxes boxes;
         folder.WriteFile("kv41700.ini", "[General]\n");
         folder.WriteFile("site.ini", FixtureIni);
+        LanguageTexts[CommandLine::TxtNotAllStored] = "partly";
+        LanguageTexts[CommandLine::TxtTextCut] = "cut %v";  // the cellular unit's password, in both forms
         Platform::ForgetCachedProfiles();
         Locations = {};
         Devices = {};
@@ -133,7 +137,8 @@ TEST(ProvisioningForms, FileAndFieldListLeaveIdenticalRows) {
             CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
         else
             CommandLine::ProcessCommandLine(FixtureList);
-        EXPECT_TRUE(boxes.shown.empty()) << form;
+        ASSERT_EQ(boxes.shown.size(), 1u) << form;
+        EXPECT_EQ(boxes.shown[0].prompt, "partly\rcut Password") << form;
         snapshots.push_back(StoredRows());
     }
     ASSERT_FALSE(snapshots[0].empty());
