@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -21,8 +20,10 @@
 
 #include "EngineReset.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "engine/SerialClass.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/SetQMAForm.h"
 #include "registry/DeviceRecord.h"
@@ -302,20 +303,7 @@ TEST_F(SetQMAFormTest, OfflineDisablesTheCommandsThatTalkToTheAnalyzer) {
 }
 
 namespace {
-// The widgets the Tab key visits from the tab strip until it comes back there.
-std::vector<QWidget*> TabWalk(SetQMAForm& form) {
-    form.SSTabDevice->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> seen;
-    for (int i = 0; i < 60; ++i) {
-        QWidget* w = QApplication::focusWidget();
-        if (!w) break;
-        if (i > 0 && (w == form.SSTabDevice || w->parentWidget() == form.SSTabDevice)) break;
-        seen.push_back(w);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
-        QApplication::sendEvent(w, &tab);
-    }
-    return seen;
-}
+std::vector<QWidget*> TabWalk(SetQMAForm& form) { return TestSupport::TabWalk(form.SSTabDevice, form.SSTabDevice); }
 }  // namespace
 
 TEST_F(SetQMAFormTest, TabKeyVisitsEachTabsFieldsThenTheButtons) {

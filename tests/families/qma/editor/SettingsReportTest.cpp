@@ -119,7 +119,7 @@ TEST_F(QMAReport, BromineFahrenheitWarningAndShortIdentification) {
     Devices[Dev].DevSubType = "1";
     Set(124, 1);
     Set(9, std::string("10"));  // warning bit 1
-    Set(25, std::string("QMA2810"));  // nine characters
+    Set(25, std::string("QMA281") + std::string(1, '\0') + "01");  // nine characters
     ASSERT_EQ(QR::PutQMASettings(Dev, "0.4"), QR::Result::Written);
     const std::string H = L(4969);
     EXPECT_TRUE(Has(Line(L(4856), " - ")));
