@@ -1,5 +1,6 @@
 #include "families/qma/QMASettingsReport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAction>
 #include <QTimer>
 
 #include <algorithm>
@@ -117,6 +118,14 @@ protected:
                 return r;
         return -1;
     }
+    // The device pop-up menu's Settings item, as the menu shows it for the
+    // device of the tree's selected row.
+    static void OpenFromPopup() {
+        Menu::PrepareDeviceMenu();
+        QAction* item = Menu::PopupItem("popupDevSettings");
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+    }
     DevQMA* Window() { return dynamic_cast<DevQMA*>(Devices[Slot].DeviceWindow.get()); }
     // Runs `act` inside the editor as soon as it is shown; false when none showed.
     bool WithEditor(const std::function<void()>& open, const std::function<void(SetQMAForm&)>& act) {
@@ -160,7 +169,7 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     std::vector<std::string> statuses;
     std::string caption;
     bool loaded = false, refused = false;
-    const bool shown = WithEditor([] { Menu::PopupItem("popupDevSettings")->trigger(); }, [&](SetQMAForm& f) {
+    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
         caption = f.windowTitle().toStdString();
         loaded = Loaded(f);
         if (!loaded) return;
@@ -251,7 +260,7 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
     const std::string txt = wire.folder.File("Device01.txt");
     std::vector<std::string> lines;
     bool previewed = false;
-    const bool shown = WithEditor([] { Menu::PopupItem("popupDevSettings")->trigger(); }, [&](SetQMAForm& f) {
+    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
         if (!Loaded(f)) return;
         dialogs.printSetupAnswers.push_back(std::string("Printer B"));
         f.CmdInstrumentID[2]->click();
@@ -296,7 +305,7 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
 TEST_F(QMAEditorFromTheTree, PrintWithTheDeviceWindowClosedSaysSo) {
     DevQMA* w = StartAndConnect();
     ASSERT_NE(w, nullptr);
-    const bool shown = WithEditor([] { Menu::PopupItem("popupDevSettings")->trigger(); }, [&](SetQMAForm& f) {
+    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
         Devices[Slot].DeviceWindowOpen = 0;
         f.CmdInstrumentID[2]->click();
         f.CmdInstrumentID[6]->click();

@@ -321,7 +321,8 @@ TEST_F(SetQMAFormTest, TabKeyVisitsEachTabsFieldsThenTheButtons) {
         form.SSTabDevice->setCurrentIndex(tab);
         QApplication::processEvents();
         std::vector<QWidget*> expected{form.SSTabDevice->tabBar()};
-        for (QWidget* w : form.PageFields(tab)) expected.push_back(w);
+        for (QWidget* w : form.PageFields(tab))
+            if (w->isVisibleTo(&form)) expected.push_back(w);  // the second analog output is the QMA 29's
         expected.insert(expected.end(), buttons.begin(), buttons.end());
         EXPECT_EQ(TabWalk(form), expected);
     }
@@ -331,6 +332,6 @@ TEST_F(SetQMAFormTest, TabKeyVisitsEachTabsFieldsThenTheButtons) {
     for (QWidget* w : std::initializer_list<QWidget*>{form.Combo.at(131), form.IntegerTextBox.at(135), form.Combo.at(136)})
         EXPECT_EQ(std::find(seen.begin(), seen.end(), w), seen.end());
     EXPECT_EQ(form.PageFields(1), (std::vector<QWidget*>{form.MaskEdBoxDate, form.MaskEdBoxTime, form.Combo.at(53),
-                                                         form.Combo.at(92)}));
+                                                         form.Combo.at(92), form.Combo.at(140), form.Combo.at(141)}));
     form.close();
 }
