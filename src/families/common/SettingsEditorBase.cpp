@@ -246,6 +246,7 @@ bool SettingsEditorBase::SaveInformation() {
 
 int SettingsEditorBase::PartnerRefusal(const QLineEdit*, int&) const { return 0; }
 void SettingsEditorBase::BeforeReadBack() {}
+std::vector<QWidget*> SettingsEditorBase::PageFieldsAfterButtons(int) const { return {}; }
 
 std::optional<int> SettingsEditorBase::FocusIndex(const QWidget* field) const {
     const auto it = FocusValue.find(field);
@@ -430,6 +431,8 @@ void SettingsEditorBase::AdjustTabIndex() {
     const std::vector<QWidget*> fields = PageFields(SSTabDevice->currentIndex());
     order.insert(order.end(), fields.begin(), fields.end());
     for (int i : {5, 0, 1, 6, 2, 3, 4}) order.push_back(CmdInstrumentID[i]);
+    const std::vector<QWidget*> after = PageFieldsAfterButtons(SSTabDevice->currentIndex());
+    order.insert(order.end(), after.begin(), after.end());
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

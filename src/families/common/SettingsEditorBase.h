@@ -114,6 +114,9 @@ protected:
     virtual FieldSpec FieldOf(const QWidget* field) const = 0;
     virtual std::vector<SaveField> SaveFields() const = 0;
     virtual std::vector<QWidget*> PageFields(int page) const = 0;
+    // The fields of a page ranked after the buttons, where the Tab key does not
+    // reach them (Help hands the focus back to the tab strip); default: none.
+    virtual std::vector<QWidget*> PageFieldsAfterButtons(int page) const;
     // A check across fields once every field passed (the relay settings);
     // default: passes.
     virtual bool CheckBeforeStore();

@@ -115,7 +115,8 @@ void SetQMAForm::BuildControls() {
     auto* top = new QVBoxLayout(this);
     SSTabDevice = new QTabWidget(this);
     SSTabDevice->setObjectName("SSTabDevice");
-    // Eight tabs in two rows of four.
+    // All eight tabs stand in view at once, without scrolling.
+    SSTabDevice->setUsesScrollButtons(false);
     SSTabDevice->tabBar()->setExpanding(true);
     top->addWidget(SSTabDevice);
 
@@ -656,11 +657,24 @@ void SetQMAForm::CmdSave() {
 
 // ---------------------------------------------------------------- tab order
 
-std::vector<QWidget*> SetQMAForm::PageFields(int page) const {
+namespace {
+// The stops of a tab before the buttons, or after them.
+std::vector<QWidget*> Stops(const SetQMAForm& form, int page, bool afterButtons) {
     std::vector<QWidget*> fields;
+    bool after = false;
     for (const Cat::Stop& s : Cat::TabOrder(page)) {
-        if (s.entry == 0) break;  // the buttons: what follows is not reached by the Tab key
-        if (QWidget* c = ControlOf(s.entry)) fields.push_back(c);
+        if (s.entry == 0) {
+            after = true;
+            continue;
+        }
+        if (after == afterButtons)
+            if (QWidget* c = form.ControlOf(s.entry)) fields.push_back(c);
     }
     return fields;
 }
+}  // namespace
+
+std::vector<QWidget*> SetQMAForm::PageFields(int page) const { return Stops(*this, page, false); }
+
+// The alarm statuses and the maximum on-times: reached with the mouse.
+std::vector<QWidget*> SetQMAForm::PageFieldsAfterButtons(int page) const { return Stops(*this, page, true); }

@@ -63,6 +63,7 @@ public:
     QWidget* ControlOf(int entry) const;
     // The fields the Tab key visits on a tab before the buttons.
     std::vector<QWidget*> PageFields(int page) const override;
+    std::vector<QWidget*> PageFieldsAfterButtons(int page) const override;
     // The checks of a field the operator leaves.
     void FieldFocusOut(QWidget* field) override;
 

@@ -37,6 +37,7 @@
 #include "families/common/StatusPanel.h"
 #include "families/qma/DevQMA.h"
 #include "families/qma/SetQMAForm.h"
+#include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
@@ -96,6 +97,7 @@ protected:
         LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
         LanguageSection = EnglishLanguageSection;
         Global::LoadLanguageTexts();
+        Global::PutItemStringsIntoMDB();  // the report captions, as the start-up stores them
         AppWiring::ConnectSubsystems();
         Global::LoadLocationsFromDB();
         frame = std::make_unique<MDIDevFrame>();
@@ -120,7 +122,8 @@ protected:
     }
     // The device pop-up menu's Settings item, as the menu shows it for the
     // device of the tree's selected row.
-    static void OpenFromPopup() {
+    void OpenFromPopup() {
+        net->OutlineDevicesTree->SetListIndex(DeviceRow());
         Menu::PrepareDeviceMenu();
         QAction* item = Menu::PopupItem("popupDevSettings");
         EXPECT_TRUE(item->isEnabled());
@@ -169,7 +172,7 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     std::vector<std::string> statuses;
     std::string caption;
     bool loaded = false, refused = false;
-    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
         caption = f.windowTitle().toStdString();
         loaded = Loaded(f);
         if (!loaded) return;
@@ -193,6 +196,9 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
         Type(f, f.FloatTextBox.at(49), "3,75");
         qma->writes.clear();
         qma->passwordWrites = 0;
+        // Slow answers, so that the once-a-second status line sees the writes go out.
+        qma->fault.kind = kvsim::Fault::Late;
+        qma->fault.delayMs = 300;
         f.CmdInstrumentID[0]->click();
         EXPECT_FALSE(f.CmdInstrumentID[0]->isEnabled());
         std::string last;
@@ -200,6 +206,7 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
             [&] {
                 const std::string s = Status(f);
                 if (s != last && !s.empty()) statuses.push_back(last = s);
+                if (s == LanguageTexts(1701)) qma->fault = {};
                 return s == LanguageTexts(1702) && statuses.size() > 1;
             },
             30);
@@ -223,11 +230,12 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     EXPECT_DOUBLE_EQ(CommandTable[Slot][47].Value.ToDouble(), 1.5) << "read back";
     // The status line: sending, reading, in step.
     ASSERT_GE(statuses.size(), 3u);
-    const auto at = [&](int text) {
-        return std::find(statuses.begin(), statuses.end(), LanguageTexts(text)) - statuses.begin();
-    };
-    EXPECT_LT(at(1701), at(1700));
-    EXPECT_LT(at(1700), static_cast<long>(statuses.size()) - 1);
+    // (a read of the polling may be the first thing seen after the click)
+    const auto sending = std::find(statuses.begin(), statuses.end(), LanguageTexts(1701));
+    ASSERT_NE(sending, statuses.end());
+    const auto reading = std::find(sending, statuses.end(), LanguageTexts(1700));
+    EXPECT_NE(reading, statuses.end()) << "the read-back follows the writes";
+    EXPECT_LT(reading - statuses.begin(), static_cast<long>(statuses.size()) - 1);
     EXPECT_EQ(statuses.back(), LanguageTexts(1702));
     for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
     ASSERT_NE(w, nullptr);
@@ -260,7 +268,7 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
     const std::string txt = wire.folder.File("Device01.txt");
     std::vector<std::string> lines;
     bool previewed = false;
-    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
         if (!Loaded(f)) return;
         dialogs.printSetupAnswers.push_back(std::string("Printer B"));
         f.CmdInstrumentID[2]->click();
@@ -305,7 +313,7 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
 TEST_F(QMAEditorFromTheTree, PrintWithTheDeviceWindowClosedSaysSo) {
     DevQMA* w = StartAndConnect();
     ASSERT_NE(w, nullptr);
-    const bool shown = WithEditor(OpenFromPopup, [&](SetQMAForm& f) {
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
         Devices[Slot].DeviceWindowOpen = 0;
         f.CmdInstrumentID[2]->click();
         f.CmdInstrumentID[6]->click();

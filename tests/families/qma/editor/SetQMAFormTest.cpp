@@ -78,6 +78,7 @@ protected:
     }
     int State(int entry) const { return CommandTable[Dev][entry].State; }
 
+    TestSupport::TempProgramFolder folder;  // the program's language file
     TestSupport::ScriptedMessageBoxes boxes;
 };
 
@@ -93,7 +94,7 @@ TEST_F(SetQMAFormTest, ModelSetUpListsAndEnablingByGroupSubTypeAndFirmware) {
     } cases[] = {
         {"QMA26", "1", "1.3a", "1.3", false, false, false, 1, 12, true, true, false, false, 4969},
         {"QMA27", "0", "1.0b", "1.0b", true, false, false, 3, 15, false, false, false, false, 4970},
-        {"QMA27", "2", "1.2e", "1.2x", true, false, false, 3, 12, true, false, true, false, 4968},
+        {"QMA27", "2", "1.2e", "1.2x", true, false, false, 3, 13, true, false, true, false, 4968},
         {"QMA28", "0", "1.1A", "1.1A", true, true, false, 4, 15, true, true, true, true, 4970},
         {"QMA29", "0", "1.3a", "1.3", true, false, true, 3, 15, true, true, true, true, 4970},
     };

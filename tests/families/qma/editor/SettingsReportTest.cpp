@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "EngineReset.h"
+#include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "families/qma/QMASettingsReport.h"
 #include "logs/SettingsLines.h"
@@ -75,6 +76,8 @@ protected:
             if (lines[i].rfind(Global::PadSettingsLabel(labelStart), 0) == 0) return static_cast<int>(i);
         return -1;
     }
+
+    TestSupport::TempProgramFolder folder;  // the program's language file
 };
 
 }  // namespace
