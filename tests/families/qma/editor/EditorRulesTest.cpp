@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "EngineReset.h"
+#include "../QMAFixture.h"
 #include "engine/EngineState.h"
 #include "families/qma/QMAEditorCatalogue.h"
 #include "families/qma/QMAEditorRules.h"
@@ -20,23 +20,18 @@ using QMA2XX::ModelGroup;
 
 namespace {
 
-constexpr int Dev = 3;
+using QMATest::Dev;
 
 // An analyzer's command table as its device window sets it up.
-class AnalyzerTable : public ::testing::Test {
+class AnalyzerTable : public QMATest::Fixture {
 protected:
-    void SetUp() override { TestSupport::ResetEngineState(); }
     void TearDown() override {
         LocaleDecimal = ".";
-        TestSupport::ResetEngineState();
+        QMATest::Fixture::TearDown();
     }
     void Map(const std::string& type, const std::string& subType, const std::string& version = "1.3a",
              const std::string& versionClass = "1.3") {
-        DeviceRecord& d = Devices[Dev];
-        d.DeviceType = type;
-        d.DevSubType = subType;
-        d.Version = version;
-        d.VersionClass = versionClass;
+        Analyzer(type, subType, version, versionClass);
         ASSERT_TRUE(QMA2XX::RegisterMapQMA(Dev));
     }
 };

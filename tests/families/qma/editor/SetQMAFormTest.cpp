@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "EngineReset.h"
+#include "../QMAFixture.h"
 #include "TestSupport.h"
 #include "WindowChecks.h"
 #include "engine/EngineState.h"
@@ -33,37 +33,25 @@
 
 namespace {
 
-constexpr int Dev = 4;
+using QMATest::Dev;
 
 std::string T(const QLineEdit* e) { return e->text().toStdString(); }
 std::string T(const QLabel* l) { return l->text().toStdString(); }
 
-class SetQMAFormTest : public ::testing::Test {
+class SetQMAFormTest : public QMATest::Fixture {
 protected:
     void SetUp() override {
-        TestSupport::ResetEngineState();
-        TestSupport::LoadEnglishTexts();
+        QMATest::Fixture::SetUp();
         WorkOnline = -1;
     }
-    void TearDown() override { TestSupport::ResetEngineState(); }
-
-    // An analyzer's command table as its device window sets it up.
+    // An analyzer's command table as its device window sets it up, the device
+    // the main window's commands act on.
     void Analyzer(const std::string& type, const std::string& subType, const std::string& version = "1.3a",
                   const std::string& versionClass = "1.3") {
-        DeviceRecord& d = Devices[Dev];
-        d.Configured = d.Enabled = d.Connected = d.Answering = -1;
-        d.DeviceType = type;
-        d.DevSubType = subType;
-        d.DeviceModel = "01";
-        d.Version = version;
-        d.VersionClass = versionClass;
-        d.Address = 11;
+        QMATest::Fixture::Analyzer(type, subType, version, versionClass);
+        Devices[Dev].DeviceModel = "01";
         ASSERT_TRUE(QMA2XX::RegisterMapQMA(Dev));
         Registry::SelectedDevice = Dev;
-    }
-    void SetValid(int entry, const Variant& v) {
-        CommandTable[Dev][entry].Value = v;
-        CommandTable[Dev][entry].Valid = -1;
     }
     // The operator enters a field, types and leaves it.
     static void Type(SetQMAForm& f, QLineEdit* e, const std::string& text) {
@@ -77,9 +65,6 @@ protected:
         f.FieldFocusOut(c);
     }
     int State(int entry) const { return CommandTable[Dev][entry].State; }
-
-    TestSupport::TempProgramFolder folder;  // the program's language file
-    TestSupport::ScriptedMessageBoxes boxes;
 };
 
 }  // namespace
