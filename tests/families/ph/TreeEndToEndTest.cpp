@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "PHFixture.h"
+#include "WindowChecks.h"
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
@@ -202,21 +203,8 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
 
 namespace {
 
-// Runs of blanks made one, so that text drawn in a PDF and read back compares
-// with the line it came from.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
-        out += blank ? ' ' : c;
-    }
-    return out;
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using TestSupport::HaveTool;
+using TestSupport::Squeezed;
 
 }  // namespace
 
