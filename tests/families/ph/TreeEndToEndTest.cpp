@@ -203,8 +203,6 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
 
 namespace {
 
-using TestSupport::HaveTool;
-using TestSupport::Squeezed;
 
 }  // namespace
 
@@ -263,22 +261,9 @@ TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
     ASSERT_GT(lines.size(), 20u);
     const std::string setpoint = "  " + Global::PadSettingsLabelShort(LanguageTexts(560)) + "7.25";
     EXPECT_NE(std::find(lines.begin(), lines.end(), setpoint), lines.end());
-    const std::string saved = wire.folder.ReadFile("Device01.txt");
-    for (const std::string& line : lines) {
-        const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) EXPECT_NE(saved.find(trimmed), std::string::npos) << trimmed;
-    }
-    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
-    const std::string pdfText = pdf + ".txt";
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdfText + "'").c_str()), 0);
-    std::ifstream printedFile(pdfText);
-    const std::string printed =
-        Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
-    for (const std::string& line : lines) {
-        const std::string squeezed = Squeezed(line.substr(line.find_first_not_of(' ') == std::string::npos
-                                                              ? line.size()
-                                                              : line.find_first_not_of(' ')));
-        const std::string trimmed = squeezed.substr(0, squeezed.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) EXPECT_NE(printed.find(trimmed), std::string::npos) << trimmed;
-    }
+    for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
+        ADD_FAILURE() << "not in the text file: " << l;
+    const auto printed = TestSupport::PdfText(pdf);
+    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
 }

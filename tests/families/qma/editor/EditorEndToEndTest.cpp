@@ -58,9 +58,7 @@ using kvsim::QMAAnalyzer;
 
 constexpr int Slot = 1;
 
-using TestSupport::HaveTool;
 using TestSupport::ScreenshotFolder;
-using TestSupport::Squeezed;
 
 class QMAEditorFromTheTree : public ::testing::Test {
 protected:
@@ -287,27 +285,11 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
     ASSERT_GT(lines.size(), 60u);
     const std::string alarm = Global::PadSettingsLabel(LanguageTexts(4970) + " " + LanguageTexts(4864)) + "4.00 mg/L";
     EXPECT_NE(std::find(lines.begin(), lines.end(), alarm), lines.end());
-    const std::string saved = wire.folder.ReadFile("Device01.txt");
-    for (const std::string& line : lines) {
-        const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) {
-            EXPECT_NE(saved.find(trimmed), std::string::npos) << trimmed;
-        }
-    }
-    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
-    const std::string pdfText = pdf + ".txt";
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdfText + "'").c_str()), 0);
-    std::ifstream printedFile(pdfText);
-    const std::string printed =
-        Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
-    for (const std::string& line : lines) {
-        const size_t first = line.find_first_not_of(' ');
-        const std::string squeezed = Squeezed(line.substr(first == std::string::npos ? line.size() : first));
-        const std::string trimmed = squeezed.substr(0, squeezed.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) {
-            EXPECT_NE(printed.find(trimmed), std::string::npos) << trimmed;
-        }
-    }
+    for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
+        ADD_FAILURE() << "not in the text file: " << l;
+    const auto printed = TestSupport::PdfText(pdf);
+    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
 }
 
 TEST_F(QMAEditorFromTheTree, PrintWithTheDeviceWindowClosedSaysSo) {
