@@ -40,17 +40,18 @@ std::function<void(const std::string&)>& beforeRenameHook()
 // workbook error already (memory running out, a length no container holds, a
 // library's own exception) leaves it as a workbook error of the given kind,
 // so callers need to handle only that one type.
+// The message is what and its subject (a path, a sheet name).
 template <class F>
-decltype(auto) guarded(WorkbookErrorKind kind, const std::string& what, F&& f)
+decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::string& subject, F&& f)
 {
     try {
         return f();
     } catch (const WorkbookError&) {
         throw;
     } catch (const std::bad_alloc&) {
-        fail(kind, what + ": not enough memory");
+        fail(kind, what + subject + ": not enough memory");
     } catch (const std::exception& e) {
-        fail(kind, what + ": " + e.what());
+        fail(kind, what + subject + ": " + e.what());
     }
 }
 
@@ -1242,7 +1243,7 @@ const std::string& WorkSheet::name() const { return impl_->name; }
 
 const std::vector<std::string>& WorkSheet::Columns()
 {
-    return guarded(WorkbookErrorKind::Damaged, "sheet " + impl_->name, [&]() -> const std::vector<std::string>& {
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&]() -> const std::vector<std::string>& {
         impl_->loadColumns();
         return *impl_->columns;
     });
@@ -1258,12 +1259,12 @@ int WorkSheet::ColumnIndex(std::string_view field)
 
 std::size_t WorkSheet::RecordCount()
 {
-    return guarded(WorkbookErrorKind::Damaged, "sheet " + impl_->name, [&] { return impl_->recordCount(); });
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->recordCount(); });
 }
 
 CellValue WorkSheet::Cell(std::size_t record, std::size_t column)
 {
-    return guarded(WorkbookErrorKind::Damaged, "sheet " + impl_->name, [&] {
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
         const StoredCell* cell = impl_->rowAt(record, column).find(column);
         return cell ? cell->value : CellValue();
     });
@@ -1271,7 +1272,7 @@ CellValue WorkSheet::Cell(std::size_t record, std::size_t column)
 
 void WorkSheet::SetCell(std::size_t record, std::size_t column, CellValue value)
 {
-    guarded(WorkbookErrorKind::Damaged, "sheet " + impl_->name, [&] {
+    guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
         impl_->rowAt(record, column).at(column).value = std::move(value);
         impl_->rowsChanged = true;
     });
@@ -1279,7 +1280,7 @@ void WorkSheet::SetCell(std::size_t record, std::size_t column, CellValue value)
 
 std::size_t WorkSheet::AppendRecord(const std::vector<CellValue>& cells)
 {
-    return guarded(WorkbookErrorKind::Damaged, "sheet " + impl_->name, [&] { return impl_->append(cells); });
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->append(cells); });
 }
 
 // ---------------------------------------------------------------- Workbook
@@ -1598,7 +1599,7 @@ struct ZipWriter {
 
 Workbook Workbook::Open(const std::string& path)
 {
-    return guarded(WorkbookErrorKind::Damaged, "damaged workbook " + path, [&] { return open(path); });
+    return guarded(WorkbookErrorKind::Damaged, "damaged workbook ", path, [&] { return open(path); });
 }
 
 Workbook Workbook::open(const std::string& path)
@@ -1673,7 +1674,7 @@ WorkSheet& Workbook::AddSheet(const std::string& name, const std::vector<std::st
     if (name.empty() || name.size() > 31 || name.find_first_of("[]:*?/\\") != std::string::npos)
         throw std::invalid_argument("not a valid sheet name: " + name);
     if (HasSheet(name)) throw std::invalid_argument("the workbook already has a sheet " + name);
-    return guarded(WorkbookErrorKind::NoAccess, "cannot add the sheet " + name,
+    return guarded(WorkbookErrorKind::NoAccess, "cannot add the sheet ", name,
                    [&]() -> WorkSheet& { return addSheet(name, columns); });
 }
 
@@ -1753,7 +1754,7 @@ void Workbook::Save()
 
 void Workbook::SaveAs(const std::string& path)
 {
-    guarded(WorkbookErrorKind::NoAccess, "cannot write " + path, [&] { saveAs(path); });
+    guarded(WorkbookErrorKind::NoAccess, "cannot write ", path, [&] { saveAs(path); });
 }
 
 void Workbook::saveAs(const std::string& path)
@@ -1793,7 +1794,7 @@ void Workbook::saveAs(const std::string& path)
 
 void CopyWorkbookFile(const std::string& from, const std::string& to)
 {
-    guarded(WorkbookErrorKind::NoAccess, "cannot copy " + from + " to " + to, [&] {
+    guarded(WorkbookErrorKind::NoAccess, "cannot copy the workbook to ", to, [&] {
         FileMap source(from);
         writeFileAtomically(to, std::string_view(source.data, source.size));
     });
