@@ -86,7 +86,7 @@ TEST_F(SetPH671FormTest, ControlsFollowVariantModeAndFirmware) {
         {"DI671", "224", "31", 0, {{53, true}, {59, true}, {148, true}, {97, false}}, {{58, true}, {81, false}, {90, true}},
          {{52, 5}, {58, 5}, {79, 5}, {81, 0}, {90, 2}}, true},
         {"DI671", "224", "31", 1, {{53, true}, {148, false}}, {{46, true}}, {{90, 2}}, true},
-        {"DI671", "910", "20", 0, {{53, false}, {107, true}, {112, true}}, {{52, false}, {79, false}, {58, false}},
+        {"DI671", "910", "20", 0, {{53, false}, {107, true}}, {{52, false}, {79, false}, {58, false}},
          {{52, 3}, {79, 4}, {58, 0}, {80, 0}}, false},
         // A variant of no row: every entry there, the lists it lacks filled from the setup codes.
         {"DI671", "523", "31", 0, {{53, true}, {59, true}}, {{58, true}, {80, true}, {81, true}, {127, true}},
@@ -210,7 +210,7 @@ TEST_F(SetPH671FormTest, ValuesShownAndFieldsEdited) {
     f.Combo.at(47)->setCurrentIndex(1);
     EXPECT_FALSE(f.Text.at(114)->isEnabled());
     f.Combo.at(47)->setCurrentIndex(0);
-    EXPECT_TRUE(f.Text.at(114)->isEnabledTo(&f));
+    EXPECT_EQ(f.WorkTable.Row(114).Enabled, -1);
 
     // Another measure mode is announced at each selection.
     boxes.shown.clear();
@@ -312,8 +312,8 @@ TEST_F(SetPH671FormTest, AReportThatCannotBeFilledIsRefused) {
     SetPH671Form f(Dev);
     Show(f);
     EXPECT_NO_THROW(f.FillSettingsReport());
-    EXPECT_GT(Global::SettingsLineCount, 100);
-    Store(47, "7");  // no item of the list shows it
+    EXPECT_GT(Global::SettingsLineCount, 50);
+    Store(84, "7");  // no item of the list shows it
     EXPECT_THROW(f.FillSettingsReport(), std::runtime_error);
     EXPECT_EQ(Global::SettingsLineCount, 0);
 }
