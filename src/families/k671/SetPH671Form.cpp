@@ -284,19 +284,16 @@ QWidget* SetPH671Form::BuildPage(int page) {
         break;
     }
     case 5:
-        v->addWidget(EntryFrame(p, 84, {84}));
-        v->addWidget(EntryFrame(p, 85, {85}));
-        loose({86, 87});
-        v->addWidget(EntryFrame(p, 88, {88}));
-        loose({89});
+    case 6: {
+        // An analog output: mode, type, minimum and maximum, value upon hold.
+        const int mode = page == 5 ? 84 : 90;
+        v->addWidget(EntryFrame(p, mode, {mode}));
+        v->addWidget(EntryFrame(p, mode + 1, {mode + 1}));
+        loose({mode + 2, mode + 3});
+        v->addWidget(EntryFrame(p, mode + 4, {mode + 4}));
+        loose({mode + 5});
         break;
-    case 6:
-        v->addWidget(EntryFrame(p, 90, {90}));
-        v->addWidget(EntryFrame(p, 91, {91}));
-        loose({92, 93});
-        v->addWidget(EntryFrame(p, 94, {94}));
-        loose({95});
-        break;
+    }
     case 7:
         v->addWidget(EntryFrame(p, 112, {112, 114}));
         v->addWidget(EntryFrame(p, 148, {148, 149}));

@@ -61,6 +61,14 @@ protected:
         }
         Store(46, "0");
     }
+    // A controller whose window is open, in the measure mode, every setting read.
+    void OpenInMode(const std::string& variant, const std::string& firmware, int mode) {
+        Make("DI671", variant, firmware);
+        Devices[Dev].DeviceWindowOpen = -1;
+        AnswerMode(mode);
+        ReadAll(5);
+        Store(46, std::to_string(mode));
+    }
     void Calibrated() {
         Store(12, "1");
         Store(13, "05/01/2021");
@@ -126,11 +134,7 @@ TEST_F(SettingsReport671Test, AFullControllerWithItsCalibration) {
 }
 
 TEST_F(SettingsReport671Test, TheMeasuringOnlyVariantInOrpModeWithoutCalibration) {
-    Make("DI671", "910", "20");
-    Devices[Dev].DeviceWindowOpen = -1;
-    AnswerMode(1);
-    ReadAll(5);
-    Store(46, "1");
+    OpenInMode("910", "20", 1);
     Store(112, "-150");
     Store(12, "0");
     Store(25, "DI671910");  // nine characters or fewer: no variant or firmware
@@ -151,11 +155,7 @@ TEST_F(SettingsReport671Test, TheMeasuringOnlyVariantInOrpModeWithoutCalibration
 }
 
 TEST_F(SettingsReport671Test, OutputTwoInOrpModeAndAValueNoItemShows) {
-    Make("DI671", "924", "31");
-    Devices[Dev].DeviceWindowOpen = -1;
-    AnswerMode(1);
-    ReadAll(5);
-    Store(46, "1");
+    OpenInMode("924", "31", 1);
     Store(90, "3");
     ASSERT_EQ(Set671::PutPHSettings(Dev, EditorStandIn("924", 1)), std::nullopt);
     const auto lines = Lines();

@@ -35,28 +35,6 @@ using namespace K671Tree;
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs of blanks made one, so that text read back from a PDF compares.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
-        out += blank ? ' ' : c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
-}
-
 std::string Shown(const QLineEdit* e) { return e->text().toStdString(); }
 
 // The operator enters a text field, types and leaves it.
@@ -184,7 +162,8 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
         Type(f, 56, "12.5");
         const size_t before = di.requests.size();
         f.CmdInstrumentID[0]->click();
-        wire.RunUntil([&] { return Idle(1) && f.WorkTable.Row(56).Changed == 0; }, 30);
+        wire.RunUntil([&] { return Idle(1) && f.WorkTable.Row(56).Changed == 0 && f.CmdInstrumentID[0]->isEnabled(); },
+                      30);
         afterThree = Requests(di, before);
         c11Shown = Shown(f.Text.at(53));
         c12Shown = Shown(f.Text.at(54));
