@@ -84,6 +84,8 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent) : SettingsEditorBase(d
     Config();
     InitModelSettings();
     LoadEntryCaptions();
+    // Nothing is edited yet, whatever the filling of the controls clicked.
+    for (int e = R::FirstEntry; e <= R::LastEntry; ++e) WorkTable.Row(e).Changed = 0;
     FinishOpening();
 }
 
@@ -402,16 +404,17 @@ void SetPH671Form::Config() {
         const int n = tag.entry;
         if (Set671::SettingsWorkTable671::HasRow(n)) WorkTable.Row(n).Enabled = enabled ? -1 : 0;
         if (enabled) continue;
-        if (Set671::SettingsWorkTable671::HasRow(n)) {
-            SettingsWorkRow671& row = WorkTable.Row(n);
-            row.ControllerValue = row.EditedValue = 0;
-            // An entry the instrument no longer offers has nothing to send.
-            row.Changed = 0;
-            sent_.erase(n);
-        }
         if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(-1);
         else if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(false);
         else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !masks_.count(edit)) edit->clear();
+        // After the clearing (whose clicks recompute the row): an entry the
+        // instrument no longer offers holds nothing and has nothing to send.
+        if (Set671::SettingsWorkTable671::HasRow(n)) {
+            SettingsWorkRow671& row = WorkTable.Row(n);
+            row.ControllerValue = row.EditedValue = 0;
+            row.Changed = 0;
+            sent_.erase(n);
+        }
     }
 }
 
@@ -476,7 +479,9 @@ void SetPH671Form::LoadFormStrings() {
         label->setText(c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
     }
     for (int e : R::FixedListEntries()) FillList(Combo.at(e), R::FixedList(e));
+    ++quiet_;
     HoldCheck.at(R::HoldAlwaysRow)->setChecked(true);
+    --quiet_;
 }
 
 void SetPH671Form::LoadEntryCaptions() {
@@ -768,6 +773,7 @@ void SetPH671Form::Mask_LostFocus(int e) {
 }
 
 void SetPH671Form::Check_Click(int e) {
+    if (quiet_) return;
     QCheckBox* box = Check.at(e);
     SettingsWorkRow671& row = WorkTable.Row(e);
     if (e == pH671Code::Entry::I04 && CheckClickedByUser && CommandTable[DeviceNo][e].Value.ToDouble() == 1 &&
@@ -778,6 +784,7 @@ void SetPH671Form::Check_Click(int e) {
 }
 
 void SetPH671Form::AlarmCheck_Click(Array column, int r) {
+    if (quiet_) return;
     QCheckBox* box = AlarmColumn(column).at(r);
     if (column == Array::Cur22Check && box->isChecked()) Cur3_6Check.at(r)->setChecked(false);
     if (column == Array::Cur3_6Check && box->isChecked()) Cur22Check.at(r)->setChecked(false);

@@ -51,6 +51,7 @@ protected:
         Store(143, "7");
         Store(166, "1234");
         Store(181, "pH");
+        Store(12, "0");  // no calibration since the last reset
     }
     void Show(SetPH671Form& f) {
         for (int g : {3, 2, 4, 6}) Core::MarkGroupChanged(Dev, g);
@@ -245,6 +246,7 @@ TEST_F(SetPH671FormTest, SetChecksEveryRowAndSendsTheMeasureModeAlone) {
     f.Combo_GotFocus(46);
     f.Combo.at(46)->setCurrentIndex(1);
     f.Combo_LostFocus(46);
+    DeviceLinks[Dev].Unconnect();  // the editor's first read, sent long ago
     f.CmdSet();
     const auto queued = Queued();
     ASSERT_GE(queued.size(), 3u);

@@ -121,6 +121,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
     bool filled = false;
     std::vector<std::string> afterThree, afterMode, afterNext;
     std::string c11Shown, c12Shown, unitInOrp, heldText;
+    std::vector<double> taken;
     int heldChanged = 0;
     ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
         filled = Filled(f, 1);
@@ -138,7 +139,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
         Type(f, 53, "17");
         EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
         ASSERT_FALSE(wire.boxes.shown.empty());
-        EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(1630));
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(1630)));
         EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(1631));
         // The alarm frame beyond the pH range: refused with its message, undone.
         Type(f, 64, "9.5");
@@ -151,7 +152,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
             f.setComboValue(relay, 4);
             f.Combo_LostFocus(relay);
         }
-        EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(4091));
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4091)));
         EXPECT_EQ(f.getComboValue(79), 1);
         EXPECT_EQ(f.getComboValue(80), 2);
         for (int e = 46; e <= 149; ++e) EXPECT_EQ(f.WorkTable.Row(e).Changed, 0) << e;
@@ -166,6 +167,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
                       30);
         afterThree = Requests(di, before);
         c11Shown = Shown(f.Text.at(53));
+        taken = {di.Value("C11"), di.Value("C12"), di.Value("C14")};
         c12Shown = Shown(f.Text.at(54));
 
         // The measure mode with another edit: the mode goes alone.
@@ -173,7 +175,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
         f.Combo_GotFocus(46);
         f.Combo.at(46)->setCurrentIndex(1);
         f.Combo_LostFocus(46);
-        EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(4090));
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4090)));
         const size_t beforeMode = di.requests.size();
         f.CmdInstrumentID[0]->click();
         wire.RunUntil([&] { return Idle(1) && f.Combo.at(46)->currentIndex() == 1 && f.WorkTable.Row(46).Changed == 0 &&
@@ -190,11 +192,15 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
     }));
     ASSERT_TRUE(filled) << "the editor did not fill";
     EXPECT_EQ(SetsWithPassword(afterThree), (std::vector<std::string>{"C11", "C12", "C14"}));
-    InOrder(afterThree, {"PWD0000", "SETC11+00725", "PWD0000", "SETC12+00020", "PWD0000", "SETC14+00125", "GETG00"});
+    // Then the read-back of every setting.
+    const auto lastSet = std::find_if(afterThree.rbegin(), afterThree.rend(), [](const std::string& r) {
+        return r.rfind("SET", 0) == 0;
+    });
+    ASSERT_NE(lastSet, afterThree.rend());
+    EXPECT_NE(std::find(lastSet.base(), afterThree.end(), "GETG00"), afterThree.end()) << "no read-back after the SETs";
+    EXPECT_EQ(afterThree.front(), "PWD0000");
     EXPECT_EQ(di.refusedSets, 0);
-    EXPECT_EQ(di.Value("C11"), 7.25);
-    EXPECT_EQ(di.Value("C12"), 0.2);
-    EXPECT_EQ(di.Value("C14"), 12.5);
+    EXPECT_EQ(taken, (std::vector<double>{7.25, 0.2, 12.5})) << "the instrument took the three values";
     EXPECT_EQ(c11Shown, "7.25");
     EXPECT_EQ(c12Shown, "0.20");
 
@@ -218,9 +224,11 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
     const std::string pdf = ScreenshotFolder() + "k671-settings-report.pdf";
     const std::string txt = wire.folder.File("Device01.txt");
     bool filled = false, previewed = false;
+    std::string status;
     std::vector<std::string> lines;
     ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
         filled = Filled(f, 1);
+        status = f.StatusBarSSPanel->text().toStdString() + " / " + f.LabelSerialNoID->text().toStdString();
         if (!filled) return;
         EXPECT_EQ(f.Combo.at(46)->currentIndex(), 1);
         EXPECT_EQ(Shown(f.Text.at(53)), "350");
@@ -247,7 +255,7 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
         dialogs.saveAnswers.push_back(txt);
         f.CmdInstrumentID[6]->click();
     }));
-    ASSERT_TRUE(filled) << "the editor did not fill";
+    ASSERT_TRUE(filled) << "the editor did not fill: " << status;
     EXPECT_TRUE(previewed);
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
     ASSERT_GT(lines.size(), 40u);
