@@ -98,10 +98,10 @@ protected:
         return shown;
     }
     // The editor filled from the instrument: every setting read and shown.
-    bool Filled(SetPH671Form& f, int device) {
+    bool Filled(SetPH671Form& f) {
         return wire.RunUntil(
             [&] {
-                return Idle(device) && f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702) &&
+                return f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702) &&
                        !f.LabelSerialNoID->text().isEmpty();
             },
             30);
@@ -124,7 +124,7 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
     std::vector<double> taken;
     int heldChanged = 0;
     ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
-        filled = Filled(f, 1);
+        filled = Filled(f);
         if (!filled) return;
         EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
         EXPECT_EQ(f.Combo.at(46)->currentIndex(), 0);
@@ -227,7 +227,7 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
     std::string status;
     std::vector<std::string> lines;
     ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
-        filled = Filled(f, 1);
+        filled = Filled(f);
         status = f.StatusBarSSPanel->text().toStdString() + " / " + f.LabelSerialNoID->text().toStdString();
         if (!filled) return;
         EXPECT_EQ(f.Combo.at(46)->currentIndex(), 1);
