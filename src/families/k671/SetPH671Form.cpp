@@ -15,7 +15,6 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
 
 #include "engine/ChangeMarks.h"
@@ -54,12 +53,6 @@ constexpr int TextMeasureModeNotice = 4090;
 constexpr int TextInputSwitchedOff = 4209;
 constexpr int TextSetsStillQueued = 3773;
 constexpr int TextReportFailed = 3774;
-
-std::string Plain(double v) {
-    char b[64];
-    std::snprintf(b, sizeof b, "%.10g", v);
-    return b;
-}
 
 Variant Stored(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return Variant(static_cast<int64_t>(v));
@@ -715,7 +708,7 @@ void SetPH671Form::Text_LostFocus(int e) {
     const auto number = FieldRules::ToNumber(Global::ToLocaleDecimal(S(t->text())));
     if (!number) return RefuseValue(t);
     ParsedValue = *number;
-    if (!ValueAccepted(e, Plain(CommandTable[DeviceNo][e].Scale * ParsedValue))) {
+    if (!ValueAccepted(e, NumberText(CommandTable[DeviceNo][e].Scale * ParsedValue))) {
         RefuseValue(t);
         Global::ShowInvalidValueMessage();
         return;
@@ -931,16 +924,16 @@ int16_t SetPH671Form::SaveInformation() {
         switch (row.ControlKind) {
         case CK::CheckBox: {
             const double v = Check.at(e)->isChecked() ? 1 : 0;
-            return ValueAccepted(e, Plain(v * scale)) ? std::optional<double>(v) : std::nullopt;
+            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
         }
         case CK::TextBox: {
             const auto v = FieldRules::ToNumber(Global::ToLocaleDecimal(S(Text.at(e)->text())));
-            if (!v || !ValueAccepted(e, Plain(*v * scale))) return std::nullopt;
+            if (!v || !ValueAccepted(e, NumberText(*v * scale))) return std::nullopt;
             return v;
         }
         case CK::List: {
             const int v = getComboValue(e);
-            if (v < 0 || !ValueAccepted(e, Plain(v * scale))) return std::nullopt;
+            if (v < 0 || !ValueAccepted(e, NumberText(v * scale))) return std::nullopt;
             return v;
         }
         case CK::Time: {
@@ -950,7 +943,7 @@ int16_t SetPH671Form::SaveInformation() {
         }
         case CK::AlarmAction: {
             const int v = RelayActionCode(e);
-            return ValueAccepted(e, Plain(v * scale)) ? std::optional<double>(v) : std::nullopt;
+            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
         }
         default: return row.ControllerValue;
         }
