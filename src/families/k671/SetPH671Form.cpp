@@ -903,19 +903,19 @@ bool SetPH671Form::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- transfer
 
-int16_t SetPH671Form::SaveInformation() {
+bool SetPH671Form::SaveInformation() {
     struct Store {
         int entry;
         double value;
     };
     std::vector<Store> stores;
-    const auto refuse = [&](int e) -> int16_t {
+    const auto refuse = [&](int e) -> bool {
         SSTabDevice->setCurrentIndex(WorkTable.Row(e).TabPage);
         Platform::MsgBox(Set671::GetParamNameText(e) + " " + Set671::FormatMessage(LanguageTexts(TextNotValidValue)),
                          Platform::MbCritical, LanguageTexts(TextSaveTitle));
         for (QWidget* w : ElementsOf(e))
             if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->setFocus();
-        return 0;
+        return false;
     };
     // The value of a changed row, checked as an answer would be; nothing when refused.
     const auto value = [&](int e) -> std::optional<double> {
@@ -968,11 +968,11 @@ int16_t SetPH671Form::SaveInformation() {
         ce.Value = Stored(s.value);
         ce.State = 2;
     }
-    return -1;
+    return true;
 }
 
 void SetPH671Form::CmdSet() {
-    if (SaveInformation() == 0) {
+    if (!SaveInformation()) {
         Global::ShowInvalidValueMessage();
         return;
     }

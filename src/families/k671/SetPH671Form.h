@@ -44,9 +44,9 @@ public:
     // The settings report of the device into SettingsLines; throws when a line
     // cannot be composed.
     void PutPHSettings(int deviceNo);
-    // Copies the changed controls into the command table: -1 done, 0 refused
-    // (the message shown, nothing stored).
-    int16_t SaveInformation();
+    // Copies the changed controls into the command table: true done, false
+    // refused (the message shown, nothing stored).
+    bool SaveInformation() override;
     // Copies one command-table entry into the work table and its control.
     void updateParam(int entry);
 

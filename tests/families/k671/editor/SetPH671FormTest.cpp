@@ -230,13 +230,13 @@ TEST_F(SetPH671FormTest, SetChecksEveryRowAndSendsTheMeasureModeAlone) {
     ASSERT_EQ(f.WorkTable.Row(56).Changed, -1);
     // A changed field that no longer holds a number refuses the whole Set.
     f.Text.at(56)->setText("");
-    EXPECT_EQ(f.SaveInformation(), 0);
+    EXPECT_FALSE(f.SaveInformation());
     EXPECT_TRUE(Told(3856)) << "the message names the field";
     EXPECT_EQ(f.SSTabDevice->currentIndex(), 1);
     EXPECT_EQ(E(53).State, 3) << "nothing stored for an earlier row";
     EXPECT_EQ(E(56).State, 3);
     f.Text.at(56)->setText("20.0");
-    EXPECT_EQ(f.SaveInformation(), -1);
+    EXPECT_TRUE(f.SaveInformation());
     EXPECT_EQ(E(53).State, 2);
     EXPECT_EQ(E(53).Value.ToDouble(), 7.25);
     EXPECT_EQ(E(56).State, 2);
