@@ -38,12 +38,6 @@ using namespace K671Tree;
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
 void Keep(QWidget& w, const char* name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
 
 // Runs `act` on the modal window of type W that the next call opens.
@@ -59,10 +53,6 @@ void WhenShown(std::function<void(W&)> act, bool* seen) {
 
 int Count(const std::vector<std::string>& log, const std::string& request) {
     return static_cast<int>(std::count(log.begin(), log.end(), request));
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 kvsim::LotScript Lot(bool orp, int records, int interval, int day, int hour, int minute, int first, int step) {
