@@ -62,9 +62,6 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent)
     LogDataLotsLabel->setWordWrap(true);
 
     // Load.
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = -1;
-    r.LogLotsWindow = this;
     LogData::SetLotsView(this);
     Black::PlaceOverMainWindow(this, Black::MainWindow());
     LogData::MarkLogCommandEntries(DeviceNo);
@@ -283,9 +280,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
 void LogLotsForm::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = 0;
-    if (r.LogLotsWindow == this) r.LogLotsWindow = nullptr;
+    LeaveDeviceRecord();
     if (LogData::CurrentLotsView() == this) LogData::SetLotsView(nullptr);
     CommandTable.at(DeviceNo).at(LogData::PageTemplate).Requested = 0;
     LogDownloadState = 21;

@@ -8,6 +8,7 @@
 #include <QTableWidget>
 
 #include "platform/Grid.h"
+#include "registry/DeviceRecord.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/Help.h"
@@ -39,9 +40,18 @@ LogLotsFormBase::LogLotsFormBase(int16_t deviceNo, const Design& design, QWidget
     LogFrameGauge->setTextVisible(false);
     Platform::PlaceTwips(LogFrameGauge, 4680, 30, 4545, 240);
     LogFrameGauge->setVisible(false);
+    DeviceRecord& r = Devices.at(DeviceNo);
+    r.LogLotsWindowOpen = -1;
+    r.LogLotsWindow = this;
 }
 
 LogLotsFormBase::~LogLotsFormBase() = default;
+
+void LogLotsFormBase::LeaveDeviceRecord() {
+    DeviceRecord& r = Devices.at(DeviceNo);
+    r.LogLotsWindowOpen = 0;
+    if (r.LogLotsWindow == this) r.LogLotsWindow = nullptr;
+}
 
 void LogLotsFormBase::SetStatus(const std::string& caption, int foreColour) {
     StatusBarSSPanel->setText(QString::fromStdString(caption));

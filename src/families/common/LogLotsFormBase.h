@@ -43,7 +43,10 @@ protected:
         const char* name;
         const char* gridName;
     };
+    // Builds the window and enters it as the device's log window.
     LogLotsFormBase(int16_t deviceNo, const Design& design, QWidget* parent);
+    // The device's log window is closed.
+    void LeaveDeviceRecord();
 
     Platform::Grid& Grid() { return *grid_; }
     const Platform::Grid& Grid() const { return *grid_; }

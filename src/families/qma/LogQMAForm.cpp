@@ -117,9 +117,6 @@ LogQMAForm::LogQMAForm(int16_t deviceNo, QWidget* parent)
     for (QLineEdit* box : {FirstMaskBox, LastMaskBox}) box->setInputMask("999");
 
     // Load.
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = -1;
-    r.LogLotsWindow = this;
     QMA2XX::SetLogWindow(this);
     Black::PlaceOverMainWindow(this, Black::MainWindow());
     LogQMACmd[EraseLog]->setVisible(false);
@@ -393,9 +390,7 @@ void LogQMAForm::CloseWithoutAsking() {
 void LogQMAForm::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = 0;
-    if (r.LogLotsWindow == this) r.LogLotsWindow = nullptr;
+    LeaveDeviceRecord();
     QMA2XX::SetLogWindow(nullptr);
     CommandTable.at(DeviceNo).at(LogMemoryEntry).Requested = 0;
     QMA2XX::LogWindowClosed(DeviceNo);
