@@ -24,6 +24,7 @@
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
 #include "app/NetForm.h"
 #include "app/WindowArrange.h"
 #include "engine/EngineState.h"
@@ -159,6 +160,8 @@ protected:
         bool shown = false;
         WhenShown<LogQMAForm>(std::move(act), &shown);
         net->OutlineDevicesTree->SetListIndex(DeviceRow(device));
+        Menu::PrepareDeviceMenu();  // as the Device menu does when it opens
+        EXPECT_TRUE(frame->MenuItem("smnuInstrLogData")->isEnabled());
         frame->MenuItem("smnuInstrLogData")->trigger();
         return shown;
     }
