@@ -24,6 +24,7 @@ using Platform::WorkbookErrorKind;
 
 constexpr int ExportTitle = 3120;
 constexpr int ReadOnlyExport = 4715, ExportFailed = 4716;
+constexpr int NoSheet = 313, ErrorTitle = 658;
 // Tries at preparing the copy before the failure is told (a file another
 // program holds may be let go meanwhile).
 constexpr int CopyAttempts = 2;
@@ -155,12 +156,19 @@ bool PutWorkModeInMeasLogSheet(const DeviceRow& row, const std::string& path) {
 }
 
 void TellWorkbookFailure(const std::string& path, const WorkbookError& e) {
-    if (e.kind() == WorkbookErrorKind::ReadOnly)
+    switch (e.kind()) {
+    case WorkbookErrorKind::ReadOnly:
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(ReadOnlyExport), {path}), Platform::MbCritical,
                          LanguageTexts(ExportTitle));
-    else
+        break;
+    case WorkbookErrorKind::NoSheet:
+        Platform::MsgBox(LanguageTexts(NoSheet), Platform::MbCritical, LanguageTexts(ErrorTitle));
+        break;
+    default:
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(ExportFailed), {path, e.what()}), Platform::MbCritical,
                          LanguageTexts(ExportTitle));
+        break;
+    }
 }
 
 }  // namespace MeasLogWorkbook
