@@ -236,7 +236,8 @@ void LogQMAForm::LoadInformation() {
     RemoveRowsAfterBlank();
     for (int d = 1; d <= s.QMALogDownload.DayCount; ++d) Grid().AddItem(DayRow(d));
     LogFrameGauge->setValue(GaugeFull);
-    AppendBlankRows();
+    // A list short of 24 rows is padded to 25; one of 24 rows is left as it is.
+    if (Grid().Rows() < GridRows - 1) AppendBlankRows();
     // Listed once a transfer.
     s.LogLotsFound = false;
     if (s.QMALogDownload.DayCount == 0)

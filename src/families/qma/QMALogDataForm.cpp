@@ -151,7 +151,9 @@ void QMALogDataForm::LoadLotsIntoQMALogDataGrid(int16_t, int16_t) {
         LogRecNoLabel->setVisible(true);
         LogRecNoLabel->setText(QString::number(i) + " " + Text(4683));
     }
-    while (g.Rows() < GridRows) g.AddItem(" \t \t \t \t \t");
+    // A grid short of 24 rows is padded to 25; one of 24 rows is left as it is.
+    if (g.Rows() < GridRows - 1)
+        while (g.Rows() < GridRows) g.AddItem(" \t \t \t \t \t");
 }
 
 void QMALogDataForm::SetMeasLogReportLocation() {
