@@ -159,25 +159,17 @@ void LogDataForm::ExportWritten(int rows) {
 }
 
 void LogDataForm::SetMeasLogReportLocation() {
-    const std::string database = Platform::ProgramFile("Network.mdb");
-    for (std::string& f : MeasCrysRpt.DataFiles) f = database;
-    MeasCrysRpt.ReportFileName =
-        Platform::ProgramFile(LogData::Lot(LotNo).LotType == 0 ? "ph671ml.rpt" : "orp671ml.rpt");
+    PointReportAt(LogData::Lot(LotNo).LotType == 0 ? "ph671ml.rpt" : "orp671ml.rpt");
 }
 
 void LogDataForm::ShowGraph() {
-    const DeviceRecord& r = Devices.at(DeviceNo);
-    Modulo3::GraphSubject s;
-    s.DeviceNo = DeviceNo;
-    s.DeviceType = r.DeviceType;
-    s.DeviceModel = r.DeviceModel;
-    if (MeasLogSheets::SetsGraphWorkMode(r.DeviceType)) s.WorkMode = LogData::Lot(LotNo).LotType;
+    Modulo3::GraphSubject s = DeviceGraphSubject();
+    if (MeasLogSheets::SetsGraphWorkMode(s.DeviceType)) s.WorkMode = LogData::Lot(LotNo).LotType;
     const int mode = s.WorkMode >= 0 ? s.WorkMode : Modulo3::Graph().GraphWorkMode;
     s.QuantityCount = mode == 0 ? 2 : 1;
     s.ItemLabels[3] = mode == 0 ? "pH" : "mV";
     s.ItemLabels[4] = mode == 0 ? "Temp" : "";
     s.ColumnCount = 10;
-    s.TempUnit = r.TempUnit;
     Modulo3::MeasLogTableSource table(Platform::ProgramFile("Network.mdb"), DataGrid().Rows() - 2);
     Modulo3::OpenMeasLogGraph(s, &table, shown_, this);
 }

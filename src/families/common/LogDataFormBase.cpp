@@ -15,6 +15,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -71,6 +72,23 @@ LogDataFormBase::LogDataFormBase(int16_t deviceNo, const Design& design, QWidget
 LogDataFormBase::~LogDataFormBase() { Unload(); }
 
 void LogDataFormBase::ExportWritten(int) {}
+
+void LogDataFormBase::PointReportAt(const std::string& reportName) {
+    const std::string database = Platform::ProgramFile("Network.mdb");
+    for (std::string& f : MeasCrysRpt.DataFiles) f = database;
+    MeasCrysRpt.ReportFileName = Platform::ProgramFile(reportName);
+}
+
+Modulo3::GraphSubject LogDataFormBase::DeviceGraphSubject() const {
+    const DeviceRecord& r = Devices.at(DeviceNo);
+    Modulo3::GraphSubject s;
+    s.DeviceNo = DeviceNo;
+    s.DeviceType = r.DeviceType;
+    s.DeviceSubType = r.DevSubType;
+    s.DeviceModel = r.DeviceModel;
+    s.TempUnit = r.TempUnit;
+    return s;
+}
 void LogDataFormBase::Unloading() {}
 
 void LogDataFormBase::DisableLogFileCommands() {

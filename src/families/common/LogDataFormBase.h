@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "graphs/GraphOpeners.h"
 #include "logs/MeasLogWorkbook.h"
 #include "platform/ReportControl.h"
 #include "platform/Workbook.h"
@@ -80,6 +81,10 @@ protected:
     virtual std::string ExportSheet() const = 0;
     virtual MeasLogWorkbook::DeviceRow ExportDeviceRow() const = 0;
     virtual std::vector<std::vector<Platform::CellValue>> ExportRows() const = 0;
+    // The report layout of that name in the program folder, over Network.mdb.
+    void PointReportAt(const std::string& reportName);
+    // The graphed device: the window's device with its type, sub type, model and unit.
+    Modulo3::GraphSubject DeviceGraphSubject() const;
     // After the export wrote this many rows. Default: nothing.
     virtual void ExportWritten(int rows);
     virtual void ShowGraph() = 0;

@@ -101,20 +101,17 @@ LogQMAForm::LogQMAForm(int16_t deviceNo, QWidget* parent)
     LotsFrame->setObjectName("LotsFrame");
     LotsFrame->setStyleSheet("QGroupBox { font-weight: bold; background-color: #C0C0C0; }");
     Platform::PlaceTwips(LotsFrame, 7320, 2280, 1815, 1455);
-    FirstLotLabel = new QLabel(LotsFrame);
-    FirstLotLabel->setObjectName("FirstLotLabel");
-    Platform::PlaceTwips(FirstLotLabel, 120, 360, 1035, 255);
-    LastLotLabel = new QLabel(LotsFrame);
-    LastLotLabel->setObjectName("LastLotLabel");
-    Platform::PlaceTwips(LastLotLabel, 120, 840, 1035, 255);
-    for (QLabel* l : {FirstLotLabel, LastLotLabel}) l->setStyleSheet(grey);
-    FirstMaskBox = new QLineEdit(LotsFrame);
-    FirstMaskBox->setObjectName("FirstMaskBox");
-    Platform::PlaceTwips(FirstMaskBox, 1200, 360, 495, 255);
-    LastMaskBox = new QLineEdit(LotsFrame);
-    LastMaskBox->setObjectName("LastMaskBox");
-    Platform::PlaceTwips(LastMaskBox, 1200, 840, 495, 255);
-    for (QLineEdit* box : {FirstMaskBox, LastMaskBox}) box->setInputMask("999");
+    // The first day's label and box, and below them the last day's.
+    for (int i = 0; i < 2; ++i) {
+        QLabel* label = (i == 0 ? FirstLotLabel : LastLotLabel) = new QLabel(LotsFrame);
+        label->setObjectName(i == 0 ? "FirstLotLabel" : "LastLotLabel");
+        label->setStyleSheet(grey);
+        Platform::PlaceTwips(label, 120, 360 + i * 480, 1035, 255);
+        QLineEdit* box = (i == 0 ? FirstMaskBox : LastMaskBox) = new QLineEdit(LotsFrame);
+        box->setObjectName(i == 0 ? "FirstMaskBox" : "LastMaskBox");
+        box->setInputMask("999");
+        Platform::PlaceTwips(box, 1200, 360 + i * 480, 495, 255);
+    }
 
     // Load.
     QMA2XX::SetLogWindow(this);

@@ -157,10 +157,8 @@ void QMALogDataForm::LoadLotsIntoQMALogDataGrid(int16_t, int16_t) {
 }
 
 void QMALogDataForm::SetMeasLogReportLocation() {
-    const std::string database = Platform::ProgramFile("Network.mdb");
-    for (std::string& f : MeasCrysRpt.DataFiles) f = database;
     const DeviceRecord& r = Devices.at(DeviceNo);
-    MeasCrysRpt.ReportFileName = Platform::ProgramFile(QMAMeasLog::ReportFileName(r.DeviceType, r.DevSubType));
+    PointReportAt(QMAMeasLog::ReportFileName(r.DeviceType, r.DevSubType));
 }
 
 std::string QMALogDataForm::ExportSheet() const {
@@ -201,17 +199,11 @@ bool QMALogDataForm::LeggiTabellaXlsFromQMABuffer() {
 }
 
 void QMALogDataForm::ShowGraph() {
-    const DeviceRecord& r = Devices.at(DeviceNo);
-    Modulo3::GraphSubject s;
-    s.DeviceNo = DeviceNo;
-    s.DeviceType = r.DeviceType;
-    s.DeviceSubType = r.DevSubType;
-    s.DeviceModel = r.DeviceModel;
-    const QMAMeasLog::GraphQuantities q = QMAMeasLog::GraphQuantitiesOf(r.DeviceType, r.DevSubType);
+    Modulo3::GraphSubject s = DeviceGraphSubject();
+    const QMAMeasLog::GraphQuantities q = QMAMeasLog::GraphQuantitiesOf(s.DeviceType, s.DeviceSubType);
     s.QuantityCount = q.count;
     for (int k = 0; k < 4; ++k) s.ItemLabels[static_cast<size_t>(k + 3)] = q.names[static_cast<size_t>(k)];
     s.ColumnCount = 5;
-    s.TempUnit = r.TempUnit;
     Modulo3::MeasLogTableSource table(Platform::ProgramFile("Network.mdb"), DataGrid().Rows() - 2);
     Modulo3::OpenAnalyzerLogGraph(s, &table, LogRecCounter, DataGrid().Rows(), this);
 }
