@@ -1,4 +1,4 @@
-// A full analyzer log (4000 QMA28 readings) stored in table MeasLogData of a
+// A full analyzer log memory (4000 records: 3960 QMA28 readings) stored in table MeasLogData of a
 // fresh Network.mdb as the log data window stores it: the table emptied and
 // every reading inserted in one transaction. Goal: under 200 ms.
 #include <benchmark/benchmark.h>
