@@ -143,7 +143,8 @@ void LogQMAForm::LoadFormStrings() {
     setWindowTitle(Text(4919) + " - " + Text(4765) + " " + QString::number(DeviceNo));
     LogQMACmd[GetOrCancel]->setText(Text(4920));
     LogQMACmd[ViewRecords]->setText(Text(4918));
-    LogQMACmd[CloseWindow]->setText(Text(4915));
+    // Close as in the instrument log window.
+    LogQMACmd[CloseWindow]->setText(Text(4662));
     LogQMACmd[HelpButton]->setText(Text(4914));
     LogOptionFrame->setTitle(Text(5241));
     LogDownloadOption[0]->setText(Text(5245));
