@@ -10,6 +10,8 @@
 #include <functional>
 #include <string>
 
+#include "WindowChecks.h"
+
 namespace TestSupport {
 
 // Runs `act` on the modal window of type W that the next call opens, and sets
@@ -22,13 +24,6 @@ void WhenShown(std::function<void(W&)> act, bool* seen) {
             act(*w);
         }
     });
-}
-
-// The folder of the pictures: "screenshots" beside the built program folder.
-inline std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
 }
 
 inline void Keep(QWidget& w, const char* name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }

@@ -27,21 +27,14 @@
 #include "families/k671/pH671Code.h"
 #include "registry/StoredFields.h"
 #include "sim/Instrument.h"
+#include "WindowChecks.h"
 
 namespace K671Tree {
 
 using namespace NetWin;
 
-// The folder of the pictures and printed reports kept from the runs.
-inline std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-inline bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
+using TestSupport::HaveTool;
+using TestSupport::ScreenshotFolder;
 
 // Runs of blanks made one, so that text read back from a PDF compares.
 inline std::string Squeezed(const std::string& text) {
