@@ -376,12 +376,14 @@ TEST(ModemConfigDialog, SendsTheStringAndReportsTheOutcome) {
     ModemSettings.RemoteInitString = "ATS0=1 AT&W";
     ModemLogOn = -1;
     line.modem.refused.insert("AT&W");
+    // The hook stays on the line for the sends below, so what it records lives
+    // as long as the test.
+    bool busyDuringSend = false;
+    line.onEvents = [&] { busyDuringSend |= Modem::IsModemBusy(); };
     {
         ModemConfig dialog(nullptr);
         EXPECT_EQ(dialog.ModemConfigText->toPlainText().toStdString(), "ATS0=1 AT&W");
         Picture(dialog, "modem-configuration.png");
-        bool busyDuringSend = false;
-        line.onEvents = [&] { busyDuringSend |= Modem::IsModemBusy(); };
         dialog.ConfigureCmd->click();
         EXPECT_TRUE(busyDuringSend);
         EXPECT_FALSE(Modem::IsModemBusy());
