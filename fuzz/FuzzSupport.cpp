@@ -18,7 +18,7 @@ namespace Fuzz {
 namespace {
 
 struct Run {
-    std::unique_ptr<QApplication> app;
+    QApplication* app = nullptr;   // kept to the end: Qt's own statics go first
     std::unique_ptr<TestSupport::TempProgramFolder> folder;
     std::unique_ptr<TestSupport::ScriptedMessageBoxes> boxes;
 };
@@ -43,7 +43,7 @@ void SetUpOnce() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    run.app = std::make_unique<QApplication>(argc, argv);
+    run.app = new QApplication(argc, argv);
     run.folder = std::make_unique<TestSupport::TempProgramFolder>();
     run.boxes = std::make_unique<TestSupport::ScriptedMessageBoxes>();
     Families::RegisterAll();

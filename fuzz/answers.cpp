@@ -22,6 +22,8 @@
 // clock runs on for ten seconds of ticks, and the dispatch of every second runs.
 #include <QWidget>
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -261,6 +263,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;   // a value the command's field cannot carry: nothing is sent
     }
     Scheduler::SerialManagerTimer();
+    static const bool debug = std::getenv("FUZZ_DEBUG") != nullptr;
+    if (debug)
+        std::fprintf(stderr, "model %s device %d template %d code %d: %d sent\n", model.code, device, templ, code,
+                     line ? line->writes : 0);
     if (!line || line->writes == 0) return 0;
 
     // The answer, in pieces.
@@ -281,5 +287,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Scheduler::SerialManagerTimer();
         if (step % 5 == 0) Core::DispatchResponses();
     }
+    if (debug)
+        std::fprintf(stderr, "  %d sent; answering %d, identified %d, entry %d valid %d value \"%s\"\n", line->writes,
+                     r.Answering, r.IdentState, code, CommandTable[device][code].Valid,
+                     CommandTable[device][code].Value.ToText().c_str());
     return 0;
 }

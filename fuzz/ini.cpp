@@ -72,7 +72,6 @@ std::string Shown(const std::string& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::SetUpOnce();
-    Fuzz::ResetProgram();
     Fuzz::Input in(data, size);
     const std::string section = in.Text(16), key = in.Text(16), value = in.Text(300);
     const std::string file = Fuzz::WriteFile("fuzz.ini", in.Rest());

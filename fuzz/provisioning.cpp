@@ -41,7 +41,6 @@ void CheckShape(const CommandLine::Provisioning& p, const char* form) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::SetUpOnce();
-    Fuzz::ResetProgram();
     Fuzz::Input in(data, size);
     if (in.Byte() % 2 == 0) {
         std::vector<std::string> args;

@@ -98,7 +98,6 @@ Contents ReadAll(Platform::Workbook& book) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::SetUpOnce();
-    Fuzz::ResetProgram();
     Fuzz::Input in(data, size);
     const bool parts = in.Byte() % 2 == 1;
     const std::string rest = in.Rest();
