@@ -154,7 +154,8 @@ struct FamilyDescriptor {
     std::function<bool(int16_t device, Opener command)> OpenerOffered;
     WindowSizes Sizes;
     // The device window's caption: the tree title and the model name; with the
-    // analyzer's sub type after the name; or text 6 and the device number.
+    // analyzer's sub type after the name (so too in the printed settings
+    // report's header); or text 6 and the device number.
     bool NameWithSubType = false;
     bool CaptionByNumber = false;
     // The hint under the display that a double click switches the view.

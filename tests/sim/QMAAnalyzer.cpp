@@ -65,6 +65,32 @@ const struct { int first; unsigned groups; uint8_t bytes[10]; } kStamps[] = {
     {0x014A, G28, {21, 1, 15, 7, 45, 21, 2, 15, 7, 50}},
 };
 
+// The limits of the settings the analyzer checks when they are written, as
+// they stand in the registers (hundredths where the value has decimals): the
+// halogen values by sub type (chlorine, bromine, iodine).
+struct Range {
+    int reg;
+    unsigned low[3], high[3];
+};
+const Range kRanges[] = {
+    {0x0403, {3, 3, 3}, {90, 90, 90}},          {0x0610, {10, 10, 10}, {490, 990, 1240}},
+    {0x0109, {0, 0, 0}, {14, 11, 12}},          {0x0600, {0, 0, 0}, {500, 1000, 1250}},
+    {0x0601, {0, 0, 0}, {500, 1000, 1250}},     {0x0608, {0, 0, 0}, {500, 1000, 1250}},
+    {0x0609, {0, 0, 0}, {500, 1000, 1250}},     {0x0611, {0, 0, 0}, {500, 1000, 1250}},
+    {0x0619, {0, 0, 0}, {100, 200, 200}},       {0x0100, {0, 0, 0}, {1, 1, 1}},
+    {0x0101, {0, 0, 0}, {1, 1, 1}},             {0x0108, {0, 0, 0}, {5, 5, 5}},
+    {0x1000, {0, 0, 0}, {23, 23, 23}},          {0x1001, {0, 0, 0}, {59, 59, 59}},
+    {0x1003, {1, 1, 1}, {12, 12, 12}},          {0x1004, {1, 1, 1}, {31, 31, 31}},
+    {0x0617, {200, 200, 200}, {1200, 1200, 1200}}, {0x0602, {0, 0, 0}, {1400, 1400, 1400}},
+    {0x0603, {0, 0, 0}, {1400, 1400, 1400}},    {0x060A, {0, 0, 0}, {1400, 1400, 1400}},
+    {0x060B, {0, 0, 0}, {1400, 1400, 1400}},    {0x0606, {0, 0, 0}, {7500, 7500, 7500}},
+    {0x0607, {0, 0, 0}, {7500, 7500, 7500}},    {0x060E, {0, 0, 0}, {7500, 7500, 7500}},
+    {0x060F, {0, 0, 0}, {7500, 7500, 7500}},    {0x0604, {0, 0, 0}, {2000, 2000, 2000}},
+    {0x0605, {0, 0, 0}, {2000, 2000, 2000}},    {0x060C, {0, 0, 0}, {2000, 2000, 2000}},
+    {0x060D, {0, 0, 0}, {2000, 2000, 2000}},    {0x0412, {30, 30, 30}, {720, 720, 720}},
+    {0x0413, {30, 30, 30}, {720, 720, 720}},
+};
+
 constexpr int kLogStart = 0x0300;
 constexpr int kMemoryBytes = 32000;
 constexpr int kFirstLogRegister = 0x3000;
@@ -268,6 +294,24 @@ std::string QMAAnalyzer::AnswerModbus(const std::string& pdu) {
         }
         auto it = bank_.find(static_cast<int>(start));
         if (it == bank_.end() || count != 1 || data.empty()) return Exception(function, 0x02);
+        // The byte count must say what follows and, but for a text, fit the register.
+        const bool text = start == 0x0E01 || start == 0x0E02;
+        if (static_cast<unsigned char>(pdu[5]) != data.size() || (!text && data.size() != it->second.size()))
+            return Exception(function, 0x03);
+        if (!text) {
+            unsigned value = 0;
+            for (unsigned char c : data) value = (value << 8) | c;
+            const int s = subType_ >= 0 && subType_ <= 2 ? subType_ : 0;
+            for (const Range& r : kRanges)
+                if (r.reg == static_cast<int>(start)) {
+                    unsigned high = r.high[s];
+                    if (start == 0x0108 && group_ == "QMA29") high = 2;
+                    if (value < r.low[s] || value > high) {
+                        ++refusedWrites;
+                        return Exception(function, 0x03);
+                    }
+                }
+        }
         it->second = data;
         char head[8];
         std::snprintf(head, sizeof head, "%04X=", start);

@@ -4,7 +4,8 @@
 // five registers asked), a register bank of its group (a register holds a value
 // of one, two or four bytes, or a text), its measurement information, the
 // settings-changed flag 1016 (a test sets it; writing 00 clears it), writes
-// taken only right after the right password, and a 32 000-byte log memory
+// taken only right after the right password, each with the byte count of its
+// register and within the setting's limits (else exception 03), and a 32 000-byte log memory
 // (registers 3000h..ACFFh, one byte each) filled by a lot generator. Reads of
 // up to 255 registers; an unknown register is answered with an exception.
 // Registered as family "qma".
@@ -68,7 +69,7 @@ public:
     std::string identificationText;   // sent whole for the read of 0000, count 5
     std::vector<uint8_t> memory;      // device addresses 0300h..7FFFh
     int passwordWrites = 0;
-    int refusedWrites = 0;            // without the password right before
+    int refusedWrites = 0;            // without the password right before, or out of range
     std::vector<std::string> writes;  // "REG=hex" of every write taken
 
 private:

@@ -65,6 +65,30 @@ TEST_F(QMAAnalyzerTest, WritesNeedThePasswordRightBefore) {
     EXPECT_EQ(analyzer.writes[0], "1016=00");
 }
 
+TEST_F(QMAAnalyzerTest, AWriteCarriesItsByteCountAndStaysWithinTheSettingsLimits) {
+    const std::string password = "07101E000001" "04" "000010E1";
+    struct Case {
+        const char* write;
+        const char* answer;
+        unsigned stored;  // the register 0600 afterwards
+    } cases[] = {
+        {"071006000001" "02" "01F4", "071006000001", 500},  // 5.00 mg/L, chlorine's maximum
+        {"071006000001" "02" "01F5", "079003", 500},        // 5.01: out of range
+        {"071006000001" "01" "01", "079003", 500},          // one byte for a two-byte register
+        {"071006000001" "03" "0190", "079003", 500},        // a byte count that says more than follows
+        {"071006000001" "02" "0190", "071006000001", 400},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Ask(password), "07101E000001");
+        EXPECT_EQ(Ask(c.write), c.answer) << c.write;
+        EXPECT_EQ(analyzer.RegisterValue(0x0600), c.stored) << c.write;
+    }
+    // A bromine analyzer takes up to 10 mg/L.
+    analyzer.SetModel("QMA27", 1);
+    EXPECT_EQ(Ask(password), "07101E000001");
+    EXPECT_EQ(Ask("071006000001" "02" "03E8"), "071006000001");
+}
+
 TEST_F(QMAAnalyzerTest, TheLogMemoryIsFilledByLotsAndReadInPages) {
     // 3 lots of 9 records: 30 records, not wrapped.
     analyzer.FillLog({{2021, 3, 4, 600, 10, 9}, {2021, 3, 4, 800, 10, 9}, {2021, 3, 5, 60, 10, 9}});

@@ -40,17 +40,19 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 }  // namespace
 
-SettingsEditorBase::SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent)
+SettingsEditorBase::SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent,
+                                       bool requestOnOpen)
     : QDialog(parent), HelpContextID(helpContext), family_(family) {
     DeviceNo = deviceNo;
     setModal(true);
     setWindowIcon(QApplication::windowIcon());
     DeviceRecord& d = Devices.at(static_cast<size_t>(DeviceNo));
     d.SettingsWindow = this;
-    d.RefreshRequest = -1;
     d.SettingsWindowOpen = -1;
     d.GroupChanged3 = -1;
     registered_ = true;
+    if (!requestOnOpen) return;
+    d.RefreshRequest = -1;
     Core::RequestAllDeviceData(DeviceNo);
 }
 
@@ -243,6 +245,20 @@ bool SettingsEditorBase::SaveInformation() {
 // ---------------------------------------------------------------- field checks
 
 int SettingsEditorBase::PartnerRefusal(const QLineEdit*, int&) const { return 0; }
+void SettingsEditorBase::BeforeReadBack() {}
+std::vector<QWidget*> SettingsEditorBase::PageFieldsAfterButtons(int) const { return {}; }
+
+std::optional<int> SettingsEditorBase::FocusIndex(const QWidget* field) const {
+    const auto it = FocusValue.find(field);
+    if (it != FocusValue.end() && std::holds_alternative<int>(it->second)) return std::get<int>(it->second);
+    return std::nullopt;
+}
+
+void SettingsEditorBase::TellRefusal(const std::function<void()>& tell) {
+    ++refusing_;
+    tell();
+    --refusing_;
+}
 bool SettingsEditorBase::CheckWaits(const QLineEdit*) const { return false; }
 
 void SettingsEditorBase::FieldFocusIn(QWidget* field) {
@@ -366,6 +382,7 @@ void SettingsEditorBase::CmdSet() {
         return;
     }
     Core::SendChangedSettings(DeviceNo);
+    BeforeReadBack();
     Core::RequestAllSettings(DeviceNo, true);
     Core::DiscardChangedSettings(DeviceNo);
     SettingsTransferPending = -1;
@@ -373,6 +390,7 @@ void SettingsEditorBase::CmdSet() {
 
 void SettingsEditorBase::CmdRequest() {
     Core::DiscardChangedSettings(DeviceNo);
+    BeforeReadBack();
     Core::RequestAllSettings(DeviceNo, true);
     SettingsTransferPending = -1;
     CmdInstrumentID[0]->setEnabled(false);
@@ -388,10 +406,12 @@ void SettingsEditorBase::CmdPrint() {
     FillSettingsReport();
     SettingCrystalReport.WindowParent = this;
     SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
-        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what());
+        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what(), ReportTexts);
     };
-    Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo), Global::GetModelName(d.DeviceType),
-                                 Global::GetModelVariantText(d.DeviceType, d.DeviceModel));
+    std::string type = Global::GetModelName(d.DeviceType);
+    if (shown->NameWithSubType) type += d.DevSubType;
+    Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo), type,
+                                 Global::GetModelVariantText(d.DeviceType, d.DeviceModel), ReportTexts);
 }
 
 void SettingsEditorBase::CmdHelp() { Global::ShowHelpForDialog(this, static_cast<int16_t>(HelpContextID)); }
@@ -411,6 +431,8 @@ void SettingsEditorBase::AdjustTabIndex() {
     const std::vector<QWidget*> fields = PageFields(SSTabDevice->currentIndex());
     order.insert(order.end(), fields.begin(), fields.end());
     for (int i : {5, 0, 1, 6, 2, 3, 4}) order.push_back(CmdInstrumentID[i]);
+    const std::vector<QWidget*> after = PageFieldsAfterButtons(SSTabDevice->currentIndex());
+    order.insert(order.end(), after.begin(), after.end());
     for (size_t i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 

@@ -15,6 +15,7 @@
 #include <QDialog>
 
 #include <array>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -23,6 +24,7 @@
 
 #include "families/common/FieldRules.h"
 #include "families/common/StatusPanel.h"
+#include "logs/ReportMessages.h"
 #include "platform/ReportControl.h"
 #include "registry/DeviceWindow.h"
 
@@ -36,8 +38,10 @@ class SettingsEditorBase : public QDialog, public SettingsWindow {
     Q_OBJECT
 public:
     // family: the Name of the family's descriptor; the editor registers with the
-    // device and asks the instrument for its data.
-    SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent = nullptr);
+    // device and, with requestOnOpen, asks the instrument for its data (a family
+    // that decides itself whether a fresh read is due passes false).
+    SettingsEditorBase(int deviceNo, const std::string& family, int helpContext, QWidget* parent = nullptr,
+                       bool requestOnOpen = true);
     ~SettingsEditorBase() override;
 
     // SettingsWindow
@@ -54,11 +58,11 @@ public:
     // Checks every enabled field of SaveFields and the family's cross checks;
     // stores the values into the command table only when all pass. False shows
     // the refused field's message on its page.
-    bool SaveInformation();
+    virtual bool SaveInformation();
 
     // Field checks: the getting-focus and losing-focus steps of a field.
     void FieldFocusIn(QWidget* field);
-    void FieldFocusOut(QWidget* field);
+    virtual void FieldFocusOut(QWidget* field);
 
     // Tab order of the shown page: the tab strip, the page's fields, the buttons.
     void AdjustTabIndex();
@@ -66,10 +70,10 @@ public:
     // Commands of the buttons CmdInstrumentID 0..6.
     void CmdSet();
     void CmdRequest();
-    void CmdPrint();
+    virtual void CmdPrint();
     void CmdHelp();
     void CmdRefresh();
-    void CmdSave();
+    virtual void CmdSave();
 
     static int Tag(const QWidget* w);
     static void SetTag(QWidget* w, int entry);
@@ -110,6 +114,9 @@ protected:
     virtual FieldSpec FieldOf(const QWidget* field) const = 0;
     virtual std::vector<SaveField> SaveFields() const = 0;
     virtual std::vector<QWidget*> PageFields(int page) const = 0;
+    // The fields of a page ranked after the buttons, where the Tab key does not
+    // reach them (Help hands the focus back to the tab strip); default: none.
+    virtual std::vector<QWidget*> PageFieldsAfterButtons(int page) const;
     // A check across fields once every field passed (the relay settings);
     // default: passes.
     virtual bool CheckBeforeStore();
@@ -118,6 +125,9 @@ protected:
     virtual int PartnerRefusal(const QLineEdit* field, int& page) const;
     // A number whose check waits (a minimum whose maximum is not a number yet).
     virtual bool CheckWaits(const QLineEdit* field) const;
+    // What Set (after queuing the changed settings) and Request do before the
+    // settings are read back; default: nothing.
+    virtual void BeforeReadBack();
 
     // The command buttons and the status line at the foot of the dialog.
     void AddCommands(QBoxLayout* layout);
@@ -144,6 +154,14 @@ protected:
 
     // The text the field held when the operator last entered it (none for a list).
     std::optional<std::string> FocusText(const QWidget* field) const;
+    // The position a list held when the operator last entered it (none for a box).
+    std::optional<int> FocusIndex(const QWidget* field) const;
+    // Tells a refusal: the focus moving meanwhile checks nothing.
+    void TellRefusal(const std::function<void()>& tell);
+    bool Refusing() const { return refusing_ != 0; }
+
+    // The texts of the messages when the report cannot be printed.
+    Reports::ReportMessageTexts ReportTexts{};
 
     bool loading_ = false;
 

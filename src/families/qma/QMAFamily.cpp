@@ -5,6 +5,7 @@
 #include "families/qma/DevQMA.h"
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
+#include "families/qma/SetQMAForm.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAMeasInfo.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
@@ -89,6 +90,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevQMA; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionQMAForm>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetQMAForm>;
     f.Openers[Registry::Opener::SpecialOptions] = [](int16_t device, const std::string&) {
         MeasInfoQMAForm dialog(device);
         dialog.exec();

@@ -1,5 +1,7 @@
 #include "PHFixture.h"
 
+#include "WindowChecks.h"
+
 #include "EngineReset.h"
 
 #include <QApplication>
@@ -53,11 +55,7 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
                 {Platform::DbValue(type), Platform::DbValue(variant)});
 }
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
+std::string ScreenshotFolder() { return TestSupport::ScreenshotFolder(); }
 
 Wire::Wire(TestSupport::SimLine line) : SimWire(ResetEngine, true, line) {}
 

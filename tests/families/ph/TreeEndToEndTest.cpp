@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "PHFixture.h"
+#include "WindowChecks.h"
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
@@ -202,21 +203,6 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
 
 namespace {
 
-// Runs of blanks made one, so that text drawn in a PDF and read back compares
-// with the line it came from.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
-        out += blank ? ' ' : c;
-    }
-    return out;
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 }  // namespace
 
@@ -275,22 +261,9 @@ TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
     ASSERT_GT(lines.size(), 20u);
     const std::string setpoint = "  " + Global::PadSettingsLabelShort(LanguageTexts(560)) + "7.25";
     EXPECT_NE(std::find(lines.begin(), lines.end(), setpoint), lines.end());
-    const std::string saved = wire.folder.ReadFile("Device01.txt");
-    for (const std::string& line : lines) {
-        const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) EXPECT_NE(saved.find(trimmed), std::string::npos) << trimmed;
-    }
-    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
-    const std::string pdfText = pdf + ".txt";
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdfText + "'").c_str()), 0);
-    std::ifstream printedFile(pdfText);
-    const std::string printed =
-        Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
-    for (const std::string& line : lines) {
-        const std::string squeezed = Squeezed(line.substr(line.find_first_not_of(' ') == std::string::npos
-                                                              ? line.size()
-                                                              : line.find_first_not_of(' ')));
-        const std::string trimmed = squeezed.substr(0, squeezed.find_last_not_of(' ') + 1);
-        if (!trimmed.empty()) EXPECT_NE(printed.find(trimmed), std::string::npos) << trimmed;
-    }
+    for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
+        ADD_FAILURE() << "not in the text file: " << l;
+    const auto printed = TestSupport::PdfText(pdf);
+    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
 }

@@ -51,7 +51,7 @@ TEST_F(AnswersTest, AnswersByEntryAreDecodedCheckedAndStored) {
         {106, "0C", true, "12", -1, 0},
         {47, "01F4", false, "0", 0, -1},      // 5.00 above 4.9: refused, Value kept
         {47, "0064", true, "1", -1, 0},
-        {65, "2B333900", true, std::string("+39\0", 4).c_str(), -1, 0},
+        {65, "2B333900", true, "+39", -1, 0},
         {90, "3F800000", true, "1", -1, 0},   // an IEEE single, no range check
         {91, "0FA0", true, "40", -1, 0},      // no range check
         {46, "003C", true, "60", -1, 0},      // settings: the entry's limits
@@ -72,7 +72,7 @@ TEST_F(AnswersTest, AnswersByEntryAreDecodedCheckedAndStored) {
         EXPECT_EQ(Check(c.code, c.answer), c.accepted);
         if (c.code > MaxCommandEntry) continue;
         if (c.code == 65)
-            EXPECT_EQ(E(c.code).Value.ToText(), std::string("+39\0", 4));
+            EXPECT_EQ(E(c.code).Value.ToText(), "+39") << "the terminating character 0 is no part of the number";
         else
             EXPECT_EQ(E(c.code).Value.ToText(), c.value);
         EXPECT_EQ(E(c.code).Valid, c.valid);

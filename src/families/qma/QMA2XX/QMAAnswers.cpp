@@ -117,9 +117,13 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool UpdateParamTabl
             E.Valid = 0;
             E.ErrorFlag = -1;
             return false;
-        case 65: case 67:
-            Accept(E, Variant(Float::HexToBytes(pValue)));
+        case 65: case 67: {
+            // The telephone number ends at its terminating character 0.
+            std::string text = Float::HexToBytes(pValue);
+            text = text.substr(0, text.find('\0'));
+            Accept(E, Variant(text));
             return true;
+        }
         case 90:
             Accept(E, Variant(static_cast<double>(CelvoxPI::BytesToSingle(Float::HexToBytes(pValue)))));
             return true;

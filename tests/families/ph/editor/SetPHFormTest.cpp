@@ -20,6 +20,7 @@
 
 #include "../PHFixture.h"
 #include "EngineReset.h"
+#include "WindowChecks.h"
 #include "app/AppState.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -306,20 +307,7 @@ TEST_F(SetPHFormOnline, RelayModeTheListLacksShowsAsNumberAndLoadingGoesOn) {
 }
 
 namespace {
-// The widgets the Tab key visits from the tab strip until it comes back there.
-std::vector<QWidget*> TabWalk(SetPHForm& form) {
-    form.SSTabDevice->setFocus(Qt::TabFocusReason);
-    std::vector<QWidget*> seen;
-    for (int i = 0; i < 60; ++i) {
-        QWidget* w = QApplication::focusWidget();
-        if (!w) break;
-        if (i > 0 && (w == form.SSTabDevice || w->parentWidget() == form.SSTabDevice)) break;
-        seen.push_back(w);
-        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
-        QApplication::sendEvent(w, &tab);
-    }
-    return seen;
-}
+std::vector<QWidget*> TabWalk(SetPHForm& form) { return TestSupport::TabWalk(form.SSTabDevice, form.SSTabDevice); }
 }  // namespace
 
 TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {

@@ -1,0 +1,680 @@
+#include "families/qma/SetQMAForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <stdexcept>
+
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "engine/HexHelpers.h"
+#include "families/common/FieldRules.h"
+#include "families/qma/QMA2XX/QMABitTexts.h"
+#include "families/qma/QMA2XX/QMAResetAndFirmware.h"
+#include "families/qma/QMAEditorCatalogue.h"
+#include "families/qma/QMAEditorRules.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
+namespace Cat = QMAEditorCatalogue;
+namespace Rules = QMAEditorRules;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+std::string Text(int n) { return LanguageTexts(n); }
+
+// The messages of a report that cannot be made.
+constexpr int TxtReportNeedsDeviceWindow = 4915;
+constexpr int TxtReportNotMade = 4916;
+
+QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+// The frames of each tab in the order they stand (the page's own fields come first).
+const std::vector<std::vector<const char*>>& TabFrames() {
+    static const std::vector<std::vector<const char*>> frames = {
+        {"InstrIdentifyFrame"},
+        {"FrameDateTime", "FrameAnalogOutput", "FrameAnalogOutput2"},
+        {},
+        {"AlarmsFrame_0", "OutputRange_0", "DosingFrame_0", "ReagentFrame", "LastCalibrFrame"},
+        {"DosingFrame_1", "OutputRange_1", "AlarmsFrame_1", "LastCalibrPHFrame"},
+        {"TempUnitsFrame", "AlarmsFrame_2", "OutputRange_2"},
+        {"AlarmsFrame_3", "OutputRange_3"},
+        {"PhoneNrFrame", "GSMSettingsFrame", "AlarmSMSFrame", "InfoSMSFrame"},
+    };
+    return frames;
+}
+
+}  // namespace
+
+SetQMAForm::SetQMAForm(int deviceNo, QWidget* parent)
+    : SettingsEditorBase(deviceNo, "QMA", 121, parent, false) {
+    setObjectName("SetQMAForm");
+    ReportTexts = Reports::EngineTexts1502;
+    const DeviceRecord& d = Devices[DeviceNo];
+    group_ = QMA2XX::GroupOf(d.DeviceType);
+    subType_ = QMA2XX::SubTypeNumber(d.DevSubType);
+    BuildControls();
+    InitModelSettings();
+    SetControlsToEnable();
+    LoadFormStrings();
+    // The analyzer's settings changed at its keypad: the flag goes back to 0
+    // and everything is read again.
+    const CommandEntry& changed = CommandTable[DeviceNo][11];
+    if (changed.Valid != 0 && changed.Value.ToDouble() == 1) {
+        Devices[DeviceNo].RefreshRequest = -1;
+        QMA2XX::ResetSettingsChangedFlag(DeviceNo);
+    }
+    Core::RequestAllDeviceData(DeviceNo);
+    LoadInformation();
+    FinishOpening();
+    for (QWidget* w : std::initializer_list<QWidget*>{pHCalPointLabel, LabelCalibration[5], CalibrPointLabel,
+                                                      LanguageLabel, SetLabel.at(84)})
+        w->hide();
+    SSTabDevice->setCurrentIndex(1);
+}
+
+QGroupBox* SetQMAForm::Frame(const std::string& name) const {
+    const auto it = Frames.find(name);
+    return it == Frames.end() ? nullptr : it->second;
+}
+
+QWidget* SetQMAForm::ControlOf(int entry) const {
+    if (const auto it = Combo.find(entry); it != Combo.end()) return it->second;
+    if (const auto it = FloatTextBox.find(entry); it != FloatTextBox.end()) return it->second;
+    if (const auto it = IntegerTextBox.find(entry); it != IntegerTextBox.end()) return it->second;
+    if (entry == 58) return MaskEdBoxDate;
+    if (entry == 56) return MaskEdBoxTime;
+    if (entry == 69) return ExpMaskEdBox;
+    return nullptr;
+}
+
+// ---------------------------------------------------------------- layout
+
+void SetQMAForm::BuildControls() {
+    auto* top = new QVBoxLayout(this);
+    SSTabDevice = new QTabWidget(this);
+    SSTabDevice->setObjectName("SSTabDevice");
+    // All eight tabs stand in view at once, without scrolling.
+    SSTabDevice->setUsesScrollButtons(false);
+    SSTabDevice->tabBar()->setExpanding(true);
+    top->addWidget(SSTabDevice);
+
+    std::map<int, QFormLayout*> pageForms;
+    for (int tab = 0; tab < 8; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QString("Tab_%1").arg(tab));
+        auto* columns = new QHBoxLayout(page);
+        QVBoxLayout* col[2] = {new QVBoxLayout, new QVBoxLayout};
+        columns->addLayout(col[0]);
+        columns->addLayout(col[1]);
+        pageForms[tab] = new QFormLayout;
+        col[0]->addLayout(pageForms[tab]);
+        int k = 0;
+        for (const char* name : TabFrames()[static_cast<size_t>(tab)]) {
+            auto* g = new QGroupBox(page);
+            g->setObjectName(name);
+            new QFormLayout(g);
+            Frames[name] = g;
+            col[k++ % 2]->addWidget(g);
+        }
+        col[0]->addStretch();
+        col[1]->addStretch();
+        SSTabDevice->addTab(page, "");
+    }
+    const auto formOf = [&](QWidget* frame) { return static_cast<QFormLayout*>(frame->layout()); };
+
+    // Identification.
+    QGroupBox* ident = Frame("InstrIdentifyFrame");
+    const auto identRow = [&](QLabel*& caption, const char* captionName, QLabel*& value, const char* valueName) {
+        caption = NewLabel(captionName, "", ident);
+        value = NewLabel(valueName, "-", ident);
+        formOf(ident)->addRow(caption, value);
+    };
+    identRow(TypeLabel, "TypeLabel", LabelType, "LabelType");
+    identRow(ModelLabel, "ModelLabel", LabelModel, "LabelModel");
+    identRow(FirmVerLabel, "FirmVerLabel", LabelFirmware, "LabelFirmware");
+    identRow(HardVerLabel, "HardVerLabel", LabelHardware, "LabelHardware");
+    identRow(SerialNoLabel, "SerialNoLabel", LabelSerialNo, "LabelSerialNo");
+    LanguageLabel = NewLabel("LanguageLabel", "", ident);
+    SetLabel[84] = NewLabel("SetLabel_84", "", ident);
+    formOf(ident)->addRow(LanguageLabel, SetLabel[84]);
+
+    // The editable fields of the catalogue, each with its caption and unit.
+    std::vector<QWidget*> watched;
+    for (const Cat::Field& f : Cat::Fields()) {
+        QWidget* parent = f.frame ? static_cast<QWidget*>(Frame(f.frame)) : SSTabDevice->widget(f.tab);
+        QFormLayout* form = f.frame ? formOf(Frame(f.frame)) : pageForms[f.tab];
+        QWidget* control = nullptr;
+        switch (f.control) {
+        case Cat::Control::Combo: {
+            auto* c = new QComboBox(parent);
+            c->setObjectName(QString("Combo_%1").arg(f.entry));
+            Combo[f.entry] = c;
+            control = c;
+            break;
+        }
+        case Cat::Control::Float:
+        case Cat::Control::Integer: {
+            auto* e = new QLineEdit(parent);
+            const bool isFloat = f.control == Cat::Control::Float;
+            e->setObjectName(QString(isFloat ? "FloatTextBox_%1" : "IntegerTextBox_%1").arg(f.entry));
+            if (f.maxLength) e->setMaxLength(f.maxLength);
+            (isFloat ? FloatTextBox : IntegerTextBox)[f.entry] = e;
+            control = e;
+            break;
+        }
+        case Cat::Control::DateBox:
+        case Cat::Control::ExpiryBox:
+        case Cat::Control::TimeBox: {
+            auto* e = new QLineEdit(parent);
+            const bool time = f.control == Cat::Control::TimeBox;
+            e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
+            if (f.control == Cat::Control::DateBox) {
+                e->setObjectName("MaskEdBoxDate");
+                MaskEdBoxDate = e;
+            } else if (time) {
+                e->setObjectName("MaskEdBoxTime");
+                MaskEdBoxTime = e;
+            } else {
+                e->setObjectName("ExpMaskEdBox");
+                ExpMaskEdBox = e;
+            }
+            control = e;
+            break;
+        }
+        }
+        SetTag(control, f.entry);
+        watched.push_back(control);
+        QLabel* caption = nullptr;
+        if (f.control == Cat::Control::DateBox) caption = DateLabel = NewLabel("DateLabel", "", parent);
+        else if (f.control == Cat::Control::TimeBox) caption = TimeLabel = NewLabel("TimeLabel", "", parent);
+        else if (f.control == Cat::Control::ExpiryBox) caption = ExpDateLabel = NewLabel("ExpDateLabel", "", parent);
+        else caption = SetLabel[f.entry] = NewLabel(QString("SetLabel_%1").arg(f.entry), "", parent);
+        if (f.unit) {
+            auto* holder = new QWidget(parent);
+            auto* row = new QHBoxLayout(holder);
+            row->setContentsMargins(0, 0, 0, 0);
+            control->setParent(holder);
+            row->addWidget(control);
+            const int u = Cat::UnitLabelIndex(f.entry);
+            LabelUnits[u] = NewLabel(QString("LabelUnits_%1").arg(u), QString::fromUtf8(f.unit), holder);
+            row->addWidget(LabelUnits[u]);
+            form->addRow(caption, holder);
+        } else {
+            form->addRow(caption, control);
+        }
+    }
+
+    // Read-only values of the halogen and pH tabs.
+    QGroupBox* reagent = Frame("ReagentFrame");
+    SetLabel[85] = NewLabel("SetLabel_85", "", reagent);
+    UsedDosesLabel = NewLabel("UsedDosesLabel", "___", reagent);
+    SetLabel[86] = NewLabel("SetLabel_86", "", reagent);
+    DosesLeftLabel = NewLabel("DosesLeftLabel", "___", reagent);
+    formOf(reagent)->addRow(SetLabel[85], UsedDosesLabel);
+    formOf(reagent)->addRow(SetLabel[86], DosesLeftLabel);
+    QGroupBox* cal = Frame("LastCalibrFrame");
+    DateCalibrLabel = NewLabel("DateCalibrLabel", "", cal);
+    CalibrFactorLabel = NewLabel("CalibrFactorLabel", "", cal);
+    CalibrPointLabel = NewLabel("CalibrPointLabel", "", cal);
+    for (int i = 0; i < 3; ++i)
+        LabelCalibration[static_cast<size_t>(i)] = NewLabel(QString("LabelCalibration_%1").arg(i), i < 2 ? "-" : "", cal);
+    formOf(cal)->addRow(DateCalibrLabel, LabelCalibration[0]);
+    formOf(cal)->addRow(CalibrFactorLabel, LabelCalibration[1]);
+    formOf(cal)->addRow(CalibrPointLabel, LabelCalibration[2]);
+    QGroupBox* phCal = Frame("LastCalibrPHFrame");
+    pHCalDateLabel = NewLabel("pHCalDateLabel", "", phCal);
+    pHCalPointLabel = NewLabel("pHCalPointLabel", "", phCal);
+    LabelCalibration[3] = NewLabel("LabelCalibration_3", "", phCal);
+    LabelCalibration[3]->hide();
+    LabelCalibration[4] = NewLabel("LabelCalibration_4", "-", phCal);
+    LabelCalibration[5] = NewLabel("LabelCalibration_5", "-", phCal);
+    formOf(phCal)->addRow(pHCalDateLabel, LabelCalibration[4]);
+    formOf(phCal)->addRow(pHCalPointLabel, LabelCalibration[5]);
+
+    AddCommands(top);
+    // The editor has no Refresh button.
+    CmdInstrumentID[5]->hide();
+    WatchFields(watched);
+}
+
+void SetQMAForm::LoadFormStrings() {
+    setWindowTitle(Q(Text(4854)));
+    const int tabs[] = {4846, 4847, 4977, 4970 - subType_, 4961, 4964, 4963, 4853};
+    for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
+    const auto title = [&](const char* frame, const std::string& caption) { Frame(frame)->setTitle(Q(caption)); };
+    title("InstrIdentifyFrame", Text(4907));
+    TypeLabel->setText(Q(Text(4855)));
+    ModelLabel->setText(Q(Text(4856)));
+    FirmVerLabel->setText(Q(Text(4857)));
+    HardVerLabel->setText(Q(Text(4858)));
+    SerialNoLabel->setText(Q(Text(4859)));
+    LanguageLabel->setText(Q(Text(4902)));
+    title("FrameDateTime", Text(4871));
+    DateLabel->setText(Q(Text(4872)));
+    TimeLabel->setText(Q(Text(4873)));
+    ExpDateLabel->setText(Q(Text(4890)));
+    for (int i = 0; i < 4; ++i) {
+        title(("AlarmsFrame_" + std::to_string(i)).c_str(), Text(4982));
+        title(("OutputRange_" + std::to_string(i)).c_str(), Text(4868));
+    }
+    title("LastCalibrFrame", Text(4874));
+    title("LastCalibrPHFrame", Text(4874));
+    title("DosingFrame_0", Text(4979));
+    title("DosingFrame_1", Text(4979));
+    title("ReagentFrame", Text(4903));
+    title("TempUnitsFrame", Text(4985));
+    title("PhoneNrFrame", Text(4995));
+    title("GSMSettingsFrame", "Settings");
+    title("AlarmSMSFrame", Text(4986));
+    title("InfoSMSFrame", Text(4991));
+    DateCalibrLabel->setText(Q(Text(4875)));
+    pHCalDateLabel->setText(Q(Text(4875)));
+    CalibrPointLabel->setText(Q(Text(4877)));
+    pHCalPointLabel->setText(Q(Text(4877)));
+    CalibrFactorLabel->setText(Q(Text(4876)));
+    SetLabel[85]->setText(Q(Text(4904)));
+    SetLabel[86]->setText(Q(Text(4905)));
+    for (const Cat::Field& f : Cat::Fields()) {
+        const auto it = SetLabel.find(f.entry);
+        if (it == SetLabel.end() || !f.caption) continue;
+        std::string caption = Text(Cat::CaptionText(f, subType_));
+        if (f.captionSuffix) caption += " " + Text(f.captionSuffix);
+        it->second->setText(Q(caption));
+    }
+    // The second analog output belongs to the QMA 29 alone.
+    const bool two = group_ == QMA2XX::ModelGroup::QMA29;
+    title("FrameAnalogOutput", Text(4867) + (two ? " 1" : ""));
+    title("FrameAnalogOutput2", Text(4867) + " 2");
+    Frame("FrameAnalogOutput2")->setVisible(two);
+    const std::pair<int, int> buttons[] = {{0, 4909}, {1, 4910}, {6, 4911}, {2, 4912}, {3, 4913}, {4, 4914}};
+    for (auto [i, t] : buttons) CmdInstrumentID[static_cast<size_t>(i)]->setText(Q(Text(t)));
+}
+
+// ---------------------------------------------------------------- model set-up
+
+void SetQMAForm::InitModelSettings() {
+    for (auto& [entry, box] : Combo) {
+        box->clear();
+        for (const Cat::Item& item : Cat::OptionList(entry, group_, subType_))
+            box->addItem(item.fixed ? QString::fromUtf8(item.fixed) : Q(Text(item.text)));
+        if (box->count() > 0) box->setCurrentIndex(std::min(Cat::FirstSelection(entry), box->count() - 1));
+    }
+}
+
+void SetQMAForm::SetControlsToEnable() {
+    auto& table = CommandTable[DeviceNo];
+    const auto present = [&](int row) { return table[row].State != 0; };
+    const auto own = [&](int row) {
+        if (QWidget* c = ControlOf(row)) c->setEnabled(present(row));
+        if (const auto l = SetLabel.find(row); l != SetLabel.end()) l->second->setEnabled(present(row));
+    };
+    for (const Cat::FrameRule& r : Cat::FrameRules()) {
+        const bool on = present(r.row);
+        Frame(r.frame)->setEnabled(on);
+        if (!on)
+            for (int u : r.unitLabels)
+                if (const auto l = LabelUnits.find(u); l != LabelUnits.end()) l->second->setEnabled(false);
+    }
+    for (const Cat::Field& f : Cat::Fields())
+        if (Cat::FollowsOwnRow(f.entry) && f.entry < 135) own(f.entry);
+    // The maximum on-times and their statuses need the firmware that has them;
+    // the rows the gate clears are neither read nor sent from now on.
+    const DeviceRecord& d = Devices[DeviceNo];
+    for (int row : Cat::FirmwareGateRows(d.Version, d.VersionClass)) {
+        table[row].State = 0;
+        table[row].Requested = 0;
+    }
+    for (int row : {136, 138, 135, 137}) own(row);
+}
+
+// ---------------------------------------------------------------- loading
+
+void SetQMAForm::ShowList(int entry, bool needEnabled, bool overEdits) {
+    QComboBox* box = Combo.at(entry);
+    if (!ValidEntry(entry) || (needEnabled && !box->isEnabled()) || !Unsent(entry, overEdits)) return;
+    const auto v = CommandTable[DeviceNo][entry].Value.ToNumber();
+    if (!v) return;
+    const double index = std::nearbyint(*v);  // a half goes to the even neighbour
+    if (index >= 0 && index < box->count()) box->setCurrentIndex(static_cast<int>(index));
+}
+
+void SetQMAForm::InitFloatTextBox(int row) {
+    if (!ValidEntry(row) || !Unsent(row, overEdits_)) return;
+    QLineEdit* box = FloatTextBox.at(row);
+    const auto v = CommandTable[DeviceNo][row].Value.ToNumber();
+    if (!v) return;
+    box->setText(Q(FieldRules::FormatPattern(*v, Rules::LoadFormat(row, subType_))));
+    if (row == 47 || row == 49 || row == 51 || row == 54 || row == 55) LabelUnits.at(row)->setText("mg/L");
+}
+
+void SetQMAForm::InitIntegerTextBox(int row) {
+    if (!ValidEntry(row) || !Unsent(row, overEdits_)) return;
+    IntegerTextBox.at(row)->setText(Q(CommandTable[DeviceNo][row].Value.ToText()));
+}
+
+void SetQMAForm::ShowUnits(bool fahrenheit) {
+    for (int row : {125, 127, 129, 130})
+        LabelUnits.at(row)->setText(Q(Registry::TemperatureUnitText(fahrenheit ? 1 : 0)));
+}
+
+void SetQMAForm::LoadValues(bool overEdits) {
+    loading_ = true;
+    overEdits_ = overEdits;
+    const auto& table = CommandTable[DeviceNo];
+    const DeviceRecord& d = Devices[DeviceNo];
+    const auto valid = [&](std::initializer_list<int> rows) {
+        for (int r : rows)
+            if (!ValidEntry(r)) return false;
+        return true;
+    };
+    const auto number = [&](int row) { return table[row].Value.ToDouble(); };
+    const auto F = [&](int row) {
+        if (FloatTextBox.at(row)->isEnabled()) InitFloatTextBox(row);
+    };
+    const auto I = [&](int row) {
+        if (IntegerTextBox.at(row)->isEnabled()) InitIntegerTextBox(row);
+    };
+    const auto L = [&](std::initializer_list<int> rows, bool needEnabled) {
+        for (int r : rows) ShowList(r, needEnabled, overEdits);
+    };
+
+    // Identification.
+    const std::string name = Global::GetModelName(d.DeviceType);
+    LabelType->setText(Q(name.substr(std::min(name.find_first_not_of(' '), name.size())) + d.DevSubType));
+    const std::string ident = table[25].Value.ToText();
+    if (ident.size() >= 10) {
+        LabelModel->setText(Q(d.DeviceModel));
+        LabelFirmware->setText(Q(d.Version));
+        LabelHardware->setText(Q(Global::GetNulSeparatedField(ident, 3)));
+        LabelSerialNo->setText(Q(Global::GetNulSeparatedField(ident, 4)));
+    }
+    // The analyzer's date and time.
+    if (valid({58, 59, 60}) && Unsent(58, overEdits))
+        MaskEdBoxDate->setText(Q(Rules::DayMonthYear(number(60), number(59), number(58), "0000")));
+    if (valid({56, 57}) && Unsent(56, overEdits))
+        MaskEdBoxTime->setText(Q(FieldRules::FormatPattern(std::nearbyint(number(56)), "00") + ":" +
+                                 FieldRules::FormatPattern(std::nearbyint(number(57)), "00")));
+    L({53, 92, 140, 141}, true);
+    L({76, 77, 78, 99, 79, 80, 81, 82, 83}, false);
+
+    // The halogen's calibration and its warning.
+    if (valid({87, 88, 89})) LabelCalibration[0]->setText(Q(Rules::DayMonthYear(number(89), number(88), number(87), "00")));
+    if (valid({90})) LabelCalibration[1]->setText(Q(FieldRules::FormatPattern(number(90), "0.000")));
+    LabelCalibration[2]->clear();
+    const bool warnings = valid({9});
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1)) LabelCalibration[2]->setText(Q(Text(4796) + "!"));
+
+    F(54), F(55), F(49);
+    L({50}, false);
+    F(51);
+    L({52, 131}, false);
+    F(47);
+    L({48}, false);
+    F(100);
+    L({101}, true);
+    I(46);
+    if (valid({85})) UsedDosesLabel->setText(Q(table[85].Value.ToText()));
+    if (valid({86})) DosesLeftLabel->setText(Q(table[86].Value.ToText()));
+
+    // The halogen's maximum dosing time.
+    I(135);
+    if (Combo.at(136)->isEnabled() && valid({136})) L({136}, false);
+    else if (d.VersionClass == "1.2x") Combo.at(136)->setCurrentIndex(1);
+    if (table[135].Requested == 0)
+        for (QWidget* w : std::initializer_list<QWidget*>{Combo.at(136), IntegerTextBox.at(135), LabelUnits.at(135),
+                                                          SetLabel.at(136), SetLabel.at(135)})
+            w->hide();
+
+    // pH.
+    if (valid({115, 116, 117}))
+        LabelCalibration[4]->setText(Q(Rules::DayMonthYear(number(117), number(116), number(115), "00")));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11)) LabelCalibration[4]->setText(Q(Text(4796) + "!"));
+    F(113), F(112), F(108);
+    L({109}, true);
+    F(110);
+    L({111, 132, 102, 103}, true);
+    F(105);
+    I(104);
+    if (valid({106}) && Unsent(106, overEdits)) FloatTextBox.at(106)->setText(Q(Rules::DeltaText(number(106))));
+    F(107);
+    I(137);
+    if (Combo.at(138)->isEnabled()) {
+        if (valid({138})) L({138}, false);
+        else if (d.VersionClass == "1.2x") Combo.at(138)->setCurrentIndex(1);
+    }
+    if (QMA2XX::VersionBelow11a(d.Version))
+        for (QWidget* w : std::initializer_list<QWidget*>{Combo.at(138), IntegerTextBox.at(137), LabelUnits.at(137),
+                                                          SetLabel.at(138), SetLabel.at(137)})
+            w->hide();
+
+    // Temperature, shown in the unit the list shows (an unsent change of the
+    // unit keeps its converted boxes).
+    if (Combo.at(124)->isEnabled() && valid({124})) {
+        L({124}, true);
+        const int unit = Combo.at(124)->currentIndex();
+        if (unit == 0) {
+            for (int row : {125, 127, 130, 129}) F(row);
+            ShowUnits(false);
+        } else if (unit == 1) {
+            for (int row : {125, 127, 129, 130})
+                if (valid({row}) && Unsent(row, overEdits))
+                    FloatTextBox.at(row)->setText(Q(FieldRules::FormatPattern(Rules::ToFahrenheit(number(row)), "##0.0")));
+            ShowUnits(true);
+        }
+    }
+    L({126, 128, 134}, true);
+    I(118);
+    L({119}, true);
+    I(120);
+    L({121, 133}, true);
+    I(123), I(122);
+
+    // GSM.
+    L({62, 64}, false);
+    for (int row : {65, 67})
+        if (valid({row}) && Unsent(row, overEdits)) IntegerTextBox.at(row)->setText(Q(table[row].Value.ToText()));
+    L({66, 68}, false);
+    for (int row : {72, 73, 74}) InitIntegerTextBox(row);
+    L({75}, false);
+    if (valid({69, 70, 71}) && Unsent(69, overEdits))
+        ExpMaskEdBox->setText(Q(Rules::DayMonthYear(number(71), number(70), number(69), "0000")));
+    L({93}, false);
+    L({94, 95, 96}, true);
+    L({97, 98}, false);
+    overEdits_ = false;
+    loading_ = false;
+}
+
+// ---------------------------------------------------------------- field checks
+
+SettingsEditorBase::FieldSpec SetQMAForm::FieldOf(const QWidget* field) const {
+    if (field == MaskEdBoxDate || field == ExpMaskEdBox) return {FieldKind::Date};
+    if (field == MaskEdBoxTime) return {FieldKind::Time};
+    const int tag = Tag(field);
+    if (Combo.count(tag) && Combo.at(tag) == field) return {FieldKind::List};
+    if (FloatTextBox.count(tag) && FloatTextBox.at(tag) == field) return {FieldKind::Scaled};
+    if (IntegerTextBox.count(tag) && IntegerTextBox.at(tag) == field) return {FieldKind::Plain};
+    return {};
+}
+
+void SetQMAForm::FieldFocusOut(QWidget* field) {
+    if (Refusing() || loading_ || !field->isEnabled()) return;
+    const int row = Tag(field);
+    const auto refuse = [&](const std::function<void()>& restore) {
+        TellRefusal([&] {
+            restore();
+            Global::ShowInvalidValueMessage();
+        });
+    };
+
+    if (auto* box = qobject_cast<QComboBox*>(field)) {
+        const auto remembered = FocusIndex(field);
+        if (!remembered) return;
+        Rules::Outputs at;
+        at.range1 = Combo.at(53)->currentIndex();
+        at.quantity1 = Combo.at(92)->currentIndex();
+        at.range2 = Combo.at(140)->currentIndex();
+        at.quantity2 = Combo.at(141)->currentIndex();
+        if (Rules::AnalogOutputRefused(group_, row, at)) {
+            refuse([&] { box->setCurrentIndex(*remembered); });
+            return;
+        }
+        if (box->currentIndex() == *remembered) return;
+        if (row == 124 && (box->currentIndex() == 0 || box->currentIndex() == 1)) {
+            const bool toF = box->currentIndex() == 1;
+            for (int t : {125, 127, 129, 130}) {
+                QLineEdit* e = FloatTextBox.at(t);
+                e->setText(Q(Rules::SwitchUnitText(S(e->text()), toF)));
+            }
+            ShowUnits(toF);
+        }
+        Mark(row);
+        return;
+    }
+
+    auto* edit = qobject_cast<QLineEdit*>(field);
+    if (!edit) return;
+    const auto remembered = FocusText(field);
+    if (!remembered) return;
+    const std::string text = S(edit->text());
+    const auto partnerText = [&]() -> std::string {
+        const auto pair = Rules::OrderPairOf(row);
+        if (!pair) return {};
+        const int other = pair->high == row ? pair->low : pair->high;
+        QWidget* w = ControlOf(other);
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return e ? S(e->text()) : std::string();
+    };
+    Rules::Leave leave;
+    if (edit == MaskEdBoxDate || edit == ExpMaskEdBox) {
+        leave = Rules::LeaveDate(text, *remembered);
+    } else if (edit == MaskEdBoxTime) {
+        leave = Rules::LeaveTime(text, *remembered);
+    } else if (FloatTextBox.count(row) && FloatTextBox.at(row) == edit) {
+        leave = Rules::LeaveFloat(DeviceNo, row, text, *remembered, partnerText(), Combo.at(124)->currentIndex() == 1);
+    } else {
+        leave = Rules::LeaveInteger(DeviceNo, row, text, *remembered, partnerText());
+    }
+    switch (leave.verdict) {
+    case Rules::Verdict::Refused: refuse([&] { edit->setText(Q(*remembered)); }); return;
+    case Rules::Verdict::Restored: edit->setText(Q(*remembered)); return;
+    case Rules::Verdict::Kept: break;
+    }
+    edit->setText(Q(leave.shown));
+    if (!leave.mark) return;
+    const std::vector<int> rows = Cat::BoxEntries(row);
+    if (rows.empty()) Mark(row);
+    for (int r : rows) Mark(r);
+}
+
+// ---------------------------------------------------------------- saving and commands
+
+bool SetQMAForm::SaveInformation() {
+    std::map<int, Rules::Shown> shown;
+    for (const Cat::Field& f : Cat::Fields()) {
+        QWidget* c = ControlOf(f.entry);
+        Rules::Shown s;
+        s.enabled = c->isEnabled();
+        if (auto* e = qobject_cast<QLineEdit*>(c)) s.text = S(e->text());
+        if (auto* b = qobject_cast<QComboBox*>(c)) s.listIndex = b->currentIndex();
+        shown[f.entry] = s;
+    }
+    const Rules::SaveOutcome out =
+        Rules::CollectValues(shown, Combo.at(124)->currentIndex() == 1, group_ == QMA2XX::ModelGroup::QMA29);
+    if (!out.ok) {
+        SSTabDevice->setCurrentIndex(out.tab);
+        const auto box = [&](int text) {
+            Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
+        };
+        switch (out.refusal) {
+        case Rules::Refusal::EmptyBox: box(4840); break;
+        case Rules::Refusal::Date: box(731); break;
+        case Rules::Refusal::Time: box(732); break;
+        case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
+        case Rules::Refusal::Temperature:
+        case Rules::Refusal::None: break;
+        }
+        if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
+        return false;
+    }
+    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = value;
+    return true;
+}
+
+void SetQMAForm::BeforeReadBack() { QMA2XX::ResetSettingsChangedFlag(DeviceNo); }
+
+QMASettingsReport::Result SetQMAForm::PutQMASettings(int deviceNo) {
+    return QMASettingsReport::PutQMASettings(deviceNo, S(Combo.at(48)->currentText()));
+}
+
+void SetQMAForm::FillSettingsReport() {
+    switch (PutQMASettings(DeviceNo)) {
+    case QMASettingsReport::Result::Written: return;
+    case QMASettingsReport::Result::NoDeviceWindow: throw std::runtime_error(Text(TxtReportNeedsDeviceWindow));
+    case QMASettingsReport::Result::Failed: throw std::runtime_error(Text(TxtReportNotMade));
+    }
+}
+
+bool SetQMAForm::ReportRefused() {
+    const QMASettingsReport::Result r = PutQMASettings(DeviceNo);
+    if (r == QMASettingsReport::Result::Written) return false;
+    Platform::MsgBox(Text(r == QMASettingsReport::Result::NoDeviceWindow ? TxtReportNeedsDeviceWindow : TxtReportNotMade),
+                     Platform::MbCritical | Platform::MbOkOnly, Text(639));
+    return true;
+}
+
+void SetQMAForm::CmdPrint() {
+    if (ReportRefused()) return;
+    SettingsEditorBase::CmdPrint();
+}
+
+void SetQMAForm::CmdSave() {
+    if (ReportRefused()) return;
+    SettingsEditorBase::CmdSave();
+}
+
+// ---------------------------------------------------------------- tab order
+
+namespace {
+// The stops of a tab before the buttons, or after them.
+std::vector<QWidget*> Stops(const SetQMAForm& form, int page, bool afterButtons) {
+    std::vector<QWidget*> fields;
+    bool after = false;
+    for (const Cat::Stop& s : Cat::TabOrder(page)) {
+        if (s.entry == 0) {
+            after = true;
+            continue;
+        }
+        if (after == afterButtons)
+            if (QWidget* c = form.ControlOf(s.entry)) fields.push_back(c);
+    }
+    return fields;
+}
+}  // namespace
+
+std::vector<QWidget*> SetQMAForm::PageFields(int page) const { return Stops(*this, page, false); }
+
+// The alarm statuses and the maximum on-times: reached with the mouse.
+std::vector<QWidget*> SetQMAForm::PageFieldsAfterButtons(int page) const { return Stops(*this, page, true); }

@@ -1,0 +1,308 @@
+// The analyzer settings editor worked from the main window as the operator
+// does it: a simulated QMA 27 chlorine analyzer at firmware 1.3 on a
+// pseudo-terminal, connected from the network tree; the editor opened from the
+// device pop-up menu and by keypad button 3; two settings edited and set (the
+// analyzer sees the password before each write, the reset of its
+// settings-changed register, then the reads); a high alarm at or below the low
+// one refused; the analyzer's own change of its settings while a field is
+// edited; the report printed to PDF and saved as text; a picture of each tab.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QAction>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include "EngineReset.h"
+#include "SimWire.h"
+#include "WindowChecks.h"
+#include "app/AppWiring.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
+#include "app/NetForm.h"
+#include "app/WindowArrange.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "families/common/StatusPanel.h"
+#include "families/qma/DevQMA.h"
+#include "families/qma/SetQMAForm.h"
+#include "logs/ReportTables.h"
+#include "logs/SettingsLines.h"
+#include "platform/Database.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ReportPreview.h"
+#include "platform/ReportRenderer.h"
+#include "registry/LocationTable.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+#include "sim/QMAAnalyzer.h"
+
+namespace {
+
+using kvsim::QMAAnalyzer;
+
+constexpr int Slot = 1;
+
+using TestSupport::ScreenshotFolder;
+
+class QMAEditorFromTheTree : public ::testing::Test {
+protected:
+    QMAEditorFromTheTree() : wire(TestSupport::ResetForDeviceWindows, true) {}
+
+    void TearDown() override {
+        AppClosing = -1;
+        if (Devices[Slot].DeviceWindowOpen != 0 && Devices[Slot].DeviceWindow) Devices[Slot].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        LanguageFile = savedLanguageFile;
+        LanguageSection = savedLanguageSection;
+        Global::LoadLanguageTexts();
+    }
+
+    // A QMA 27 chlorine analyzer at firmware 1.3 in slot 1 of the location
+    // "Plant", the program's wiring, the main window and its tree; connected.
+    DevQMA* StartAndConnect() {
+        auto made = std::make_unique<QMAAnalyzer>(7, "QMA27", 0, "1.3a");
+        qma = made.get();
+        qma->password = 4321;
+        wire.sim.bus().Add(std::move(made));
+        {
+            auto db = Registry::OpenNetworkDatabase();
+            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                        "VALUES (1, 'Plant', 'Pool', '', 100, '')");
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
+                        "VALUES ('Plant', -1, -1, 0, 'QMA27', '01', 7, 2, 0, 5, 2000, 4321)");
+            for (int id = 1; id < MaxDevices; ++id)
+                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+        }
+        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+        Global::PutItemStringsIntoMDB();  // the report captions, as the start-up stores them
+        AppWiring::ConnectSubsystems();
+        Global::LoadLocationsFromDB();
+        frame = std::make_unique<MDIDevFrame>();
+        frame->show();
+        net = Menu::LoadNetworkWindow(*frame);
+        if (!net) return nullptr;
+        net->OutlineDevicesTree_Click(0);
+        const int row = DeviceRow();
+        if (row < 0) return nullptr;
+        net->OutlineDevicesTree->SetListIndex(row);
+        net->OutlineDevicesTree_DblClick(row);
+        EXPECT_TRUE(wire.RunUntil([&] { return Devices[Slot].IdentState == 1 && Window(); }, 15));
+        return Window();
+    }
+    int DeviceRow() {
+        OutlineTree& tree = *net->OutlineDevicesTree;
+        for (int r = 0; r < tree.ListCount(); ++r)
+            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+                Global::NetTreeQuery(DeviceOfRow, r) == Slot)
+                return r;
+        return -1;
+    }
+    // The device pop-up menu's Settings item, as the menu shows it for the
+    // device of the tree's selected row.
+    void OpenFromPopup() {
+        net->OutlineDevicesTree->SetListIndex(DeviceRow());
+        Menu::PrepareDeviceMenu();
+        QAction* item = Menu::PopupItem("popupDevSettings");
+        EXPECT_TRUE(item->isEnabled());
+        item->trigger();
+    }
+    DevQMA* Window() { return dynamic_cast<DevQMA*>(Devices[Slot].DeviceWindow.get()); }
+    // Runs `act` inside the editor as soon as it is shown; false when none showed.
+    bool WithEditor(const std::function<void()>& open, const std::function<void(SetQMAForm&)>& act) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = dynamic_cast<SetQMAForm*>(QApplication::activeModalWidget());
+            if (!form) return;
+            shown = true;
+            act(*form);
+            form->CmdInstrumentID[3]->click();
+        });
+        open();
+        return shown;
+    }
+    // Enters the field, types and leaves it, as the operator does.
+    static void Type(SetQMAForm& f, QLineEdit* e, const std::string& text) {
+        f.FieldFocusIn(e);
+        e->setText(QString::fromStdString(text));
+        f.FieldFocusOut(e);
+    }
+    static std::string Status(SetQMAForm& f) { return f.StatusBarSSPanel->text().trimmed().toStdString(); }
+    bool Loaded(SetQMAForm& f) {
+        return wire.RunUntil([&] { return Status(f) == LanguageTexts(1702); }, 30);
+    }
+
+    TestSupport::SimWire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+    NetForm* net = nullptr;
+    QMAAnalyzer* qma = nullptr;
+    const std::string savedLanguageFile = LanguageFile;
+    const std::string savedLanguageSection = LanguageSection;
+};
+
+}  // namespace
+
+TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBack) {
+    DevQMA* w = StartAndConnect();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Devices[Slot].VersionClass, "1.3");
+    std::vector<std::string> statuses;
+    std::string caption;
+    bool loaded = false, refused = false;
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
+        caption = f.windowTitle().toStdString();
+        loaded = Loaded(f);
+        if (!loaded) return;
+        // Every tab, for the record of this run.
+        for (int tab = 0; tab < 8; ++tab) {
+            f.SSTabDevice->setCurrentIndex(tab);
+            f.grab().save(QString::fromStdString(ScreenshotFolder() + "qma27-settings-tab" + std::to_string(tab) + ".png"));
+        }
+        f.SSTabDevice->setCurrentIndex(3);
+        EXPECT_EQ(f.FloatTextBox.at(49)->text().toStdString(), "4.00");
+        EXPECT_EQ(f.FloatTextBox.at(51)->text().toStdString(), "0.50");
+
+        // The high alarm at the low one: refused and restored.
+        Type(f, f.FloatTextBox.at(49), "0.50");
+        refused = f.FloatTextBox.at(49)->text() == "4.00" && wire.boxes.shown.size() == 1 &&
+                  wire.boxes.shown[0].title == LanguageTexts(1631);
+        wire.boxes.shown.clear();
+
+        // The dosing setpoint and the high alarm, then Set.
+        Type(f, f.FloatTextBox.at(47), "1.5");
+        Type(f, f.FloatTextBox.at(49), "3,75");
+        qma->writes.clear();
+        qma->passwordWrites = 0;
+        // Slow answers, so that the once-a-second status line sees the writes go out.
+        qma->fault.kind = kvsim::Fault::Late;
+        qma->fault.delayMs = 300;
+        f.CmdInstrumentID[0]->click();
+        EXPECT_FALSE(f.CmdInstrumentID[0]->isEnabled());
+        std::string last;
+        wire.RunUntil(
+            [&] {
+                const std::string s = Status(f);
+                if (s != last && !s.empty()) statuses.push_back(last = s);
+                if (s == LanguageTexts(1701)) qma->fault = {};
+                return s == LanguageTexts(1702) && statuses.size() > 1;
+            },
+            30);
+        EXPECT_TRUE(f.CmdInstrumentID[0]->isEnabled());
+        EXPECT_EQ(f.FloatTextBox.at(47)->text().toStdString(), "1.50");
+        EXPECT_EQ(f.FloatTextBox.at(49)->text().toStdString(), "3.75");
+    });
+    ASSERT_TRUE(shown) << "no settings editor from the pop-up menu";
+    ASSERT_TRUE(loaded);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(caption.rfind(LanguageTexts(4854) + " - ", 0), 0u) << caption;
+    EXPECT_EQ(Devices[Slot].SettingsWindowOpen, 0);
+    EXPECT_EQ(SettingsTransferPending, 0);
+
+    // The analyzer took the two settings and the reset, each behind its password.
+    EXPECT_EQ(qma->writes, (std::vector<std::string>{"0610=0096", "0600=0177", "1016=00"}));
+    EXPECT_EQ(qma->passwordWrites, 4);
+    EXPECT_EQ(qma->refusedWrites, 0);
+    EXPECT_EQ(qma->RegisterValue(0x0610), 150u);
+    EXPECT_EQ(qma->RegisterValue(0x0600), 375u);
+    EXPECT_DOUBLE_EQ(CommandTable[Slot][47].Value.ToDouble(), 1.5) << "read back";
+    // The status line: sending, reading, in step.
+    ASSERT_GE(statuses.size(), 3u);
+    // (a read of the polling may be the first thing seen after the click)
+    const auto sending = std::find(statuses.begin(), statuses.end(), LanguageTexts(1701));
+    ASSERT_NE(sending, statuses.end());
+    const auto reading = std::find(sending, statuses.end(), LanguageTexts(1700));
+    EXPECT_NE(reading, statuses.end()) << "the read-back follows the writes";
+    EXPECT_LT(reading - statuses.begin(), static_cast<long>(statuses.size()) - 1);
+    EXPECT_EQ(statuses.back(), LanguageTexts(1702));
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+    ASSERT_NE(w, nullptr);
+}
+
+TEST_F(QMAEditorFromTheTree, KeypadButtonThreeOpensItAndTheAnalyzersOwnChangeKeepsTheEdit) {
+    DevQMA* w = StartAndConnect();
+    ASSERT_NE(w, nullptr);
+    bool kept = false, reset = false;
+    const bool shown = WithEditor([&] { w->SSCmdKeypad[3]->click(); }, [&](SetQMAForm& f) {
+        if (!Loaded(f)) return;
+        Type(f, f.FloatTextBox.at(47), "2");
+        qma->writes.clear();
+        // The operator changes a setting at the analyzer meanwhile.
+        qma->SetRegister(0x0601, 80, 2);
+        qma->SetSettingsChanged(true);
+        reset = wire.RunUntil([&] { return qma->RegisterValue(0x1016) == 0 && f.FloatTextBox.at(51)->text() == "0.80"; }, 30);
+        kept = f.FloatTextBox.at(47)->text() == "2.00" && CommandTable[Slot][47].State == 2;
+    });
+    ASSERT_TRUE(shown) << "no settings editor from keypad button 3";
+    EXPECT_TRUE(reset) << "the settings-changed register reset and the settings read again";
+    EXPECT_TRUE(kept) << "the edit not sent stays";
+    EXPECT_NE(std::find(qma->writes.begin(), qma->writes.end(), "1016=00"), qma->writes.end());
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+}
+
+TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
+    ASSERT_NE(StartAndConnect(), nullptr);
+    const std::string pdf = ScreenshotFolder() + "qma27-settings-report.pdf";
+    const std::string txt = wire.folder.File("Device01.txt");
+    std::vector<std::string> lines;
+    bool previewed = false;
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
+        if (!Loaded(f)) return;
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        f.CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
+            previewed = preview->windowTitle().toStdString() == LanguageTexts(639);
+            Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
+        }
+        dialogs.saveAnswers.push_back(txt);
+        f.CmdInstrumentID[6]->click();
+    });
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(previewed);
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+    ASSERT_GT(lines.size(), 60u);
+    const std::string alarm = Global::PadSettingsLabel(LanguageTexts(4970) + " " + LanguageTexts(4864)) + "4.00 mg/L";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), alarm), lines.end());
+    for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
+        ADD_FAILURE() << "not in the text file: " << l;
+    const auto printed = TestSupport::PdfText(pdf);
+    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
+}
+
+TEST_F(QMAEditorFromTheTree, PrintWithTheDeviceWindowClosedSaysSo) {
+    DevQMA* w = StartAndConnect();
+    ASSERT_NE(w, nullptr);
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
+        Devices[Slot].DeviceWindowOpen = 0;
+        f.CmdInstrumentID[2]->click();
+        f.CmdInstrumentID[6]->click();
+        Devices[Slot].DeviceWindowOpen = -1;
+    });
+    ASSERT_TRUE(shown);
+    ASSERT_EQ(wire.boxes.shown.size(), 2u);
+    for (const auto& b : wire.boxes.shown) EXPECT_EQ(b.prompt, LanguageTexts(4915));
+    EXPECT_TRUE(dialogs.requests.empty()) << "no file is asked for";
+}

@@ -1,0 +1,70 @@
+#include "WindowChecks.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace TestSupport {
+
+std::string ScreenshotFolder() {
+    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    QDir().mkpath(QString::fromStdString(path));
+    return path;
+}
+
+std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+        out += blank ? ' ' : c;
+    }
+    return out;
+}
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::optional<std::string> PdfText(const std::string& pdf) {
+    if (!HaveTool("pdftotext")) return std::nullopt;
+    const std::string out = pdf + ".txt";
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "'").c_str()) != 0) return std::nullopt;
+    std::ifstream file(out);
+    return Squeezed(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+}
+
+std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const std::string& text, bool squeezed) {
+    std::vector<std::string> missing;
+    for (const std::string& line : lines) {
+        std::string l = line;
+        if (squeezed) {
+            const size_t first = l.find_first_not_of(' ');
+            l = Squeezed(l.substr(first == std::string::npos ? l.size() : first));
+        }
+        l = l.substr(0, l.find_last_not_of(' ') + 1);
+        if (!l.empty() && text.find(l) == std::string::npos) missing.push_back(l);
+    }
+    return missing;
+}
+
+std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back) {
+    start->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> seen;
+    for (int i = 0; i < 60; ++i) {
+        QWidget* w = QApplication::focusWidget();
+        if (!w) break;
+        if (i > 0 && (w == start || w->parentWidget() == back)) break;
+        seen.push_back(w);
+        QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, "\t");
+        QApplication::sendEvent(w, &tab);
+    }
+    return seen;
+}
+
+}  // namespace TestSupport

@@ -1,0 +1,29 @@
+#pragma once
+// Checks that several window tests make: the folder that keeps the pictures
+// and printed reports of a run, a text with its runs of blanks squeezed (to
+// compare printed pages read back as text), whether a tool is installed, and
+// the walk of the Tab key through a dialog.
+#include <optional>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace TestSupport {
+
+// build/screenshots/, made when missing.
+std::string ScreenshotFolder();
+// Runs of blanks and tabs as one blank; blanks at the start of a line dropped.
+std::string Squeezed(const std::string& text);
+bool HaveTool(const char* name);
+// The text of a PDF file read back with pdftotext, its blanks squeezed;
+// nothing when the tool is missing or fails.
+std::optional<std::string> PdfText(const std::string& pdf);
+// The report lines (trailing blanks cut; with `squeezed` also leading blanks,
+// and runs of blanks made one) that the text does not hold.
+std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const std::string& text, bool squeezed);
+// The widgets the Tab key visits from `start` (given the focus first) until
+// it comes back to `start` or to a child of `back` (at most 60).
+std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);
+
+}  // namespace TestSupport
