@@ -2,11 +2,28 @@
 # copies the data files, joins the English texts and the database schema.
 file(GLOB_RECURSE data RELATIVE ${SRC}/data ${SRC}/data/*)
 foreach(f IN LISTS data)
-  if(f MATCHES "^(lang|schema)/" OR f STREQUAL "network.sql")
+  if(f MATCHES "^(lang|schema|reports/analyzer)/" OR f STREQUAL "network.sql")
     continue()
   endif()
   get_filename_component(dir ${DEST}/${f} DIRECTORY)
   file(COPY ${SRC}/data/${f} DESTINATION ${dir})
+endforeach()
+
+# The analyzers' measurement-log reports: one layout per group, made into one
+# per sub type (qma260ml.rpt .. qma292ml.rpt) with the halogen's heading.
+set(halogens "{ItemStrings.ClConcent}" "{ItemStrings.BrConcent}" "{ItemStrings.IConcent}")
+file(GLOB groups ${SRC}/data/reports/analyzer/qma2?ml.rpt)
+foreach(g IN LISTS groups)
+  get_filename_component(name ${g} NAME)
+  string(SUBSTRING ${name} 0 5 stem)
+  file(READ ${g} layout)
+  foreach(sub RANGE 2)
+    list(GET halogens ${sub} heading)
+    string(REPLACE "@HALOGEN@" "${heading}" body "${layout}")
+    file(WRITE ${DEST}/reports/${stem}${sub}ml.rpt.new "${body}")
+    file(COPY_FILE ${DEST}/reports/${stem}${sub}ml.rpt.new ${DEST}/reports/${stem}${sub}ml.rpt ONLY_IF_DIFFERENT)
+    file(REMOVE ${DEST}/reports/${stem}${sub}ml.rpt.new)
+  endforeach()
 endforeach()
 
 file(GLOB texts ${SRC}/data/lang/en/*.ini)

@@ -1,7 +1,9 @@
 // The provisioning parsers of the command line: the "§" field list (the
 // arguments as the shell gives them) and the `-C` file. Whatever they are
 // given, they return trimmed texts and at most 31 devices, and a field list
-// made again from what the list gave reads back the same.
+// made again from what the list gave reads back the same. The check of the
+// whole input (CheckProvisioning) either refuses it or keeps values that are
+// cut to their limits, and what it keeps, checked again, it keeps unchanged.
 //
 // The input: byte 0 even: the arguments, separated by NUL bytes; odd: the
 // contents of a provisioning file.
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "platform/Ini.h"
 #include "app/CommandLine.h"
 #include "registry/DeviceRecord.h"
 
@@ -37,6 +40,28 @@ void CheckShape(const CommandLine::Provisioning& p, const char* form) {
     for (const std::string& t : Texts(p)) Fuzz::Check(Trimmed(t), std::string(form) + ": trimmed texts");
 }
 
+// The check of the whole input, and the check of what it keeps.
+void CheckChecked(const CommandLine::Provisioning& p, bool fromFile) {
+    const CommandLine::Checked c = CommandLine::CheckProvisioning(p, fromFile);
+    if (c.Refused) return;
+    const CommandLine::Provisioning& v = c.Values;
+    Fuzz::Check(!v.Name.empty(), "check: a kept location has a name");
+    Fuzz::Check(v.Devices.size() <= static_cast<size_t>(MaxDevices), "check: at most 31 devices kept");
+    for (const std::string& t : Texts(v))
+        Fuzz::Check(Platform::CountChars(t) <= Platform::ProfileValueChars, "check: texts cut to their limit");
+    Fuzz::Check(Platform::CountChars(v.Password) <= 20, "check: the cellular password cut to 20");
+    // Checked again, with the input's form as it was, nothing more is cut or left out.
+    CommandLine::Provisioning again = v;
+    again.EndedFields = p.EndedFields;
+    again.File = p.File;
+    again.State = p.State;
+    again.HasLocationSection = p.HasLocationSection;
+    again.HasNetworkSection = p.HasNetworkSection;
+    const CommandLine::Checked second = CommandLine::CheckProvisioning(again, fromFile);
+    Fuzz::Check(!second.Refused, "check: what it keeps is not refused when checked again");
+    Fuzz::Check(Texts(second.Values) == Texts(v), "check: what it keeps is kept unchanged when checked again");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,12 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (const std::string& t : Texts(p)) again += t + FieldEnd;
         const CommandLine::Provisioning q = CommandLine::ParseFieldList({again});
         Fuzz::Check(Texts(q) == Texts(p), "field list: made again, it reads back the same");
+        CheckChecked(p, false);
     } else {
         const std::string path = Fuzz::WriteFile("provision.ini", in.Rest());
         const CommandLine::Provisioning p = CommandLine::ReadProvisioningFile(path);
         CheckShape(p, "file");
         for (const auto& device : p.Devices)
             Fuzz::Check(device.first.find(',') == std::string::npos, "file: an address holds no comma");
+        CheckChecked(p, true);
     }
     return 0;
 }

@@ -19,7 +19,7 @@ struct Services {
     std::function<void()> ReadProductIniSettings;
     std::function<bool()> LoadLanguageList;            // false: the program ends
     std::function<void()> LoadLanguageTexts;
-    std::function<int()> CheckDatabaseExists;          // 0: missing, the program ends
+    std::function<int()> CheckDatabaseExists;          // 0: missing or damaged, the program ends
     std::function<void()> SetHelpFilePath;
     std::function<void()> SetLogTemplateName;
     std::function<void()> ClearDeviceLogFiles;

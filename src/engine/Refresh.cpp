@@ -282,7 +282,7 @@ void ShowLogWindowStatus(int device) {
         w.SetButtons();
     } else if (IsReadType(r.LastCmdType)) {
         w.SetStatus(ThreeBlanks(4669), StatusColour::Red);
-    } else if (!analyzer && LogDownloadState == 23) {
+    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device)) : LogDownloadState == 23) {
         w.SetStatus(TwoBlanks(4678));
     } else if (!analyzer && LogDownloadState == 27) {
         w.SetStatus(TwoBlanks(4677));

@@ -449,4 +449,86 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
     return result;
 }
 
+namespace {
+
+// The MeasLogData columns of the analyzer series Y1..Y4 by the number of
+// quantities its group logs; none for a type that is no analyzer.
+std::vector<int> AnalyzerColumns(const std::string& deviceType) {
+    const Registry::GraphProfile& profile = GraphProfileOf(deviceType);
+    if (profile.Kind != Registry::GraphKind::Analyzer) return {};
+    switch (profile.Quantities) {
+    case 4: return {6, 2, 3, 4};
+    case 3: return {6, 2, 4};
+    default: return {6};
+    }
+}
+
+// A time of day as stored (hours and minutes with the regional separator).
+std::optional<double> StoredTimeOfDay(std::string text) {
+    for (char& c : text)
+        if (c == '.') c = ':';
+    return ParseLogTime(text);
+}
+
+}  // namespace
+
+bool LeggiTabellaXlsFromQMABuffer(LogSheetSource* source, const std::string& deviceType, int logRecCounter,
+                                  int gridRows) {
+    GraphModel& g = Graph();
+    bool result = true;
+    bool seen[9] = {};
+    DefaultRanges();
+    if (!source || !source->Refresh()) return false;
+    if (gridRows == 2) return true;
+    int i = 1;
+    const std::vector<int> columns = AnalyzerColumns(deviceType);
+    if (logRecCounter > 1 && 1 < gridRows - 2 && !columns.empty()) {
+        try {
+            const std::optional<std::string> date = source->Cell(1, 0);
+            const std::optional<std::string> time = source->Cell(1, 1);
+            if (!date || !time) return false;
+            const std::optional<double> fraction = StoredTimeOfDay(*time);
+            g.GraphStartTime = ParseLogDate(*date) + fraction.value_or(0.0);
+            const int n = g.GraphQuantityCount;
+            while (i != logRecCounter) {
+                const std::optional<std::string> day = source->Cell(i, 0);
+                const std::optional<std::string> clock = source->Cell(i, 1);
+                if (!day || !clock) {
+                    // A reading without its date or time is passed over: no graph.
+                    result = false;
+                    break;
+                }
+                const double d = ParseLogDate(*day);
+                if (d == 0) break;
+                const std::optional<double> t = StoredTimeOfDay(*clock);
+                if (!t) return false;
+                g.GraphTime[static_cast<size_t>(i)] = SpanToSeconds(d + *t - g.GraphStartTime);
+                for (int k = 1; k <= static_cast<int>(columns.size()) && k <= n; ++k) {
+                    const std::optional<std::string> text = source->Cell(i, columns[static_cast<size_t>(k - 1)]);
+                    if (!text) {
+                        result = false;
+                        continue;
+                    }
+                    const double v = ParseLogValue(*text);
+                    (*g.SeriesBuffer(k))[static_cast<size_t>(i)] = v;
+                    if (v != NoValue) seen[k] = true;
+                }
+                UpdateGraphScale(i);
+                ++i;
+                if (i > MaxGraphPoints) {
+                    ShowPointLimit();
+                    break;
+                }
+            }
+        } catch (const std::exception&) {
+            return false;
+        }
+    }
+    FinishPoints(i);
+    if (g.GraphPointCount > 0)
+        for (int k = 1; k <= 8; ++k)
+            if (!seen[k]) g.GraphSeriesFlags[k] = 0;
+    return result;
+}
+
 }  // namespace Modulo3

@@ -73,5 +73,13 @@ bool LoadGraphFromDeviceWindow(LogSheetSource* source);
 bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress);
 bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount);
 bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress);
+// The readings of an analyzer log's days in MeasLogData (columns by position:
+// 0 date, 1 time, 2 pH, 3 mV, 4 temperature, 6 halogen): the time from the
+// first reading, Y1 the halogen and, by the analyzer's quantities, pH, mV and
+// temperature; the series without a value switched off. logRecCounter is the
+// rows stored plus one, gridRows the rows of the window's grid. False after a
+// row that could not be read (the caller tells the operator).
+bool LeggiTabellaXlsFromQMABuffer(LogSheetSource* source, const std::string& deviceType, int logRecCounter,
+                                  int gridRows);
 
 }  // namespace Modulo3

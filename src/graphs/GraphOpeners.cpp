@@ -112,6 +112,13 @@ bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lo
         [&] { return subject.TempUnit; }, true, parent);
 }
 
+bool OpenAnalyzerLogGraph(const GraphSubject& subject, LogSheetSource* table, int logRecCounter, int gridRows,
+                          QWidget* parent) {
+    return LoadAndShow(
+        subject, [&] { return LeggiTabellaXlsFromQMABuffer(table, subject.DeviceType, logRecCounter, gridRows); },
+        4720, [&] { return subject.TempUnit; }, true, parent);
+}
+
 void UnloadGraphWindow() {
     if (GraphWindowOpen && Frmgraph::Current()) Frmgraph::Current()->Unload();
 }

@@ -47,6 +47,10 @@ bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetS
                       GraphProgress* progress, QWidget* parent);
 // Graphic Log of the instrument-log data window for one lot.
 bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent);
+// Graphic Log of the analyzer log data window: the readings stored
+// (logRecCounter less one) of a grid of gridRows rows.
+bool OpenAnalyzerLogGraph(const GraphSubject& subject, LogSheetSource* table, int logRecCounter, int gridRows,
+                          QWidget* parent);
 
 // Unloads the graph window while it is open (stopping all communication, a
 // device whose log-data window is open that stops answering).

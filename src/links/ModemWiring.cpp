@@ -1,6 +1,7 @@
 #include "links/ModemWiring.h"
 
 #include <QMdiArea>
+#include <QRadioButton>
 
 #include "app/EngineEntry.h"
 #include "app/GuardedTimer.h"

@@ -65,6 +65,13 @@ void tellReadOnly(const std::string& path)
 
 void tellDamaged() { MsgBox(Set671::FormatMessage(Text(LogTexts::DamagedWorkbook)), MbOkOnly); }
 
+// The template at path is missing or damaged (the text that follows its name).
+void tellTemplate(const std::string& path, int what)
+{
+    MsgBox(Text(LogTexts::TemplateMissing1) + " " + path + " " + Text(what) + "\r" + Text(LogTexts::TemplateMissing3),
+           MbOkOnly | MbCritical);
+}
+
 // The Save dialog of step D: a name, or nothing when the operator cancelled.
 std::optional<std::string> askWorkbookName(const std::string& proposed)
 {
@@ -123,6 +130,29 @@ bool removeForReplace(const std::string& path)
     return true;
 }
 
+// True when the template reads as a log workbook (a Device sheet with the
+// fields the header write fills in, every sheet whole); else tells the
+// operator, naming the template.
+bool templateReadable(const std::string& path)
+{
+    try {
+        auto book = Workbook::Open(path);
+        auto& device = book.Sheet("Device$");
+        for (const char* field : {"DeviceNo", "DeviceModel", "DeviceType", "tempUnit"})
+            if (device.ColumnIndex(field) < 0) throw WorkbookError(WorkbookErrorKind::NoField, field);
+        // Every sheet is read to its end, so damage anywhere is found now and
+        // not once samples are being logged into the copy.
+        for (const auto& name : book.SheetNames()) {
+            auto& sheet = book.Sheet(name);
+            if (sheet.RecordCount() > 0 && !sheet.Columns().empty()) (void)sheet.Cell(sheet.RecordCount() - 1, 0);
+        }
+        return true;
+    } catch (const WorkbookError&) {
+        tellTemplate(path, LogTexts::TemplateDamaged);
+        return false;
+    }
+}
+
 }  // namespace
 
 namespace Global {
@@ -145,11 +175,11 @@ std::string DefaultLogFileName(int16_t device)
 bool CheckLogTemplate()
 {
     std::string path = Platform::ProgramFolder() + LogTemplateName;
-    if (fileExists(path)) return true;
-    Platform::MsgBox(Text(LogTexts::TemplateMissing1) + " " + path + " " + Text(LogTexts::TemplateMissing2) + "\r" +
-                         Text(LogTexts::TemplateMissing3),
-                     Platform::MbOkOnly | Platform::MbCritical);
-    return false;
+    if (!fileExists(path)) {
+        tellTemplate(path, LogTexts::TemplateMissing2);
+        return false;
+    }
+    return templateReadable(path);
 }
 
 bool CreateDeviceLogFile(int16_t device)

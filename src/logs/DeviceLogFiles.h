@@ -35,6 +35,7 @@ constexpr int ForeignWorkbook1 = 890, ForeignWorkbook2 = 892, ForeignWorkbook3 =
 constexpr int AppendOwn1 = 923, AppendOwn2 = 924, OwnWorkbookTitle = 926, ReplaceOwn = 925;
 constexpr int OtherUnit1 = 5255, OtherUnit2 = 5256, OtherUnit3 = 5257, OtherUnitTitle = 5250;
 constexpr int TemplateMissing1 = 311, TemplateMissing2 = 312, TemplateMissing3 = 911;
+constexpr int TemplateDamaged = 2806;  // follows TemplateMissing1 and the path
 }  // namespace LogTexts
 
 namespace Global {
@@ -63,7 +64,9 @@ bool IsDeviceLogFile(const std::string& path);
 // Opens the workbook's "Device" sheet and its one row for editing (a new row
 // when the sheet has none); throws Platform::WorkbookError.
 void EditDeviceSheetRow(Platform::WorkbookBinding& data, const std::string& file);
-// True when the template is in the program folder; else tells the operator.
+// True when the template is in the program folder and reads as a log workbook;
+// else tells the operator, naming the template. Checked before every copy of
+// it, so a damaged template leaves no copy behind.
 bool CheckLogTemplate();
 // Releases the device window's binding of its workbook.
 void CloseDeviceLogData(int16_t device);

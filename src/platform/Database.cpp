@@ -24,8 +24,17 @@ struct Stmt {
 };
 
 [[noreturn]] void Fail(sqlite3* db, const std::string& what) {
-    throw DbError(what + ": " + (db ? sqlite3_errmsg(db) : "no database"));
+    const std::string message = what + ": " + (db ? sqlite3_errmsg(db) : "no database");
+    const int code = db ? (sqlite3_errcode(db) & 0xff) : SQLITE_ERROR;
+    if (code == SQLITE_CORRUPT || code == SQLITE_NOTADB) throw DbDamaged(message);
+    throw DbError(message);
 }
+
+// The columns of a table as the database describes them.
+struct Column {
+    std::string name, type, defaultSql;
+    bool notNull = false, key = false, hasDefault = false;
+};
 
 void Prepare(sqlite3* db, const std::string& sql, const DbParams& params, Stmt& st) {
     if (Hook()) Hook()(sql);
@@ -106,28 +115,85 @@ std::unique_ptr<Database> Database::Open(const std::string& path) {
 
 std::unique_ptr<Database> Database::CreateOrUpgrade(const std::string& path, const std::string& schemaSql) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-        // The file holds device passwords: only its owner may read it.
-        int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
-        if (fd < 0) throw DbError("cannot create database " + path);
-        ::close(fd);
+    if (::stat(path.c_str(), &st) == 0) return Upgrade(path, schemaSql);
+    // The file holds device passwords: only its owner may read it.
+    int fd = ::open(path.c_str(), O_CREAT | O_EXCL | O_WRONLY, 0600);
+    if (fd < 0) throw DbError("cannot create database " + path);
+    ::close(fd);
+    auto d = Open(path);
+    d->BringUpToDate(schemaSql);
+    return d;
+}
+
+std::unique_ptr<Database> Database::Upgrade(const std::string& path, const std::string& schemaSql) {
+    auto d = Open(path);  // a file that is not a database throws DbDamaged here
+    const auto check = d->Query("PRAGMA integrity_check");
+    if (check.size() != 1 || check[0].empty() || check[0][0].ToText() != "ok")
+        throw DbDamaged("integrity check failed: " + (check.empty() || check[0].empty() ? "" : check[0][0].ToText()));
+    if (d->Query("SELECT 1 FROM sqlite_master WHERE type = 'table' LIMIT 1").empty())
+        throw DbDamaged("the database holds no table");
+    struct stat st {};
+    // Best effort: a file of another user stays as it is and is still used.
+    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
+    d->BringUpToDate(schemaSql);
+    return d;
+}
+
+namespace {
+
+std::vector<Column> Columns(Database& db, const std::string& table) {
+    std::vector<Column> out;
+    for (const auto& r : db.Query("SELECT name, type, \"notnull\", dflt_value, pk FROM pragma_table_info(?)", {table})) {
+        Column c;
+        c.name = r[0].ToText();
+        c.type = r[1].ToText();
+        c.notNull = r[2].ToInt() != 0;
+        c.hasDefault = !r[3].IsNull();
+        c.defaultSql = r[3].ToText();
+        c.key = r[4].ToInt() != 0;
+        out.push_back(std::move(c));
     }
-    sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
-        std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
-        sqlite3_close(db);
-        throw DbError("cannot open database " + path + ": " + msg);
+    return out;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) == 0; }
+
+}  // namespace
+
+void Database::BringUpToDate(const std::string& schemaSql) {
+    // What the script makes, learnt from a scratch database in memory.
+    sqlite3* scratch = nullptr;
+    if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(scratch);
+        throw DbError("cannot open a scratch database");
     }
-    std::unique_ptr<Database> d(new Database(db, path));
-    d->BeginTrans();
+    std::unique_ptr<Database> wanted(new Database(scratch, ":memory:"));
+    wanted->ExecScript(schemaSql);
+    BeginTrans();
     try {
-        d->ExecScript(schemaSql);
-        d->CommitTrans();
+        for (const auto& row : wanted->Query("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                             "AND name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY rowid")) {
+            const std::string table = row[0].ToText();
+            if (!TableExists(table)) continue;  // the script makes it below
+            const auto have = Columns(*this, table);
+            for (const Column& c : Columns(*wanted, table)) {
+                bool present = false;
+                for (const Column& h : have) present = present || SameName(h.name, c.name);
+                if (present) continue;
+                if (c.key) throw DbError("table " + table + " lacks its key column " + c.name);
+                std::string sql = "ALTER TABLE " + QuoteName(table) + " ADD COLUMN " + QuoteName(c.name);
+                if (!c.type.empty()) sql += " " + c.type;
+                if (c.notNull) sql += " NOT NULL";
+                if (c.hasDefault) sql += " DEFAULT " + c.defaultSql;
+                Execute(sql);
+            }
+        }
+        ExecScript(schemaSql);
+        CommitTrans();
     } catch (...) {
-        d->Rollback();
+        Rollback();
         throw;
     }
-    return d;
 }
 
 Database::~Database() {
@@ -172,9 +238,8 @@ void Database::ExecScript(const std::string& sql) {
     if (Hook()) Hook()(sql);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
-        std::string msg = err ? err : "error";
         sqlite3_free(err);
-        throw DbError("script: " + msg);
+        Fail(db_, "script");
     }
 }
 

@@ -21,6 +21,12 @@ public:
     explicit DbError(const std::string& what) : std::runtime_error(what) {}
 };
 
+// The file is not an SQLite database, or its contents are damaged.
+class DbDamaged : public DbError {
+public:
+    using DbError::DbError;
+};
+
 class DbValue {
 public:
     DbValue() = default;
@@ -96,9 +102,20 @@ class Database {
 public:
     // Opens an existing database file; throws DbError when it is missing or not a database.
     static std::unique_ptr<Database> Open(const std::string& path);
-    // Makes the file (readable by its owner only) when missing, then applies the
-    // schema script, whose statements must be safe to run again (IF NOT EXISTS, OR IGNORE).
+    // Makes the file (readable by its owner only) when missing and applies the
+    // schema script to it; an existing file is handled as by Upgrade.
     static std::unique_ptr<Database> CreateOrUpgrade(const std::string& path, const std::string& schemaSql);
+    // Opens an existing file and brings it up to date: throws DbDamaged, having
+    // changed nothing, when it is not a sound database (not SQLite, failing its
+    // integrity check, or holding no table at all); then makes it readable by its
+    // owner only (where the file system lets it) and applies BringUpToDate.
+    static std::unique_ptr<Database> Upgrade(const std::string& path, const std::string& schemaSql);
+    // Adds what the schema script makes and this database lacks: tables, the
+    // columns of existing tables (with their types and defaults), indexes and the
+    // rows the script inserts with OR IGNORE. Stored rows are kept as they are.
+    // The script's statements must be safe to run again (IF NOT EXISTS, OR IGNORE).
+    // All or nothing: on a failure the database is left as it was.
+    void BringUpToDate(const std::string& schemaSql);
     ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;

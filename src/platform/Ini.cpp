@@ -49,6 +49,36 @@ bool SameStamp(const Parsed& p, const struct stat& st) {
            p.size == st.st_size && p.inode == st.st_ino;
 }
 
+// One line of a file as the reader sees it. The writer looks at lines the same
+// way, so that it finds every section and key the reader finds.
+struct Line {
+    enum Kind { Other, Section, Key } kind = Other;  // Other: blank, comment or no "="
+    std::string name;   // the section or the key, as written
+    std::string value;  // a key's value
+};
+
+Line Classify(std::string line, bool first) {
+    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a UTF-8 byte-order mark
+    const std::string t = Trim(line);
+    Line l;
+    if (t.empty() || t[0] == ';') return l;
+    if (t[0] == '[') {
+        const size_t close = t.find(']');
+        l.kind = Line::Section;
+        l.name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+        return l;
+    }
+    const size_t eq = t.find('=');
+    if (eq == std::string::npos) return l;
+    l.kind = Line::Key;
+    l.name = Trim(t.substr(0, eq));
+    l.value = Trim(t.substr(eq + 1));
+    const std::string& v = l.value;
+    if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
+        l.value = v.substr(1, v.size() - 2);
+    return l;
+}
+
 Parsed Parse(const std::string& file, const struct stat& st) {
     Parsed p;
     p.exists = true;
@@ -56,39 +86,24 @@ Parsed Parse(const std::string& file, const struct stat& st) {
     p.size = st.st_size;
     p.inode = st.st_ino;
     std::ifstream in(file, std::ios::binary);
-    std::string line;
+    std::string raw;
     Section* cur = nullptr;
-    bool first = true;
-    while (std::getline(in, line)) {
-        if (first) {  // a UTF-8 byte-order mark is not part of the first line
-            if (line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);
-            first = false;
-        }
-        std::string t = Trim(line);
-        if (t.empty() || t[0] == ';') continue;
-        if (t[0] == '[') {
-            size_t close = t.find(']');
-            std::string name = Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-            std::string key = Lower(name);
+    for (bool first = true; std::getline(in, raw); first = false) {
+        Line line = Classify(raw, first);
+        if (line.kind == Line::Section) {
+            const std::string key = Lower(line.name);
             auto it = p.index.find(key);
             if (it == p.index.end()) {
-                p.sections.push_back(Section{name, {}, {}});
+                p.sections.push_back(Section{line.name, {}, {}});
                 p.index.emplace(key, p.sections.size() - 1);
                 cur = &p.sections.back();
             } else {
                 cur = &p.sections[it->second];  // a repeated section continues the first
             }
-            continue;
+        } else if (line.kind == Line::Key && cur) {
+            cur->keys.emplace_back(line.name, line.value);
+            cur->index.emplace(Lower(line.name), cur->keys.size() - 1);  // the first occurrence wins
         }
-        if (!cur) continue;
-        size_t eq = t.find('=');
-        if (eq == std::string::npos) continue;
-        std::string k = Trim(t.substr(0, eq));
-        std::string v = Trim(t.substr(eq + 1));
-        if (v.size() >= 2 && ((v.front() == '"' && v.back() == '"') || (v.front() == '\'' && v.back() == '\'')))
-            v = v.substr(1, v.size() - 2);
-        cur->keys.emplace_back(k, v);
-        cur->index.emplace(Lower(k), cur->keys.size() - 1);  // the first occurrence wins
     }
     return p;
 }
@@ -107,8 +122,9 @@ const Parsed& Load(const std::string& file) {
     return cache[file] = Parse(file, st);
 }
 
-// Cuts a UTF-8 text to at most n characters without splitting a character.
-std::string CutChars(const std::string& s, int n) {
+}  // namespace
+
+std::string CutToChars(const std::string& s, int n) {
     if (n <= 0) return {};
     int count = 0;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -127,8 +143,6 @@ int CountChars(const std::string& s) {
     return count;
 }
 
-}  // namespace
-
 int ReadProfileString(const std::string& file, const std::string& section, const std::string& key,
                       const std::string& def, std::string& out, int size) {
     const Parsed& p = Load(file);
@@ -146,7 +160,7 @@ int ReadProfileString(const std::string& file, const std::string& section, const
         }
     }
     if (!found) value = def;
-    out = CutChars(value, size - 1);
+    out = CutToChars(value, size - 1);
     return CountChars(out);
 }
 
@@ -161,20 +175,19 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
             lines.push_back(line);
         }
     }
+    // The section's first appearance ends at the next section line; a repeated
+    // section continues it, so its key may stand in any appearance.
     const std::string ls = Lower(section), lk = Lower(key);
     int secStart = -1, secEnd = static_cast<int>(lines.size()), keyLine = -1;
+    bool inSection = false;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        std::string t = Trim(lines[i]);
-        if (!t.empty() && t[0] == '[') {
-            if (secStart >= 0) { secEnd = i; break; }
-            size_t close = t.find(']');
-            if (Lower(Trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1))) == ls)
-                secStart = i;
-            continue;
-        }
-        if (secStart >= 0 && keyLine < 0) {
-            size_t eq = t.find('=');
-            if (eq != std::string::npos && t[0] != ';' && Lower(Trim(t.substr(0, eq))) == lk) keyLine = i;
+        const Line line = Classify(lines[i], i == 0);
+        if (line.kind == Line::Section) {
+            if (inSection && secEnd == static_cast<int>(lines.size())) secEnd = i;
+            inSection = Lower(line.name) == ls;
+            if (inSection && secStart < 0) secStart = i;
+        } else if (line.kind == Line::Key && inSection && keyLine < 0 && Lower(line.name) == lk) {
+            keyLine = i;
         }
     }
     const std::string entry = key + "=" + value;

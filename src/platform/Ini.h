@@ -26,6 +26,14 @@ std::vector<std::string> ProfileSectionKeys(const std::string& file, const std::
 // The sections of file in file order (empty when the file is missing).
 std::vector<std::string> ProfileSectionNames(const std::string& file);
 
+// The longest value a key gives through the program's ini reading: 254 characters.
+constexpr int ProfileValueChars = 254;
+
+// text cut to at most n characters (UTF-8), never splitting a character.
+std::string CutToChars(const std::string& text, int n);
+// The number of characters (UTF-8) of text.
+int CountChars(const std::string& text);
+
 // Forgets every cached file (tests that rewrite files within one clock tick).
 void ForgetCachedProfiles();
 

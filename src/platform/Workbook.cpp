@@ -36,6 +36,25 @@ std::function<void(const std::string&)>& beforeRenameHook()
     throw WorkbookError(kind, message);
 }
 
+// Runs one operation of the workbook layer: a failure on the way that is not a
+// workbook error already (memory running out, a length no container holds, a
+// library's own exception) leaves it as a workbook error of the given kind,
+// so callers need to handle only that one type.
+// The message is what and its subject (a path, a sheet name).
+template <class F>
+decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::string& subject, F&& f)
+{
+    try {
+        return f();
+    } catch (const WorkbookError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        fail(kind, what + subject + ": not enough memory");
+    } catch (const std::exception& e) {
+        fail(kind, what + subject + ": " + e.what());
+    }
+}
+
 std::string lower(std::string_view s)
 {
     std::string r(s);
@@ -450,6 +469,10 @@ CellValue CellValue::Boolean(bool v)
 
 CellValue CellValue::Serial(Type dateType, double serial)
 {
+    // The calendar runs from 1 January of year 1 to 31 December 9999.
+    static const double first = static_cast<double>(daysFromCivil(1, 1, 1));
+    static const double end = static_cast<double>(daysFromCivil(10000, 1, 1));
+    if (!(serial >= first && serial < end)) return Number(serial);  // NaN too
     CellValue c;
     c.type_ = dateType;
     c.number_ = serial;
@@ -538,7 +561,60 @@ struct StoredCell {
     CellValue value;
     int style = -1;  // the cell's own style index, kept when it is written back
 };
-using StoredRow = std::vector<StoredCell>;
+
+// The cells of one row by column: only those the file holds or that were set
+// since, so a row with one cell in the last column is one cell, not sixteen
+// thousand.
+class StoredRow {
+public:
+    using Entry = std::pair<std::size_t, StoredCell>;
+
+    bool empty() const { return cells_.empty(); }
+    // One past the last column that holds a value.
+    std::size_t valueWidth() const
+    {
+        for (auto it = cells_.rbegin(); it != cells_.rend(); ++it)
+            if (!it->second.value.IsEmpty()) return it->first + 1;
+        return 0;
+    }
+    // One past the last column that holds a cell (a value or a style).
+    std::size_t width() const { return cells_.empty() ? 0 : cells_.back().first + 1; }
+    bool hasValue() const { return valueWidth() > 0; }
+    const StoredCell* find(std::size_t col) const
+    {
+        auto it = lowerBound(col);
+        return it != cells_.end() && it->first == col ? &it->second : nullptr;
+    }
+    // The cell of a column, added empty when the row has none there.
+    StoredCell& at(std::size_t col)
+    {
+        if (cells_.empty() || cells_.back().first < col) return cells_.emplace_back(col, StoredCell{}).second;
+        auto it = lowerBound(col);
+        if (it == cells_.end() || it->first != col) it = cells_.insert(it, Entry{col, StoredCell{}});
+        return it->second;
+    }
+    std::vector<Entry>::const_iterator begin() const { return cells_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return cells_.end(); }
+
+private:
+    std::vector<Entry>::const_iterator lowerBound(std::size_t col) const
+    {
+        return std::lower_bound(cells_.begin(), cells_.end(), col, [](const Entry& e, std::size_t c) { return e.first < c; });
+    }
+    std::vector<Entry>::iterator lowerBound(std::size_t col)
+    {
+        return std::lower_bound(cells_.begin(), cells_.end(), col, [](const Entry& e, std::size_t c) { return e.first < c; });
+    }
+    std::vector<Entry> cells_;
+};
+
+// The most one part of a workbook may unpack to, and the most a deflated part
+// can grow by (the format's own limit is about 1032 to 1).
+constexpr std::size_t kMaxPartSize = std::size_t{1} << 30;
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+// Rows and columns of a sheet.
+constexpr std::size_t kMaxRows = 1048576;
+constexpr std::size_t kMaxColumns = 16384;
 
 struct Workbook::Impl {
     std::string path;
@@ -565,6 +641,29 @@ struct Workbook::Impl {
         if (zip) zip_discard(zip);
     }
 
+    // The size a part unpacks to, as its entry in the archive declares it;
+    // a size the entry's packed bytes cannot hold, or one above what any
+    // workbook part is allowed, makes the workbook damaged.
+    std::size_t declaredSize(const std::string& name, const zip_stat_t& st) const
+    {
+        if (!(st.valid & ZIP_STAT_SIZE)) return kMaxPartSize;
+        const zip_uint64_t size = st.size;
+        auto lie = [&](const std::string& why) {
+            fail(WorkbookErrorKind::Damaged,
+                 "damaged workbook: part " + name + " claims " + std::to_string(size) + " bytes, " + why);
+        };
+        if (size > kMaxPartSize) lie("more than a workbook part may hold");
+        if (st.valid & ZIP_STAT_COMP_SIZE) {
+            if (st.comp_size > file.size) lie("in more packed bytes than the file holds");
+            const bool method = st.valid & ZIP_STAT_COMP_METHOD;
+            if (method && st.comp_method == ZIP_CM_STORE && size != st.comp_size)
+                lie("stored in " + std::to_string(st.comp_size));
+            if (method && st.comp_method == ZIP_CM_DEFLATE && size > st.comp_size * kMaxDeflateRatio + 1024)
+                lie("more than " + std::to_string(st.comp_size) + " packed bytes can hold");
+        }
+        return static_cast<std::size_t>(size);
+    }
+
     std::string readEntry(const std::string& name)
     {
         auto it = newParts.find(name);
@@ -575,13 +674,16 @@ struct Workbook::Impl {
         zip_stat_init(&st);
         if (zip_stat_index(zip, e->second, 0, &st) != 0)
             fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + name + " cannot be read");
+        const std::size_t limit = declaredSize(name, st);
         zip_file_t* f = zip_fopen_index(zip, e->second, 0);
         if (!f) fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + name + " cannot be read");
+        // One byte more than declared is asked for, so that a part whose
+        // bytes run on past its size is found.
         std::string data;
         std::size_t have = 0;
-        data.resize((st.valid & ZIP_STAT_SIZE) ? st.size : (1 << 16));
+        data.resize((st.valid & ZIP_STAT_SIZE) ? limit + 1 : std::size_t{1} << 16);
         for (;;) {
-            if (have == data.size()) data.resize(data.size() * 2 + 1);
+            if (have == data.size()) data.resize(std::min(data.size() * 2, limit + 1));
             zip_int64_t n = zip_fread(f, data.data() + have, data.size() - have);
             if (n < 0) {
                 zip_fclose(f);
@@ -589,6 +691,10 @@ struct Workbook::Impl {
             }
             if (n == 0) break;
             have += static_cast<std::size_t>(n);
+            if (have > limit) {
+                zip_fclose(f);
+                fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + name + " is longer than its entry says");
+            }
         }
         data.resize(have);
         if (zip_fclose(f) != 0) fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + name + " is corrupt");
@@ -764,6 +870,7 @@ struct WorkSheet::Impl {
         pugi::xml_document probe;
         parseXml(probe, head + tail, part);
         lastRow = scanLastRow();
+        if (lastRow > kMaxRows) fail(WorkbookErrorKind::Damaged, "damaged workbook: rows past the last row in " + name);
     }
 
     // The number of the last row, read from the end of the text; reads all
@@ -840,12 +947,12 @@ struct WorkSheet::Impl {
             auto ref = attr(c, "r");
             if (ref && !parseRef(ref.value(), cc, rr))
                 fail(WorkbookErrorKind::Damaged, "damaged workbook: bad cell reference " + std::string(ref.value()));
-            if (cc > 16383) fail(WorkbookErrorKind::Damaged, "damaged workbook: cell beyond the last column");
+            if (cc >= kMaxColumns) fail(WorkbookErrorKind::Damaged, "damaged workbook: cell beyond the last column");
             col = cc + 1;
-            if (stored.size() <= cc) stored.resize(cc + 1);
-            stored[cc].value = readCell(c);
+            auto& cell = stored.at(cc);
+            cell.value = readCell(c);
             auto s = attr(c, "s");
-            stored[cc].style = s ? s.as_int() : -1;
+            cell.style = s ? s.as_int() : -1;
         }
         return stored;
     }
@@ -864,19 +971,18 @@ struct WorkSheet::Impl {
                 if (row.type() != pugi::node_element || localName(row.name()) != "row") continue;
                 auto r = attr(row, "r");
                 std::size_t number = r ? static_cast<std::size_t>(r.as_ullong()) : next;
-                if (number < next || number > 1048576)
+                if (number < next || number > kMaxRows)
                     fail(WorkbookErrorKind::Damaged, "damaged workbook: rows out of order in " + name);
                 next = number + 1;
                 StoredRow stored = readRow(row, number);
-                bool any = std::any_of(stored.begin(), stored.end(), [](auto& c) { return !c.value.IsEmpty(); });
-                if (!any) continue;  // rows holding only formatting are not records
+                if (!stored.hasValue()) continue;  // rows holding only formatting are not records
                 if (rows.size() < number) rows.resize(number);
                 rows[number - 1] = std::move(stored);
             }
         };
         const auto flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
         rows.clear();
-        rows.reserve(std::min<std::size_t>(lastRow, 1048576));
+        rows.reserve(std::min(lastRow, kMaxRows));
         // Long sheets are read a few hundred rows at a time, cut after a
         // closing row tag, so the parsed tree stays small and its memory is
         // reused; text that could hide such a tag elsewhere (CDATA, comments,
@@ -957,10 +1063,10 @@ struct WorkSheet::Impl {
         if (columns) return;
         load();
         StoredRow header = parsed ? (rows.empty() ? StoredRow{} : rows[0]) : firstRowFromText();
-        while (!header.empty() && header.back().value.IsEmpty()) header.pop_back();
         std::vector<std::string> names;
-        for (std::size_t i = 0; i < header.size(); ++i) {
-            auto t = header[i].value.ToText();
+        for (std::size_t i = 0, n = header.valueWidth(); i < n; ++i) {
+            const StoredCell* cell = header.find(i);
+            auto t = cell ? cell->value.ToText() : std::string();
             names.push_back(t.empty() ? "F" + std::to_string(i + 1) : t);
         }
         columns = std::move(names);
@@ -1052,11 +1158,15 @@ struct WorkSheet::Impl {
     std::string rowText(const StoredRow& cells, std::size_t number)
     {
         std::string out = "<" + prefix + "row r=\"" + std::to_string(number) + "\">";
-        bool follows = false;
-        for (std::size_t i = 0; i < cells.size(); ++i) {
+        std::size_t next = 0;  // the column right after the last cell written
+        bool written = false;
+        for (auto& [col, cell] : cells) {
             std::size_t before = out.size();
-            writeCell(out, cells[i].value, i, number, cells[i].style, follows);
-            follows = out.size() != before;  // the next cell follows a written one
+            writeCell(out, cell.value, col, number, cell.style, written && col == next);
+            if (out.size() != before) {
+                written = true;
+                next = col + 1;
+            }
         }
         out += "</" + prefix + "row>";
         return out;
@@ -1068,8 +1178,8 @@ struct WorkSheet::Impl {
         if (cells.size() > std::max<std::size_t>(columns->size(), 1))
             fail(WorkbookErrorKind::NoField, "sheet " + name + " has only " + std::to_string(columns->size()) + " fields");
         StoredRow row;
-        for (auto& c : cells) row.push_back(StoredCell{c, -1});
-        while (!row.empty() && row.back().value.IsEmpty()) row.pop_back();
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (!cells[i].IsEmpty()) row.at(i).value = cells[i];
         if (parsed) {
             if (rows.empty()) rows.resize(1);
             rows.push_back(std::move(row));
@@ -1082,15 +1192,13 @@ struct WorkSheet::Impl {
         return number - 2;
     }
 
-    StoredCell& cellAt(std::size_t record, std::size_t column)
+    StoredRow& rowAt(std::size_t record, std::size_t column)
     {
         parse();
         loadColumns();
         if (record >= recordCount()) fail(WorkbookErrorKind::NoRecord, "no record " + std::to_string(record) + " in " + name);
         if (column >= columns->size()) fail(WorkbookErrorKind::NoField, "no field " + std::to_string(column) + " in " + name);
-        auto& row = rows[record + 1];
-        if (row.size() <= column) row.resize(column + 1);
-        return row[column];
+        return rows[record + 1];
     }
 
     bool dirty() const { return loaded && (rowsChanged || !added.empty() || mustWrite); }
@@ -1106,7 +1214,7 @@ struct WorkSheet::Impl {
         if (ref == std::string::npos || ref > gt) return h;
         auto end = h.find('"', ref + 5);
         std::size_t w = std::max<std::size_t>(columns ? columns->size() : 1, 1);
-        for (auto& r : rows) w = std::max(w, r.size());
+        for (auto& r : rows) w = std::max(w, r.width());
         h.replace(ref + 5, end - ref - 5,
                   "A1:" + columnLetters(w - 1) + std::to_string(std::max<std::size_t>(lastRowNumber, 1)));
         return h;
@@ -1135,8 +1243,10 @@ const std::string& WorkSheet::name() const { return impl_->name; }
 
 const std::vector<std::string>& WorkSheet::Columns()
 {
-    impl_->loadColumns();
-    return *impl_->columns;
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&]() -> const std::vector<std::string>& {
+        impl_->loadColumns();
+        return *impl_->columns;
+    });
 }
 
 int WorkSheet::ColumnIndex(std::string_view field)
@@ -1147,18 +1257,31 @@ int WorkSheet::ColumnIndex(std::string_view field)
     return -1;
 }
 
-std::size_t WorkSheet::RecordCount() { return impl_->recordCount(); }
+std::size_t WorkSheet::RecordCount()
+{
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->recordCount(); });
+}
 
-CellValue WorkSheet::Cell(std::size_t record, std::size_t column) { return impl_->cellAt(record, column).value; }
+CellValue WorkSheet::Cell(std::size_t record, std::size_t column)
+{
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
+        const StoredCell* cell = impl_->rowAt(record, column).find(column);
+        return cell ? cell->value : CellValue();
+    });
+}
 
 void WorkSheet::SetCell(std::size_t record, std::size_t column, CellValue value)
 {
-    auto& c = impl_->cellAt(record, column);
-    c.value = std::move(value);
-    impl_->rowsChanged = true;
+    guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
+        impl_->rowAt(record, column).at(column).value = std::move(value);
+        impl_->rowsChanged = true;
+    });
 }
 
-std::size_t WorkSheet::AppendRecord(const std::vector<CellValue>& cells) { return impl_->append(cells); }
+std::size_t WorkSheet::AppendRecord(const std::vector<CellValue>& cells)
+{
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->append(cells); });
+}
 
 // ---------------------------------------------------------------- Workbook
 
@@ -1476,6 +1599,11 @@ struct ZipWriter {
 
 Workbook Workbook::Open(const std::string& path)
 {
+    return guarded(WorkbookErrorKind::Damaged, "damaged workbook ", path, [&] { return open(path); });
+}
+
+Workbook Workbook::open(const std::string& path)
+{
     auto b = std::make_unique<Impl>();
     b->path = path;
     b->file = FileMap(path);
@@ -1546,6 +1674,12 @@ WorkSheet& Workbook::AddSheet(const std::string& name, const std::vector<std::st
     if (name.empty() || name.size() > 31 || name.find_first_of("[]:*?/\\") != std::string::npos)
         throw std::invalid_argument("not a valid sheet name: " + name);
     if (HasSheet(name)) throw std::invalid_argument("the workbook already has a sheet " + name);
+    return guarded(WorkbookErrorKind::NoAccess, "cannot add the sheet ", name,
+                   [&]() -> WorkSheet& { return addSheet(name, columns); });
+}
+
+WorkSheet& Workbook::addSheet(const std::string& name, const std::vector<std::string>& columns)
+{
     auto& b = *impl_;
     // A part name and a relationship id that are not in use yet.
     std::string part, id;
@@ -1604,7 +1738,8 @@ WorkSheet& Workbook::AddSheet(const std::string& name, const std::vector<std::st
     if (!columns.empty()) {
         bool ours = b.newParts.count("xl/styles.xml") && b.stylesPart == "xl/styles.xml";
         StoredRow header;
-        for (auto& c : columns) header.push_back(StoredCell{CellValue::Text(c), ours ? kHeaderStyle : -1});
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            header.at(i) = StoredCell{CellValue::Text(columns[i]), ours ? kHeaderStyle : -1};
         ws.impl_->added = ws.impl_->rowText(header, 1);
         ws.impl_->lastRow = 1;
     }
@@ -1618,6 +1753,11 @@ void Workbook::Save()
 }
 
 void Workbook::SaveAs(const std::string& path)
+{
+    guarded(WorkbookErrorKind::NoAccess, "cannot write ", path, [&] { saveAs(path); });
+}
+
+void Workbook::saveAs(const std::string& path)
 {
     auto& b = *impl_;
     std::map<std::string, std::string> changed = b.newParts;
@@ -1654,8 +1794,10 @@ void Workbook::SaveAs(const std::string& path)
 
 void CopyWorkbookFile(const std::string& from, const std::string& to)
 {
-    FileMap source(from);
-    writeFileAtomically(to, std::string_view(source.data, source.size));
+    guarded(WorkbookErrorKind::NoAccess, "cannot copy the workbook to ", to, [&] {
+        FileMap source(from);
+        writeFileAtomically(to, std::string_view(source.data, source.size));
+    });
 }
 
 void Workbook::SetBeforeRenameHook(std::function<void(const std::string&)> hook)

@@ -26,6 +26,11 @@ enum class WorkbookErrorKind {
     NoField = 3265,   // no field of that name or position
 };
 
+// Every failure of this layer, whatever its cause (the file, its contents,
+// memory running out), reaches callers as a WorkbookError; only misuse (a
+// sheet name that cannot be, Save without a path) throws a standard exception.
+// Sizes the file declares are not trusted: a part that claims more than its
+// packed bytes can hold, or more than a workbook part may be, is Damaged.
 class WorkbookError : public std::runtime_error {
 public:
     WorkbookError(WorkbookErrorKind kind, const std::string& message);
@@ -38,7 +43,8 @@ private:
 
 // One cell. Numbers stay numbers and texts stay texts; an empty cell is not
 // the same as an empty text. Dates and times are numbers of days since
-// 30 December 1899 shown with a date or time format.
+// 30 December 1899 shown with a date or time format; a serial outside the
+// calendar (before year 1, after 9999, not finite) is a plain number.
 class CellValue {
 public:
     enum class Type { Empty, Number, Text, Boolean, Date, Time, DateTime };
@@ -108,6 +114,9 @@ public:
 
 private:
     explicit Workbook(std::unique_ptr<Impl> impl);
+    static Workbook open(const std::string& path);
+    WorkSheet& addSheet(const std::string& name, const std::vector<std::string>& columns);
+    void saveAs(const std::string& path);
     std::unique_ptr<Impl> impl_;
 };
 

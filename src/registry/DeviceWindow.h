@@ -85,7 +85,9 @@ private:
 class SettingsWindow : public StatusWindow {
 public:
     virtual void LoadInformation() = 0;
-    virtual void FillSettingsReport() = 0;  // fills the printable settings lines
+    // Fills the printable settings lines; a report that cannot be filled throws
+    // (std::exception) and is then neither printed nor saved.
+    virtual void FillSettingsReport() = 0;
     // The Set button.
     virtual void EnableSet(bool enabled) = 0;
     // Every setting has been read and no transfer waits. A family that sets its

@@ -10,6 +10,7 @@ void FamilyEngine::AnalyzerAnswer(int16_t, int, const std::string&) {}
 void FamilyEngine::AnalyzerLogPageInvalid(int16_t, int) {}
 void FamilyEngine::AnalyzerInfoRefused(int16_t, int) {}
 bool FamilyEngine::DownloadRunning(int16_t) { return false; }
+bool FamilyEngine::LogBeingRead(int16_t) { return false; }
 void FamilyEngine::CancelPendingReads(int16_t) {}
 void FamilyEngine::StoreAdditionalInfo(int16_t, int, const std::string&) {}
 bool FamilyEngine::SupportedFirmware(int16_t) { return true; }

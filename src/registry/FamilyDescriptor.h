@@ -126,6 +126,9 @@ public:
     virtual void AnalyzerInfoRefused(int16_t device, int code);
     // A download runs: no periodic requests meanwhile.
     virtual bool DownloadRunning(int16_t device);
+    // The family's own log window reads the instrument's log memory now (its
+    // status line says so and its gauge stays up).
+    virtual bool LogBeingRead(int16_t device);
     // Reads still waiting are dropped (a lost connection).
     virtual void CancelPendingReads(int16_t device);
     // The raw text of a list or text setting, as it came (before it became an index).

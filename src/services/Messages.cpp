@@ -3,7 +3,10 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "services/LanguageTexts.h"
@@ -31,11 +34,29 @@ bool IsOrdinaryFile(const std::string& path) {
 
 int CheckDatabaseExists() {
     const std::string path = Platform::ProgramFile("Network.mdb");
-    if (IsOrdinaryFile(path)) return -1;
-    Platform::MsgBox(Set671::FormatMessage("The database file %v cannot be found !\\nPlease re-install the application !",
-                                           {path}),
-                     MessageStyle::Critical);
-    return 0;
+    if (!IsOrdinaryFile(path)) {
+        Platform::MsgBox(Set671::FormatMessage("The database file %v cannot be found !\\nPlease re-install the application !",
+                                               {path}),
+                         MessageStyle::Critical);
+        return 0;
+    }
+    const std::string schemaPath = Platform::ProgramFile("network.sql");
+    std::ifstream in(schemaPath, std::ios::binary);
+    std::stringstream schema;
+    if (!IsOrdinaryFile(schemaPath) || !(schema << in.rdbuf())) {
+        ShowTextMessage(TxtDatabaseSchemaMissing, MessageStyle::Critical, TxtDatabaseTitle, {schemaPath});
+        return 0;
+    }
+    try {
+        Platform::Database::Upgrade(path, schema.str());
+    } catch (const Platform::DbDamaged&) {
+        ShowTextMessage(TxtDatabaseDamaged, MessageStyle::Critical, TxtDatabaseTitle, {path});
+        return 0;
+    } catch (const Platform::DbError& e) {
+        ShowTextMessage(TxtDatabaseNotUsable, MessageStyle::Critical, TxtDatabaseTitle, {path, std::string(e.what())});
+        return 0;
+    }
+    return -1;
 }
 
 }  // namespace Global

@@ -47,8 +47,20 @@ void ShowWindowFailure(const std::string& cause);
 // The settings windows' message for a value their checks refuse.
 void ShowInvalidValueMessage();
 
-// -1 when Network.mdb is in the program folder; 0 after telling the operator it is missing.
+// The start-up check of Network.mdb, which opens it once: -1 when it is there
+// and sound, after bringing it up to date from the program folder's network.sql
+// (the build's database tool does the same) and making it readable by its owner
+// only. 0, after telling the operator, when it is missing, damaged (left as it
+// is) or cannot be opened or brought up to date; the program then ends.
 int CheckDatabaseExists();
+
+// Language texts of the database check.
+enum DatabaseCheckTexts : int {
+    TxtDatabaseDamaged = 7973,     // %v file: damaged, left as it is
+    TxtDatabaseNotUsable = 7974,   // %v file, %v cause: cannot be opened or brought up to date
+    TxtDatabaseSchemaMissing = 7976,  // %v network.sql cannot be read
+    TxtDatabaseTitle = 7972,
+};
 
 // True when path names a regular file (not a folder, not a hidden file).
 bool IsOrdinaryFile(const std::string& path);

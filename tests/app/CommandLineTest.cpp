@@ -1,7 +1,16 @@
 // Provisioning a site from the command line: the `-C` file and the "§" list
-// leave the same stored rows; the connection fields; refused addresses and a
-// missing file.
+// leave the same stored rows; the connection fields; input that is no
+// provisioning input changes nothing; values cut or left out are told in one
+// message; the README's examples; the usage.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <array>
+#include <fstream>
+#include <sstream>
 
 #include "TestSupport.h"
 #include "app/AppState.h"
@@ -29,6 +38,19 @@ const std::vector<std::string> FixtureList = {
     "Plant\xC2\xA7" "Pumping", "station\xC2\xA7" "0123456\xC2\xA7" "5\xC2\xA7\xC2\xA7"
     "5\xC2\xA7" "1234\xC2\xA7" "7\xC2\xA7" "0\xC2\xA7\xC2\xA7\xC2\xA7" "9\xC2\xA7" "42\xC2\xA7"};
 
+// Every stored row of the three tables, without their row ids.
+std::vector<std::string> StoredRows() {
+    std::vector<std::string> out;
+    auto db = Registry::OpenNetworkDatabase();
+    for (const char* table : {"Location", "Network", "NetConfig"})
+        for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
+            std::string line = table;
+            for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
+            out.push_back(line);
+        }
+    return out;
+}
+
 class Provisioning : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,18 +73,7 @@ protected:
         Platform::ForgetCachedProfiles();
     }
 
-    // Every stored row of the three tables, without their row ids.
-    std::vector<std::string> Snapshot() {
-        std::vector<std::string> out;
-        auto db = Registry::OpenNetworkDatabase();
-        for (const char* table : {"Location", "Network", "NetConfig"})
-            for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
-                std::string line = table;
-                for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
-                out.push_back(line);
-            }
-        return out;
-    }
+    std::vector<std::string> Snapshot() { return StoredRows(); }
 
     TestSupport::TempProgramFolder folder;
     TestSupport::ScriptedMessageBoxes boxes;
@@ -71,7 +82,9 @@ protected:
 TEST_F(Provisioning, FileStoresTheSiteItsDevicesAndTheConnection) {
     folder.WriteFile("site.ini", FixtureIni);
     CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
-    EXPECT_TRUE(boxes.shown.empty());
+    // The site is stored; the cellular unit's password of 26 characters is cut, and told.
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "T7621\rT7628");
 
     auto db = Registry::OpenNetworkDatabase();
     auto loc = db->Query("SELECT LocNo, Name, Description, Phone, masterno FROM Location ORDER BY id");
@@ -114,6 +127,8 @@ TEST(ProvisioningForms, FileAndFieldListLeaveIdenticalRows) {
         TestSupport::ScriptedMessageBoxes boxes;
         folder.WriteFile("kv41700.ini", "[General]\n");
         folder.WriteFile("site.ini", FixtureIni);
+        LanguageTexts[CommandLine::TxtNotAllStored] = "partly";
+        LanguageTexts[CommandLine::TxtTextCut] = "cut %v";  // the cellular unit's password, in both forms
         Platform::ForgetCachedProfiles();
         Locations = {};
         Devices = {};
@@ -122,16 +137,9 @@ TEST(ProvisioningForms, FileAndFieldListLeaveIdenticalRows) {
             CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
         else
             CommandLine::ProcessCommandLine(FixtureList);
-        EXPECT_TRUE(boxes.shown.empty()) << form;
-        std::vector<std::string> rows;
-        auto db = Registry::OpenNetworkDatabase();
-        for (const char* table : {"Location", "Network", "NetConfig"})
-            for (const auto& row : db->Query(std::string("SELECT * FROM ") + table + " ORDER BY id")) {
-                std::string line = table;
-                for (size_t k = 1; k < row.size(); ++k) line += "|" + row[k].ToText();
-                rows.push_back(line);
-            }
-        snapshots.push_back(rows);
+        ASSERT_EQ(boxes.shown.size(), 1u) << form;
+        EXPECT_EQ(boxes.shown[0].prompt, "partly\rcut Password") << form;
+        snapshots.push_back(StoredRows());
     }
     ASSERT_FALSE(snapshots[0].empty());
     EXPECT_EQ(snapshots[0], snapshots[1]);
@@ -142,7 +150,7 @@ TEST_F(Provisioning, DuplicateAddressIsRefusedWithAMessage) {
     folder.WriteFile("site.ini", "[Location]\nName=East\n[Network]\nDevice1=5,1\nDevice2=5,2\nDevice3=6,3\n");
     CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "Device 2: address 5 is already used");
+    EXPECT_EQ(boxes.shown[0].prompt, "T7621\rDevice 2: address 5 is already used");
     EXPECT_EQ(Devices[1].Configured, -1);
     EXPECT_EQ(Devices[2].Configured, 0);
     EXPECT_EQ(Devices[3].Address, 6);
@@ -154,7 +162,7 @@ TEST_F(Provisioning, MissingFileChangesNothing) {
     const auto before = Snapshot();
     CommandLine::ProcessCommandLine({"-C", folder.File("absent.ini")});
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "T" + std::to_string(CommandLine::TxtFileMissing));
+    EXPECT_EQ(boxes.shown[0].prompt, "T7620\rT" + std::to_string(CommandLine::TxtFileMissing));
     EXPECT_EQ(Snapshot(), before);
     CommandLine::ProcessCommandLine({});
     EXPECT_EQ(boxes.shown.size(), 1u);
@@ -167,14 +175,14 @@ TEST_F(Provisioning, ConnectionFields) {
         int32_t baudRate;
         int16_t passwordOn, mode;
         const char* gprsCall;
-        size_t messages;
     };
+    // The check before reports what is refused; storing shows nothing.
     const Case cases[] = {
-        {"1200", "0", "pw", "0", "0", 1200, 0, 2, "0", 0},
-        {"19200", "1", "pw", "1", "1", 19200, -1, 5, "1", 0},
-        {"1234", "x", "", "2", "0", 9600, 0, 5, "0", 1},   // unsupported rate kept, with a message
-        {"", "", "", "", "", 9600, 0, 2, "0", 0},          // nothing given
-        {"abc", "0", "", "0", "7", 9600, 0, 2, "1", 1},
+        {"1200", "0", "pw", "0", "0", 1200, 0, 2, "0"},
+        {"19200", "1", "pw", "1", "1", 19200, -1, 5, "1"},
+        {"1234", "x", "", "2", "0", 9600, 0, 5, "0"},   // unsupported rate: the current one is kept
+        {"", "", "", "", "", 9600, 0, 2, "0"},          // nothing given
+        {"abc", "0", "", "0", "7", 9600, 0, 2, "1"},
     };
     for (const auto& c : cases) {
         BaudRate = 9600;
@@ -185,10 +193,253 @@ TEST_F(Provisioning, ConnectionFields) {
         EXPECT_EQ(CommMode, c.mode) << c.gprs;
         EXPECT_EQ(CelvoxLink, -1);
         EXPECT_EQ(AppState::GprsCall, c.gprsCall) << c.call;
-        EXPECT_EQ(boxes.shown.size(), c.messages) << c.baud;
+        EXPECT_TRUE(boxes.shown.empty()) << c.baud;
         auto cfg = Registry::OpenNetworkDatabase()->Query("SELECT baudrate FROM NetConfig ORDER BY id");
         EXPECT_EQ(cfg[0][0].ToInt(), c.baudRate);
     }
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the check
+
+namespace {
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const auto& l : lines) out += (out.empty() ? "" : "\r") + l;
+    return out;
+}
+
+// Problem texts that show their values, so a message can be compared whole.
+void NameTheProblemTexts() {
+    const std::pair<int, const char*> texts[] = {
+        {7460, "missing %v"}, {7461, "dup %v %v"},    {7462, "baud %v"},      {7463, "address %v"},
+        {7620, "REFUSED"},    {7621, "PARTLY"},       {7622, "nosection %v"}, {7623, "notafile %v"},
+        {7624, "large %v"},   {7625, "fields %v"},    {7626, "stray %v"},     {7627, "noname"},
+        {7628, "cut %v %v"},  {7629, "nan %v=%v"},    {7630, "master %v"},    {7631, "password %v"},
+        {7632, "past %v"},    {7633, "keys %v"},
+    };
+    for (const auto& [n, text] : texts) LanguageTexts[n] = text;
+}
+
+const std::string S = "\xC2\xA7";  // the field end
+
+}  // namespace
+
+TEST_F(Provisioning, InputThatIsNoProvisioningChangesNothing) {
+    NameTheProblemTexts();
+    folder.WriteFile("random.bin", TestSupport::RandomBytes(10240));
+    folder.WriteFile("large.ini", "[Location]\nName=North\n;" + std::string(1 << 20, 'x') + "\n");
+    folder.WriteFile("noname.ini", "[Location]\nDescription=Pumping station\n[Network]\nDevice1=5,1\n");
+    folder.WriteFile("site.ini", FixtureIni);
+    folder.WriteFile("sub/inside", "");
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;  // after the first line
+    } cases[] = {
+        {{"--bogus"}, {"fields 0"}},
+        {{"North", "Plant"}, {"fields 0"}},
+        {{"-C"}, {"missing "}},
+        {{"-C", folder.File("absent.ini")}, {"missing " + folder.File("absent.ini")}},
+        {{"-C", folder.File("random.bin")}, {"nosection " + folder.File("random.bin")}},
+        {{"-c", "/dev/zero"}, {"notafile /dev/zero"}},
+        {{"-C", folder.File("sub")}, {"notafile " + folder.File("sub")}},
+        {{"-C", folder.File("large.ini")}, {"large " + folder.File("large.ini")}},
+        {{"-C", folder.File("site.ini"), "extra", "words"}, {"stray extra words"}},
+        {{"-C", folder.File("noname.ini")}, {"noname"}},
+        {{"9600" + S + "0" + S + S + "0" + S + "0" + S + "North" + S + "Pumping" + S + "0123" + S + "5" + S}, {"fields 9"}},
+        // Ten fields, but no location name; the bad address is told as well.
+        {{"9600" + S + "0" + S + S + "0" + S + "0" + S + S + "Pumping" + S + "0123" + S + "5" + S + S + "77" + S + "1" + S},
+         {"noname", "address 1"}},
+    };
+    const auto before = Snapshot();
+    const std::string ini = folder.ReadFile("kv41700.ini");
+    for (const auto& c : cases) {
+        boxes.shown.clear();
+        CommandLine::ProcessCommandLine(c.args);
+        ASSERT_EQ(boxes.shown.size(), 1u) << c.args[0];
+        EXPECT_EQ(boxes.shown[0].prompt, "REFUSED\r" + Joined(c.lines)) << c.args[0];
+        EXPECT_EQ(boxes.shown[0].style, 16) << c.args[0];
+        EXPECT_EQ(Snapshot(), before) << c.args[0];
+        EXPECT_EQ(folder.ReadFile("kv41700.ini"), ini) << c.args[0];
+    }
+    // A help request is no provisioning either, and needs no message here.
+    boxes.shown.clear();
+    for (const char* help : {"-h", "--help"}) CommandLine::ProcessCommandLine({help});
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// The same over-long and refused values, given in either form, are cut and left
+// out alike and told together in one message after the site is stored.
+TEST(ProvisioningForms, BothFormsCutAndReportAlike) {
+    const std::string name = "N\xC3\xB6rth " + std::string(300, 'x');  // 306 characters, one of two bytes
+    const std::string password = "abcdefghijklmnopqrstuvwxy";          // 25 characters
+    const std::string file = "[Connection]\nBaudRate=300\nPasswordOn=yes\nPassword=" + password +
+                             "\nGPRS=0\nGPRSCall=0\n[Location]\nName=" + name +
+                             "\nDescription=Pumping station\nPhone=0123456\nMasterDevice=zz\nAddress=\nPasswrd=1\n"
+                             "[Network]\nDevice1=5,abc\nDevice2=7,0\nDevice3=7,1\nDevice4=40,1\nDevice32=9,1\n";
+    std::string list = "300" + S + "yes" + S + password + S + "0" + S + "0" + S + name + S + "Pumping station" + S +
+                       "0123456" + S + "zz" + S + S + "5" + S + "abc" + S + "7" + S + "0" + S + "7" + S + "1" + S +
+                       "40" + S + "1" + S;
+    for (int n = 5; n <= 31; ++n) list += S + S;
+    list += "9" + S + "1" + S;
+    const std::vector<std::string> lines = {"baud 300",      "nan PasswordOn=yes", "cut Password 20", "cut Name 254",
+                                            "master zz",     "password 1",         "dup 3 7",         "address 4",
+                                            "past 1"};
+
+    std::vector<std::vector<std::string>> snapshots;
+    for (int form = 0; form < 2; ++form) {
+        TestSupport::TempProgramFolder folder;
+        TestSupport::ScriptedMessageBoxes boxes;
+        NameTheProblemTexts();
+        folder.WriteFile("kv41700.ini", "[General]\n");
+        folder.WriteFile("site.ini", file);
+        Locations = {};
+        Devices = {};
+        BaudRate = 9600;
+        Global::LoadLocationsFromDB();
+        if (form == 0)
+            CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
+        else
+            CommandLine::ProcessCommandLine({list});
+        ASSERT_EQ(boxes.shown.size(), 1u) << form;
+        auto expected = lines;
+        if (form == 0) expected.push_back("keys [Location] Passwrd");  // only a file has keys
+        EXPECT_EQ(boxes.shown[0].prompt, "PARTLY\r" + Joined(expected)) << form;
+        EXPECT_EQ(boxes.shown[0].style, 48) << form;
+
+        auto db = Registry::OpenNetworkDatabase();
+        auto loc = db->Query("SELECT Name, masterno FROM Location WHERE LocNo = 1");
+        ASSERT_EQ(loc.size(), 1u) << form;
+        EXPECT_EQ(loc[0][0].ToText(), "N\xC3\xB6rth " + std::string(248, 'x')) << form;
+        EXPECT_EQ(loc[0][1].ToInt(), 100) << form;
+        auto cfg = db->Query("SELECT baudrate, CelvoxPwd, EnablePwd FROM NetConfig ORDER BY id");
+        EXPECT_EQ(cfg[0][0].ToInt(), 9600) << form;
+        EXPECT_EQ(cfg[0][1].ToText(), password.substr(0, 20)) << form;
+        EXPECT_EQ(cfg[0][2].ToInt(), 0) << form;
+        auto dev = db->Query("SELECT InstrumentID, address, Password FROM Network WHERE configured = -1");
+        ASSERT_EQ(dev.size(), 1u) << form;  // device 2 only
+        EXPECT_EQ(dev[0][1].ToInt(), 7) << form;
+        EXPECT_EQ(dev[0][2].ToInt(), 0) << form;
+        snapshots.push_back(StoredRows());
+    }
+    EXPECT_EQ(snapshots[0], snapshots[1]);
+}
+
+// ---------------------------------------------------------------- the README
+
+namespace {
+
+std::string ReadmeCommandLineSection() {
+    std::ifstream in(std::string(KV_SOURCE_DIR) + "/README.md", std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    const std::string text = s.str();
+    const size_t from = text.find("## Command line");
+    const size_t to = text.find("\n## ", from + 1);
+    return from == std::string::npos ? std::string() : text.substr(from, to - from);
+}
+
+}  // namespace
+
+// Both examples of the README, taken from it as they stand, store what it says.
+TEST(ProvisioningReadme, ExamplesProvisionAsWritten) {
+    const std::string section = ReadmeCommandLineSection();
+    const size_t iniStart = section.find("```ini\n");
+    ASSERT_NE(iniStart, std::string::npos);
+    const size_t iniEnd = section.find("```", iniStart + 7);
+    const std::string example = section.substr(iniStart + 7, iniEnd - iniStart - 7);
+    const size_t lineStart = section.find("    kv41700 ");
+    ASSERT_NE(lineStart, std::string::npos);
+    const std::string line = section.substr(lineStart + 12, section.find('\n', lineStart) - lineStart - 12);
+    std::vector<std::string> words;  // as a shell splits it
+    for (std::stringstream in(line); in.good();) {
+        std::string w;
+        in >> w;
+        if (!w.empty()) words.push_back(w);
+    }
+
+    struct Expect {
+        int baud, enablePwd;
+        const char* celvoxPwd;
+        const char* gprsCall;
+        std::vector<std::array<int, 2>> devices;  // address, password in device order
+    };
+    for (int form = 0; form < 2; ++form) {
+        TestSupport::TempProgramFolder folder;
+        TestSupport::ScriptedMessageBoxes boxes;
+        folder.WriteFile("kv41700.ini", "[General]\n");
+        folder.WriteFile("site.ini", example);
+        Locations = {};
+        Devices = {};
+        BaudRate = 4800;
+        Global::LoadLocationsFromDB();
+        Global::LoadNetConfig();
+        const Expect e = form == 0 ? Expect{9600, -1, "secret", "0", {{5, 1234}}}
+                                   : Expect{9600, 0, "", "0", {{5, 1234}, {7, 0}}};
+        if (form == 0)
+            CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
+        else
+            CommandLine::ProcessCommandLine(words);
+        EXPECT_TRUE(boxes.shown.empty()) << form << ": " << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+
+        auto db = Registry::OpenNetworkDatabase();
+        auto loc = db->Query("SELECT LocNo, Name, Description, Phone, masterno, Address FROM Location ORDER BY id");
+        ASSERT_EQ(loc.size(), 2u) << form;
+        EXPECT_EQ(loc[1][0].ToInt(), 1) << form;
+        EXPECT_EQ(loc[1][1].ToText(), "North Plant") << form;
+        EXPECT_EQ(loc[1][2].ToText(), "Pumping station") << form;
+        EXPECT_EQ(loc[1][3].ToText(), "0123456") << form;
+        EXPECT_EQ(loc[1][4].ToInt(), 5) << form;
+        EXPECT_EQ(loc[1][5].ToText(), "") << form;
+        auto cfg = db->Query("SELECT baudrate, CelvoxPwd, EnablePwd FROM NetConfig ORDER BY id");
+        EXPECT_EQ(cfg[0][0].ToInt(), e.baud) << form;
+        EXPECT_EQ(cfg[0][1].ToText(), e.celvoxPwd) << form;
+        EXPECT_EQ(cfg[0][2].ToInt(), e.enablePwd) << form;
+        EXPECT_EQ(CommMode, 2) << form;
+        EXPECT_EQ(AppState::GprsCall, e.gprsCall) << form;
+        auto dev = db->Query("SELECT address, Password, enabled FROM Network "
+                             "WHERE Location = 'North Plant' AND configured = -1 ORDER BY InstrumentID");
+        ASSERT_EQ(dev.size(), e.devices.size()) << form;
+        for (size_t i = 0; i < dev.size(); ++i) {
+            EXPECT_EQ(dev[i][0].ToInt(), e.devices[i][0]) << form << " device " << i + 1;
+            EXPECT_EQ(dev[i][1].ToInt(), e.devices[i][1]) << form << " device " << i + 1;
+            EXPECT_EQ(dev[i][2].ToInt(), -1) << form << " device " << i + 1;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- the program
+
+// The program itself prints the usage for -h and --help and ends at once,
+// without a window and without opening the database.
+TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
+    TestSupport::TempProgramFolder folder;
+    folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n");
+    const std::string db = folder.File("Network.mdb");
+    ::chmod(db.c_str(), 0644);  // the start-up check would make it private
+    const std::string before = folder.ReadFile("Network.mdb");
+    for (const char* help : {"-h", "--help"}) {
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KV41700_HOME", QString::fromStdString(folder.File("")));
+        env.remove("DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(env);
+        program.start(QString::fromStdString(TestSupport::BuiltProgramFolder() + "kv41700"), {help});
+        ASSERT_TRUE(program.waitForFinished(30000)) << help;
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << help;
+        EXPECT_EQ(program.exitCode(), 0) << help;
+        const std::string out = program.readAllStandardOutput().toStdString();
+        EXPECT_EQ(out.rfind("Usage: kv41700", 0), 0u) << help << ": " << out;
+        EXPECT_NE(out.find("-C <file>"), std::string::npos) << help;
+        EXPECT_EQ(program.readAllStandardError().toStdString(), "") << help;
+    }
+    EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
+    struct stat st {};
+    ASSERT_EQ(::stat(db.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_FALSE(folder.Exists("Network.mdb-journal"));
+}

@@ -421,3 +421,119 @@ TEST_F(GraphLoadersTest, DateAndTimeCells) {
     EXPECT_FALSE(ParseLogTime("25:00").has_value());
     EXPECT_FALSE(ParseLogTime("").has_value());
 }
+
+namespace {
+
+// A MeasLogData row of an analyzer reading as the log data window stores it.
+Row AnalyzerRow(const std::string& date, const std::string& time, const std::string& halogen,
+                const std::string& pH = {}, const std::string& mV = {}, const std::string& temp = {}) {
+    auto cell = [](const std::string& v) -> std::optional<std::string> {
+        if (v.empty()) return std::nullopt;
+        return v;
+    };
+    return {date, time, cell(pH), cell(mV), cell(temp), std::string(), halogen, std::string()};
+}
+
+}  // namespace
+
+TEST_F(GraphLoadersTest, AnalyzerReadingsByGroup) {
+    struct Case {
+        const char* name;
+        const char* type;
+        std::vector<Row> rows;
+        int quantities;
+        int points;
+        std::vector<double> first;  // Y1..Y4 of the first point
+        std::vector<int16_t> flags;
+        std::vector<double> times;
+    };
+    const std::vector<Case> cases = {
+        {"midnight",
+         "QMA26",
+         {AnalyzerRow("2021/03/04", "23:50", "1.25"), AnalyzerRow("2021/03/05", "00:10", "1.30")},
+         1,
+         2,
+         {1.25},
+         {1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 1200}},
+        {"temperatures all absent",
+         "QMA27",
+         {AnalyzerRow("2021/03/05", "10:00", "0.50", "7.20", {}, " -- "),
+          AnalyzerRow("2021/03/05", "10:10", "0.55", "7.25", {}, " -- ")},
+         3,
+         2,
+         {0.5, 7.2, NoValue},
+         {1, 1, 0, 0, 0, 0, 0, 0},
+         {0, 600}},
+        {"QMA29 as QMA27",
+         "QMA29",
+         {AnalyzerRow("2021/03/05", "10:00", "2.5", "6.90", {}, "24.0")},
+         3,
+         1,
+         {2.5, 6.9, 24.0},
+         {1, 1, 1, 0, 0, 0, 0, 0},
+         {0}},
+        {"QMA28 order halogen, pH, mV, temperature",
+         "QMA28",
+         {AnalyzerRow("2021/03/05", "08:00", "1.00", "7.00", "300", "25.0"),
+          AnalyzerRow("2021/03/05", "08:05", "1.01", "7.01", "301", "25.1")},
+         4,
+         2,
+         {1.0, 7.0, 300, 25.0},
+         {1, 1, 1, 1, 0, 0, 0, 0},
+         {0, 300}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Open(c.type, "01", 255, c.quantities);
+        Graph().GraphSeriesFlags[5] = 1;  // a reference line left on: switched off
+        MemorySheet sheet;
+        sheet.rows = c.rows;
+        ASSERT_TRUE(LeggiTabellaXlsFromQMABuffer(&sheet, c.type, static_cast<int>(c.rows.size()) + 1, 25));
+        const GraphModel& g = Graph();
+        EXPECT_EQ(g.GraphPointCount, c.points);
+        for (size_t k = 0; k < c.first.size(); ++k)
+            EXPECT_EQ((*g.SeriesBuffer(static_cast<int>(k) + 1))[1], c.first[k]) << "Y" << k + 1;
+        EXPECT_EQ(Flags(), c.flags);
+        for (size_t i = 0; i < c.times.size(); ++i) EXPECT_EQ(g.GraphTime[i + 1], c.times[i]) << i;
+        EXPECT_EQ(g.GraphDataSpan, c.times.back());
+    }
+}
+
+TEST_F(GraphLoadersTest, AnalyzerReadingsStopAtTheLimitAndOtherTypesLoadNothing) {
+    // More rows than the buffers hold: the notice once, and the buffers full.
+    MemorySheet many;
+    for (int i = 0; i < MaxGraphPoints + 10; ++i) {
+        char date[16], time[8];
+        std::snprintf(date, sizeof date, "2021/03/%02d", 1 + i / 1440);
+        std::snprintf(time, sizeof time, "%02d:%02d", (i / 60) % 24, i % 60);
+        many.rows.push_back(AnalyzerRow(date, time, "1.00"));
+    }
+    Open("QMA26", "01", 255, 1);
+    ASSERT_TRUE(LeggiTabellaXlsFromQMABuffer(&many, "QMA26", MaxGraphPoints + 11, MaxGraphPoints + 12));
+    EXPECT_EQ(Graph().GraphPointCount, MaxGraphPoints);
+    EXPECT_EQ(Graph().GraphTime[MaxGraphPoints], (MaxGraphPoints - 1) * 60.0);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "Too many: 16384|Graph");
+
+    // Only the rows stored are read, however many the table holds.
+    Open("QMA26", "01", 255, 1);
+    ASSERT_TRUE(LeggiTabellaXlsFromQMABuffer(&many, "QMA26", 4, 25));
+    EXPECT_EQ(Graph().GraphPointCount, 3);
+
+    // A type code of no analyzer: nothing loaded, the flags as the caller set them.
+    Open("ZI640", "222", 255, 3);
+    MemorySheet one;
+    one.rows.push_back(AnalyzerRow("2021/03/05", "10:00", "1.0", "7.0"));
+    ASSERT_TRUE(LeggiTabellaXlsFromQMABuffer(&one, "ZI640", 2, 25));
+    EXPECT_EQ(Graph().GraphPointCount, 0);
+    EXPECT_EQ(Flags(), (std::vector<int16_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+
+    // A grid without rows loads nothing; a halogen text that is no number fails.
+    Open("QMA26", "01", 255, 1);
+    EXPECT_TRUE(LeggiTabellaXlsFromQMABuffer(&one, "QMA26", 2, 2));
+    EXPECT_EQ(Graph().GraphPointCount, 0);
+    MemorySheet bad;
+    bad.rows.push_back(AnalyzerRow("2021/03/05", "10:00", "abc"));
+    EXPECT_FALSE(LeggiTabellaXlsFromQMABuffer(&bad, "QMA26", 2, 25));
+}

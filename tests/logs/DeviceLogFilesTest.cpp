@@ -1,6 +1,7 @@
 #include "LogTestWindow.h"
 
 #include <filesystem>
+#include <set>
 
 using namespace Platform;
 namespace fs = std::filesystem;
@@ -162,6 +163,62 @@ TEST_F(DeviceLogFiles_, MissingTemplateCreatesNothing)
     EXPECT_NE(boxes.shown[1].prompt.find(folder.File("template.xlsx")), std::string::npos);
     EXPECT_EQ(boxes.shown[1].style, MbOkOnly | MbCritical);
     EXPECT_FALSE(fs::exists(folder.File("D03_0101.xlsx")));
+}
+
+TEST_F(DeviceLogFiles_, DamagedTemplateIsToldByNameAndCopiedNowhere)
+{
+    const auto tpl = folder.File("template.xlsx");
+    const auto good = Bytes(tpl);
+    std::string noDeviceSheet;
+    {
+        auto book = Workbook::Create();
+        book.AddSheet("PH640", {"Date", "Time", "pH"});
+        book.SaveAs(folder.File("other.xlsx"));
+        noDeviceSheet = Bytes(folder.File("other.xlsx"));
+        fs::remove(folder.File("other.xlsx"));
+    }
+    std::string badRow = good;  // a data sheet that no longer parses past its header
+    {
+        auto book = Workbook::Open(tpl);
+        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, so editable
+        book.SaveAs(folder.File("long.xlsx"));
+        badRow = Bytes(folder.File("long.xlsx"));
+        fs::remove(folder.File("long.xlsx"));
+        auto at = badRow.find("<row r=\"2\">");
+        ASSERT_NE(at, std::string::npos);
+        badRow.replace(at, 11, "<row r=\"2\" ");
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"cut short", good.substr(0, good.size() / 2)},
+        {"not a zip", std::string(4096, 'x')},
+        {"no Device sheet", noDeviceSheet},
+        {"a broken row", badRow},
+    };
+    OpenWindow(3, "ZI640");
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        { std::ofstream(tpl, std::ios::binary | std::ios::trunc) << c.bytes; }
+        std::set<std::string> before;
+        for (auto& e : fs::directory_iterator(folder.Path())) before.insert(e.path().filename());
+        boxes.shown.clear();
+        EXPECT_FALSE(Global::CreateDeviceLogFile(3));
+        EXPECT_EQ(DeviceLogFiles[3].Logging, 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, "T311 " + tpl + " T2806\rT911");
+        EXPECT_EQ(boxes.shown[0].style, MbOkOnly | MbCritical);
+        std::set<std::string> after;
+        for (auto& e : fs::directory_iterator(folder.Path())) after.insert(e.path().filename());
+        EXPECT_EQ(after, before);  // no copy, no temporary file
+        EXPECT_EQ(Bytes(tpl), c.bytes);
+    }
+    // The template mended, the same device gets its workbook.
+    { std::ofstream(tpl, std::ios::binary | std::ios::trunc) << good; }
+    EXPECT_TRUE(Global::CreateDeviceLogFile(3));
+    EXPECT_EQ(Bytes(DeviceLogFiles[3].FileName), good);
 }
 
 TEST_F(DeviceLogFiles_, DamagedWorkbookIsReportedAndKept)

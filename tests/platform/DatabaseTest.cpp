@@ -29,6 +29,20 @@ TEST(Database, CreateIsPrivateAndUpgradeKeepsRows) {
     auto db = Database::CreateOrUpgrade(path, std::string(kSchema) + "CREATE TABLE IF NOT EXISTS More (x INTEGER);");
     EXPECT_EQ(db->Query("SELECT count(*) FROM Things")[0][0].ToInt(), 2);
     EXPECT_TRUE(db->TableExists("more"));
+    db.reset();
+
+    // A newer layout's columns are added to the stored rows with their defaults,
+    // and an existing file readable by others is made private.
+    ::chmod(path.c_str(), 0644);
+    db = Database::CreateOrUpgrade(path, "CREATE TABLE IF NOT EXISTS Things (Name TEXT, Qty INTEGER DEFAULT 5, "
+                                         "Price REAL, Unit TEXT NOT NULL DEFAULT 'pcs', Note TEXT);");
+    auto rows = db->Query("SELECT Name, Unit, Note FROM Things ORDER BY rowid");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1][0].ToText(), "pump");
+    EXPECT_EQ(rows[1][1].ToText(), "pcs");
+    EXPECT_TRUE(rows[1][2].IsNull());
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
 
 TEST(Database, OpenRefusesMissingOrForeignFiles) {

@@ -68,3 +68,30 @@ TEST(Ini, WriteKeepsOtherLinesAndIsSeenAtOnce) {
     EXPECT_EQ(Read(f, "General", "Dictionary"), "9");
     EXPECT_FALSE(WriteProfileString(folder.File("no/such/dir/x.ini"), "S", "k", "v"));
 }
+
+// The writer finds sections and keys where the reader finds them: after a
+// byte-order mark, in a repeated section; the new value is read back and the
+// file keeps one section of that name and everything else it held.
+TEST(Ini, WriterSeesTheFileAsTheReaderDoes) {
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        std::string before;
+        const char *section, *key, *value;
+        std::string after;
+    } cases[] = {
+        {bom + "[General]\nDictionary=1\n[Graph]\nA=1\n", "General", "Dictionary", "4",
+         bom + "[General]\nDictionary=4\n[Graph]\nA=1\n"},
+        {bom + "[Internet]\r\nPort=80\r\n", "internet", "GPRSCall", "1", bom + "[Internet]\nPort=80\nGPRSCall=1\n"},
+        {"[General]\nA=1\n[Other]\nx=1\n[general]\nLater=yes\n", "General", "Later", "no",
+         "[General]\nA=1\n[Other]\nx=1\n[general]\nLater=no\n"},
+        {"[S]\n; k=comment\nk = \"old\"\n", "S", "K", "new", "[S]\n; k=comment\nK=new\n"},
+    };
+    for (const auto& c : cases) {
+        TestSupport::TempProgramFolder folder(false);
+        folder.WriteFile("w.ini", c.before);
+        const std::string f = folder.File("w.ini");
+        ASSERT_TRUE(WriteProfileString(f, c.section, c.key, c.value)) << c.before;
+        EXPECT_EQ(Read(f, c.section, c.key), c.value) << c.before;
+        EXPECT_EQ(folder.ReadFile("w.ini"), c.after) << c.before;
+    }
+}

@@ -8,6 +8,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <zip.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+
 #include "TestSupport.h"
 #include "platform/Workbook.h"
 
@@ -53,6 +59,70 @@ WorkbookErrorKind errorOf(const std::function<void()>& f)
 }
 
 bool haveOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
+
+// One part of a workbook file as it is stored, unpacked.
+std::string readPart(const std::string& path, const std::string& name)
+{
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!za) return {};
+    std::string text;
+    zip_stat_t st;
+    if (zip_stat(za, name.c_str(), 0, &st) == 0)
+        if (zip_file_t* f = zip_fopen(za, name.c_str(), 0)) {
+            text.resize(st.size);
+            text.resize(static_cast<std::size_t>(std::max<zip_int64_t>(zip_fread(f, text.data(), st.size), 0)));
+            zip_fclose(f);
+        }
+    zip_discard(za);
+    return text;
+}
+
+// Replaces one part of a workbook file with other text, as another program
+// could have written it.
+void writePart(const std::string& path, const std::string& name, const std::string& text)
+{
+    zip_t* za = zip_open(path.c_str(), 0, nullptr);
+    ASSERT_NE(za, nullptr);
+    zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
+    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    ASSERT_EQ(zip_close(za), 0);
+}
+
+// The archive with one entry's declared unpacked size changed in both its
+// local and its central header, so that it still opens; the packed bytes stay.
+std::string withDeclaredSize(std::string zip, const std::string& name, std::uint32_t size)
+{
+    auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
+    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto put32 = [&](std::size_t at, std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    for (auto cd = zip.find("PK\1\2"); cd != std::string::npos; cd = zip.find("PK\1\2", cd + 4)) {
+        if (zip.compare(cd + 46, u16(cd + 28), name) != 0) continue;
+        put32(cd + 24, size);
+        put32(u32(cd + 42) + 22, size);
+        return zip;
+    }
+    ADD_FAILURE() << "no entry " << name;
+    return zip;
+}
+
+// How far the peak of this process's resident memory rises while f runs, in
+// megabytes.
+long peakRiseMb(const std::function<void()>& f)
+{
+    auto peakKb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        return 0L;
+    };
+    std::ofstream("/proc/self/clear_refs") << "5";  // the peak starts again from now
+    const long before = peakKb();
+    f();
+    return (peakKb() - before) / 1024;
+}
 
 }  // namespace
 
@@ -323,4 +393,134 @@ TEST(Workbook, LongSheetsReadEveryRowAndFindDamageAnywhere)
     writeBytes(path, bytes);
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
+}
+
+TEST(Workbook, SizesTheFileDeclaresAreNotTrusted)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto small = readBytes(makeBook(folder.File("small.xlsx"), 3));
+    const auto longPath = makeBook(folder.File("long.xlsx"));
+    {
+        auto book = Workbook::Open(longPath);
+        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
+        book.Save();
+    }
+    const auto stored = readBytes(longPath);
+    const std::string sheet = "xl/worksheets/sheet2.xml";  // PH640
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const std::vector<Case> cases{
+        {"a packed part claiming nearly 4 GB", withDeclaredSize(small, sheet, 0xFFFFFFF0u)},
+        {"a packed part claiming more than its bytes can unpack to", withDeclaredSize(small, sheet, 512u << 20)},
+        {"a stored part claiming more than it holds", withDeclaredSize(stored, sheet, 512u << 20)},
+        {"a part holding more than it claims", withDeclaredSize(small, sheet, 10)},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto path = folder.File("lying.xlsx");
+        writeBytes(path, c.bytes);
+        long rise = peakRiseMb([&] {
+            EXPECT_EQ(errorOf([&] {
+                          auto book = Workbook::Open(path);
+                          (void)book.Sheet("PH640").RecordCount();
+                      }),
+                      WorkbookErrorKind::Damaged);
+        });
+        EXPECT_LT(rise, 64) << "megabytes taken for a lying size";
+        EXPECT_EQ(readBytes(path), c.bytes);
+    }
+}
+
+TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = folder.File("wide.xlsx");
+    {
+        auto book = Workbook::Create();
+        book.AddSheet("Wide", {"Name"});
+        book.SaveAs(path);
+    }
+    const std::string part = "xl/worksheets/sheet1.xml";
+    std::string xml = readPart(path, part);
+    const int rows = 1500;
+    std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c></row>)";
+    for (int r = 2; r <= rows + 1; ++r) {
+        const auto n = std::to_string(r);
+        body += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>x" + n + "</t></is></c><c r=\"XFD" + n +
+                "\"><v>" + n + "</v></c></row>";
+    }
+    auto from = xml.find("<sheetData>");
+    auto to = xml.find("</sheetData>");
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    xml.replace(from, to - from, "<sheetData>" + body);
+    writePart(path, part, xml);
+
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("Wide");
+    long rise = peakRiseMb([&] {
+        ASSERT_EQ(s.RecordCount(), static_cast<std::size_t>(rows));
+        EXPECT_EQ(s.Cell(0, 0), CellValue::Text("x2"));
+        EXPECT_EQ(s.Cell(rows - 1, 0), CellValue::Text("x" + std::to_string(rows + 1)));
+    });
+    EXPECT_LT(rise, 64) << "megabytes taken for " << rows << " rows of two cells";
+    EXPECT_EQ(s.Columns(), std::vector<std::string>{"Name"});
+
+    // The far cells are kept when the sheet is written back.
+    s.SetCell(0, 0, CellValue::Text("changed"));
+    book.Save();
+    const auto saved = readPart(path, part);
+    EXPECT_NE(saved.find(R"(<c r="XFD2"><v>2</v></c>)"), std::string::npos);
+    EXPECT_NE(saved.find("XFD" + std::to_string(rows + 1)), std::string::npos);
+    EXPECT_EQ(Workbook::Open(path).Sheet("Wide").Cell(0, 0), CellValue::Text("changed"));
+}
+
+TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = folder.File("dates.xlsx");
+    {
+        auto book = Workbook::Create();
+        book.AddSheet("Log", {"Date"}).AppendRecord({CellValue::Date(2026, 1, 1)});
+        book.SaveAs(path);
+    }
+    const std::string part = "xl/worksheets/sheet1.xml";
+    const std::string written = readPart(path, part);
+    const std::string serial = "<v>" + std::to_string(46023) + "</v>";  // 2026-01-01
+    ASSERT_NE(written.find(serial), std::string::npos) << written;
+    struct Case {
+        const char* value;      // the text of the date-styled cell
+        CellValue::Type type;   // as read
+        const char* text;       // ToText
+    };
+    const Case cases[] = {
+        {"1e300", CellValue::Type::Number, "1e+300"},
+        {"-1e300", CellValue::Type::Number, "-1e+300"},
+        {"nan", CellValue::Type::Number, "nan"},
+        {"inf", CellValue::Type::Number, "inf"},
+        {"-inf", CellValue::Type::Number, "-inf"},
+        {"-693594", CellValue::Type::Number, "-693594"},  // the day before 1 January of year 1
+        {"2958466", CellValue::Type::Number, "2958466"},  // 1 January 10000
+        {"-693593", CellValue::Type::Date, "0001-01-01"},
+        {"2958465.5", CellValue::Type::Date, "9999-12-31"},
+        {"0", CellValue::Type::Date, "1899-12-30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string xml = written;
+        xml.replace(xml.find(serial), serial.size(), std::string("<v>") + c.value + "</v>");
+        writePart(path, part, xml);
+        auto book = Workbook::Open(path);
+        const CellValue cell = book.Sheet("Log").Cell(0, 0);
+        EXPECT_EQ(cell.type(), c.type);
+        EXPECT_EQ(cell.ToText(), c.text);
+        const double number = std::strtod(c.value, nullptr);
+        if (std::isnan(number)) EXPECT_TRUE(std::isnan(cell.AsNumber()));
+        else EXPECT_EQ(cell.AsNumber(), number);
+    }
+    // Made in the program, a serial outside the calendar is a number as well.
+    EXPECT_EQ(CellValue::Serial(CellValue::Type::DateTime, 1e300).type(), CellValue::Type::Number);
+    EXPECT_EQ(CellValue::Serial(CellValue::Type::Time, 0.5).ToText(), "12:00:00");
 }

@@ -56,7 +56,9 @@ public:
     std::map<std::string, std::string> settings{{"01", "+0070  "}, {"02", "+0120  "}};
     int password = 0;
     std::map<int, uint16_t> registers{{0x1016, 0}, {0x0100, 700}, {0x0101, 250}};
-    std::string modbusIdentification = std::string("QMA26\0" "01\0" "1.3e\0" "2.0\0" "12345\0", 26);
+    // Five fields each ended by character 0, padded with 0 to the 26 bytes the
+    // analyzer sends.
+    std::string modbusIdentification = std::string("QMA26\0" "01\0" "1.3e\0" "2.0\0" "12345\0" "\0\0", 26);
     FaultPlan fault;
 
     // Every request received for this instrument, as it came off the line.

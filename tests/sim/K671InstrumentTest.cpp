@@ -50,8 +50,15 @@ TEST(K671Instrument, CodesOfEachTypeVariantAndFirmware) {
     k.SetModel("DI671", "910", "31");
     HasAll(k, "E21 U00 U01", true);
 
-    k.SetModel("DI671", "523", "31");
-    EXPECT_EQ(k.Codes().size(), 104u) << "a variant without availability row has every code";
+    // Variants without an availability row have every code, those whose lists
+    // the settings editor leaves empty (C20, O02..O04, L15) included.
+    for (const char* variant : {"523", "612", "622", "712", "722"}) {
+        k.SetModel("DI671", variant, "31");
+        EXPECT_EQ(k.Codes().size(), 104u) << variant;
+        EXPECT_EQ(k.AnswerNative("PWD0000"), Ack);
+        EXPECT_EQ(k.AnswerNative("SETC20+0PIdL"), Ack) << variant;
+        EXPECT_EQ(k.AnswerNative("GETO04"), "+0HOLd") << variant;
+    }
     EXPECT_EQ(K671Instrument::AbsentSets("FKV55", "112"), "ABCDEFGK");
     EXPECT_EQ(K671Instrument::AbsentSets("DI671", "922"), "EFG");
     EXPECT_EQ(K671Instrument::AbsentSets("DI671", "910"), "");

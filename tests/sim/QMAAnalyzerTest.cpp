@@ -107,6 +107,13 @@ TEST_F(QMAAnalyzerTest, TheLogMemoryIsFilledByLotsAndReadInPages) {
     EXPECT_EQ(analyzer.RegisterValue(0x1405), 4500u - 4000u);
     EXPECT_EQ(analyzer.RegisterValue(0x1404), 768u + 500u * 8);
     EXPECT_EQ(analyzer.MemoryHex().size(), 64000u);
+
+    // An emptied log: nothing written, nothing wrapped, the pointer at the start.
+    analyzer.FillLog({});
+    EXPECT_EQ(Ask("070314050001"), "070302" "0000");
+    EXPECT_EQ(Ask("0703015F0001"), "070301" "00");
+    EXPECT_EQ(analyzer.RegisterValue(0x1404), 768u);
+    EXPECT_EQ(analyzer.MemoryHex(), std::string(64000, '0'));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -15,6 +16,13 @@ namespace fs = std::filesystem;
 namespace TestSupport {
 
 std::string BuiltProgramFolder() { return std::string(KV_PROGRAM_DIR) + "/"; }
+
+std::string RandomBytes(size_t n, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::string s(n, '\0');
+    for (auto& c : s) c = static_cast<char>(gen() & 0xff);
+    return s;
+}
 
 TempProgramFolder::TempProgramFolder(bool withDatabase) {
     std::string templ = (fs::temp_directory_path() / "kv41700-test-XXXXXX").string();

@@ -16,6 +16,9 @@ namespace TestSupport {
 // The program folder laid out by the build (executable and data files).
 std::string BuiltProgramFolder();
 
+// n bytes of noise, the same for the same seed: a file that is no file of the program.
+std::string RandomBytes(size_t n, unsigned seed = 41700);
+
 // A fresh program folder of the test's own: the built data files are copied into
 // it (Language.ini, 41700en.ini, modems.ini, help, reports, template) and a new Network.mdb is
 // made from the schema. It becomes the program folder while the object lives.

@@ -1,86 +1,53 @@
 #pragma once
-// The log data window: the samples of one lot of a downloaded instrument log,
-// one grid row each (pH and temperature for a pH lot, mV for an ORP lot). At
-// load the lot is expanded and stored in table MeasLogData, then read back into
-// the grid. Its buttons export the samples to a workbook of their own or a text
-// file, print their report and graph them.
-#include <QDialog>
-
-#include <array>
+// The log data window of an instrument-log lot: the samples of one lot of a
+// downloaded instrument log, one grid row each (pH and temperature for a pH
+// lot, mV for an ORP lot). At load the lot is expanded and stored in table
+// MeasLogData, then read back into the grid. Its buttons (LogDataFormBase)
+// export the samples to the lot kind's sheet, print their report and graph them.
 #include <cstdint>
-#include <memory>
 #include <string>
 
-#include "platform/ReportControl.h"
+#include "families/common/LogDataFormBase.h"
 
-class QLabel;
-class QPushButton;
-
-namespace Platform {
-class Grid;
-}
-
-class LogDataForm : public QDialog {
+class LogDataForm : public LogDataFormBase {
     Q_OBJECT
 public:
     static constexpr int16_t HelpContext = 71;
-    enum Command { Export = 1, Print = 2, GraphicLog = 3, CloseWindow = 4, HelpButton = 5 };
 
     // Loads the window for the lot of LogLots (its load steps run here).
     LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent = nullptr);
     ~LogDataForm() override;
 
-    const int16_t DeviceNo;
     const int16_t LotNo;
-    std::string MLogFileName;
-    int16_t MLControlMode = 0;
-    Platform::ReportControl MeasCrysRpt;
+    int16_t MLControlMode = 0;  // the lot's kind: 0 pH, 1 ORP
 
     void InitLogDataGrid();
     void LoadInformation();
     void FillLogDataGrid(int lot);
-    void DisableLogCommands();
-    void EnableLogCommands();
-    void CmdLogFile_Click(int index);
+    void DisableLogCommands() { DisableLogFileCommands(); }
+    void EnableLogCommands() { EnableLogFileCommands(); }
 
-    // Asks for the export workbook's name and prepares it as a fresh copy of
-    // the template; "" when nothing is to be written.
-    std::string SetMeasLogFileName();
     // The "Device$" row of an export workbook, CurrentMode 3 for a pH lot and
     // 4 otherwise; false after a failure, which has been reported.
     bool PutWorkModeInMeasLogSheet(int16_t deviceNo, int16_t controlMode, const std::string& fileName);
-    // The workbook's "Device$" row holds CurrentMode 0 or 1: a device log.
-    static bool IsKV41700MeasLogFile(const std::string& path);
-    void SetMeasLogReportLocation();
-    // The name a chosen export workbook gets: ".xlsx" after the file name's
-    // part before its first "." unless the name holds ".xls" already.
-    static std::string WorkbookFileName(const std::string& chosen);
+    void SetMeasLogReportLocation() override;
 
-    Platform::Grid& MLogDataGrid() { return *grid_; }
+    Platform::Grid& MLogDataGrid() { return DataGrid(); }
     // The rows read back from MeasLogData into the grid.
     int ShownSamples() const { return shown_; }
 
-    QLabel* DevTypeLabel = nullptr;
-    QLabel* DevModelLabel = nullptr;
-    QLabel* LogRecNoLabel = nullptr;
-    std::array<QPushButton*, 6> CmdLogFile{};  // 1..5
-
-    void reject() override;
-
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
+    int RecordsShown() const override { return shown_; }
+    std::string ExportSheet() const override;
+    MeasLogWorkbook::DeviceRow ExportDeviceRow() const override;
+    std::vector<std::vector<Platform::CellValue>> ExportRows() const override;
+    void ExportWritten(int rows) override;
+    void ShowGraph() override;
+    void Unloading() override;
 
 private:
-    void WorkbookExport();
-    void TextExport();
-    void PrintReport();
-    void ShowGraph();
-    bool RunTextExport(const std::string& path);
     void TellFewerRows(int rows);
-    void Unload();
 
-    std::unique_ptr<Platform::Grid> grid_;
     bool stored_ = false;
     int shown_ = 0;
-    bool unloaded_ = false;
 };

@@ -1,6 +1,7 @@
 #include "families/common/LogImage.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 

@@ -40,23 +40,10 @@ constexpr Column Columns[8] = {{4657, 600}, {4696, 1300}, {4695, 1300}, {4137, 6
 
 }  // namespace
 
-LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent) : QDialog(parent), DeviceNo(deviceNo) {
-    setObjectName("LogLotsForm");
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setModal(true);
-    setFixedSize(Platform::TwipsToPixels(9270), Platform::TwipsToPixels(6075));
-    SSPanel1 = new QFrame(this);
-    SSPanel1->setObjectName("SSPanel1");
-    SSPanel1->setFrameShape(QFrame::Panel);
-    SSPanel1->setFrameShadow(QFrame::Raised);
-    Platform::PlaceTwips(SSPanel1, 0, 0, 9270, 5760);
-    grid_ = std::make_unique<Platform::Grid>(SSPanel1);
-    grid_->Widget()->setObjectName("LogLotsGrid");
-    grid_->Widget()->verticalHeader()->setDefaultSectionSize(Platform::TwipsToPixels(255));
-    Platform::PlaceTwips(grid_->Widget(), 120, 120, 7095, 5535);
-    grid_->Widget()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    connect(grid_->Widget(), &QTableWidget::cellClicked, this, [this](int row, int) { LogLotsGrid_Click(row); });
-    connect(grid_->Widget(), &QTableWidget::cellDoubleClicked, this,
+LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent)
+    : LogLotsFormBase(deviceNo, {9270, 6075, 28, GridRows, HelpContext, "LogLotsForm", "LogLotsGrid"}, parent) {
+    connect(LogLotsGrid().Widget(), &QTableWidget::cellClicked, this, [this](int row, int) { LogLotsGrid_Click(row); });
+    connect(LogLotsGrid().Widget(), &QTableWidget::cellDoubleClicked, this,
             [this](int row, int) { LogLotsGrid_DblClick(row); });
     const char* design[6] = {"Get Measurement Log", "Open Logging Lot", "Change Log Interval",
                              "Erase Log",           "Close",            "Help"};
@@ -73,22 +60,8 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent) : QDialog(parent), D
     LogDataLotsLabel->setObjectName("LogDataLotsLabel");
     Platform::PlaceTwips(LogDataLotsLabel, 7320, 120, 1815, 375);
     LogDataLotsLabel->setWordWrap(true);
-    StatusBarSSPanel = new QLabel(this);
-    StatusBarSSPanel->setObjectName("StatusBarSSPanel");
-    StatusBarSSPanel->setFrameShape(QFrame::Panel);
-    StatusBarSSPanel->setFrameShadow(QFrame::Sunken);
-    Platform::PlaceTwips(StatusBarSSPanel, 0, 5760, 9270, 300);
-    LogFrameGauge = new QProgressBar(StatusBarSSPanel);
-    LogFrameGauge->setObjectName("LogFrameGauge");
-    LogFrameGauge->setRange(0, 28);
-    LogFrameGauge->setTextVisible(false);
-    Platform::PlaceTwips(LogFrameGauge, 4680, 30, 4545, 240);
-    LogFrameGauge->setVisible(false);
 
     // Load.
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = -1;
-    r.LogLotsWindow = this;
     LogData::SetLotsView(this);
     Black::PlaceOverMainWindow(this, Black::MainWindow());
     LogData::MarkLogCommandEntries(DeviceNo);
@@ -109,7 +82,7 @@ void LogLotsForm::LoadFormStrings() {
 }
 
 void LogLotsForm::InitLotsGrid() {
-    Platform::Grid& g = *grid_;
+    Platform::Grid& g = Grid();
     g.SetCols(8);
     g.SetRows(GridRows);
     for (int c = 0; c < 8; ++c) {
@@ -122,21 +95,6 @@ void LogLotsForm::InitLotsGrid() {
     }
     for (int r = 1; r < GridRows; ++r) g.SetTextMatrix(r, 0, " ");
     rowLots_.assign(GridRows, 0);
-}
-
-void LogLotsForm::SetStatus(const std::string& caption, int foreColour) {
-    StatusBarSSPanel->setText(QString::fromStdString(caption));
-    if (foreColour < 0) return;
-    StatusBarSSPanel->setProperty("ForeColor", foreColour);
-    StatusBarSSPanel->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);")
-                                        .arg(foreColour & 0xFF)
-                                        .arg((foreColour >> 8) & 0xFF)
-                                        .arg((foreColour >> 16) & 0xFF));
-}
-
-void LogLotsForm::ShowGauge(bool visible, int value) {
-    LogFrameGauge->setVisible(visible);
-    if (visible) LogFrameGauge->setValue(value);
 }
 
 void LogLotsForm::CloseForLostConnection() {
@@ -188,23 +146,11 @@ void LogLotsForm::SetLogLotsButtons() {
     }
 }
 
-void LogLotsForm::RemoveRowsAfterBlank() {
-    while (grid_->Rows() > 2) grid_->RemoveItem(grid_->Rows() - 1);
-    grid_->SetHighLight(false);
-    rowLots_.resize(2);
-}
-
-void LogLotsForm::AppendBlankRows() {
-    while (grid_->Rows() < GridRows) {
-        grid_->AddItem(" \t \t \t \t \t \t \t ");
-        rowLots_.push_back(0);
-    }
-}
-
 void LogLotsForm::LoadInformation() {
     SetLogLotsButtons();
     if (LogData::NewLogLotsToShow == 0 || LogData::LogLotsReady == 0) return;
     RemoveRowsAfterBlank();
+    rowLots_.resize(2);
     const std::string present = LanguageTexts(4708), absent = LanguageTexts(4709);
     for (int i = 1; i <= LogData::LogLotCount; ++i) {
         const LogImage::LogLot& lot = LogData::Lot(i);
@@ -212,7 +158,7 @@ void LogLotsForm::LoadInformation() {
         const bool orp = lot.LotType == 1;
         const std::string& a = orp ? absent : present;
         const std::string& b = orp ? present : absent;
-        grid_->AddItem(std::to_string(i) + "\t" + LogImage::EndDateText(lot) + "\t" + LogImage::EndTimeText(lot) +
+        Grid().AddItem(std::to_string(i) + "\t" + LogImage::EndDateText(lot) + "\t" + LogImage::EndTimeText(lot) +
                        "\t" + a + "\t" + b + "\t" + a + "\t" + std::to_string(lot.Interval) + "\t" +
                        std::to_string(lot.RecordCount));
         rowLots_.push_back(i);
@@ -224,23 +170,24 @@ void LogLotsForm::LoadInformation() {
 
 void LogLotsForm::ClearLogLotsGrid() {
     RemoveRowsAfterBlank();
+    rowLots_.resize(2);
     AppendBlankRows();
 }
 
 void LogLotsForm::SelectLotRow(int row) {
-    grid_->SetHighLight(true);
-    grid_->SelectRange(row, 1, row, 7);
+    Grid().SetHighLight(true);
+    Grid().SelectRange(row, 1, row, 7);
 }
 
 void LogLotsForm::LogLotsGrid_Click(int row) {
-    if (row < 0 || row >= grid_->Rows()) return;
+    if (row < 0 || row >= Grid().Rows()) return;
     SelectLotRow(row);
     LogData::LogLotSelected = row > 1 && LogData::Lot(LotOfRow(row)).Valid != 0 ? -1 : 0;
     SetLogLotsButtons();
 }
 
 void LogLotsForm::LogLotsGrid_DblClick(int row) {
-    if (row < 0 || row >= grid_->Rows()) return;
+    if (row < 0 || row >= Grid().Rows()) return;
     SelectLotRow(row);
     if (row > 1) {
         LogData::LogLotSelected = LogData::Lot(LotOfRow(row)).Valid != 0 ? -1 : 0;
@@ -290,7 +237,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
         break;
     case OpenLot: {
         // The row keeps the index of its lot, whatever rows stand before it.
-        const int lot = LotOfRow(grid_->Row());
+        const int lot = LotOfRow(Grid().Row());
         if (lot == 0) break;
         LogDataForm form(DeviceNo, static_cast<int16_t>(lot), this);
         form.exec();
@@ -333,9 +280,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
 void LogLotsForm::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    DeviceRecord& r = Devices.at(DeviceNo);
-    r.LogLotsWindowOpen = 0;
-    if (r.LogLotsWindow == this) r.LogLotsWindow = nullptr;
+    LeaveDeviceRecord();
     if (LogData::CurrentLotsView() == this) LogData::SetLotsView(nullptr);
     CommandTable.at(DeviceNo).at(LogData::PageTemplate).Requested = 0;
     LogDownloadState = 21;
@@ -351,12 +296,4 @@ void LogLotsForm::reject() {
     }
     Unload();
     QDialog::reject();
-}
-
-void LogLotsForm::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        Global::ShowHelpTopic(HelpContext);
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

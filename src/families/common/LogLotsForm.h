@@ -14,18 +14,12 @@
 #include <vector>
 
 #include "families/common/LogData.h"
-#include "registry/DeviceWindow.h"
+#include "families/common/LogLotsFormBase.h"
 
-class QFrame;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 
-namespace Platform {
-class Grid;
-}
-
-class LogLotsForm : public QDialog, public LogData::LotsView, public LogLotsWindow {
+class LogLotsForm : public LogLotsFormBase, public LogData::LotsView {
     Q_OBJECT
 public:
     static constexpr int16_t HelpContext = 70;
@@ -35,8 +29,6 @@ public:
     explicit LogLotsForm(int16_t deviceNo, QWidget* parent = nullptr);
     ~LogLotsForm() override;
 
-    const int16_t DeviceNo;
-
     void MeasurementLogDownload();
     void LoadFormStrings();
     void InitLotsGrid();
@@ -44,10 +36,7 @@ public:
     void LoadInformation() override;
 
     // LogLotsWindow: what the engine asks of the window.
-    QWidget* Widget() override { return this; }
-    void SetStatus(const std::string& caption, int foreColour = -1) override;
     void SetButtons() override { SetLogLotsButtons(); }
-    void ShowGauge(bool visible, int value) override;
     // No question, its download running or not.
     void CloseForLostConnection() override;
     void ClearLogLotsGrid() override;
@@ -63,28 +52,19 @@ public:
     // rows and any row without a lot.
     int LotOfRow(int row) const;
 
-    Platform::Grid& LogLotsGrid() { return *grid_; }
+    Platform::Grid& LogLotsGrid() { return Grid(); }
 
-    QFrame* SSPanel1 = nullptr;
     std::array<QPushButton*, 6> LogLotsCmd{};
-    QLabel* StatusBarSSPanel = nullptr;
-    QProgressBar* LogFrameGauge = nullptr;
     QLabel* LogDataLotsLabel = nullptr;
 
     // Closes the window: with a question while a download runs, unless the
     // Close button has asked already.
     void reject() override;
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
-
 private:
     bool AskStop();
     void Unload();
-    void AppendBlankRows();
-    void RemoveRowsAfterBlank();
 
-    std::unique_ptr<Platform::Grid> grid_;
     std::vector<int> rowLots_;  // per grid row, the lot it stands for
     bool closingByCommand_ = false;
     bool unloaded_ = false;

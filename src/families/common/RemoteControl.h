@@ -7,6 +7,7 @@
 // display status of the window (LCD). The family gives its keys, its display
 // and what it does as the mode ends.
 #include <QDialog>
+#include <QFrame>
 
 #include <functional>
 #include <string>

@@ -403,7 +403,13 @@ void SettingsEditorBase::CmdPrint() {
     // Only the family's own live view gives the report its values.
     const Registry::FamilyDescriptor* shown = Registry::FamilyOfModel(d.DeviceWindow->TypeOfDevice);
     if (!shown || shown->Name != family_) return;
-    FillSettingsReport();
+    try {
+        FillSettingsReport();
+    } catch (const std::exception& e) {
+        // A report that could not be filled is told and not printed.
+        Platform::MsgBox(e.what(), Platform::MbCritical);
+        return;
+    }
     SettingCrystalReport.WindowParent = this;
     SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
         Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what(), ReportTexts);

@@ -65,11 +65,12 @@ public:
     virtual void FieldFocusOut(QWidget* field);
 
     // Tab order of the shown page: the tab strip, the page's fields, the buttons.
-    void AdjustTabIndex();
+    virtual void AdjustTabIndex();
 
-    // Commands of the buttons CmdInstrumentID 0..6.
-    void CmdSet();
-    void CmdRequest();
+    // Commands of the buttons CmdInstrumentID 0..6. A family whose editor keeps
+    // its own record of the edits sends and reads them its own way.
+    virtual void CmdSet();
+    virtual void CmdRequest();
     virtual void CmdPrint();
     void CmdHelp();
     void CmdRefresh();

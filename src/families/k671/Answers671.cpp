@@ -15,7 +15,6 @@
 #include "families/common/ReadingText.h"
 #include "families/common/StatusDecoding671.h"
 #include "families/k671/K671DisplayView.h"
-#include "families/k671/K671SettingsView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/Special671View.h"
@@ -171,7 +170,6 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& a
             e.Valid = 0;
             e.ErrorFlag = -1;
         }
-        if (K671SettingsView* settings = K671SettingsViewOf(device)) settings->InitSMSControls(device, ok);
         return ok;
     }
     switch (paramIndex) {

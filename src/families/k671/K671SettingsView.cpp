@@ -9,5 +9,3 @@ K671SettingsView* K671SettingsViewOf(int device) {
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return nullptr;  // the reference may outlive its window
     return dynamic_cast<K671SettingsView*>(r.SettingsWindow.get());
 }
-
-void K671SettingsView::InitSMSControls(int, bool) {}

@@ -8,9 +8,6 @@ public:
     virtual void InitInstrument(int measureMode) = 0;
     // Enables the editor's controls again from the entries' Requested flags.
     virtual void Config() = 0;
-    // After an answer to an alarm or error action code (E00..E50): the SMS boxes
-    // of those rows shown (true) or hidden, as the answer was taken or refused.
-    virtual void InitSMSControls(int device, bool shown);
 };
 
 // The device's open settings window as a KV 671 editor; null when none is open.

@@ -10,6 +10,7 @@
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/OptionPH671Form.h"
+#include "families/k671/SetPH671Form.h"
 #include "families/k671/Special671Form.h"
 #include "families/k671/pH671Code.h"
 
@@ -59,6 +60,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevPH671; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH671Form>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPH671Form>;
     f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial671Form;
     f.Openers[Registry::Opener::RemoteKeypad] = [](int16_t device, const std::string&) {
         ShowRemoteControl(device, RemoteKeypad());

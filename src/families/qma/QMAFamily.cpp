@@ -3,6 +3,7 @@
 #include "engine/EngineState.h"
 #include "families/common/DeviceWindowBase.h"
 #include "families/qma/DevQMA.h"
+#include "families/qma/LogQMAForm.h"
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
 #include "families/qma/SetQMAForm.h"
@@ -35,6 +36,7 @@ public:
     void AnalyzerLogPageInvalid(int16_t device, int code) override { QMA2XX::HandleLogPageInvalid(device, code); }
     void AnalyzerInfoRefused(int16_t device, int code) override { QMA2XX::RefuseMeasInfoAnswer(device, code); }
     bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
+    bool LogBeingRead(int16_t) override { return LogQMAForm::TransferRunning(); }
     // A lost connection or a log window whose analyzer stopped answering ends
     // the download.
     void CancelPendingReads(int16_t device) override {
@@ -96,6 +98,7 @@ void Register() {
         dialog.exec();
     };
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.Openers[Registry::Opener::InstrumentLog] = LogQMAForm::Open;
     f.HelpContext = 5;
     f.Sizes = {4500, 3100, 9500, 3460, 6150};
     f.KeepsSubType = true;

@@ -222,13 +222,17 @@ TEST_F(Dispatch, LogCommandAnswersFollowTheLogTable) {
         {165, '\x06', 27, 0, false, 0},    {165, '\x07', 21, 2, true, 0},    {165, '\x08', 25, 2, true, 0},
         {168, '\x06', 21, 1, false, 0},    {168, '\x15', 21, 2, true, 0},    {168, '\x08', 25, 2, true, 0},
     };
+    // The hooks outlive the loop (the answers after it call them too), so what
+    // they record lives as long as the test.
+    int result = 0;
+    bool cancelled = false;
+    LifeHooks::ShowLogCommandResult = [&](int16_t, int r) { result = r; };
+    LifeHooks::CancelLogPageRequests = [&](int16_t) { cancelled = true; };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.code << " " << int(c.answer));
         LogDownloadState = 23;
-        int result = 0;
-        bool cancelled = false;
-        LifeHooks::ShowLogCommandResult = [&](int16_t, int r) { result = r; };
-        LifeHooks::CancelLogPageRequests = [&](int16_t) { cancelled = true; };
+        result = 0;
+        cancelled = false;
         boxes.shown.clear();
         CommandTable[4][c.code].Changed = 0;
         Answer(c.code, std::string(1, c.answer));

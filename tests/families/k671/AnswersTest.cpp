@@ -7,7 +7,6 @@
 #include "K671Fixture.h"
 #include "engine/LifeState.h"
 #include "families/k671/Answers671.h"
-#include "families/k671/K671SettingsView.h"
 #include "families/k671/Special671View.h"
 #include "platform/Clock.h"
 
@@ -27,19 +26,6 @@ public:
         calls.push_back(std::string("ControlStatus ") + (l.visible ? "shown" : "hidden"));
     }
     std::vector<std::string> calls;
-};
-
-class SmsRecorder : public QWidget, public SettingsWindow, public K671SettingsView {
-public:
-    void LoadInformation() override {}
-    void FillSettingsReport() override {}
-    QWidget* Widget() override { return this; }
-    void SetStatus(const std::string&, int) override {}
-    void EnableSet(bool) override {}
-    void InitInstrument(int) override {}
-    void Config() override {}
-    void InitSMSControls(int, bool shown) override { calls.push_back(shown); }
-    std::vector<bool> calls;
 };
 
 class Answers671Test : public K671Fixture {
@@ -168,10 +154,7 @@ TEST_F(Answers671Test, TimesDurationsAndTheInstrumentsDate) {
     EXPECT_EQ(E(109).Value.ToText(), "2024");
 }
 
-TEST_F(Answers671Test, AlarmAndErrorActionCodesAndTheirSmsBoxes) {
-    SmsRecorder settings;
-    Devices[Dev].SettingsWindow = &settings;
-    Devices[Dev].SettingsWindowOpen = -1;
+TEST_F(Answers671Test, AlarmAndErrorActionCodes) {
     struct Case {
         int entry;
         int value;
@@ -184,12 +167,10 @@ TEST_F(Answers671Test, AlarmAndErrorActionCodesAndTheirSmsBoxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.entry) + " " + std::to_string(c.value));
-        settings.calls.clear();
         Store(c.entry, "1");
         // Even the editor's check marks a refused code in error.
         EXPECT_EQ(Check(c.entry, std::to_string(c.value)), c.ok);
         EXPECT_EQ(E(c.entry).ErrorFlag, c.ok ? 0 : -1);
-        EXPECT_EQ(settings.calls, std::vector<bool>{c.ok}) << "the SMS boxes follow the answer";
     }
 }
 

@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "K671TreeFixture.h"
+#include "ModalScript.h"
 #include "app/AppWiring.h"
 #include "engine/LifeState.h"
 #include "families/common/ChangeLotFrm.h"
@@ -38,24 +39,9 @@ using namespace K671Tree;
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-void Keep(QWidget& w, const char* name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
-
-// Runs `act` on the modal window of type W that the next call opens.
-template <class W>
-void WhenShown(std::function<void(W&)> act, bool* seen) {
-    QTimer::singleShot(0, [act, seen] {
-        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) {
-            *seen = true;
-            act(*w);
-        }
-    });
-}
+using TestSupport::Keep;
+using TestSupport::ScreenshotFolder;
+using TestSupport::WhenShown;
 
 int Count(const std::vector<std::string>& log, const std::string& request) {
     return static_cast<int>(std::count(log.begin(), log.end(), request));

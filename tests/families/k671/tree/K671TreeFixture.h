@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,6 +31,29 @@
 namespace K671Tree {
 
 using namespace NetWin;
+
+// The folder of the pictures and printed reports kept from the runs.
+inline std::string ScreenshotFolder() {
+    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    QDir().mkpath(QString::fromStdString(path));
+    return path;
+}
+
+inline bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// Runs of blanks made one, so that text read back from a PDF compares.
+inline std::string Squeezed(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\t';
+        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
+        out += blank ? ' ' : c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
 
 // Nothing left to send for the device, and every answer handed to its window.
 inline bool Idle(int device) {

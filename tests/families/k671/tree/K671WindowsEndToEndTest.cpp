@@ -54,12 +54,6 @@ using K671Test::SheetRows;
 
 namespace {
 
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
 void Keep(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
 
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
@@ -84,22 +78,6 @@ void WhenShown(std::function<void(W&)> act, bool* seen) {
             act(*w);
         }
     });
-}
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-// Runs of blanks made one, so that text read back from a PDF compares.
-std::string Squeezed(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        const bool blank = c == ' ' || c == '\t';
-        if (blank && (out.empty() || out.back() == ' ' || out.back() == '\n')) continue;
-        out += blank ? ' ' : c;
-    }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
-    return out;
 }
 
 

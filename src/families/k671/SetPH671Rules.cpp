@@ -1,0 +1,326 @@
+#include "families/k671/SetPH671Rules.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+
+namespace SetPH671Rules {
+
+namespace {
+
+// Entries from single numbers and runs written {first, -last}.
+std::vector<int> Entries(std::initializer_list<int> spec) {
+    std::vector<int> out;
+    for (auto it = spec.begin(); it != spec.end(); ++it) {
+        if (*it < 0) {
+            for (int e = out.back() + 1; e <= -*it; ++e) out.push_back(e);
+        } else {
+            out.push_back(*it);
+        }
+    }
+    return out;
+}
+
+bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
+bool OneOf(const std::string& variant, const std::vector<std::string>& variants) {
+    return std::find(variants.begin(), variants.end(), variant) != variants.end();
+}
+
+// Variants with both relay setpoints' relays (relay 1 offers SEt2, relay 2 exists).
+const std::vector<std::string> TwoSetpointRelays{"212", "214", "222", "224", "912", "914", "922", "924"};
+// Variants with relays 3 and 4 and the cleaning trigger.
+const std::vector<std::string> CleaningRelays{"812", "814", "822", "824", "912", "914", "922", "924"};
+
+}  // namespace
+
+const std::vector<int>& ArrayEntries(Array array) {
+    static const std::map<Array, std::vector<int>> arrays{
+        {Array::Combo, Entries({46, 47, 52, 58, 79, -85, 88, 90, 91, 94, 96, 102, 127, 146, 147})},
+        {Array::Text, Entries({48, 53, -57, 59, -66, 78, 86, 87, 89, 92, 93, 95, 97, -99, 101, 103, 106, -109, 112, 114,
+                               116, -126, 128, 129, 148, 149})},
+        {Array::Mask, Entries({67, 68, 69, 77, 110})},
+        {Array::Check, Entries({51, 70, -76, 100, 104, 105, 115})},
+        {Array::AlarmRelayCheck, Entries({130, -145})},
+        {Array::Cur22Check, Entries({130, -145})},
+        {Array::Cur3_6Check, Entries({130, -145})},
+        {Array::HoldCheck, Entries({130, -145})},
+        {Array::CleanCheck, Entries({130, -145})},
+        {Array::SMSCheck, Entries({130, -145})},
+        {Array::CtrlLabel, Entries({49, 50, 53, -57, 59, -69, 77, -82, 86, 87, 89, 92, 93, 95, 97, -99, 101, 103, 106,
+                                    -110, 112, 114, 116, -126, 128, -149})},
+        {Array::UnitLabel, Entries({53, 54, 55, 59, 60, 61, 64, 65, 86, 87, 89, 112})},
+        {Array::StaticUnitLabel, Entries({48, 56, 57, 62, 63, 66, -69, 77, 78, 92, 93, 95, 97, 98, 101, 103, 106, 110,
+                                          114, 116, -126, 148, 149})},
+        {Array::Frames, Entries({46, 47, 48, 52, 58, 83, 84, 85, 88, 90, 91, 94, 96, 102, 112, 127, 148})},
+    };
+    return arrays.at(array);
+}
+
+bool HasElement(Array array, int entry) { return Listed(ArrayEntries(array), entry); }
+
+// ---------------------------------------------------------------- tags
+
+std::string ElementTag(Array array, int entry) {
+    if (array == Array::CleanCheck) return entry == 135 ? "135" : "";
+    if (array == Array::HoldCheck && (entry == 130 || entry == 131 || entry == 132 || entry == 140)) return "";
+    if (array == Array::SMSCheck && entry == 145) return "";
+    return std::to_string(entry);
+}
+
+std::vector<std::pair<std::string, std::string>> NamedTags(const std::function<bool(int)>& requested) {
+    std::vector<std::pair<std::string, std::string>> tags;
+    for (const char* name :
+         {"Frame6", "InstrIdentifyFrame", "TypeLabel", "LabelType", "ModelLabel", "LabelModel", "FirmVerLabel",
+          "LabelFirmware", "LabelSerialNumber", "LabelSerialNoID", "LastCalibrFrame", "LastCalibrDTLabel",
+          "Buffer1Label", "Buffer2Label", "Buffer3Label", "OffsetLabel", "Slope1Label", "Slope2Label",
+          "LabelCalibDateTime", "LabelCalibBuffer_0", "LabelCalibBuffer_1", "LabelCalibBuffer_2", "LabelCalibOffset",
+          "LabelCalibSlope_0", "LabelCalibSlope_1", "OffsetUnitLabel", "Slope1UnitLabel", "Slope2UnitLabel"})
+        tags.emplace_back(name, "en");
+    tags.emplace_back("LabelFactoryID", "49");
+    tags.emplace_back("LabelInstrID", "50");
+
+    // Frames enabled while any of their entries is there, in this order (the
+    // timing frame counts the hold-mode frame).
+    const auto any = [&](std::initializer_list<int> spec) {
+        for (int e : Entries(spec))
+            if (requested(e)) return true;
+        return false;
+    };
+    const auto frame = [&](const std::string& name, bool on) { tags.emplace_back(name, on ? "en" : ""); };
+    frame("AlarmFrame", any({64, 65}));
+    frame("RelaysModeFrame", any({79, -82}));
+    const bool holdMode = any({70, -76});
+    frame("HoldModeFrame", holdMode);
+    frame("ControlTimingFrame", holdMode || any({101, 78, 69, 68}));
+    frame("SimpleCleanFrame", any({120, 121}));
+    frame("AdvCleanFrame", any({122, -129}));
+    const bool alarmTable = requested(142);
+    for (const char* label : {"AlarmActionLabel", "AlarmRelayLabel", "Cur22Label", "Cur3_6Label", "HoldLabel",
+                              "CleanLabel", "SMSLabel"})
+        frame(label, alarmTable);
+    frame("ImpedTestFrame", any({104, 105}));
+    frame("MeasValAnInputFrame", any({97, 98}));
+    return tags;
+}
+
+// ---------------------------------------------------------------- option lists
+
+bool ListByItemData(int entry) { return entry == 79 || entry == 80 || entry == 90 || entry == 96; }
+
+const std::vector<int>& FixedListEntries() {
+    static const std::vector<int> entries{46, 47, 83, 84, 85, 88, 91, 94, 146, 102, 147};
+    return entries;
+}
+
+std::vector<ListItem> FixedList(int entry) {
+    const auto positions = [](std::initializer_list<int> texts) {
+        std::vector<ListItem> items;
+        for (int t : texts) items.push_back({t, static_cast<int>(items.size())});
+        return items;
+    };
+    switch (entry) {
+    case 46: return positions({3990, 3991});
+    case 47: return positions({4000, 4001});
+    case 83: return positions({4021, 4022});
+    case 84: return positions({4024, 4025});
+    case 85:
+    case 91: return positions({4027, 4028});
+    case 88:
+    case 94: return positions({4030, 4031});
+    case 146: return positions({4052, 4053});
+    case 102: return positions({4042, 4043, 4044, 4045});
+    case 147: return {{0, 0, "50 Hz"}, {0, 1, "60 Hz"}};
+    default: return {};
+    }
+}
+
+const std::vector<int>& VariantListEntries() {
+    static const std::vector<int> entries{52, 58, 79, 80, 81, 82, 96, 127};
+    return entries;
+}
+
+std::vector<ListItem> VariantList(int entry, const std::string& v) {
+    const auto positions = [](std::initializer_list<int> texts) {
+        std::vector<ListItem> items;
+        for (int t : texts) items.push_back({t, static_cast<int>(items.size())});
+        return items;
+    };
+    const std::vector<ListItem> fiveFunctions{{4010, 0}, {4011, 1}, {4012, 2}, {4013, 3}, {4014, 4}};
+    switch (entry) {
+    case 52:
+        if (OneOf(v, {"122", "124", "222", "224", "822", "824", "922", "924"}))
+            return positions({4004, 4005, 4006, 4007, 4008});
+        return positions({4004, 4005, 4006});
+    case 58:
+        if (OneOf(v, {"212", "214", "912", "914"})) return positions({4004, 4005, 4006});
+        if (OneOf(v, {"222", "224", "922", "924"})) return positions({4004, 4005, 4006, 4007, 4008});
+        return {};
+    case 79:
+        if (OneOf(v, TwoSetpointRelays)) return fiveFunctions;
+        return {{4010, 0}, {4011, 1}, {4013, 3}, {4014, 4}};
+    case 80: return OneOf(v, TwoSetpointRelays) ? fiveFunctions : std::vector<ListItem>{};
+    case 81:
+    case 82: return OneOf(v, CleaningRelays) ? positions({4016, 4017, 4018, 4019}) : std::vector<ListItem>{};
+    case 96: return {{4038, 0}, {4040, 1}};
+    case 127: return OneOf(v, CleaningRelays) ? positions({4047, 4048, 4049, 4050}) : std::vector<ListItem>{};
+    default: return {};
+    }
+}
+
+std::vector<ListItem> OutputTwoModeList(int measureMode) {
+    if (measureMode == 0) return {{4033, 0}, {4034, 1}};
+    if (measureMode == 1) return {{4035, 2}, {4036, 3}};
+    return {};
+}
+
+// ---------------------------------------------------------------- number formats
+
+NumberFormats671 InitNumberFormats() {
+    NumberFormats671 f;
+    const auto set = [&](const char* pattern, std::initializer_list<int> entries) {
+        for (int e : entries) f[static_cast<size_t>(e - FirstEntry)] = pattern;
+    };
+    set("##0.0", {48, 56, 57, 62, 63, 92, 93, 95, 106, 114, 117, 119, 148, 149});
+    set("#0", {66, 120, 122, 123, 124, 128, 129});
+    set("##00", {121, 125, 126});
+    set("00", {78, 99, 101, 107, 108});
+    set("00:00", {77});
+    set("00.0", {103});
+    set("0000", {109});
+    set("#0.00", {116, 118});
+    return f;
+}
+
+void ApplyMeasureModeFormats(NumberFormats671& f, int measureMode) {
+    const auto set = [&](const char* pattern, std::initializer_list<int> entries) {
+        for (int e : entries) f[static_cast<size_t>(e - FirstEntry)] = pattern;
+    };
+    if (measureMode == 1) {
+        set("####0", {53, 54, 55, 59, 60, 61, 64, 65, 86, 87, 89, 97, 98, 112});
+    } else if (measureMode == 0) {
+        set("#0.00", {53, 54, 55, 59, 60, 61, 64, 65, 86, 87, 89, 112});
+        set("####0.0", {97, 98});
+    }
+}
+
+std::string FormatOf(const NumberFormats671& f, int entry) {
+    if (entry < FirstEntry || entry > LastEntry) return "";
+    return f[static_cast<size_t>(entry - FirstEntry)];
+}
+
+// ---------------------------------------------------------------- alarm-action rows
+
+int RelayActionCode(const RelayActions& a) {
+    return int(a.alarmRelay) + 2 * int(a.cur22) + 4 * int(a.cur3_6) +
+           6 * (int(a.hold) + 2 * int(a.cleaning) + 4 * int(a.sms));
+}
+
+RelayActions DecodeRelayActionCode(int code) {
+    RelayActions a;
+    const int low = code % 6, high = code / 6;
+    a.alarmRelay = code % 2 != 0;
+    a.cur22 = (low & 2) != 0;
+    a.cur3_6 = (low & 4) != 0;
+    a.hold = (high & 1) != 0;
+    a.cleaning = (high & 2) != 0;
+    a.sms = (high & 4) != 0;
+    return a;
+}
+
+// ---------------------------------------------------------------- fields
+
+bool DayFits(int day, int month, int year) {
+    static constexpr int DaysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12 || day < 1) return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= DaysInMonth[month] + (month == 2 && leap ? 1 : 0);
+}
+
+std::optional<std::string> FirmwareText(const std::string& identification) {
+    if (identification.size() < 10) return std::nullopt;
+    return identification.substr(8, 1) + "." + identification.substr(9, 1);
+}
+
+bool SMSColumnShown(const std::string& variant) { return variant != "910"; }
+
+const std::vector<InputControl>& InputControls() {
+    static const std::vector<InputControl> controls{
+        {99, true, false},   {100, false, false}, {102, false, false}, {103, false, false}, {104, false, false},
+        {105, false, false}, {106, false, false}, {112, false, false}, {114, false, true},
+    };
+    return controls;
+}
+
+// ---------------------------------------------------------------- captions and focus order
+
+const std::vector<std::pair<std::string, int>>& FormStrings() {
+    static const std::vector<std::pair<std::string, int>> strings{
+        {"CmdInstrumentID_0", 3501}, {"CmdInstrumentID_1", 3502}, {"CmdInstrumentID_2", 3503},
+        {"CmdInstrumentID_3", 3504}, {"CmdInstrumentID_4", 3505}, {"CmdInstrumentID_6", 3506},
+        {"InstrIdentifyFrame", 3565}, {"TypeLabel", 3566}, {"ModelLabel", 3567}, {"FirmVerLabel", 3568},
+        {"LabelSerialNumber", 3569}, {"AlarmFrame", 3571}, {"RelaysModeFrame", 3573}, {"ControlTimingFrame", 3576},
+        {"HoldModeFrame", 3577}, {"LastCalibrFrame", 3579}, {"LastCalibrDTLabel", 3611}, {"OffsetLabel", 3615},
+        {"Slope1Label", 3616}, {"Slope2Label", 3617}, {"Buffer1Label", 3618}, {"Buffer2Label", 3619},
+        {"Buffer3Label", 3620}, {"OffsetUnitLabel", 3547}, {"Slope1UnitLabel", 3548}, {"Slope2UnitLabel", 3548},
+        {"MeasValAnInputFrame", 3581}, {"SimpleCleanFrame", 3584}, {"AdvCleanFrame", 3585}, {"ImpedTestFrame", 3587},
+        {"AlarmActionLabel", 3592}, {"AlarmRelayLabel", 3593}, {"Cur22Label", 3594}, {"Cur3_6Label", 3595},
+        {"HoldLabel", 3596}, {"CleanLabel", 3597}, {"SMSLabel", 3770}, {"Frames_112", 3771}, {"Frames_148", 3772},
+    };
+    return strings;
+}
+
+UnitCaption StaticUnitCaption(int entry) {
+    const auto in = [entry](std::initializer_list<int> spec) { return Listed(Entries(spec), entry); };
+    if (in({48, 92, 93, 95, 114, 117, 119, 148, 149})) return {0, "\u00B0C"};
+    if (in({97, 98})) return {0, "mV"};
+    if (entry == 101) return {3508};
+    if (in({78, 120, 122, 123, 124})) return {3509};
+    if (in({56, 57, 62, 63, 66, 121, 125, 126})) return {3510};
+    if (in({67, 77})) return {3511};
+    if (in({68, 69, 110})) return {3512};
+    if (entry == 106) return {3545};
+    if (in({116, 118})) return {3546};
+    if (entry == 103) return {3548};
+    return {};
+}
+
+std::vector<FocusItem> PageFocusOrder(int page) {
+    using A = Array;
+    std::vector<FocusItem> order;
+    const auto add = [&](A array, std::initializer_list<int> spec) {
+        for (int e : Entries(spec)) order.push_back({array, e});
+    };
+    switch (page) {
+    case 0: add(A::Combo, {46, 47}); add(A::Text, {48}); break;
+    case 1:
+        add(A::Check, {51}); add(A::Combo, {52}); add(A::Text, {53, -57}); add(A::Combo, {58});
+        add(A::Text, {59, -63}); add(A::Check, {70, -76}); add(A::Mask, {68, 69}); add(A::Text, {64, 65, 66});
+        add(A::Mask, {67}); add(A::Text, {78}); add(A::Mask, {77});
+        break;
+    case 2: add(A::Combo, {79, -83}); break;
+    case 3: add(A::Text, {107, 108, 109}); add(A::Mask, {110}); break;
+    case 5: add(A::Combo, {84, 85}); add(A::Text, {86, 87}); add(A::Combo, {88}); add(A::Text, {89}); break;
+    case 6: add(A::Combo, {90, 91}); add(A::Text, {92, 93}); add(A::Combo, {94}); add(A::Text, {95}); break;
+    case 7: add(A::Text, {112, 114, 148, 149}); break;
+    case 8: add(A::Text, {120, -126}); add(A::Combo, {127}); add(A::Text, {128, 129}); break;
+    case 9:
+        for (int r = FirstAlarmRow; r <= LastAlarmRow; ++r)
+            for (A column : AlarmColumns) order.push_back({column, r});
+        add(A::Combo, {146});
+        break;
+    case 10:
+        add(A::Combo, {96}); add(A::Text, {99, 97, 98}); add(A::Check, {104, 105}); add(A::Combo, {102});
+        add(A::Text, {103, 106}); add(A::Check, {100}); add(A::Text, {101});
+        break;
+    case 11: add(A::Check, {115}); add(A::Text, {116, -119}); break;
+    default: break;
+    }
+    return order;
+}
+
+std::vector<FocusItem> AfterButtons(int page) {
+    if (page == 10) return {{Array::Combo, 147}};
+    return {};
+}
+
+}  // namespace SetPH671Rules

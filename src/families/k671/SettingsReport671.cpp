@@ -1,0 +1,107 @@
+#include "families/k671/SettingsReport671.h"
+
+#include <cmath>
+
+#include "engine/EngineState.h"
+#include "families/common/FieldRules.h"
+#include "families/common/SettingsReportWriter.h"
+#include "families/k671/Set671.h"
+#include "families/k671/SettingsWorkTable671.h"
+#include "logs/SettingsLines.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "services/LanguageTexts.h"
+
+namespace Set671 {
+
+namespace {
+
+struct ReportFailure {
+    std::string reason;
+};
+
+std::string TrimLeft(const std::string& s) {
+    const auto p = s.find_first_not_of(' ');
+    return p == std::string::npos ? std::string() : s.substr(p);
+}
+
+double NumberOf(const CommandEntry& e, int entry) {
+    const std::optional<double> v = e.Value.ToNumber();
+    if (!v) throw ReportFailure{GetParamNameText(entry) + ": \"" + e.Value.ToText() + "\""};
+    return *v;
+}
+
+std::string ValueText(int device, int n, const ReportSource671& source) {
+    const CommandEntry& e = CommandTable[device][n];
+    if (e.Valid == 0) return NotRead671;
+    std::string text;
+    switch (source.ControlKind(n)) {
+    case ControlKind::CheckBox: text = LanguageTexts(NumberOf(e, n) != 0 ? 3561 : 3562); break;
+    case ControlKind::TextBox: text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n)); break;
+    case ControlKind::List: {
+        const double v = NumberOf(e, n);
+        const std::optional<std::string> option =
+            v == std::floor(v) ? source.OptionText(n, static_cast<int>(v)) : std::nullopt;
+        if (!option) throw ReportFailure{GetParamNameText(n) + ": " + e.Value.ToText()};
+        text = *option;
+        break;
+    }
+    case ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;
+    default:
+        if (n == 49) text = FieldRules::FormatPattern(NumberOf(e, n), "0000");
+        else if (n == 50) text = FieldRules::FormatPattern(NumberOf(e, n), "##00");
+        else if (n == 135 || n == 140) text = FieldRules::FormatPattern(NumberOf(e, n), "00");
+        else text = e.Value.ToText();
+        break;
+    }
+    if (const std::optional<std::string> unit = source.UnitCaption(n)) text += " " + *unit;
+    return text;
+}
+
+std::string CalibrationText(int device, int n, const ReportSource671& source) {
+    const CommandEntry& e = CommandTable[device][n];
+    if (e.Valid == 0) return NotRead671;
+    std::string text = e.Value.ToText();
+    if (text != "N" && n >= 15 && n <= 17) text += " " + source.CalibrationUnit(n);
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> PutPHSettings(int device, const ReportSource671& source) {
+    Global::ClearSettingsLines();
+    if (device < 1 || device > MaxDevices) return "device " + std::to_string(device);
+    const DeviceRecord& d = Devices[static_cast<size_t>(device)];
+    if (d.DeviceWindowOpen == 0) return std::nullopt;
+    try {
+        SettingsReportWriter w;
+        w.Add("");
+        w.Add("   ");
+        w.Add("   ");
+        w.Label(549, TrimLeft(Global::GetModelName(d.DeviceType)));
+        const std::string id = CommandTable[device][25].Value.ToText();
+        if (id.size() >= 10) {
+            w.Label(550, Global::GetModelVariantText(d.DeviceType, id.substr(5, 3)));
+            w.Label(551, id.substr(8, 1) + "." + id.substr(9, 1));
+        } else {
+            w.Add(LanguageTexts(550) + " - ");
+            w.Add(LanguageTexts(551) + " - ");
+        }
+        for (int n = SettingsWorkTable671::First; n <= SettingsWorkTable671::Last; ++n)
+            if (CommandTable[device][n].Requested != 0)
+                w.Add(Global::PadSettingsLabel(GetParamNameText(n)) + ValueText(device, n, source));
+        const CommandEntry& record = CommandTable[device][12];
+        if (record.Valid != 0 && record.Value.ToDouble(-1) == 1) {
+            w.Add(LanguageTexts(3515));
+            for (int n = 13; n <= 20; ++n) w.Label(3800 + n, CalibrationText(device, n, source));
+        } else {
+            w.Label(3515, LanguageTexts(3560));
+        }
+        return std::nullopt;
+    } catch (const ReportFailure& f) {
+        Global::SettingsLineCount = 0;
+        return f.reason;
+    }
+}
+
+}  // namespace Set671

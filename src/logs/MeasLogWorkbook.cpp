@@ -1,0 +1,174 @@
+#include "logs/MeasLogWorkbook.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+
+#include "logs/DeviceLogFiles.h"
+#include "platform/CommonDialog.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Workbook.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
+#include "services/Utilities.h"
+
+namespace MeasLogWorkbook {
+
+namespace {
+
+using Platform::CellValue;
+using Platform::WorkbookError;
+using Platform::WorkbookErrorKind;
+
+constexpr int ExportTitle = 3120;
+constexpr int ReadOnlyExport = 4715, ExportFailed = 4716;
+constexpr int NoSheet = 313, ErrorTitle = 658;
+// Tries at preparing the copy before the failure is told (a file another
+// program holds may be let go meanwhile).
+constexpr int CopyAttempts = 2;
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0 || !Global::FileExists(path); }
+
+// The existing file may be replaced: the operator said Yes to the question
+// that fits it.
+bool MayReplace(const Owner& owner, const std::string& path) {
+    if (Global::IsLogFileOfDevice(owner.DeviceNo, owner.DeviceType, owner.DevSubType, owner.DeviceModel, path))
+        return Platform::MsgBox(LanguageTexts(923) + "\r" + LanguageTexts(925),
+                                Platform::MbYesNo | Platform::MbExclamation, LanguageTexts(926)) == Platform::IdYes;
+    return Platform::MsgBox(LanguageTexts(890) + "\r" + LanguageTexts(892) + "\r" + LanguageTexts(891),
+                            Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
+                            LanguageTexts(296)) == Platform::IdYes;
+}
+
+enum class Prepared { Done, AskAgain, Failed };
+
+// A fresh copy of the template at path, after the question when a file is there.
+Prepared PrepareCopy(const Owner& owner, const std::string& path) {
+    for (int attempt = 1;; ++attempt) {
+        if (Global::FileExists(path)) {
+            if (!MayReplace(owner, path)) return Prepared::AskAgain;
+            if (!RemoveFile(path)) {
+                TellWorkbookFailure(path, WorkbookError(WorkbookErrorKind::ReadOnly, "cannot be deleted"));
+                return Prepared::Failed;
+            }
+        }
+        if (!Global::CheckLogTemplate()) return Prepared::Failed;
+        try {
+            Platform::CopyWorkbookFile(Platform::ProgramFile(LogTemplateName), path);
+            return Prepared::Done;
+        } catch (const WorkbookError& e) {
+            // No file was at the path before the copy: whatever it left is its own.
+            RemoveFile(path);
+            if (attempt >= CopyAttempts) {
+                TellWorkbookFailure(path, e);
+                return Prepared::Failed;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+std::string WorkbookFileName(const std::string& chosen) {
+    if (Upper(chosen).find(".XLS") != std::string::npos) return chosen;
+    const size_t slash = chosen.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = chosen.find('.', nameStart);
+    return (dot == std::string::npos ? chosen : chosen.substr(0, dot)) + ".xlsx";
+}
+
+bool NamesTemplate(const std::string& path) { return Lower(path).find("template.xls") != std::string::npos; }
+
+bool IsKV41700MeasLogFile(const std::string& path) {
+    if (!Global::FileExists(path)) return false;
+    try {
+        Platform::WorkbookBinding check;
+        check.DatabaseName = path;
+        check.RecordSource = "Device$";
+        check.Refresh();
+        check.MoveFirst();
+        const double mode = std::nearbyint(check.Field("CurrentMode").AsNumber());
+        check.Close();
+        return mode == 0 || mode == 1;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::string SetMeasLogFileName(const Owner& owner) {
+    for (;;) {
+        Platform::FileDialogRequest request;
+        request.filter = "Excel (*.xlsx)";
+        const std::optional<std::string> chosen = Platform::CommonDialogs().GetSaveFileName(request);
+        if (!chosen) return {};
+        const std::string& name = *chosen;
+        Global::BusyPointer busy;
+        if (NamesTemplate(name)) {
+            Platform::MsgBox(LanguageTexts(2800) + "\r" + LanguageTexts(2801), Platform::MbCritical,
+                             LanguageTexts(2802));
+            continue;
+        }
+        if (IsKV41700MeasLogFile(name)) {
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(3124)), Platform::MbExclamation, LanguageTexts(3125));
+            continue;
+        }
+        if (name.empty()) {
+            Platform::MsgBox(LanguageTexts(2802), Platform::MbCritical, LanguageTexts(2802));
+            continue;
+        }
+        const std::string path = WorkbookFileName(name);
+        switch (PrepareCopy(owner, path)) {
+        case Prepared::Done: return path;
+        case Prepared::Failed: return {};
+        case Prepared::AskAgain: break;
+        }
+    }
+}
+
+bool PutWorkModeInMeasLogSheet(const DeviceRow& row, const std::string& path) {
+    Platform::WorkbookBinding data;
+    try {
+        Global::EditDeviceSheetRow(data, path);
+        data.SetField("DeviceNo", CellValue::Number(row.DeviceNo));
+        data.SetField("DeviceModel", CellValue::Text(row.DeviceModel));
+        data.SetField("DeviceType", CellValue::Text(row.DeviceType));
+        data.SetField("CurrentMode", CellValue::Number(row.CurrentMode));
+        if (row.TempUnit) data.SetField("tempUnit", CellValue::Number(*row.TempUnit));
+        data.Update();
+        data.Close();
+        return true;
+    } catch (const WorkbookError& e) {
+        data.Close();
+        TellWorkbookFailure(path, e);
+        return false;
+    }
+}
+
+void TellWorkbookFailure(const std::string& path, const WorkbookError& e) {
+    switch (e.kind()) {
+    case WorkbookErrorKind::ReadOnly:
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(ReadOnlyExport), {path}), Platform::MbCritical,
+                         LanguageTexts(ExportTitle));
+        break;
+    case WorkbookErrorKind::NoSheet:
+        Platform::MsgBox(LanguageTexts(NoSheet), Platform::MbCritical, LanguageTexts(ErrorTitle));
+        break;
+    default:
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(ExportFailed), {path, e.what()}), Platform::MbCritical,
+                         LanguageTexts(ExportTitle));
+        break;
+    }
+}
+
+}  // namespace MeasLogWorkbook

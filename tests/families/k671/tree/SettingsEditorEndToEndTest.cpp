@@ -1,0 +1,282 @@
+// The KV 671 settings editor opened from the network tree's settings row, as
+// the operator works it, with the real engine against simulated controllers on
+// a pseudo-terminal: the editor fills for a DI671 in pH mode and an FKV55 in
+// ORP mode; refused edits are undone; three edits reach the instrument as a
+// password and a SET each, then the read-back; a change of the measure mode is
+// sent alone and the other edits wait for the next Set; the settings report is
+// printed and saved. Pictures of the twelve pages are kept in the build folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iterator>
+
+#include "K671TreeFixture.h"
+#include "app/AppWiring.h"
+#include "families/k671/DevPH671.h"
+#include "families/k671/SetPH671Form.h"
+#include "logs/ReportTables.h"
+#include "logs/SettingsLines.h"
+#include "platform/ReportPreview.h"
+#include "platform/ReportRenderer.h"
+#include "services/FormatMessage.h"
+#include "sim/K671Instrument.h"
+
+using namespace K671Tree;
+
+namespace {
+
+std::string Shown(const QLineEdit* e) { return e->text().toStdString(); }
+
+// The operator enters a text field, types and leaves it.
+void Type(SetPH671Form& f, int entry, const std::string& text) {
+    f.Text_GotFocus(entry);
+    f.Text.at(entry)->setText(QString::fromStdString(text));
+    f.Text_LostFocus(entry);
+}
+
+// The requests that set a code, each with the password just before it.
+std::vector<std::string> SetsWithPassword(const std::vector<std::string>& log) {
+    std::vector<std::string> sets;
+    for (size_t i = 0; i < log.size(); ++i)
+        if (log[i].rfind("SET", 0) == 0) {
+            EXPECT_TRUE(i > 0 && log[i - 1].rfind("PWD", 0) == 0) << log[i] << " without the password before it";
+            sets.push_back(log[i].substr(3, 3));
+        }
+    return sets;
+}
+
+class SettingsEditorFromTheTree : public ::testing::Test {
+protected:
+    void TearDown() override { CloseAll(frame); }
+
+    NetForm* Start(const std::vector<std::pair<std::string, int>>& controllers) {
+        AddPlant(controllers);
+        AppWiring::ConnectSubsystems();
+        Global::PutItemStringsIntoMDB();
+        NetForm* net = OpenNetwork(frame);
+        frame->resize(1600, 1000);
+        return net;
+    }
+    kvsim::K671Instrument& Controller(int address, const std::string& type, const std::string& variant,
+                                      const std::string& firmware) {
+        return static_cast<kvsim::K671Instrument&>(
+            wire.sim.bus().Add(std::make_unique<kvsim::K671Instrument>(address, type, variant, firmware)));
+    }
+    // Connects the device from its tree row, then opens its settings row; `work`
+    // runs in the open editor, which is closed afterwards.
+    bool OpenEditor(NetForm& net, int device, const std::function<void(SetPH671Form&)>& work) {
+        OutlineTree& tree = *net.OutlineDevicesTree;
+        const int row = RowOf(tree, TreeNodeKind::Device, device);
+        if (row < 0) return false;
+        tree.SetListIndex(row);
+        net.OutlineDevicesTree_DblClick(row);
+        if (Devices[device].DeviceWindowOpen == 0) return false;
+        if (!wire.RunUntil([&] { return CommandTable[device][46].Valid != 0 && Idle(device); }, 30)) return false;
+        const int settingsRow = RowOf(tree, TreeNodeKind::Settings, device);
+        if (settingsRow < 0) return false;
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = dynamic_cast<SetPH671Form*>(QApplication::activeModalWidget());
+            if (!form) return;
+            shown = true;
+            work(*form);
+            wire.RunUntil([&] { return Idle(device); }, 30);
+            form->CmdInstrumentID[3]->click();
+        });
+        tree.SetListIndex(settingsRow);
+        net.OutlineDevicesTree_DblClick(settingsRow);
+        return shown;
+    }
+    // The editor filled from the instrument: every setting read and shown.
+    bool Filled(SetPH671Form& f) {
+        return wire.RunUntil(
+            [&] {
+                return f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702) &&
+                       !f.LabelSerialNoID->text().isEmpty();
+            },
+            30);
+    }
+
+    Wire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+};
+
+}  // namespace
+
+TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
+    auto& di = Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    bool filled = false;
+    std::vector<std::string> afterThree, afterMode, afterNext;
+    std::string c11Shown, c12Shown, unitInOrp, heldText;
+    std::vector<double> taken;
+    int heldChanged = 0;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        if (!filled) return;
+        EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
+        EXPECT_EQ(f.Combo.at(46)->currentIndex(), 0);
+        EXPECT_EQ(f.LabelType->text(), "KV 671");
+        EXPECT_EQ(f.LabelModel->text(), "224");
+        EXPECT_EQ(f.LabelFirmware->text(), "3.2");
+        EXPECT_EQ(f.LabelSerialNoID->text(), "1234567");
+        EXPECT_EQ(f.LabelCalibDateTime->text(), "01/05/2021   12:30");
+        EXPECT_FALSE(f.Combo.at(81)->isEnabled()) << "224 has no third relay";
+
+        // Out of range: the messages 1630/1631, the old value back.
+        Type(f, 53, "17");
+        EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
+        ASSERT_FALSE(wire.boxes.shown.empty());
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(1630)));
+        EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(1631));
+        // The alarm frame beyond the pH range: refused with its message, undone.
+        Type(f, 64, "9.5");
+        EXPECT_EQ(wire.boxes.shown.back().prompt,
+                  Set671::FormatMessage(LanguageTexts(4085), {LanguageTexts(3853), LanguageTexts(3864), 16}));
+        EXPECT_EQ(Shown(f.Text.at(64)), "0.50");
+        // A second hold relay: 4091, the relay functions as read put back.
+        for (int relay : {79, 80}) {
+            f.Combo_GotFocus(relay);
+            f.setComboValue(relay, 4);
+            f.Combo_LostFocus(relay);
+        }
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4091)));
+        EXPECT_EQ(f.getComboValue(79), 1);
+        EXPECT_EQ(f.getComboValue(80), 2);
+        for (int e = 46; e <= 149; ++e) EXPECT_EQ(f.WorkTable.Row(e).Changed, 0) << e;
+
+        // Three edits, one Set: a password and a SET each, then the read-back.
+        Type(f, 53, "7.25");
+        Type(f, 54, "0,2");
+        Type(f, 56, "12.5");
+        const size_t before = di.requests.size();
+        f.CmdInstrumentID[0]->click();
+        wire.RunUntil([&] { return Idle(1) && f.WorkTable.Row(56).Changed == 0 && f.CmdInstrumentID[0]->isEnabled(); },
+                      30);
+        afterThree = Requests(di, before);
+        c11Shown = Shown(f.Text.at(53));
+        taken = {di.Value("C11"), di.Value("C12"), di.Value("C14")};
+        c12Shown = Shown(f.Text.at(54));
+
+        // The measure mode with another edit: the mode goes alone.
+        Type(f, 57, "20");
+        f.Combo_GotFocus(46);
+        f.Combo.at(46)->setCurrentIndex(1);
+        f.Combo_LostFocus(46);
+        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4090)));
+        const size_t beforeMode = di.requests.size();
+        f.CmdInstrumentID[0]->click();
+        wire.RunUntil([&] { return Idle(1) && f.Combo.at(46)->currentIndex() == 1 && f.WorkTable.Row(46).Changed == 0 &&
+                                   f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702); },
+                      30);
+        afterMode = Requests(di, beforeMode);
+        unitInOrp = f.UnitLabel.at(53)->text().toStdString();
+        heldText = Shown(f.Text.at(57));
+        heldChanged = f.WorkTable.Row(57).Changed;
+        const size_t beforeNext = di.requests.size();
+        f.CmdInstrumentID[0]->click();
+        wire.RunUntil([&] { return Idle(1) && f.WorkTable.Row(57).Changed == 0; }, 30);
+        afterNext = Requests(di, beforeNext);
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill";
+    EXPECT_EQ(SetsWithPassword(afterThree), (std::vector<std::string>{"C11", "C12", "C14"}));
+    // Then the read-back of every setting.
+    const auto lastSet = std::find_if(afterThree.rbegin(), afterThree.rend(), [](const std::string& r) {
+        return r.rfind("SET", 0) == 0;
+    });
+    ASSERT_NE(lastSet, afterThree.rend());
+    EXPECT_NE(std::find(lastSet.base(), afterThree.end(), "GETG00"), afterThree.end()) << "no read-back after the SETs";
+    EXPECT_EQ(afterThree.front(), "PWD0000");
+    EXPECT_EQ(di.refusedSets, 0);
+    EXPECT_EQ(taken, (std::vector<double>{7.25, 0.2, 12.5})) << "the instrument took the three values";
+    EXPECT_EQ(c11Shown, "7.25");
+    EXPECT_EQ(c12Shown, "0.20");
+
+    EXPECT_EQ(SetsWithPassword(afterMode), std::vector<std::string>{"G00"}) << "the measure mode alone";
+    EXPECT_EQ(di.Mode(), 1);
+    EXPECT_EQ(unitInOrp, "mV") << "the editor laid itself out for ORP";
+    EXPECT_EQ(heldText, "20.0");
+    EXPECT_EQ(heldChanged, -1) << "the held edit stays marked";
+    EXPECT_EQ(SetsWithPassword(afterNext), std::vector<std::string>{"C15"}) << "and goes with the next Set";
+    EXPECT_EQ(di.Value("C15"), 20);
+    EXPECT_EQ(Devices[1].SettingsWindowOpen, 0);
+}
+
+TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
+    auto& kv = Controller(8, "FKV55", "124", "30");
+    ASSERT_EQ(kv.AnswerNative("PWD0000"), std::string(1, '\x06'));
+    ASSERT_EQ(kv.AnswerNative("SETG00+0OrP "), std::string(1, '\x06'));
+    kv.SetValue("C11", 350);
+    NetForm* net = Start({{"FKV55", 8}});
+    ASSERT_NE(net, nullptr);
+    const std::string pdf = ScreenshotFolder() + "k671-settings-report.pdf";
+    const std::string txt = wire.folder.File("Device01.txt");
+    bool filled = false, previewed = false;
+    std::string status;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        status = f.StatusBarSSPanel->text().toStdString() + " / " + f.LabelSerialNoID->text().toStdString();
+        if (!filled) return;
+        EXPECT_EQ(f.Combo.at(46)->currentIndex(), 1);
+        EXPECT_EQ(Shown(f.Text.at(53)), "350");
+        EXPECT_EQ(f.UnitLabel.at(53)->text(), "mV");
+        EXPECT_EQ(f.LabelType->text(), "KV 55");
+        EXPECT_FALSE(f.Combo.at(96)->isEnabled()) << "the KV 55 has no input selection";
+        EXPECT_FALSE(f.Combo.at(58)->isEnabled()) << "124 has one setpoint";
+        for (int page = 0; page < 12; ++page) {
+            f.SSTabDevice->setCurrentIndex(page);
+            f.grab().save(QString::fromStdString(ScreenshotFolder() + "k671-settings-page-" +
+                                                 (page < 10 ? "0" : "") + std::to_string(page) + ".png"));
+        }
+        // Print: the printer chosen, the report in the report engine's window.
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        f.CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
+            previewed = true;
+            Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
+            preview->close();
+        }
+        // Save: the report as a text file of the operator's choice.
+        dialogs.saveAnswers.push_back(txt);
+        f.CmdInstrumentID[6]->click();
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill: " << status;
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+    ASSERT_GT(lines.size(), 40u);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), Global::PadSettingsLabel(LanguageTexts(3853)) + "350 mV"), lines.end());
+    const std::string saved = wire.folder.ReadFile("Device01.txt");
+    for (const std::string& line : lines) {
+        const std::string trimmed = line.substr(0, line.find_last_not_of(' ') + 1);
+        if (!trimmed.empty()) {
+            EXPECT_NE(saved.find(trimmed), std::string::npos) << trimmed;
+        }
+    }
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+    std::ifstream printedFile(pdf + ".txt");
+    const std::string printed =
+        Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
+    for (const std::string& line : lines) {
+        const size_t first = line.find_first_not_of(' ');
+        const std::string squeezed = Squeezed(first == std::string::npos ? "" : line.substr(first));
+        if (!squeezed.empty()) {
+            EXPECT_NE(printed.find(squeezed), std::string::npos) << squeezed;
+        }
+    }
+}

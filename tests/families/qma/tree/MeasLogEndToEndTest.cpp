@@ -1,0 +1,405 @@
+// The measurement log an analyzer keeps in its memory, downloaded and used as
+// the operator does it: the analyzer connected from the network tree,
+// Instrument Log Data from the Device menu, the whole log or the last 24 hours
+// read, days chosen, their readings exported to a workbook and to a text file,
+// printed and graphed; a download cancelled, an empty log. The real engine
+// against the simulated analyzers on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <set>
+
+#include "EngineReset.h"
+#include "ModalScript.h"
+#include "SimWire.h"
+#include "app/AppWiring.h"
+#include "app/MDIDevFrame.h"
+#include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
+#include "app/NetForm.h"
+#include "app/WindowArrange.h"
+#include "engine/EngineState.h"
+#include "families/qma/DevQMA.h"
+#include "families/qma/LogQMAForm.h"
+#include "families/qma/QMA2XX/QMAState.h"
+#include "families/qma/QMALogDataForm.h"
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphModel.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/ExportForm.h"
+#include "logs/LogLinks.h"
+#include "logs/ReportTables.h"
+#include "platform/Database.h"
+#include "platform/Grid.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ReportRenderer.h"
+#include "platform/Workbook.h"
+#include "registry/LocationTable.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+#include "sim/QMAAnalyzer.h"
+
+namespace {
+
+using kvsim::QMAAnalyzer;
+using TestSupport::Keep;
+using TestSupport::WhenShown;
+
+bool HaveTool(const char* name) {
+    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+
+// The reads of the log memory (registers 3000h..ACFFh) the analyzer received.
+int LogReads(const kvsim::Instrument& analyzer) {
+    int n = 0;
+    for (const std::string& f : analyzer.requests) {
+        if (f.size() < 9 || f.substr(3, 2) != "03") continue;
+        const int reg = std::stoi(f.substr(5, 4), nullptr, 16);
+        if (reg >= 0x3000 && reg <= 0xACFF) ++n;
+    }
+    return n;
+}
+
+struct Analyzer {
+    const char* group;
+    int subType;
+    int address;
+};
+
+class AnalyzerLogFromTheTree : public ::testing::Test {
+protected:
+    AnalyzerLogFromTheTree() : wire(TestSupport::ResetForDeviceWindows, true) {}
+
+    void TearDown() override {
+        wire.onTick = nullptr;
+        AppClosing = -1;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+        frame.reset();
+        NetForm::GraphOpener = nullptr;
+        LogLinks::Current().AskLogFileName = nullptr;
+        LogLinks::Current().ConnectingAll = nullptr;
+        LogTemplateName.clear();
+        LanguageFile = savedLanguageFile;
+        LanguageSection = savedLanguageSection;
+        Global::LoadLanguageTexts();
+    }
+
+    // The analyzers on the line, stored in slots 1.. of the location "Plant"
+    // (protocol not known yet); the program's wiring, main window and tree.
+    void StartPlant(const std::vector<Analyzer>& list) {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                    "VALUES (1, 'Plant', 'Pool', '', 100, '')");
+        int id = 0;
+        for (const Analyzer& a : list) {
+            auto made = std::make_unique<QMAAnalyzer>(a.address, a.group, a.subType, "1.3a");
+            made->password = 4321;
+            analyzers.push_back(made.get());
+            wire.sim.bus().Add(std::move(made));
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
+                        "VALUES ('Plant', -1, -1, ?, ?, '01', ?, 2, 0, 5, 2000, 4321)",
+                        {Platform::DbValue(id++), Platform::DbValue(std::string(a.group)), Platform::DbValue(a.address)});
+        }
+        for (; id < MaxDevices; ++id) db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+        db.reset();
+        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+        AppWiring::ConnectSubsystems();
+        Global::SetLogTemplateName();
+        Global::PutItemStringsIntoMDB();
+        Global::LoadLocationsFromDB();
+        frame = std::make_unique<MDIDevFrame>();
+        frame->show();
+        net = Menu::LoadNetworkWindow(*frame);
+        ASSERT_NE(net, nullptr);
+        net->OutlineDevicesTree_Click(0);
+    }
+
+    int DeviceRow(int device) {
+        OutlineTree& tree = *net->OutlineDevicesTree;
+        for (int r = 0; r < tree.ListCount(); ++r)
+            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+                Global::NetTreeQuery(DeviceOfRow, r) == device)
+                return r;
+        return -1;
+    }
+    // Connected by a double click on its row, identified and showing its readings.
+    void Connect(int device) {
+        const int row = DeviceRow(device);
+        ASSERT_GE(row, 0);
+        net->OutlineDevicesTree->SetListIndex(row);
+        net->OutlineDevicesTree_DblClick(row);
+        ASSERT_TRUE(wire.RunUntil([&] { return Devices[device].IdentState == 1 && Devices[device].DeviceWindowOpen; }, 15));
+        auto* w = dynamic_cast<DevQMA*>(Devices[device].DeviceWindow.get());
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(wire.RunUntil([&] { return w->LabelsArray[1]->text() != "----"; }, 15));
+    }
+    // Instrument Log Data from the Device menu for the device's tree row; `act`
+    // works the log window while it is shown.
+    bool OpenLog(int device, std::function<void(LogQMAForm&)> act) {
+        bool shown = false;
+        WhenShown<LogQMAForm>(std::move(act), &shown);
+        net->OutlineDevicesTree->SetListIndex(DeviceRow(device));
+        Menu::PrepareDeviceMenu();  // as the Device menu does when it opens
+        EXPECT_TRUE(frame->MenuItem("smnuInstrLogData")->isEnabled());
+        frame->MenuItem("smnuInstrLogData")->trigger();
+        return shown;
+    }
+    // Runs until the log window lists a day (or the time is up).
+    bool RunUntilListed(LogQMAForm& form, double seconds) {
+        return wire.RunUntil([&] { return !Trimmed(form.LogQMAGrid().TextMatrix(2, 1)).empty(); }, seconds);
+    }
+    std::vector<std::string> ListedDates(LogQMAForm& form) {
+        std::vector<std::string> dates;
+        for (int r = 2; r < form.LogQMAGrid().Rows(); ++r) {
+            const std::string d = Trimmed(form.LogQMAGrid().TextMatrix(r, 1));
+            if (!d.empty()) dates.push_back(d);
+        }
+        return dates;
+    }
+
+    TestSupport::SimWire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+    NetForm* net = nullptr;
+    std::vector<QMAAnalyzer*> analyzers;
+    const std::string savedLanguageFile = LanguageFile;
+    const std::string savedLanguageSection = LanguageSection;
+};
+
+TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedAndGraphed) {
+    StartPlant({{"QMA28", 0, 8}});
+    // Six days of four lots of 180 readings every 2 minutes up to the
+    // analyzer's date: 4344 records, so the memory has been written round and
+    // the oldest lot and most of the next are gone.
+    analyzers[0]->GenerateLog(2021, 3, 5, 6, 4, 180);
+    ASSERT_EQ(analyzers[0]->RegisterValue(0x015F), 1u);
+    Connect(1);
+    wire.boxes.shown.clear();
+
+    std::vector<std::string> dates, records, firstRow;
+    std::set<int> gaugeValues;
+    bool dataShown = false, dayShown = false, exportShown = false, textChoice = false, graphShown = false;
+    int dataRows = -1, gridRows = -1, exportedRows = -1, dayRows = -1, points = -1, quantities = -1;
+    double currentMode = -1;
+    std::string exportedType, exportedFirst, text, dayCaption;
+    std::vector<double> firstPoint;
+    std::vector<int16_t> flags;
+    std::vector<std::string> names;
+    const std::string pdf = TestSupport::ScreenshotFolder() + "qmalog-report.pdf";
+    const bool opened = OpenLog(1, [&](LogQMAForm& form) {
+        Keep(form, "qmalog-idle.png");
+        form.LogDownloadOption[1]->setChecked(true);
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        EXPECT_EQ(form.LogQMACmd[LogQMAForm::GetOrCancel]->text().toStdString(), LanguageTexts(4913));
+        EXPECT_FALSE(form.LogQMACmd[LogQMAForm::CloseWindow]->isEnabled());
+        bool pictured = false;
+        wire.onTick = [&] {
+            if (!form.LogFrameGauge->isVisible()) return;
+            gaugeValues.insert(form.LogFrameGauge->value());
+            if (!pictured && form.LogFrameGauge->value() > 40) {
+                pictured = true;
+                Keep(form, "qmalog-downloading.png");
+            }
+        };
+        const bool listed = RunUntilListed(form, 300);
+        wire.onTick = nullptr;
+        if (!listed) return;
+        Keep(form, "qmalog-listed.png");
+        dates = ListedDates(form);
+        for (int r = 2; r < 2 + static_cast<int>(dates.size()); ++r) records.push_back(form.LogQMAGrid().TextMatrix(r, 4));
+
+        // The last two days, chosen with the mouse.
+        form.LogQMAGrid_MouseUp(true, 6, 7);
+        WhenShown<QMALogDataForm>(
+            [&](QMALogDataForm& data) {
+                dataRows = data.LogRecCounter - 1;
+                gridRows = data.QMALogDataGrid().Rows();
+                for (int c = 0; c < 9; ++c) firstRow.push_back(data.QMALogDataGrid().TextMatrix(2, c));
+                Keep(data, "qmalog-data.png");
+                // The workbook.
+                dialogs.saveAnswers.push_back(wire.folder.File("Analyzer log.xlsx"));
+                WhenShown<ExportForm>(
+                    [&](ExportForm& f) {
+                        Keep(f, "qmalog-export.png");
+                        f.ExportCmd_Click();
+                    },
+                    &exportShown);
+                data.CmdLogFile_Click(QMALogDataForm::Export);
+                try {
+                    Platform::Workbook book = Platform::Workbook::Open(wire.folder.File("Analyzer log.xlsx"));
+                    Platform::WorkSheet& sheet = book.Sheet("QMA280ML$");
+                    exportedRows = static_cast<int>(sheet.RecordCount());
+                    for (size_t c = 0; c < 8; ++c) exportedFirst += sheet.Cell(0, c).ToText() + "|";
+                    Platform::WorkSheet& device = book.Sheet("Device$");
+                    currentMode = device.Cell(0, static_cast<size_t>(device.ColumnIndex("CurrentMode"))).AsNumber();
+                    exportedType = device.Cell(0, static_cast<size_t>(device.ColumnIndex("DeviceType"))).ToText();
+                } catch (const std::exception& e) {
+                    ADD_FAILURE() << e.what();
+                }
+                // The text file.
+                dialogs.saveAnswers.push_back(wire.folder.File("Analyzer log.txt"));
+                WhenShown<ExportForm>(
+                    [](ExportForm& f) {
+                        f.ExportOption[1]->setChecked(true);
+                        f.ExportCmd_Click();
+                    },
+                    &textChoice);
+                data.CmdLogFile_Click(QMALogDataForm::Export);
+                text = wire.folder.ReadFile("Analyzer log.txt");
+                // Print, kept as a PDF.
+                dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+                data.CmdLogFile_Click(QMALogDataForm::Print);
+                if (Platform::ReportPreview* preview = data.MeasCrysRpt.Preview()) {
+                    EXPECT_EQ(preview->windowTitle().toStdString(), LanguageTexts(616));
+                    Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
+                    preview->close();
+                }
+                // Graphic Log.
+                WhenShown<Frmgraph>(
+                    [&](Frmgraph& g) {
+                        const Modulo3::GraphModel& m = Modulo3::Graph();
+                        quantities = m.GraphQuantityCount;
+                        points = m.GraphPointCount;
+                        firstPoint = {m.GraphY1[1], m.GraphY2[1], m.GraphY3[1], m.GraphY4[1], m.GraphY1[2],
+                                      m.GraphTime[2]};
+                        for (int k = 1; k <= 8; ++k) flags.push_back(m.GraphSeriesFlags[k]);
+                        for (int k = 1; k <= 4; ++k) names.push_back(m.GraphQuantityNames[k]);
+                        Keep(g, "qmalog-graph.png");
+                        g.Command2->click();
+                    },
+                    &graphShown);
+                data.CmdLogFile_Click(QMALogDataForm::GraphicLog);
+                data.CmdLogFile_Click(QMALogDataForm::CloseWindow);
+            },
+            &dataShown);
+        form.LogQMACmd_Click(LogQMAForm::ViewRecords);
+
+        // A double click opens one day.
+        WhenShown<QMALogDataForm>(
+            [&](QMALogDataForm& data) {
+                dayRows = data.LogRecCounter - 1;
+                dayCaption = data.windowTitle().toStdString();
+                data.reject();
+            },
+            &dayShown);
+        form.LogQMAGrid_DblClick(3);
+        form.LogQMACmd_Click(LogQMAForm::CloseWindow);
+    });
+    ASSERT_TRUE(opened) << "no analyzer log window";
+    EXPECT_EQ(Devices[1].LogLotsWindowOpen, 0);
+
+    // The whole memory read, the gauge moving with the pages.
+    EXPECT_GE(gaugeValues.size(), 3u);
+    EXPECT_EQ(dates, (std::vector<std::string>{"2021/02/28", "2021/03/01", "2021/03/02", "2021/03/03", "2021/03/04",
+                                               "2021/03/05"}));
+    EXPECT_EQ(records, (std::vector<std::string>{"360", "720", "720", "720", "720", "720"}))
+        << "two lots of the oldest day are left";
+
+    // Two days of readings, in the grid, the workbook, the text, the print and the graph.
+    ASSERT_TRUE(dataShown);
+    EXPECT_EQ(dataRows, 1440);
+    EXPECT_EQ(gridRows, 1442);
+    EXPECT_EQ(firstRow[2], "00:00");
+    EXPECT_EQ(firstRow[3], "1.00");
+    EXPECT_EQ(firstRow[4], "7.00");
+    EXPECT_EQ(firstRow[5], "300");
+    EXPECT_EQ(firstRow[6], "25.0");
+    EXPECT_TRUE(exportShown);
+    EXPECT_EQ(exportedRows, 1440);
+    EXPECT_EQ(exportedFirst, "2021/03/04|00:00|1.00|7.00|300|25.0|||");
+    EXPECT_EQ(currentMode, 5);
+    EXPECT_EQ(exportedType, "QMA280");
+    EXPECT_TRUE(textChoice);
+    EXPECT_NE(text.find("2021/03/04"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("2021/03/05"), std::string::npos);
+    EXPECT_NE(text.find("1.49"), std::string::npos);
+    ASSERT_TRUE(graphShown);
+    EXPECT_EQ(quantities, 4);
+    EXPECT_EQ(points, 1440);
+    EXPECT_EQ(firstPoint, (std::vector<double>{1.0, 7.0, 300, 25.0, 1.01, 120}));
+    EXPECT_EQ(flags, (std::vector<int16_t>{1, 1, 1, 1, 0, 0, 0, 0}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Chlorine", "pH", "ORP", "Temp"}));
+    ASSERT_TRUE(dayShown);
+    EXPECT_EQ(dayRows, 720);
+    EXPECT_NE(dayCaption.find(LanguageTexts(4950) + " 2"), std::string::npos) << dayCaption;
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
+    std::ifstream printedFile(pdf + ".txt");
+    const std::string printed((std::istreambuf_iterator<char>(printedFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(printed.find("2021/03/04"), std::string::npos) << printed.substr(0, 400);
+    EXPECT_NE(printed.find("QMA 280"), std::string::npos) << "the device of the report's header";
+    EXPECT_NE(printed.find("1.49"), std::string::npos);
+}
+
+TEST_F(AnalyzerLogFromTheTree, TheLastDayACancelledDownloadAndAnEmptyLog) {
+    StartPlant({{"QMA26", 1, 7}});
+    // Four days of two lots of 20 readings up to the analyzer's date.
+    analyzers[0]->GenerateLog(2021, 3, 5, 4, 2, 20);
+    Connect(1);
+    wire.boxes.shown.clear();
+
+    std::vector<std::string> lastDay;
+    int cancelState = 0, readsAfterCancel = -1;
+    bool getAfterCancel = false;
+    const bool opened = OpenLog(1, [&](LogQMAForm& form) {
+        // The last 24 hours: today and yesterday.
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        if (!RunUntilListed(form, 120)) return;
+        lastDay = ListedDates(form);
+
+        // The entire log, cancelled after some pages.
+        form.LogDownloadOption[1]->setChecked(true);
+        wire.boxes.Answer(Platform::IdYes);  // replace the listed days
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        if (!wire.RunUntil([] { return QMA2XX::Current().QMALogDownload.LastPage >= 10; }, 120)) return;
+        wire.boxes.Answer(Platform::IdYes);
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        const int reads = LogReads(*analyzers[0]);
+        wire.RunSeconds(5);
+        readsAfterCancel = LogReads(*analyzers[0]) - reads;
+        cancelState = QMA2XX::Current().QMALogDownload.State;
+        getAfterCancel = form.LogQMACmd[LogQMAForm::GetOrCancel]->isEnabled() && form.Tag() == "1";
+
+        // The log emptied: Get tells so and the window closes.
+        analyzers[0]->FillLog({});
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        wire.RunUntil([] { return Devices[1].LogLotsWindowOpen == 0; }, 30);
+    });
+    ASSERT_TRUE(opened) << "no analyzer log window";
+    EXPECT_EQ(lastDay, (std::vector<std::string>{"2021/03/04", "2021/03/05"}));
+    EXPECT_LE(readsAfterCancel, 1) << "at most the read on the line when cancelled";
+    EXPECT_TRUE(cancelState == QMA2XX::QMALogDownloadState::Idle ||
+                cancelState == QMA2XX::QMALogDownloadState::CancelRequested)
+        << cancelState;
+    EXPECT_TRUE(getAfterCancel);
+    EXPECT_EQ(Devices[1].LogLotsWindowOpen, 0);
+    ASSERT_FALSE(wire.boxes.shown.empty());
+    EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(5285));
+    EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(5286));
+    EXPECT_EQ(QMA2XX::Current().QMALogDownload.State, QMA2XX::QMALogDownloadState::Idle);
+}
+
+}  // namespace
