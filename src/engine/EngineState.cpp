@@ -1,7 +1,8 @@
 #include "engine/EngineState.h"
 
 std::array<DeviceCommandTable, MaxDevices + 1> CommandTable{};
-std::array<DeviceTemplates, MaxDevices + 1> CommandTemplates{};
+// Every template member has its own initialiser (clang 14 fails on the braces here).
+std::array<DeviceTemplates, MaxDevices + 1> CommandTemplates;
 QueuedCommand PendingCommand;
 QueuedCommand LastAnswer;
 std::array<int16_t, MaxDevices + 1> AfterConnectRefreshDone{};

@@ -10,6 +10,27 @@ State& Current() {
     return state;
 }
 
-void ResetState() { Current() = State(); }
+namespace {
+
+// Every row back to its start; the table keeps its size and its memory.
+template <class Row>
+std::vector<Row> Emptied(std::vector<Row>& table, size_t rows) {
+    std::vector<Row> out = std::move(table);
+    out.assign(rows, Row{});
+    return out;
+}
+
+}  // namespace
+
+State::State(std::vector<QMALogLot> lots, std::vector<QMALogDay> days, std::vector<QMALogReading> readings)
+    : QMALogLots(std::move(lots)), QMALogDays(std::move(days)), QMALogReadings(std::move(readings)) {}
+
+// A new state, but in the log tables of the old one: the reset runs before and
+// after every test, and allocating the tables afresh each time is most of its cost.
+void ResetState() {
+    State& s = Current();
+    s = State(Emptied(s.QMALogLots, MaxLogLots + 1), Emptied(s.QMALogDays, MaxLogDays + 1),
+              Emptied(s.QMALogReadings, MaxLogReadings + 1));
+}
 
 }  // namespace QMA2XX

@@ -116,6 +116,8 @@ struct QMAMeasInfoRecord {
 
 struct State {
     State();
+    // The state at its start in the given log tables (of the sizes above).
+    State(std::vector<QMALogLot> lots, std::vector<QMALogDay> days, std::vector<QMALogReading> readings);
     QMALogDownloadT QMALogDownload;
     std::array<QMALogPage, LogPageCount + 1> QMALogPages;      // 1..126
     std::vector<QMALogLot> QMALogLots;                        // 1..2000

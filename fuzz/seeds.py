@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Writes the seed corpora of fuzz/corpus/ (run by hand when a harness's input
+layout changes; the seeds are committed). The workbook seeds are taken from the
+template of a built program folder: fuzz/seeds.py <program folder>."""
+import os
+import sys
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+STX, ETX = b"\x02", b"\x03"
+
+
+def write(corpus, name, data):
+    folder = os.path.join(HERE, "corpus", corpus)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# ---------------------------------------------------------------- answers
+# Models: 0 ZI640, 1 ZO642, 2 UKV51, 3 DI671, 4 FKV55, 5 KV676, 6..9 QMA26..QMA29.
+RS485, WINDOW, HIGH, IDENTIFIED, RS232 = 0, 2, 4, 8, 1
+
+
+def header(model, flags, slot, template, code=0, plan=0, value=b""):
+    return bytes([model, flags, slot - 1, template, code, plan, len(value)]) + value
+
+
+def native(slot, data, addressed=True):
+    return (b"%02d" % slot if addressed else b"") + STX + data + ETX
+
+
+def kv676_sum(data):
+    return b"%02X" % ((sum(data) & 0xFF) ^ 0xFF)
+
+
+def lrc(body_hex):
+    raw = bytes.fromhex(body_hex)
+    return "%02X" % ((-sum(raw)) & 0xFF)
+
+
+def modbus(slot, payload_hex):
+    body = "%02X" % slot + payload_hex
+    return (":" + body + lrc(body) + "\r\n").encode()
+
+
+def answers():
+    w = WINDOW | HIGH
+    write("answers", "ph-identification", header(0, w, 5, 0) + native(5, b"ZI64011221"))
+    write("answers", "ph-identification-rs232", header(0, RS232 | w, 3, 0) + native(3, b"ZI64011221", False))
+    write("answers", "ph-reading", header(0, w | IDENTIFIED, 5, 1) + native(5, b"+07.00"))
+    write("answers", "ph642-reading-status", header(1, w | IDENTIFIED, 5, 1) + native(5, b"+07.00A"))
+    write("answers", "ph-calibration", header(0, w | IDENTIFIED, 5, 4)
+          + native(5, b"+07.00 +00.0 +059.2 +25.0 1 2 3 4"))
+    write("answers", "ph-get", header(0, w | IDENTIFIED, 5, 7, 3) + native(5, b"+0123"))
+    write("answers", "ph-set-refused", header(0, w | IDENTIFIED, 5, 6, 3, 0, b"12") + b"05\x15")
+    write("answers", "ph-key-ack", header(0, w | IDENTIFIED, 5, 8) + b"05\x06")
+    write("answers", "ph-noise-foreign-pieces", header(0, w | IDENTIFIED, 5, 1, 0, 3 | 4 | 8)
+          + b"\xff\x00junk07" + STX + b"+01.00" + ETX + native(5, b"+06.50"))
+    write("answers", "ph-late", header(0, w | IDENTIFIED, 5, 1, 0, 1 | (7 << 3)) + native(5, b"+07.10"))
+    write("answers", "k671-identification", header(3, w, 2, 0) + native(2, b"DI67100131"))
+    write("answers", "k671-status", header(3, w | IDENTIFIED, 2, 4) + native(2, b"0000 0001 02"))
+    write("answers", "k671-log-page", header(3, w | IDENTIFIED, 2, 32, 5) + native(2, b"0" * 64))
+    write("answers", "k676-reading", header(5, HIGH, 7, 1) + native(7, b"+07.00" + kv676_sum(b"+07.00")))
+    write("answers", "k676-invalid", header(5, HIGH, 7, 1) + b"07\x07")
+    image = bytes(range(256)) * 4 + b"\x55"
+    write("answers", "k676-image", header(5, HIGH, 7, 8, 0, 4) + b"07" + STX + image + ETX)
+    write("answers", "k676-get", header(5, HIGH, 7, 7, 2) + native(7, b"+0001234" + kv676_sum(b"+0001234")))
+    ident = b"QMA281\x0001\x001.3e\x002.0\x00123456"
+    ident_hex = "03%02X" % len(ident) + ident.hex().upper()
+    write("answers", "qma-identification", header(8, w, 1, 0) + modbus(1, ident_hex))
+    write("answers", "qma-reading", header(6, w | IDENTIFIED, 1, 1) + modbus(1, "030441E00000"))
+    write("answers", "qma-exception", header(7, w | IDENTIFIED, 1, 2) + modbus(1, "8302"))
+    write("answers", "qma-write-echo", header(6, w | IDENTIFIED, 1, 3, 1) + modbus(1, "101E000001"))
+    write("answers", "qma-foreign-then-own", header(8, w | IDENTIFIED, 1, 1, 0, 1)
+          + modbus(2, "030441E00000") + modbus(1, "030442280000"))
+
+
+# ---------------------------------------------------------------- ini
+def field(text):
+    return bytes([len(text)]) + text
+
+
+def ini():
+    plain = b"[Engl]\n1=File\n2=Edit\n\n[Ports]\n1=/dev/ttyUSB0\n"
+    write("ini", "replace", field(b"Ports") + field(b"1") + field(b"/dev/ttyS4") + plain)
+    write("ini", "new-key", field(b"engl") + field(b"3") + field(b"View") + plain)
+    write("ini", "new-section", field(b"Internet") + field(b"GPRSCall") + field(b"-1") + plain)
+    write("ini", "bom-crlf", field(b"Graph") + field(b"Grid") + field(b"1")
+          + b"\xef\xbb\xbf[Graph]\r\nGrid=0\r\nColour = 255 \r\n")
+    write("ini", "repeated-section", field(b"A") + field(b"k") + field(b"v")
+          + b"; a note\n[A]\nx=1\n[B]\ny=2\n[a]\nk=old\n")
+    write("ini", "empty-file", field(b"Language") + field(b"Current") + field(b"1"))
+
+
+# ---------------------------------------------------------------- provisioning
+def provisioning():
+    readme = (b"[Connection]\nBaudRate=9600\nPasswordOn=1\nPassword=secret\nGPRS=0\nGPRSCall=0\n"
+              b"[Location]\nName=North Plant\nDescription=Pumping station\nPhone=0123456\n"
+              b"MasterDevice=5\nAddress=\n[Network]\nDevice1=5,1234\nDevice2=7, 0\n")
+    write("provisioning", "file", b"\x01" + readme)
+    write("provisioning", "file-commented", b"\x01" + readme.replace(b"Password=secret",
+                                                                     b"Password=secret ; the note"))
+    section = "\u00a7".encode()
+    args = [b"9600" + section + b"0" + section + section + b"0" + section + b"0" + section + b"North",
+            b"Plant" + section + b"Pumping", b"station" + section + b"0123456" + section + b"5" + section
+            + section + b"5" + section + b"1234" + section + b"7" + section + b"0" + section]
+    write("provisioning", "field-list", b"\x00" + b"\x00".join(args))
+    write("provisioning", "help", b"\x00--help")
+
+
+# ---------------------------------------------------------------- report layouts
+def report_layouts():
+    reports = os.path.join(HERE, "..", "data", "reports")
+    for name in sorted(os.listdir(reports)):
+        if name.endswith(".rpt"):
+            with open(os.path.join(reports, name), "rb") as f:
+                write("report_layout", name[:-4], f.read())
+
+
+# ---------------------------------------------------------------- workbooks
+def workbooks(program_folder):
+    template = os.path.join(program_folder, "template.xlsx")
+    with open(template, "rb") as f:
+        write("workbook", "template-file", b"\x00" + f.read())
+    parts = b"\x01"
+    with zipfile.ZipFile(template) as z:
+        for n in z.namelist():
+            parts += b"\x01" + n.encode() + b"\n" + z.read(n)
+    write("workbook", "template-parts", parts)
+
+
+if __name__ == "__main__":
+    answers()
+    ini()
+    provisioning()
+    report_layouts()
+    if len(sys.argv) > 1:
+        workbooks(sys.argv[1])
