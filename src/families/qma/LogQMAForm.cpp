@@ -144,7 +144,7 @@ void LogQMAForm::LoadFormStrings() {
     LogQMACmd[GetOrCancel]->setText(Text(4920));
     LogQMACmd[ViewRecords]->setText(Text(4918));
     // Close as in the instrument log window.
-    LogQMACmd[CloseWindow]->setText(Text(4662));
+    LogQMACmd[CloseWindow]->setText(Text(4915));
     LogQMACmd[HelpButton]->setText(Text(4914));
     LogOptionFrame->setTitle(Text(5241));
     LogDownloadOption[0]->setText(Text(5245));

@@ -41,8 +41,8 @@ std::string S(const QString& s) { return s.toStdString(); }
 std::string Text(int n) { return LanguageTexts(n); }
 
 // The messages of a report that cannot be made.
-constexpr int TxtReportNeedsDeviceWindow = 4915;
-constexpr int TxtReportNotMade = 4916;
+constexpr int TxtReportNeedsDeviceWindow = 7780;
+constexpr int TxtReportNotMade = 7781;
 
 QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
     auto* l = new QLabel(caption, parent);

@@ -303,6 +303,6 @@ TEST_F(QMAEditorFromTheTree, PrintWithTheDeviceWindowClosedSaysSo) {
     });
     ASSERT_TRUE(shown);
     ASSERT_EQ(wire.boxes.shown.size(), 2u);
-    for (const auto& b : wire.boxes.shown) EXPECT_EQ(b.prompt, LanguageTexts(4915));
+    for (const auto& b : wire.boxes.shown) EXPECT_EQ(b.prompt, LanguageTexts(7780));
     EXPECT_TRUE(dialogs.requests.empty()) << "no file is asked for";
 }
