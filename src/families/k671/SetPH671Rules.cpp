@@ -9,9 +9,9 @@ namespace SetPH671Rules {
 namespace {
 
 // Entries from single numbers and runs written {first, -last}.
-std::vector<int> Entries(std::initializer_list<int> spec) {
+std::vector<int> Entries(std::initializer_list<int> ranges) {
     std::vector<int> out;
-    for (auto it = spec.begin(); it != spec.end(); ++it) {
+    for (auto it = ranges.begin(); it != ranges.end(); ++it) {
         if (*it < 0) {
             for (int e = out.back() + 1; e <= -*it; ++e) out.push_back(e);
         } else {
@@ -81,8 +81,8 @@ std::vector<std::pair<std::string, std::string>> NamedTags(const std::function<b
 
     // Frames enabled while any of their entries is there, in this order (the
     // timing frame counts the hold-mode frame).
-    const auto any = [&](std::initializer_list<int> spec) {
-        for (int e : Entries(spec))
+    const auto any = [&](std::initializer_list<int> ranges) {
+        for (int e : Entries(ranges))
             if (requested(e)) return true;
         return false;
     };
@@ -270,7 +270,7 @@ const std::vector<std::pair<std::string, int>>& FormStrings() {
 }
 
 UnitCaption StaticUnitCaption(int entry) {
-    const auto in = [entry](std::initializer_list<int> spec) { return Listed(Entries(spec), entry); };
+    const auto in = [entry](std::initializer_list<int> ranges) { return Listed(Entries(ranges), entry); };
     if (in({48, 92, 93, 95, 114, 117, 119, 148, 149})) return {0, "\u00B0C"};
     if (in({97, 98})) return {0, "mV"};
     if (entry == 101) return {3508};
@@ -287,8 +287,8 @@ UnitCaption StaticUnitCaption(int entry) {
 std::vector<FocusItem> PageFocusOrder(int page) {
     using A = Array;
     std::vector<FocusItem> order;
-    const auto add = [&](A array, std::initializer_list<int> spec) {
-        for (int e : Entries(spec)) order.push_back({array, e});
+    const auto add = [&](A array, std::initializer_list<int> ranges) {
+        for (int e : Entries(ranges)) order.push_back({array, e});
     };
     switch (page) {
     case 0: add(A::Combo, {46, 47}); add(A::Text, {48}); break;
