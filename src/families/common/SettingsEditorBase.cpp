@@ -279,21 +279,21 @@ std::optional<std::string> SettingsEditorBase::FocusText(const QWidget* field) c
 
 void SettingsEditorBase::FieldFocusOut(QWidget* field) {
     if (refusing_) return;
-    const FieldSpec spec = FieldOf(field);
-    if (spec.kind == FieldKind::None || !field->isEnabled()) return;
+    const FieldRule rule = FieldOf(field);
+    if (rule.kind == FieldKind::None || !field->isEnabled()) return;
     const auto focus = FocusValue.find(field);
     if (focus == FocusValue.end()) return;  // never entered: nothing was typed
     const std::string kept = std::holds_alternative<std::string>(focus->second) ? std::get<std::string>(focus->second) : "";
     const int tag = Tag(field);
 
-    if (spec.kind == FieldKind::List) {
+    if (rule.kind == FieldKind::List) {
         if (!std::holds_alternative<int>(focus->second)) return;
         if (static_cast<QComboBox*>(field)->currentIndex() != std::get<int>(focus->second)) Mark(tag);
         return;
     }
     auto* edit = static_cast<QLineEdit*>(field);
     const auto restore = [&] { edit->setText(Q(kept)); };
-    if (spec.kind == FieldKind::Date) {
+    if (rule.kind == FieldKind::Date) {
         if (!FieldRules::DateAccepted(S(edit->text()))) {
             restore();
             return;
@@ -305,7 +305,7 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
     // The device window checks the value as it would an answer, without storing it.
     const int dev = Registry::SelectedDevice;
     const bool windowOpen = dev >= 1 && dev <= MaxDevices && Devices[dev].DeviceWindowOpen && Devices[dev].DeviceWindow;
-    if (spec.kind == FieldKind::Time) {
+    if (rule.kind == FieldKind::Time) {
         CheckedEntry = tag;
         const auto v = FieldRules::TimeFieldValue(S(edit->text()));
         if (!v) return restore();
@@ -319,14 +319,14 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
     // Numeric fields.
     if (CheckWaits(edit)) return;
     CheckedEntry = tag;
-    if (spec.kind == FieldKind::Scaled) {
+    if (rule.kind == FieldKind::Scaled) {
         std::string t = S(edit->text());
         edit->setText(Q(Global::ToLocaleDecimal(t)));
     }
     const auto number = FieldRules::ToNumber(S(edit->text()));
     if (!number) return restore();
     double value = *number;
-    if (spec.kind == FieldKind::Scaled) {
+    if (rule.kind == FieldKind::Scaled) {
         edit->setText(Q(FieldRules::GeneralForm(value)));
         if (dev >= 1 && dev <= MaxDevices && CheckedEntry > 0 && CheckedEntry <= MaxCommandEntry)
             value *= CommandTable[dev][CheckedEntry].Scale;
@@ -351,7 +351,7 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
         return;
     }
     const std::string own = S(edit->text());
-    if (spec.pattern) edit->setText(Q(FieldRules::FormatPattern(*FieldRules::ToNumber(own), spec.pattern)));
+    if (rule.pattern) edit->setText(Q(FieldRules::FormatPattern(*FieldRules::ToNumber(own), rule.pattern)));
     if (S(edit->text()) != kept) Mark(tag);
 }
 

@@ -98,7 +98,7 @@ protected:
         Date,    // "dd/mm/yyyy", its day, month and year in three entries
         List,    // a list's position
     };
-    struct FieldSpec {
+    struct FieldRule {
         FieldKind kind = FieldKind::None;
         const char* pattern = nullptr;  // the form an accepted number is shown in
     };
@@ -112,7 +112,7 @@ protected:
     };
 
     virtual void LoadValues(bool overEdits) = 0;
-    virtual FieldSpec FieldOf(const QWidget* field) const = 0;
+    virtual FieldRule FieldOf(const QWidget* field) const = 0;
     virtual std::vector<SaveField> SaveFields() const = 0;
     virtual std::vector<QWidget*> PageFields(int page) const = 0;
     // The fields of a page ranked after the buttons, where the Tab key does not

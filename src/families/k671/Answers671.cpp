@@ -17,7 +17,7 @@
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/SetupCodes671.h"
-#include "families/k671/Special671View.h"
+#include "families/k671/ExtraOptions671View.h"
 #include "families/k671/pH671Code.h"
 #include "platform/MessageBox.h"
 #include "services/FormatMessage.h"

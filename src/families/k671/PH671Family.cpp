@@ -11,7 +11,7 @@
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/SetPH671Form.h"
-#include "families/k671/Special671Form.h"
+#include "families/k671/ExtraOptions671Form.h"
 #include "families/k671/pH671Code.h"
 
 #include "logs/LogGrid.h"

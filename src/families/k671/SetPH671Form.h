@@ -103,7 +103,7 @@ public:
 
 protected:
     void LoadValues(bool overEdits) override;
-    FieldSpec FieldOf(const QWidget*) const override { return {}; }
+    FieldRule FieldOf(const QWidget*) const override { return {}; }
     std::vector<SaveField> SaveFields() const override { return {}; }
     std::vector<QWidget*> PageFields(int page) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;

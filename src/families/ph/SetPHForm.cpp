@@ -414,7 +414,7 @@ bool SetPHForm::CheckBeforeStore() { return Checking::CheckRelaysConfiguration(D
 
 // ---------------------------------------------------------------- field checks
 
-SettingsEditorBase::FieldSpec SetPHForm::FieldOf(const QWidget* w) const {
+SettingsEditorBase::FieldRule SetPHForm::FieldOf(const QWidget* w) const {
     for (int r = 0; r < 2; ++r) {
         if (w == ComboRelay[r]) return {FieldKind::List};
         if (w == TextSetPoint[r] || w == TextHysteresis[r] || w == TextDeviation[r]) return {FieldKind::Scaled, "#0.00"};

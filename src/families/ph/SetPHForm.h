@@ -72,7 +72,7 @@ public:
 
 protected:
     void LoadValues(bool overEdits) override;
-    FieldSpec FieldOf(const QWidget* field) const override;
+    FieldRule FieldOf(const QWidget* field) const override;
     std::vector<SaveField> SaveFields() const override;
     std::vector<QWidget*> PageFields(int page) const override;
     bool CheckBeforeStore() override;

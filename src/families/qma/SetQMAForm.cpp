@@ -509,7 +509,7 @@ void SetQMAForm::LoadValues(bool overEdits) {
 
 // ---------------------------------------------------------------- field checks
 
-SettingsEditorBase::FieldSpec SetQMAForm::FieldOf(const QWidget* field) const {
+SettingsEditorBase::FieldRule SetQMAForm::FieldOf(const QWidget* field) const {
     if (field == MaskEdBoxDate || field == ExpMaskEdBox) return {FieldKind::Date};
     if (field == MaskEdBoxTime) return {FieldKind::Time};
     const int tag = Tag(field);

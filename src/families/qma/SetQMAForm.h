@@ -69,7 +69,7 @@ public:
 
 protected:
     void LoadValues(bool overEdits) override;
-    FieldSpec FieldOf(const QWidget* field) const override;
+    FieldRule FieldOf(const QWidget* field) const override;
     std::vector<SaveField> SaveFields() const override { return {}; }
     void BeforeReadBack() override;
 

@@ -7,7 +7,7 @@
 #include "K671Fixture.h"
 #include "engine/LifeState.h"
 #include "families/k671/Answers671.h"
-#include "families/k671/Special671View.h"
+#include "families/k671/ExtraOptions671View.h"
 #include "platform/Clock.h"
 
 using namespace K671Test;

@@ -34,7 +34,7 @@
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/PH671Family.h"
-#include "families/k671/Special671Form.h"
+#include "families/k671/ExtraOptions671Form.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"

@@ -35,7 +35,7 @@
 #include "families/common/StatusPanel.h"
 #include "families/k671/DevPH671.h"
 #include "families/k671/OptionPH671Form.h"
-#include "families/k671/Special671Form.h"
+#include "families/k671/ExtraOptions671Form.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "logs/ReportTables.h"

@@ -1,4 +1,4 @@
-#include "families/k671/Special671View.h"
+#include "families/k671/ExtraOptions671View.h"
 
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"

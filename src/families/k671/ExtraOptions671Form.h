@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "families/k671/Special671View.h"
+#include "families/k671/ExtraOptions671View.h"
 #include "platform/ReportControl.h"
 #include "registry/DeviceWindow.h"
 

@@ -1,4 +1,4 @@
-#include "families/k671/Special671Form.h"
+#include "families/k671/ExtraOptions671Form.h"
 
 #include <QDir>
 #include <QGroupBox>
