@@ -368,14 +368,17 @@ TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
 namespace {
 
 // The program's own message boxes, each read and closed a moment after it shows,
-// as the operator does; their focus and activation changes are real.
+// as the operator does; their focus and activation changes are real. A box is
+// closed only once it has the activation: one shown and closed before the window
+// system has handled its showing gets the activation after it is gone, which no
+// operator can do and which leaves the dialog with no field to return to.
 class OperatorClosesBoxes {
 public:
     OperatorClosesBoxes() {
         Platform::SetMessageBoxService(nullptr);
         QObject::connect(&timer_, &QTimer::timeout, [this] {
             for (QWidget* top : QApplication::topLevelWidgets())
-                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible()) {
+                if (auto* b = qobject_cast<QMessageBox*>(top); b && b->isVisible() && b->isActiveWindow()) {
                     told.push_back(b->text().toStdString());
                     b->button(QMessageBox::Ok)->click();
                 }
