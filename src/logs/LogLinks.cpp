@@ -42,6 +42,8 @@ Links& Current()
     return links;
 }
 
+void ResetLinks() { Current() = programLinks(); }
+
 int16_t& AskLogFileName()
 {
     auto* p = Current().AskLogFileName;

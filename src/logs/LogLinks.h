@@ -30,6 +30,8 @@ struct Links {
 };
 
 Links& Current();
+// The links back to the owners' values, as the program starts with them.
+void ResetLinks();
 
 // Own copies of the two main-window flags, used until the program points the
 // links at the main window's.

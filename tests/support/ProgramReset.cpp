@@ -5,16 +5,19 @@
 #include "app/AppHooks.h"
 #include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
+#include "app/NetForm.h"
 #include "app/ProgramState.h"
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
+#include "logs/LogLinks.h"
 #include "platform/Database.h"
 #include "registry/DeviceWindowFactory.h"
 #include "app/GenSetForm.h"
 #include "registry/NetworkTree.h"
+#include "services/PasswordConfirmation.h"
 
 namespace TestSupport {
 
@@ -33,6 +36,10 @@ void ResetWiring() {
     Comm::ResetLinks();
     Comm::MSComm1().OnComm = &Comm::OnComm;
     Platform::Database::SetStatementHook({});
+    // What the program's wiring points at the main window and its prompts.
+    NetForm::GraphOpener = nullptr;
+    LogLinks::ResetLinks();
+    Global::SetPasswordConfirmation(nullptr);
     Families::RegisterAll();
 }
 

@@ -31,15 +31,6 @@ public:
     int cancels = 0, lastTimeout = 0, lastLength = 0;
 };
 
-class FakeLogWindow : public LogQMAWindow {
-public:
-    int GaugeValue() const override { return gauge; }
-    void SetGaugeValue(int v) override { gauge = v; }
-    void CloseWithoutAsking() override { closed = true; }
-    int gauge = 0;
-    bool closed = false;
-};
-
 class LogDownloadTest : public QMATest::Fixture {
 protected:
     void SetUp() override {
@@ -76,7 +67,7 @@ protected:
     }
 
     RecordingReads reads;
-    FakeLogWindow window;
+    QMATest::LogWindowStandIn window;
 };
 
 TEST_F(LogDownloadTest, PagesCoverTheMemory) {

@@ -8,11 +8,23 @@
 #include "EngineReset.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
+#include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAState.h"
 
 namespace QMATest {
 
 constexpr int Dev = 4;
+
+// The analyzer's log window as the log download sees it: the gauge kept, the
+// close noted.
+class LogWindowStandIn : public QMA2XX::LogQMAWindow {
+public:
+    int GaugeValue() const override { return gauge; }
+    void SetGaugeValue(int v) override { gauge = v; }
+    void CloseWithoutAsking() override { closed = true; }
+    int gauge = 0;
+    bool closed = false;
+};
 
 class Fixture : public ::testing::Test {
 protected:

@@ -6,8 +6,6 @@
 // settings-changed register, then the reads); a high alarm at or below the low
 // one refused; the analyzer's own change of its settings while a field is
 // edited; the report printed to PDF and saved as text; a picture of each tab.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -21,12 +19,9 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <memory>
 
-#include "EngineReset.h"
-#include "SimWire.h"
+#include "../QMAPlantFixture.h"
 #include "WindowChecks.h"
-#include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
 #include "app/MenuPopups.h"
@@ -39,18 +34,11 @@
 #include "families/qma/SetQMAForm.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
-#include "platform/Database.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
-#include "registry/LocationTable.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetworkTable.h"
-#include "registry/NetworkTree.h"
-#include "registry/OutlineTree.h"
-#include "registry/StoredFields.h"
 #include "services/LanguageTexts.h"
-#include "sim/QMAAnalyzer.h"
 
 namespace {
 
@@ -60,74 +48,28 @@ constexpr int Slot = 1;
 
 using TestSupport::ScreenshotFolder;
 
-class QMAEditorFromTheTree : public ::testing::Test {
+class QMAEditorFromTheTree : public QMATest::PlantFixture {
 protected:
-    QMAEditorFromTheTree() : wire(TestSupport::ResetForDeviceWindows, true) {}
-
-    void TearDown() override {
-        AppClosing = -1;
-        if (Devices[Slot].DeviceWindowOpen != 0 && Devices[Slot].DeviceWindow) Devices[Slot].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        LanguageFile = savedLanguageFile;
-        LanguageSection = savedLanguageSection;
-        Global::LoadLanguageTexts();
-    }
-
     // A QMA 27 chlorine analyzer at firmware 1.3 in slot 1 of the location
     // "Plant", the program's wiring, the main window and its tree; connected.
     DevQMA* StartAndConnect() {
-        auto made = std::make_unique<QMAAnalyzer>(7, "QMA27", 0, "1.3a");
-        qma = made.get();
-        qma->password = 4321;
-        wire.sim.bus().Add(std::move(made));
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Plant', 'Pool', '', 100, '')");
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
-                        "VALUES ('Plant', -1, -1, 0, 'QMA27', '01', 7, 2, 0, 5, 2000, 4321)");
-            for (int id = 1; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        }
-        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-        LanguageSection = EnglishLanguageSection;
-        Global::LoadLanguageTexts();
-        Global::PutItemStringsIntoMDB();  // the report captions, as the start-up stores them
-        AppWiring::ConnectSubsystems();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
+        StartPlant({{"QMA27", 0, 7, "1.3a"}});
+        qma = analyzers[0];
         if (!net) return nullptr;
-        net->OutlineDevicesTree_Click(0);
-        const int row = DeviceRow();
-        if (row < 0) return nullptr;
-        net->OutlineDevicesTree->SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
+        DoubleClick(TreeNodeKind::Device, Slot);
         EXPECT_TRUE(wire.RunUntil([&] { return Devices[Slot].IdentState == 1 && Window(); }, 15));
         return Window();
-    }
-    int DeviceRow() {
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        for (int r = 0; r < tree.ListCount(); ++r)
-            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-                Global::NetTreeQuery(DeviceOfRow, r) == Slot)
-                return r;
-        return -1;
     }
     // The device pop-up menu's Settings item, as the menu shows it for the
     // device of the tree's selected row.
     void OpenFromPopup() {
-        net->OutlineDevicesTree->SetListIndex(DeviceRow());
+        net->OutlineDevicesTree->SetListIndex(RowOf(TreeNodeKind::Device, Slot));
         Menu::PrepareDeviceMenu();
         QAction* item = Menu::PopupItem("popupDevSettings");
         EXPECT_TRUE(item->isEnabled());
         item->trigger();
     }
-    DevQMA* Window() { return dynamic_cast<DevQMA*>(Devices[Slot].DeviceWindow.get()); }
+    DevQMA* Window() { return PlantFixture::Window(Slot); }
     // Runs `act` inside the editor as soon as it is shown; false when none showed.
     bool WithEditor(const std::function<void()>& open, const std::function<void(SetQMAForm&)>& act) {
         bool shown = false;
@@ -152,13 +94,7 @@ protected:
         return wire.RunUntil([&] { return Status(f) == LanguageTexts(1702); }, 30);
     }
 
-    TestSupport::SimWire wire;
-    TestSupport::ScriptedCommonDialogs dialogs;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
     QMAAnalyzer* qma = nullptr;
-    const std::string savedLanguageFile = LanguageFile;
-    const std::string savedLanguageSection = LanguageSection;
 };
 
 }  // namespace

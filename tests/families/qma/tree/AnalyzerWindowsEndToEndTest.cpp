@@ -4,11 +4,8 @@
 // a double click on its row. Their windows follow the analyzers' readings,
 // lamps and messages; Auto Log from the options dialog writes the workbook;
 // Special Options shows the measurement information; closing asks first.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -17,136 +14,37 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <memory>
-
-#include "EngineReset.h"
-#include "SimWire.h"
-#include "app/AppWiring.h"
-#include "app/MDIDevFrame.h"
-#include "app/MenuCommands.h"
-#include "app/NetForm.h"
-#include "app/WindowArrange.h"
-#include "engine/EngineState.h"
-#include "families/qma/DevQMA.h"
+#include "../QMAPlantFixture.h"
+#include "WindowChecks.h"
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
 #include "logs/DeviceLogFiles.h"
-#include "logs/LogLinks.h"
-#include "platform/Database.h"
 #include "platform/Grid.h"
-#include "platform/ProgramFolder.h"
 #include "platform/Workbook.h"
-#include "registry/LocationTable.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetworkTable.h"
-#include "registry/NetworkTree.h"
-#include "registry/OutlineTree.h"
-#include "registry/StoredFields.h"
 #include "services/LanguageTexts.h"
-#include "sim/QMAAnalyzer.h"
 
 namespace {
 
 using kvsim::QMAAnalyzer;
+using QMATest::Shown;
+using TestSupport::ScreenshotFolder;
 
 constexpr int Bromine = 1, Chlorine = 2;  // device slots
 
-std::string Shown(QLabel* l) { return l->text().toStdString(); }
-
-std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(path));
-    return path;
-}
-
-class AnalyzerWindows : public ::testing::Test {
+class AnalyzerWindows : public QMATest::PlantFixture {
 protected:
-    AnalyzerWindows() : wire(TestSupport::ResetForDeviceWindows, true) {}
-
-    void TearDown() override {
-        AppClosing = -1;
-        for (int d : {Bromine, Chlorine})
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        LanguageFile = savedLanguageFile;
-        LanguageSection = savedLanguageSection;
-        Global::LoadLanguageTexts();
-    }
-
-    // The two analyzers on the line, the location "Plant" holding them in
-    // slots 1 and 2 (protocol not known yet), the program's wiring, the main
-    // window and its tree.
+    // The two analyzers on the line, a bromine QMA 26 and a chlorine QMA 28 in
+    // slots 1 and 2 of the location "Plant"; the program, its main window and tree.
     void StartPlant() {
-        auto made26 = std::make_unique<QMAAnalyzer>(7, "QMA26", 1, "1.3a");
-        auto made28 = std::make_unique<QMAAnalyzer>(8, "QMA28", 0, "1.2e");
-        qma26 = made26.get();
-        qma28 = made28.get();
-        for (QMAAnalyzer* a : {qma26, qma28}) a->password = 4321;
-        wire.sim.bus().Add(std::move(made26));
-        wire.sim.bus().Add(std::move(made28));
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Plant', 'Pool', '', 100, '')");
-            const char* insert =
-                "INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
-                "VALUES ('Plant', -1, -1, ?, ?, '01', ?, 2, 0, 5, 2000, 4321)";
-            db->Execute(insert, {Platform::DbValue(0), Platform::DbValue(std::string("QMA26")), Platform::DbValue(7)});
-            db->Execute(insert, {Platform::DbValue(1), Platform::DbValue(std::string("QMA28")), Platform::DbValue(8)});
-            for (int id = 2; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        }
-        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-        LanguageSection = EnglishLanguageSection;
-        Global::LoadLanguageTexts();
-        AppWiring::ConnectSubsystems();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
-        ASSERT_NE(net, nullptr);
-        net->OutlineDevicesTree_Click(0);
+        PlantFixture::StartPlant({{"QMA26", 1, 7, "1.3a"}, {"QMA28", 0, 8, "1.2e"}});
+        qma26 = analyzers[0];
+        qma28 = analyzers[1];
     }
 
-    // The tree row of the device's node of that kind; -1 when none.
-    int RowOf(TreeNodeKind kind, int device) {
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        for (int r = 0; r < tree.ListCount(); ++r)
-            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-                Global::NetTreeQuery(DeviceOfRow, r) == device)
-                return r;
-        return -1;
-    }
-    void DoubleClick(TreeNodeKind kind, int device) {
-        const int row = RowOf(kind, device);
-        ASSERT_GE(row, 0);
-        net->OutlineDevicesTree->SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
-    }
-    // Connected from the tree, identified and showing its first readings.
-    DevQMA* Connect(int device) {
-        DoubleClick(TreeNodeKind::Device, device);
-        EXPECT_TRUE(wire.RunUntil([&] { return Devices[device].IdentState == 1 && Window(device); }, 15));
-        DevQMA* w = Window(device);
-        if (w) EXPECT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[1]) != "----"; }, 15));
-        return w;
-    }
-    DevQMA* Window(int device) { return dynamic_cast<DevQMA*>(Devices[device].DeviceWindow.get()); }
-
-    TestSupport::SimWire wire;
-    TestSupport::ScriptedCommonDialogs dialogs;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
     QMAAnalyzer* qma26 = nullptr;
     QMAAnalyzer* qma28 = nullptr;
-    const std::string savedLanguageFile = LanguageFile;
-    const std::string savedLanguageSection = LanguageSection;
 };
 
 TEST_F(AnalyzerWindows, TwoAnalyzersFollowTheirReadingsAndLampsAndCloseOnYes) {

@@ -4,8 +4,6 @@
 // read, days chosen, their readings exported to a workbook and to a text file,
 // printed and graphed; a download cancelled, an empty log. The real engine
 // against the simulated analyzers on a pseudo-terminal.
-#include <gtest/gtest.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,54 +11,27 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include <cstdlib>
-#include <fstream>
-#include <memory>
 #include <set>
 
-#include "EngineReset.h"
+#include "../QMAPlantFixture.h"
 #include "ModalScript.h"
-#include "SimWire.h"
-#include "app/AppWiring.h"
-#include "app/MDIDevFrame.h"
-#include "app/MenuCommands.h"
+#include "WindowChecks.h"
 #include "app/MenuPopups.h"
-#include "app/NetForm.h"
-#include "app/WindowArrange.h"
-#include "engine/EngineState.h"
-#include "families/qma/DevQMA.h"
 #include "families/qma/LogQMAForm.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "families/qma/QMALogDataForm.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/GraphModel.h"
-#include "logs/DeviceLogFiles.h"
 #include "logs/ExportForm.h"
-#include "logs/LogLinks.h"
-#include "logs/ReportTables.h"
-#include "platform/Database.h"
 #include "platform/Grid.h"
-#include "platform/ProgramFolder.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
-#include "registry/LocationTable.h"
-#include "registry/ModelCatalogue.h"
-#include "registry/NetworkTable.h"
-#include "registry/NetworkTree.h"
-#include "registry/OutlineTree.h"
-#include "registry/StoredFields.h"
 #include "services/LanguageTexts.h"
-#include "sim/QMAAnalyzer.h"
 
 namespace {
 
-using kvsim::QMAAnalyzer;
 using TestSupport::Keep;
 using TestSupport::WhenShown;
-
-bool HaveTool(const char* name) {
-    return std::system((std::string("command -v ") + name + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 std::string Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
 
@@ -75,91 +46,14 @@ int LogReads(const kvsim::Instrument& analyzer) {
     return n;
 }
 
-struct Analyzer {
-    const char* group;
-    int subType;
-    int address;
-};
-
-class AnalyzerLogFromTheTree : public ::testing::Test {
+class AnalyzerLogFromTheTree : public QMATest::PlantFixture {
 protected:
-    AnalyzerLogFromTheTree() : wire(TestSupport::ResetForDeviceWindows, true) {}
-
-    void TearDown() override {
-        wire.onTick = nullptr;
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        LogTemplateName.clear();
-        LanguageFile = savedLanguageFile;
-        LanguageSection = savedLanguageSection;
-        Global::LoadLanguageTexts();
-    }
-
-    // The analyzers on the line, stored in slots 1.. of the location "Plant"
-    // (protocol not known yet); the program's wiring, main window and tree.
-    void StartPlant(const std::vector<Analyzer>& list) {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Pool', '', 100, '')");
-        int id = 0;
-        for (const Analyzer& a : list) {
-            auto made = std::make_unique<QMAAnalyzer>(a.address, a.group, a.subType, "1.3a");
-            made->password = 4321;
-            analyzers.push_back(made.get());
-            wire.sim.bus().Add(std::move(made));
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, DisplaySettingTime, MaxSamples, Password) "
-                        "VALUES ('Plant', -1, -1, ?, ?, '01', ?, 2, 0, 5, 2000, 4321)",
-                        {Platform::DbValue(id++), Platform::DbValue(std::string(a.group)), Platform::DbValue(a.address)});
-        }
-        for (; id < MaxDevices; ++id) db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        db.reset();
-        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-        LanguageSection = EnglishLanguageSection;
-        Global::LoadLanguageTexts();
-        AppWiring::ConnectSubsystems();
-        Global::SetLogTemplateName();
-        Global::PutItemStringsIntoMDB();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
-        ASSERT_NE(net, nullptr);
-        net->OutlineDevicesTree_Click(0);
-    }
-
-    int DeviceRow(int device) {
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        for (int r = 0; r < tree.ListCount(); ++r)
-            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-                Global::NetTreeQuery(DeviceOfRow, r) == device)
-                return r;
-        return -1;
-    }
-    // Connected by a double click on its row, identified and showing its readings.
-    void Connect(int device) {
-        const int row = DeviceRow(device);
-        ASSERT_GE(row, 0);
-        net->OutlineDevicesTree->SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
-        ASSERT_TRUE(wire.RunUntil([&] { return Devices[device].IdentState == 1 && Devices[device].DeviceWindowOpen; }, 15));
-        auto* w = dynamic_cast<DevQMA*>(Devices[device].DeviceWindow.get());
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(wire.RunUntil([&] { return w->LabelsArray[1]->text() != "----"; }, 15));
-    }
     // Instrument Log Data from the Device menu for the device's tree row; `act`
     // works the log window while it is shown.
     bool OpenLog(int device, std::function<void(LogQMAForm&)> act) {
         bool shown = false;
         WhenShown<LogQMAForm>(std::move(act), &shown);
-        net->OutlineDevicesTree->SetListIndex(DeviceRow(device));
+        net->OutlineDevicesTree->SetListIndex(RowOf(TreeNodeKind::Device, device));
         Menu::PrepareDeviceMenu();  // as the Device menu does when it opens
         EXPECT_TRUE(frame->MenuItem("smnuInstrLogData")->isEnabled());
         frame->MenuItem("smnuInstrLogData")->trigger();
@@ -177,14 +71,6 @@ protected:
         }
         return dates;
     }
-
-    TestSupport::SimWire wire;
-    TestSupport::ScriptedCommonDialogs dialogs;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
-    std::vector<QMAAnalyzer*> analyzers;
-    const std::string savedLanguageFile = LanguageFile;
-    const std::string savedLanguageSection = LanguageSection;
 };
 
 TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedAndGraphed) {
@@ -345,10 +231,10 @@ TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedA
     EXPECT_NE(dayCaption.find(LanguageTexts(4950) + " 2"), std::string::npos) << dayCaption;
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
 
-    if (!HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
-    ASSERT_EQ(std::system(("pdftotext -layout '" + pdf + "' '" + pdf + ".txt'").c_str()), 0);
-    std::ifstream printedFile(pdf + ".txt");
-    const std::string printed((std::istreambuf_iterator<char>(printedFile)), std::istreambuf_iterator<char>());
+    if (!TestSupport::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    const std::optional<std::string> read = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(read.has_value()) << "pdftotext failed on " << pdf;
+    const std::string& printed = *read;
     EXPECT_NE(printed.find("2021/03/04"), std::string::npos) << printed.substr(0, 400);
     EXPECT_NE(printed.find("QMA 280"), std::string::npos) << "the device of the report's header";
     EXPECT_NE(printed.find("1.49"), std::string::npos);

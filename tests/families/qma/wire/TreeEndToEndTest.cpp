@@ -3,38 +3,15 @@
 // pseudo-terminal, a double click to connect a device whose protocol is not
 // known yet; then its readings, the keypad's settings change, and the log
 // memory read whole and for the last 24 hours.
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
-
-#include <fstream>
-#include <memory>
-#include <sstream>
-
-#include "EngineReset.h"
-#include "SimWire.h"
+#include "../QMAFixture.h"
+#include "../QMAPlantFixture.h"
 #include "StandInQMA.h"
-#include "app/AppWiring.h"
-#include "app/MDIDevFrame.h"
-#include "app/MenuCommands.h"
-#include "app/WindowArrange.h"
-#include "app/NetForm.h"
-#include "engine/EngineState.h"
+#include "WindowChecks.h"
 #include "engine/LifeState.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "families/qma/QMA2XX/QMAState.h"
-#include "logs/LogLinks.h"
-#include "platform/Database.h"
-#include "platform/ProgramFolder.h"
-#include "registry/LocationTable.h"
-#include "registry/ModelCatalogue.h"
-#include "registry/NetworkTree.h"
-#include "registry/OutlineTree.h"
-#include "registry/StoredFields.h"
 #include "services/LanguageTexts.h"
-#include "sim/QMAAnalyzer.h"
 
 namespace {
 
@@ -43,80 +20,21 @@ using kvsim::QMAAnalyzer;
 
 constexpr int Dev = 1;
 
-// The first tree row of the device; -1 when none.
-int DeviceRow(OutlineTree& tree) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == Dev)
-            return r;
-    return -1;
-}
-
-class LogWindowStandIn : public LogQMAWindow {
-public:
-    int GaugeValue() const override { return gauge; }
-    void SetGaugeValue(int v) override { gauge = v; }
-    void CloseWithoutAsking() override { closed = true; }
-    int gauge = 0;
-    bool closed = false;
-};
-
-class QMAFromTheTree : public ::testing::Test {
+class QMAFromTheTree : public QMATest::PlantFixture {
 protected:
-    QMAFromTheTree() : wire(TestSupport::ResetEngineState, true) {}
-
-    void TearDown() override {
-        AppClosing = -1;
-        if (Devices[Dev].DeviceWindowOpen != 0 && Devices[Dev].DeviceWindow) Devices[Dev].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        LanguageFile = savedLanguageFile;
-        LanguageSection = savedLanguageSection;
-        Global::LoadLanguageTexts();
-    }
-
+    // A chlorine QMA 27 on the line at bus address 7, stored in slot 1 of the
+    // location "Plant" with its protocol and model not known yet.
     QMAAnalyzer& Analyzer(const std::string& firmware = "1.2e") {
-        auto made = std::make_unique<QMAAnalyzer>(7, "QMA27", 0, firmware);
-        made->password = 4321;
-        QMAAnalyzer& ref = *made;
-        wire.sim.bus().Add(std::move(made));
-        return ref;
+        AddAnalyzers({{"QMA27", 0, 7, firmware, "0"}});
+        return *analyzers[0];
     }
 
-    // Location "Plant" with an analyzer of unknown protocol at bus address 7 in
-    // slot 1; the program's wiring with the stand-in window; the main window
-    // and its tree; then a double click on the device's row.
+    // The program with the stand-in window, its main window and tree; then a
+    // double click on the device's row.
     void ConnectFromTheTree() {
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Plant', 'Pool', '', 100, '')");
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, DisplaySettingTime, Password) "
-                        "VALUES ('Plant', -1, -1, 0, 'QMA27', '0', 7, 2, 0, 5, 4321)");
-            for (int id = 1; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        }
-        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-        LanguageSection = EnglishLanguageSection;
-        Global::LoadLanguageTexts();
-        AppWiring::ConnectSubsystems();
+        OpenNetwork();
         QMATest::UseStandInWindows();
-        Global::LoadLocationsFromDB();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        net = Menu::LoadNetworkWindow(*frame);
-        ASSERT_NE(net, nullptr);
-        net->OutlineDevicesTree_Click(0);
-        OutlineTree& tree = *net->OutlineDevicesTree;
-        const int row = DeviceRow(tree);
-        ASSERT_GE(row, 0);
-        tree.SetListIndex(row);
-        net->OutlineDevicesTree_DblClick(row);
+        DoubleClick(TreeNodeKind::Device, Dev);
     }
 
     QMATest::StandInQMA* Window() { return dynamic_cast<QMATest::StandInQMA*>(Devices[Dev].DeviceWindow.get()); }
@@ -137,12 +55,7 @@ protected:
         SetLogWindow(&logWindow);
     }
 
-    TestSupport::SimWire wire;
-    std::unique_ptr<MDIDevFrame> frame;
-    NetForm* net = nullptr;
-    LogWindowStandIn logWindow;
-    const std::string savedLanguageFile = LanguageFile;
-    const std::string savedLanguageSection = LanguageSection;
+    QMATest::LogWindowStandIn logWindow;
 };
 
 TEST_F(QMAFromTheTree, FoundAsModbusIdentifiedAndPolled) {
@@ -170,9 +83,7 @@ TEST_F(QMAFromTheTree, FoundAsModbusIdentifiedAndPolled) {
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
 
     // The network window with the analyzer, for the record of this run.
-    const std::string folder = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
-    QDir().mkpath(QString::fromStdString(folder));
-    EXPECT_TRUE(frame->grab().save(QString::fromStdString(folder + "qma-network-window.png")));
+    EXPECT_TRUE(frame->grab().save(QString::fromStdString(TestSupport::ScreenshotFolder() + "qma-network-window.png")));
 }
 
 TEST_F(QMAFromTheTree, UnsupportedFirmwareFailsTheIdentification) {
