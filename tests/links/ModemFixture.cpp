@@ -7,6 +7,7 @@
 #include <QLabel>
 
 #include "EngineReset.h"
+#include "WindowChecks.h"
 #include "app/AppState.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
@@ -189,11 +190,7 @@ ProgramWindows::ProgramWindows(Line& l) : line(l) {
 
 ProgramWindows::~ProgramWindows() {
     line.frame = nullptr;
-    AppClosing = -1;
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-    AppClosing = 0;
-    QApplication::processEvents();
+    TestSupport::CloseDeviceWindows();
     frame.reset();
     NetForm::GraphOpener = nullptr;
     LogLinks::Current().AskLogFileName = nullptr;

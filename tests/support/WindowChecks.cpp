@@ -9,6 +9,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
+
 namespace TestSupport {
 
 std::string ScreenshotFolder() {
@@ -65,6 +69,14 @@ std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back) {
         QApplication::sendEvent(w, &tab);
     }
     return seen;
+}
+
+void CloseDeviceWindows() {
+    AppClosing = -1;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
 }
 
 }  // namespace TestSupport

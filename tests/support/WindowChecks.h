@@ -1,8 +1,8 @@
 #pragma once
 // Checks that several window tests make: the folder that keeps the pictures
 // and printed reports of a run, a text with its runs of blanks squeezed (to
-// compare printed pages read back as text), whether a tool is installed, and
-// the walk of the Tab key through a dialog.
+// compare printed pages read back as text), whether a tool is installed, the
+// walk of the Tab key through a dialog, and the device windows closed at the end.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,5 +25,8 @@ std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const
 // The widgets the Tab key visits from `start` (given the focus first) until
 // it comes back to `start` or to a child of `back` (at most 60).
 std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);
+// Every open device window unloaded as the program unloads them when it ends
+// (no disconnect asked), and the events that follows run.
+void CloseDeviceWindows();
 
 }  // namespace TestSupport

@@ -19,6 +19,7 @@
 #include "EngineReset.h"
 #include "SheetRows.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
@@ -85,11 +86,7 @@ protected:
         Add(Dev, "DI671", "224");
     }
     void TearDown() override {
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
+        TestSupport::CloseDeviceWindows();
         Registry::Services() = {};
         TestSupport::ResetEngineState();
     }

@@ -60,11 +60,7 @@ std::string ScreenshotFolder() { return TestSupport::ScreenshotFolder(); }
 Wire::Wire(TestSupport::SimLine line) : SimWire(ResetEngine, true, line) {}
 
 Wire::~Wire() {
-    AppClosing = -1;
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-    AppClosing = 0;
-    QApplication::processEvents();
+    TestSupport::CloseDeviceWindows();
 }
 
 kvsim::PHInstrument& Wire::AddInstrument(int address, const std::string& type, const std::string& variant) {

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include "PHFixture.h"
+#include "WindowChecks.h"
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/ph/OptionPHForm.h"
@@ -39,11 +40,7 @@ protected:
         AddDevice(4, 9, "ZO642", "223");
     }
     void TearDown() override {
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
+        TestSupport::CloseDeviceWindows();
         Registry::Services() = {};
         ResetEngine();
     }

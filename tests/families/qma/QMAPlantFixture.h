@@ -8,7 +8,6 @@
 // by the test program's one reset.
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QLabel>
 
 #include <memory>
@@ -18,6 +17,7 @@
 #include "EngineReset.h"
 #include "SimWire.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
 #include "app/NetForm.h"
@@ -54,11 +54,7 @@ protected:
 
     void TearDown() override {
         wire.onTick = nullptr;  // it may hold a finished test's locals
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
+        TestSupport::CloseDeviceWindows();
         frame.reset();
     }
 

@@ -10,6 +10,7 @@
 
 #include "EngineReset.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "engine/EngineState.h"
 #include "families/qma/DevQMA.h"
 #include "platform/Database.h"
@@ -29,11 +30,7 @@ protected:
         clock.SetNow({2021, 3, 5, 10, 30, 0, 0});
     }
     void TearDown() override {
-        AppClosing = -1;
-        for (int d = 1; d <= MaxDevices; ++d)
-            if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
+        TestSupport::CloseDeviceWindows();
         TestSupport::ResetEngineState();
     }
 

@@ -114,13 +114,9 @@ inline NetForm* OpenNetwork(std::unique_ptr<MDIDevFrame>& frame) {
 }
 
 // Closes the device windows as the program does when it ends, then the main
-// window, and puts back what the KV 671 family code keeps.
+// window.
 inline void CloseAll(std::unique_ptr<MDIDevFrame>& frame) {
-    AppClosing = -1;
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
-    AppClosing = 0;
-    QApplication::processEvents();
+    TestSupport::CloseDeviceWindows();
     frame.reset();
 }
 
