@@ -218,9 +218,9 @@ TEST_F(GraphWindowTest, BoxesOfOtherFamilies) {
         {"ZI640", "222", "", 4, 3, false, {"pH", "mV", "Temp"},
          {"Max Alarm", "Min Alarm", "Setpoint 1", "Setpoint 2"}, true},
         {"QMA26", "0", "7", 255, 1, false, {""}, {}, false},
-        {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Min alarm", "Max alarm"}, true},
+        {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Low alarm", "High alarm"}, true},
         {"DO880", "922", "", 0, 2, false, {"uS", "Temperature"},
-         {"Min alarm", "Max alarm", "Setpoint 1", "Setpoint 2"}, true},
+         {"Low alarm", "High alarm", "Setpoint 1", "Setpoint 2"}, true},
         // Two quantities while the log-data window is open: the boxes take the
         // names behind them, none enabled.
         {"DI671", "212", "", 0, 3, true, {"pH", "mV"}, {"Temp", "Max Alarm", "Min Alarm", "Setpoint 1"}, false},

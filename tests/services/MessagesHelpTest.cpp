@@ -2,8 +2,10 @@
 // texts and help file the program folder ships with.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -146,6 +148,54 @@ TEST_F(Messages, ShippedTextsAndHelpFile) {
                       125, 127}) {
         SCOPED_TRACE(topic);
         EXPECT_NE(html.find("id=\"topic" + std::to_string(topic) + "\""), std::string::npos);
+    }
+}
+
+// The English file is joined from data/lang/en/*.ini in file-name order and the
+// first line of a number wins, so a number written in two of those files gives
+// one of its windows the other's text. Each number is to be written once.
+TEST(ShippedTexts, EachNumberIsWrittenInOneFileOnly) {
+    namespace fs = std::filesystem;
+    std::vector<fs::path> files;
+    for (const auto& e : fs::directory_iterator(fs::path(KV_SOURCE_DIR) / "data" / "lang" / "en"))
+        if (e.path().extension() == ".ini") files.push_back(e.path());
+    std::sort(files.begin(), files.end());
+    ASSERT_FALSE(files.empty());
+
+    struct Place {
+        std::string file;
+        int line = 0;
+        std::string text;
+    };
+    const auto trim = [](const std::string& s) {
+        const size_t b = s.find_first_not_of(" \t\r");
+        return b == std::string::npos ? std::string() : s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
+    };
+    std::map<std::string, Place> first;
+    for (const auto& path : files) {
+        std::ifstream in(path, std::ios::binary);
+        std::string raw;
+        for (int line = 1; std::getline(in, raw); ++line) {
+            const std::string t = trim(raw);
+            const size_t eq = t.find('=');
+            if (t.empty() || t[0] == ';' || t[0] == '[' || eq == std::string::npos) continue;
+            const std::string number = trim(t.substr(0, eq));
+            Place here{path.filename().string(), line, trim(t.substr(eq + 1))};
+            auto [it, isNew] = first.emplace(number, here);
+            if (isNew) continue;
+            const Place& was = it->second;
+            ADD_FAILURE() << "text " << number << ": " << was.file << ":" << was.line << " \"" << was.text << "\" and "
+                          << here.file << ":" << here.line << " \"" << here.text << "\"";
+        }
+    }
+    // The joined English file reads back every text as written (one pair of
+    // surrounding quotes is the reader's to take off).
+    TempProgramFolder folder(false);
+    for (auto [number, place] : first) {
+        SCOPED_TRACE(number + " in " + place.file);
+        std::string& t = place.text;
+        if (t.size() >= 2 && t.front() == '"' && t.back() == '"') t = t.substr(1, t.size() - 2);
+        EXPECT_EQ(Global::ReadIniString(folder.File("41700en.ini"), "Engl", number), trim(t));
     }
 }
 
