@@ -26,7 +26,7 @@ std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const
 // it comes back to `start` or to a child of `back` (at most 60).
 std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);
 // Every open device window unloaded as the program unloads them when it ends
-// (no disconnect asked), and the events that follows run.
+// (no disconnect asked), and the events that follow run.
 void CloseDeviceWindows();
 
 }  // namespace TestSupport
