@@ -27,10 +27,10 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "FuzzSupport.h"
+#include "MemoryLink.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -69,20 +69,7 @@ const Model kModels[] = {
 };
 
 // The line: what the engine wrote, and the answer bytes waiting to be read.
-struct FuzzLine : Comm::Link {
-    std::string pending;
-    int writes = 0;
-    const char* Name() const override { return "fuzz"; }
-    bool Ready() override { return true; }
-    void Write(const std::string&) override { ++writes; }
-    std::string ReadAvailable() override { return std::exchange(pending, {}); }
-    int InputCount() override { return static_cast<int>(pending.size()); }
-    void DiscardInput() override { pending.clear(); }
-    void FlushInput() override { pending.clear(); }
-    int ReadDescriptor() const override { return -1; }
-    bool UsesSerialPort() const override { return false; }
-};
-FuzzLine* line = nullptr;
+TestSupport::MemoryLink* line = nullptr;
 
 // A device window as the engine sees it: its answer checks are the family's
 // own rules; everything it would draw is left out.
@@ -206,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int device = 1 + static_cast<int>(in.Pick(MaxDevices));
     CommMode = (flags & 1) ? CommModes::RS232 : CommModes::RS485;
     Comm::RegisterLink({"fuzz", [] { return true; }, [] {
-                            auto l = std::make_unique<FuzzLine>();
+                            auto l = std::make_unique<TestSupport::MemoryLink>();
                             line = l.get();
                             return l;
                         }});
@@ -266,8 +253,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool debug = std::getenv("FUZZ_DEBUG") != nullptr;
     if (debug)
         std::fprintf(stderr, "model %s device %d template %d code %d: %d sent\n", model.code, device, templ, code,
-                     line ? line->writes : 0);
-    if (!line || line->writes == 0) return 0;
+                     line ? static_cast<int>(line->written.size()) : 0);
+    if (!line || line->written.empty()) return 0;
 
     // The answer, in pieces.
     const std::string answer = in.Rest();
@@ -288,8 +275,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (step % 5 == 0) Core::DispatchResponses();
     }
     if (debug)
-        std::fprintf(stderr, "  %d sent; answering %d, identified %d, entry %d valid %d value \"%s\"\n", line->writes,
-                     r.Answering, r.IdentState, code, CommandTable[device][code].Valid,
+        std::fprintf(stderr, "  %d sent; answering %d, identified %d, entry %d valid %d value \"%s\"\n",
+                     static_cast<int>(line->written.size()), r.Answering, r.IdentState, code, CommandTable[device][code].Valid,
                      CommandTable[device][code].Value.ToText().c_str());
     return 0;
 }

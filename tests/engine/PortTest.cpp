@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "EngineFixture.h"
+#include "MemoryLink.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
@@ -233,21 +234,11 @@ TEST_F(Ports, TcpClientEvents) {
 // the traffic whenever it serves the communication settings; the engine is the
 // same.
 TEST_F(Ports, ARegisteredLinkCarriesTheTrafficOfTheModeItServes) {
-    struct Loopback : Comm::Link {
-        std::vector<std::string> written;
-        std::string pending;
-        const char* Name() const override { return "loopback"; }
-        bool Ready() override { return true; }
+    struct Loopback : TestSupport::MemoryLink {
         void Write(const std::string& bytes) override {
-            written.push_back(bytes);
+            MemoryLink::Write(bytes);
             pending += LineProtocol::For(CommProtocol::Native, "ZI640").FrameAnswer(5, true, "ZI64011221");
         }
-        std::string ReadAvailable() override { return std::exchange(pending, {}); }
-        int InputCount() override { return static_cast<int>(pending.size()); }
-        void DiscardInput() override { pending.clear(); }
-        void FlushInput() override { pending.clear(); }
-        int ReadDescriptor() const override { return -1; }
-        bool UsesSerialPort() const override { return false; }
     };
     Loopback* line = nullptr;
     Comm::RegisterLink({"loopback", [] { return CommMode == CommModes::RemoteModem; }, [&line] {

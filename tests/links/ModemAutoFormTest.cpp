@@ -14,6 +14,7 @@
 
 #include "EngineReset.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "links/ModemAutoForm.h"
 #include "links/ModemDetection.h"
 #include "app/GenSetForm.h"
@@ -267,9 +268,7 @@ TEST_F(ModemAutoFormTest, WithoutModemsTheWindowSaysSoAndOffersNothing) {
 
 TEST_F(ModemAutoFormTest, EnterMovesToSetAndF1OpensItsHelpTopic) {
     ModemAutoForm& f = Open();
-    f.activateWindow();
-    QApplication::setActiveWindow(&f);
-    QApplication::processEvents();
+    TestSupport::ShowActive(f);
     for (QWidget* w : {static_cast<QWidget*>(f.CmbModel), static_cast<QWidget*>(f.CmbInitString),
                        static_cast<QWidget*>(f.TBoxFlowControlOff), static_cast<QWidget*>(f.TBoxPort)}) {
         w->setFocus();

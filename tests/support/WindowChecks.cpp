@@ -71,6 +71,14 @@ std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back) {
     return seen;
 }
 
+bool ShowActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    QApplication::setActiveWindow(&window);
+    QApplication::processEvents();
+    return window.isActiveWindow();
+}
+
 void CloseDeviceWindows() {
     AppClosing = -1;
     for (int d = 1; d <= MaxDevices; ++d)

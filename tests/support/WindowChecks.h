@@ -2,7 +2,8 @@
 // Checks that several window tests make: the folder that keeps the pictures
 // and printed reports of a run, a text with its runs of blanks squeezed (to
 // compare printed pages read back as text), whether a tool is installed, the
-// walk of the Tab key through a dialog, and the device windows closed at the end.
+// walk of the Tab key through a dialog, a window shown as the active one, and
+// the device windows closed at the end.
 #include <optional>
 #include <string>
 #include <vector>
@@ -25,6 +26,9 @@ std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const
 // The widgets the Tab key visits from `start` (given the focus first) until
 // it comes back to `start` or to a child of `back` (at most 60).
 std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);
+// The window shown and made the active one, its events run; false where the
+// platform gives it no activation.
+bool ShowActive(QWidget& window);
 // Every open device window unloaded as the program unloads them when it ends
 // (no disconnect asked), and the events that follow run.
 void CloseDeviceWindows();

@@ -313,11 +313,7 @@ std::vector<QWidget*> TabWalk(SetPHForm& form) { return TestSupport::TabWalk(for
 TEST_F(SetPHFormOffline, TabKeyCyclesThroughTheShownPage) {
     SetPHForm form(4);
     form.TextMaxAlarm->setText("8.00");
-    form.show();
-    form.activateWindow();
-    QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
-    ASSERT_TRUE(form.isActiveWindow());
+    ASSERT_TRUE(TestSupport::ShowActive(form));
     std::vector<QWidget*> buttons;
     for (int i : {5, 0, 1, 6, 2, 3, 4}) buttons.push_back(form.CmdInstrumentID[i]);
     const auto expected = [&](std::vector<QWidget*> fields) {

@@ -295,11 +295,7 @@ std::vector<QWidget*> TabWalk(SetQMAForm& form) { return TestSupport::TabWalk(fo
 TEST_F(SetQMAFormTest, TabKeyVisitsEachTabsFieldsThenTheButtons) {
     Analyzer("QMA28", "0");
     SetQMAForm form(Dev);
-    form.show();
-    form.activateWindow();
-    QApplication::setActiveWindow(&form);
-    QApplication::processEvents();
-    ASSERT_TRUE(form.isActiveWindow());
+    ASSERT_TRUE(TestSupport::ShowActive(form));
     std::vector<QWidget*> buttons;
     for (int i : {0, 1, 6, 2, 3, 4}) buttons.push_back(form.CmdInstrumentID[static_cast<size_t>(i)]);
     for (int tab = 0; tab < 8; ++tab) {
