@@ -695,12 +695,14 @@ void SetPH671Form::RefuseValue(QLineEdit* field) {
     if (const std::string* old = std::get_if<std::string>(&OldValue)) field->setText(Q(*old));
 }
 
-void SetPH671Form::Text_GotFocus(int entry) {
-    QLineEdit* t = Text.at(entry);
-    OldValue = S(t->text());
+// The text in the field as the operator enters it, to go back to on a refusal.
+void SetPH671Form::EditGotFocus(QLineEdit* field, int entry) {
+    OldValue = S(field->text());
     editing_ = entry;
-    t->selectAll();
+    field->selectAll();
 }
+
+void SetPH671Form::Text_GotFocus(int entry) { EditGotFocus(Text.at(entry), entry); }
 
 void SetPH671Form::Text_LostFocus(int e) {
     if (editing_ == e) editing_ = 0;
@@ -742,12 +744,7 @@ void SetPH671Form::Text_LostFocus(int e) {
     row.Changed = ParsedValue != row.ControllerValue ? -1 : 0;
 }
 
-void SetPH671Form::Mask_GotFocus(int entry) {
-    QLineEdit* m = Mask.at(entry);
-    OldValue = S(m->text());
-    editing_ = entry;
-    m->selectAll();
-}
+void SetPH671Form::Mask_GotFocus(int entry) { EditGotFocus(Mask.at(entry), entry); }
 
 void SetPH671Form::Mask_LostFocus(int e) {
     if (editing_ == e) editing_ = 0;

@@ -134,6 +134,7 @@ private:
     // The device window's check of a value without storing it; the entry's
     // limits when the device window is closed.
     bool ValueAccepted(int entry, std::string value) const;
+    void EditGotFocus(QLineEdit* field, int entry);
     void RefuseValue(QLineEdit* field);
     void SetRelayFlag(int entry);
     void RelayFunctionRules(int entry);
