@@ -8,7 +8,6 @@
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
-#include "families/k671/InstrumentLog671.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
@@ -38,12 +37,11 @@ void ConnectSubsystems() {
         Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
     };
 
-    // Each instrument family registers its descriptor: models, windows, openers.
+    // Each instrument family registers its descriptor: models, windows, openers,
+    // and the common pieces they use plug in.
     Families::RegisterAll();
     // The log code reads the work mode of the graph being opened.
     LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
-    // The instrument log download's calls from the engine.
-    InstrumentLog671::Register();
 
     ModemWiring::Install();
     CellularWiring::Install();

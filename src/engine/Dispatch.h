@@ -10,10 +10,11 @@ namespace Core {
 // Takes the received answers of devices 1..31 in order and dispatches each one
 // (LastAnswer holds the answer being dispatched).
 void DispatchResponses();
-// An own-protocol answer (LastAnswer) of the device.
-void HandleNativeAnswer(int device);
-// A Modbus data answer (LastAnswer: function, byte count, data) of the device.
-void HandleModbusAnswer(int device);
+// A data answer (LastAnswer) of the device, as its line protocol reads it: an
+// identification, a register write taken, an invalid answer (the family is
+// told), an answer the family keeps, or values for the device window's valid,
+// each marked changed when accepted (a reading always).
+void HandleAnswer(int device);
 // Hands a value to the open device window's valid (stored when accepted); when
 // it refuses the answer to a read (LastAnswer), the read is queued again at low
 // priority. True without a window.

@@ -1,6 +1,5 @@
 #include "engine/Identify.h"
 
-#include <cctype>
 #include <string>
 
 #include "engine/ChangeMarks.h"
@@ -9,7 +8,6 @@
 #include "engine/EngineHooks.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
-#include "engine/HexHelpers.h"
 #include "engine/LifeHooks.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
@@ -32,12 +30,6 @@ std::string Trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-std::string Mid(const std::string& s, size_t from1, size_t count) {
-    if (from1 < 1 || from1 > s.size()) return {};
-    return s.substr(from1 - 1, count);
-}
-
-// Replaces the k-th "%v" of the template by the k-th argument.
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
     return Global::IsModelInAppConfig(model, variant) != 0;
@@ -77,24 +69,14 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         r.ModelChanged = changed ? -1 : 0;
         if (changed && family && family->SecondReadingOffOnModelChange) ClearParamRequest2(device);
 
+        // The firmware, its class by the family's tables, and the sub type the
+        // text names (the analyzers).
         const std::string& text = CommandTable[device][IdentEntry].Value.ToText();
-        if (!DeviceLinks[device].Protocol().AnswersInRegisters()) {
-            r.Version = Mid(text, 9, 2);
-            r.VersionClass = r.Version;
-        } else {
-            r.Version = GetNulSeparatedField(text, 2);
-            std::string low;
-            for (char c : r.Version) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-            if (low.substr(0, 3) == "1.3")
-                r.VersionClass = "1.3";
-            else if (low.substr(0, 3) == "1.2" && low.size() >= 4 && low[3] >= 'e')
-                r.VersionClass = "1.2x";
-            else
-                r.VersionClass = r.Version;
-            std::string sixth = Mid(text, 6, 1);
-            r.DevSubType = (!sixth.empty() && std::isdigit(static_cast<unsigned char>(sixth[0]))) ? sixth : "0";
-            if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
-        }
+        const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+        r.Version = id.Firmware;
+        r.VersionClass = family ? family->Engine->FirmwareClass(id.Firmware) : id.Firmware;
+        if (id.SubType) r.DevSubType = *id.SubType;
+        if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
         return true;
     } catch (...) {
         return false;
@@ -104,23 +86,6 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
 }  // namespace Global
 
 namespace Core {
-
-Identity ParseIdentity(const std::string& text, bool modbus) {
-    Identity id;
-    if (modbus) {
-        // Fields separated by character 0: model, variant, firmware, hardware,
-        // serial. The model ("QMA281") is the type code and the sub type digit.
-        id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5));
-        id.Variant = Trim(Global::GetNulSeparatedField(text, 1));
-        id.Firmware = Trim(Global::GetNulSeparatedField(text, 2));
-    } else {
-        // Characters 1-5 the model code, 6-8 the variant, 9-10 the firmware digits.
-        id.Model = Trim(Mid(text, 1, 5));
-        id.Variant = Trim(Mid(text, 6, 3));
-        id.Firmware = Mid(text, 9, 2);
-    }
-    return id;
-}
 
 void ReportIdentityChange(int device) {
     std::string prompt = LanguageTexts(286) + "\n" +
@@ -139,7 +104,7 @@ void ReportIdentityChange(int device) {
 bool CheckDeviceIdentity(int device) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    Identity id = ParseIdentity(e.Value.ToText(), DeviceLinks[device].Protocol().AnswersInRegisters());
+    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(e.Value.ToText());
     bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
     // An open device window serves the model it was opened for.
     if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
@@ -155,13 +120,14 @@ bool CheckDeviceIdentity(int device) {
     return true;
 }
 
-void HandleIdentification(int device, const std::string& text, bool modbus) {
+void HandleIdentification(int device, const std::string& text) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    if (r.Connected == 0) return;              // a late answer of a device no longer started
-    if (modbus && text.size() <= 10) return;   // not an identification text
-    if (!modbus && text.size() == 1) {
-        // A refusal of the identification: the instrument is there but not identified.
+    if (r.Connected == 0) return;   // a late answer of a device no longer started
+    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+    if (!id.IsText) return;
+    if (id.Refused) {
+        // The instrument is there but not identified.
         if (r.IdentState == 0) r.IdentState = 2;
         return;
     }
@@ -172,10 +138,6 @@ void HandleIdentification(int device, const std::string& text, bool modbus) {
         return;
     }
     Trial::Succeeded(device);
-    if (modbus) {
-        r.Commtype = CommProtocol::Modbus;
-        DeviceLinks[device].ChooseProtocol();
-    }
     e.Value = Variant(text);
     e.Valid = -1;
     e.ErrorFlag = 0;
@@ -235,7 +197,9 @@ bool OnNoAnswer(int device) {
 void Succeeded(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.Commtype == CommProtocol::NativeTrial) r.Commtype = CommProtocol::Native;
-    if (r.Commtype == CommProtocol::ModbusTrial) r.Commtype = CommProtocol::Modbus;
+    // A device of unknown protocol speaks Modbus first.
+    if (r.Commtype == CommProtocol::ModbusTrial || r.Commtype == CommProtocol::Unknown)
+        r.Commtype = CommProtocol::Modbus;
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
     DeviceLinks[device].ChooseProtocol();

@@ -47,13 +47,9 @@ namespace Core {
 
 int GetDeviceBusyState(int device) {
     DeviceRecord& r = Devices.at(device);
-    FamilyLineState& state = FamilyStates.at(device);
-    if (Registry::FamilyOfDevice(device).SettingsTransaction && SettingsTransferPending != 0) {
-        SerialClass& link = DeviceLinks[device];
-        if (!link.IsMsgInTxBuffer(TemplateType::SetSetting) && state.WriteTransaction == 0) {
-            QueueDeviceCommand(device, 22, 0, Variant(0), true);
-            state.WriteTransaction = -1;
-        }
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (family.SettingsTransaction && SettingsTransferPending != 0) {
+        family.Engine->SettingsTransferPending(static_cast<int16_t>(device));
         return 2;
     }
     switch (r.LastCmdType) {
@@ -72,11 +68,16 @@ int GetSettingsWindowState(int device) {
     if (busy == 1) return 0;
     if (busy == 2) return 1;
     if (!AllSettingsValid(device)) return 3;
-    const FamilyLineState& state = FamilyStates.at(device);
-    if (!Registry::FamilyOfDevice(device).SettingsTransaction || state.WriteTransaction == 0) return 2;
-    if (state.SetsRefused != 0) return 8;
-    if (state.SaveRefused != 0) return 9;
-    if (state.SaveAcknowledged != 0) return 7;
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (!family.SettingsTransaction) return 2;
+    using Transaction = Registry::FamilyEngine::Transaction;
+    switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
+        case Transaction::NotOpen: return 2;
+        case Transaction::SetsRefused: return 8;
+        case Transaction::SaveRefused: return 9;
+        case Transaction::Saved: return 7;
+        case Transaction::Open: return 0;
+    }
     return 0;
 }
 
@@ -128,9 +129,9 @@ void RefreshDeviceWindows() {
                 lots->LoadInformation();
                 for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 if (LifeHooks::PollLogEraseEnd) LifeHooks::PollLogEraseEnd(static_cast<int16_t>(d));
-                if (LogDownloadState == 23)
+                if (LogDownloadState == LogDownload::ReadingPages)
                     lots->ShowGauge(true, LastLogPage);
-                else if (LogDownloadState == 21)
+                else if (LogDownloadState == LogDownload::Idle)
                     lots->ShowGauge(false, LastLogPage);
             } else if (family.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
                 lots->LoadInformation();
@@ -277,14 +278,15 @@ void ShowLogWindowStatus(int device) {
             family.Engine->CancelPendingReads(static_cast<int16_t>(device));
         } else {
             if (LifeHooks::CancelLogPageRequests) LifeHooks::CancelLogPageRequests(static_cast<int16_t>(device));
-            LogDownloadState = 21;
+            LogDownloadState = LogDownload::Idle;
         }
         w.SetButtons();
     } else if (IsReadType(r.LastCmdType)) {
         w.SetStatus(ThreeBlanks(4669), StatusColour::Red);
-    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device)) : LogDownloadState == 23) {
+    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device))
+                        : LogDownloadState == LogDownload::ReadingPages) {
         w.SetStatus(TwoBlanks(4678));
-    } else if (!analyzer && LogDownloadState == 27) {
+    } else if (!analyzer && LogDownloadState == LogDownload::EraseAcknowledged) {
         w.SetStatus(TwoBlanks(4677));
     } else {
         w.SetStatus(" ");
@@ -296,7 +298,7 @@ void UpdateKeypadStatusBar(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.KeypadWindowOpen == 0 || !r.KeypadWindow) return;
     KeypadWindow& w = *r.KeypadWindow;
-    FamilyLineState& state = FamilyStates.at(device);
+    KeypadLineState& state = KeypadStates.at(device);
     CommandEntry& display = CommandTable[device][10];
     if (display.Requested == 0 && r.Answering == 0) display.Requested = -1;
     bool waiting = state.WaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);

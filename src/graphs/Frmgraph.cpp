@@ -391,13 +391,9 @@ void Frmgraph::CaricaCheckGrandezze() {
             g.GraphSeriesFlags[5 + c] = 0;
         }
     };
-    static const char* kv880Variants[] = {"122", "124", "822", "824", "222", "224", "922", "924"};
-    bool kv880Listed = false;
-    for (const char* v : kv880Variants)
-        if (dev.DeviceModel == v) kv880Listed = true;
-
+    const Registry::GraphVariantBoxes variant = GraphVariantOf(type, dev.DeviceModel);
     if (profile.Kind == Registry::GraphKind::WorkModes880) {
-        if (kv880Listed) {
+        if (variant.ReferenceBoxes) {
             const std::string unit =
                 Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
             Check3[0]->setText(QString::fromStdString(unit));
@@ -414,10 +410,8 @@ void Frmgraph::CaricaCheckGrandezze() {
             chkAlarmSetp[1]->setVisible(true);
             chkAlarmSetp[2]->setText(QString::fromStdString(GraphText(4773) + " 1"));
             chkAlarmSetp[3]->setText(QString::fromStdString(GraphText(4773) + " 2"));
-            const bool twoRelays = dev.DeviceModel == "222" || dev.DeviceModel == "224" ||
-                                   dev.DeviceModel == "922" || dev.DeviceModel == "924";
-            chkAlarmSetp[2]->setVisible(twoRelays);
-            chkAlarmSetp[3]->setVisible(twoRelays);
+            chkAlarmSetp[2]->setVisible(variant.SetpointBoxes);
+            chkAlarmSetp[3]->setVisible(variant.SetpointBoxes);
         }
     } else if (profile.Kind == Registry::GraphKind::Analyzer) {
         Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));

@@ -1,9 +1,13 @@
 // Rules of the source tree that hold for every change: outside the families (and
-// the tests and the data) no code names a model code, and the layers include
-// only the layers below them.
+// the tests and the data) no code names a model code or lists variant codes,
+// the layers include only the layers below them, and a family is its own
+// folder: the shared base includes none, no family includes another, and the
+// main window knows the families only through their registration.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <regex>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -89,6 +93,20 @@ int Layer(const std::string& folder) {
     return -1;
 }
 
+// The quoted targets of a source's #include lines.
+std::vector<std::string> Includes(const fs::path& file) {
+    std::vector<std::string> out;
+    std::istringstream lines(Read(file));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("#include \"", 0) == 0) out.push_back(line.substr(10, line.find('"', 10) - 10));
+    return out;
+}
+
+std::string Shown(const fs::path& file) { return fs::relative(file, KV_SOURCE_DIR).string(); }
+
+const fs::path Families = Src / "families";
+
 }  // namespace
 
 TEST(SourceRules, NoModelCodeOutsideTheFamilies) {
@@ -130,4 +148,55 @@ TEST(SourceRules, LayersIncludeOnlyTheLayersBelow) {
         }
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, EachFamilyIncludesOnlyItselfAndTheSharedBase) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Families)) {
+        const fs::path rel = fs::relative(file, Families);
+        if (rel.begin() == rel.end() || std::next(rel.begin()) == rel.end()) continue;  // Families.cpp registers them all
+        const std::string own = rel.begin()->string();
+        for (const std::string& target : Includes(file)) {
+            if (target.rfind("families/", 0) != 0) continue;
+            const std::string folder = target.substr(9, target.find('/', 9) - 9);
+            // The shared base includes no family; a family only itself and the base.
+            const bool allowed = folder == own || (own != "common" && folder == "common");
+            if (!allowed) found.push_back(Shown(file) + ": " + target);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, TheMainWindowKnowsTheFamiliesOnlyByTheirRegistration) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src / "app"))
+        for (const std::string& target : Includes(file))
+            if (target.rfind("families/", 0) == 0 && target != "families/Families.h")
+                found.push_back(Shown(file) + ": " + target);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+
+    // The one program-state reset asks every registered family for its reset.
+    const std::string reset = Read(Src / "app" / "ProgramState.cpp");
+    for (const Registry::FamilyDescriptor* f : Registry::Families()) {
+        const std::regex word("\\b" + f->Name + "\\b");
+        EXPECT_FALSE(std::regex_search(reset, word)) << f->Name;
+        for (const Registry::FamilyModel& m : f->Models) EXPECT_EQ(reset.find(m.Code), std::string::npos) << m.Code;
+    }
+}
+
+TEST(SourceRules, NoVariantCodeListOutsideTheFamilies) {
+    // Two variant codes ("112", "910") within a few lines of each other: a list
+    // or a chain of comparisons that belongs in a family's descriptor.
+    const std::regex variant("[0-9]{3}");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        if (fs::relative(file, Src).begin()->string() == "families") continue;
+        int last = -100;
+        for (const Literal& l : StringLiterals(file)) {
+            if (!std::regex_match(l.text, variant)) continue;
+            if (l.line - last <= 3) found.push_back(Shown(file) + ":" + std::to_string(l.line) + " \"" + l.text + "\"");
+            last = l.line;
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "the family's descriptor carries its variants:\n" << ::testing::PrintToString(found);
 }

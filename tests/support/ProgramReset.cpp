@@ -25,8 +25,6 @@ void ResetWiring() {
     LifeHooks::ResetAll();
     ::EngineHooks::ShowGenSetForm = nullptr;
     ::EngineHooks::IsModemBusy = nullptr;
-    ::EngineHooks::BuildSetPayload = nullptr;
-    ::EngineHooks::IsSetupUpdateNeeded676 = nullptr;
     AppHooks::InstallDefaults();
     EngineEntry::Reset();
     Registry::Services() = {};

@@ -34,7 +34,7 @@ constexpr int DisplayEntry = 10;
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
-FamilyLineState& State(int16_t device) { return FamilyStates.at(static_cast<size_t>(device)); }
+KeypadLineState& State(int16_t device) { return KeypadStates.at(static_cast<size_t>(device)); }
 
 }  // namespace
 
@@ -178,7 +178,7 @@ void RemoteControl::SetVirtualLCDStatus(int status) {
 
 void RemoteControl::LoadInformation() {
     if (closed_) return;
-    FamilyLineState& state = State(DeviceNo);
+    KeypadLineState& state = State(DeviceNo);
     if (Devices.at(static_cast<size_t>(DeviceNo)).Answering == 0) state.RemoteControlLCDStatus = 5;
     SetVirtualLCDStatus(state.RemoteControlLCDStatus);
 }

@@ -480,7 +480,7 @@ void Special671Form::EventsLogRequest() {
                                             LanguageTexts(TxtControlTitle));
         if (answer != Platform::IdYes) return;
         pH671Code::SendControlEnable(DeviceNo, 0);
-        FamilyLineState& state = FamilyStates.at(static_cast<size_t>(DeviceNo));
+        Special::EventLogRequestState& state = Special::EventLogRequest(DeviceNo);
         state.EventLogControlOff = -1;
         state.ControlOnNoticePending = -1;
         pH671Code::RequestControlEnable(DeviceNo);

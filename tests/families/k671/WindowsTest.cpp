@@ -535,8 +535,8 @@ TEST_F(K671Windows, EventsLogRequestSwitchesControlOffFirst) {
     boxes.Answer(Platform::IdYes);
     dlg.SpecialCmdClick(0);
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PWD0000", "SETC00+0OFF ", "GETC00", "EVF"}));
-    EXPECT_EQ(FamilyStates[Dev].EventLogControlOff, -1);
-    EXPECT_EQ(FamilyStates[Dev].ControlOnNoticePending, -1);
+    EXPECT_EQ(Special::EventLogRequest(Dev).EventLogControlOff, -1);
+    EXPECT_EQ(Special::EventLogRequest(Dev).ControlOnNoticePending, -1);
 
     // The answer lists the events and offers Save and Print; the tabs decide after.
     Special::EventLogCount = 2;
@@ -618,7 +618,7 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
     E(46).Value = Variant(0);
     Devices[Dev].NeedmVOnLCD = 0;
     E(60).Requested = -1;
-    FamilyStates[Dev].RemoteControlLCDStatus = 3;
+    KeypadStates[Dev].RemoteControlLCDStatus = 3;
     DeviceLinks[Dev].ClearTxBuffers();
     {
         RemoteControl keypad(Dev, "224", PH671Family::RemoteKeypad());
@@ -629,7 +629,7 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
         EXPECT_EQ(E(7).Requested, -1);
         EXPECT_EQ(E(10).Requested, -1);
         EXPECT_EQ(E(1).Requested, 0);
-        EXPECT_TRUE(FamilyStates[Dev].WaitForLCDResponse);
+        EXPECT_TRUE(KeypadStates[Dev].WaitForLCDResponse);
         EXPECT_EQ(keypad.windowTitle().toStdString(), Set671::FormatMessage(" " + LanguageTexts(4211), {Dev}));
 
         // The status carried over shows at once; good answers bring the display back.
@@ -660,10 +660,10 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
         keypad.KeyClick(2);
         EXPECT_EQ(Queued(), std::vector<std::string>{"KUP"});
         EXPECT_EQ(keypad.StatusBarSSPanel->text().toStdString(), " " + LanguageTexts(4172));
-        EXPECT_TRUE(FamilyStates[Dev].WaitForLCDResponse);
+        EXPECT_TRUE(KeypadStates[Dev].WaitForLCDResponse);
 
         // Closing with button 8 after an event-log request switched control off.
-        FamilyStates[Dev].EventLogControlOff = -1;
+        Special::EventLogRequest(Dev).EventLogControlOff = -1;
         DeviceLinks[Dev].ClearTxBuffers();
         keypad.KeyClick(8);
         EXPECT_EQ(Devices[Dev].KeypadWindowOpen, 0);
@@ -672,7 +672,7 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
     EXPECT_EQ(E(60).Requested, -1) << "the flags come back";
     EXPECT_EQ(E(2).Requested, 0) << "pH mode without the mV on the display";
     EXPECT_EQ(E(10).Requested, 0);
-    EXPECT_EQ(FamilyStates[Dev].EventLogControlOff, 0);
+    EXPECT_EQ(Special::EventLogRequest(Dev).EventLogControlOff, 0);
     const auto queued = Queued();
     ASSERT_GE(queued.size(), 4u);
     EXPECT_EQ(queued[0], "PWD0000");

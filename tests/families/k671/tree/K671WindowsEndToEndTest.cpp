@@ -48,6 +48,7 @@
 #include "services/PasswordConfirmation.h"
 #include "sim/K671Instrument.h"
 #include "sim/PHInstrument.h"
+#include "families/common/EventLog.h"
 
 using namespace K671Tree;
 using K671Test::SheetRows;
@@ -383,7 +384,7 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
             listed = dlg.LoggingRecList->count() == 3;
             for (int i = 0; i < dlg.LoggingRecList->count(); ++i)
                 events.push_back(dlg.LoggingRecList->item(i)->text().toStdString());
-            wire.RunUntil([&] { return di.Value("C00") == 1 && FamilyStates[1].ControlOnNoticePending == 0; }, 20);
+            wire.RunUntil([&] { return di.Value("C00") == 1 && Special::EventLogRequest(1).ControlOnNoticePending == 0; }, 20);
             controlLog = Requests(di, before);
             Keep(dlg, "k671-special-events.png");
 
