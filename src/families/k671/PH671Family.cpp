@@ -9,6 +9,7 @@
 #include "families/k671/ExtraOptions671Form.h"
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
+#include "families/k671/ModelVariants671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/SetPH671Form.h"
 #include "families/k671/SetupCodes671.h"
@@ -18,7 +19,6 @@
 #include "logs/LogSheets.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
-#include "services/NumberText.h"
 
 namespace PH671Family {
 
@@ -90,7 +90,7 @@ void Register() {
     // The measuring-only 910 keeps a log from firmware 20 on.
     InstrumentLog::Enable(f, [](int16_t device) {
         const DeviceRecord& r = Devices[static_cast<size_t>(device)];
-        return r.DeviceModel != "910" || NumberText::LeadingNumber(r.Version) >= 20;
+        return pH671Code::KeepsInstrumentLog(r.DeviceModel, r.Version);
     });
     f.ShowLogColumns = [](int16_t device) {
         if (K671DisplayView* view = K671DisplayViewOf(device)) view->DoLog();

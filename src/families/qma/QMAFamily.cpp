@@ -44,7 +44,7 @@ public:
         if (IsLogCode(code)) QMA2XX::HandleLogPageInvalid(device, code);
         if (IsMeasInfoCode(code)) QMA2XX::RefuseMeasInfoAnswer(device, code);
     }
-    std::string FirmwareClass(const std::string& firmware) override { return QMA2XX::FirmwareClass(firmware); }
+    std::string FirmwareClass(const std::string& firmware) override { return QMA2XX::VersionClassOf(firmware); }
     bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
     bool LogBeingRead(int16_t) override { return LogQMAForm::TransferRunning(); }
     // A lost connection or a log window whose analyzer stopped answering ends

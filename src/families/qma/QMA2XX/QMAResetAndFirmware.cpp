@@ -26,7 +26,7 @@ void ResetSettingsChangedFlag(int device) {
     DeviceLinks[device].AddBufferHigh();
 }
 
-std::string FirmwareClass(const std::string& firmware) {
+std::string VersionClassOf(const std::string& firmware) {
     std::string low;
     for (char c : firmware) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (low.substr(0, 3) == "1.3") return "1.3";
