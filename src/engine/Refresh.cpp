@@ -49,7 +49,7 @@ int GetDeviceBusyState(int device) {
     DeviceRecord& r = Devices.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     if (family.SettingsTransaction && SettingsTransferPending != 0) {
-        family.Engine->SettingsTransferPending(static_cast<int16_t>(device));
+        family.Engine->CloseTransactionWhenSent(static_cast<int16_t>(device));
         return 2;
     }
     switch (r.LastCmdType) {

@@ -18,7 +18,7 @@ bool FamilyEngine::DownloadRunning(int16_t) { return false; }
 bool FamilyEngine::LogBeingRead(int16_t) { return false; }
 void FamilyEngine::CancelPendingReads(int16_t) {}
 FamilyEngine::Transaction FamilyEngine::TransactionState(int16_t) { return Transaction::NotOpen; }
-void FamilyEngine::SettingsTransferPending(int16_t) {}
+void FamilyEngine::CloseTransactionWhenSent(int16_t) {}
 
 namespace {
 

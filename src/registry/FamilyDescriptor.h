@@ -31,11 +31,16 @@
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
-// and Families::RegisterAll() calls ABFamily::Register(). A registration
-// replaces an earlier one of the same Name. A command the family has no opener
-// for is disabled in the menus; every other field has the default of the
-// basic families. What the family keeps per device lives with the family (its
-// FamilyEngine, or its own tables); the shared layers only ask the descriptor.
+// and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
+// folder under src/families and that one line, and edits nothing else. A
+// registration replaces an earlier one of the same Name. A command the family
+// has no opener for is disabled in the menus; every other field has the default
+// of the basic families. What the family keeps per device lives with the family
+// (its FamilyEngine, or its own tables, put back by its ResetState); the shared
+// layers only ask the descriptor. The common pieces a family may take:
+// InstrumentLog::Enable (the paged log download), LogColumnTable (its log
+// columns, one table read by its options dialog and its log grid), the keypad
+// (RemoteControl) and the event log (EventLog).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -195,9 +200,10 @@ public:
     // window's status line.
     enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused };
     virtual Transaction TransactionState(int16_t device);
-    // Called while the settings transfer of the device is pending: the family
-    // closes the transaction (its save command) once no set is left to send.
-    virtual void SettingsTransferPending(int16_t device);
+    // Called each second while the settings transfer of the device is pending:
+    // the family closes the transaction (its save command) once no set is left
+    // to send.
+    virtual void CloseTransactionWhenSent(int16_t device);
 };
 
 // Window sizes in twips.

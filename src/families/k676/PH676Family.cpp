@@ -30,7 +30,7 @@ public:
         return Transaction::Open;
     }
     // The save closes the transaction once every set has gone, and only once.
-    void SettingsTransferPending(int16_t device) override {
+    void CloseTransactionWhenSent(int16_t device) override {
         PH676Family::TransactionState& t = PH676Family::Transaction(device);
         if (DeviceLinks[device].IsMsgInTxBuffer(TemplateType::SetSetting) || t.WriteTransaction != 0) return;
         Core::QueueDeviceCommand(device, SaveTemplate, 0, Variant(0), true);
