@@ -13,7 +13,6 @@ int16_t LogDownloadState = LogDownload::Idle;
 int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
 int16_t LogEraseWaitOver = 0;
-int16_t MeasInfoPending = 0;
 std::array<KeypadLineState, MaxDevices + 1> KeypadStates{};
 
 void ResetLifeState() {
@@ -27,6 +26,5 @@ void ResetLifeState() {
     LastLogPage = 0;
     LogEraseAckTime = 0;
     LogEraseWaitOver = 0;
-    MeasInfoPending = 0;
     KeypadStates.fill(KeypadLineState{});
 }

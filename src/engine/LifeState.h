@@ -52,9 +52,6 @@ extern int16_t LastLogPage;
 extern int64_t LogEraseAckTime;
 extern int16_t LogEraseWaitOver;
 
-// Analyzers: measurement information still awaited.
-extern int16_t MeasInfoPending;
-
 // The remote keypad's view of the display answers of a text display.
 struct LcdAnswerCountersT {
     int16_t NoAnswerCount = 0;

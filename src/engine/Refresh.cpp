@@ -114,8 +114,10 @@ void RefreshDeviceWindows() {
                     for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 }
             } else {
+                // The analyzer's window shows its exchange once the answers
+                // are in, and waits by itself until then.
                 Global::ShowSpecialWindowStatus(d);
-                if (MeasInfoPending == 0 && r.SpecialWindow) r.SpecialWindow->LoadInformation();
+                if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
             }
         }
         if (r.KeypadWindowOpen != 0 && r.KeypadWindow) {

@@ -1,8 +1,9 @@
 // Rules of the source tree that hold for every change: outside the families (and
 // the tests and the data) no code names a model code or lists variant codes,
 // the layers include only the layers below them, and a family is its own
-// folder: the shared base includes none, no family includes another, and the
-// main window knows the families only through their registration.
+// folder: the shared base includes none, no family includes another, the
+// main window knows the families only through their registration, and no
+// shared code chooses a family by its name.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -199,4 +200,25 @@ TEST(SourceRules, NoVariantCodeListOutsideTheFamilies) {
         }
     }
     EXPECT_TRUE(found.empty()) << "the family's descriptor carries its variants:\n" << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, SharedCodeChoosesNoFamilyByItsName) {
+    // Asking the registry for a family by a written name, or comparing a
+    // descriptor's name with one, is a family's knowledge in the shared layers:
+    // the device's descriptor answers instead.
+    std::set<std::string> names;
+    for (const Registry::FamilyDescriptor* f : Registry::Families()) names.insert(f->Name);
+    const std::regex chooses(R"((FamilyNamed\s*\(\s*|Name\s*[!=]=\s*)\"([^\"]*)\")");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        const fs::path rel = fs::relative(file, Families);
+        const bool ownFamily = rel.begin() != rel.end() && *rel.begin() != ".." && std::next(rel.begin()) != rel.end() &&
+                               rel.begin()->string() != "common" && rel.begin()->string() != "basic";
+        if (ownFamily) continue;
+        std::string code = Read(file);
+        code = std::regex_replace(code, std::regex(R"(//[^\n]*)"), "");
+        for (std::sregex_iterator m(code.begin(), code.end(), chooses), end; m != end; ++m)
+            if (names.count((*m)[2].str())) found.push_back(Shown(file) + ": " + m->str());
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
