@@ -73,10 +73,9 @@ void Register() {
     };
     // The variants of one relay log no minimum alarm: its column holds the one after.
     f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
-        static const char* shifted[] = {"112", "114", "122", "124", "812", "814", "822", "824"};
+        const pH671Code::VariantRow671* row = pH671Code::VariantRowOf(variant);
         Registry::GraphVariantBoxes boxes;
-        for (const char* v : shifted)
-            if (variant == v) boxes.MinAlarmShift = 1;
+        if (row && row->clearsMinAlarmAndRelay2) boxes.MinAlarmShift = 1;
         return boxes;
     };
     f.MakeDeviceWindow = [] { return new DevPH671; };
