@@ -78,11 +78,11 @@ std::vector<fs::path> Sources(const fs::path& folder) {
 const fs::path Src = fs::path(KV_SOURCE_DIR) / "src";
 
 // The layer a source folder belongs to; a layer includes only its own and
-// lower ones. The modem and cellular links with their dialogs stand beside the
-// main window at the top: they plug into it and it starts them.
+// lower ones. The modem and cellular links with their dialogs stand right below
+// the main window: its wiring plugs them into it, and they know nothing of it.
 int Layer(const std::string& folder) {
     static const std::vector<std::vector<std::string>> order{
-        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"app", "links"}};
+        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"links"}, {"app"}};
     for (size_t i = 0; i < order.size(); ++i)
         for (const std::string& name : order[i])
             if (name == folder) return static_cast<int>(i);
