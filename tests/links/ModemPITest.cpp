@@ -188,7 +188,7 @@ TEST(ModemPI, EveryInitStringDialsHangsUpAndConfiguresWithEchoOnOrOff) {
     for (const std::string& init : InitStringsToTry()) {
         for (const bool echo : {false, true}) {
             SCOPED_TRACE(init + (echo ? ", echo on" : ", echo off"));
-            Line line;
+            Line line(40);  // coarser steps: the waits here are seconds long
             line.modem.SetEcho(echo);
             std::string t;
             ASSERT_EQ(ModemPI::Dial("0123456", init, DialString, t, Port(), false), DialResults::Connected) << t;
