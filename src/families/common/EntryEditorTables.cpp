@@ -20,33 +20,48 @@ std::vector<int> Entries(std::initializer_list<int> runs) {
 
 // ---------------------------------------------------------------- pages
 
-PagePiece Rows(std::vector<int> entries) { return {PagePiece::Kind::Rows, std::move(entries)}; }
+namespace {
+
+PagePiece Piece(PagePiece::Kind kind, std::vector<int> entries = {}, int entry = 0, const char* name = nullptr) {
+    PagePiece p;
+    p.kind = kind;
+    p.entries = std::move(entries);
+    p.entry = entry;
+    p.name = name;
+    return p;
+}
+
+}  // namespace
+
+PagePiece Rows(std::vector<int> entries) { return Piece(PagePiece::Kind::Rows, std::move(entries)); }
 
 PagePiece EntryFrame(int frameEntry, std::vector<int> entries) {
-    return {PagePiece::Kind::EntryFrame, std::move(entries), frameEntry};
+    return Piece(PagePiece::Kind::EntryFrame, std::move(entries), frameEntry);
 }
 
 PagePiece Frame(const char* name, std::vector<int> entries) {
-    return {PagePiece::Kind::Frame, std::move(entries), 0, name};
+    return Piece(PagePiece::Kind::Frame, std::move(entries), 0, name);
 }
 
-PagePiece Open(const char* name) { return {PagePiece::Kind::Open, {}, 0, name}; }
+PagePiece Open(const char* name) { return Piece(PagePiece::Kind::Open, {}, 0, name); }
 
-PagePiece Close() { return {PagePiece::Kind::Close}; }
+PagePiece Close() { return Piece(PagePiece::Kind::Close); }
 
 PagePiece Labels(const char* name, std::vector<LabelLine> lines) {
-    return {PagePiece::Kind::Labels, {}, 0, name, std::move(lines)};
+    PagePiece p = Piece(PagePiece::Kind::Labels, {}, 0, name);
+    p.labels = std::move(lines);
+    return p;
 }
 
 PagePiece AlarmTable(int firstRow, int lastRow) {
-    PagePiece p{PagePiece::Kind::AlarmTable};
+    PagePiece p = Piece(PagePiece::Kind::AlarmTable);
     for (int r = firstRow; r <= lastRow; ++r) p.entries.push_back(r);
     return p;
 }
 
 // ---------------------------------------------------------------- captions
 
-ControlRef Named(const char* name) { return {ControlRef::Kind::Named, name}; }
+ControlRef Named(const char* name) { return {ControlRef::Kind::Named, name, Array::Combo, 0}; }
 ControlRef Element(Array array, int entry) { return {ControlRef::Kind::Element, nullptr, array, entry}; }
 ControlRef Button(int index) { return {ControlRef::Kind::Button, nullptr, Array::Combo, index}; }
 

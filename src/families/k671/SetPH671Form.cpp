@@ -15,6 +15,7 @@
 #include "engine/SerialClass.h"
 #include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
+#include "families/k671/Answers671.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/SettingsWorkTable671.h"
 #include "families/k671/pH671Code.h"
