@@ -59,6 +59,8 @@ PagePiece AlarmTable(int firstRow, int lastRow) {
     return p;
 }
 
+PagePiece Block(const char* name) { return Piece(PagePiece::Kind::Block, {}, 0, name); }
+
 // ---------------------------------------------------------------- captions
 
 ControlRef Named(const char* name) { return {ControlRef::Kind::Named, name, Array::Combo, 0}; }

@@ -64,6 +64,7 @@ struct PagePiece {
         Close,
         Labels,      // a named frame of fixed label rows
         AlarmTable,  // the alarm-action rows `entries` with their column headings
+        Block,       // a named block the family builds itself (a grid and its buttons)
     };
     Kind kind = Kind::Rows;
     std::vector<int> entries;
@@ -78,6 +79,7 @@ PagePiece Open(const char* name);
 PagePiece Close();
 PagePiece Labels(const char* name, std::vector<LabelLine> lines);
 PagePiece AlarmTable(int firstRow, int lastRow);
+PagePiece Block(const char* name);
 
 // The names of the alarm table's headings: the action column, then the six
 // columns of AlarmColumns.
@@ -132,9 +134,10 @@ struct EditorTables {
     int holdAlwaysRow = 0;
     // The alarm row of the SMS errors, hidden with the SMS column; 0 none.
     int smsRow = 0;
-    // Captions by entry (CaptionKind of the row) and page titles: text + number.
+    // The caption of an entry (on the control its row's CaptionKind names) is
+    // language text entryCaptionText + entry; the page titles are language texts.
     int entryCaptionText = 0;
-    int pageTitleText = 0;
+    std::vector<int> pageTitles;
 
     bool HasElement(Array array, int entry) const;
 };

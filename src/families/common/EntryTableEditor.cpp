@@ -324,6 +324,12 @@ QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
             break;
         case PagePiece::Kind::Labels: place(BuildLabels(holder(), piece)); break;
         case PagePiece::Kind::AlarmTable: place(BuildAlarmTable(holder(), piece)); break;
+        case PagePiece::Kind::Block: {
+            QWidget* block = BuildBlock(piece.name, holder());
+            Keep(piece.name, block);
+            place(block);
+            break;
+        }
         }
     }
     v->addStretch();
@@ -382,7 +388,8 @@ void EntryTableEditor::LoadEntryCaptions() {
         default: break;
         }
     }
-    for (int p = 0; p < SSTabDevice->count(); ++p) SSTabDevice->setTabText(p, Q(LanguageTexts(Tables.pageTitleText + p)));
+    for (size_t p = 0; p < Tables.pageTitles.size(); ++p)
+        SSTabDevice->setTabText(static_cast<int>(p), Q(LanguageTexts(Tables.pageTitles[p])));
 }
 
 void EntryTableEditor::ShowSMSControls(bool shown) {
@@ -446,6 +453,20 @@ int EntryTableEditor::getComboValue(int entry) const {
 
 void EntryTableEditor::setComboValue(int entry, int value) {
     if (QComboBox* box = EntryControls::At(Combo, entry)) EntryControls::SetComboValue(box, value, ListByItemData(entry));
+}
+
+std::optional<std::string> EntryTableEditor::ListText(int entry, int value) const {
+    const QComboBox* box = EntryControls::At(Combo, entry);
+    if (!box) return std::nullopt;
+    const auto position = EntryControlRules::ListPosition(EntryControls::ItemValues(box), value, ListByItemData(entry));
+    if (!position || *position < 0) return std::nullopt;
+    return S(box->itemText(*position));
+}
+
+std::optional<std::string> EntryTableEditor::UnitText(int entry) const {
+    if (const QLabel* l = EntryControls::At(StaticUnitLabel, entry)) return S(l->text());
+    if (const QLabel* l = EntryControls::At(UnitLabel, entry)) return S(l->text());
+    return std::nullopt;
 }
 
 int EntryTableEditor::RelayActionCode(int entry) const {
@@ -569,6 +590,10 @@ void EntryTableEditor::ComboClicked(int) {}
 bool EntryTableEditor::ListRefused(int) { return false; }
 std::vector<int> EntryTableEditor::ListsRecordedWith(int entry) const { return {entry}; }
 bool EntryTableEditor::CloseConfirmed() { return true; }
+
+QWidget* EntryTableEditor::BuildBlock(const char* name, QWidget*) {
+    throw std::logic_error(std::string("the settings editor builds no block ") + name);
+}
 
 bool EntryTableEditor::ValueAccepted(int entry, std::string value) const {
     const DeviceRecord& d = Devices[static_cast<size_t>(DeviceNo)];

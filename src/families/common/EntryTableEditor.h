@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <variant>
@@ -57,6 +58,10 @@ public:
     void setComboValue(int entry, int value);
     // The code of an alarm row from its six boxes.
     int RelayActionCode(int entry) const;
+    // What a settings report prints: the text the entry's list shows for the
+    // value, and the caption of its unit label; nothing when it has none.
+    std::optional<std::string> ListText(int entry, int value) const;
+    std::optional<std::string> UnitText(int entry) const;
 
     // The operator's steps in a field (the index is the entry).
     void Text_GotFocus(int entry);
@@ -168,6 +173,9 @@ protected:
     virtual void BeforeShowing(int entry);
     // Whether the editor may close now (default: yes).
     virtual bool CloseConfirmed();
+    // A block of the family's own on a page (kept under its name); a family
+    // whose pages have none needs none (default: a programming error).
+    virtual QWidget* BuildBlock(const char* name, QWidget* parent);
 
     // SettingsEditorBase: this editor checks and stores by its work table.
     FieldRule FieldOf(const QWidget*) const override { return {}; }

@@ -13,7 +13,6 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
-#include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
 #include "families/k671/Answers671.h"
 #include "families/k671/SetupCodes671.h"
@@ -349,19 +348,9 @@ void SetPH671Form::FillSettingsReport() { PutPHSettings(DeviceNo); }
 
 int16_t SetPH671Form::ControlKind(int entry) const { return WorkTable.Row(entry).ControlKind; }
 
-std::optional<std::string> SetPH671Form::OptionText(int entry, int value) const {
-    const QComboBox* box = EntryControls::At(Combo, entry);
-    if (!box) return std::nullopt;
-    const auto position = EntryControlRules::ListPosition(EntryControls::ItemValues(box), value, R::ListByItemData(entry));
-    if (!position || *position < 0) return std::nullopt;
-    return S(box->itemText(*position));
-}
+std::optional<std::string> SetPH671Form::OptionText(int entry, int value) const { return ListText(entry, value); }
 
-std::optional<std::string> SetPH671Form::UnitCaption(int entry) const {
-    if (const QLabel* l = EntryControls::At(StaticUnitLabel, entry)) return S(l->text());
-    if (const QLabel* l = EntryControls::At(UnitLabel, entry)) return S(l->text());
-    return std::nullopt;
-}
+std::optional<std::string> SetPH671Form::UnitCaption(int entry) const { return UnitText(entry); }
 
 std::string SetPH671Form::CalibrationUnit(int entry) const {
     const QLabel* l = entry == 15 ? OffsetUnitLabel : entry == 16 ? Slope1UnitLabel : Slope2UnitLabel;

@@ -107,7 +107,7 @@ const EntryEditor::EditorTables& Tables() {
         t.holdAlwaysRow = HoldAlwaysRow;
         t.smsRow = LastAlarmRow;
         t.entryCaptionText = EntryCaptionText;
-        t.pageTitleText = PageTitleText;
+        for (int page = 0; page < PageCount; ++page) t.pageTitles.push_back(PageTitleText + page);
         return t;
     }();
     return tables;

@@ -61,7 +61,8 @@ TEST(EntryWorkTableTest, EntriesGivenAtRunTimeAndStaticColumnsFromTheItemTable) 
 }
 
 // Entries 10..17: a list sent alone, two numbers in a frame inside an open
-// frame, a time, a box, two alarm rows on the second page.
+// frame, a time, a box, two alarm rows and a block of the family's own on the
+// second page.
 EditorTables SmallTables() {
     EditorTables t;
     t.firstEntry = 10;
@@ -76,11 +77,11 @@ EditorTables SmallTables() {
                 {Array::Frames, {10}},      {Array::StaticUnitLabel, {12}}, {Array::HoldCheck, {16, 17}}};
     t.pages = {{EntryFrame(10, {10}), Open("OuterFrame"), Frame("InnerFrame", {11, 12}), Rows({13}), Close(),
                 Rows({14}), Labels("InfoFrame", {{"InfoCaption", "InfoValue", "InfoUnit"}})},
-               {AlarmTable(16, 17)}};
+               {AlarmTable(16, 17), Block("GridBlock")}};
     t.sentAloneEntry = 10;
     t.holdAlwaysRow = 17;
     t.entryCaptionText = 100;
-    t.pageTitleText = 90;
+    t.pageTitles = {90, 91};
     return t;
 }
 
@@ -99,6 +100,7 @@ protected:
     bool ListByItemData(int) const override { return false; }
     std::vector<FocusItem> PageFocusOrder(int) const override { return {}; }
     bool TextRefused(int entry, double) override { return refuseTwelve && entry == 12; }
+    QWidget* BuildBlock(const char*, QWidget* parent) override { return new QWidget(parent); }
 };
 
 class EntryTableEditorTest : public ::testing::Test {
@@ -148,6 +150,7 @@ TEST_F(EntryTableEditorTest, PagesFromTheTablesWithEveryControlKeptWhereItIsBuil
     EXPECT_TRUE(f->Control(Named("InfoFrame"))->isAncestorOf(f->NamedLabel("InfoUnit")));
     EXPECT_NE(f->Control(Button(6)), nullptr);
     EXPECT_NE(f->HoldCheck.at(17), nullptr);
+    EXPECT_TRUE(f->SSTabDevice->widget(1)->isAncestorOf(f->Control(Named("GridBlock")))) << "the family's own block";
 
     // A name or element the pages lack is told at once, not passed over.
     EXPECT_THROW(f->Control(Named("OuterFrme")), std::out_of_range);
@@ -213,6 +216,7 @@ public:
 class SpecialStandIn : public QWidget, public SpecialWindow, public SpecialView {
 public:
     QWidget* Widget() override { return this; }
+    void SetStatus(const std::string&, int) override {}
     void LoadInformation() override {}
 };
 
