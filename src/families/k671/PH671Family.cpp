@@ -92,7 +92,7 @@ void Register() {
         return pH671Code::KeepsInstrumentLog(r.DeviceModel, r.Version);
     });
     f.ShowLogColumns = [](int16_t device) {
-        if (K671DisplayView* view = K671DisplayViewOf(device)) view->DoLog();
+        if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) view->DoLog();
     };
     f.HelpContext = 5;
     f.WorkModeEntry = true;
