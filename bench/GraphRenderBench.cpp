@@ -8,12 +8,14 @@
 #include "families/Families.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <cmath>
 #include <cstdlib>
 
+#include "graphs/Frmgraph.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphLoaders.h"
@@ -90,6 +92,28 @@ void RenderFourFullSeriesThroughMetafile(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderFourFullSeriesThroughMetafile)->Unit(benchmark::kMillisecond);
+
+// One paint of the graph window with four full series, as the window's thread
+// pays for it: the picture drawn, the gr1.tmp copy taken, and the window's
+// pending events run (where a copy left for later would be written).
+void PaintGraphWindowFourFullSeries(benchmark::State& state) {
+    TestSupport::TempProgramFolder folder(false);
+    Host().Text = [](int) { return std::string(); };
+    FillFourSeries();
+    {
+        Frmgraph window;
+        Graph().GraphDrawLines = 1;
+        Graph().GraphDrawPoints = 1;
+        window.RefreshGraph();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            window.RefreshGraph();
+            QCoreApplication::processEvents();
+        }
+    }
+    Host() = GraphHost{};
+}
+BENCHMARK(PaintGraphWindowFourFullSeries)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A basic pH log of 16384 rows as a workbook sheet hands its cells over.
 class LogSheet : public LogSheetSource {

@@ -8,14 +8,18 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPicture>
 #include <QPrinter>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 #include "TestSupport.h"
+#include "EngineReset.h"
+#include "WindowChecks.h"
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/Frmgraph1.h"
@@ -43,7 +47,6 @@ protected:
         ClearGraphData();
         GraphDevice() = GraphedDevice{};
         Devices[3] = DeviceRecord{};
-        Frmgraph1::SetPrinterFactory(nullptr);
         Platform::ForgetCachedProfiles();
     }
 
@@ -125,17 +128,56 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_FALSE(window.Check1->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
     window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
-    // Every paint rewrites the metafile copy in the program folder, once the
-    // paint's events are done.
-    QCoreApplication::processEvents();
+    // Every paint rewrites the metafile copy in the program folder.
+    window.WaitForFileCopy();
     ASSERT_TRUE(folder.Exists("gr1.tmp"));
     folder.Remove("gr1.tmp");
     window.HScroll1->setValue(1);
-    window.HScroll1->setValue(2);
-    QCoreApplication::processEvents();
+    window.WaitForFileCopy();
     QPicture copy;
     ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
     EXPECT_GT(copy.size(), 0u);
+}
+
+// Four full series painted several times in a row (scroll steps, the point
+// switch, a new time window): once the copy's thread is done, gr1.tmp played
+// back gives the window's picture of the last paint, not of an earlier one.
+TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
+    GraphModel& g = Graph();
+    g.GraphQuantityCount = 4;
+    for (int k = 1; k <= 4; ++k) g.GraphSeriesRange[k] = {-100.0, 400.0};
+    for (int i = 1; i <= MaxGraphPoints; ++i) {
+        g.GraphTime[i] = (i - 1) * 30.0;
+        g.GraphY1[i] = 7 + std::sin(i / 50.0);
+        g.GraphY2[i] = -50 + 30 * std::cos(i / 70.0);
+        g.GraphY3[i] = 25 + 3 * std::sin(i / 300.0);
+        g.GraphY4[i] = 300 + 40 * std::sin(i / 90.0);
+    }
+    g.GraphPointCount = MaxGraphPoints;
+    g.GraphDataSpan = g.GraphTime[MaxGraphPoints];
+    Frmgraph window;
+    window.Check2->setChecked(true);
+    window.HScroll1->setValue(3);
+    window.HScroll1->setValue(4);
+    window.Check1->setChecked(true);
+    window.Combo2->setCurrentIndex(12);
+    window.HScroll1->setValue(2);
+    window.WaitForFileCopy();
+
+    const QImage& shown = window.Picture1->image;
+    QPicture copy;
+    ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
+    QImage played(shown.size(), QImage::Format_RGB32);
+    played.fill(Qt::white);
+    {
+        QPainter player(&played);
+        player.drawPicture(0, 0, copy);
+    }
+    EXPECT_EQ(played, shown);
+    // The earlier paints differ from it: the comparison tells which paint the copy holds.
+    window.HScroll1->setValue(1);
+    EXPECT_NE(played, window.Picture1->image);
+    window.Unload();
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {
@@ -315,14 +357,12 @@ TEST_F(GraphWindowTest, SavesBitmapAndVectorCopyAndReportsAFailedWrite) {
     EXPECT_FALSE(window.SaveGraph());
 }
 
+// A computer without a printer: the graph goes into the PDF file chosen in the
+// print dialog ("Print to File (PDF)").
 TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     const std::string pdf = folder.File("graph.pdf");
-    Frmgraph1::SetPrinterFactory([pdf](const std::string&) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf));
-        return printer;
-    });
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
     Frmgraph window;
     window.Check1->setChecked(true);
     window.HScroll1->setValue(2);
@@ -330,13 +370,17 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     const int index = window.Combo2->currentIndex();
 
     boxes.Answer(Platform::IdNo);                 // print in black
-    dialogs.printSetupAnswers.push_back("Printer B");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));  // "Print to File (PDF)"
     window.Command3->click();
     EXPECT_EQ(PrintGraphWindowLoaded, 0);
     ASSERT_TRUE(folder.Exists("graph.pdf"));
     const std::string content = folder.ReadFile("graph.pdf");
     EXPECT_NE(content.find("/Count 1"), std::string::npos) << "one page";
     EXPECT_NE(content.find("/MediaBox [0 0 842"), std::string::npos) << "landscape A4";
+    if (const std::optional<std::string> text = TestSupport::PdfText(pdf)) {
+        EXPECT_NE(text->find("pH"), std::string::npos) << *text;
+        EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title";
+    }
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].style & 7, Platform::MbYesNo);
     // The window's time window, scroll position and switches are unchanged.
@@ -349,6 +393,18 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     folder.Remove("graph.pdf");
     window.Command3->click();
     EXPECT_FALSE(folder.Exists("graph.pdf"));
+    EXPECT_EQ(PrintGraphWindowLoaded, 0);
+
+    // A file that cannot be written is told, naming it and why.
+    TestSupport::LoadEnglishTexts();
+    const std::string lost = folder.File("no-such-folder/graph.pdf");
+    boxes.shown.clear();
+    boxes.Answer(Platform::IdYes);
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(lost));
+    window.Command3->click();
+    ASSERT_EQ(boxes.shown.size(), 2u) << "the colour question, then the failure";
+    EXPECT_NE(boxes.shown[1].prompt.find(lost), std::string::npos) << boxes.shown[1].prompt;
+    EXPECT_NE(boxes.shown[1].prompt.find("No such file"), std::string::npos) << boxes.shown[1].prompt;
     EXPECT_EQ(PrintGraphWindowLoaded, 0);
 }
 
