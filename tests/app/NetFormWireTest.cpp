@@ -90,9 +90,10 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     EXPECT_EQ(Devices[1].Enabled, 0);
     EXPECT_EQ(StoredEnabled(0), 0);
     EXPECT_NE(tree.List(1).find(LanguageTexts(508)), std::string::npos);
-    // The rebuild leaves the location row current: it names no device, so
-    // Enable does nothing until the device row is selected again.
-    ASSERT_EQ(tree.ListIndex(), -1);
+    // The rebuild keeps the device's row selected. The location row names no
+    // device: Enable does nothing while it is the selected row.
+    ASSERT_EQ(tree.ListIndex(), 1);
+    tree.SetListIndex(0);
     Devices[2].Enabled = 0;
     frame->MenuItem("smnuEnable")->trigger();
     EXPECT_EQ(Devices[1].Enabled, 0);
