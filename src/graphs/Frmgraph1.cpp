@@ -96,13 +96,15 @@ bool Frmgraph1::PrintPage() {
         printer->setFullPage(true);
         QPainter painter;
         Platform::BeginPrint(painter, *printer, choice);
-        // The picture at its own size, 1 cm from the top left corner of the page.
+        // The picture at its own size, 1 cm from the top left corner of the
+        // page. A picture plays scaled from the screen's resolution to the
+        // printer's by itself: it is drawn without a scale of its own.
         const double scale = printer->resolution() / 96.0;
         const double oneCm = printer->resolution() / 2.54;
+        const QRectF area(oneCm, oneCm, image.width() * scale, image.height() * scale);
+        painter.setClipRect(area);
+        painter.fillRect(area, Qt::white);
         painter.translate(oneCm, oneCm);
-        painter.scale(scale, scale);
-        painter.setClipRect(QRect(QPoint(0, 0), image.size()));
-        painter.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
         painter.drawPicture(0, 0, metafile);
         Platform::EndPrint(painter, *printer, choice);
         return true;

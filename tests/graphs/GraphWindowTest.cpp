@@ -23,6 +23,7 @@
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/Frmgraph1.h"
+#include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/Ini.h"
@@ -140,8 +141,8 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
 }
 
 // Four full series painted several times in a row (scroll steps, the point
-// switch, a new time window): once the copy's thread is done, gr1.tmp played
-// back gives the window's picture of the last paint, not of an earlier one.
+// switch, a new time window): once the copy's thread is done, gr1.tmp holds
+// the last paint, not an earlier one.
 TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
     GraphModel& g = Graph();
     g.GraphQuantityCount = 4;
@@ -164,19 +165,38 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
     window.HScroll1->setValue(2);
     window.WaitForFileCopy();
 
-    const QImage& shown = window.Picture1->image;
+    // The copy played back against the graph as it stands, recorded and
+    // played here: the same pixels. The window's own picture, drawn straight
+    // into its image, differs from a played copy only where text is placed to
+    // the pixel differently.
+    auto played = [&](const QPicture& picture) {
+        QImage image(window.Picture1->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter player(&image);
+        player.drawPicture(0, 0, picture);
+        return image;
+    };
+    auto recordedNow = [&] {
+        QPicture picture;
+        QPainter recorder(&picture);
+        recorder.setBrush(Qt::white);
+        int left = 220, top = 30, right = window.Picture1->width() - 40, bottom = window.Picture1->height() - 85;
+        DrawGraph(recorder, left, top, right, bottom, 1);
+        recorder.end();
+        return picture;
+    };
     QPicture copy;
     ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
-    QImage played(shown.size(), QImage::Format_RGB32);
-    played.fill(Qt::white);
-    {
-        QPainter player(&played);
-        player.drawPicture(0, 0, copy);
-    }
-    EXPECT_EQ(played, shown);
-    // The earlier paints differ from it: the comparison tells which paint the copy holds.
+    const QImage fromFile = played(copy);
+    EXPECT_EQ(fromFile, played(recordedNow()));
+    const QImage& shown = window.Picture1->image;
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) differing += fromFile.pixel(x, y) != shown.pixel(x, y);
+    EXPECT_LT(differing, shown.width() * shown.height() / 20) << "the window's picture";
+    // An earlier paint is another graph: the comparison tells which paint the copy holds.
     window.HScroll1->setValue(1);
-    EXPECT_NE(played, window.Picture1->image);
+    EXPECT_NE(fromFile, played(recordedNow()));
     window.Unload();
 }
 
@@ -379,7 +399,8 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     EXPECT_NE(content.find("/MediaBox [0 0 842"), std::string::npos) << "landscape A4";
     if (const std::optional<std::string> text = TestSupport::PdfText(pdf)) {
         EXPECT_NE(text->find("pH"), std::string::npos) << *text;
-        EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title";
+        EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title: " << *text;
+        EXPECT_NE(text->find("2024/05/01"), std::string::npos) << "the time axis: " << *text;
     }
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].style & 7, Platform::MbYesNo);

@@ -52,6 +52,11 @@ void SetComboValue(QComboBox* box, int value, bool byData) {
     box->setCurrentIndex(box->count() - 1);
 }
 
+std::optional<int> ShownValueWithoutItem(const QComboBox* box) {
+    if (!IsValueOnly(box, box->currentIndex())) return std::nullopt;
+    return box->currentData().toInt();
+}
+
 void ApplyFocusOrder(const std::vector<QWidget*>& order) {
     QWidget* before = nullptr;
     for (QWidget* w : order) {

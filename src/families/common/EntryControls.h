@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,8 @@ int ComboValue(const QComboBox* box, bool byData);
 // instrument's stored value outside the list of the mode) is shown as an item
 // of its own, its number, selected; that item goes once a listed value is set.
 void SetComboValue(QComboBox* box, int value, bool byData);
+// The value the box shows as an item of its own, when that item is selected.
+std::optional<int> ShownValueWithoutItem(const QComboBox* box);
 
 // The focus order: each control after the one before it.
 void ApplyFocusOrder(const std::vector<QWidget*>& order);

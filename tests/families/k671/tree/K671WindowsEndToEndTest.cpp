@@ -455,9 +455,11 @@ TEST_F(K671WindowsFromTheTree, DeviceMenuFollowsTheSelectedDeviceAtOnce) {
     EXPECT_EQ(Devices[1].KeypadWindowOpen, 0);
     EXPECT_EQ(offered(), (std::vector<bool>{true, true, true}));
 
-    // Disconnected from its pop-up: no longer offered.
+    // Disconnected from its pop-up (its window asks first): no longer offered.
+    wire.boxes.Answer(Platform::IdYes);
     Menu::PopupItem("popupDevDisconnect")->trigger();
     QApplication::processEvents();
+    ASSERT_EQ(Devices[1].Connected, 0);
     EXPECT_EQ(offered(), (std::vector<bool>{false, false, false}));
 }
 
