@@ -28,6 +28,7 @@
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/LocationInfoForm.h"
+#include "registry/LocationTable.h"
 #include "registry/LocationsSettingForm.h"
 #include "registry/NetConfig.h"
 #include "app/NetworkSettingForm.h"
@@ -160,6 +161,12 @@ void ConnectAll() {
     for (int n = 1; n <= MaxDevices; ++n) {
         if (location.empty()) location = Devices[n].Location;
         if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
+    }
+    if (location.empty()) {
+        // A location without stored devices: the tree's selected row names it.
+        const OutlineControl* o = Registry::NetworkOutline();
+        const int16_t slot = o && o->ListIndex() >= 0 ? Global::NetTreeQuery(LocationOfRow, o->ListIndex()) : NotFound;
+        if (slot >= 1 && slot <= MaxLocationSlots) location = Locations[static_cast<size_t>(slot)].Name;
     }
     if (devices.empty()) {
         // Devices holds the network of the selected location; without one, or

@@ -25,6 +25,10 @@ constexpr int SceneTexts[] = {478, 652, 5363, 5376, 5377};
 
 const GraphModel& Model() { return t_scene ? t_scene->model : Graph(); }
 const GraphedDevice& Device() { return t_scene ? t_scene->device : GraphDevice(); }
+// The graph profile of the device type; a scene's own is the one of its device.
+const Registry::GraphProfile& ProfileOf(const std::string& type) {
+    return t_scene ? t_scene->profile : GraphProfileOf(type);
+}
 std::string Text(int n) {
     if (!t_scene) return GraphText(n);
     auto it = t_scene->texts.find(n);
@@ -130,7 +134,7 @@ QColor PaletteColour(int index) {
 
 int SeriesColour(int k, int colourMode, const std::string& deviceType) {
     if (colourMode == 0) return 0;
-    const bool kv880 = GraphProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
+    const bool kv880 = ProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
     switch (k) {
         case 1: return 1;
         case 2: return kv880 ? 12 : 2;
@@ -407,7 +411,7 @@ std::string LegendName(int k) {
     const GraphModel& g = Model();
     const int n = g.GraphQuantityCount;
     if (k <= 4) return k <= n ? g.GraphQuantityNames[k] : std::string();
-    const Registry::GraphProfile& profile = GraphProfileOf(Device().DeviceType);
+    const Registry::GraphProfile& profile = ProfileOf(Device().DeviceType);
     const int mode = g.GraphWorkMode;
     int d = -1, e = -1;
     switch (profile.Kind) {
@@ -553,7 +557,7 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
         DrawCurve(dc, 1, left, top, right, bottom, y1Min, y1Max, colours[1]);
     }
 
-    const Registry::GraphProfile& profile = GraphProfileOf(dev.DeviceType);
+    const Registry::GraphProfile& profile = ProfileOf(dev.DeviceType);
     const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
     const int titleLeft = singleAnalyzer ? left + 50 : left;
     DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
@@ -592,6 +596,7 @@ std::unique_ptr<GraphScene> TakeGraphScene() {
     auto scene = std::make_unique<GraphScene>();
     scene->model = Graph();
     scene->device = GraphDevice();
+    scene->profile = GraphProfileOf(scene->device.DeviceType);
     scene->font = GraphFont;
     for (int n : SceneTexts) scene->texts[n] = GraphText(n);
     scene->decimalSeparator = LogDecimalSeparator();

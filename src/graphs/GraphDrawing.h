@@ -10,6 +10,7 @@
 #include <string>
 
 #include "graphs/GraphModel.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace Modulo3 {
 
@@ -35,12 +36,13 @@ struct GraphFontDescription {
 extern thread_local GraphFontDescription GraphFont;
 
 // What the drawing reads, taken at one moment on the window's thread: the
-// graph model, the graphed device, the font description, the texts and the
-// separators it writes. A drawing from a scene reads nothing that the window's
+// graph model, the graphed device and its family's graph profile, the font
+// description, the texts and the separators it writes. A drawing from a scene reads nothing that the window's
 // thread changes meanwhile, so it may run on another thread.
 struct GraphScene {
     GraphModel model;
     GraphedDevice device;
+    Registry::GraphProfile profile;
     GraphFontDescription font;
     std::map<int, std::string> texts;
     char decimalSeparator = '.';

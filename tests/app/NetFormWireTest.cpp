@@ -170,12 +170,13 @@ protected:
     }
     void TearDown() override { frame.reset(); }
 
-    // Location `name` with `configured` devices at addresses 11, 12, ... as devices 1, 2, ...
+    // Location `name` with `configured` devices at addresses 11, 12, ... as
+    // devices 1, 2, ...; with a negative `configured`, no rows of devices at all.
     static void StoreSite(const std::string& name, int configured) {
         auto db = Registry::OpenNetworkDatabase();
         db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
                     "SELECT coalesce(max(LocNo), 0) + 1, ?, '', '', 100, '' FROM Location", {name});
-        for (int id = 0; id < MaxDevices; ++id) {
+        for (int id = 0; configured >= 0 && id < MaxDevices; ++id) {
             const int on = id < configured ? -1 : 0;
             db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
                         "address, Commtype) VALUES (?, ?, ?, ?, 'ZI640', '0', ?, 0)",
@@ -228,6 +229,7 @@ TEST_F(Restart, ConnectAllWithNothingToConnectSaysWhy) {
     };
     const Case cases[] = {
         {"OneSiteWithoutDevices", {{"Plant", 0}}, Menu::TxtNoDeviceToConnect, "Plant"},
+        {"OneSiteWithoutRowsOfDevices", {{"Plant", -1}}, Menu::TxtNoDeviceToConnect, "Plant"},
         {"TwoSitesNoneChosen", {{"Plant", 2}, {"Annex", 1}}, Menu::TxtNoLocation, ""},
     };
     for (const Case& c : cases) {

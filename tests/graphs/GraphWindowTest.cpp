@@ -167,8 +167,10 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
 
     // The copy played back against the graph as it stands, recorded and
     // played here: the same pixels. The window's own picture, drawn straight
-    // into its image, differs from a played copy only where text is placed to
-    // the pixel differently.
+    // into its image, is the same graph: in its plot area (grid, lines and
+    // markers) a played picture differs at most in the box of the one marker
+    // that no later marker covers; text played from a picture is placed to the
+    // pixel a little differently, so the rest differs only there.
     auto played = [&](const QPicture& picture) {
         QImage image(window.Picture1->size(), QImage::Format_RGB32);
         image.fill(Qt::white);
@@ -176,6 +178,7 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
         player.drawPicture(0, 0, picture);
         return image;
     };
+    QRect plot;
     auto recordedNow = [&] {
         QPicture picture;
         QPainter recorder(&picture);
@@ -183,6 +186,7 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
         int left = 220, top = 30, right = window.Picture1->width() - 40, bottom = window.Picture1->height() - 85;
         DrawGraph(recorder, left, top, right, bottom, 1);
         recorder.end();
+        plot = QRect(QPoint(left, top), QPoint(right, bottom));
         return picture;
     };
     QPicture copy;
@@ -190,10 +194,18 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
     const QImage fromFile = played(copy);
     EXPECT_EQ(fromFile, played(recordedNow()));
     const QImage& shown = window.Picture1->image;
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x) differing += fromFile.pixel(x, y) != shown.pixel(x, y);
-    EXPECT_LT(differing, shown.width() * shown.height() / 20) << "the window's picture";
+    ASSERT_EQ(shown.size(), fromFile.size());
+    auto differing = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) n += fromFile.pixel(x, y) != shown.pixel(x, y);
+        return n;
+    };
+    // The plot area less the time labels written over its bottom edge.
+    const QRect inside = plot.adjusted(0, 0, 0, -12);
+    ASSERT_GT(inside.height(), 100);
+    EXPECT_LE(differing(inside), 25) << "the plot area";
+    EXPECT_LT(differing(shown.rect()), shown.width() * shown.height() / 25) << "the whole picture";
     // An earlier paint is another graph: the comparison tells which paint the copy holds.
     window.HScroll1->setValue(1);
     EXPECT_NE(fromFile, played(recordedNow()));
@@ -397,11 +409,11 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     const std::string content = folder.ReadFile("graph.pdf");
     EXPECT_NE(content.find("/Count 1"), std::string::npos) << "one page";
     EXPECT_NE(content.find("/MediaBox [0 0 842"), std::string::npos) << "landscape A4";
-    if (const std::optional<std::string> text = TestSupport::PdfText(pdf)) {
-        EXPECT_NE(text->find("pH"), std::string::npos) << *text;
-        EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title: " << *text;
-        EXPECT_NE(text->find("2024/05/01"), std::string::npos) << "the time axis: " << *text;
-    }
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(text->find("pH"), std::string::npos) << *text;
+    EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title: " << *text;
+    EXPECT_NE(text->find("2024/05/01"), std::string::npos) << "the time axis: " << *text;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].style & 7, Platform::MbYesNo);
     // The window's time window, scroll position and switches are unchanged.

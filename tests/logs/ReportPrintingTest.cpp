@@ -146,7 +146,7 @@ TEST_F(SettingsReportPrint, PrintsIntoThePdfFileChosenInThePrintDialog)
             EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
             ASSERT_TRUE(folder.Exists("settings.pdf"));
             const std::optional<std::string> text = TestSupport::PdfText(pdf);
-            if (!text) continue;  // pdftotext missing: the file alone is checked
+            ASSERT_TRUE(text) << "pdftotext could not read the file";
             EXPECT_NE(text->find("Relay 1 mode"), std::string::npos) << *text;
             EXPECT_NE(text->find("01/02/2026"), std::string::npos) << *text;
         } else {

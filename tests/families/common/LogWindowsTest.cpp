@@ -527,10 +527,10 @@ TEST_F(LogWindows, PrintGoesIntoThePdfFileChosenInThePrintDialog) {
     preview->printButton->click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
     ASSERT_TRUE(folder.Exists("lot.pdf"));
-    if (const std::optional<std::string> text = TestSupport::PdfText(pdf)) {
-        EXPECT_NE(text->find("-100"), std::string::npos) << *text;
-        EXPECT_NE(text->find("2014/03/05"), std::string::npos) << *text;
-    }
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(text->find("-100"), std::string::npos) << *text;
+    EXPECT_NE(text->find("2014/03/05"), std::string::npos) << *text;
     preview->close();
 }
 

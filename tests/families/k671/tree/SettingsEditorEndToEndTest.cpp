@@ -324,7 +324,7 @@ TEST_F(SettingsEditorFromTheTree, AnOutputTwoModeWithoutListItemIsShownAndPrinte
     EXPECT_GT(lines.size(), 40u) << "and the whole report";
     ASSERT_TRUE(std::ifstream(pdf).good()) << "printed into the file chosen";
     const std::optional<std::string> text = TestSupport::PdfText(pdf);
-    if (!text) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
     const size_t at = text->find(LanguageTexts(3890));
     ASSERT_NE(at, std::string::npos) << *text;
     const std::string printed = text->substr(at, text->find('\n', at) - at);
