@@ -36,9 +36,11 @@ std::string ValueText(int device, int n, const ReportSource671& source) {
     if (e.Valid == 0) return NotRead671;
     std::string text;
     switch (source.ControlKind(n)) {
-    case ControlKind::CheckBox: text = LanguageTexts(NumberOf(e, n) != 0 ? 3561 : 3562); break;
-    case ControlKind::TextBox: text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n)); break;
-    case ControlKind::List: {
+    case EntryEditor::ControlKind::CheckBox: text = LanguageTexts(NumberOf(e, n) != 0 ? 3561 : 3562); break;
+    case EntryEditor::ControlKind::TextBox:
+        text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n));
+        break;
+    case EntryEditor::ControlKind::List: {
         // A value the list of the mode has no item for (O20 at 0 in ORP mode)
         // prints as the stored number, as the editor shows it.
         const double v = NumberOf(e, n);
@@ -47,7 +49,7 @@ std::string ValueText(int device, int n, const ReportSource671& source) {
         text = option ? *option : e.Value.ToText();
         break;
     }
-    case ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;
+    case EntryEditor::ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;
     default:
         if (n == 49) text = FieldRules::FormatPattern(NumberOf(e, n), "0000");
         else if (n == 50) text = FieldRules::FormatPattern(NumberOf(e, n), "##00");
