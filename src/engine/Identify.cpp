@@ -20,17 +20,12 @@
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
+#include "platform/TextHelpers.h"
 
 namespace {
+using TextHelpers::Trim;
 
 constexpr int IdentEntry = 25;
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 std::string Mid(const std::string& s, size_t from1, size_t count) {
     if (from1 < 1 || from1 > s.size()) return {};
@@ -56,7 +51,7 @@ void ClearParamRequest2(int device) {
 bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::string& variantCode) {
     try {
         DeviceRecord& r = Devices.at(device);
-        std::string model = Trim(modelCode), variant = Trim(variantCode);
+        std::string model = Trim(modelCode, " "), variant = Trim(variantCode, " ");
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(model);
         const bool conductivity = family && family->FourthReading;
         auto db = Registry::OpenNetworkDatabase();
@@ -69,7 +64,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         if (conductivity && rs->HasField("ParamReq4")) rs->SetField("ParamReq4", -1);
         rs->Update();
 
-        bool changed = Trim(r.DeviceType) != model;
+        bool changed = Trim(r.DeviceType, " ") != model;
         r.DeviceType = model;
         DeviceLinks[device].SetDeviceType(model);
         r.DeviceModel = variant;
@@ -83,8 +78,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
             r.VersionClass = r.Version;
         } else {
             r.Version = GetNulSeparatedField(text, 2);
-            std::string low;
-            for (char c : r.Version) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            const std::string low = TextHelpers::Lower(r.Version);
             if (low.substr(0, 3) == "1.3")
                 r.VersionClass = "1.3";
             else if (low.substr(0, 3) == "1.2" && low.size() >= 4 && low[3] >= 'e')
@@ -110,13 +104,13 @@ Identity ParseIdentity(const std::string& text, bool modbus) {
     if (modbus) {
         // Fields separated by character 0: model, variant, firmware, hardware,
         // serial. The model ("QMA281") is the type code and the sub type digit.
-        id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5));
-        id.Variant = Trim(Global::GetNulSeparatedField(text, 1));
-        id.Firmware = Trim(Global::GetNulSeparatedField(text, 2));
+        id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5), " ");
+        id.Variant = Trim(Global::GetNulSeparatedField(text, 1), " ");
+        id.Firmware = Trim(Global::GetNulSeparatedField(text, 2), " ");
     } else {
         // Characters 1-5 the model code, 6-8 the variant, 9-10 the firmware digits.
-        id.Model = Trim(Mid(text, 1, 5));
-        id.Variant = Trim(Mid(text, 6, 3));
+        id.Model = Trim(Mid(text, 1, 5), " ");
+        id.Variant = Trim(Mid(text, 6, 3), " ");
         id.Firmware = Mid(text, 9, 2);
     }
     return id;
@@ -143,7 +137,7 @@ bool CheckDeviceIdentity(int device) {
     bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
     // An open device window serves the model it was opened for.
     if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
-        Trim(r.DeviceWindow->TypeOfDevice) != id.Model)
+        Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model)
         ok = false;
     if (ok) ok = Global::UpdateDeviceIdentity(device, id.Model, id.Variant);
     if (!ok) {

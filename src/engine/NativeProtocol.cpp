@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/TextHelpers.h"
+
 namespace {
 
 constexpr char STX = '\x02';
@@ -201,7 +203,5 @@ std::string NativeProtocol::MaskSecrets(const std::string& frame, int templateTy
 
 std::string NativeProtocol::FrameAnswer(int address, bool addressed, const std::string& payload) const {
     if (payload.size() == 1 && (IsSingleAnswer(payload[0]) || payload[0] == AnswerCode::Invalid)) return payload;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", address % 100);
-    return (addressed ? std::string(digits) : std::string()) + STX + AnswerData(payload) + ETX;
+    return (addressed ? TextHelpers::TwoDigits(address % 100) : std::string()) + STX + AnswerData(payload) + ETX;
 }

@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TextHelpers.h"
+
 namespace Platform {
 
 namespace {
@@ -53,13 +55,6 @@ decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::stri
     } catch (const std::exception& e) {
         fail(kind, what + subject + ": " + e.what());
     }
-}
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b)
@@ -363,7 +358,7 @@ DateKind formatCodeKind(std::string_view code)
         if (c == '[') {
             auto end = code.find(']', i);
             if (end == std::string_view::npos) break;
-            auto inner = lower(code.substr(i + 1, end - i - 1));
+            auto inner = TextHelpers::Lower(std::string(code.substr(i + 1, end - i - 1)));
             if (inner == "h" || inner == "hh" || inner == "m" || inner == "mm" || inner == "s" || inner == "ss")
                 plain += 'h';
             i = end;
