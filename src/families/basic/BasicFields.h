@@ -90,6 +90,7 @@ struct FieldStyle {
     FieldRules::FieldKind check = FieldRules::FieldKind::None;
     const char* checkPattern = nullptr;  // the form an accepted number is shown in
     const char* loadPattern = nullptr;   // the form a loaded value is shown in
+    int maxLength = 0;                   // the most characters a text field takes (0: no limit)
 };
 using FieldStyles = std::array<FieldStyle, StyleCount>;
 

@@ -114,7 +114,10 @@ void BasicSettingsEditor::BuildPages() {
         QWidget* w = r.member(*this, host);
         w->setObjectName(r.name);
         controls_[k] = w;
-        if (auto* e = qobject_cast<QLineEdit*>(w); e && r.mask) e->setInputMask(r.mask);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (r.mask) e->setInputMask(r.mask);
+            if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+        }
         if (auto* box = qobject_cast<QCheckBox*>(w)) {
             box->setText(r.designCaption);
             connect(box, &QCheckBox::clicked, this, [this, box] {
@@ -212,7 +215,9 @@ void BasicSettingsEditor::InitModelSettings() {
     FrameRelay2->setEnabled(setup_.relay2Frame);
     ComboAnalogOutput->setEnabled(setup_.analogFrame);
     FrameAnalogOutput->setEnabled(setup_.analogFrame);
-    FrameMeasureRange->setEnabled(setup_.analogFrame);
+    FrameMeasureRange->setEnabled(family_.rangeFrameNeedsEnds
+                                      ? setup_.Has(Basic::AnalogOutputLow) || setup_.Has(Basic::AnalogOutputHigh)
+                                      : setup_.analogFrame);
     LabelAnalogOutputCapability->setVisible(setup_.noticeShown);
 
     for (int t : Basic::RelayListTexts(setup_.relay1List)) ComboRelay[0]->addItem(Text(t));

@@ -59,6 +59,8 @@ public:
         Basic::FieldStyles styles;           // how each style of field is checked and shown
         double outputSpan = 1;               // least gap between the analog output's low and high values
         bool minOutputWaitsForMax = true;    // a click or key in the minimum output asks for the maximum first
+        bool rangeFrameNeedsEnds = false;    // the measure range frame only with a low or high value (else with
+                                             // any analog output setting)
     };
 
     // RelayControls: the relay fields as the dialog shows them.
