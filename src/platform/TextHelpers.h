@@ -10,6 +10,8 @@ namespace TextHelpers {
 // The text without the characters of `blanks` at either end. The default set
 // is every white-space character (blank, tab, line ends, form feed).
 std::string Trim(const std::string& text, const char* blanks = " \t\n\v\f\r");
+// The same at the start only.
+std::string TrimLeft(const std::string& text, const char* blanks = " \t\n\v\f\r");
 
 // Letters A-Z made small (Lower) or capital (Upper); every other byte stays.
 std::string Lower(std::string text);

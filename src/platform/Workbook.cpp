@@ -496,11 +496,8 @@ double CellValue::AsNumber() const
     case Type::Empty: throw std::invalid_argument("empty cell");
     case Type::Boolean: return number_ != 0 ? -1 : 0;
     case Type::Text: {
-        std::string t = text_;
-        auto b = t.find_first_not_of(" \t");
-        auto e = t.find_last_not_of(" \t");
-        if (b == std::string::npos) throw std::invalid_argument("not a number: " + text_);
-        t = t.substr(b, e - b + 1);
+        std::string t = TextHelpers::Trim(text_, " \t");
+        if (t.empty()) throw std::invalid_argument("not a number: " + text_);
         if (!t.empty() && t[0] == '+') t.erase(0, 1);
         double v = 0;
         auto res = std::from_chars(t.data(), t.data() + t.size(), v);

@@ -7,6 +7,7 @@ namespace CommandSet {
 void Write(int device, std::span<const Row> rows) {
     if (device < 1 || device > MaxDevices) return;
     for (const Row& r : rows) {
+        if (r.slot < 1 || r.slot > MaxTemplateEntry) continue;
         CommandTemplate& t = CommandTemplates.at(static_cast<size_t>(device)).at(static_cast<size_t>(r.slot));
         t.Type = r.type;
         t.TimeoutMs = r.timeoutMs;

@@ -21,7 +21,8 @@ struct Row {
     int16_t code;          // the command-table entry that receives the answer, or KeepCode
 };
 
-// Writes the rows into the device's templates (a slot outside 1..31 is left alone).
+// Writes the rows into the device's templates (a row whose slot is outside
+// 1..40 is passed over).
 void Write(int device, std::span<const Row> rows);
 
 // The slot of the first row of the given template type; 0 when none has it.

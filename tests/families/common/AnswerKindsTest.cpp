@@ -107,6 +107,8 @@ TEST_F(AnswerKindsTest, TheCommandSetWriterKeepsWhatItsRowsDoNotName) {
     constexpr CommandSet::Row rows[] = {
         {1, "MDR", TemplateType::Identification, 2000, 25, 25},
         {3, "GET", TemplateType::GetSetting, 2000, 35, CommandSet::KeepCode},
+        {41, "XXX", TemplateType::Key, 2000, 7, 30},  // past the last slot: passed over
+        {0, "XXX", TemplateType::Key, 2000, 7, 30},   // slot 0 is never used
     };
     CommandTemplates[Dev][2] = {TemplateType::Key, 2000, 7, "KUP", 28};
     CommandTemplates[Dev][3].Code = 77;
@@ -118,6 +120,7 @@ TEST_F(AnswerKindsTest, TheCommandSetWriterKeepsWhatItsRowsDoNotName) {
     EXPECT_EQ(t[3].Type, TemplateType::GetSetting);
     EXPECT_EQ(t[3].Code, 77) << "a get takes the setting's code with each request";
     EXPECT_EQ(t[2].Mnemonic, "KUP") << "a slot the rows do not name keeps what it holds";
+    EXPECT_EQ(t[0].Mnemonic, "");
     EXPECT_EQ(CommandSet::SlotOf(rows, TemplateType::GetSetting), 3);
     EXPECT_EQ(CommandSet::SlotOf(rows, TemplateType::Password), 0);
     CommandSet::Write(0, rows);  // no such device: nothing happens
