@@ -24,9 +24,12 @@
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "services/Utilities.h"
+#include "platform/TextHelpers.h"
 
 namespace CommandLine {
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::Lower;
 
 constexpr const char* FieldEnd = "\xC2\xA7";  // "§" in UTF-8
 constexpr int MaxPasswordChars = 20;
@@ -38,18 +41,6 @@ constexpr off_t MaxFileSize = 1 << 20;
 constexpr int ShownChars = 40;
 // Unknown keys named in a message; the rest are counted.
 constexpr size_t ShownKeys = 10;
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // A whole number, or no value for anything else.
 bool ToNumber(const std::string& text, long& value) {

@@ -30,10 +30,12 @@
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "registry/DialogNumbers.h"
+#include "platform/TextHelpers.h"
 
 std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
 
 namespace {
+using TextHelpers::TwoDigits;
 
 NetworkSettingForm* loadedForm = nullptr;
 
@@ -58,12 +60,6 @@ std::optional<int32_t> ParsePassword(const std::string& text) {
     if (!std::isfinite(r) || r < std::numeric_limits<int32_t>::min() || r > std::numeric_limits<int32_t>::max())
         return std::nullopt;
     return static_cast<int32_t>(r);
-}
-
-std::string TwoDigits(long v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%02ld", v);
-    return buf;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "platform/Database.h"
 #include "platform/Ini.h"
+#include "platform/TextHelpers.h"
 
 namespace ProgramPassword {
 namespace {
@@ -131,10 +132,8 @@ bool IsDailyServiceCode(const std::string& typed, const std::string& productIniP
     if (ReadIni(productIniPath, "Manufacturer", "ServiceCode") != "1") return false;
     const std::string secret = ReadIni(productIniPath, "Manufacturer", "ServiceSecret");
     if (secret.empty()) return false;
-    size_t b = typed.find_first_not_of(" \t");
-    size_t e = typed.find_last_not_of(" \t");
-    if (b == std::string::npos) return false;
-    const std::string text = typed.substr(b, e - b + 1);
+    const std::string text = TextHelpers::Trim(typed, " \t");
+    if (text.empty()) return false;
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);

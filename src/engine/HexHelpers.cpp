@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/TextHelpers.h"
+
 namespace {
 
 int Place(char c) {
@@ -17,7 +19,7 @@ int Place(char c) {
 namespace Global {
 
 double HexToNumber(std::string& text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    text = TextHelpers::Upper(text);
     double sum = 0, weight = 1;
     for (size_t i = text.size(); i-- > 0;) {
         sum += Place(text[i]) * weight;

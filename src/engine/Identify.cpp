@@ -18,17 +18,12 @@
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
+#include "platform/TextHelpers.h"
 
 namespace {
+using TextHelpers::Trim;
 
 constexpr int IdentEntry = 25;
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
@@ -48,7 +43,7 @@ void ClearParamRequest2(int device) {
 bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::string& variantCode) {
     try {
         DeviceRecord& r = Devices.at(device);
-        std::string model = Trim(modelCode), variant = Trim(variantCode);
+        std::string model = Trim(modelCode, " "), variant = Trim(variantCode, " ");
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(model);
         const bool conductivity = family && family->FourthReading;
         auto db = Registry::OpenNetworkDatabase();
@@ -61,7 +56,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         if (conductivity && rs->HasField("ParamReq4")) rs->SetField("ParamReq4", -1);
         rs->Update();
 
-        bool changed = Trim(r.DeviceType) != model;
+        bool changed = Trim(r.DeviceType, " ") != model;
         r.DeviceType = model;
         DeviceLinks[device].SetDeviceType(model);
         r.DeviceModel = variant;
@@ -108,7 +103,7 @@ bool CheckDeviceIdentity(int device) {
     bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
     // An open device window serves the model it was opened for.
     if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
-        Trim(r.DeviceWindow->TypeOfDevice) != id.Model)
+        Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model)
         ok = false;
     if (ok) ok = Global::UpdateDeviceIdentity(device, id.Model, id.Variant);
     if (!ok) {

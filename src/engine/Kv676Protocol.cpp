@@ -7,6 +7,7 @@
 
 #include "registry/FamilyDescriptor.h"
 #include "services/IniFiles.h"
+#include "platform/TextHelpers.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ std::string Kv676Protocol::FormatSetValue(int device, int entry, const Variant& 
 std::string Kv676Protocol::BuildSetPayload(int device, int templateEntry, int settingEntry, std::string& valueText) {
     const CommandEntry& e = CommandTable.at(device).at(settingEntry);
     if (e.ValueType == 3) Global::ToDotDecimal(valueText);
-    char addr[8];
-    std::snprintf(addr, sizeof addr, "%02d", Devices.at(device).Address);
-    std::string summed = addr + CommandTemplates.at(device).at(templateEntry).Mnemonic + e.CodeText.ToText() + valueText;
+    std::string summed = TextHelpers::TwoDigits(Devices.at(device).Address) + CommandTemplates.at(device).at(templateEntry).Mnemonic + e.CodeText.ToText() + valueText;
     return valueText + Checksum(summed);
 }
 

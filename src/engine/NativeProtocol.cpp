@@ -8,6 +8,8 @@
 #include "engine/Dispatch.h"
 #include "registry/FamilyDescriptor.h"
 
+#include "platform/TextHelpers.h"
+
 namespace {
 
 constexpr char STX = '\x02';
@@ -232,9 +234,7 @@ std::string NativeProtocol::MaskSecrets(const std::string& frame, int templateTy
 
 std::string NativeProtocol::FrameAnswer(int address, bool addressed, const std::string& payload) const {
     if (payload.size() == 1 && (IsSingleAnswer(payload[0]) || payload[0] == AnswerCode::Invalid)) return payload;
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%02d", address % 100);
-    return (addressed ? std::string(digits) : std::string()) + STX + AnswerData(payload) + ETX;
+    return (addressed ? TextHelpers::TwoDigits(address % 100) : std::string()) + STX + AnswerData(payload) + ETX;
 }
 
 AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer) const {

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/TextHelpers.h"
+
 std::optional<double> ParseNumber(const std::string& text) {
-    size_t b = text.find_first_not_of(" \t");
-    if (b == std::string::npos) return std::nullopt;
-    size_t e = text.find_last_not_of(" \t");
-    std::string t = text.substr(b, e - b + 1);
+    std::string t = TextHelpers::Trim(text, " \t");
+    if (t.empty()) return std::nullopt;
     int separators = 0;
     for (char& c : t) {
         if (c == ',') { c = '.'; }

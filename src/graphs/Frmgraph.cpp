@@ -33,6 +33,7 @@
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
+#include "platform/TextHelpers.h"
 
 using namespace Modulo3;
 using Platform::PixelsToTwips;
@@ -62,6 +63,7 @@ int16_t GetNumber(const std::string& key) {
 }  // namespace GraphIni
 
 namespace {
+using TextHelpers::Upper;
 
 Frmgraph* g_current = nullptr;
 
@@ -70,12 +72,6 @@ constexpr int GraphSaveFailedText = 7960;
 
 QRect TwipsRect(int left, int top, int width, int height) {
     return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height));
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 int QuantityCount(const std::string& type, const std::string& model) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "graphs/GraphEnvironment.h"
+#include "platform/TextHelpers.h"
 
 namespace Modulo3 {
 
@@ -105,13 +106,6 @@ void SplitDateTime(double dateTime, int& year, int& month, int& day, long& secon
     year = static_cast<int>(y + (m <= 2 ? 1 : 0));
     month = static_cast<int>(m);
     day = static_cast<int>(d);
-}
-
-std::string TrimBlanks(const std::string& text) {
-    size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = text.find_last_not_of(' ');
-    return text.substr(b, e - b + 1);
 }
 
 std::string FirstCharacters(const std::string& text, int count) {
@@ -480,7 +474,7 @@ void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int
         DrawMarker(dc, x, y - 5, colour, k);
         dc.setPen(SeriesPen(colour, GetSeriesPenStyle(k)));
         dc.drawLine(x - 30, y + 2, x + 30, y + 2);
-        DrawTextInRect(dc, x + 32, y - 16, x + 70, y + 4, FirstCharacters(TrimBlanks(LegendName(k)), 12),
+        DrawTextInRect(dc, x + 32, y - 16, x + 70, y + 4, FirstCharacters(TextHelpers::Trim(LegendName(k), " "), 12),
                        0, 1);
     }
     DrawTextInRect(dc, left - 195, bottom + 30, left, bottom + 56, Text(652), 0, 1);

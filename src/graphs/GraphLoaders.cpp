@@ -5,10 +5,12 @@
 
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
+#include "platform/TextHelpers.h"
 
 namespace Modulo3 {
 
 namespace {
+using TextHelpers::Trim;
 
 PointLimitNotice& Notice() {
     static PointLimitNotice notice;
@@ -17,13 +19,6 @@ PointLimitNotice& Notice() {
 
 void ShowPointLimit() {
     if (Notice()) Notice()(GraphText(665) + "16384", GraphText(667));
-}
-
-std::string Trim(const std::string& text) {
-    size_t b = text.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = text.find_last_not_of(" \t");
-    return text.substr(b, e - b + 1);
 }
 
 bool AllDigits(const std::string& text) {
@@ -240,7 +235,7 @@ void FinishInstrumentLog(int i, bool p1, bool p2) {
 void SetPointLimitNotice(PointLimitNotice notice) { Notice() = std::move(notice); }
 
 double ParseLogDate(const std::string& raw) {
-    std::string text = Trim(raw);
+    std::string text = Trim(raw, " \t");
     size_t cut = text.find_first_of(" T");
     if (cut != std::string::npos) text = text.substr(0, cut);
     if (text.empty()) return 0;
@@ -262,7 +257,7 @@ double ParseLogDate(const std::string& raw) {
 }
 
 std::optional<double> ParseLogTime(const std::string& raw) {
-    std::string text = Trim(raw);
+    std::string text = Trim(raw, " \t");
     size_t space = text.find_last_of(" T");
     if (space != std::string::npos) text = text.substr(space + 1);
     if (text.empty()) return std::nullopt;

@@ -1,5 +1,6 @@
 #include "graphs/GraphModel.h"
 
+#include "platform/TextHelpers.h"
 #include "services/Globals.h"
 
 #include <charconv>
@@ -12,6 +13,9 @@
 namespace Modulo3 {
 
 namespace {
+
+using TextHelpers::Trim;
+using TextHelpers::Upper;
 GraphModel& ModelInstance() {
     static GraphModel model;
     return model;
@@ -20,19 +24,6 @@ GraphModel& ModelInstance() {
 char& DecimalSeparatorSlot() {
     static char separator = 0;
     return separator;
-}
-
-std::string Trim(const std::string& text) {
-    size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = text.find_last_not_of(' ');
-    return text.substr(b, e - b + 1);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
 }
 
 // Whole seconds of the positive fraction of a day, a remainder of more than
@@ -181,7 +172,7 @@ std::string ToLocaleDecimal(std::string text, char decimal) {
 }
 
 double TextToNumber(const std::string& text, char decimal) {
-    std::string t = Trim(text);
+    std::string t = Trim(text, " ");
     if (t.empty()) throw std::invalid_argument("empty number");
     std::string plain;
     plain.reserve(t.size());
@@ -206,7 +197,7 @@ double ParseLogValue(const std::string& text) {
     std::string normal = ToLocaleDecimal(text, decimal);
     if (normal.empty()) return NoValue;
     if (Upper(normal) == "ERR") return NoValue;
-    std::string trimmed = Trim(normal);
+    std::string trimmed = Trim(normal, " ");
     if (trimmed == "---" || trimmed == "--" || trimmed == "-") return NoValue;
     return TextToNumber(normal, decimal);
 }

@@ -77,7 +77,7 @@ std::string ChallengeOf(const std::string& reply) {
 }
 
 // Latin-1 upper case, as the unit compares a password sent in plain.
-std::string Upper(std::string text) {
+std::string UpperLatin1(std::string text) {
     for (char& c : text) {
         const auto u = static_cast<unsigned char>(c);
         if ((u >= 'a' && u <= 'z') || (u >= 0xE0 && u <= 0xFE && u != 0xF7)) c = static_cast<char>(u - 0x20);
@@ -231,7 +231,7 @@ std::string PasswordCommand(const std::string& password, const std::string& chal
     std::string data = ToUnitCharacters(password);
     std::string encrypted;
     EncryptToHex(data, static_cast<int16_t>(data.size()), challenge, 5, encrypted);
-    return "PWD" + Upper(encrypted) + "\r";
+    return "PWD" + UpperLatin1(encrypted) + "\r";
 }
 
 }  // namespace

@@ -17,24 +17,16 @@
 #include "registry/NetConfig.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
+#include "platform/TextHelpers.h"
 
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::Upper;
 
 const QColor PortUnknownColour(0xC0, 0x00, 0x00);
 constexpr int DesignWidth = 4770, DesignHeight = 4365;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 }  // namespace
 
@@ -167,7 +159,7 @@ bool ModemAutoForm::CheckCOMPort(std::string& text, std::string& digits) {
     if (text.empty()) return false;
     const size_t com = Upper(text).find("COM");
     if (com != std::string::npos) text = text.substr(com + 3);
-    text = Trim(text);
+    text = Trim(text, " \t");
     size_t n = 0;
     while (n < text.size() && text[n] >= '0' && text[n] <= '9') ++n;
     digits = text.substr(0, n);

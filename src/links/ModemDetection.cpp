@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "services/IniFiles.h"
 #include "services/UiUtilities.h"
@@ -21,22 +22,12 @@ int16_t DetectedModemCount = 0;
 namespace Global {
 
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::Lower;
 
 constexpr int WaitSliceMs = 20;
 // A larger modem count is no count the tool writes.
 constexpr long MaxReportSections = 32767;
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool HoldsNoCase(const std::string& text, const std::string& part) {
     return Lower(text).find(Lower(part)) != std::string::npos;

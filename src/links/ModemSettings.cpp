@@ -5,6 +5,7 @@
 
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
+#include "platform/TextHelpers.h"
 #include "services/Globals.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
@@ -14,11 +15,8 @@
 namespace ModemText {
 
 namespace {
-std::string Trimmed(const std::string& s) {
-    const size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(" \t") - b + 1);
-}
+
+using TextHelpers::Trim;
 }  // namespace
 
 bool ToInt16(const std::string& text, int16_t& out) {
@@ -31,8 +29,7 @@ bool ToInt16(const std::string& text, int16_t& out) {
 }
 
 bool ToBoolean(const std::string& text, bool& out) {
-    std::string t = Trimmed(text);
-    for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string t = TextHelpers::Lower(Trim(text, " \t"));
     if (t == "true") {
         out = true;
         return true;

@@ -17,6 +17,7 @@
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
+#include "platform/TextHelpers.h"
 
 std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
 std::string LogTemplateName;
@@ -85,8 +86,7 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
         auto chosen = CommonDialogs().GetSaveFileName(r);
         if (!chosen) return std::nullopt;
         std::string name = *chosen;
-        std::string lowered = name;
-        for (auto& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        const std::string lowered = TextHelpers::Lower(name);
         if (lowered.find("template.xls") != std::string::npos) {
             MsgBox(Text(LogTexts::TemplateNameRefused1) + "\r" + Text(LogTexts::TemplateNameRefused2),
                    MbOkOnly | MbCritical, Text(LogTexts::TemplateNameRefusedTitle));

@@ -10,6 +10,7 @@
 #include "platform/Workbook.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
+#include "platform/TextHelpers.h"
 
 namespace {
 
@@ -62,11 +63,7 @@ bool ModelHasQuantity(const std::string& typeCode, const std::string& modelCode,
                                 "rowid");
         if (rs->Eof()) return false;
         auto yes = [&](const char* column) { return rs->Field(column).ToInt() != 0; };
-        std::string word = columnName;
-        auto b = word.find_first_not_of(' ');
-        auto e = word.find_last_not_of(' ');
-        word = b == std::string::npos ? std::string() : word.substr(b, e - b + 1);
-        for (auto& c : word) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string word = TextHelpers::Upper(TextHelpers::Trim(columnName, " "));
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
         if (family && family->ColumnRule) {
             const auto& links = LogLinks::Current();

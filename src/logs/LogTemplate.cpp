@@ -5,17 +5,13 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/TextHelpers.h"
+
 namespace LogTemplate {
 
 namespace {
 
-std::string trim(const std::string& s)
-{
-    auto b = s.find_first_not_of(" \t\r");
-    if (b == std::string::npos) return {};
-    auto e = s.find_last_not_of(" \t\r");
-    return s.substr(b, e - b + 1);
-}
+std::string trim(const std::string& s) { return TextHelpers::Trim(s, " \t\r"); }
 
 std::vector<std::string> splitFields(const std::string& s)
 {

@@ -8,6 +8,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextHelpers.h"
 #include "platform/Workbook.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
@@ -17,6 +18,8 @@
 namespace MeasLogWorkbook {
 
 namespace {
+using TextHelpers::Lower;
+using TextHelpers::Upper;
 
 using Platform::CellValue;
 using Platform::WorkbookError;
@@ -28,15 +31,6 @@ constexpr int NoSheet = 313, ErrorTitle = 658;
 // Tries at preparing the copy before the failure is told (a file another
 // program holds may be let go meanwhile).
 constexpr int CopyAttempts = 2;
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0 || !Global::FileExists(path); }
 

@@ -7,6 +7,7 @@
 #include "platform/Database.h"
 #include "platform/ReportControl.h"
 #include "services/Utilities.h"
+#include "platform/TextHelpers.h"
 
 namespace Reports {
 
@@ -33,8 +34,7 @@ int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, cons
 
 void ExportReportFile(Platform::ReportControl& control, const std::string& path)
 {
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string lower = TextHelpers::Lower(path);
     auto endsWith = [&](const std::string& tail) {
         return lower.size() >= tail.size() && lower.compare(lower.size() - tail.size(), tail.size(), tail) == 0;
     };

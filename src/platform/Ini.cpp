@@ -9,20 +9,12 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/TextHelpers.h"
+
 namespace Platform {
 namespace {
-
-std::string Lower(std::string s) {
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
+using TextHelpers::Trim;
+using TextHelpers::Lower;
 
 struct Section {
     std::string name;

@@ -6,10 +6,13 @@
 #include <stdexcept>
 
 #include "platform/ReportError.h"
+#include "platform/TextHelpers.h"
 
 namespace Platform {
 
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::Lower;
 
 constexpr double PointsPerMm = 72.0 / 25.4;
 
@@ -19,20 +22,6 @@ bool IsIdentifier(const std::string& s)
     for (unsigned char c : s)
         if (!(std::isalnum(c) || c == '_')) return false;
     return true;
-}
-
-std::string Trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
-
-std::string Lower(std::string s)
-{
-    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::vector<std::string> Words(const std::string& s)

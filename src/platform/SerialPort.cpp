@@ -17,6 +17,7 @@
 
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextHelpers.h"
 
 // The kernel's termios with separate input and output rates, for rates that have
 // no B-constant (arbitrary rates through BOTHER).
@@ -33,6 +34,8 @@ struct termios2 {
 
 namespace Platform {
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::Lower;
 
 constexpr tcflag_t kBother = 0010000;
 constexpr tcflag_t kCbaud = 0010017;
@@ -43,18 +46,6 @@ const Rate kStandardRates[] = {
     {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
 };
 const long kOtherRates[] = {14400, 28800, 56000, 128000, 256000};
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
 
 }  // namespace
 
@@ -69,7 +60,7 @@ void SerialPort::Fail(int number, const std::string& what) {
 std::string SerialPort::DevicePath(int port) {
     std::string named;
     ReadProfileString(ProgramFile("kv41700.ini"), "Ports", std::to_string(port), "", named, 1024);
-    named = Trim(named);
+    named = Trim(named, " \t");
     if (!named.empty()) return named;
     return "/dev/ttyS" + std::to_string(port - 1);
 }
@@ -87,7 +78,7 @@ bool SerialPort::ParseSettings(const std::string& text, LineSettings& out) {
     size_t start = 0;
     while (true) {
         size_t p = text.find(',', start);
-        parts.push_back(Trim(text.substr(start, p == std::string::npos ? std::string::npos : p - start)));
+        parts.push_back(Trim(text.substr(start, p == std::string::npos ? std::string::npos : p - start), " \t"));
         if (p == std::string::npos) break;
         start = p + 1;
     }

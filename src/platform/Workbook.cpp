@@ -21,6 +21,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/TextHelpers.h"
+
 namespace Platform {
 
 namespace {
@@ -53,13 +55,6 @@ decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::stri
     } catch (const std::exception& e) {
         fail(kind, what + subject + ": " + e.what());
     }
-}
-
-std::string lower(std::string_view s)
-{
-    std::string r(s);
-    for (auto& c : r) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return r;
 }
 
 bool equalsNoCase(std::string_view a, std::string_view b)
@@ -363,7 +358,7 @@ DateKind formatCodeKind(std::string_view code)
         if (c == '[') {
             auto end = code.find(']', i);
             if (end == std::string_view::npos) break;
-            auto inner = lower(code.substr(i + 1, end - i - 1));
+            auto inner = TextHelpers::Lower(std::string(code.substr(i + 1, end - i - 1)));
             if (inner == "h" || inner == "hh" || inner == "m" || inner == "mm" || inner == "s" || inner == "ss")
                 plain += 'h';
             i = end;
@@ -501,11 +496,8 @@ double CellValue::AsNumber() const
     case Type::Empty: throw std::invalid_argument("empty cell");
     case Type::Boolean: return number_ != 0 ? -1 : 0;
     case Type::Text: {
-        std::string t = text_;
-        auto b = t.find_first_not_of(" \t");
-        auto e = t.find_last_not_of(" \t");
-        if (b == std::string::npos) throw std::invalid_argument("not a number: " + text_);
-        t = t.substr(b, e - b + 1);
+        std::string t = TextHelpers::Trim(text_, " \t");
+        if (t.empty()) throw std::invalid_argument("not a number: " + text_);
         if (!t.empty() && t[0] == '+') t.erase(0, 1);
         double v = 0;
         auto res = std::from_chars(t.data(), t.data() + t.size(), v);

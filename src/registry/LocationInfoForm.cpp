@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/LocationTable.h"
@@ -77,7 +78,7 @@ void LocationInfoForm::LoadInfoIntoControls() {
         DescrInfoText->setText(QString::fromStdString(l.Description));
         PhoneInfoText->setText(l.Phone.empty() ? Text(138) : QString::fromStdString(l.Phone));
         if (l.MasterNo >= 0 && l.MasterNo <= 31)
-            MasterInfoText->setText(QString::asprintf("%02d", static_cast<int>(l.MasterNo)));
+            MasterInfoText->setText(QString::fromStdString(TextHelpers::TwoDigits(l.MasterNo)));
         else
             MasterInfoText->setText(Text(138));
         AddressInfoText->setText(l.Address.empty() ? Text(138) : QString::fromStdString(l.Address));

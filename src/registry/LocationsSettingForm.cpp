@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -23,14 +24,9 @@
 int16_t NetworkDialogOpen = 0;
 
 namespace {
+using TextHelpers::TwoDigits;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-std::string TwoDigits(long v) {
-    char buf[24];
-    std::snprintf(buf, sizeof buf, "%02ld", v);
-    return buf;
-}
 
 // The master device number typed: 0..31 after rounding (halves to even).
 std::optional<int16_t> ParseMaster(const std::string& text) {

@@ -6,6 +6,7 @@
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/StoredFields.h"
+#include "platform/TextHelpers.h"
 
 namespace Registry {
 
@@ -20,12 +21,12 @@ WindowSize DeviceWindowSize(const std::string& code, bool withLogGrid) {
 namespace Global {
 
 std::string GetModelName(const std::string& code) {
-    const Registry::FamilyModel* m = Registry::ModelOfCode(Registry::Trimmed(code));
+    const Registry::FamilyModel* m = Registry::ModelOfCode(TextHelpers::Trim(code, " "));
     return m ? m->DisplayName : " - ";
 }
 
 std::string GetModelVariantText(const std::string& code, const std::string& variant) {
-    const std::string c = Registry::Trimmed(code);
+    const std::string c = TextHelpers::Trim(code, " ");
     if (c == "0" || c.empty()) return " ";
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(c);
     if (f && f->VariantText) return f->VariantText(c, variant);

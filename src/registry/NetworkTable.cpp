@@ -4,6 +4,7 @@
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 #include "registry/StoredFields.h"
+#include "platform/TextHelpers.h"
 
 using Platform::DbValue;
 using Platform::Recordset;
@@ -36,9 +37,9 @@ const FlagColumn kShowColumns[] = {
 void ReadRow(const Recordset& rs, DeviceRecord& d) {
     d.Configured = ReadFlag(rs, "configured");
     d.InstrumentID = ReadInt16(rs, "InstrumentID");
-    d.DeviceType = Registry::Trimmed(ReadText(rs, "DeviceType"));
-    d.DevSubType = Registry::Trimmed(ReadText(rs, "devsubtype"));
-    d.DeviceModel = Registry::Trimmed(ReadText(rs, "DeviceModel"));
+    d.DeviceType = TextHelpers::Trim(ReadText(rs, "DeviceType"), " ");
+    d.DevSubType = TextHelpers::Trim(ReadText(rs, "devsubtype"), " ");
+    d.DeviceModel = TextHelpers::Trim(ReadText(rs, "DeviceModel"), " ");
     d.MaxAttemptDevice = ReadInt16(rs, "MaxAttemptDevice");
     d.Enabled = ReadFlag(rs, "enabled");
     d.MaxTimeDevAccess = ReadInt16(rs, "MaxTimeDevAccess");

@@ -9,6 +9,7 @@
 #include "registry/NetworkTable.h"
 #include "services/LanguageTexts.h"
 #include "registry/WindowRegistry.h"
+#include "platform/TextHelpers.h"
 
 std::array<TreeNode, MaxTreeNodes + 1> TreeNodes{};
 std::string DialNumber;
@@ -101,9 +102,7 @@ void AddDeviceRows(OutlineControl& o, const RowTexts& t, int16_t location) {
         w.DeviceNo = static_cast<int16_t>(j);
         w.TreeRow = static_cast<int16_t>(row);  // the settings row
         w.WindowHandle = 0;
-        char two[8];
-        std::snprintf(two, sizeof two, "%02d", j);
-        w.Title = LanguageTexts(TextDevice) + "  " + two + (enabled ? "" : t.disabledMark);
+        w.Title = LanguageTexts(TextDevice) + "  " + TextHelpers::TwoDigits(j) + (enabled ? "" : t.disabledMark);
     }
 }
 

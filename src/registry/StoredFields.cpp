@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/ProgramFolder.h"
+#include "platform/TextHelpers.h"
 
 namespace Registry {
 namespace {
@@ -17,7 +18,7 @@ const Platform::DbValue& Present(const Platform::Recordset& rs, const std::strin
 
 int64_t WholeNumber(const Platform::DbValue& v, const std::string& column) {
     if (v.IsText()) {
-        const std::string t = Trimmed(v.ToText());
+        const std::string t = TextHelpers::Trim(v.ToText(), " ");
         char* end = nullptr;
         errno = 0;
         long long n = std::strtoll(t.c_str(), &end, 10);
@@ -54,13 +55,6 @@ int16_t ReadFlag(const Platform::Recordset& rs, const std::string& column) {
 
 std::string ReadText(const Platform::Recordset& rs, const std::string& column) {
     return Present(rs, column).ToText();
-}
-
-std::string Trimmed(const std::string& text) {
-    size_t b = text.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = text.find_last_not_of(' ');
-    return text.substr(b, e - b + 1);
 }
 
 }  // namespace Registry

@@ -18,7 +18,4 @@ int32_t ReadInt32(const Platform::Recordset& rs, const std::string& column);
 int16_t ReadFlag(const Platform::Recordset& rs, const std::string& column);
 std::string ReadText(const Platform::Recordset& rs, const std::string& column);
 
-// Leading and trailing blanks removed.
-std::string Trimmed(const std::string& text);
-
 }  // namespace Registry

@@ -3,10 +3,11 @@
 // the layers include only the layers below them, and a family is its own
 // folder: the shared base includes none, no family includes another, the
 // main window knows the families only through their registration, and no
-// shared code chooses a family by its name. The families look up no control
-// by its name.
+// shared code chooses a family by its name. No variant's set-up is chosen by
+// its name, and the families look up no control by its name.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -225,6 +226,44 @@ TEST(SourceRules, SharedCodeChoosesNoFamilyByItsName) {
             if (names.count((*m)[2].str())) found.push_back(Shown(file) + ": " + m->str());
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+namespace {
+
+// What a variant's set-up name may stand next to: the start of a table row
+// ("{" before it, "," after it). Anything else (==, a call, a list, "+") uses
+// the name to choose code.
+bool StandsAsRowName(const std::string& source, size_t at, size_t length) {
+    size_t before = at;
+    while (before > 0 && std::isspace(static_cast<unsigned char>(source[before - 1]))) --before;
+    size_t after = at + length;
+    while (after < source.size() && std::isspace(static_cast<unsigned char>(source[after]))) ++after;
+    return before > 0 && source[before - 1] == '{' && after < source.size() && source[after] == ',';
+}
+
+}  // namespace
+
+// A model variant's set-up is chosen by a lookup in its family's table: its name
+// ("Init_PH640_112") is the name of the table row and nothing else, so it stands
+// in the sources once, whole, as the first cell of that row, and never as a
+// prefix, in a comparison or in a list of names.
+TEST(SourceRules, VariantSetUpNamesOnlyNameTheirTableRows) {
+    std::map<std::string, int> seen;
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        const std::string source = Read(file);
+        const std::string where = fs::relative(file, KV_SOURCE_DIR).string();
+        for (const Literal& l : StringLiterals(file)) {
+            if (l.text.rfind("Init_", 0) != 0) continue;
+            const std::string quoted = "\"" + l.text + "\"";
+            size_t lineStart = 0;
+            for (int n = 1; n < l.line; ++n) lineStart = source.find('\n', lineStart) + 1;
+            const size_t at = source.find(quoted, lineStart);
+            const bool whole = l.text.find_last_of('_') > 5 && l.text.back() != '_';
+            if (!whole || !StandsAsRowName(source, at, quoted.size()) || ++seen[l.text] > 1)
+                found.push_back(where + ":" + std::to_string(l.line) + " \"" + l.text + "\"");
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "choose a variant by its table row, not by its name:\n"
+                               << ::testing::PrintToString(found);
 }
 
 // The families' windows keep their controls where they build them (control

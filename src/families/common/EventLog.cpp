@@ -13,6 +13,7 @@
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
 #include "platform/MessageBox.h"
+#include "platform/TextHelpers.h"
 #include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "services/LanguageTexts.h"
@@ -41,6 +42,8 @@ void ResetEventLogState() {
 }
 
 namespace {
+using TextHelpers::Trim;
+using TextHelpers::TwoDigits;
 
 constexpr size_t MaxTokens = 702;
 constexpr int NoDateText = 4098;
@@ -51,15 +54,9 @@ std::string Mid(const std::string& s, size_t from1, size_t count = std::string::
     return s.substr(from1 - 1, count);
 }
 
-std::string Trim(const std::string& s) {
-    const size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
-
 // A whole number written with digits only (blanks around them allowed).
 std::optional<int> Whole(const std::string& text) {
-    const std::string t = Trim(text);
+    const std::string t = Trim(text, " ");
     if (t.empty() || t.size() > 9) return std::nullopt;
     for (char c : t)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
@@ -94,7 +91,7 @@ std::string OptionValueText(const std::string& token) {
     std::string text = Mid(token, 3, 4);
     for (char& c : text)
         if (c == '*') c = ' ';
-    return "\"" + Trim(text) + "\"";
+    return "\"" + Trim(text, " ") + "\"";
 }
 
 // Characters 3-4 and 5-6 of a token with the time separator between them.
@@ -108,12 +105,6 @@ std::optional<long long> LeadingWhole(const std::string& token) {
     while (i < token.size() && std::isdigit(static_cast<unsigned char>(token[i]))) ++i;
     if (i == digits || i - digits > 15) return std::nullopt;
     return std::stoll(token.substr(0, i));
-}
-
-std::string TwoDigits(int n) {
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
 }
 
 std::string RecordLine(int device, int k, const std::string* t) {

@@ -5,6 +5,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "platform/TextHelpers.h"
 
 namespace LCD {
 
@@ -27,9 +28,7 @@ void Count(int16_t& counter) {
 }  // namespace
 
 std::string RebuildLcdReply(const std::string& text, int device) {
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d", device);
-    return std::string(digits) + STX + text + ETX;
+    return TextHelpers::TwoDigits(device) + STX + text + ETX;
 }
 
 bool IsLcdReplyFramed(const std::string& text, int device) {

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/TextHelpers.h"
 #include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
@@ -32,6 +33,7 @@ std::vector<LogImage::LogLot> LogLotsRaw, LogLotsSorted, LogLotsUnique, LogLots;
 std::vector<LogImage::LogSample> LogSamples;
 
 namespace {
+using TextHelpers::Upper;
 
 using LogImage::LogLot;
 using LogImage::LogSample;
@@ -87,11 +89,6 @@ std::optional<int> PageNumberOf(const std::string& answer) {
     for (char c : digits)
         if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
     return std::stoi(digits);
-}
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 void ShowMessage(int prompt, int icon, int title) {

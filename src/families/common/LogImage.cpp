@@ -6,12 +6,14 @@
 #include <cstdlib>
 
 #include "engine/HexHelpers.h"
+#include "platform/TextHelpers.h"
 #include "services/Globals.h"
 #include "services/NumberText.h"
 
 namespace LogImage {
 
 namespace {
+using TextHelpers::Trim;
 
 constexpr long NoValue = 999999;
 const std::string StartMarker = "5A8A";
@@ -83,14 +85,8 @@ std::string Scaled(long value, int decimals) {
     return buf;
 }
 
-std::string Trimmed(const std::string& text) {
-    const size_t a = text.find_first_not_of(' ');
-    if (a == std::string::npos) return {};
-    return text.substr(a, text.find_last_not_of(' ') - a + 1);
-}
-
 std::string Reformatted(const std::string& text, int decimals) {
-    if (Trimmed(text) == "-") return Dash;
+    if (Trim(text, " ") == "-") return Dash;
     const auto v = NumberText::ToNumber(text);
     if (!v) return text;
     return Scaled(std::lround(*v * (decimals == 2 ? 100 : 10)), decimals);
@@ -321,7 +317,7 @@ Expansion ExpandLogLot(const LogLot& lot) {
 }
 
 bool IsValueInRange(int kind, const std::string& text) {
-    if (Trimmed(text) == "-") return true;
+    if (Trim(text, " ") == "-") return true;
     const auto v = NumberText::ToNumber(text);
     if (!v) return false;
     switch (kind) {

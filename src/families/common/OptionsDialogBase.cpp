@@ -19,6 +19,7 @@
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "platform/MessageBox.h"
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
@@ -40,7 +41,7 @@ void ResizeDeviceWindow(int16_t device) {
     if (r.DeviceWindowOpen != 0 && r.DeviceWindow) Global::ResizeSelectedDeviceWindow(device);
 }
 
-QString TwoDigits(int v) { return v >= 0 && v < 10 ? QString("0%1").arg(v) : QString::number(v); }
+QString TwoDigits(int v) { return QString::fromStdString(TextHelpers::TwoDigits(v)); }
 
 QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, bool bold = false) {
     auto* l = new QLabel(parent);

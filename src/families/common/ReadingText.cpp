@@ -5,17 +5,13 @@
 
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
+#include "platform/TextHelpers.h"
 #include "services/Globals.h"
 
 namespace ReadingText {
 
 namespace {
-
-std::string Two(int n) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
+using TextHelpers::TwoDigits;
 
 }  // namespace
 
@@ -35,12 +31,12 @@ std::string FormatFixed(double value, int decimals) {
 }
 
 std::string DateText(const Platform::LocalDateTime& t) {
-    return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
+    return TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" + std::to_string(t.year);
 }
 
 std::string TimeText(const Platform::LocalDateTime& t) {
     const std::string sep = LocaleTimeSep.empty() ? ":" : LocaleTimeSep;
-    return Two(t.hour) + sep + Two(t.minute) + sep + Two(t.second);
+    return TwoDigits(t.hour) + sep + TwoDigits(t.minute) + sep + TwoDigits(t.second);
 }
 
 void StampReading(int device) {

@@ -90,14 +90,7 @@ public:
 
 protected:
     // How a field is checked when the operator leaves it.
-    enum class FieldKind {
-        None,    // not checked
-        Scaled,  // a number with the regional decimal mark, times the entry's scale for the check
-        Plain,   // a whole number
-        Time,    // "hh:mm"
-        Date,    // "dd/mm/yyyy", its day, month and year in three entries
-        List,    // a list's position
-    };
+    using FieldKind = FieldRules::FieldKind;
     struct FieldRule {
         FieldKind kind = FieldKind::None;
         const char* pattern = nullptr;  // the form an accepted number is shown in

@@ -4,19 +4,11 @@
 
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
+#include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
-
-namespace {
-
-std::string TrimLeft(const std::string& s) {
-    const auto p = s.find_first_not_of(' ');
-    return p == std::string::npos ? std::string() : s.substr(p);
-}
-
-}  // namespace
 
 SettingsReportWriter::SettingsReportWriter() { Global::ClearSettingsLines(); }
 
@@ -39,7 +31,7 @@ void SettingsReportWriter::Header(const DeviceRecord& device, const std::string&
     Add("");
     Add("   ");
     Add(" ");
-    Label(549, TrimLeft(Global::GetModelName(device.DeviceType)));
+    Label(549, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
     if (identification.size() >= 10) {
         Label(550, identification.substr(5, 3));
         Label(551, identification.substr(8, 1) + "." + identification.substr(9, 1));

@@ -5,6 +5,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/StoredFields.h"
+#include "platform/TextHelpers.h"
 
 namespace ECFamily {
 
@@ -52,7 +53,7 @@ void Register() {
     }
     // The variants that carry a range digit show with a blank after them.
     f.VariantText = [](const std::string& code, const std::string& variant) {
-        const std::string v = Registry::Trimmed(variant);
+        const std::string v = TextHelpers::Trim(variant, " ");
         const bool wide = code == "ZI810" || code == "DA820" || code == "VI815";
         if (v == "222" || v == "223" || (wide && (v == "224" || v == "225"))) return v + " ";
         return variant;

@@ -1,14 +1,14 @@
 #include "families/k671/Answers671.h"
 
-#include <cmath>
-#include <cstdio>
 #include <exception>
+#include <optional>
 
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
 #include "engine/LifeState.h"
+#include "families/common/AnswerKinds.h"
 #include "families/common/EventLog.h"
 #include "families/common/LCD.h"
 #include "families/common/LogData.h"
@@ -32,50 +32,6 @@ namespace {
 constexpr int ControlOnNotice = 4731, ControlOnNoticeTitle = 4732, ControlOnNoticeDevice = 4738;
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
-
-void Accept(CommandEntry& e, const Variant& value) {
-    e.Value = value;
-    e.Valid = -1;
-    e.ErrorFlag = 0;
-}
-
-std::string Two(int n) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
-
-// The two characters at pos as a number; -1 when they are not two digits.
-int Pair(const std::string& s, size_t pos) {
-    if (s.size() < pos + 2) return -1;
-    const char a = s[pos], b = s[pos + 1];
-    if (a < '0' || a > '9' || b < '0' || b > '9') return -1;
-    return (a - '0') * 10 + (b - '0');
-}
-
-int MonthLength(int year, int month) {
-    if (month < 1 || month > 12) return 0;
-    return DaysInMonth[static_cast<size_t>(month)] +
-           Global::IsLeapFebruary(static_cast<int16_t>(year), static_cast<int16_t>(month));
-}
-
-bool Within(double v, const CommandEntry& e) {
-    const auto lo = e.MinValue.ToNumber(), hi = e.MaxValue.ToNumber();
-    return lo && hi && v >= *lo && v <= *hi;
-}
-
-bool Numeric(int entry, std::string& value, int device, bool store) {
-    return Core::ValidateNumericValue(entry, value, device, store);
-}
-
-// A hexadecimal word: the value becomes its number, accepted within the bounds.
-bool HexWord(CommandEntry& e, std::string& pValue) {
-    const double number = Global::HexToNumber(pValue);
-    pValue = NumberText(number);
-    if (!Within(number, e)) return false;
-    Accept(e, Variant(pValue));
-    return true;
-}
 
 void ShowOnDisplay(int device) {
     if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) UpdateLcdMessages(device, *view);
@@ -145,76 +101,59 @@ bool ActionCodeAllowed(int entry, double v) {
     return InRanges(v, {{0, 11}, {24, 35}});
 }
 
+using AnswerKinds::Accept;
+using Kind = AnswerKinds::Kind;
+
+// The answers of the family: a calibration date or time whose pair is not two
+// digits is refused; dates up to 2099; the clock from 2000; one status letter.
+const AnswerKinds::Rules Rules671{false, 99, 2000, 2099, "NAC", false};
+
+bool Numeric(int entry, std::string& value, int device, bool store) {
+    return Core::ValidateNumericValue(entry, value, device, store);
+}
+
+// The kind of the entries without a follow-up of their own.
+std::optional<Kind> KindOf(int paramIndex) {
+    switch (paramIndex) {
+    case 1: case 2: case 3: return Kind::Reading;
+    case Entry::AlarmWord: case Entry::HopAnswer: return Kind::HexWord;
+    case Entry::ReadingLetter: return Kind::StatusLetter;
+    case 13: return Kind::CalibrationDate;
+    case 14: return Kind::CalibrationTime;
+    case 15: case 16: case 17: case 18: case 19: case 20: return Kind::NumberOrN;
+    case 67: case 77: return Kind::MinutesSeconds;
+    case 68: case 69: case 110: return Kind::HoursMinutes;
+    case 109: return Kind::Year;
+    default: return std::nullopt;
+    }
+}
+
 bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& awaitingFirstMeasureMode) {
     CommandEntry& e = At(device, paramIndex);
-    const std::optional<double> number = ParseNumber(pValue);
-    double scaled = -1;
-    std::string scaledText = "0";
-    if (number && e.Scale > 0) {
-        scaled = *number / e.Scale;
-        scaledText = NumberText(scaled);
-    }
-    if (update) {
-        e.Valid = 0;
-        e.ErrorFlag = -1;
-    }
+    const AnswerKinds::Scaled scaled = AnswerKinds::Begin(e, pValue, update);
     if (e.DependsOn != 0 && At(device, e.DependsOn).Valid == 0) return false;
 
     if (paramIndex >= LogData::FirstPageEntry && paramIndex < LogData::FirstPageEntry + LogData::PageCount)
         return LogData::AcceptLogPage(device, paramIndex, pValue);
     if (paramIndex >= 130 && paramIndex <= 145) {
-        const bool ok = number.has_value() && ActionCodeAllowed(paramIndex, *number);
+        const bool ok = scaled.number.has_value() && ActionCodeAllowed(paramIndex, *scaled.number);
         if (ok) {
-            Accept(e, Variant(pValue));
+            Accept(e, pValue);
         } else {
             e.Valid = 0;
             e.ErrorFlag = -1;
         }
         return ok;
     }
+    if (const std::optional<Kind> kind = KindOf(paramIndex))
+        return AnswerKinds::Check(*kind, Rules671, device, paramIndex, pValue, update, scaled);
     switch (paramIndex) {
-    case 1:
-    case 2:
-    case 3:
-        return ReadingText::AcceptReading(device, paramIndex, pValue);
     case Entry::StatusWord:
-        if (!HexWord(e, pValue)) return false;
+        if (!AnswerKinds::Check(Kind::HexWord, Rules671, device, paramIndex, pValue, update, scaled)) return false;
         StatusFollowUp(device);
-        return true;
-    case Entry::AlarmWord:
-    case Entry::HopAnswer:
-        return HexWord(e, pValue);
-    case Entry::ReadingLetter:
-        // One status letter; a longer text is no letter at all.
-        if (pValue.size() != 1 || std::string("NAC").find(pValue) == std::string::npos) return false;
-        Accept(e, Variant(pValue));
         return true;
     case Entry::Display:
         return LCD::AcceptDisplayAnswer(device, pValue);
-    case 13: {
-        const int day = Pair(pValue, 0), month = Pair(pValue, 2), year = Pair(pValue, 4);
-        if (year < 0 || year > 99 || month < 1 || month > 12 || day < 1 || day > MonthLength(2000 + year, month))
-            return false;
-        Accept(e, Variant(Two(day) + "/" + Two(month) + "/" + std::to_string(2000 + year)));
-        return true;
-    }
-    case 14: {
-        const int hour = Pair(pValue, 0), minute = Pair(pValue, 2);
-        if (hour < 0 || hour > 23 || minute < 0 || minute > 59) return false;
-        Accept(e, Variant(Two(hour) + ":" + Two(minute)));
-        return true;
-    }
-    case 15:
-    case 16:
-    case 17:
-    case 18:
-    case 19:
-    case 20:
-        if (pValue == "N") {
-            Accept(e, Variant("N"));
-            return true;
-        }
-        return Numeric(paramIndex, pValue, device, true);
     case Entry::G00:
         if (!Numeric(paramIndex, pValue, device, update)) return false;
         if (update) {
@@ -230,51 +169,17 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& a
         if (!Numeric(paramIndex, pValue, device, update)) return false;
         if (update) ControlFollowUp(device);
         return true;
-    case 67:
-    case 77: {
-        if (!number) return false;
-        const double minutes = std::trunc(scaled / 100), seconds = scaled - 100 * minutes;
-        if (seconds < 0 || seconds > 59 || !Within(scaled, e)) return false;
-        if (update) Accept(e, Variant(scaledText));
-        return true;
-    }
-    case 68:
-    case 69:
-    case 110: {
-        if (!number) return false;
-        const double hours = std::trunc(scaled / 100), minutes = scaled - 100 * hours;
-        if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59) return false;
-        if (update) Accept(e, Variant(scaledText));
-        return true;
-    }
     case Entry::I00:
         if (!Numeric(paramIndex, pValue, device, update)) return false;
         if (update) ApplyInputType(device, e.Value.ToDouble(-1) != 1 ? -1 : 0);
         return true;
-    case 109: {
-        if (!number) return false;
-        const long year = std::lround(scaled);
-        const int day = static_cast<int>(At(device, 107).Value.ToDouble(-1));
-        const int month = static_cast<int>(At(device, 108).Value.ToDouble(-1));
-        if (year < 2000 || year > 2099 || month < 1 || month > 12 || day < 1 ||
-            day > MonthLength(static_cast<int>(year), month))
-            return false;
-        if (update) {
-            Accept(e, Variant(static_cast<int>(year)));
-            for (int k : {107, 108}) {
-                At(device, k).Valid = -1;
-                At(device, k).ErrorFlag = 0;
-            }
-        }
-        return true;
-    }
     case Entry::EventLog:
-        Accept(e, Variant(pValue));
+        Accept(e, pValue);
         EventLogFollowUp(device);
         return true;
     case Entry::FreeText:
     case 163:
-        Accept(e, Variant(pValue));
+        Accept(e, pValue);
         return true;
     default:
         return Numeric(paramIndex, pValue, device, update);

@@ -8,7 +8,7 @@ using namespace TemplateType;
 
 // Entries 21, 22, 36, 39 and 40 stay undefined. The password template has its
 // own shorter time-out; the key "K&%" is the one with code 36.
-const std::array<CommandRow671, 35> CommandSet671{{
+const std::array<CommandSet::Row, 35> CommandSet671{{
     {1, "MDR", Identification, 2000, 25, 25},
     {2, "PHR", Measurement, 1000, 16, 1},
     {3, "MVR", Measurement, 1000, 16, 2},
@@ -16,8 +16,8 @@ const std::array<CommandRow671, 35> CommandSet671{{
     {5, "STS", Status, 2000, 12, 7},
     {6, "AER", Status, 2000, 12, 8},
     {7, "CAR", Calibration, 7000, 50, 12},
-    {8, "SET", SetSetting, 2000, 40, -1},
-    {9, "GET", GetSetting, 2000, 35, -1},
+    {8, "SET", SetSetting, 2000, 40, CommandSet::KeepCode},
+    {9, "GET", GetSetting, 2000, 35, CommandSet::KeepCode},
     {10, "KDS", Key, 2000, 7, 28},
     {11, "KCD", Key, 2000, 7, 29},
     {12, "KUP", Key, 2000, 7, 30},

@@ -34,6 +34,7 @@
 #include "platform/DateText.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "services/FormatMessage.h"
@@ -43,6 +44,8 @@
 #include "services/Utilities.h"
 
 namespace {
+using TextHelpers::TwoDigits;
+using TextHelpers::Lower;
 
 constexpr int HelpContext = 60;
 constexpr int DisplayAnswerTemplate = 32;  // "GEN"
@@ -59,17 +62,6 @@ int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 bool IsK671(const std::string& type) { return type == "DI671" || type == "FKV55"; }
-
-std::string Two(int n) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 QPushButton* Button(QWidget* parent, const QString& name, int left, int top, int width, int height) {
     auto* b = new QPushButton(parent);
@@ -307,7 +299,7 @@ void Special671Form::LoadInformation() {
     }
     CommandEntry& answer = CommandTable.at(static_cast<size_t>(DeviceNo)).at(pH671Code::Entry::FreeText);
     if (answer.Valid != 0) {
-        const std::string shown = Two(r.Address) + '\x02' + answer.Value.ToText() + '\x03';
+        const std::string shown = TwoDigits(r.Address) + '\x02' + answer.Value.ToText() + '\x03';
         ResponseText->setPlainText(QString::fromStdString(shown));
         answer.Valid = 0;  // each answer is shown once
     }
@@ -580,7 +572,7 @@ void Special671Form::Report(bool print) {
         Platform::FileDialogRequest request;
         request.filter = "Text (*.txt)";
         request.fileName = QDir::currentPath().toStdString() + "/" + (tab == AlarmsTab ? "Alarms" : "Events") +
-                           Two(DeviceNo) + ".txt";
+                           TwoDigits(DeviceNo) + ".txt";
         unsetCursor();
         const std::optional<std::string> chosen = Platform::CommonDialogs().GetSaveFileName(request);
         if (!chosen) return;

@@ -8,6 +8,7 @@
 #include "families/k671/Set671.h"
 #include "families/k671/SettingsWorkTable671.h"
 #include "logs/SettingsLines.h"
+#include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/LanguageTexts.h"
@@ -19,11 +20,6 @@ namespace {
 struct ReportFailure {
     std::string reason;
 };
-
-std::string TrimLeft(const std::string& s) {
-    const auto p = s.find_first_not_of(' ');
-    return p == std::string::npos ? std::string() : s.substr(p);
-}
 
 double NumberOf(const CommandEntry& e, int entry) {
     const std::optional<double> v = e.Value.ToNumber();
@@ -81,7 +77,7 @@ std::optional<std::string> PutPHSettings(int device, const ReportSource671& sour
         w.Add("");
         w.Add("   ");
         w.Add("   ");
-        w.Label(549, TrimLeft(Global::GetModelName(d.DeviceType)));
+        w.Label(549, TextHelpers::TrimLeft(Global::GetModelName(d.DeviceType), " "));
         const std::string id = CommandTable[device][25].Value.ToText();
         if (id.size() >= 10) {
             w.Label(550, Global::GetModelVariantText(d.DeviceType, id.substr(5, 3)));

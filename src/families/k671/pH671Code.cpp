@@ -22,10 +22,12 @@
 #include "platform/Workbook.h"
 #include "services/LanguageTexts.h"
 #include "services/FormatMessage.h"
+#include "platform/TextHelpers.h"
 
 namespace pH671Code {
 
 namespace {
+using TextHelpers::TwoDigits;
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(device).at(entry); }
 
@@ -43,12 +45,6 @@ void MakeAbsent(int device, int entry) {
 bool ModeIs(int device, double mode) {
     std::optional<double> m = MeasureModeOf(device);
     return m && *m == mode;
-}
-
-std::string TwoDigits(int n) {
-    char b[8];
-    std::snprintf(b, sizeof b, "%02d", n);
-    return b;
 }
 
 // The relay-function cache, one row per device slot.
@@ -71,17 +67,7 @@ void InitDevEngine(int device) {
     Global::RaiseDisplaySettingTime(minimum, device);
 }
 
-void InitCommandTemplates(int device) {
-    DeviceTemplates& templates = CommandTemplates.at(device);
-    for (const CommandRow671& row : CommandSet671) {
-        CommandTemplate& t = templates.at(static_cast<size_t>(row.entry));
-        t.Type = row.type;
-        t.TimeoutMs = row.timeoutMs;
-        t.AnswerLen = row.answerLen;
-        t.Mnemonic = row.mnemonic;
-        if (row.code >= 0) t.Code = row.code;
-    }
-}
+void InitCommandTemplates(int device) { CommandSet::Write(device, CommandSet671); }
 
 void InitMeasurementEntries(int device) {
     const DeviceRecord& r = Devices.at(device);

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "engine/EngineState.h"
+#include "families/basic/BasicKeypad.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 
@@ -23,22 +24,9 @@ PanelDescription Panel() {
             {{"ControlRelayShape", 3680, 960, 190}, {"AlarmRelayShape", 3680, 1275, 190}}};
 }
 
-// Twelve keys in three rows; the last closes the window.
-KeypadDescription Keypad() {
-    KeypadDescription k{4320, 0, 4935, 1935, {}, 11};
-    const char* faces[8] = {"DISP", "CAL", "\u25B2", "\u25BA", "SET", "CLR", "\u25BC", "ENT"};
-    const int lefts[4] = {120, 1320, 2520, 3720};
-    for (int i = 0; i < 8; ++i) k.keys.push_back({faces[i], lefts[i % 4], i < 4 ? 240 : 840, 1095, 450});
-    k.keys.push_back({"F0", 120, 1400, 975, 450});
-    k.keys.push_back({"F2", 1200, 1395, 1455, 450});
-    k.keys.push_back({"F1", 2760, 1395, 1335, 450});
-    k.keys.push_back({"\u2715", 4200, 1395, 615, 450});
-    return k;
-}
-
 }  // namespace
 
-DevPH::DevPH(QWidget* parent) : DeviceWindowBase("BasicPH", Panel(), Keypad(), parent) {
+DevPH::DevPH(QWidget* parent) : DeviceWindowBase("BasicPH", Panel(), Basic::Keypad(), parent) {
     setObjectName("DevPH");
     ApplyColours();
 }
@@ -69,23 +57,11 @@ void DevPH::UpdateLedsStatus() {
     ApplyColours();
 }
 
-Checking::RelayFlags DevPH::RelaySettingFlags() const {
-    Checking::RelayFlags f;
-    f.r1Mode = SetCtrlState_RELAY1_MODE_PARAM;
-    f.r1SetPoint = SetCtrlState_RELAY1_SETPOINT_PARAM;
-    f.r1Hysteresis = SetCtrlState_RELAY1_HYSTERESIS_PARAM;
-    f.r1Deviation = SetCtrlState_RELAY1_DEVIATION_PARAM;
-    f.r2Mode = SetCtrlState_RELAY2_MODE_PARAM;
-    f.r2SetPoint = SetCtrlState_RELAY2_SETPOINT_PARAM;
-    f.r2Hysteresis = SetCtrlState_RELAY2_HYSTERESIS_PARAM;
-    f.r2Deviation = SetCtrlState_RELAY2_DEVIATION_PARAM;
-    return f;
-}
+Checking::RelayFlags DevPH::RelaySettingFlags() const { return RelayFlags(); }
 
-// The variants whose code begins with "5" list their relay modes from mode 2 on.
 int DevPH::RelayModeOffset() const {
-    const std::string& model = Devices.at(static_cast<size_t>(NrOfDevice)).DeviceModel;
-    return !model.empty() && model[0] == '5' ? 2 : 0;
+    const DeviceRecord& d = Devices.at(static_cast<size_t>(NrOfDevice));
+    return Basic::RelayModeOffset(PHCode::Family(), d.DeviceType, d.DeviceModel);
 }
 
 // ---------------------------------------------------------------- window
@@ -102,4 +78,4 @@ std::vector<std::optional<std::string>> DevPH::ComposeLogRow() {
     return {row.begin(), row.end()};
 }
 
-int DevPH::KeyCode(int key) const { return PHCode::KeyCodeOfButton(key); }
+int DevPH::KeyCode(int key) const { return Basic::KeyCodeOfButton(key); }

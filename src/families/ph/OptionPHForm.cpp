@@ -29,14 +29,13 @@ OptionPHForm::OptionPHForm(int16_t deviceNo, const std::string& deviceType, QWid
 
 void OptionPHForm::InitModelSettings() {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    const std::string p = PHCode::ChooseVariantProcedure(r.DeviceType, r.DeviceModel);
-    if (p.empty()) return;
-    const std::string codes = PHCode::VariantCodes(p);
-    if (codes.find("22") == std::string::npos) {  // no relay 2 setpoint
+    const Basic::VariantRow* variant = Basic::ChosenRow(PHCode::Family(), r.DeviceType, r.DeviceModel);
+    if (!variant) return;
+    if (!Basic::Has(*variant, Basic::R2SetPoint)) {
         CheckSheetParameter[8]->setChecked(false);
         CheckSheetParameter[8]->setEnabled(false);
     }
-    if (p.rfind("Init_PH640_", 0) == 0) {
+    if (!variant->busAddress) {
         DevAddressFrame->setEnabled(false);
         LabelRS485Address->setEnabled(false);
         Address485Label->setEnabled(false);

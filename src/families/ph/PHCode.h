@@ -9,76 +9,38 @@
 #include <optional>
 #include <string>
 
+#include "families/basic/BasicSettings.h"
 #include "platform/Clock.h"
 
 namespace PHCode {
 
-// The 27 settings of the family, in the order of their two-digit codes.
-enum Setting : int {
-    FactoryID, ProcessID, ControlEnable, R1Mode, R1SetPoint, R1Hysteresis, R1Deviation,
-    R1ResetTime, R1RateTime, R2Mode, R2SetPoint, R2Hysteresis, R2Deviation, R2ResetTime,
-    R2RateTime, MaxAlarm, MinAlarm, PropControlMode, MaxRelayONTime, AlarmMask,
-    AnalogOutputSelection, AnalogOutputLow, AnalogOutputHigh, CurrentDay, CurrentMonth,
-    CurrentYear, CurrentTime, SettingCount
-};
-
-// The two-digit code of a setting ("00".."63").
-const char* SettingCode(int setting);
-
-constexpr int FirstSettingEntry = 46;
-constexpr int AbsentItem = 255;
-
-// Per device window: the command-table entry of every setting (255 when the
-// model variant lacks it) and its presence flag. Both keep 0 and false when the
-// variant matched no set-up.
-struct SettingItems {
-    int FactoryIDItem = 0, ProcessIDItem = 0, ControlEnableItem = 0, R1ModeItem = 0, R1SetPointItem = 0,
-        R1HysteresisItem = 0, R1DeviationItem = 0, R1ResetTimeItem = 0, R1RateTimeItem = 0, R2ModeItem = 0,
-        R2SetPointItem = 0, R2HysteresisItem = 0, R2DeviationItem = 0, R2ResetTimeItem = 0,
-        R2RateTimeItem = 0, MaxAlarmItem = 0, MinAlarmItem = 0, PropControlModeItem = 0,
-        MaxRelayONTimeItem = 0, AlarmMaskItem = 0, AnalogOutputSelectionItem = 0, AnalogOutputHighItem = 0,
-        AnalogOutputLowItem = 0, CurrentDayItem = 0, CurrentMonthItem = 0, CurrentYearItem = 0,
-        CurrentTimeItem = 0;
-    bool SetCtrlState_FACTORY_ID_PARAM = false, SetCtrlState_PROCESS_ID_PARAM = false,
-         SetCtrlState_CONTROL_ENABLE_PARAM = false, SetCtrlState_RELAY1_MODE_PARAM = false,
-         SetCtrlState_RELAY1_SETPOINT_PARAM = false, SetCtrlState_RELAY1_HYSTERESIS_PARAM = false,
-         SetCtrlState_RELAY1_DEVIATION_PARAM = false, SetCtrlState_RELAY1_RESET_TIME_PARAM = false,
-         SetCtrlState_RELAY1_RATE_TIME_PARAM = false, SetCtrlState_RELAY2_MODE_PARAM = false,
-         SetCtrlState_RELAY2_SETPOINT_PARAM = false, SetCtrlState_RELAY2_HYSTERESIS_PARAM = false,
-         SetCtrlState_RELAY2_DEVIATION_PARAM = false, SetCtrlState_RELAY2_RESET_TIME_PARAM = false,
-         SetCtrlState_RELAY2_RATE_TIME_PARAM = false, SetCtrlState_RELAY3_MAX_ALARM_PARAM = false,
-         SetCtrlState_RELAY3_MIN_ALARM_PARAM = false, SetCtrlState_PROP_CONTROL_MODE_PARAM = false,
-         SetCtrlState_MAX_RELAY_ON_TIME_PARAM = false, SetCtrlState_ALARM_MASK_TIME_PARAM = false,
-         SetCtrlState_ANALOG_OUTPUT_SELECTION_PARAM = false, SetCtrlState_ANALOG_OUTPUT_LOW_PARAM = false,
-         SetCtrlState_ANALOG_OUTPUT_HIGH_PARAM = false, SetCtrlState_CURRENT_DAY_PARAM = false,
-         SetCtrlState_CURRENT_MONTH_PARAM = false, SetCtrlState_CURRENT_YEAR_PARAM = false,
-         SetCtrlState_CURRENT_TIME_PARAM = false;
-
-    int& Item(int setting);
-    int Item(int setting) const;
-    bool& Present(int setting);
-    bool Present(int setting) const;
-};
+using Basic::AbsentItem;
+using Basic::FirstSettingEntry;
+using Basic::Setting;
+using enum Basic::Setting;
+using Basic::SettingCode;
+using Basic::SettingItems;
+using Basic::SettingSpec;
 
 // ---------------------------------------------------------------- model variants
 
-// The set-up procedure chosen by type code and variant code (both compared
-// exactly), such as "Init_PH642_523"; empty when none applies.
-std::string ChooseVariantProcedure(const std::string& typeCode, const std::string& variantCode);
-// Runs the named device-window set-up on the device: entries 46.. and the items.
-// False (nothing done) for an unknown name.
-bool RunVariantProcedure(const std::string& procedure, int device, SettingItems& items);
-// The codes of the procedure's variant, in entry order (empty for an unknown name).
-std::string VariantCodes(const std::string& procedure);
-
-// One setting as a variant has it.
-struct SettingSpec {
-    int widthClass = 4;
-    int scale = 1;
-    double minimum = 0, maximum = 14;
-    bool ranged = true;  // false: the entry keeps the engine's bounds
+// The rows of the family's variant table.
+enum PHVariant : int {
+    PH640_112, PH640_122, PH640_212, PH640_222, PH642_113, PH642_115, PH642_123, PH642_213,
+    PH642_223, PH642_322, PH642_323, PH642_422, PH642_423, PH642_523, KV51_222, KV51_523
 };
-SettingSpec SpecOf(const std::string& procedure, int setting);
+
+// The family's variants, their choice by type code and variant code, and the
+// widths, scales and ranges of their settings.
+const Basic::FamilyTable& Family();
+
+// The row chosen by type code and variant code (both compared exactly); -1
+// when none applies.
+int ChooseVariant(const std::string& typeCode, const std::string& variantCode);
+// Lays the row's settings out in the device's entries 46.. and publishes them
+// in the items; false (nothing done) for a row that is none.
+bool RunVariantProcedure(int row, int device, SettingItems& items);
+SettingSpec SpecOf(int row, int setting);
 
 // ---------------------------------------------------------------- engine set-up
 
@@ -88,14 +50,12 @@ void InitDevEngine(int device, SettingItems& items);
 // Entries 1..3 requested from ParamReq1..3 of the device.
 void InitMeasParams(int device);
 
-// The key buttons 0..10 of the keypad and the command code each sends; -1 for
-// any other button.
-int KeyCodeOfButton(int button);
-
 // ---------------------------------------------------------------- answers
 
-// Checks a value of the entry for the device and, with update, stores it; see
-// the .cpp for the rules of each entry.
+// Checks a value of the entry for the device and, with update, stores it: the
+// answer kinds of the basic controllers (families/basic/BasicAnswers.h) with
+// this family's calibration values 15..20 and its period checked as minutes
+// and seconds.
 bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items);
 
 // ---------------------------------------------------------------- display

@@ -5,7 +5,6 @@
 
 #include "engine/EngineState.h"
 #include "families/common/SettingsReportWriter.h"
-#include "families/ph/PHEditorRules.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 
@@ -14,20 +13,15 @@ namespace PHSettingsReport {
 namespace {
 
 namespace P = PHCode;
+using Basic::ReportRow;
+using Shape = Basic::ReportShape;
+using Show = Basic::ReportValue;
 
-enum class Shape { Label, Indented };
-enum class Show { Pattern, OnOff, Relay1List, Relay2List, AnalogList, Address };
-
-struct Row {
-    int setting;
-    int text;
-    Shape shape;
-    Show show;
-    const char* pattern;
-};
+// The relay-2 hysteresis line has always shown one blank more.
+constexpr const char* Relay2HysteresisPlaceholder = "   -    ";
 
 // The settings in the order they are printed.
-constexpr Row Rows[] = {
+constexpr ReportRow Rows[] = {
     {P::FactoryID, 553, Shape::Label, Show::Pattern, "0000"},
     {P::ProcessID, 554, Shape::Label, Show::Address, "###0"},
     {P::ControlEnable, 557, Shape::Label, Show::OnOff, nullptr},
@@ -39,7 +33,7 @@ constexpr Row Rows[] = {
     {P::R1RateTime, 565, Shape::Indented, Show::Pattern, "##0.0"},
     {P::R2Mode, 559, Shape::Label, Show::Relay2List, nullptr},
     {P::R2SetPoint, 560, Shape::Indented, Show::Pattern, "#0.00"},
-    {P::R2Hysteresis, 561, Shape::Indented, Show::Pattern, "#0.00"},
+    {P::R2Hysteresis, 561, Shape::Indented, Show::Pattern, "#0.00", Relay2HysteresisPlaceholder},
     {P::R2Deviation, 562, Shape::Indented, Show::Pattern, "#0.00"},
     {P::R2ResetTime, 564, Shape::Indented, Show::Pattern, "##0.0"},
     {P::R2RateTime, 565, Shape::Indented, Show::Pattern, "##0.0"},
@@ -53,17 +47,6 @@ constexpr Row Rows[] = {
     {P::AnalogOutputHigh, 576, Shape::Label, Show::Pattern, "#0.00"},
 };
 
-// The relay-2 hysteresis line has always shown one blank more.
-const char* const Relay2HysteresisPlaceholder = "   -    ";
-
-// The option of a list whose index is the value; an index the list lacks shows
-// the stored number itself.
-std::string ListItem(const std::vector<std::string>& list, double value) {
-    if (value >= 0 && value < static_cast<double>(list.size()) && value == std::floor(value))
-        return list[static_cast<size_t>(value)];
-    return PHEditorRules::GeneralForm(value);
-}
-
 }  // namespace
 
 void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists) {
@@ -74,32 +57,7 @@ void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOpti
     const auto& table = CommandTable[device];
     out.Header(d, table[25].Value.ToText());
 
-    for (const Row& row : Rows) {
-        if (!items->Present(row.setting)) continue;
-        std::string value;
-        if (row.show == Show::Address) {
-            value = PHEditorRules::FormatPattern(d.Address, row.pattern);
-        } else {
-            const int entry = items->Item(row.setting);
-            if (entry < 0 || entry > MaxCommandEntry) return;
-            const CommandEntry& e = table[entry];
-            if (e.Valid == 0) {
-                value = row.setting == P::R2Hysteresis ? Relay2HysteresisPlaceholder : SettingsReportWriter::NotRead;
-            } else {
-                const std::optional<double> n = e.Value.ToNumber();
-                if (!n) return;
-                switch (row.show) {
-                case Show::Pattern: value = PHEditorRules::FormatPattern(*n, row.pattern); break;
-                case Show::OnOff: value = LanguageTexts(*n != 0 ? 555 : 556); break;
-                case Show::Relay1List: value = ListItem(lists.relay1, *n); break;
-                case Show::Relay2List: value = ListItem(lists.relay2, *n); break;
-                case Show::AnalogList: value = ListItem(lists.analogOutput, *n); break;
-                case Show::Address: break;
-                }
-            }
-        }
-        if (!(row.shape == Shape::Label ? out.Label(row.text, value) : out.Indented(row.text, value))) return;
-    }
+    if (!Basic::WriteSettingLines(out, device, *items, lists, Rows)) return;
 
     out.CalibrationTitle(577);
     const auto valid = [&](int e) { return table[e].Valid != 0; };

@@ -2,17 +2,13 @@
 // The printable settings report of a basic pH controller: an identification
 // header, one line per setting the model has and the last calibration data,
 // written into Global::SettingsLines from the device's command table.
-#include <string>
-#include <vector>
-
+#include "families/basic/BasicSettingsReport.h"
 #include "families/ph/PHCode.h"
 
 namespace PHSettingsReport {
 
 // The option texts of the three list settings, as the settings editor shows them.
-struct ListOptions {
-    std::vector<std::string> relay1, relay2, analogOutput;
-};
+using ListOptions = Basic::ListOptions;
 
 // Empties SettingsLines and fills them for the device. `items` are the live
 // view's entries and presence flags; null, or the live view closed, leaves the

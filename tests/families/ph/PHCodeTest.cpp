@@ -2,6 +2,7 @@
 // display texts, status letter and lamps, log rows.
 #include <gtest/gtest.h>
 
+#include "PHFixture.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -77,7 +78,7 @@ TEST_F(PHCodeTest, VariantChoiceTable) {
                           Case{"UKV51", "222", "Init_KV51_222"}, Case{"UKV51", "112", ""},
                           Case{"UKV51", "525", ""}, Case{"zi640", "112", ""}, Case{"ZI640", " 112", ""},
                           Case{"DI671", "112", ""}}) {
-        EXPECT_EQ(ChooseVariantProcedure(c.type, c.variant), c.procedure) << c.type << "/" << c.variant;
+        EXPECT_EQ(PHTest::ChosenName(c.type, c.variant), c.procedure) << c.type << "/" << c.variant;
     }
 }
 
@@ -94,7 +95,7 @@ TEST_F(PHCodeTest, EveryVariantNumbersItsSettingsFrom46WithDateAndTimeLast) {
         SCOPED_TRACE(c.procedure);
         Init::InitCommandTable();
         SettingItems it;
-        ASSERT_TRUE(RunVariantProcedure(c.procedure, Dev, it));
+        ASSERT_TRUE(RunVariantProcedure(PHTest::VariantNamed(c.procedure), Dev, it));
         const int last = 46 + c.count - 1;
         EXPECT_EQ(it.CurrentTimeItem, last);
         EXPECT_EQ(it.CurrentYearItem, last - 1);
@@ -137,7 +138,7 @@ TEST_F(PHCodeTest, VariantDifferencesInWidthsScalesAndRanges) {
         SCOPED_TRACE(std::string(c.procedure) + " " + SettingCode(c.setting));
         Init::InitCommandTable();
         SettingItems it;
-        RunVariantProcedure(c.procedure, Dev, it);
+        RunVariantProcedure(PHTest::VariantNamed(c.procedure), Dev, it);
         const CommandEntry& e = E(it.Item(c.setting));
         EXPECT_EQ(e.Digits, c.width);
         EXPECT_EQ(e.Scale, c.scale);
@@ -157,8 +158,8 @@ TEST_F(PHCodeTest, ExampleOf213AndTheSharedSetUps) {
     EXPECT_FALSE(items.SetCtrlState_PROP_CONTROL_MODE_PARAM);
 
     SettingItems a, b;
-    RunVariantProcedure("Init_PH642_223", Dev, a);
-    RunVariantProcedure("Init_PH642_423", Dev, b);
+    RunVariantProcedure(PHTest::VariantNamed("Init_PH642_223"), Dev, a);
+    RunVariantProcedure(PHTest::VariantNamed("Init_PH642_423"), Dev, b);
     for (int s = 0; s < SettingCount; ++s) EXPECT_EQ(a.Item(s), b.Item(s));
     EXPECT_EQ(b.AnalogOutputSelectionItem, 66);
     EXPECT_TRUE(b.SetCtrlState_ANALOG_OUTPUT_HIGH_PARAM);

@@ -92,4 +92,16 @@ std::vector<std::vector<std::string>> SheetRows(int device) {
     return rows;
 }
 
+int VariantNamed(const std::string& procedure) {
+    const auto rows = PHCode::Family().variants;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (procedure == rows[i].procedure) return static_cast<int>(i);
+    return -1;
+}
+
+std::string ChosenName(const std::string& type, const std::string& variant) {
+    const int row = PHCode::ChooseVariant(type, variant);
+    return row < 0 ? "" : PHCode::Family().variants[static_cast<size_t>(row)].procedure;
+}
+
 }  // namespace PHTest

@@ -35,6 +35,12 @@ public:
     DevPH* Open(int device);
 };
 
+// The row of the family's variant table whose set-up is named `procedure`
+// ("Init_PH642_423"); -1 when none is.
+int VariantNamed(const std::string& procedure);
+// The name of the set-up the type and variant codes choose; empty when none.
+std::string ChosenName(const std::string& type, const std::string& variant);
+
 // The rows of the device's data sheet, read back from its workbook.
 std::vector<std::vector<std::string>> SheetRows(int device);
 

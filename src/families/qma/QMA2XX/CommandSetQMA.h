@@ -7,21 +7,14 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
+#include "families/common/CommandSet.h"
 
 namespace QMA2XX {
 
-struct TemplateRow {
-    int16_t entry;
-    int16_t type;
-    int16_t timeoutMs;
-    int16_t answerLen;
-    const char* mnemonic;   // the Modbus function, "03" or "10"
-    int16_t code;           // 0: the engine takes the setting's code
-};
-
-// The command set of a group by type code: "QMA26", "QMA27"/"QMA29",
+// The command set of a group by type code (mnemonics are the Modbus
+// functions, "03" or "10"): "QMA26", "QMA27"/"QMA29",
 // "QMA28"; empty for any other code.
-std::span<const TemplateRow> CommandSetQMA(const std::string& deviceType);
+std::span<const CommandSet::Row> CommandSetQMA(const std::string& deviceType);
 // Write the rows of the set into the device's templates; the other templates
 // keep what they hold.
 void InitQMA26xMsgTable(int device);

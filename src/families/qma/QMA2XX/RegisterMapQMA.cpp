@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/EngineState.h"
+#include "platform/TextHelpers.h"
 
 namespace QMA2XX {
 namespace {
@@ -361,9 +362,7 @@ ModelGroup GroupOf(const std::string& t) {
 }
 
 bool VersionBelow11a(const std::string& version) {
-    std::string low;
-    for (char c : version) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return low < std::string("1.1a");
+    return TextHelpers::Lower(version) < std::string("1.1a");
 }
 
 FirmwareClass ClassifyFirmware(const std::string& version, const std::string& versionClass) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "../PHFixture.h"
 #include "families/ph/PHCode.h"
 #include "families/ph/PHEditorRules.h"
 #include "services/Globals.h"
@@ -18,9 +19,9 @@ TEST(EditorSetup, EveryModelBindsTheEntriesTheLiveViewGives) {
     for (const auto& [type, variant] : models) {
         const EditorSetup s = SetupFor(type, variant);
         ASSERT_FALSE(s.procedure.empty()) << type << variant;
-        EXPECT_EQ(s.procedure, P::ChooseVariantProcedure(type, variant));
+        EXPECT_EQ(s.procedure, PHTest::ChosenName(type, variant));
         P::SettingItems items;
-        ASSERT_TRUE(P::RunVariantProcedure(s.procedure, 3, items));
+        ASSERT_TRUE(P::RunVariantProcedure(PHTest::VariantNamed(s.procedure), 3, items));
         for (int k = 0; k < P::SettingCount; ++k) {
             const int expected = items.Item(k) == P::AbsentItem ? 0 : items.Item(k);
             EXPECT_EQ(s.entry[k], expected) << s.procedure << " setting " << P::SettingCode(k);

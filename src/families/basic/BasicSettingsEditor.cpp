@@ -1,0 +1,387 @@
+#include "families/basic/BasicSettingsEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+#include "engine/EngineState.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "services/LanguageTexts.h"
+
+using Basic::Field;
+using Basic::FieldRow;
+
+namespace {
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString Text(int n) { return Q(LanguageTexts(n)); }
+
+QLabel* NewLabel(const char* name, const char* caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    return l;
+}
+
+QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {
+    auto* b = new QToolButton(parent);
+    b->setObjectName(name);
+    b->setArrowType(arrow);
+    // The arrows are worked with the mouse; the keyboard types into the field.
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+}  // namespace
+
+BasicSettingsEditor::BasicSettingsEditor(int deviceNo, const Family& family, QWidget* parent)
+    : SettingsEditorBase(deviceNo, family.name, 17, parent), family_(family) {}
+
+void BasicSettingsEditor::Open() {
+    BuildPages();
+    InitModelSettings();
+    LoadFormStrings();
+    FinishOpening();
+}
+
+// ---------------------------------------------------------------- building
+
+void BasicSettingsEditor::BuildPages() {
+    auto* top = new QVBoxLayout(this);
+    SSTabDevice = new QTabWidget(this);
+    SSTabDevice->setObjectName("SSTabDevice");
+    top->addWidget(SSTabDevice);
+
+    // Page 0: identification.
+    auto* p0 = new QWidget;
+    auto* v0 = new QVBoxLayout(p0);
+    InstrIdentifyFrame = new QGroupBox("Instrument's Identification data", p0);
+    InstrIdentifyFrame->setObjectName("InstrIdentifyFrame");
+    auto* f0 = new QFormLayout(InstrIdentifyFrame);
+    const auto identRow = [&](QLabel*& caption, const char* captionName, const char* text, QLabel*& value,
+                              const char* valueName) {
+        caption = NewLabel(captionName, text, InstrIdentifyFrame);
+        value = NewLabel(valueName, "-", InstrIdentifyFrame);
+        f0->addRow(caption, value);
+    };
+    identRow(TypeLabel, "TypeLabel", "Type:", LabelType, "LabelType");
+    identRow(ModelLabel, "ModelLabel", "Model:", LabelModel, "LabelModel");
+    identRow(FirmVerLabel, "FirmVerLabel", "Firmware version:", LabelFirmware, "LabelFirmware");
+    identRow(LabelFactory, "LabelFactory", "Factory ID:", LabelFactoryID, "LabelFactoryID");
+    identRow(LabelInstrument, "LabelInstrument", "Instrument ID:", LabelInstrID, "LabelInstrID");
+    v0->addWidget(InstrIdentifyFrame);
+    v0->addStretch();
+    SSTabDevice->addTab(p0, "");
+
+    // Pages 1..3: the frames in their order, each with its fields.
+    std::array<QWidget*, 4> pages{};
+    std::array<QVBoxLayout*, 4> columns{};
+    for (int p = 1; p <= 3; ++p) {
+        pages[p] = new QWidget;
+        columns[p] = new QVBoxLayout(pages[p]);
+    }
+    std::array<QFormLayout*, Basic::FrameCount> forms{};
+    for (const Basic::FrameRow& f : Basic::Frames()) {
+        const auto k = static_cast<size_t>(f.frame);
+        if (f.member) {
+            auto* box = static_cast<QGroupBox*>(f.member(*this, pages[f.page]));
+            box->setObjectName(f.name);
+            box->setTitle(f.designCaption);
+            frames_[k] = box;
+            forms[k] = new QFormLayout(box);
+            columns[f.page]->addWidget(box);
+        } else {
+            forms[k] = new QFormLayout;
+            columns[f.page]->addLayout(forms[k]);
+        }
+    }
+    std::vector<QWidget*> watched;
+    for (const FieldRow& r : Basic::Fields()) {
+        const auto k = static_cast<size_t>(r.field);
+        const auto f = static_cast<size_t>(r.frame);
+        QWidget* host = frames_[f] ? static_cast<QWidget*>(frames_[f]) : pages[Basic::PageOf(r)];
+        QWidget* w = r.member(*this, host);
+        w->setObjectName(r.name);
+        controls_[k] = w;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            if (r.mask) e->setInputMask(r.mask);
+            if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+        }
+        if (auto* box = qobject_cast<QCheckBox*>(w)) {
+            box->setText(r.designCaption);
+            connect(box, &QCheckBox::clicked, this, [this, box] {
+                if (!loading_) Mark(Tag(box));
+            });
+        } else {
+            watched.push_back(w);
+        }
+        // The field with the unit or the spin buttons after it.
+        QHBoxLayout* line = nullptr;
+        if (r.unitName || r.spin) {
+            line = new QHBoxLayout;
+            line->addWidget(w);
+        }
+        if (r.unitName) {
+            units_[k] = NewLabel(r.unitName, r.unitDesignCaption, host);
+            line->addWidget(units_[k]);
+        }
+        if (r.spin) {
+            SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, host);
+            SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, host);
+            line->addWidget(SpinDown);
+            line->addWidget(SpinUp);
+            connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });
+            connect(SpinUp, &QToolButton::clicked, this, [this] { SpinRelayOnTime(true); });
+        }
+        QFormLayout* form = forms[f];
+        if (r.labelName) {
+            labels_[k] = NewLabel(r.labelName, r.designCaption, host);
+            if (line)
+                form->addRow(labels_[k], line);
+            else
+                form->addRow(labels_[k], w);
+        } else {
+            form->addRow(w);
+        }
+    }
+    LabelAnalogOutputCapability = NewLabel("LabelAnalogOutputCapability",
+                                           "This model does not support analog output capability.", pages[2]);
+    LabelAnalogOutputCapability->setVisible(false);
+    columns[2]->addWidget(LabelAnalogOutputCapability);
+    columns[3]->addStretch();
+    for (int p = 1; p <= 3; ++p) SSTabDevice->addTab(pages[p], "");
+
+    // Page 4: the family's last calibration.
+    auto* p4 = new QWidget;
+    BuildCalibrationPage(p4);
+    SSTabDevice->addTab(p4, "");
+
+    AddCommands(top);
+    // Every checked field reports its focus changes, clicks and keys here.
+    WatchFields(watched);
+}
+
+void BasicSettingsEditor::LoadFormStrings() {
+    setWindowTitle(Text(183));
+    for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(188 + i));
+    InstrIdentifyFrame->setTitle(Text(210));
+    TypeLabel->setText(Text(211));
+    ModelLabel->setText(Text(212));
+    FirmVerLabel->setText(Text(213));
+    LabelFactory->setText(Text(214));
+    LabelInstrument->setText(Text(554));
+    for (const Basic::FrameRow& f : Basic::Frames())
+        if (QGroupBox* box = frames_[static_cast<size_t>(f.frame)]) box->setTitle(Text(f.caption));
+    for (const FieldRow& r : Basic::Fields()) {
+        const auto k = static_cast<size_t>(r.field);
+        if (auto* box = qobject_cast<QCheckBox*>(controls_[k])) box->setText(Text(r.caption));
+        if (labels_[k]) labels_[k]->setText(Text(r.caption));
+        if (units_[k]) units_[k]->setText(Text(r.unitCaption));
+    }
+    LabelAnalogOutputCapability->setText(Text(239));
+    LoadCalibrationStrings();
+    const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
+    for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
+}
+
+// ---------------------------------------------------------------- model set-up
+
+void BasicSettingsEditor::InitModelSettings() {
+    const DeviceRecord& d = Devices[DeviceNo];
+    setup_ = Basic::EditorSetupOf(*family_.variants, Basic::ChooseVariant(*family_.variants, d.DeviceType, d.DeviceModel));
+    if (setup_.row < 0) return;  // unknown model: design state
+    for (const FieldRow& r : Basic::Fields()) {
+        const auto k = static_cast<size_t>(r.field);
+        const int entry = setup_.entry[static_cast<size_t>(r.setting)];
+        if (entry) SetTag(controls_[k], entry);
+        for (QWidget* w : {controls_[k], static_cast<QWidget*>(labels_[k]), static_cast<QWidget*>(units_[k])})
+            if (w) w->setEnabled(entry != 0);
+        if (r.spin) {
+            SpinDown->setEnabled(entry != 0);
+            SpinUp->setEnabled(entry != 0);
+        }
+    }
+    FrameRelay2->setEnabled(setup_.relay2Frame);
+    ComboAnalogOutput->setEnabled(setup_.analogFrame);
+    FrameAnalogOutput->setEnabled(setup_.analogFrame);
+    FrameMeasureRange->setEnabled(family_.rangeFrameNeedsEnds
+                                      ? setup_.Has(Basic::AnalogOutputLow) || setup_.Has(Basic::AnalogOutputHigh)
+                                      : setup_.analogFrame);
+    LabelAnalogOutputCapability->setVisible(setup_.noticeShown);
+
+    for (int t : Basic::RelayListTexts(setup_.relay1List)) ComboRelay[0]->addItem(Text(t));
+    for (int t : Basic::RelayListTexts(setup_.relay2List)) ComboRelay[1]->addItem(Text(t));
+    if (setup_.analogList)
+        for (const char* item : Basic::AnalogOutputItems()) ComboAnalogOutput->addItem(item);
+}
+
+// ---------------------------------------------------------------- loading
+
+void BasicSettingsEditor::LoadValues(bool overEdits) {
+    loading_ = true;
+    const auto& table = CommandTable[DeviceNo];
+    const DeviceRecord& d = Devices[DeviceNo];
+    LabelType->setText(Q(Global::GetModelName(d.DeviceType)));
+    const std::string ident = table[25].Value.ToText();
+    if (ident.size() >= 10) {
+        LabelModel->setText(Q(ident.substr(5, 3)));
+        LabelFirmware->setText(Q(ident.substr(8, 1) + "." + ident.substr(9, 1)));
+    }
+    if (ValidEntry(46)) LabelFactoryID->setText(Q(FieldRules::FormatPattern(Number(46), "0000")));
+    LabelInstrID->setText(Q(FieldRules::FormatPattern(Number(47), "##00")));
+
+    for (const FieldRow& r : Basic::Fields()) {
+        QWidget* w = controls_[static_cast<size_t>(r.field)];
+        const char* pattern = family_.styles[static_cast<size_t>(r.style)].loadPattern;
+        switch (r.kind) {
+        case FieldRules::ControlKind::Check:
+            if (Wanted(w, overEdits)) static_cast<QCheckBox*>(w)->setChecked(Number(Tag(w)) != 0);
+            break;
+        case FieldRules::ControlKind::List:
+            // A value the list does not offer shows as its number; the loading goes on.
+            ShowListItem(static_cast<QComboBox*>(w), overEdits);
+            break;
+        case FieldRules::ControlKind::Date: ShowDate(static_cast<QLineEdit*>(w), overEdits); break;
+        case FieldRules::ControlKind::HoursMinutes:
+            if (pattern)
+                ShowNumber(static_cast<QLineEdit*>(w), pattern, overEdits);
+            else
+                ShowTime(static_cast<QLineEdit*>(w), overEdits);
+            break;
+        case FieldRules::ControlKind::Text:
+            if (pattern) ShowNumber(static_cast<QLineEdit*>(w), pattern, overEdits);
+            break;
+        }
+    }
+    LoadCalibration();
+    loading_ = false;
+}
+
+// ---------------------------------------------------------------- the table's answers
+
+const FieldRow* BasicSettingsEditor::RowOfControl(const QWidget* w) const {
+    for (const FieldRow& r : Basic::Fields())
+        if (controls_[static_cast<size_t>(r.field)] == w) return &r;
+    return nullptr;
+}
+
+SettingsEditorBase::FieldRule BasicSettingsEditor::FieldOf(const QWidget* w) const {
+    const FieldRow* r = RowOfControl(w);
+    if (!r) return {};
+    const Basic::FieldStyle& style = family_.styles[static_cast<size_t>(r->style)];
+    return {style.check, style.checkPattern};
+}
+
+std::vector<SettingsEditorBase::SaveField> BasicSettingsEditor::SaveFields() const {
+    std::vector<SaveField> fields;
+    for (const FieldRow* r : Basic::SaveOrder())
+        fields.push_back({controls_[static_cast<size_t>(r->field)], r->kind, r->refusal, Basic::PageOf(*r)});
+    return fields;
+}
+
+std::vector<QWidget*> BasicSettingsEditor::PageFields(int page) const {
+    std::vector<QWidget*> fields;
+    for (const FieldRow* r : Basic::PageOrder(page)) fields.push_back(controls_[static_cast<size_t>(r->field)]);
+    return fields;
+}
+
+Basic::ListOptions BasicSettingsEditor::ListTexts() const {
+    const auto items = [](const QComboBox* box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->count(); ++i) out.push_back(S(box->itemText(i)));
+        return out;
+    };
+    return {items(ComboRelay[0]), items(ComboRelay[1]), items(ComboAnalogOutput)};
+}
+
+const Basic::SettingItems* BasicSettingsEditor::LiveItems(int deviceNo) {
+    if (deviceNo < 1 || deviceNo > MaxDevices) return nullptr;
+    return dynamic_cast<const Basic::SettingItems*>(Devices[deviceNo].DeviceWindow.get());
+}
+
+// ---------------------------------------------------------------- relay check and partner rules
+
+Checking::RelayTexts BasicSettingsEditor::RelayControlTexts() const {
+    Checking::RelayTexts t;
+    t.r1ListIndex = ComboRelay[0]->currentIndex();
+    t.r2ListIndex = ComboRelay[1]->currentIndex();
+    t.r1SetPoint = S(TextSetPoint[0]->text());
+    t.r1Hysteresis = S(TextHysteresis[0]->text());
+    t.r1Deviation = S(TextDeviation[0]->text());
+    t.r2SetPoint = S(TextSetPoint[1]->text());
+    t.r2Hysteresis = S(TextHysteresis[1]->text());
+    t.r2Deviation = S(TextDeviation[1]->text());
+    t.maxAlarm = S(TextMaxAlarm->text());
+    t.minAlarm = S(TextMinAlarm->text());
+    return t;
+}
+
+// The relay check reads the dialog's fields and the live view's relay settings.
+bool BasicSettingsEditor::CheckBeforeStore() { return Checking::CheckRelaysConfiguration(DeviceNo); }
+
+// A minimum whose maximum is not a number changes nothing.
+bool BasicSettingsEditor::CheckWaits(const QLineEdit* edit) const {
+    if (edit == TextMinAlarm) return !FieldRules::IsNumeric(S(TextMaxAlarm->text()));
+    if (edit == TextMinOutputValue) return !FieldRules::IsNumeric(S(TextMaxOutputValue->text()));
+    return false;
+}
+
+int BasicSettingsEditor::PartnerRefusal(const QLineEdit* edit, int& page) const {
+    const std::string own = S(edit->text());
+    const double span = family_.outputSpan;
+    page = 1;
+    if (edit == TextMaxAlarm && !Basic::MaxAlarmAccepted(own, S(TextMinAlarm->text()))) return 754;
+    if (edit == TextMinAlarm && !Basic::MinAlarmAccepted(own, S(TextMaxAlarm->text()))) return 753;
+    page = 2;
+    if (edit == TextMaxOutputValue && !Basic::MaxOutputAccepted(own, S(TextMinOutputValue->text()), span))
+        return 756;
+    if (edit == TextMinOutputValue && !Basic::MinOutputAccepted(own, S(TextMaxOutputValue->text()), span))
+        return 755;
+    return 0;
+}
+
+bool BasicSettingsEditor::WaitsForMax(const QWidget* w) const {
+    return w == TextMinAlarm || (family_.minOutputWaitsForMax && w == TextMinOutputValue);
+}
+
+void BasicSettingsEditor::MinFieldTouched(QWidget* minField) {
+    QLineEdit* maxField = minField == TextMinAlarm ? TextMaxAlarm : TextMaxOutputValue;
+    if (FieldRules::IsNumeric(S(maxField->text()))) return;
+    Platform::MsgBox(LanguageTexts(minField == TextMinAlarm ? 749 : 750), Platform::MbOkOnly);
+    if (const auto kept = FocusText(minField)) static_cast<QLineEdit*>(minField)->setText(Q(*kept));
+    maxField->setFocus();
+    maxField->selectAll();
+}
+
+void BasicSettingsEditor::SpinRelayOnTime(bool up) {
+    if (!TextRelayOnTime->isEnabled()) return;
+    const int e = Tag(TextRelayOnTime);
+    if (e <= 0 || e > MaxCommandEntry) return;
+    const CommandEntry& entry = CommandTable[DeviceNo][e];
+    const int low = static_cast<int>(std::lround(entry.MinValue.ToDouble()));
+    const int high = static_cast<int>(std::lround(entry.MaxValue.ToDouble()));
+    TextRelayOnTime->setText(Q(FieldRules::SpinStep(S(TextRelayOnTime->text()), low, high, up)));
+}
+
+bool BasicSettingsEditor::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && WaitsForMax(w)) {
+        if (event->type() == QEvent::MouseButtonPress) MinFieldTouched(w);
+        // A typed character; Tab and the other moving keys leave the field alone.
+        if (event->type() == QEvent::KeyPress && !static_cast<QKeyEvent*>(event)->text().isEmpty() &&
+            static_cast<QKeyEvent*>(event)->text()[0].isPrint())
+            MinFieldTouched(w);
+    }
+    return SettingsEditorBase::eventFilter(watched, event);
+}
