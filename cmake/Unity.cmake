@@ -7,8 +7,11 @@
 # compiled on its own. -DKV_UNITY=OFF compiles every file on its own.
 option(KV_UNITY "Compile the .cpp files of a folder together in batches" ON)
 set(KV_UNITY_SIZE 8 CACHE STRING "The most .cpp files compiled as one unit")
-find_package(Python3 COMPONENTS Interpreter)
-if(KV_UNITY AND NOT Python3_Interpreter_FOUND)
+# Debian's interpreter first: a version manager's shim in the PATH costs seconds
+# on every call.
+find_program(KV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)
+find_program(KV_PYTHON3 NAMES python3)
+if(KV_UNITY AND NOT KV_PYTHON3)
   message(STATUS "No Python 3: every file is compiled on its own")
 endif()
 set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
@@ -17,15 +20,16 @@ set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPEN
 # kv_unity(<target>): the target's .cpp files compiled in batches. Call it in the
 # folder whose CMakeLists.txt made the target, after all its sources are added.
 function(kv_unity target)
-  if(NOT KV_UNITY OR NOT Python3_Interpreter_FOUND)
+  if(NOT KV_UNITY OR NOT KV_PYTHON3)
     return()
   endif()
   get_target_property(sources ${target} SOURCES)
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   set(out ${CMAKE_BINARY_DIR}/unity/${target})
   execute_process(
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py
+    COMMAND ${KV_PYTHON3} ${CMAKE_SOURCE_DIR}/cmake/unity_batches.py
             --out ${out} --root ${CMAKE_SOURCE_DIR} --size ${KV_UNITY_SIZE} --name ${target}
+            --cache ${CMAKE_BINARY_DIR}/unity/parsed.cache
             --exclude ${CMAKE_SOURCE_DIR}/cmake/unity-alone.txt
             --include ${CMAKE_SOURCE_DIR}/src --include ${CMAKE_SOURCE_DIR}/tests
             --include ${CMAKE_SOURCE_DIR}/tests/support ${sources}

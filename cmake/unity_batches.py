@@ -18,7 +18,7 @@ other file sees what it opened. Files listed in the exclusion file are
 compiled on their own.
 
     unity_batches.py --out DIR --root DIR --size N --name NAME [--exclude FILE]
-                     [--include DIR]... SOURCE...
+                     [--cache FILE] [--include DIR]... SOURCE...
 
 writes DIR/NAME_<folder>_<n>.cpp (only when their text changes) and
 DIR/NAME.cmake, which sets KV_UNITY_FILES (the batches) and KV_UNITY_BATCHED (the
@@ -26,6 +26,7 @@ sources they include).
 """
 import argparse
 import os
+import pickle
 import re
 import sys
 
@@ -60,19 +61,58 @@ INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 class Sources:
     """What the files of the tree declare, read once each."""
 
-    def __init__(self, include_dirs):
+    def __init__(self, include_dirs, cache=None):
         self.include_dirs = include_dirs
         self.parsed = {}
         self.closures = {}
+        # What earlier runs read, by path, with the file's size and time: every
+        # target of the tree sees mostly the same headers.
+        self.cache_path = cache
+        self.cache = {}
+        if cache:
+            try:
+                with open(cache, "rb") as f:
+                    self.cache = pickle.load(f)
+            except (OSError, EOFError, pickle.PickleError, ValueError):
+                self.cache = {}
+        # A changed script reads every file afresh.
+        me = os.stat(os.path.abspath(__file__))
+        if self.cache.get("") != (me.st_mtime_ns, me.st_size):
+            self.cache = {"": (me.st_mtime_ns, me.st_size)}
+        self.cache_changed = False
+
+    def save(self):
+        if not self.cache_path or not self.cache_changed:
+            return
+        temp = self.cache_path + ".%d" % os.getpid()
+        with open(temp, "wb") as f:
+            pickle.dump(self.cache, f)
+        os.replace(temp, self.cache_path)
 
     def parse(self, path):
+        if path in self.parsed:
+            return self.parsed[path]
+        try:
+            st = os.stat(path)
+            stamp = (st.st_mtime_ns, st.st_size)
+        except OSError:
+            stamp = None
+        hit = self.cache.get(path)
+        if stamp and hit and hit[0] == stamp:
+            self.parsed[path] = hit[1]
+            return hit[1]
+        result = self.parsed[path] = self.read(path)
+        if stamp:
+            self.cache[path] = (stamp, result)
+            self.cache_changed = True
+        return result
+
+    def read(self, path):
         """(declarations, namespaces opened, project headers included) of one file.
 
         A declaration is (scope, name, kind): the enclosing named namespaces
         (an anonymous one adds nothing: its names are seen in the enclosing
         scope), the name, and whether it names a namespace."""
-        if path in self.parsed:
-            return self.parsed[path]
         decls, opens, includes = set(), set(), []
         blocks = []   # every open brace: the name of the namespace it opens ("" anonymous), else None
         try:
@@ -155,8 +195,7 @@ class Sources:
             name = m.group(2)
             if name not in KEYWORDS and not name.startswith("~") and not name.isdigit():
                 decls.add((scope, name, False))
-        self.parsed[path] = (decls, frozenset(opens), includes)
-        return self.parsed[path]
+        return decls, frozenset(opens), includes
 
     def resolve(self, name, here):
         for d in [here] + self.include_dirs:
@@ -244,6 +283,7 @@ def main():
     p.add_argument("--size", type=int, default=8)
     p.add_argument("--name", required=True)
     p.add_argument("--exclude")
+    p.add_argument("--cache")
     p.add_argument("--include", action="append", default=[])
     p.add_argument("sources", nargs="*")
     a = p.parse_args()
@@ -262,7 +302,7 @@ def main():
         if s.endswith(".cpp") and s not in alone:
             folders.setdefault(os.path.dirname(s), []).append(s)
 
-    sources = Sources([os.path.normpath(d) for d in a.include])
+    sources = Sources([os.path.normpath(d) for d in a.include], a.cache)
     os.makedirs(a.out, exist_ok=True)
     made, batched = [], []
     for folder, files in sorted(folders.items()):
@@ -281,6 +321,7 @@ def main():
     listing = "set(KV_UNITY_FILES\n%s)\nset(KV_UNITY_BATCHED\n%s)\n" % (
         "".join("  \"%s\"\n" % f for f in made), "".join("  \"%s\"\n" % f for f in batched))
     write_if_changed(os.path.join(a.out, a.name + ".cmake"), listing)
+    sources.save()
     # Batches of an earlier run that are no longer made.
     for f in os.listdir(a.out):
         full = os.path.join(a.out, f)
