@@ -55,7 +55,13 @@ public:
     // Opens the pseudo-terminal; returns the path the program opens.
     std::string OpenPty();
     const std::string& PtyPath() const { return ptyPath_; }
-    void Poll();
+    // One round without waiting; true when it sent the program anything.
+    bool Poll();
+    // Waits at most maxUs microseconds for what the program wrote to reach the
+    // modem (true when it is there), or for what the modem sent to reach the
+    // program's end; each wait ends as soon as the bytes are there.
+    bool AwaitProgram(int maxUs) const { return AwaitReadable({master_}, maxUs); }
+    void AwaitDelivery(int maxUs) const { AwaitReadable({slave_}, maxUs); }
 
     // What one ATD gets: the result line after delayMs ("" stays silent), with a
     // ring-back report halfway when asked, and after a CONNECT optionally a

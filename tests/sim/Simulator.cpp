@@ -6,13 +6,11 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <pty.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
-#include <vector>
 
 #include "platform/Clock.h"
 #include "sim/SimLines.h"
@@ -143,33 +141,16 @@ bool Simulator::PollLocked() {
     return moved;
 }
 
-namespace {
-
-bool AwaitReadable(std::vector<pollfd>& fds, int maxUs) {
-    if (fds.empty()) return false;
-    const timespec limit{maxUs / 1000000, static_cast<long>(maxUs % 1000000) * 1000};
-    while (true) {
-        const int n = ::ppoll(fds.data(), fds.size(), &limit, nullptr);
-        if (n >= 0 || errno != EINTR) return n > 0;
-    }
-}
-
-}  // namespace
-
 bool Simulator::AwaitProgram(int maxUs) {
     auto lock = Lock();
-    std::vector<pollfd> fds;
-    for (int fd : {ptyMaster_, tcpClient_})
-        if (fd >= 0) fds.push_back(pollfd{fd, POLLIN, 0});
-    return AwaitReadable(fds, maxUs);
+    return AwaitReadable({ptyMaster_, tcpClient_}, maxUs);
 }
 
 void Simulator::AwaitDelivery(int maxUs) {
     auto lock = Lock();
-    if (!sentOnPty_ || ptySlave_ < 0) return;
+    if (!sentOnPty_) return;
     sentOnPty_ = false;
-    std::vector<pollfd> fds{pollfd{ptySlave_, POLLIN, 0}};
-    AwaitReadable(fds, maxUs);
+    AwaitReadable({ptySlave_}, maxUs);
 }
 
 void Simulator::Start() {
