@@ -13,8 +13,8 @@ indented), with the enclosing namespaces, and puts two files in one batch only
 if neither meets, beside a declaration of a name it sees, another declaration
 of that name that it did not see alone (namespaces of the same name merge and
 are no clash). A file that opens a namespace for itself (a
-using directive) shares a batch only with files that open the same ones, so no
-other file sees what it opened. Files listed in the exclusion file are
+using directive, also one within a function's body) shares a batch only with
+files that open the same ones, so no other file sees what it opened. Files listed in the exclusion file are
 compiled on their own.
 
     unity_batches.py --out DIR --root DIR --size N --name NAME [--exclude FILE]
@@ -146,6 +146,12 @@ class Sources:
             in_enum = bool(blocks) and blocks[-1] is ENUM and all(isinstance(b, str) for b in blocks[:-1])
             scope = tuple(b for b in blocks if isinstance(b, str) and b)
             line = code.strip() if raw[:1] not in " \t" else ""
+            # A using directive within a block (a function's body) makes the
+            # namespace's names meet the enclosing namespaces' own, up to the
+            # file's scope: taken as opened for the whole file.
+            inner = DIRECTIVE.match(code.strip()) if not line else None
+            if inner:
+                opens.add(((), tuple(inner.group(1).strip(":").split("::"))))
             m = NAMESPACE.match(line) if at_file_scope else None
             enum = at_file_scope and UNSCOPED_ENUM.match(line)
             for c in code:

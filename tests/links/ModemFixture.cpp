@@ -124,9 +124,11 @@ bool Line::ProgramWrote() {
     return true;
 }
 
+void Line::AwaitAnswer() { kvsim::AwaitReadable({Comm::MSComm1().Descriptor()}, LineWaitUs); }
+
 void Line::MoveLine() {
     if (ProgramWrote()) modem.AwaitProgram(LineWaitUs);
-    if (modem.Poll()) modem.AwaitDelivery(LineWaitUs);
+    if (modem.Poll()) AwaitAnswer();
 }
 
 void Line::RunMs(int64_t ms) {

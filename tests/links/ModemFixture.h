@@ -72,6 +72,8 @@ protected:
     virtual void MoveLine();
     // Whether the program wrote on its port since the last look.
     bool ProgramWrote();
+    // Waits until what the simulated end sent can be read at the program's port.
+    void AwaitAnswer();
     // The most one wait for bytes on their way lasts (microseconds).
     static constexpr int LineWaitUs = 5000;
 

@@ -43,9 +43,8 @@ public:
     void DropTcpClient();
     // One round without waiting; true when it sent anything on the pseudo-terminal.
     bool Poll();
-    // As the modem's (HayesModem): the bytes on their way on the pseudo-terminal awaited.
+    // As the modem's (HayesModem): what the program wrote on the pseudo-terminal awaited.
     bool AwaitProgram(int maxUs) const { return AwaitReadable({ptyMaster_}, maxUs); }
-    void AwaitDelivery(int maxUs) const { AwaitReadable({ptySlave_}, maxUs); }
 
     // The password the unit expects; empty: "PWD" alone.
     std::string password;
