@@ -5,7 +5,6 @@
 #include "app/MDIDevFrame.h"
 #include "app/ModemWiring.h"
 #include "app/NetForm.h"
-#include "app/PasswordPrompt.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
@@ -47,8 +46,6 @@ void ConnectSubsystems() {
 
     ModemWiring::Install();
     CellularWiring::Install();
-    // Privileged instrument commands ask for the program password.
-    Global::SetPasswordConfirmation(&PasswordPrompt::Instance());
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

@@ -14,12 +14,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSvgGenerator>
-#include <QTimer>
 #include <cmath>
 
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph1.h"
 #include "graphs/GraphDrawing.h"
+#include "graphs/GraphFileCopy.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/CommonDialog.h"
@@ -172,7 +172,8 @@ void GraphPicture::paintEvent(QPaintEvent*) {
 
 Frmgraph* Frmgraph::Current() { return g_current; }
 
-Frmgraph::Frmgraph(QWidget* parent) : QDialog(parent) {
+Frmgraph::Frmgraph(QWidget* parent)
+    : QDialog(parent), fileCopy_(std::make_unique<Modulo3::GraphFileCopy>(Platform::ProgramFile("gr1.tmp"))) {
     setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -538,28 +539,13 @@ void Frmgraph::RefreshGraph() {
     Picture1->image = image;
     Picture1->update();
 
-    // File copy: gr1.tmp in the program folder, rewritten after every
-    // paint. Recording a long log takes far longer than drawing it, so the
-    // copy is written once the window's pending events are done: a run of
-    // scroll steps writes the graph as last painted once.
-    if (!metafilePending_) {
-        metafilePending_ = true;
-        QTimer::singleShot(0, this, [this] { WriteMetafileCopy(); });
-    }
+    // File copy: gr1.tmp in the program folder, rewritten after every paint
+    // from a scene of the graph taken now, drawn again on the copy's own
+    // thread (recording a long log costs many times the screen drawing).
+    fileCopy_->Write(TakeGraphScene(), 220, 30, width - 40, height - 85, 1);
 }
 
-void Frmgraph::WriteMetafileCopy() {
-    if (!metafilePending_) return;
-    metafilePending_ = false;
-    int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
-    QPicture file;
-    {
-        QPainter recorder(&file);
-        recorder.setBrush(Qt::white);
-        DrawGraph(recorder, left, top, right, bottom, 1);
-    }
-    file.save(QString::fromStdString(Platform::ProgramFile("gr1.tmp")));
-}
+void Frmgraph::WaitForFileCopy() { fileCopy_->Wait(); }
 
 bool Frmgraph::SaveGraph() {
     Platform::FileDialogRequest request;
@@ -655,7 +641,6 @@ void Frmgraph::resizeEvent(QResizeEvent* event) {
 void Frmgraph::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    WriteMetafileCopy();
     for (int i = 0; i < 4; ++i) {
         chkAlarmSetp[i]->setChecked(false);
         chkAlarmSetp[i]->setEnabled(true);

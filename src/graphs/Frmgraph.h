@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -16,6 +17,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+
+namespace Modulo3 {
+class GraphFileCopy;
+}
 
 // The picture box of the graph window: shows the image the paint procedure
 // drew last (its persistent image).
@@ -61,10 +66,11 @@ public:
     bool ValidateCaricaCheck() const;
     void LoadFormStrings();
 
-    // The paint procedure: draws the graph into the picture and into gr1.tmp.
+    // The paint procedure: draws the graph into the picture and asks for its
+    // copy in gr1.tmp, which is written on a thread of its own.
     void RefreshGraph();
-    // Writes gr1.tmp now when a paint left it to be written.
-    void WriteMetafileCopy();
+    // Returns once gr1.tmp holds the graph as last painted.
+    void WaitForFileCopy();
     // SALVA: asks for a file and saves the picture (.bmp, or .svg as a
     // vector copy). False when nothing was saved.
     bool SaveGraph();
@@ -97,7 +103,7 @@ private:
     void LayoutControls();
 
     int16_t FlagCaricaCheckGrandezze_ = 0;
-    bool metafilePending_ = false;
+    std::unique_ptr<Modulo3::GraphFileCopy> fileCopy_;
     bool unloaded_ = false;
 };
 

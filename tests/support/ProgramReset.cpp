@@ -17,7 +17,6 @@
 #include "registry/DeviceWindowFactory.h"
 #include "app/GenSetForm.h"
 #include "registry/NetworkTree.h"
-#include "services/PasswordConfirmation.h"
 
 namespace TestSupport {
 
@@ -39,7 +38,6 @@ void ResetWiring() {
     // What the program's wiring points at the main window and its prompts.
     NetForm::GraphOpener = nullptr;
     LogLinks::ResetLinks();
-    Global::SetPasswordConfirmation(nullptr);
     Families::RegisterAll();
 }
 

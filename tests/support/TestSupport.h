@@ -71,15 +71,16 @@ public:
     std::optional<std::string> GetOpenFileName(const Platform::FileDialogRequest& r) override;
     std::optional<std::string> GetSaveFileName(const Platform::FileDialogRequest& r) override;
     std::vector<std::string> Printers() override { return printers; }
-    std::string CurrentPrinter() override { return currentPrinter; }
-    void SetCurrentPrinter(const std::string& name) override { currentPrinter = name; }
+    Platform::PrinterChoice CurrentPrinter() override { return currentPrinter; }
+    void SetCurrentPrinter(const Platform::PrinterChoice& printer) override { currentPrinter = printer; }
     bool PrintSetup() override;
 
     std::deque<std::optional<std::string>> openAnswers, saveAnswers;
-    std::deque<std::optional<std::string>> printSetupAnswers;  // printer chosen, or cancel
+    // The printer chosen (a name, or Platform::PrinterChoice::File), or cancel.
+    std::deque<std::optional<Platform::PrinterChoice>> printSetupAnswers;
     std::vector<Platform::FileDialogRequest> requests;
     std::vector<std::string> printers{"Printer A", "Printer B"};
-    std::string currentPrinter{"Printer A"};
+    Platform::PrinterChoice currentPrinter{"Printer A"};
 };
 
 // Records programs started and documents opened instead of starting them.

@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -48,10 +47,14 @@ RemoteControl::RemoteControl(int16_t deviceNo, const std::string& deviceModel,
 
     Picture1 = description_.makeDisplay ? description_.makeDisplay(this) : nullptr;
     if (Picture1) Picture1->setGeometry(Px(1440), Px(120), Px(5295), Px(3615));
-    VirtualLCDText = new QLineEdit(this);
+    VirtualLCDText = new QLabel(this);
     VirtualLCDText->setObjectName("VirtualLCDText");
-    VirtualLCDText->setReadOnly(true);
     VirtualLCDText->setAlignment(Qt::AlignCenter);
+    VirtualLCDText->setWordWrap(true);
+    VirtualLCDText->setFrameShape(QFrame::Panel);
+    VirtualLCDText->setFrameShadow(QFrame::Sunken);
+    VirtualLCDText->setAutoFillBackground(true);
+    VirtualLCDText->setBackgroundRole(QPalette::Base);
     VirtualLCDText->setGeometry(Px(1440), Px(1680), Px(5295), Px(495));
     QFont big = VirtualLCDText->font();
     big.setBold(true);
@@ -168,6 +171,10 @@ void RemoteControl::LoadFormStrings() {
 void RemoteControl::SetVirtualLCDStatus(int status) {
     if (status == 2 || status == 5 || status == 3) {
         VirtualLCDText->setText(Text(status == 3 ? TxtBadDisplay : TxtNoDisplay));
+        // The box keeps its width and its middle; it grows in height when the
+        // text takes more than one line.
+        const int height = std::max(Px(495), VirtualLCDText->heightForWidth(Px(5295)));
+        VirtualLCDText->setGeometry(Px(1440), Px(1680) + Px(495) / 2 - height / 2, Px(5295), height);
         VirtualLCDText->show();
         if (Picture1) Picture1->hide();
     } else {

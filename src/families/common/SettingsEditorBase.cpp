@@ -412,7 +412,7 @@ void SettingsEditorBase::CmdPrint() {
     }
     SettingCrystalReport.WindowParent = this;
     SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
-        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what(), ReportTexts);
+        Reports::ShowReportError(e, SettingCrystalReport.ReportFileName, ReportTexts);
     };
     std::string type = Global::GetModelName(d.DeviceType);
     if (shown->NameWithSubType) type += d.DevSubType;

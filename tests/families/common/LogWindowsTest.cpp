@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "InstrLogFixture.h"
+#include "WindowChecks.h"
 #include "engine/LifeState.h"
 #include "families/common/ChangeLotFrm.h"
 #include "families/common/LogDataForm.h"
@@ -22,6 +23,7 @@
 #include "logs/ReportTables.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportPreview.h"
 #include "platform/Workbook.h"
 #include "registry/StoredFields.h"
 
@@ -507,6 +509,29 @@ TEST_F(LogWindows, TextExportWritesTheLotsReport) {
     EXPECT_NE(text.find("07:15"), std::string::npos);
     EXPECT_TRUE(data.CmdLogFile[LogDataForm::Export]->isEnabled());
     EXPECT_EQ(data.MeasCrysRpt.ReportFileName, folder.File("orp671ml.rpt"));
+}
+
+// A computer without a printer: the log print goes into the PDF file chosen in
+// the print dialog ("Print to File (PDF)"), written by the preview's Print.
+TEST_F(LogWindows, PrintGoesIntoThePdfFileChosenInThePrintDialog) {
+    LogLotsForm lots(Dev);
+    Download(lots, MemoryWith({ORPLot(4, 15, 5, 8, 0)}));
+    LogDataForm data(Dev, 1);
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    const std::string pdf = folder.File("lot.pdf");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+    data.CmdLogFile_Click(LogDataForm::Print);
+    Platform::ReportPreview* preview = data.MeasCrysRpt.Preview();
+    ASSERT_NE(preview, nullptr);
+    preview->printButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+    ASSERT_TRUE(folder.Exists("lot.pdf"));
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(text->find("-100"), std::string::npos) << *text;
+    EXPECT_NE(text->find("2014/03/05"), std::string::npos) << *text;
+    preview->close();
 }
 
 TEST_F(LogWindows, TheEngineReachesTheLotsWindowThroughItsInterface) {

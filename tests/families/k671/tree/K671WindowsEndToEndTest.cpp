@@ -36,6 +36,7 @@
 #include "families/k671/DevPH671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/ExtraOptions671Form.h"
+#include "app/MenuPopups.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "logs/ReportTables.h"
@@ -45,7 +46,6 @@
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
 #include "services/FormatMessage.h"
-#include "services/PasswordConfirmation.h"
 #include "sim/K671Instrument.h"
 #include "sim/PHInstrument.h"
 
@@ -85,7 +85,6 @@ class K671WindowsFromTheTree : public ::testing::Test {
 protected:
     void TearDown() override {
         CloseAll(frame);
-        Global::SetPasswordConfirmation(nullptr);
         NetForm::GraphOpener = nullptr;
         LogLinks::Current() = savedLinks;
         Registry::Services().LogTransferActive = nullptr;
@@ -426,6 +425,91 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     const std::string printed =
         Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
     for (const std::string& line : events) EXPECT_NE(printed.find(Squeezed(line)), std::string::npos) << line;
+}
+
+// The Device menu's family commands follow the selected device as its state
+// changes: offered once it is connected and again once the remote keypad has
+// closed, without a click on its window or its tree row.
+TEST_F(K671WindowsFromTheTree, DeviceMenuFollowsTheSelectedDeviceAtOnce) {
+    Controller(7);
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    const char* const items[] = {"smnuSpecialOptions", "smnuRemoteControl", "smnuInstrLogData"};
+    auto offered = [&] {
+        std::vector<bool> out;
+        for (const char* item : items) out.push_back(frame->MenuItem(item)->isEnabled());
+        return out;
+    };
+    Select(*net, 1);
+    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false})) << "not connected";
+
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+    EXPECT_EQ(Registry::SelectedTreeDevice(), 1) << "the device's row stays selected";
+    EXPECT_EQ(offered(), (std::vector<bool>{true, true, true}));
+
+    bool shown = false;
+    WhenShown<RemoteControl>([](RemoteControl& keypad) { keypad.reject(); }, &shown);
+    frame->MenuItem("smnuRemoteControl")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Devices[1].KeypadWindowOpen, 0);
+    EXPECT_EQ(offered(), (std::vector<bool>{true, true, true}));
+
+    // Disconnected from its pop-up (its window asks first): no longer offered.
+    wire.boxes.Answer(Platform::IdYes);
+    Menu::PopupItem("popupDevDisconnect")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Devices[1].Connected, 0);
+    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false}));
+}
+
+// In the hidden debug mode, Write sends the serial number typed. An instrument
+// that refuses it (15h) keeps its number: the operator is told, and the box
+// shows the instrument's number again. A number it takes is not told.
+TEST_F(K671WindowsFromTheTree, ARefusedSerialNumberIsToldAndTheInstrumentsNumberShownAgain) {
+    auto& di = Controller(7);
+    di.serialNumber = "1001234";
+    di.serialNumberFixed = true;
+    DebugMode = -1;
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+
+    bool shown = false, told = false, taken = false;
+    std::string boxAfterRefusal;
+    std::vector<std::string> log;
+    size_t boxesAfterTaken = 0;
+    WhenShown<Special671Form>(
+        [&](Special671Form& dlg) {
+            dlg.SpecialSSTab->setCurrentIndex(2);
+            dlg.TabClick(2);
+            dlg.SerNoMaskEdBox->setText("7654321");
+            const size_t before = di.requests.size();
+            dlg.Special671Cmd[3]->click();
+            told = wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 20);
+            log = Requests(di, before);
+            boxAfterRefusal = dlg.SerNoMaskEdBox->text().toStdString();
+            Keep(dlg, "k671-serial-refused.png");
+
+            di.serialNumberFixed = false;
+            dlg.SerNoMaskEdBox->setText("7654321");
+            dlg.Special671Cmd[3]->click();
+            taken = wire.RunUntil([&] { return di.serialNumber == "7654321" && Idle(1); }, 20);
+            wire.RunSeconds(3);  // the read-back reaches the dialog
+            boxesAfterTaken = wire.boxes.shown.size();
+            dlg.SpecialCmdClick(3);
+        },
+        &shown);
+    Select(*net, 1);
+    frame->MenuItem("smnuSpecialOptions")->trigger();
+    ASSERT_TRUE(shown) << "no special options";
+    InOrder(log, {"PWD0000", "C*!7654321", "SNR"});
+    ASSERT_TRUE(told) << "the refusal was not told";
+    EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7663), {"7654321", "1001234"}));
+    EXPECT_EQ(boxAfterRefusal, "1001234");
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(boxesAfterTaken, 1u) << "a number the instrument took is not told";
 }
 
 TEST_F(K671WindowsFromTheTree, DialogsABasicControllerAndAnOld910DoNotHave) {

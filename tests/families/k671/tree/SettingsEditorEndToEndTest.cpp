@@ -15,6 +15,7 @@
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -30,6 +31,7 @@
 #include "platform/ReportRenderer.h"
 #include "services/FormatMessage.h"
 #include "sim/K671Instrument.h"
+#include "WindowChecks.h"
 
 using namespace K671Tree;
 
@@ -279,4 +281,52 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
             EXPECT_NE(printed.find(squeezed), std::string::npos) << squeezed;
         }
     }
+}
+
+// A controller in ORP mode whose analog output 2 mode (O20) is 0, a value the
+// ORP list has no item for (its two items stand for 2 and 3): the editor shows
+// the number, and the settings report prints its line with it. No printer is
+// set up: the report goes into the PDF file chosen in the print dialog.
+TEST_F(SettingsEditorFromTheTree, AnOutputTwoModeWithoutListItemIsShownAndPrinted) {
+    auto& di = Controller(7, "DI671", "924", "31");
+    ASSERT_EQ(di.AnswerNative("PWD0000"), std::string(1, '\x06'));
+    ASSERT_EQ(di.AnswerNative("SETG00+0OrP "), std::string(1, '\x06'));
+    di.SetValue("O20", 0);
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    const std::string pdf = ScreenshotFolder() + "k671-settings-o20.pdf";
+    std::remove(pdf.c_str());
+    bool filled = false;
+    std::string o20Shown, status;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        status = f.StatusBarSSPanel->text().toStdString();
+        if (!filled) return;
+        o20Shown = f.Combo.at(90)->currentText().toStdString();
+        dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+        f.CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
+            preview->printButton->click();
+            preview->close();
+        }
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill: " << status;
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+    EXPECT_EQ(CommandTable[1][46].Value.ToDouble(-1), 1) << "ORP mode";
+    EXPECT_EQ(o20Shown, "0");
+    const std::string o20Line = Global::PadSettingsLabel(LanguageTexts(3890)) + "0";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), o20Line), lines.end()) << "the line with the stored number";
+    EXPECT_GT(lines.size(), 40u) << "and the whole report";
+    ASSERT_TRUE(std::ifstream(pdf).good()) << "printed into the file chosen";
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    const size_t at = text->find(LanguageTexts(3890));
+    ASSERT_NE(at, std::string::npos) << *text;
+    const std::string printed = text->substr(at, text->find('\n', at) - at);
+    EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), "0") << printed;
 }
