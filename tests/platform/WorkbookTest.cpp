@@ -324,7 +324,7 @@ TEST(Workbook, KilledInTheMiddleOfASaveLeavesThePreviousWorkbook)
     EXPECT_EQ(Workbook::Open(path).Sheet("PH640").RecordCount(), 5u);
 }
 
-TEST(Workbook, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
+TEST(OfficeCrossCheck, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
 {
     if (!haveOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TestSupport::TempProgramFolder folder(false);
