@@ -1,0 +1,327 @@
+#pragma once
+// What the pieces of the workbook layer share behind Workbook.h: the archive
+// of parts (WorkbookArchive.cpp), the XML parts of the package
+// (WorkbookParts.cpp), the reading of sheets (WorkbookSheet.cpp), and the
+// writing of sheets, saves and the binding (WorkbookWriter.cpp). Nothing here
+// is for code outside the layer.
+
+#include <zip.h>
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Workbook.h"
+
+namespace Platform::WorkbookImpl {
+
+[[noreturn]] void fail(WorkbookErrorKind kind, const std::string& message);
+
+// Runs one operation of the workbook layer: a failure on the way that is not a
+// workbook error already (memory running out, a length no container holds, a
+// library's own exception) leaves it as a workbook error of the given kind,
+// so callers need to handle only that one type.
+// The message is what and its subject (a path, a sheet name).
+template <class F>
+decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::string& subject, F&& f)
+{
+    try {
+        return f();
+    } catch (const WorkbookError&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        fail(kind, what + subject + ": not enough memory");
+    } catch (const std::exception& e) {
+        fail(kind, what + subject + ": " + e.what());
+    }
+}
+
+// ---------------------------------------------------------------- names and numbers
+
+std::string lower(std::string_view s);
+bool equalsNoCase(std::string_view a, std::string_view b);
+std::string_view stripDollar(std::string_view table);
+// "A" for column 0, "XFD" for column 16383.
+std::string columnLetters(std::size_t col);
+// "C12" -> column 2, row 12; false when the text is not a cell reference.
+bool parseRef(std::string_view ref, std::size_t& col, std::size_t& row);
+// The shortest text that reads back as the same double.
+std::string numberText(double v);
+// Days since 30 December 1899 (the spreadsheet serial) of a civil date, and back.
+long daysFromCivil(int y, int m, int d);
+void civilFromDays(long serial, int& y, int& m, int& d);
+std::string dirName(const std::string& path);
+std::string baseName(const std::string& path);
+
+// The most one part of a workbook may unpack to, and the most a deflated part
+// can grow by (the format's own limit is about 1032 to 1).
+constexpr std::size_t kMaxPartSize = std::size_t{1} << 30;
+constexpr zip_uint64_t kMaxDeflateRatio = 1032;
+// Rows and columns of a sheet.
+constexpr std::size_t kMaxRows = 1048576;
+constexpr std::size_t kMaxColumns = 16384;
+
+// ---------------------------------------------------------------- the archive
+
+// A file mapped into memory, read only.
+struct FileMap {
+    const char* data = nullptr;
+    std::size_t size = 0;
+
+    FileMap() = default;
+    explicit FileMap(const std::string& path);  // throws NoAccess
+    FileMap(FileMap&& o) noexcept : data(o.data), size(o.size) { o.data = nullptr, o.size = 0; }
+    FileMap& operator=(FileMap&& o) noexcept
+    {
+        std::swap(data, o.data);
+        std::swap(size, o.size);
+        return *this;
+    }
+    FileMap(const FileMap&) = delete;
+    FileMap& operator=(const FileMap&) = delete;
+    ~FileMap();
+};
+
+// The parts of a workbook file as read: mapped into memory, its directory
+// checked, each part unpacked on demand with the sizes it declares checked.
+class ZipArchive {
+public:
+    ZipArchive() = default;
+    ZipArchive(const ZipArchive&) = delete;
+    ZipArchive& operator=(const ZipArchive&) = delete;
+    ~ZipArchive();
+
+    // Throws NoAccess (the file) or Damaged (its contents).
+    void open(const std::string& path);
+    bool isOpen() const { return zip_ != nullptr; }
+    std::size_t fileSize() const { return file_.size; }
+    bool has(const std::string& name) const { return entries_.count(name) != 0; }
+    // The part names in the order of the archive.
+    const std::vector<std::string>& names() const { return order_; }
+    // The part unpacked; throws Damaged.
+    std::string read(const std::string& name);
+    // The text of a part stored without compression, read in place from the
+    // mapped file; nothing when the part is compressed.
+    std::optional<std::string_view> storedView(const std::string& name) const;
+    zip_t* handle() const { return zip_; }
+    zip_uint64_t index(const std::string& name) const { return entries_.at(name); }
+
+private:
+    std::size_t declaredSize(const std::string& name, const zip_stat_t& st) const;
+    void indexStoredParts();
+
+    FileMap file_;
+    zip_t* zip_ = nullptr;
+    std::map<std::string, zip_uint64_t> entries_;
+    std::map<std::string, std::string_view> stored_;
+    std::vector<std::string> order_;
+};
+
+// Builds a new archive in memory; the caller writes it out in one go.
+class ZipWriter {
+public:
+    explicit ZipWriter(std::size_t expected);
+    ZipWriter(const ZipWriter&) = delete;
+    ZipWriter& operator=(const ZipWriter&) = delete;
+    ~ZipWriter();
+    // A part given as pieces of text, which must stay alive until finish().
+    void add(const std::string& name, const std::vector<std::string_view>& pieces);
+    // A part copied as it is from an archive being read.
+    void copy(const ZipArchive& from, const std::string& name);
+    std::string finish();
+
+    struct Output;
+
+private:
+    std::unique_ptr<Output> output_;
+    zip_t* za_ = nullptr;
+    std::vector<std::vector<zip_buffer_fragment_t>> frags_;
+};
+
+// Writes data to path atomically: a temporary file beside it, flushed, then
+// renamed over it; throws ReadOnly or NoAccess, leaving the file untouched.
+void writeFileAtomically(const std::string& path, std::string_view data);
+std::function<void(const std::string&)>& beforeRenameHook();
+
+// ---------------------------------------------------------------- XML parts
+
+// Local name of an element or attribute, without a namespace prefix.
+std::string_view localName(const char* name);
+pugi::xml_node child(pugi::xml_node node, std::string_view local);
+std::vector<pugi::xml_node> children(pugi::xml_node node, std::string_view local);
+pugi::xml_attribute attr(pugi::xml_node node, std::string_view local);
+// "x:" of "x:row", "" without a prefix.
+std::string prefixOf(const char* name);
+// Texts keep control characters as _xHHHH_ escapes inside the file.
+void appendEscaped(std::string& out, std::string_view s);
+std::string decodeEscapes(std::string s);
+
+// A parsed XML part that may be changed and written back.
+struct XmlPart {
+    pugi::xml_document doc;
+    bool dirty = false;
+};
+
+void parseXml(pugi::xml_document& doc, const std::string& text, const std::string& part);
+std::string serialize(const pugi::xml_document& doc);
+
+enum class DateKind { None, Date, Time, DateTime };
+CellValue::Type typeOf(DateKind k);
+
+// The package-level names of a worksheet part.
+std::string partDir(const std::string& part);
+std::string relsOf(const std::string& part);
+extern const char* const kRelWorksheet;
+extern const char* const kNsMain;
+extern const char* const kNsRel;
+extern const char* const kCtSheet;
+// The style of field names in a workbook made here.
+constexpr int kHeaderStyle = 4;
+
+// ---------------------------------------------------------------- sheet rows
+
+struct StoredCell {
+    CellValue value;
+    int style = -1;  // the cell's own style index, kept when it is written back
+};
+
+// The cells of one row by column: only those the file holds or that were set
+// since, so a row with one cell in the last column is one cell, not sixteen
+// thousand.
+class StoredRow {
+public:
+    using Entry = std::pair<std::size_t, StoredCell>;
+
+    bool empty() const { return cells_.empty(); }
+    // One past the last column that holds a value.
+    std::size_t valueWidth() const
+    {
+        for (auto it = cells_.rbegin(); it != cells_.rend(); ++it)
+            if (!it->second.value.IsEmpty()) return it->first + 1;
+        return 0;
+    }
+    // One past the last column that holds a cell (a value or a style).
+    std::size_t width() const { return cells_.empty() ? 0 : cells_.back().first + 1; }
+    bool hasValue() const { return valueWidth() > 0; }
+    const StoredCell* find(std::size_t col) const
+    {
+        auto it = lowerBound(col);
+        return it != cells_.end() && it->first == col ? &it->second : nullptr;
+    }
+    // The cell of a column, added empty when the row has none there.
+    StoredCell& at(std::size_t col)
+    {
+        if (cells_.empty() || cells_.back().first < col) return cells_.emplace_back(col, StoredCell{}).second;
+        auto it = lowerBound(col);
+        if (it == cells_.end() || it->first != col) it = cells_.insert(it, Entry{col, StoredCell{}});
+        return it->second;
+    }
+    std::vector<Entry>::const_iterator begin() const { return cells_.begin(); }
+    std::vector<Entry>::const_iterator end() const { return cells_.end(); }
+
+private:
+    std::vector<Entry>::const_iterator lowerBound(std::size_t col) const
+    {
+        return std::lower_bound(cells_.begin(), cells_.end(), col, [](const Entry& e, std::size_t c) { return e.first < c; });
+    }
+    std::vector<Entry>::iterator lowerBound(std::size_t col)
+    {
+        return std::lower_bound(cells_.begin(), cells_.end(), col, [](const Entry& e, std::size_t c) { return e.first < c; });
+    }
+    std::vector<Entry> cells_;
+};
+
+}  // namespace Platform::WorkbookImpl
+
+namespace Platform {
+
+struct Workbook::Impl {
+    std::string path;
+    WorkbookImpl::ZipArchive archive;  // the workbook as read, kept for copying unchanged parts
+    std::vector<std::string> entryOrder;
+    std::map<std::string, std::string> newParts;  // changed or added parts, by name
+
+    std::string workbookPart;
+    WorkbookImpl::XmlPart contentTypes, workbook, workbookRels;
+    std::string stylesPart, stringsPart;
+    std::optional<WorkbookImpl::XmlPart> styles;
+    std::optional<std::vector<std::string>> sharedStrings;
+    std::vector<WorkbookImpl::DateKind> xfKinds;
+    bool xfKindsLoaded = false;
+    std::map<WorkbookImpl::DateKind, int> dateStyle;
+
+    std::vector<std::unique_ptr<WorkSheet>> sheets;
+
+    bool hasPart(const std::string& name) const { return newParts.count(name) || archive.has(name); }
+    // The part's text: as changed, or unpacked from the file.
+    std::string readEntry(const std::string& name);
+    // The text of a part stored without compression, read in place; nothing
+    // when the part is compressed or changed.
+    std::optional<std::string_view> storedView(const std::string& name) const;
+
+    // The package: content types, the workbook part and its relationships,
+    // and one sheet object per worksheet.
+    void loadPackage();
+    void addSheetObject(const std::string& name, const std::string& part);
+    void loadStrings();
+    void loadStyles();
+    // Whether style s shows a number as a date, a time or both.
+    WorkbookImpl::DateKind styleKind(int s);
+    // Style index that shows a serial as the given kind; added when missing.
+    int styleFor(WorkbookImpl::DateKind kind);
+};
+
+struct WorkSheet::Impl {
+    Workbook::Impl* book = nullptr;
+    std::string name;
+    std::string part;
+    bool loaded = false;        // the part's text has been read
+    std::string head, tail;     // text up to and with <sheetData>, and from </sheetData> on
+    std::string ownXml;         // the part as read, when it is not read in place
+    std::string_view xml;       // the part as read; its rows are [bodyStart, bodyEnd)
+    std::size_t bodyStart = 0, bodyEnd = 0;
+    std::string added;          // rows appended as text since the part was read
+    std::string prefix;         // namespace prefix of the sheet's elements
+    bool parsed = false;        // the rows have been read into the model
+    bool rowsChanged = false;   // rows must be written from the model
+    bool mustWrite = false;     // the part on disk is no longer the one read
+    std::vector<WorkbookImpl::StoredRow> rows;  // model: rows[0] is the first row (field names)
+    std::size_t lastRow = 0;      // number of the last row (1-based), when not parsed
+    std::optional<std::vector<std::string>> columns;
+    std::string renderedHead, rendered;  // text of the last save
+
+    std::string_view bodyView() const { return xml.substr(bodyStart, bodyEnd - bodyStart); }
+
+    // Reading (WorkbookSheet.cpp).
+    void load();
+    std::size_t scanLastRow();
+    CellValue readCell(pugi::xml_node c);
+    WorkbookImpl::StoredRow readRow(pugi::xml_node row, std::size_t number);
+    void parse();
+    WorkbookImpl::StoredRow firstRowFromText();
+    void loadColumns();
+    std::size_t recordCount();
+    WorkbookImpl::StoredRow& rowAt(std::size_t record, std::size_t column);
+
+    // Writing (WorkbookWriter.cpp).
+    void writeCell(std::string& out, const CellValue& v, std::size_t col, std::size_t row, int style,
+                   bool follows = false);
+    std::string rowText(const WorkbookImpl::StoredRow& cells, std::size_t number);
+    std::size_t append(const std::vector<CellValue>& cells);
+    bool dirty() const { return loaded && (rowsChanged || !added.empty() || mustWrite); }
+    std::string headWithDimension(std::size_t lastRowNumber);
+    // The pieces of the part's new text, in order; they stay valid until the
+    // sheet changes again.
+    std::vector<std::string_view> fragments();
+};
+
+}  // namespace Platform
