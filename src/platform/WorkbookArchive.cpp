@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <zlib.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -70,7 +72,7 @@ void ZipArchive::open(const std::string& path)
         entries_[name] = static_cast<zip_uint64_t>(i);
         order_.push_back(name);
     }
-    indexStoredParts();
+    indexDirectory();
 }
 
 // The size a part unpacks to, as its entry in the archive declares it; a size
@@ -131,41 +133,256 @@ std::string ZipArchive::read(const std::string& name)
     return data;
 }
 
-std::optional<std::string_view> ZipArchive::storedView(const std::string& name) const
+namespace {
+
+std::uint16_t le16(const char* p)
 {
-    auto it = stored_.find(name);
-    if (it == stored_.end()) return std::nullopt;
-    return it->second;
+    const auto* d = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint16_t>(d[0] | (d[1] << 8));
 }
 
-// Finds the parts stored without compression from the archive's directory.
-void ZipArchive::indexStoredParts()
+std::uint32_t le32(const char* p)
 {
-    const auto* d = reinterpret_cast<const unsigned char*>(file_.data);
-    std::size_t n = file_.size;
-    auto u16 = [&](std::size_t at) { return static_cast<std::size_t>(d[at] | (d[at + 1] << 8)); };
-    auto u32 = [&](std::size_t at) {
-        return static_cast<std::size_t>(d[at]) | (static_cast<std::size_t>(d[at + 1]) << 8) |
-               (static_cast<std::size_t>(d[at + 2]) << 16) | (static_cast<std::size_t>(d[at + 3]) << 24);
-    };
+    return static_cast<std::uint32_t>(le16(p)) | (static_cast<std::uint32_t>(le16(p + 2)) << 16);
+}
+
+void put16(std::string& out, std::uint32_t v)
+{
+    out += static_cast<char>(v & 0xff);
+    out += static_cast<char>((v >> 8) & 0xff);
+}
+
+void put32(std::string& out, std::uint32_t v)
+{
+    put16(out, v & 0xffff);
+    put16(out, v >> 16);
+}
+
+// The extra field that says where the pieces of a sheet part lie: its id,
+// then a version byte, a spare byte, the last row number, and the length,
+// packed length and checksum of each of the four pieces.
+constexpr std::uint16_t kPiecesId = 0x4b56;
+constexpr std::size_t kPiecesLength = 2 + 4 + 4 * 12;
+
+}  // namespace
+
+std::optional<std::string_view> ZipArchive::storedView(const std::string& name) const
+{
+    const Raw* r = raw(name);
+    if (!r || r->method != ZIP_CM_STORE || (r->flags & 1) || r->packed.size() != r->size) return std::nullopt;
+    return r->packed;
+}
+
+const ZipArchive::Raw* ZipArchive::raw(const std::string& name) const
+{
+    auto it = raw_.find(name);
+    return it == raw_.end() ? nullptr : &it->second;
+}
+
+std::optional<SheetPieces> ZipArchive::sheetPieces(const std::string& name) const
+{
+    const Raw* r = raw(name);
+    if (!r || r->method != ZIP_CM_DEFLATE || (r->flags & 1)) return std::nullopt;
+    // Sizes the entry cannot hold are left to the reading of the whole part,
+    // which finds the workbook damaged.
+    if (r->size > kMaxPartSize || r->size > r->packed.size() * kMaxDeflateRatio + 1024) return std::nullopt;
+    std::string_view extra = r->extra;
+    while (extra.size() >= 4) {
+        const std::size_t length = le16(extra.data() + 2);
+        if (length + 4 > extra.size()) return std::nullopt;
+        if (le16(extra.data()) == kPiecesId && length == kPiecesLength && extra[4] == 1) {
+            const char* p = extra.data() + 4;
+            SheetPieces s;
+            s.lastRow = le32(p + 2);
+            PackedPiece* pieces[] = {&s.head, &s.sealed, &s.open, &s.tail};
+            std::size_t at = 0, size = 0;
+            uLong crc = crc32(0, nullptr, 0);
+            for (int i = 0; i < 4; ++i) {
+                const char* q = p + 6 + 12 * i;
+                PackedPiece& piece = *pieces[i];
+                piece.size = le32(q);
+                const std::size_t packed = le32(q + 4);
+                piece.crc = le32(q + 8);
+                if (packed > r->packed.size() - at) return std::nullopt;
+                piece.packed = r->packed.substr(at, packed);
+                at += packed;
+                size += piece.size;
+                crc = crc32_combine(crc, piece.crc, static_cast<z_off_t>(piece.size));
+            }
+            // Believed only when it accounts for the whole entry, byte for byte.
+            if (at != r->packed.size() || size != r->size || crc != r->crc || s.tail.packed.empty())
+                return std::nullopt;
+            return s;
+        }
+        extra.remove_prefix(length + 4);
+    }
+    return std::nullopt;
+}
+
+std::string sheetPiecesField(const SheetPieces& s)
+{
+    std::string f;
+    put16(f, kPiecesId);
+    put16(f, kPiecesLength);
+    f += '\1';
+    f += '\0';
+    put32(f, static_cast<std::uint32_t>(s.lastRow));
+    for (const PackedPiece* piece : {&s.head, &s.sealed, &s.open, &s.tail}) {
+        put32(f, static_cast<std::uint32_t>(piece->size));
+        put32(f, static_cast<std::uint32_t>(piece->packed.size()));
+        put32(f, piece->crc);
+    }
+    return f;
+}
+
+// Reads the archive's directory: where each part's packed bytes lie, how
+// they are packed, and the extra field of its entry. Entries that need the
+// 64-bit extension, or whose local header is not where the directory says,
+// are left out; they are read (and copied) through the library.
+void ZipArchive::indexDirectory()
+{
+    const char* d = file_.data;
+    const std::size_t n = file_.size;
     if (n < 22) return;
     std::size_t eocd = std::string::npos;
     for (std::size_t i = n - 22 + 1; i-- > 0 && n - i <= 22 + 65535;)
-        if (u32(i) == 0x06054b50) { eocd = i; break; }
+        if (le32(d + i) == 0x06054b50) {
+            eocd = i;
+            break;
+        }
     if (eocd == std::string::npos) return;
-    std::size_t count = u16(eocd + 10), cd = u32(eocd + 16);
+    std::size_t count = le16(d + eocd + 10), cd = le32(d + eocd + 16);
     for (std::size_t k = 0; k < count; ++k) {
-        if (cd + 46 > n || u32(cd) != 0x02014b50) return;
-        std::size_t method = u16(cd + 10), csize = u32(cd + 20), usize = u32(cd + 24);
-        std::size_t nlen = u16(cd + 28), elen = u16(cd + 30), clen = u16(cd + 32), local = u32(cd + 42);
-        if (cd + 46 + nlen > n) return;
-        std::string name(file_.data + cd + 46, nlen);
-        if (method == 0 && csize == usize && csize != 0xffffffff && local + 30 <= n && u32(local) == 0x04034b50) {
-            std::size_t start = local + 30 + u16(local + 26) + u16(local + 28);
-            if (start + csize <= n) stored_[name] = std::string_view(file_.data + start, csize);
+        if (cd + 46 > n || le32(d + cd) != 0x02014b50) return;
+        const std::size_t nlen = le16(d + cd + 28), elen = le16(d + cd + 30), clen = le16(d + cd + 32);
+        if (cd + 46 + nlen + elen > n) return;
+        Raw r;
+        r.flags = le16(d + cd + 8);
+        r.method = le16(d + cd + 10);
+        r.time = le16(d + cd + 12);
+        r.date = le16(d + cd + 14);
+        r.crc = le32(d + cd + 16);
+        const std::size_t csize = le32(d + cd + 20), usize = le32(d + cd + 24), local = le32(d + cd + 42);
+        r.size = usize;
+        r.extra = std::string_view(d + cd + 46 + nlen, elen);
+        std::string name(d + cd + 46, nlen);
+        const bool wide = csize == 0xffffffff || usize == 0xffffffff || local == 0xffffffff;
+        if (!wide && local + 30 <= n && le32(d + local) == 0x04034b50) {
+            const std::size_t start = local + 30 + le16(d + local + 26) + le16(d + local + 28);
+            if (start <= n && csize <= n - start) {
+                r.packed = std::string_view(d + start, csize);
+                raw_.emplace(std::move(name), r);
+            }
         }
         cd += 46 + nlen + elen + clen;
     }
+}
+
+// ---------------------------------------------------------------- packing
+
+namespace {
+
+struct Deflater {
+    z_stream z{};
+    Deflater()
+    {
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
+    }
+    ~Deflater() { deflateEnd(&z); }
+};
+
+struct Inflater {
+    z_stream z{};
+    Inflater()
+    {
+        if (inflateInit2(&z, -15) != Z_OK) throw std::bad_alloc();
+    }
+    ~Inflater() { inflateEnd(&z); }
+};
+
+}  // namespace
+
+PackedPiece deflatePiece(const std::vector<std::string_view>& text, bool last, std::string& packed)
+{
+    PackedPiece piece;
+    std::size_t total = 0;
+    for (auto t : text) total += t.size();
+    if (total == 0 && !last) return piece;
+    Deflater d;
+    const std::size_t start = packed.size();
+    std::size_t used = 0;
+    auto room = [&](std::size_t more) {
+        packed.resize(start + used + more);
+        d.z.next_out = reinterpret_cast<Bytef*>(packed.data() + start + used);
+        d.z.avail_out = static_cast<uInt>(more);
+    };
+    room(deflateBound(&d.z, static_cast<uLong>(total)) + 64);
+    uLong crc = crc32(0, nullptr, 0);
+    const std::vector<std::string_view> parts = text.empty() ? std::vector<std::string_view>{{}} : text;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        std::string_view t = parts[i];
+        crc = crc32_z(crc, reinterpret_cast<const Bytef*>(t.data()), t.size());
+        d.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(t.data()));
+        d.z.avail_in = static_cast<uInt>(t.size());
+        const int flush = i + 1 < parts.size() ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        for (;;) {
+            if (d.z.avail_out == 0) room(std::max<std::size_t>(total / 4, 4096));
+            const uInt before = d.z.avail_out;
+            const int rc = deflate(&d.z, flush);
+            used += before - d.z.avail_out;
+            if (rc == Z_STREAM_ERROR) fail(WorkbookErrorKind::NoAccess, "cannot pack a workbook part");
+            const bool done = d.z.avail_in == 0 && (flush == Z_NO_FLUSH || d.z.avail_out != 0) &&
+                              (flush != Z_FINISH || rc == Z_STREAM_END);
+            if (done) break;
+        }
+    }
+    packed.resize(start + used);
+    piece.packed = std::string_view(packed).substr(start);
+    piece.size = total;
+    piece.crc = static_cast<std::uint32_t>(crc);
+    return piece;
+}
+
+std::string inflatePiece(const PackedPiece& piece, const std::string& part,
+                         const std::function<bool(std::string_view)>& until)
+{
+    std::string text;
+    if (piece.packed.empty() && piece.size == 0) return text;
+    auto damaged = [&] { fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + part + " is corrupt"); };
+    Inflater f;
+    f.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.packed.data()));
+    f.z.avail_in = static_cast<uInt>(piece.packed.size());
+    // Unpacked a slice at a time when it may stop early; one byte more than
+    // the piece claims is room enough to find one that runs on.
+    const std::size_t step = until ? std::size_t{16} << 10 : piece.size + 1;
+    for (;;) {
+        const std::size_t have = text.size();
+        text.resize(have + std::min(step, piece.size + 1 - std::min(have, piece.size)));
+        f.z.next_out = reinterpret_cast<Bytef*>(text.data() + have);
+        f.z.avail_out = static_cast<uInt>(text.size() - have);
+        const int rc = inflate(&f.z, Z_SYNC_FLUSH);
+        text.resize(text.size() - f.z.avail_out);
+        if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) damaged();
+        if (text.size() > piece.size) damaged();
+        if (until && until(text)) return text;
+        if (rc == Z_STREAM_END || f.z.avail_in == 0 || (rc == Z_BUF_ERROR && f.z.avail_out != 0)) break;
+    }
+    if (f.z.avail_in != 0 || text.size() != piece.size ||
+        crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), text.size()) != piece.crc)
+        damaged();
+    return text;
+}
+
+PackedPiece joinPieces(const PackedPiece& a, const PackedPiece& b, std::string& packed)
+{
+    packed.reserve(a.packed.size() + b.packed.size());
+    packed.assign(a.packed);
+    packed.append(b.packed);
+    PackedPiece joined;
+    joined.packed = packed;
+    joined.size = a.size + b.size;
+    joined.crc = static_cast<std::uint32_t>(crc32_combine(a.crc, b.crc, static_cast<z_off_t>(b.size)));
+    return joined;
 }
 
 // ---------------------------------------------------------------- writing
@@ -260,135 +477,129 @@ void writeFileAtomically(const std::string& path, std::string_view data)
     commitTemp(tmp, path, existed, old);
 }
 
-// The output of an archive being built: one growing buffer that libzip writes
-// into (and seeks back in to complete headers); written out in one go.
-struct ZipWriter::Output {
-    std::string data;
-    std::size_t pos = 0;
-    zip_error_t error;
+namespace {
 
-    static zip_int64_t callback(void* user, void* buf, zip_uint64_t len, zip_source_cmd_t cmd)
-    {
-        auto* self = static_cast<Output*>(user);
-        switch (cmd) {
-        case ZIP_SOURCE_SUPPORTS:
-            return ZIP_SOURCE_SUPPORTS_WRITABLE;
-        case ZIP_SOURCE_STAT: {
-            auto* st = static_cast<zip_stat_t*>(buf);
-            zip_stat_init(st);
-            st->size = self->data.size();
-            st->valid |= ZIP_STAT_SIZE;
-            return sizeof(zip_stat_t);
-        }
-        case ZIP_SOURCE_BEGIN_WRITE:
-            self->data.clear();
-            self->pos = 0;
-            return 0;
-        case ZIP_SOURCE_WRITE: {
-            const char* bytes = static_cast<const char*>(buf);
-            if (self->pos == self->data.size()) {
-                if (self->data.size() + len > self->data.capacity())
-                    self->data.reserve(std::max(self->data.capacity() * 2, self->data.size() + len));
-                self->data.append(bytes, len);
-            } else {
-                if (self->pos + len > self->data.size()) self->data.resize(self->pos + len);
-                std::memcpy(self->data.data() + self->pos, bytes, len);
-            }
-            self->pos += len;
-            return static_cast<zip_int64_t>(len);
-        }
-        case ZIP_SOURCE_SEEK_WRITE: {
-            zip_int64_t at = zip_source_seek_compute_offset(self->pos, self->data.size(), buf, len, &self->error);
-            if (at < 0) return -1;
-            self->pos = static_cast<std::size_t>(at);
-            return 0;
-        }
-        case ZIP_SOURCE_TELL_WRITE:
-            return static_cast<zip_int64_t>(self->pos);
-        case ZIP_SOURCE_ERROR:
-            return zip_error_to_data(&self->error, buf, len);
-        case ZIP_SOURCE_OPEN:
-        case ZIP_SOURCE_CLOSE:
-        case ZIP_SOURCE_COMMIT_WRITE:
-        case ZIP_SOURCE_ROLLBACK_WRITE:
-        case ZIP_SOURCE_FREE:
-        case ZIP_SOURCE_REMOVE:
-            return 0;
-        case ZIP_SOURCE_READ:
-            return 0;
-        case ZIP_SOURCE_SEEK:
-        case ZIP_SOURCE_TELL:
-            return 0;
-        default:
-            zip_error_set(&self->error, ZIP_ER_OPNOTSUPP, 0);
-            return -1;
-        }
-    }
-};
+// Every part written here carries the same time stamp, 1 January 1981, so
+// that the same workbook is the same bytes.
+constexpr std::uint16_t kPartTime = 0, kPartDate = (1 << 9) | (1 << 5) | 1;
+constexpr std::uint16_t kUtf8Names = 0x0800, kDataDescriptor = 0x0008;
 
-ZipWriter::ZipWriter(std::size_t expected) : output_(std::make_unique<Output>())
+bool asciiOnly(const std::string& s)
 {
-    zip_error_init(&output_->error);
-    output_->data.reserve(expected + (64u << 10));
-    zip_error_t err;
-    zip_error_init(&err);
-    zip_source_t* out = zip_source_function_create(&Output::callback, output_.get(), &err);
-    if (!out) fail(WorkbookErrorKind::NoAccess, "out of memory");
-    za_ = zip_open_from_source(out, ZIP_TRUNCATE, &err);
-    if (!za_) {
-        zip_source_free(out);
-        fail(WorkbookErrorKind::NoAccess, std::string("cannot build the workbook: ") + zip_error_strerror(&err));
-    }
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-ZipWriter::~ZipWriter()
+}  // namespace
+
+ZipWriter::ZipWriter(std::size_t expected) { out_.reserve(expected / 4 + (64u << 10)); }
+
+void ZipWriter::put(Entry e, const std::vector<std::string_view>& packed)
 {
-    if (za_) zip_discard(za_);
+    // Sizes beyond the plain entry would need the 64-bit extension, which a
+    // workbook part never needs.
+    if (e.size >= 0xffffffffu || e.packedSize >= 0xffffffffu || out_.size() >= 0xffffffffu || entries_.size() >= 0xffff)
+        fail(WorkbookErrorKind::NoAccess, "the workbook is too large: part " + e.name);
+    e.offset = out_.size();
+    put32(out_, 0x04034b50);
+    put16(out_, 20);
+    put16(out_, e.flags);
+    put16(out_, e.method);
+    put16(out_, e.time);
+    put16(out_, e.date);
+    put32(out_, e.crc);
+    put32(out_, static_cast<std::uint32_t>(e.packedSize));
+    put32(out_, static_cast<std::uint32_t>(e.size));
+    put16(out_, static_cast<std::uint32_t>(e.name.size()));
+    put16(out_, 0);
+    out_ += e.name;
+    for (auto p : packed) out_ += p;
+    entries_.push_back(std::move(e));
 }
 
-void ZipWriter::add(const std::string& name, const std::vector<std::string_view>& pieces)
+void ZipWriter::add(const std::string& name, const std::vector<std::string_view>& text)
 {
-    std::vector<zip_buffer_fragment_t> f;
-    std::size_t total = 0;
-    for (auto p : pieces)
-        if (!p.empty()) {
-            f.push_back(zip_buffer_fragment_t{reinterpret_cast<zip_uint8_t*>(const_cast<char*>(p.data())), p.size()});
-            total += p.size();
-        }
-    frags_.push_back(std::move(f));
-    auto& mine = frags_.back();
-    zip_source_t* src = zip_source_buffer_fragment(za_, mine.empty() ? nullptr : mine.data(), mine.size(), 0);
-    zip_int64_t idx = src ? zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_UTF_8) : -1;
-    if (idx < 0) {
-        if (src) zip_source_free(src);
-        fail(WorkbookErrorKind::NoAccess, "cannot write workbook part " + name);
-    }
-    // Long sheets are stored rather than compressed, so that one sample is
-    // appended in a few milliseconds however long the log grows.
-    if (total > (256u << 10)) zip_set_file_compression(za_, static_cast<zip_uint64_t>(idx), ZIP_CM_STORE, 0);
-    else zip_set_file_compression(za_, static_cast<zip_uint64_t>(idx), ZIP_CM_DEFLATE, 6);
-    zip_file_set_mtime(za_, static_cast<zip_uint64_t>(idx), 347155200, 0);
+    std::string packed;
+    addPacked(name, {deflatePiece(text, true, packed)});
 }
 
-void ZipWriter::copy(const ZipArchive& from, const std::string& name)
+void ZipWriter::addPacked(const std::string& name, const std::vector<PackedPiece>& pieces, const std::string& extra)
 {
-    zip_source_t* src = zip_source_zip(za_, from.handle(), from.index(name), ZIP_FL_COMPRESSED, 0, -1);
-    if (!src || zip_file_add(za_, name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-        if (src) zip_source_free(src);
-        fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + name + " cannot be copied");
+    Entry e;
+    e.name = name;
+    e.flags = asciiOnly(name) ? 0 : kUtf8Names;
+    e.method = ZIP_CM_DEFLATE;
+    e.time = kPartTime;
+    e.date = kPartDate;
+    e.extra = extra;
+    uLong crc = crc32(0, nullptr, 0);
+    std::vector<std::string_view> packed;
+    for (const PackedPiece& p : pieces) {
+        crc = crc32_combine(crc, p.crc, static_cast<z_off_t>(p.size));
+        e.size += p.size;
+        e.packedSize += p.packed.size();
+        packed.push_back(p.packed);
     }
+    e.crc = static_cast<std::uint32_t>(crc);
+    put(std::move(e), packed);
+}
+
+void ZipWriter::copy(ZipArchive& from, const std::string& name)
+{
+    const ZipArchive::Raw* r = from.raw(name);
+    if (!r || (r->method == ZIP_CM_STORE && !(r->flags & 1))) {
+        // Stored without compression, or only readable through the library:
+        // packed anew.
+        std::string text = from.read(name);
+        add(name, {text});
+        return;
+    }
+    Entry e;
+    e.name = name;
+    e.flags = r->flags & static_cast<std::uint16_t>(~kDataDescriptor);
+    e.method = r->method;
+    e.time = r->time;
+    e.date = r->date;
+    e.crc = r->crc;
+    e.size = r->size;
+    e.packedSize = r->packed.size();
+    put(std::move(e), {r->packed});
 }
 
 std::string ZipWriter::finish()
 {
-    if (zip_close(za_) != 0) {
-        std::string msg = zip_strerror(za_);
-        zip_discard(za_);
-        za_ = nullptr;
-        fail(WorkbookErrorKind::NoAccess, "cannot build the workbook: " + msg);
+    const std::size_t directory = out_.size();
+    for (const Entry& e : entries_) {
+        put32(out_, 0x02014b50);
+        put16(out_, 20);
+        put16(out_, 20);
+        put16(out_, e.flags);
+        put16(out_, e.method);
+        put16(out_, e.time);
+        put16(out_, e.date);
+        put32(out_, e.crc);
+        put32(out_, static_cast<std::uint32_t>(e.packedSize));
+        put32(out_, static_cast<std::uint32_t>(e.size));
+        put16(out_, static_cast<std::uint32_t>(e.name.size()));
+        put16(out_, static_cast<std::uint32_t>(e.extra.size()));
+        put16(out_, 0);  // comment
+        put16(out_, 0);  // disk
+        put16(out_, 0);  // internal attributes
+        put32(out_, 0);  // external attributes
+        put32(out_, static_cast<std::uint32_t>(e.offset));
+        out_ += e.name;
+        out_ += e.extra;
     }
-    za_ = nullptr;
-    return std::move(output_->data);
+    const std::size_t size = out_.size() - directory;
+    if (out_.size() >= 0xffffffffu) fail(WorkbookErrorKind::NoAccess, "the workbook is too large");
+    put32(out_, 0x06054b50);
+    put16(out_, 0);
+    put16(out_, 0);
+    put16(out_, static_cast<std::uint32_t>(entries_.size()));
+    put16(out_, static_cast<std::uint32_t>(entries_.size()));
+    put32(out_, static_cast<std::uint32_t>(size));
+    put32(out_, static_cast<std::uint32_t>(directory));
+    put16(out_, 0);
+    return std::move(out_);
 }
 
 }  // namespace Platform::WorkbookImpl

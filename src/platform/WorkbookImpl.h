@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -91,6 +92,39 @@ struct FileMap {
     ~FileMap();
 };
 
+// Packed text: a run of raw deflate blocks, with the length and checksum of
+// the text it unpacks to. A piece that does not end the stream ends on a byte
+// boundary, so that pieces packed one after another join into one stream.
+struct PackedPiece {
+    std::string_view packed;
+    std::size_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Packs text at the fast level, as the last piece of a stream or as one that
+// more pieces follow; empty text that more pieces follow packs to nothing.
+PackedPiece deflatePiece(const std::vector<std::string_view>& text, bool last, std::string& packed);
+// The piece unpacked; throws Damaged unless it gives exactly its length and
+// checksum. `until` (when given) stops early, once it is true of the text
+// unpacked so far; the length and checksum are then not checked.
+std::string inflatePiece(const PackedPiece& piece, const std::string& part,
+                         const std::function<bool(std::string_view)>& until = {});
+// Two pieces one after the other as one (the first must not end the stream).
+PackedPiece joinPieces(const PackedPiece& a, const PackedPiece& b, std::string& packed);
+
+// A sheet part as this layer writes it: four pieces packed one after the
+// other, the text before the rows, the rows sealed by earlier saves, the last
+// rows (packed anew by each save) and the text after the rows. Where they lie
+// is kept in the part's directory entry, so that an append unpacks and packs
+// only the small pieces, however long the sheet grows; other programs see one
+// ordinary compressed part.
+struct SheetPieces {
+    PackedPiece head, sealed, open, tail;
+    std::size_t lastRow = 0;  // number of the last row, 0 for none
+};
+// The directory entry's extra field that tells where the pieces lie.
+std::string sheetPiecesField(const SheetPieces& pieces);
+
 // The parts of a workbook file as read: mapped into memory, its directory
 // checked, each part unpacked on demand with the sizes it declares checked.
 class ZipArchive {
@@ -112,39 +146,59 @@ public:
     // The text of a part stored without compression, read in place from the
     // mapped file; nothing when the part is compressed.
     std::optional<std::string_view> storedView(const std::string& name) const;
-    zip_t* handle() const { return zip_; }
-    zip_uint64_t index(const std::string& name) const { return entries_.at(name); }
+    // The pieces of a sheet part written by this layer; nothing for any other
+    // part, or when the entry and what it says of its pieces disagree.
+    std::optional<SheetPieces> sheetPieces(const std::string& name) const;
+
+    // A part as its directory entry describes it and its packed bytes in the
+    // mapped file; only for parts whose sizes fit the entry without the
+    // 64-bit extension.
+    struct Raw {
+        std::uint16_t flags = 0, method = 0, time = 0, date = 0;
+        std::uint32_t crc = 0;
+        std::size_t size = 0;
+        std::string_view packed, extra;
+    };
+    const Raw* raw(const std::string& name) const;
 
 private:
     std::size_t declaredSize(const std::string& name, const zip_stat_t& st) const;
-    void indexStoredParts();
+    void indexDirectory();
 
     FileMap file_;
     zip_t* zip_ = nullptr;
     std::map<std::string, zip_uint64_t> entries_;
-    std::map<std::string, std::string_view> stored_;
+    std::map<std::string, Raw> raw_;
     std::vector<std::string> order_;
 };
 
-// Builds a new archive in memory; the caller writes it out in one go.
+// Builds a new archive in memory, every part it packs itself compressed at
+// the fast level; the caller writes it out in one go.
 class ZipWriter {
 public:
     explicit ZipWriter(std::size_t expected);
-    ZipWriter(const ZipWriter&) = delete;
-    ZipWriter& operator=(const ZipWriter&) = delete;
-    ~ZipWriter();
-    // A part given as pieces of text, which must stay alive until finish().
-    void add(const std::string& name, const std::vector<std::string_view>& pieces);
-    // A part copied as it is from an archive being read.
-    void copy(const ZipArchive& from, const std::string& name);
+    // A part given as pieces of text.
+    void add(const std::string& name, const std::vector<std::string_view>& text);
+    // A part given as packed pieces that join into one stream, with the extra
+    // field of its directory entry.
+    void addPacked(const std::string& name, const std::vector<PackedPiece>& pieces, const std::string& extra = {});
+    // A part copied from an archive being read: its packed bytes as they are,
+    // or packed here when it was stored without compression.
+    void copy(ZipArchive& from, const std::string& name);
     std::string finish();
 
-    struct Output;
-
 private:
-    std::unique_ptr<Output> output_;
-    zip_t* za_ = nullptr;
-    std::vector<std::vector<zip_buffer_fragment_t>> frags_;
+    struct Entry {
+        std::string name;
+        std::uint16_t flags = 0, method = 0, time = 0, date = 0;
+        std::uint32_t crc = 0;
+        std::size_t packedSize = 0, size = 0, offset = 0;
+        std::string extra;
+    };
+    void put(Entry entry, const std::vector<std::string_view>& packed);
+
+    std::string out_;
+    std::vector<Entry> entries_;
 };
 
 // Writes data to path atomically: a temporary file beside it, flushed, then
@@ -267,6 +321,8 @@ struct Workbook::Impl {
     // The text of a part stored without compression, read in place; nothing
     // when the part is compressed or changed.
     std::optional<std::string_view> storedView(const std::string& name) const;
+    // The pieces of a sheet part as this layer wrote it; nothing when changed.
+    std::optional<WorkbookImpl::SheetPieces> sheetPieces(const std::string& name) const;
 
     // The package: content types, the workbook part and its relationships,
     // and one sheet object per worksheet.
@@ -297,12 +353,17 @@ struct WorkSheet::Impl {
     std::vector<WorkbookImpl::StoredRow> rows;  // model: rows[0] is the first row (field names)
     std::size_t lastRow = 0;      // number of the last row (1-based), when not parsed
     std::optional<std::vector<std::string>> columns;
-    std::string renderedHead, rendered;  // text of the last save
 
     std::string_view bodyView() const { return xml.substr(bodyStart, bodyEnd - bodyStart); }
 
+    // Rows sealed by an earlier save, still packed: they come before the rows
+    // of `xml` and are unpacked only when every row is read.
+    WorkbookImpl::PackedPiece sealed;
+    std::string sealedPacked;  // its bytes, once they are no longer the file's
+
     // Reading (WorkbookSheet.cpp).
     void load();
+    void loadPieces(const WorkbookImpl::SheetPieces& pieces);
     std::size_t scanLastRow();
     CellValue readCell(pugi::xml_node c);
     WorkbookImpl::StoredRow readRow(pugi::xml_node row, std::size_t number);
@@ -319,9 +380,19 @@ struct WorkSheet::Impl {
     std::size_t append(const std::vector<CellValue>& cells);
     bool dirty() const { return loaded && (rowsChanged || !added.empty() || mustWrite); }
     std::string headWithDimension(std::size_t lastRowNumber);
-    // The pieces of the part's new text, in order; they stay valid until the
-    // sheet changes again.
-    std::vector<std::string_view> fragments();
+    // A save packs the part's new text first (packing a cell may add a style
+    // the styles part then holds), writes it, and once the file is in place
+    // takes what it wrote as the sheet's new state.
+    struct Packed {
+        WorkbookImpl::SheetPieces pieces;
+        std::string head, sealed, open, tail;  // the bytes the pieces point into
+        bool sealedAnew = false;
+        std::string openText;  // the text of the open piece, when the rows were not read
+    };
+    std::unique_ptr<Packed> packed;
+    void pack();
+    void write(WorkbookImpl::ZipWriter& w);
+    void saved();
 };
 
 }  // namespace Platform

@@ -330,6 +330,12 @@ std::optional<std::string_view> Workbook::Impl::storedView(const std::string& na
     return archive.storedView(name);
 }
 
+std::optional<SheetPieces> Workbook::Impl::sheetPieces(const std::string& name) const
+{
+    if (newParts.count(name) || !archive.isOpen()) return std::nullopt;
+    return archive.sheetPieces(name);
+}
+
 void Workbook::Impl::addSheetObject(const std::string& name, const std::string& part)
 {
     auto wi = std::make_unique<WorkSheet::Impl>();

@@ -245,6 +245,10 @@ bool CellValue::operator==(const CellValue& o) const
 void WorkSheet::Impl::load()
 {
     if (loaded) return;
+    if (auto pieces = book->sheetPieces(part)) {
+        loadPieces(*pieces);
+        return;
+    }
     if (auto view = book->storedView(part)) {
         xml = *view;
     } else {
@@ -271,6 +275,30 @@ void WorkSheet::Impl::load()
     pugi::xml_document probe;
     parseXml(probe, head + tail, part);
     lastRow = scanLastRow();
+    if (lastRow > kMaxRows) fail(WorkbookErrorKind::Damaged, "damaged workbook: rows past the last row in " + name);
+}
+
+// A sheet part as this layer writes it: the text around the rows and the
+// last rows are unpacked, the rows sealed before stay packed until every row
+// is read.
+void WorkSheet::Impl::loadPieces(const SheetPieces& pieces)
+{
+    head = inflatePiece(pieces.head, part);
+    tail = inflatePiece(pieces.tail, part);
+    ownXml = inflatePiece(pieces.open, part);
+    xml = ownXml;
+    bodyStart = 0;
+    bodyEnd = xml.size();
+    sealed = pieces.sealed;
+    auto span = findSheetData(head + tail);
+    if (!span || span->selfClosing || span->openEnd != head.size() || span->closeStart != head.size())
+        fail(WorkbookErrorKind::Damaged, "damaged workbook: sheet " + name + " has no data");
+    prefix = span->prefix;
+    loaded = true;
+    pugi::xml_document probe;
+    parseXml(probe, head + tail, part);
+    lastRow = scanLastRow();
+    if (lastRow == 0) lastRow = pieces.lastRow;
     if (lastRow > kMaxRows) fail(WorkbookErrorKind::Damaged, "damaged workbook: rows past the last row in " + name);
 }
 
@@ -362,8 +390,8 @@ void WorkSheet::Impl::parse()
 {
     load();
     if (parsed) return;
-    std::string text;
-    text.reserve(bodyView().size() + added.size());
+    std::string text = inflatePiece(sealed, part);
+    text.reserve(text.size() + bodyView().size() + added.size());
     text += bodyView();
     text += added;
     std::size_t next = 1;
@@ -427,6 +455,9 @@ void WorkSheet::Impl::parse()
     parsed = true;
     if (!added.empty()) rowsChanged = true;
     added.clear();
+    sealed = {};
+    sealedPacked.clear();
+    sealedPacked.shrink_to_fit();
     xml = {};
     ownXml.clear();
     ownXml.shrink_to_fit();
@@ -436,7 +467,12 @@ void WorkSheet::Impl::parse()
 // The first row without reading the others.
 StoredRow WorkSheet::Impl::firstRowFromText()
 {
-    for (std::string_view text : {bodyView(), std::string_view(added)}) {
+    // The sealed rows come first; only their start is unpacked.
+    const std::string closeTag = "</" + prefix + "row>";
+    const std::string sealedStart = inflatePiece(sealed, part, [&](std::string_view t) {
+        return t.find(closeTag) != std::string_view::npos;
+    });
+    for (std::string_view text : {std::string_view(sealedStart), bodyView(), std::string_view(added)}) {
         std::string open = "<" + prefix + "row";
         auto start = text.find(open);
         if (start == std::string_view::npos) continue;

@@ -125,6 +125,9 @@ std::size_t WorkSheet::Impl::append(const std::vector<CellValue>& cells)
     return number - 2;
 }
 
+// The head with its dimension reaching the last row and at least as far to
+// the right as it reached before, so that cells beyond the fields (which
+// other programs may have put there) stay inside it.
 std::string WorkSheet::Impl::headWithDimension(std::size_t lastRowNumber)
 {
     std::string h = head;
@@ -135,26 +138,76 @@ std::string WorkSheet::Impl::headWithDimension(std::size_t lastRowNumber)
     auto gt = h.find('>', pos);
     if (ref == std::string::npos || ref > gt) return h;
     auto end = h.find('"', ref + 5);
+    if (end == std::string::npos || end > gt) return h;
     std::size_t w = std::max<std::size_t>(columns ? columns->size() : 1, 1);
     for (auto& r : rows) w = std::max(w, r.width());
+    const std::string old = h.substr(ref + 5, end - ref - 5);
+    std::size_t col = 0, row = 0;
+    if (parseRef(old.substr(old.find(':') == std::string::npos ? 0 : old.find(':') + 1), col, row))
+        w = std::max(w, std::min(col + 1, kMaxColumns));
     h.replace(ref + 5, end - ref - 5,
               "A1:" + columnLetters(w - 1) + std::to_string(std::max<std::size_t>(lastRowNumber, 1)));
     return h;
 }
 
-// The pieces of the part's new text, in order; they stay valid until the
-// sheet changes again.
-std::vector<std::string_view> WorkSheet::Impl::fragments()
+// The open piece of the last rows grows to about this much before it is
+// sealed: an append unpacks and packs at most this much text.
+constexpr std::size_t kOpenPieceLimit = 64u << 10;
+
+void WorkSheet::Impl::pack()
 {
+    packed = std::make_unique<Packed>();
+    Packed& p = *packed;
     if (parsed) {
-        rendered.clear();
+        std::string rendered;
         for (std::size_t i = 0; i < rows.size(); ++i)
             if (!rows[i].empty()) rendered += rowText(rows[i], i + 1);
-        renderedHead = headWithDimension(rows.size());
-        return {renderedHead, rendered, tail};
+        p.pieces.head = deflatePiece({headWithDimension(rows.size())}, false, p.head);
+        p.pieces.sealed = deflatePiece({rendered}, false, p.sealed);
+        p.pieces.lastRow = rows.size();
+    } else {
+        p.pieces.head = deflatePiece({headWithDimension(lastRow)}, false, p.head);
+        const std::vector<std::string_view> rest{bodyView(), added};
+        if (bodyView().size() + added.size() > kOpenPieceLimit) {
+            std::string more;
+            const PackedPiece piece = deflatePiece(rest, false, more);
+            p.pieces.sealed = joinPieces(sealed, piece, p.sealed);
+            p.sealedAnew = true;
+        } else {
+            p.pieces.sealed = sealed;
+            p.openText.reserve(bodyView().size() + added.size());
+            p.openText.append(bodyView()).append(added);
+            p.pieces.open = deflatePiece({p.openText}, false, p.open);
+        }
+        p.pieces.lastRow = lastRow;
     }
-    renderedHead = headWithDimension(lastRow);
-    return {renderedHead, bodyView(), added, tail};
+    p.pieces.tail = deflatePiece({tail}, true, p.tail);
+}
+
+void WorkSheet::Impl::write(ZipWriter& w)
+{
+    const SheetPieces& s = packed->pieces;
+    w.addPacked(part, {s.head, s.sealed, s.open, s.tail}, sheetPiecesField(s));
+}
+
+void WorkSheet::Impl::saved()
+{
+    Packed& p = *packed;
+    if (!parsed) {
+        if (p.sealedAnew) {
+            sealedPacked = std::move(p.sealed);
+            sealed = p.pieces.sealed;
+            sealed.packed = sealedPacked;
+        }
+        ownXml = std::move(p.openText);
+        xml = ownXml;
+        bodyStart = 0;
+        bodyEnd = xml.size();
+        added.clear();
+    }
+    // Later saves write the part again: the file read no longer holds it.
+    mustWrite = true;
+    packed.reset();
 }
 
 void WorkSheet::SetCell(std::size_t record, std::size_t column, CellValue value)
@@ -267,29 +320,29 @@ void Workbook::saveAs(const std::string& path)
     if (b.contentTypes.dirty) changed["[Content_Types].xml"] = serialize(b.contentTypes.doc);
     if (b.workbook.dirty) changed[b.workbookPart] = serialize(b.workbook.doc);
     if (b.workbookRels.dirty) changed[relsOf(b.workbookPart)] = serialize(b.workbookRels.doc);
-    std::map<std::string, std::vector<std::string_view>> pieces;
+    std::vector<WorkSheet::Impl*> sheets;
     for (auto& s : b.sheets)
-        if (s->impl_->dirty()) pieces[s->impl_->part] = s->impl_->fragments();
-    // Writing a sheet may add a date style: the styles go last.
+        if (s->impl_->dirty()) sheets.push_back(s->impl_.get());
+    for (auto* s : sheets) s->pack();
+    // Packing a sheet may add a style: the styles are written after.
     if (b.styles && b.styles->dirty) changed[b.stylesPart] = serialize(b.styles->doc);
-    for (auto& [name, text] : changed)
-        if (!pieces.count(name)) pieces[name] = {text};
 
     std::string data;
     {
         ZipWriter w(b.archive.fileSize());
         for (auto& name : b.entryOrder) {
-            auto p = pieces.find(name);
-            if (p != pieces.end()) w.add(name, p->second);
+            auto sheet = std::find_if(sheets.begin(), sheets.end(), [&](auto* s) { return s->part == name; });
+            auto text = changed.find(name);
+            if (sheet != sheets.end()) (*sheet)->write(w);
+            else if (text != changed.end()) w.add(name, {text->second});
             else w.copy(b.archive, name);
         }
         data = w.finish();
     }
     writeFileAtomically(path, data);
     b.path = path;
-    // The file on disk is the new state: later saves write these parts again.
-    for (auto& s : b.sheets)
-        if (s->impl_->dirty()) s->impl_->mustWrite = true;
+    // The file on disk is the new state.
+    for (auto* s : sheets) s->saved();
     for (auto& [name, text] : changed) b.newParts[name] = std::move(text);
     b.contentTypes.dirty = b.workbook.dirty = b.workbookRels.dirty = false;
     if (b.styles) b.styles->dirty = false;

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "TestSupport.h"
 #include "platform/Workbook.h"
@@ -78,13 +80,15 @@ std::string readPart(const std::string& path, const std::string& name)
 }
 
 // Replaces one part of a workbook file with other text, as another program
-// could have written it.
-void writePart(const std::string& path, const std::string& name, const std::string& text)
+// could have written it (stored without compression when asked).
+void writePart(const std::string& path, const std::string& name, const std::string& text, bool stored = false)
 {
     zip_t* za = zip_open(path.c_str(), 0, nullptr);
     ASSERT_NE(za, nullptr);
     zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
-    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
+    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE);
+    ASSERT_GE(index, 0);
+    if (stored) ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
     ASSERT_EQ(zip_close(za), 0);
 }
 
@@ -257,18 +261,18 @@ TEST(Workbook, BrokenFilesAreDamagedAndMissingOnesUnreachable)
 TEST(Workbook, WrongXmlInsideAValidZipIsDamaged)
 {
     TestSupport::TempProgramFolder folder(false);
-    // A long sheet is stored uncompressed, so its markup can be broken in the bytes.
     const auto path = makeBook(folder.File("x.xlsx"), 0);
     {
         auto book = Workbook::Open(path);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
+        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});
         book.Save();
     }
-    auto bytes = readBytes(path);
-    auto at = bytes.find("<row r=\"2\">");
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    auto xml = readPart(path, part);
+    auto at = xml.find("<row r=\"2\">");
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, 11, "<row r=\"2\" ");  // same length, no longer well-formed
-    writeBytes(path, bytes);
+    xml.replace(at, 11, "<row r=\"2\" ");  // no longer well-formed
+    writePart(path, part, xml);
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -386,11 +390,12 @@ TEST(Workbook, LongSheetsReadEveryRowAndFindDamageAnywhere)
         }
     }
     // A broken row near the end of a long sheet is found as well.
-    auto bytes = readBytes(path);
-    auto at = bytes.find("<row r=\"5990\">");
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    auto xml = readPart(path, part);
+    auto at = xml.find("<row r=\"5990\">");
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, 14, "<row r=\"5990\" ");
-    writeBytes(path, bytes);
+    xml.replace(at, 14, "<row r=\"5990\" ");
+    writePart(path, part, xml);
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -399,14 +404,10 @@ TEST(Workbook, SizesTheFileDeclaresAreNotTrusted)
 {
     TestSupport::TempProgramFolder folder(false);
     const auto small = readBytes(makeBook(folder.File("small.xlsx"), 3));
-    const auto longPath = makeBook(folder.File("long.xlsx"));
-    {
-        auto book = Workbook::Open(longPath);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
-        book.Save();
-    }
-    const auto stored = readBytes(longPath);
     const std::string sheet = "xl/worksheets/sheet2.xml";  // PH640
+    const auto longPath = makeBook(folder.File("long.xlsx"));
+    writePart(longPath, sheet, readPart(longPath, sheet), true);  // stored, as another program may
+    const auto stored = readBytes(longPath);
     struct Case {
         const char* name;
         std::string bytes;
@@ -523,4 +524,153 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
     // Made in the program, a serial outside the calendar is a number as well.
     EXPECT_EQ(CellValue::Serial(CellValue::Type::DateTime, 1e300).type(), CellValue::Type::Number);
     EXPECT_EQ(CellValue::Serial(CellValue::Type::Time, 0.5).ToText(), "12:00:00");
+}
+
+namespace {
+
+// Runs a Python script with the system's Python and its Debian packages;
+// nothing when that Python or one of the modules is missing.
+std::optional<std::string> python(const std::string& script, const std::string& args, const std::string& modules)
+{
+    if (std::system(("/usr/bin/python3 -c 'import " + modules + "' >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+    TestSupport::TempProgramFolder scratch(false);
+    writeBytes(scratch.File("check.py"), script);
+    FILE* p = ::popen(("/usr/bin/python3 " + scratch.File("check.py") + " " + args + " 2>&1").c_str(), "r");
+    if (!p) return std::nullopt;
+    std::string out;
+    char buf[4096];
+    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    ::pclose(p);
+    return out;
+}
+
+// The compression method of every part of a workbook file.
+std::map<std::string, int> partMethods(const std::string& path)
+{
+    std::map<std::string, int> methods;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!za) return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0) methods[st.name] = st.comp_method;
+    }
+    zip_discard(za);
+    return methods;
+}
+
+}  // namespace
+
+TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("foreign.xlsx"));
+    // Rows as another program left them, a few hundred kilobytes of them: a
+    // cell in the last column on each row, and the sheet's dimension reaching it.
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    std::string xml = readPart(path, part);
+    std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Date</t></is></c>)"
+                       R"(<c r="B1" t="inlineStr"><is><t>pH</t></is></c><c r="C1" t="inlineStr"><is><t>remarks</t></is></c></row>)";
+    for (int r = 2; r <= 3001; ++r) {
+        const auto n = std::to_string(r);
+        body += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>d" + n + "</t></is></c><c r=\"B" + n +
+                "\"><v>7.0" + n + "</v></c><c r=\"XFD" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    const auto from = xml.find("<sheetData>"), to = xml.find("</sheetData>"), dim = xml.find("<dimension ref=\"");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && dim != std::string::npos) << xml;
+    xml.replace(from, to - from, "<sheetData>" + body);
+    xml.replace(dim, xml.find("/>", dim) + 2 - dim, "<dimension ref=\"A1:XFD3001\"/>");
+    writePart(path, part, xml);
+    const auto sizeBefore = fs::file_size(path);
+
+    // One sample logged as the device windows log it.
+    WorkbookBinding data;
+    data.DatabaseName = path;
+    data.RecordSource = "PH640$";
+    data.Refresh();
+    data.AddNew();
+    data.SetField(0, CellValue::Text("new"));
+    data.Update();
+    data.Close();
+
+    const auto saved = readPart(path, part);
+    for (int r = 2; r <= 3001; ++r)
+        ASSERT_NE(saved.find("<c r=\"XFD" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>"),
+                  std::string::npos) << "row " << r;
+    EXPECT_NE(saved.find("<dimension ref=\"A1:XFD3002\"/>"), std::string::npos) << "the dimension keeps the far cells";
+    auto book = Workbook::Open(path);
+    ASSERT_EQ(book.Sheet("PH640").RecordCount(), 3001u);
+    EXPECT_EQ(book.Sheet("PH640").Cell(3000, 0), CellValue::Text("new"));
+    EXPECT_EQ(book.Sheet("PH640").Cell(19, 1), CellValue::Number(7.021));
+
+    // Every part is packed, and the file stays about the size it was.
+    for (const auto& [name, method] : partMethods(path)) EXPECT_EQ(method, ZIP_CM_DEFLATE) << name;
+    EXPECT_LT(fs::file_size(path), sizeBefore * 3 / 2);
+
+    // A reader that goes by the dimension sees the far cells too.
+    const auto seen = python(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], read_only=True)["PH640"]
+far = [r[0] for r in ws.iter_rows(min_row=2, min_col=16384, values_only=True) if r]
+first = [r[0] for r in ws.iter_rows(min_row=2, max_col=1, values_only=True)]
+print(ws.max_column, len(first), sum(v is not None for v in far), first[-1])
+)",
+                             path, "openpyxl");
+    if (seen) EXPECT_EQ(*seen, "16384 3001 3000 new\n");
+}
+
+TEST(Workbook, SamplesAppendedOneAtATimeStayWholeAsTheSheetGrows)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("grow.xlsx"));
+    // Long enough rows that the sheet outgrows what one append repacks
+    // several times over.
+    const int n = 150;
+    auto text = [](int i) { return std::to_string(i) + ":" + std::string(1600, static_cast<char>('a' + i % 26)); };
+    for (int i = 0; i < n; ++i) {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        if (i % 37 == 36) ASSERT_EQ(s.Cell(i - 1, 0).ToText(), text(i - 1));  // now and then every row is read first
+        s.AppendRecord({CellValue::Text(text(i)), CellValue::Number(i)});
+        book.Save();
+    }
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        ASSERT_EQ(s.RecordCount(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(s.Cell(i, 0).ToText(), text(i)) << i;
+            ASSERT_EQ(s.Cell(i, 1), CellValue::Number(i)) << i;
+        }
+    }
+    EXPECT_LT(fs::file_size(path), std::size_t{n} * 1600 / 4) << "packed";
+    // Other readers unpack the part whole and check it against its checksum.
+    const std::string part = "xl/worksheets/sheet2.xml";
+    EXPECT_NE(readPart(path, part).find(text(n - 1)), std::string::npos);
+    const auto checked = python("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())\n", path, "zipfile");
+    if (checked) EXPECT_EQ(*checked, "None\n");
+
+    // A damaged byte anywhere in the sheet's packed bytes is found when its
+    // rows are read, and the file is left as it is.
+    const auto good = readBytes(path);
+    const auto local = good.find(part);  // the part's name in its local header, right before its bytes
+    ASSERT_NE(local, std::string::npos);
+    const auto start = local + part.size();
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, part.c_str(), 0, &st), 0);
+    zip_discard(za);
+    for (double at : {0.01, 0.3, 0.6, 0.97}) {
+        SCOPED_TRACE(at);
+        auto bytes = good;
+        bytes[start + static_cast<std::size_t>(at * static_cast<double>(st.comp_size))] ^= 0x5a;
+        writeBytes(path, bytes);
+        EXPECT_EQ(errorOf([&] {
+                      auto book = Workbook::Open(path);
+                      auto& s = book.Sheet("PH640");
+                      for (std::size_t i = 0; i < s.RecordCount(); ++i) (void)s.Cell(i, 0);
+                  }),
+                  WorkbookErrorKind::Damaged);
+        EXPECT_EQ(readBytes(path), bytes);
+    }
 }
