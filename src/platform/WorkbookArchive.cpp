@@ -282,23 +282,46 @@ void ZipArchive::indexDirectory()
 
 namespace {
 
-struct Deflater {
-    z_stream z{};
-    Deflater()
-    {
-        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) throw std::bad_alloc();
-    }
-    ~Deflater() { deflateEnd(&z); }
-};
+// Packers and unpackers are set up once per thread and reset for each piece:
+// setting one up costs more than packing a sample. Short texts are packed
+// with a small window and table, which any unpacker reads alike.
+constexpr std::size_t kShortText = 4096;
 
-struct Inflater {
-    z_stream z{};
-    Inflater()
-    {
-        if (inflateInit2(&z, -15) != Z_OK) throw std::bad_alloc();
-    }
-    ~Inflater() { inflateEnd(&z); }
-};
+z_stream& deflater(std::size_t size)
+{
+    struct Packer {
+        z_stream z{};
+        bool ready = false;
+        Packer(int windowBits, int memLevel)
+        {
+            ready = deflateInit2(&z, 1, Z_DEFLATED, -windowBits, memLevel, Z_DEFAULT_STRATEGY) == Z_OK;
+        }
+        ~Packer()
+        {
+            if (ready) deflateEnd(&z);
+        }
+    };
+    thread_local Packer shortOne(9, 1), longOne(15, 8);
+    Packer& p = size <= kShortText ? shortOne : longOne;
+    if (!p.ready || deflateReset(&p.z) != Z_OK) throw std::bad_alloc();
+    return p.z;
+}
+
+z_stream& inflater()
+{
+    struct Unpacker {
+        z_stream z{};
+        bool ready = false;
+        Unpacker() { ready = inflateInit2(&z, -15) == Z_OK; }
+        ~Unpacker()
+        {
+            if (ready) inflateEnd(&z);
+        }
+    };
+    thread_local Unpacker u;
+    if (!u.ready || inflateReset(&u.z) != Z_OK) throw std::bad_alloc();
+    return u.z;
+}
 
 }  // namespace
 
@@ -308,30 +331,30 @@ PackedPiece deflatePiece(const std::vector<std::string_view>& text, bool last, s
     std::size_t total = 0;
     for (auto t : text) total += t.size();
     if (total == 0 && !last) return piece;
-    Deflater d;
+    z_stream& z = deflater(total);
     const std::size_t start = packed.size();
     std::size_t used = 0;
     auto room = [&](std::size_t more) {
         packed.resize(start + used + more);
-        d.z.next_out = reinterpret_cast<Bytef*>(packed.data() + start + used);
-        d.z.avail_out = static_cast<uInt>(more);
+        z.next_out = reinterpret_cast<Bytef*>(packed.data() + start + used);
+        z.avail_out = static_cast<uInt>(more);
     };
-    room(deflateBound(&d.z, static_cast<uLong>(total)) + 64);
+    room(deflateBound(&z, static_cast<uLong>(total)) + 64);
     uLong crc = crc32(0, nullptr, 0);
     const std::vector<std::string_view> parts = text.empty() ? std::vector<std::string_view>{{}} : text;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string_view t = parts[i];
         crc = crc32_z(crc, reinterpret_cast<const Bytef*>(t.data()), t.size());
-        d.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(t.data()));
-        d.z.avail_in = static_cast<uInt>(t.size());
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(t.data()));
+        z.avail_in = static_cast<uInt>(t.size());
         const int flush = i + 1 < parts.size() ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
         for (;;) {
-            if (d.z.avail_out == 0) room(std::max<std::size_t>(total / 4, 4096));
-            const uInt before = d.z.avail_out;
-            const int rc = deflate(&d.z, flush);
-            used += before - d.z.avail_out;
+            if (z.avail_out == 0) room(std::max<std::size_t>(total / 4, 4096));
+            const uInt before = z.avail_out;
+            const int rc = deflate(&z, flush);
+            used += before - z.avail_out;
             if (rc == Z_STREAM_ERROR) fail(WorkbookErrorKind::NoAccess, "cannot pack a workbook part");
-            const bool done = d.z.avail_in == 0 && (flush == Z_NO_FLUSH || d.z.avail_out != 0) &&
+            const bool done = z.avail_in == 0 && (flush == Z_NO_FLUSH || z.avail_out != 0) &&
                               (flush != Z_FINISH || rc == Z_STREAM_END);
             if (done) break;
         }
@@ -349,25 +372,25 @@ std::string inflatePiece(const PackedPiece& piece, const std::string& part,
     std::string text;
     if (piece.packed.empty() && piece.size == 0) return text;
     auto damaged = [&] { fail(WorkbookErrorKind::Damaged, "damaged workbook: part " + part + " is corrupt"); };
-    Inflater f;
-    f.z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.packed.data()));
-    f.z.avail_in = static_cast<uInt>(piece.packed.size());
+    z_stream& z = inflater();
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.packed.data()));
+    z.avail_in = static_cast<uInt>(piece.packed.size());
     // Unpacked a slice at a time when it may stop early; one byte more than
     // the piece claims is room enough to find one that runs on.
     const std::size_t step = until ? std::size_t{16} << 10 : piece.size + 1;
     for (;;) {
         const std::size_t have = text.size();
         text.resize(have + std::min(step, piece.size + 1 - std::min(have, piece.size)));
-        f.z.next_out = reinterpret_cast<Bytef*>(text.data() + have);
-        f.z.avail_out = static_cast<uInt>(text.size() - have);
-        const int rc = inflate(&f.z, Z_SYNC_FLUSH);
-        text.resize(text.size() - f.z.avail_out);
+        z.next_out = reinterpret_cast<Bytef*>(text.data() + have);
+        z.avail_out = static_cast<uInt>(text.size() - have);
+        const int rc = inflate(&z, Z_SYNC_FLUSH);
+        text.resize(text.size() - z.avail_out);
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) damaged();
         if (text.size() > piece.size) damaged();
         if (until && until(text)) return text;
-        if (rc == Z_STREAM_END || f.z.avail_in == 0 || (rc == Z_BUF_ERROR && f.z.avail_out != 0)) break;
+        if (rc == Z_STREAM_END || z.avail_in == 0 || (rc == Z_BUF_ERROR && z.avail_out != 0)) break;
     }
-    if (f.z.avail_in != 0 || text.size() != piece.size ||
+    if (z.avail_in != 0 || text.size() != piece.size ||
         crc32_z(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(text.data()), text.size()) != piece.crc)
         damaged();
     return text;

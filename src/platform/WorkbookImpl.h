@@ -230,6 +230,14 @@ std::string serialize(const pugi::xml_document& doc);
 
 enum class DateKind { None, Date, Time, DateTime };
 CellValue::Type typeOf(DateKind k);
+// Whether a number format shows a date, a time or both.
+DateKind formatCodeKind(std::string_view code);
+
+// What a cell style shows a number as: its format and the kind of date it makes.
+struct CellFormat {
+    DateKind kind = DateKind::None;
+    std::string code;  // "" for General
+};
 
 // The package-level names of a worksheet part.
 std::string partDir(const std::string& part);
@@ -309,9 +317,10 @@ struct Workbook::Impl {
     std::string stylesPart, stringsPart;
     std::optional<WorkbookImpl::XmlPart> styles;
     std::optional<std::vector<std::string>> sharedStrings;
-    std::vector<WorkbookImpl::DateKind> xfKinds;
-    bool xfKindsLoaded = false;
+    std::vector<WorkbookImpl::CellFormat> xfFormats;  // by style index
+    bool xfFormatsLoaded = false;
     std::map<WorkbookImpl::DateKind, int> dateStyle;
+    std::map<std::string, int> formatStyle;
 
     std::vector<std::unique_ptr<WorkSheet>> sheets;
 
@@ -330,10 +339,14 @@ struct Workbook::Impl {
     void addSheetObject(const std::string& name, const std::string& part);
     void loadStrings();
     void loadStyles();
-    // Whether style s shows a number as a date, a time or both.
-    WorkbookImpl::DateKind styleKind(int s);
+    // What style s shows a number as (General for a style the file lacks).
+    const WorkbookImpl::CellFormat& styleFormat(int s);
+    WorkbookImpl::DateKind styleKind(int s) { return styleFormat(s).kind; }
     // Style index that shows a serial as the given kind; added when missing.
     int styleFor(WorkbookImpl::DateKind kind);
+    // Style index that shows a number with the given format; added (with the
+    // format) when missing.
+    int styleForFormat(const std::string& code);
 };
 
 struct WorkSheet::Impl {
@@ -378,6 +391,7 @@ struct WorkSheet::Impl {
                    bool follows = false);
     std::string rowText(const WorkbookImpl::StoredRow& cells, std::size_t number);
     std::size_t append(const std::vector<CellValue>& cells);
+    bool setColumnFormats(const std::vector<std::string>& codes);  // false: it has formats already
     bool dirty() const { return loaded && (rowsChanged || !added.empty() || mustWrite); }
     std::string headWithDimension(std::size_t lastRowNumber);
     // A save packs the part's new text first (packing a cell may add a style

@@ -198,6 +198,21 @@ std::string relsOf(const std::string& part)
 
 namespace {
 
+// The codes of the built-in number formats a workbook names by number only.
+std::string builtinFormatCode(int id)
+{
+    static const std::map<int, std::string> codes{
+        {1, "0"},           {2, "0.00"},      {3, "#,##0"},        {4, "#,##0.00"},      {9, "0%"},
+        {10, "0.00%"},      {11, "0.00E+00"}, {12, "# ?/?"},       {13, "# ?" "?/?" "?"},      {14, "mm-dd-yy"},
+        {15, "d-mmm-yy"},   {16, "d-mmm"},    {17, "mmm-yy"},      {18, "h:mm AM/PM"},   {19, "h:mm:ss AM/PM"},
+        {20, "h:mm"},       {21, "h:mm:ss"},  {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"},
+        {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"},
+        {47, "mmss.0"},     {48, "##0.0E+0"}, {49, "@"},
+    };
+    auto it = codes.find(id);
+    return it == codes.end() ? std::string() : it->second;
+}
+
 DateKind builtinDateKind(int id)
 {
     if ((id >= 14 && id <= 17) || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return DateKind::Date;
@@ -205,6 +220,9 @@ DateKind builtinDateKind(int id)
     if (id == 22) return DateKind::DateTime;
     return DateKind::None;
 }
+
+
+}  // namespace
 
 DateKind formatCodeKind(std::string_view code)
 {
@@ -240,7 +258,6 @@ DateKind formatCodeKind(std::string_view code)
     return DateKind::None;
 }
 
-}  // namespace
 
 CellValue::Type typeOf(DateKind k)
 {
@@ -405,51 +422,104 @@ void Workbook::Impl::loadStyles()
     parseXml(styles->doc, readEntry(stylesPart), stylesPart);
 }
 
-DateKind Workbook::Impl::styleKind(int s)
+const CellFormat& Workbook::Impl::styleFormat(int s)
 {
-    if (!xfKindsLoaded) {
-        xfKindsLoaded = true;
+    if (!xfFormatsLoaded) {
+        xfFormatsLoaded = true;
         loadStyles();
         auto root = styles->doc.document_element();
-        std::map<int, DateKind> custom;
+        std::map<int, std::string> custom;
         for (auto nf : children(child(root, "numFmts"), "numFmt"))
-            custom[attr(nf, "numFmtId").as_int()] = formatCodeKind(attr(nf, "formatCode").value());
+            custom[attr(nf, "numFmtId").as_int()] = attr(nf, "formatCode").value();
         for (auto xf : children(child(root, "cellXfs"), "xf")) {
             int id = attr(xf, "numFmtId").as_int();
             auto c = custom.find(id);
-            xfKinds.push_back(c != custom.end() ? c->second : builtinDateKind(id));
+            CellFormat f;
+            f.code = c != custom.end() ? c->second : builtinFormatCode(id);
+            f.kind = c != custom.end() ? formatCodeKind(f.code) : builtinDateKind(id);
+            if (lower(f.code) == "general") f.code.clear();
+            xfFormats.push_back(std::move(f));
         }
     }
-    if (s < 0 || static_cast<std::size_t>(s) >= xfKinds.size()) return DateKind::None;
-    return xfKinds[static_cast<std::size_t>(s)];
+    static const CellFormat general;
+    if (s < 0 || static_cast<std::size_t>(s) >= xfFormats.size()) return general;
+    return xfFormats[static_cast<std::size_t>(s)];
 }
 
-int Workbook::Impl::styleFor(DateKind kind)
+namespace {
+
+// A new plain cell style with the given number format at the end of the
+// workbook's cell styles; its index.
+int appendCellStyle(Workbook::Impl& b, int numFmtId, CellFormat format)
 {
-    auto found = dateStyle.find(kind);
-    if (found != dateStyle.end()) return found->second;
-    styleKind(0);
-    for (std::size_t i = 0; i < xfKinds.size(); ++i)
-        if (xfKinds[i] == kind) return dateStyle[kind] = static_cast<int>(i);
-    if (stylesPart.empty() || !hasPart(stylesPart) || !styles->doc.document_element())
-        fail(WorkbookErrorKind::Damaged, "damaged workbook: it has no styles for dates");
-    auto root = styles->doc.document_element();
+    if (b.stylesPart.empty() || !b.hasPart(b.stylesPart) || !b.styles->doc.document_element())
+        fail(WorkbookErrorKind::Damaged, "damaged workbook: it has no styles for number formats");
+    auto root = b.styles->doc.document_element();
     auto xfs = child(root, "cellXfs");
     if (!xfs) fail(WorkbookErrorKind::Damaged, "damaged workbook: it has no cell formats");
     std::string p = prefixOf(root.name());
     auto xf = xfs.append_child((p + "xf").c_str());
-    int fmt = kind == DateKind::Date ? 14 : kind == DateKind::Time ? 21 : 22;
-    xf.append_attribute("numFmtId") = fmt;
+    xf.append_attribute("numFmtId") = numFmtId;
     xf.append_attribute("fontId") = 0;
     xf.append_attribute("fillId") = 0;
     xf.append_attribute("borderId") = 0;
     xf.append_attribute("xfId") = 0;
     xf.append_attribute("applyNumberFormat") = 1;
+    b.xfFormats.push_back(std::move(format));
     auto count = attr(xfs, "count");
-    if (count) count.set_value(static_cast<int>(xfKinds.size() + 1));
-    xfKinds.push_back(kind);
-    styles->dirty = true;
-    return dateStyle[kind] = static_cast<int>(xfKinds.size() - 1);
+    if (count) count.set_value(static_cast<int>(b.xfFormats.size()));
+    b.styles->dirty = true;
+    return static_cast<int>(b.xfFormats.size() - 1);
+}
+
+}  // namespace
+
+int Workbook::Impl::styleFor(DateKind kind)
+{
+    auto found = dateStyle.find(kind);
+    if (found != dateStyle.end()) return found->second;
+    styleFormat(0);
+    for (std::size_t i = 0; i < xfFormats.size(); ++i)
+        if (xfFormats[i].kind == kind) return dateStyle[kind] = static_cast<int>(i);
+    int fmt = kind == DateKind::Date ? 14 : kind == DateKind::Time ? 21 : 22;
+    return dateStyle[kind] = appendCellStyle(*this, fmt, CellFormat{kind, builtinFormatCode(fmt)});
+}
+
+int Workbook::Impl::styleForFormat(const std::string& code)
+{
+    auto found = formatStyle.find(code);
+    if (found != formatStyle.end()) return found->second;
+    styleFormat(0);
+    for (std::size_t i = 0; i < xfFormats.size(); ++i)
+        if (xfFormats[i].code == code) return formatStyle[code] = static_cast<int>(i);
+    for (int builtin = 1; builtin < 164; ++builtin)
+        if (builtinFormatCode(builtin) == code)
+            return formatStyle[code] = appendCellStyle(*this, builtin, CellFormat{builtinDateKind(builtin), code});
+    // A format of its own, under a number not yet used by the workbook's
+    // formats (those below 164 are the built-in ones).
+    if (stylesPart.empty() || !hasPart(stylesPart) || !styles->doc.document_element())
+        fail(WorkbookErrorKind::Damaged, "damaged workbook: it has no styles for number formats");
+    auto root = styles->doc.document_element();
+    std::string p = prefixOf(root.name());
+    auto numFmts = child(root, "numFmts");
+    if (!numFmts) {
+        numFmts = root.prepend_child((p + "numFmts").c_str());
+        numFmts.append_attribute("count") = 0;
+    }
+    int id = 163;
+    for (auto nf : children(numFmts, "numFmt")) {
+        if (code == attr(nf, "formatCode").value())
+            return formatStyle[code] = appendCellStyle(*this, attr(nf, "numFmtId").as_int(), CellFormat{formatCodeKind(code), code});
+        id = std::max(id, attr(nf, "numFmtId").as_int());
+    }
+    ++id;
+    auto nf = numFmts.append_child((p + "numFmt").c_str());
+    nf.append_attribute("numFmtId") = id;
+    nf.append_attribute("formatCode") = code.c_str();
+    auto count = attr(numFmts, "count");
+    if (!count) count = numFmts.append_attribute("count");
+    count.set_value(static_cast<int>(children(numFmts, "numFmt").size()));
+    return formatStyle[code] = appendCellStyle(*this, id, CellFormat{formatCodeKind(code), code});
 }
 
 // ---------------------------------------------------------------- Workbook

@@ -179,6 +179,25 @@ CellValue CellValue::DateTime(int year, int month, int day, int hour, int minute
                   static_cast<double>(daysFromCivil(year, month, day)) + (hour * 3600.0 + minute * 60.0 + second) / 86400.0);
 }
 
+const std::string& CellValue::text() const
+{
+    static const std::string none;
+    return type_ == Type::Text ? text_ : none;
+}
+
+const std::string& CellValue::format() const
+{
+    static const std::string none;
+    return IsNumeric() && type_ != Type::Boolean ? text_ : none;
+}
+
+CellValue CellValue::WithFormat(std::string code) const
+{
+    CellValue c = *this;
+    if (IsNumeric() && type_ != Type::Boolean) c.text_ = std::move(code);
+    return c;
+}
+
 double CellValue::AsNumber() const
 {
     switch (type_) {
@@ -360,8 +379,9 @@ CellValue WorkSheet::Impl::readCell(pugi::xml_node c)
     if (res.ec != std::errc()) fail(WorkbookErrorKind::Damaged, "damaged workbook: bad number " + std::string(text));
     auto s = attr(c, "s");
     if (s) {
-        auto kind = book->styleKind(s.as_int());
-        if (kind != DateKind::None) return CellValue::Serial(typeOf(kind), num);
+        const CellFormat& format = book->styleFormat(s.as_int());
+        if (format.kind != DateKind::None) return CellValue::Serial(typeOf(format.kind), num).WithFormat(format.code);
+        if (!format.code.empty()) return CellValue::Number(num).WithFormat(format.code);
     }
     return CellValue::Number(num);
 }

@@ -69,7 +69,11 @@ void WorkSheet::Impl::writeCell(std::string& out, const CellValue& v, std::size_
             return;
         }
         int s = style;
-        if (s >= 0 && book->styleKind(s) != DateKind::None) s = -1;
+        if (!v.format().empty()) {
+            if (s < 0 || book->styleFormat(s).code != v.format()) s = book->styleForFormat(v.format());
+        } else if (s >= 0 && book->styleKind(s) != DateKind::None) {
+            s = -1;
+        }
         open(nullptr, s);
         value(numberText(d));
         return;
@@ -80,7 +84,11 @@ void WorkSheet::Impl::writeCell(std::string& out, const CellValue& v, std::size_
         DateKind want = v.type() == CellValue::Type::Date   ? DateKind::Date
                         : v.type() == CellValue::Type::Time ? DateKind::Time
                                                             : DateKind::DateTime;
-        int s = (style >= 0 && book->styleKind(style) == want) ? style : book->styleFor(want);
+        int s = 0;
+        if (!v.format().empty())
+            s = (style >= 0 && book->styleFormat(style).code == v.format()) ? style : book->styleForFormat(v.format());
+        else
+            s = (style >= 0 && book->styleKind(style) == want) ? style : book->styleFor(want);
         open(nullptr, s);
         value(numberText(v.AsNumber()));
         return;
@@ -221,6 +229,36 @@ void WorkSheet::SetCell(std::size_t record, std::size_t column, CellValue value)
 std::size_t WorkSheet::AppendRecord(const std::vector<CellValue>& cells)
 {
     return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->append(cells); });
+}
+
+void WorkSheet::SetColumnFormats(const std::vector<std::string>& codes)
+{
+    if (!guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] { return impl_->setColumnFormats(codes); }))
+        throw std::logic_error("the columns of sheet " + impl_->name + " have formats already");
+}
+
+// The column formats go into the sheet's <cols>, which stands right before
+// its rows; each formatted column is made wide enough for a date.
+bool WorkSheet::Impl::setColumnFormats(const std::vector<std::string>& codes)
+{
+    load();
+    const std::string open = "<" + prefix + "cols";
+    for (std::size_t at = head.find(open); at != std::string::npos; at = head.find(open, at + 1))
+        if (at + open.size() < head.size() && (head[at + open.size()] == '>' || head[at + open.size()] == ' '))
+            return false;
+    std::string cols;
+    for (std::size_t i = 0; i < codes.size() && i < kMaxColumns; ++i) {
+        if (codes[i].empty()) continue;
+        const std::string n = std::to_string(i + 1);
+        cols += "<" + prefix + "col min=\"" + n + "\" max=\"" + n + "\" width=\"12\" style=\"" +
+                std::to_string(book->styleForFormat(codes[i])) + "\" customWidth=\"1\"/>";
+    }
+    if (cols.empty()) return true;
+    const auto rowsStart = head.rfind("<" + prefix + "sheetData");
+    if (rowsStart == std::string::npos) fail(WorkbookErrorKind::Damaged, "damaged workbook: sheet " + name + " has no data");
+    head.insert(rowsStart, open + ">" + cols + "</" + prefix + "cols>");
+    mustWrite = true;
+    return true;
 }
 
 // ---------------------------------------------------------------- Workbook

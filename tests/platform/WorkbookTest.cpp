@@ -528,22 +528,6 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
 
 namespace {
 
-// Runs a Python script with the system's Python and its Debian packages;
-// nothing when that Python or one of the modules is missing.
-std::optional<std::string> python(const std::string& script, const std::string& args, const std::string& modules)
-{
-    if (std::system(("/usr/bin/python3 -c 'import " + modules + "' >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
-    TestSupport::TempProgramFolder scratch(false);
-    writeBytes(scratch.File("check.py"), script);
-    FILE* p = ::popen(("/usr/bin/python3 " + scratch.File("check.py") + " " + args + " 2>&1").c_str(), "r");
-    if (!p) return std::nullopt;
-    std::string out;
-    char buf[4096];
-    while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
-    ::pclose(p);
-    return out;
-}
-
 // The compression method of every part of a workbook file.
 std::map<std::string, int> partMethods(const std::string& path)
 {
@@ -607,7 +591,7 @@ TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
     EXPECT_LT(fs::file_size(path), sizeBefore * 3 / 2);
 
     // A reader that goes by the dimension sees the far cells too.
-    const auto seen = python(R"(
+    const auto seen = TestSupport::RunPython(R"(
 import sys, openpyxl
 ws = openpyxl.load_workbook(sys.argv[1], read_only=True)["PH640"]
 far = [r[0] for r in ws.iter_rows(min_row=2, min_col=16384, values_only=True) if r]
@@ -646,7 +630,7 @@ TEST(Workbook, SamplesAppendedOneAtATimeStayWholeAsTheSheetGrows)
     // Other readers unpack the part whole and check it against its checksum.
     const std::string part = "xl/worksheets/sheet2.xml";
     EXPECT_NE(readPart(path, part).find(text(n - 1)), std::string::npos);
-    const auto checked = python("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())\n", path, "zipfile");
+    const auto checked = TestSupport::RunPython("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())\n", path, "zipfile");
     if (checked) EXPECT_EQ(*checked, "None\n");
 
     // A damaged byte anywhere in the sheet's packed bytes is found when its
@@ -673,4 +657,73 @@ TEST(Workbook, SamplesAppendedOneAtATimeStayWholeAsTheSheetGrows)
                   WorkbookErrorKind::Damaged);
         EXPECT_EQ(readBytes(path), bytes);
     }
+}
+
+TEST(Workbook, NumberFormatsTravelWithTheirCellsAndAreAddedOnce)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = folder.File("formats.xlsx");
+    const std::vector<CellValue> row{
+        CellValue::Number(7.14).WithFormat("0.00"),
+        CellValue::Number(2000).WithFormat("0"),
+        CellValue::Date(2026, 3, 1).WithFormat("dd\\/mm\\/yyyy"),
+        CellValue::Time(14, 5, 9).WithFormat("hh\\:mm\\:ss"),
+        CellValue::Number(-5).WithFormat("0.0"),
+        CellValue::Number(3),
+        CellValue::Text(" -- ").WithFormat("0.00"),  // a text takes no format
+    };
+    {
+        auto book = Workbook::Create();
+        auto& s = book.AddSheet("Log", {"pH", "mV", "Date", "Time", "temp", "n", "mark"});
+        s.SetColumnFormats({"", "", "dd\\/mm\\/yyyy", "hh\\:mm\\:ss"});
+        book.SaveAs(path);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto book = Workbook::Open(path);
+        book.Sheet("Log").AppendRecord(row);
+        book.Save();
+    }
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("Log");
+    ASSERT_EQ(s.RecordCount(), 5u);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        EXPECT_EQ(s.Cell(4, c), row[c]) << c;
+        EXPECT_EQ(s.Cell(4, c).type(), row[c].type()) << c;
+        EXPECT_EQ(s.Cell(4, c).format(), row[c].format()) << c;
+    }
+    EXPECT_EQ(s.Cell(0, 6).format(), "");
+    EXPECT_THROW(s.SetColumnFormats({"0"}), std::logic_error);
+
+    // One style per format, whatever the number of cells; the date and time
+    // styles are those the columns carry.
+    const auto styles = readPart(path, "xl/styles.xml");
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = styles.find(what); at != std::string::npos; at = styles.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<numFmt "), 3u) << styles;  // "0" and "0.00" are built in
+    EXPECT_EQ(count("<xf "), 1u + 5u + 5u) << styles;
+    const auto sheet = readPart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<cols><col min=\"3\" max=\"3\""), std::string::npos) << sheet;
+
+    // What a spreadsheet program sees: numbers, a date and a time shown with
+    // their formats, a text.
+    const auto seen = TestSupport::RunPython(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Log"]
+for c in ws[6]:
+    print(type(c.value).__name__, c.value, c.number_format, c.is_date)
+print(ws.column_dimensions["C"].number_format)
+)",
+                             path, "openpyxl");
+    if (seen)
+        EXPECT_EQ(*seen, "float 7.14 0.00 False\n"
+                         "int 2000 0 False\n"
+                         "datetime 2026-03-01 00:00:00 dd\\/mm\\/yyyy True\n"
+                         "time 14:05:09 hh\\:mm\\:ss True\n"
+                         "int -5 0.0 False\n"
+                         "int 3 General False\n"
+                         "str  --  General False\n"
+                         "dd\\/mm\\/yyyy\n");
 }

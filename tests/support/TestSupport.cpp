@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +25,23 @@ std::string RandomBytes(size_t n, unsigned seed) {
     std::string s(n, '\0');
     for (auto& c : s) c = static_cast<char>(gen() & 0xff);
     return s;
+}
+
+std::optional<std::string> RunPython(const std::string& script, const std::string& args, const std::string& modules) {
+    if (std::system(("/usr/bin/python3 -c 'import " + modules + "' >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+    std::string name = (fs::temp_directory_path() / "kv41700-script-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return std::nullopt;
+    ::close(fd);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << script;
+    std::string out;
+    if (FILE* p = ::popen(("/usr/bin/python3 " + name + " " + args + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        while (const size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ::pclose(p);
+    }
+    fs::remove(name);
+    return out;
 }
 
 TempProgramFolder::TempProgramFolder(bool withDatabase) {

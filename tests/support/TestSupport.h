@@ -19,6 +19,11 @@ std::string BuiltProgramFolder();
 // n bytes of noise, the same for the same seed: a file that is no file of the program.
 std::string RandomBytes(size_t n, unsigned seed = 41700);
 
+// The output of a Python script run by the system's Python with its Debian
+// packages (`modules`, comma-separated, must import), with `args` after it;
+// nothing when that Python or a module is missing (a test then skips that check).
+std::optional<std::string> RunPython(const std::string& script, const std::string& args, const std::string& modules);
+
 // A fresh program folder of the test's own: the built data files are copied into
 // it (Language.ini, 41700en.ini, modems.ini, help, reports, template) and a new Network.mdb is
 // made from the schema. It becomes the program folder while the object lives.

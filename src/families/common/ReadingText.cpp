@@ -6,6 +6,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "services/Globals.h"
+#include "services/NumberText.h"
 
 namespace ReadingText {
 
@@ -19,20 +20,7 @@ std::string Two(int n) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;  // halves away from zero
-    if (rounded == 0) rounded = 0;                          // no "-0.00"
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
-    std::string s = b;
-    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
-    if (sep != ".") {
-        const auto dot = s.find('.');
-        if (dot != std::string::npos) s.replace(dot, 1, sep);
-    }
-    return s;
-}
+std::string FormatFixed(double value, int decimals) { return NumberText::FixedNumber(value, decimals); }
 
 std::string DateText(const Platform::LocalDateTime& t) {
     return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
