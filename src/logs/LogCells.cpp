@@ -52,7 +52,7 @@ CellValue numberCell(std::string_view text)
     const auto res = std::from_chars(plain.data(), plain.data() + plain.size(), value);
     const int decimals = static_cast<int>(fraction.size());
     // Only a number that shows as the same text again is taken as one.
-    if (res.ec != std::errc() || !std::isfinite(value) || NumberText::FixedNumber(value, decimals) != text)
+    if (res.ec != std::errc() || !std::isfinite(value) || FixedText(value, decimals) != text)
         return CellValue::Text(std::string(text));
     return CellValue::Number(value).WithFormat(decimalsFormat(decimals));
 }
@@ -192,10 +192,26 @@ std::string numberText(const CellValue& cell)
                (plain[dot + 1 + static_cast<std::size_t>(decimals)] == '0' ||
                 plain[dot + 1 + static_cast<std::size_t>(decimals)] == '#'))
             ++decimals;
-    return NumberText::FixedNumber(v, decimals);
+    return FixedText(v, decimals);
 }
 
 }  // namespace
+
+std::string FixedText(double value, int decimals)
+{
+    const double factor = std::pow(10.0, decimals);
+    double rounded = std::round(value * factor) / factor;  // halves away from zero
+    if (rounded == 0) rounded = 0;                          // no "-0.00"
+    char b[64];
+    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
+    std::string s = b;
+    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
+    if (sep != ".") {
+        const auto dot = s.find('.');
+        if (dot != std::string::npos) s.replace(dot, 1, sep);
+    }
+    return s;
+}
 
 CellValue SampleCell(std::string_view text, Kind kind)
 {

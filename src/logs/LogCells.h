@@ -30,6 +30,10 @@ Platform::CellValue SampleCell(std::string_view text, Kind kind);
 // its time of day, the others values; a field not written stays empty.
 std::vector<Platform::CellValue> SampleRow(const std::vector<std::optional<std::string>>& fields);
 
+// value with exactly `decimals` decimals (halves away from zero), the regional
+// decimal mark, no grouping, never "-0": the form the program writes readings in.
+std::string FixedText(double value, int decimals);
+
 // The text the program shows for a cell of a log sheet: a text as it stands;
 // a number with the decimals of its format and the regional decimal mark (in
 // the general form without one); a date or time through its format, ":" in it

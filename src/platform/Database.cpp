@@ -154,6 +154,9 @@ std::unique_ptr<Database> Database::CreateOrUpgrade(const std::string& path, con
 std::unique_ptr<Database> Database::Upgrade(const std::string& path, const std::string& schemaSql) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw DbError("database not found: " + path);
+    // SQLite takes an empty file for an empty database; here it is a file
+    // whose contents are lost.
+    if (st.st_size == 0) throw DbDamaged("the file is empty");
     // Everything is checked through a connection that cannot write.
     auto d = Open(path, true);  // a file that is not a database throws DbDamaged here
     const auto check = d->Query("PRAGMA integrity_check");

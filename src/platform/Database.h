@@ -115,8 +115,8 @@ public:
     // schema script to it; an existing file is handled as by Upgrade.
     static std::unique_ptr<Database> CreateOrUpgrade(const std::string& path, const std::string& schemaSql);
     // Opens an existing file and brings it up to date, having checked it
-    // without writing: DbDamaged when it is not a sound database (not SQLite,
-    // failing its integrity check), DbForeign when it holds none of the
+    // without writing: DbDamaged when it is not a sound database (empty, not
+    // SQLite, failing its integrity check), DbForeign when it holds none of the
     // script's tables, DbError when it lacks something and is read-only or
     // cannot be brought up to date; in each case the file is left as it was,
     // mode included. Only what is missing is written (BringUpToDate), and only

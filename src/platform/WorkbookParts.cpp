@@ -435,7 +435,10 @@ const CellFormat& Workbook::Impl::styleFormat(int s)
             int id = attr(xf, "numFmtId").as_int();
             auto c = custom.find(id);
             CellFormat f;
-            f.code = c != custom.end() ? c->second : builtinFormatCode(id);
+            // The built-in short date and time formats are the reader's own
+            // (a spreadsheet shows them in its locale): they carry no code.
+            const bool readersOwn = id == 14 || id == 21 || id == 22;
+            f.code = c != custom.end() ? c->second : readersOwn ? std::string() : builtinFormatCode(id);
             f.kind = c != custom.end() ? formatCodeKind(f.code) : builtinDateKind(id);
             if (lower(f.code) == "general") f.code.clear();
             xfFormats.push_back(std::move(f));
@@ -482,7 +485,7 @@ int Workbook::Impl::styleFor(DateKind kind)
     for (std::size_t i = 0; i < xfFormats.size(); ++i)
         if (xfFormats[i].kind == kind) return dateStyle[kind] = static_cast<int>(i);
     int fmt = kind == DateKind::Date ? 14 : kind == DateKind::Time ? 21 : 22;
-    return dateStyle[kind] = appendCellStyle(*this, fmt, CellFormat{kind, builtinFormatCode(fmt)});
+    return dateStyle[kind] = appendCellStyle(*this, fmt, CellFormat{kind, std::string()});
 }
 
 int Workbook::Impl::styleForFormat(const std::string& code)

@@ -76,21 +76,6 @@ double ToNumberOrThrow(const std::string& text) {
     return *v;
 }
 
-std::string FixedNumber(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;  // halves away from zero
-    if (rounded == 0) rounded = 0;                          // no "-0.00"
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
-    std::string s = b;
-    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
-    if (sep != ".") {
-        const auto dot = s.find('.');
-        if (dot != std::string::npos) s.replace(dot, 1, sep);
-    }
-    return s;
-}
-
 std::string GeneralNumber(double value) {
     if (value == 0) return "0";
     char buf[64];

@@ -19,10 +19,6 @@ std::optional<double> ToNumber(const std::string& text);
 // Like ToNumber, but a text that is not a number is an error (std::invalid_argument).
 double ToNumberOrThrow(const std::string& text);
 
-// value with exactly `decimals` decimals (halves away from zero), the regional
-// decimal mark, no grouping, never "-0": the form the program logs readings in.
-std::string FixedNumber(double value, int decimals);
-
 // The general decimal form of a number: at most 15 significant digits, no
 // digit grouping, the regional decimal mark, an exponent ("1E+15", "1E-05")
 // only for very large or very small numbers.

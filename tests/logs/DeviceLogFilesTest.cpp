@@ -177,16 +177,18 @@ TEST_F(DeviceLogFiles_, DamagedTemplateIsToldByNameAndCopiedNowhere)
         noDeviceSheet = Bytes(folder.File("other.xlsx"));
         fs::remove(folder.File("other.xlsx"));
     }
-    std::string badRow = good;  // a data sheet that no longer parses past its header
+    std::string badRow;  // a data sheet that no longer parses past its header
     {
-        auto book = Workbook::Open(tpl);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, so editable
-        book.SaveAs(folder.File("long.xlsx"));
-        badRow = Bytes(folder.File("long.xlsx"));
-        fs::remove(folder.File("long.xlsx"));
-        auto at = badRow.find("<row r=\"2\">");
-        ASSERT_NE(at, std::string::npos);
-        badRow.replace(at, 11, "<row r=\"2\" ");
+        const auto copy = folder.File("broken.xlsx");
+        fs::copy_file(tpl, copy);
+        const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+        std::string xml = TestSupport::ReadZipPart(copy, part);
+        const auto end = xml.find("</sheetData>");
+        ASSERT_NE(end, std::string::npos);
+        xml.insert(end, R"(<row r="2" <c r="A2" t="inlineStr"><is><t>q</t></is></c></row>)");
+        ASSERT_TRUE(TestSupport::WriteZipPart(copy, part, xml));
+        badRow = Bytes(copy);
+        fs::remove(copy);
     }
     struct Case {
         const char* name;
@@ -230,14 +232,7 @@ TEST_F(DeviceLogFiles_, DamagedWorkbookIsReportedWithItsDeviceAndKept)
     const auto good = Bytes(StartLog());
     // The same workbook with its Device sheet declaring 10 bytes: the archive
     // opens, the sheet does not read.
-    std::string lying = good;
-    const std::string sheet = "xl/worksheets/sheet1.xml";  // Device
-    for (auto cd = lying.find("PK\1\2"); cd != std::string::npos; cd = lying.find("PK\1\2", cd + 4)) {
-        auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(lying[at])) | std::size_t(std::uint8_t(lying[at + 1])) << 8; };
-        if (lying.compare(cd + 46, u16(cd + 28), sheet) != 0) continue;
-        const std::size_t local = u16(cd + 42) | u16(cd + 44) << 16;
-        for (std::size_t at : {cd + 24, local + 22}) lying.replace(at, 4, std::string("\x0a\0\0\0", 4));
-    }
+    const std::string lying = TestSupport::WithDeclaredSize(good, "xl/worksheets/sheet1.xml", 10);  // Device
     ASSERT_NE(lying, good);
     struct Case {
         const char* what;

@@ -4,8 +4,6 @@
 // whose rows earlier versions wrote as text.
 #include "LogTestWindow.h"
 
-#include <zip.h>
-
 #include <filesystem>
 
 #include "graphs/GraphEnvironment.h"
@@ -149,7 +147,7 @@ TEST_F(LogCells_, EachFamilysSampleIsTypedAndReadsBackAsWritten)
     } cases[] = {
         {"ZI640", "", "PH640",
          {"01/03/2026", "14:05:09", "7.00", "-5.0", "77.0", " -- ", " -- ", "7.20", std::nullopt}, true},
-        {"DI671", "", "PH671", {"01/03/2026", "14:05:09", "7.00", "-12.5", "25.0", "-4.00", "6.50", "7.00", std::nullopt},
+        {"DI671", "", "pH671", {"01/03/2026", "14:05:09", "7.00", "-12.5", "25.0", "-4.00", "6.50", "7.00", std::nullopt},
          false},
         {"DI671", "", "ORP671", {"01/03/2026", "14:05:09", "350", "-2000", " -- ", "400", std::nullopt}, false},
         {"QMA26", "0", "QMA260", {"01/03/2026", "14:05:09", "1.25", "2.00", "0.20", " -- "}, true},
@@ -184,11 +182,12 @@ TEST_F(LogCells_, EachFamilysSampleIsTypedAndReadsBackAsWritten)
         EXPECT_EQ(kinds, expected);
         // The log grid, where the shared loader fills it.
         if (c.grid) {
+            const std::vector<int> fields = Registry::ModelOfCode(c.type)->Log.GridCells;
+            w.grid.SetCols(static_cast<int>(fields.size()));
             Global::LoadLogGridFromFile(3, c.type, "001");
             ASSERT_EQ(w.grid.Rows(), 3);
-            const std::vector<int> fields = Registry::ModelOfCode(c.type)->Log.GridCells;
             const auto shown = GridRow(w.grid, 2);
-            for (std::size_t g = 0; g < fields.size() && g < shown.size(); ++g)
+            for (std::size_t g = 0; g < fields.size(); ++g)
                 if (fields[g] >= 0 && static_cast<std::size_t>(fields[g]) < c.row.size())
                     EXPECT_EQ(shown[g], c.row[static_cast<std::size_t>(fields[g])].value_or("")) << "grid column " << g;
         }
@@ -228,12 +227,13 @@ TEST_F(LogCells_, EarlierTextRowsAndNewTypedRowsLoadAlike)
     }
     for (int i = 3; i < 6; ++i) AppendSample(path, "PH640$", sample(i));
 
+    w.grid.SetCols(10);
     Global::LoadLogGridFromFile(2, "ZI640", "112");
     ASSERT_EQ(w.grid.Rows(), 8);
     for (int i = 0; i < 6; ++i) {
         const auto shown = GridRow(w.grid, 2 + i);
         const auto row = sample(i);
-        for (std::size_t f = 0; f < 8; ++f) EXPECT_EQ(shown[f], row[f].value_or("")) << "row " << i << " field " << f;
+        for (std::size_t f = 0; f < row.size(); ++f) EXPECT_EQ(shown[f], row[f].value_or("")) << "row " << i << " field " << f;
     }
 
     Modulo3::ClearGraphData();
@@ -266,21 +266,11 @@ TEST_F(LogCells_, SpreadsheetProgramSumsAColumnOfReadings)
     // A sum under the pH column, as a spreadsheet user would add it (the
     // template's second sheet is PH640).
     const std::string part = "xl/worksheets/sheet2.xml";
-    zip_t* za = zip_open(path.c_str(), 0, nullptr);
-    ASSERT_NE(za, nullptr);
-    zip_stat_t st;
-    ASSERT_EQ(zip_stat(za, part.c_str(), 0, &st), 0);
-    std::string xml(st.size, '\0');
-    zip_file_t* f = zip_fopen(za, part.c_str(), 0);
-    ASSERT_NE(f, nullptr);
-    ASSERT_EQ(zip_fread(f, xml.data(), st.size), static_cast<zip_int64_t>(st.size));
-    zip_fclose(f);
+    std::string xml = TestSupport::ReadZipPart(path, part);
     const auto end = xml.find("</sheetData>");
     ASSERT_NE(end, std::string::npos);
     xml.insert(end, R"(<row r="6"><c r="C6"><f>SUM(C2:C5)</f></c></row>)");
-    zip_source_t* src = zip_source_buffer(za, xml.data(), xml.size(), 0);
-    ASSERT_GE(zip_file_add(za, part.c_str(), src, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(za), 0);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
 
     const std::string profile = "-env:UserInstallation=file://" + folder.Path() + "lo-profile";
     const std::string cmd = "cd '" + folder.Path() + "' && timeout 180 soffice " + profile +

@@ -62,55 +62,6 @@ WorkbookErrorKind errorOf(const std::function<void()>& f)
 
 bool haveOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
 
-// One part of a workbook file as it is stored, unpacked.
-std::string readPart(const std::string& path, const std::string& name)
-{
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    if (!za) return {};
-    std::string text;
-    zip_stat_t st;
-    if (zip_stat(za, name.c_str(), 0, &st) == 0)
-        if (zip_file_t* f = zip_fopen(za, name.c_str(), 0)) {
-            text.resize(st.size);
-            text.resize(static_cast<std::size_t>(std::max<zip_int64_t>(zip_fread(f, text.data(), st.size), 0)));
-            zip_fclose(f);
-        }
-    zip_discard(za);
-    return text;
-}
-
-// Replaces one part of a workbook file with other text, as another program
-// could have written it (stored without compression when asked).
-void writePart(const std::string& path, const std::string& name, const std::string& text, bool stored = false)
-{
-    zip_t* za = zip_open(path.c_str(), 0, nullptr);
-    ASSERT_NE(za, nullptr);
-    zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
-    const zip_int64_t index = zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE);
-    ASSERT_GE(index, 0);
-    if (stored) ASSERT_EQ(zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0), 0);
-    ASSERT_EQ(zip_close(za), 0);
-}
-
-// The archive with one entry's declared unpacked size changed in both its
-// local and its central header, so that it still opens; the packed bytes stay.
-std::string withDeclaredSize(std::string zip, const std::string& name, std::uint32_t size)
-{
-    auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    for (auto cd = zip.find("PK\1\2"); cd != std::string::npos; cd = zip.find("PK\1\2", cd + 4)) {
-        if (zip.compare(cd + 46, u16(cd + 28), name) != 0) continue;
-        put32(cd + 24, size);
-        put32(u32(cd + 42) + 22, size);
-        return zip;
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return zip;
-}
-
 // How far the peak of this process's resident memory rises while f runs, in
 // megabytes.
 long peakRiseMb(const std::function<void()>& f)
@@ -268,11 +219,11 @@ TEST(Workbook, WrongXmlInsideAValidZipIsDamaged)
         book.Save();
     }
     const std::string part = "xl/worksheets/sheet2.xml";  // PH640
-    auto xml = readPart(path, part);
+    auto xml = TestSupport::ReadZipPart(path, part);
     auto at = xml.find("<row r=\"2\">");
     ASSERT_NE(at, std::string::npos);
     xml.replace(at, 11, "<row r=\"2\" ");  // no longer well-formed
-    writePart(path, part, xml);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -391,11 +342,11 @@ TEST(Workbook, LongSheetsReadEveryRowAndFindDamageAnywhere)
     }
     // A broken row near the end of a long sheet is found as well.
     const std::string part = "xl/worksheets/sheet2.xml";  // PH640
-    auto xml = readPart(path, part);
+    auto xml = TestSupport::ReadZipPart(path, part);
     auto at = xml.find("<row r=\"5990\">");
     ASSERT_NE(at, std::string::npos);
     xml.replace(at, 14, "<row r=\"5990\" ");
-    writePart(path, part, xml);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -406,17 +357,18 @@ TEST(Workbook, SizesTheFileDeclaresAreNotTrusted)
     const auto small = readBytes(makeBook(folder.File("small.xlsx"), 3));
     const std::string sheet = "xl/worksheets/sheet2.xml";  // PH640
     const auto longPath = makeBook(folder.File("long.xlsx"));
-    writePart(longPath, sheet, readPart(longPath, sheet), true);  // stored, as another program may
+    // stored, as another program may
+    ASSERT_TRUE(TestSupport::WriteZipPart(longPath, sheet, TestSupport::ReadZipPart(longPath, sheet), true));
     const auto stored = readBytes(longPath);
     struct Case {
         const char* name;
         std::string bytes;
     };
     const std::vector<Case> cases{
-        {"a packed part claiming nearly 4 GB", withDeclaredSize(small, sheet, 0xFFFFFFF0u)},
-        {"a packed part claiming more than its bytes can unpack to", withDeclaredSize(small, sheet, 512u << 20)},
-        {"a stored part claiming more than it holds", withDeclaredSize(stored, sheet, 512u << 20)},
-        {"a part holding more than it claims", withDeclaredSize(small, sheet, 10)},
+        {"a packed part claiming nearly 4 GB", TestSupport::WithDeclaredSize(small, sheet, 0xFFFFFFF0u)},
+        {"a packed part claiming more than its bytes can unpack to", TestSupport::WithDeclaredSize(small, sheet, 512u << 20)},
+        {"a stored part claiming more than it holds", TestSupport::WithDeclaredSize(stored, sheet, 512u << 20)},
+        {"a part holding more than it claims", TestSupport::WithDeclaredSize(small, sheet, 10)},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -444,7 +396,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
         book.SaveAs(path);
     }
     const std::string part = "xl/worksheets/sheet1.xml";
-    std::string xml = readPart(path, part);
+    std::string xml = TestSupport::ReadZipPart(path, part);
     const int rows = 1500;
     std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c></row>)";
     for (int r = 2; r <= rows + 1; ++r) {
@@ -457,7 +409,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     xml.replace(from, to - from, "<sheetData>" + body);
-    writePart(path, part, xml);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
 
     auto book = Workbook::Open(path);
     auto& s = book.Sheet("Wide");
@@ -472,7 +424,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
     // The far cells are kept when the sheet is written back.
     s.SetCell(0, 0, CellValue::Text("changed"));
     book.Save();
-    const auto saved = readPart(path, part);
+    const auto saved = TestSupport::ReadZipPart(path, part);
     EXPECT_NE(saved.find(R"(<c r="XFD2"><v>2</v></c>)"), std::string::npos);
     EXPECT_NE(saved.find("XFD" + std::to_string(rows + 1)), std::string::npos);
     EXPECT_EQ(Workbook::Open(path).Sheet("Wide").Cell(0, 0), CellValue::Text("changed"));
@@ -488,7 +440,7 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
         book.SaveAs(path);
     }
     const std::string part = "xl/worksheets/sheet1.xml";
-    const std::string written = readPart(path, part);
+    const std::string written = TestSupport::ReadZipPart(path, part);
     const std::string serial = "<v>" + std::to_string(46023) + "</v>";  // 2026-01-01
     ASSERT_NE(written.find(serial), std::string::npos) << written;
     struct Case {
@@ -512,7 +464,7 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
         SCOPED_TRACE(c.value);
         std::string xml = written;
         xml.replace(xml.find(serial), serial.size(), std::string("<v>") + c.value + "</v>");
-        writePart(path, part, xml);
+        ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
         auto book = Workbook::Open(path);
         const CellValue cell = book.Sheet("Log").Cell(0, 0);
         EXPECT_EQ(cell.type(), c.type);
@@ -551,7 +503,7 @@ TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
     // Rows as another program left them, a few hundred kilobytes of them: a
     // cell in the last column on each row, and the sheet's dimension reaching it.
     const std::string part = "xl/worksheets/sheet2.xml";  // PH640
-    std::string xml = readPart(path, part);
+    std::string xml = TestSupport::ReadZipPart(path, part);
     std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Date</t></is></c>)"
                        R"(<c r="B1" t="inlineStr"><is><t>pH</t></is></c><c r="C1" t="inlineStr"><is><t>remarks</t></is></c></row>)";
     for (int r = 2; r <= 3001; ++r) {
@@ -563,7 +515,7 @@ TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
     ASSERT_TRUE(from != std::string::npos && to != std::string::npos && dim != std::string::npos) << xml;
     xml.replace(from, to - from, "<sheetData>" + body);
     xml.replace(dim, xml.find("/>", dim) + 2 - dim, "<dimension ref=\"A1:XFD3001\"/>");
-    writePart(path, part, xml);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
     const auto sizeBefore = fs::file_size(path);
 
     // One sample logged as the device windows log it.
@@ -576,7 +528,7 @@ TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
     data.Update();
     data.Close();
 
-    const auto saved = readPart(path, part);
+    const auto saved = TestSupport::ReadZipPart(path, part);
     for (int r = 2; r <= 3001; ++r)
         ASSERT_NE(saved.find("<c r=\"XFD" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>"),
                   std::string::npos) << "row " << r;
@@ -629,7 +581,7 @@ TEST(Workbook, SamplesAppendedOneAtATimeStayWholeAsTheSheetGrows)
     EXPECT_LT(fs::file_size(path), std::size_t{n} * 1600 / 4) << "packed";
     // Other readers unpack the part whole and check it against its checksum.
     const std::string part = "xl/worksheets/sheet2.xml";
-    EXPECT_NE(readPart(path, part).find(text(n - 1)), std::string::npos);
+    EXPECT_NE(TestSupport::ReadZipPart(path, part).find(text(n - 1)), std::string::npos);
     const auto checked = TestSupport::RunPython("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())\n", path, "zipfile");
     if (checked) EXPECT_EQ(*checked, "None\n");
 
@@ -696,7 +648,7 @@ TEST(Workbook, NumberFormatsTravelWithTheirCellsAndAreAddedOnce)
 
     // One style per format, whatever the number of cells; the date and time
     // styles are those the columns carry.
-    const auto styles = readPart(path, "xl/styles.xml");
+    const auto styles = TestSupport::ReadZipPart(path, "xl/styles.xml");
     auto count = [&](const std::string& what) {
         std::size_t n = 0;
         for (auto at = styles.find(what); at != std::string::npos; at = styles.find(what, at + 1)) ++n;
@@ -704,7 +656,7 @@ TEST(Workbook, NumberFormatsTravelWithTheirCellsAndAreAddedOnce)
     };
     EXPECT_EQ(count("<numFmt "), 3u) << styles;  // "0" and "0.00" are built in
     EXPECT_EQ(count("<xf "), 1u + 5u + 5u) << styles;
-    const auto sheet = readPart(path, "xl/worksheets/sheet1.xml");
+    const auto sheet = TestSupport::ReadZipPart(path, "xl/worksheets/sheet1.xml");
     EXPECT_NE(sheet.find("<cols><col min=\"3\" max=\"3\""), std::string::npos) << sheet;
 
     // What a spreadsheet program sees: numbers, a date and a time shown with

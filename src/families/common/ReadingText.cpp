@@ -5,8 +5,8 @@
 
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
+#include "logs/LogCells.h"
 #include "services/Globals.h"
-#include "services/NumberText.h"
 
 namespace ReadingText {
 
@@ -20,7 +20,7 @@ std::string Two(int n) {
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) { return NumberText::FixedNumber(value, decimals); }
+std::string FormatFixed(double value, int decimals) { return LogCells::FixedText(value, decimals); }
 
 std::string DateText(const Platform::LocalDateTime& t) {
     return Two(t.day) + "/" + Two(t.month) + "/" + std::to_string(t.year);
