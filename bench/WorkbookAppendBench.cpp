@@ -76,7 +76,7 @@ int main(int argc, char** argv)
     std::printf("workbook size at %d records: %.1f MB\n", have, fs::file_size(path) / 1e6);
 
     // The same with openpyxl, when it is there.
-    const std::string script = (fs::path(__FILE__).parent_path() / "workbook_append_openpyxl.py").string();
+    const std::string script = (fs::path(KV_SOURCE_DIR) / "bench" / "workbook_append_openpyxl.py").string();
     std::string list;
     for (int n : counts) list += (list.empty() ? "" : ",") + std::to_string(n);
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";

@@ -380,11 +380,12 @@ std::string inflatePiece(const PackedPiece& piece, const std::string& part,
     const std::size_t step = until ? std::size_t{16} << 10 : piece.size + 1;
     for (;;) {
         const std::size_t have = text.size();
-        text.resize(have + std::min(step, piece.size + 1 - std::min(have, piece.size)));
+        const uInt room = static_cast<uInt>(std::min(step, piece.size + 1 - std::min(have, piece.size)));
+        text.resize(have + room);
         z.next_out = reinterpret_cast<Bytef*>(text.data() + have);
-        z.avail_out = static_cast<uInt>(text.size() - have);
+        z.avail_out = room;
         const int rc = inflate(&z, Z_SYNC_FLUSH);
-        text.resize(text.size() - z.avail_out);
+        text.resize(have + (room - z.avail_out));
         if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR) damaged();
         if (text.size() > piece.size) damaged();
         if (until && until(text)) return text;

@@ -342,7 +342,8 @@ struct Workbook::Impl {
     // What style s shows a number as (General for a style the file lacks).
     const WorkbookImpl::CellFormat& styleFormat(int s);
     WorkbookImpl::DateKind styleKind(int s) { return styleFormat(s).kind; }
-    // Style index that shows a serial as the given kind; added when missing.
+    // Style index that shows a serial as the given kind in the reader's own
+    // form (a built-in format without a code); added when missing.
     int styleFor(WorkbookImpl::DateKind kind);
     // Style index that shows a number with the given format; added (with the
     // format) when missing.

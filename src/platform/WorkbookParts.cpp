@@ -199,13 +199,15 @@ std::string relsOf(const std::string& part)
 namespace {
 
 // The codes of the built-in number formats a workbook names by number only.
+// The short date, the time and the date with time (14, 21, 22) have none: a
+// spreadsheet shows them in its reader's own form, and so does the program.
 std::string builtinFormatCode(int id)
 {
     static const std::map<int, std::string> codes{
         {1, "0"},           {2, "0.00"},      {3, "#,##0"},        {4, "#,##0.00"},      {9, "0%"},
-        {10, "0.00%"},      {11, "0.00E+00"}, {12, "# ?/?"},       {13, "# ?" "?/?" "?"},      {14, "mm-dd-yy"},
+        {10, "0.00%"},      {11, "0.00E+00"}, {12, "# ?/?"},       {13, "# ?" "?/?" "?"},
         {15, "d-mmm-yy"},   {16, "d-mmm"},    {17, "mmm-yy"},      {18, "h:mm AM/PM"},   {19, "h:mm:ss AM/PM"},
-        {20, "h:mm"},       {21, "h:mm:ss"},  {22, "m/d/yy h:mm"}, {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"},
+        {20, "h:mm"},       {37, "#,##0 ;(#,##0)"}, {38, "#,##0 ;[Red](#,##0)"},
         {39, "#,##0.00;(#,##0.00)"}, {40, "#,##0.00;[Red](#,##0.00)"}, {45, "mm:ss"}, {46, "[h]:mm:ss"},
         {47, "mmss.0"},     {48, "##0.0E+0"}, {49, "@"},
     };
@@ -435,10 +437,7 @@ const CellFormat& Workbook::Impl::styleFormat(int s)
             int id = attr(xf, "numFmtId").as_int();
             auto c = custom.find(id);
             CellFormat f;
-            // The built-in short date and time formats are the reader's own
-            // (a spreadsheet shows them in its locale): they carry no code.
-            const bool readersOwn = id == 14 || id == 21 || id == 22;
-            f.code = c != custom.end() ? c->second : readersOwn ? std::string() : builtinFormatCode(id);
+            f.code = c != custom.end() ? c->second : builtinFormatCode(id);
             f.kind = c != custom.end() ? formatCodeKind(f.code) : builtinDateKind(id);
             if (lower(f.code) == "general") f.code.clear();
             xfFormats.push_back(std::move(f));
@@ -483,7 +482,7 @@ int Workbook::Impl::styleFor(DateKind kind)
     if (found != dateStyle.end()) return found->second;
     styleFormat(0);
     for (std::size_t i = 0; i < xfFormats.size(); ++i)
-        if (xfFormats[i].kind == kind) return dateStyle[kind] = static_cast<int>(i);
+        if (xfFormats[i].kind == kind && xfFormats[i].code.empty()) return dateStyle[kind] = static_cast<int>(i);
     int fmt = kind == DateKind::Date ? 14 : kind == DateKind::Time ? 21 : 22;
     return dateStyle[kind] = appendCellStyle(*this, fmt, CellFormat{kind, std::string()});
 }
