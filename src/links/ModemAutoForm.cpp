@@ -14,7 +14,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
@@ -39,8 +38,9 @@ std::string Upper(std::string s) {
 
 }  // namespace
 
-ModemAutoForm::ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, const QWidget* mainWindow)
-    : QDialog(parent), initText_(initText), portList_(portList) {
+ModemAutoForm::ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, int16_t keptPort,
+                             const QWidget* mainWindow)
+    : QDialog(parent), initText_(initText), portList_(portList), keptPort_(keptPort) {
     setObjectName("ModemAutoForm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -230,7 +230,7 @@ void ModemAutoForm::ModemAutoCmd_Click(int index) {
         accept();
         return;
     }
-    SelectPort(SavedComPort);
+    SelectPort(keptPort_);
     const std::string question = LanguageTexts(TxtNoPort) + "\r\n" + LanguageTexts(TxtNoPort + 1);
     if (Platform::MsgBox(question, Platform::MbOkCancel, LanguageTexts(TxtTitle)) == Platform::IdOk) {
         accept();

@@ -78,7 +78,7 @@ bool HexWord(CommandEntry& e, std::string& pValue) {
 }
 
 void ShowOnDisplay(int device) {
-    if (K671DisplayView* view = K671DisplayViewOf(device)) UpdateLcdMessages(device, *view);
+    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) UpdateLcdMessages(device, *view);
 }
 
 void StatusFollowUp(int device) {
@@ -97,7 +97,7 @@ void StatusFollowUp(int device) {
 }
 
 void ControlFollowUp(int device) {
-    if (Special671View* special = Special671ViewOf(device)) special->SetLogRequestButton(device);
+    if (Special671View* special = ViewOf<Special671View>(device)) special->SetLogRequestButton(device);
     FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
     if (state.ControlOnNoticePending == 0) return;
     UpdateControlStatusLabel(device);
@@ -128,7 +128,7 @@ void EventLogFollowUp(int device) {
         SendControlEnable(device, 1);
         RequestControlEnable(device);
     }
-    if (Special671View* special = Special671ViewOf(device)) special->DisplayLogRecords();
+    if (Special671View* special = ViewOf<Special671View>(device)) special->DisplayLogRecords();
 }
 
 bool InRanges(double v, std::initializer_list<std::pair<double, double>> ranges) {
@@ -294,7 +294,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, bool& a
 }
 
 void UpdateControlStatusLabel(int device) {
-    Special671View* special = Special671ViewOf(device);
+    Special671View* special = ViewOf<Special671View>(device);
     if (!special) return;
     if (const std::optional<ControlStatusLabel> label = ControlStatusLabelState(device)) special->ShowControlStatus(*label);
 }
