@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
 #include "logs/LogWindow.h"
@@ -180,7 +181,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
                 try {
                     std::string row;
                     for (int f : cells) {
-                        if (f >= 0) row += data.Field(static_cast<std::size_t>(f)).ToText();
+                        if (f >= 0) row += LogCells::CellText(data.Field(static_cast<std::size_t>(f)));
                         row += '\t';
                     }
                     grid.AddItem(row);

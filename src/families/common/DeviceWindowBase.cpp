@@ -15,6 +15,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
@@ -197,8 +198,9 @@ void DeviceWindowBase::NewLogRecord() {
         const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
         if (!row.empty()) {
             logData_.AddNew();
+            const std::vector<Platform::CellValue> cells = LogCells::SampleRow(row);
             for (size_t c = 0; c < row.size(); ++c)
-                if (row[c]) logData_.SetField(c, Platform::CellValue::Text(*row[c]));
+                if (row[c]) logData_.SetField(c, cells[c]);
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
             logData_.MoveLast();

@@ -20,6 +20,7 @@
 #include "families/common/LogLotsForm.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ExportForm.h"
+#include "logs/LogCells.h"
 #include "logs/ReportTables.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -90,7 +91,7 @@ protected:
         Platform::WorkSheet& s = book.Sheet(sheet);
         for (size_t r = 0; r < s.RecordCount(); ++r) {
             std::vector<std::string> cells;
-            for (size_t c = 0; c < s.Columns().size(); ++c) cells.push_back(s.Cell(r, c).ToText());
+            for (size_t c = 0; c < s.Columns().size(); ++c) cells.push_back(LogCells::CellText(s.Cell(r, c)));
             out.push_back(cells);
         }
         return out;

@@ -19,6 +19,7 @@
 #include "engine/WaitForm.h"
 #include "families/ph/PHFamily.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "platform/Database.h"
@@ -85,7 +86,7 @@ std::vector<std::vector<std::string>> SheetRows(int device) {
     std::vector<std::vector<std::string>> rows;
     for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
         std::vector<std::string> row;
-        for (size_t c = 0; c < 9; ++c) row.push_back(b.Field(c).ToText());
+        for (size_t c = 0; c < 9; ++c) row.push_back(LogCells::CellText(b.Field(c)));
         rows.push_back(row);
     }
     b.Close();

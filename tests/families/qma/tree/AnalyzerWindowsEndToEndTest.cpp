@@ -19,6 +19,7 @@
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "platform/Grid.h"
 #include "platform/Workbook.h"
 #include "registry/ModelCatalogue.h"
@@ -192,10 +193,10 @@ TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
     for (b.MoveFirst(); !b.Eof(); b.MoveNext(), ++row) {
         for (size_t k = 0; k < cells.size(); ++k) {
             const std::string grid = w->LogGrid().TextMatrix(row, static_cast<int>(k));
-            EXPECT_EQ(grid, cells[k] < 0 ? "" : b.Field(static_cast<size_t>(cells[k])).ToText()) << row << " " << k;
+            EXPECT_EQ(grid, cells[k] < 0 ? "" : LogCells::CellText(b.Field(static_cast<size_t>(cells[k])))) << row << " " << k;
         }
-        EXPECT_EQ(b.Field(2).ToText(), "1.50");
-        EXPECT_EQ(b.Field(6).ToText(), "300");
+        EXPECT_EQ(LogCells::CellText(b.Field(2)), "1.50");
+        EXPECT_EQ(LogCells::CellText(b.Field(6)), "300");
     }
     b.Close();
     EXPECT_EQ(row, 4);
