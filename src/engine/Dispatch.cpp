@@ -1,6 +1,8 @@
 #include "engine/Dispatch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <vector>
 
 #include "engine/ChangeMarks.h"
@@ -344,11 +346,28 @@ bool ValidateWithWindow(int device, int code, const std::string& value) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return true;
     std::string copy = value;
-    if (r.DeviceWindow->valid(code, copy, device, true)) return true;
+    CommandEntry* entry = code >= 1 && code <= MaxCommandEntry ? &CommandTable[device][code] : nullptr;
+    if (r.DeviceWindow->valid(code, copy, device, true)) {
+        if (entry) entry->RefusedReads = 0;
+        return true;
+    }
     // Only a read is asked again: a password, key, set or special command sent a
     // second time (with no value) would act on the instrument.
-    if (IsReadRequest(LastAnswer.Type)) RequeueRejectedRequest(device, code);
+    if (!IsReadRequest(LastAnswer.Type)) return false;
+    // A setting is read again only so often (other reads, as of a log page,
+    // are asked again until they are taken).
+    const bool setting = entry && (entry->State == 2 || entry->State == 3);
+    if (setting && entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;
+    if (!setting || !ReadOutOfRange(device, code))
+        RequeueRejectedRequest(device, code);
+    else if (entry->RefusedReads == std::max<int>(1, DeviceLinks[device].MaxAttemptDevice))
+        MarkEntryChanged(device, code);  // the windows show it out of range
     return false;
+}
+
+bool ReadOutOfRange(int device, int entry) {
+    if (entry < 1 || entry > MaxCommandEntry) return false;
+    return CommandTable[device][entry].RefusedReads >= std::max<int>(1, DeviceLinks[device].MaxAttemptDevice);
 }
 
 void RequeueRejectedRequest(int device, int code) {

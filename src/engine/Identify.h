@@ -28,8 +28,11 @@ void HandleIdentification(int device, const std::string& text, bool modbus);
 // Checks entry 25 of the device: the model code and variant must be known
 // (ApplicationConfig), must be served by the open device window, and must be
 // stored. Sets IdentState 1 and queues the after-connect requests, or reports
-// the failure, sets IdentState 2 and disconnects the device.
-bool CheckDeviceIdentity(int device);
+// the failure, sets IdentState 2 and disconnects the device. A slot that never
+// identified (identifiedBefore false) and meets a model, variant or firmware
+// the program does not serve is told so; other failures are reported as an
+// identification that changed.
+bool CheckDeviceIdentity(int device, bool identifiedBefore = true);
 // The model code, variant and firmware an identification text names.
 struct Identity {
     std::string Model, Variant, Firmware;

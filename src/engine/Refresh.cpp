@@ -4,6 +4,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
+#include "engine/Dispatch.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -29,12 +30,14 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// Every requested settable entry of the family's range in State 2 or 3 is valid.
+// Every requested settable entry of the family's range in State 2 or 3 is
+// valid, or was read out of range.
 bool AllSettingsValid(int device) {
     const int last = Registry::FamilyOfDevice(device).LastSettingEntry;
     for (int i = 46; i <= last && i <= MaxCommandEntry; ++i) {
         const CommandEntry& e = CommandTable[device][i];
-        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0) return false;
+        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0 && !Core::ReadOutOfRange(device, i))
+            return false;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include "platform/Workbook.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
+#include "registry/NetConfig.h"
 
 namespace {
 
@@ -58,8 +59,9 @@ bool ModelHasQuantity(const std::string& typeCode, const std::string& modelCode,
 {
     try {
         auto db = Platform::Database::Open(Platform::ProgramFile("Network.mdb"));
-        auto rs = db->OpenTable("ApplicationConfig", "DeviceType = ? AND DeviceModel = ?", {typeCode, modelCode},
-                                "rowid");
+        // The row of the variant, else the model's row for every variant.
+        auto rs = db->OpenTable("ApplicationConfig", "DeviceType = ? AND DeviceModel IN (?, ?)",
+                                {typeCode, modelCode, std::string(Global::AnyVariant)}, std::string("DeviceModel = '") + Global::AnyVariant + "', rowid");
         if (rs->Eof()) return false;
         auto yes = [&](const char* column) { return rs->Field(column).ToInt() != 0; };
         std::string word = columnName;

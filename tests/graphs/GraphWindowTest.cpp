@@ -119,10 +119,12 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(window.Combo2->itemText(14).toStdString(), "6 days");
     EXPECT_EQ(Ini("Time"), "5");
     EXPECT_EQ(window.HScroll1->maximum(), 1437);
-    // No [Graph] keys: markers and lines off, all decimals 0.
-    EXPECT_EQ(Graph().GraphDrawPoints, 0);
-    EXPECT_EQ(Graph().GraphDrawLines, 0);
-    EXPECT_FALSE(window.Check1->isChecked());
+    // No [Graph] keys: markers and lines on (a first graph shows its
+    // samples), all decimals 0.
+    EXPECT_EQ(Graph().GraphDrawPoints, 1);
+    EXPECT_EQ(Graph().GraphDrawLines, 1);
+    EXPECT_TRUE(window.Check1->isChecked());
+    EXPECT_TRUE(window.Check2->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
     window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
     // Every paint rewrites the metafile copy in the program folder, once the
@@ -136,6 +138,41 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     QPicture copy;
     ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
     EXPECT_GT(copy.size(), 0u);
+}
+
+// A first graph of a basic pH log (no [Graph] keys yet): its plot shows the
+// samples; a switch the operator turned off stays off for the next graph;
+// long captions of the reference-line boxes are read whole.
+TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
+    // The plot area of the window's picture holds the pH curve's colour.
+    const auto curveDrawn = [](Frmgraph& window) {
+        const QImage image = window.grab().toImage();
+        for (int y = 0; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
+                if (image.pixelColor(x, y) == QColor(0, 0, 128)) return true;
+        return false;
+    };
+    {
+        const char* names[] = {"", "Date", "Time", "pH", "mV", "Temp", "Max Alarm", "Min Alarm", "Relay 1 setpoint",
+                               "Relay 2 setpoint"};
+        std::array<std::string, 16> labels{};
+        for (int i = 0; i < 10; ++i) labels[i] = names[i];
+        SetGraphQuantityNames(9, labels);
+        Frmgraph window;
+        window.show();
+        EXPECT_TRUE(curveDrawn(window));
+        for (QCheckBox* box : window.chkAlarmSetp)
+            EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString() << " is cut";
+        window.Check1->setChecked(false);
+        window.Check2->setChecked(false);
+        window.Unload();
+    }
+    PrepareBasicPh(3, 2 * 3600);
+    Frmgraph again;
+    again.show();
+    EXPECT_FALSE(again.Check1->isChecked());
+    EXPECT_FALSE(again.Check2->isChecked());
+    EXPECT_FALSE(curveDrawn(again));
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {
@@ -193,6 +230,9 @@ TEST_F(GraphWindowTest, ReferenceLinesFollowTheMainQuantity) {
         EXPECT_FALSE(window.chkAlarmSetp[c]->isChecked());
     }
     // The switches write their ini keys.
+    window.Check1->setChecked(false);
+    EXPECT_EQ(Graph().GraphDrawPoints, 0);
+    EXPECT_EQ(Ini("CheckPoint"), "0");
     window.Check1->setChecked(true);
     EXPECT_EQ(Graph().GraphDrawPoints, 1);
     EXPECT_EQ(Ini("CheckPoint"), "1");

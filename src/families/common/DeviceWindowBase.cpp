@@ -211,6 +211,8 @@ void DeviceWindowBase::NewLogRecord() {
             logGrid_.SelectRange(rows - 1, 0, rows - 1, lastColumn);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
+            // A grid shorter than eight rows (tiled windows) still shows the new row.
+            logGrid_.ShowRow(rows - 1);
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();

@@ -225,6 +225,27 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
         << "the message names its cause: " << boxes.shown[0].prompt;
 }
 
+// However few rows the grid's height shows (a tiled window), the newest
+// sample is the row in view.
+TEST_F(PHWindows, TheNewestLogRowStaysInView) {
+    Devices[4].LogRequest = -1;
+    Devices[4].MaxSamples = 100;
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    QTableWidget* table = w->LogGrid().Widget();
+    CommandTable[4][1].Requested = -1;
+    CommandTable[4][1].Valid = -1;
+    for (int i = 0; i < 12; ++i) {
+        CommandTable[4][1].Value = Variant(7.0 + i / 100.0);
+        w->NewLogRecord();
+        QApplication::processEvents();
+        const int last = table->rowCount() - 1;
+        ASSERT_EQ(last, 2 + i);
+        const QRect shown = table->visualRect(table->model()->index(last, 0));
+        EXPECT_TRUE(table->viewport()->rect().contains(shown)) << "sample " << i + 1 << " is out of view";
+    }
+}
+
 TEST_F(PHWindows, ScreenshotsOfBothViewsAndTheOptionsDialog) {
     // The English texts, as the program has them at start-up.
     folder.WriteFile("kv41700.ini", "[General]\nDictionary=0\n");

@@ -28,6 +28,7 @@
 #include "logs/SettingsLines.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
+#include "platform/ScreenPlacement.h"
 #include "services/FormatMessage.h"
 #include "sim/K671Instrument.h"
 
@@ -277,6 +278,84 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
         const std::string squeezed = Squeezed(first == std::string::npos ? "" : line.substr(first));
         if (!squeezed.empty()) {
             EXPECT_NE(printed.find(squeezed), std::string::npos) << squeezed;
+        }
+    }
+}
+
+// The measure mode chosen in its list with the list still holding the focus
+// when Set is given (a click that takes no focus, or a window the desktop did
+// not activate again after the notice): the mode reaches the instrument, alone,
+// and an edit made before it waits for the next Set.
+TEST_F(SettingsEditorFromTheTree, AModeChosenInItsListIsSentAloneWithTheFocusStillInIt) {
+    auto& di = Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    bool filled = false, active = false;
+    std::vector<std::vector<std::string>> sent;
+    std::vector<int> modes;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        active = TestSupport::ShowActive(f);
+        if (!filled || !active) return;
+        QComboBox* mode = f.Combo.at(46);
+        // Set with the list still in focus: first the mode alone, then the mode
+        // back with the alarm delay changed before it, then once more.
+        const auto setAndRead = [&] {
+            const size_t before = di.requests.size();
+            f.CmdInstrumentID[0]->click();
+            wire.RunUntil([&] { return Idle(1) && f.CmdInstrumentID[0]->isEnabled() &&
+                                       f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702); },
+                          30);
+            sent.push_back(SetsWithPassword(Requests(di, before)));
+            modes.push_back(di.Mode());
+        };
+        for (int target : {1, 0}) {
+            if (target == 0) Type(f, 66, "30");
+            f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(46).TabPage);
+            mode->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+            f.setComboValue(46, target);
+            EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4090)));
+            setAndRead();
+        }
+        setAndRead();
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill";
+    if (!active) GTEST_SKIP() << "the platform gives the editor no activation";
+    const std::vector<std::vector<std::string>> expected{{"G00"}, {"G00"}, {"C32"}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(modes, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(di.Value("C32"), 30);
+}
+
+// On a screen of 1280 x 800 the editor opens whole on it, where the editor
+// asks to be (a fifth down, a quarter across) when it fits there, with its
+// buttons and status line on the screen; a picture of it is kept.
+TEST_F(SettingsEditorFromTheTree, TheEditorFitsASmallScreenWithItsButtonsReachable) {
+    Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    for (const QRect area : {QRect(0, 0, 1280, 800), QRect(0, 0, 2560, 1600)}) {
+        const Platform::ScopedScreenArea screen(area);
+        QRect frame, status;
+        std::vector<QRect> buttons;
+        ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+            Filled(f);
+            QApplication::processEvents();
+            frame = f.frameGeometry();
+            for (QPushButton* b : f.CmdInstrumentID) buttons.push_back(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            status = QRect(f.StatusBarSSPanel->mapToGlobal(QPoint(0, 0)), f.StatusBarSSPanel->size());
+            if (area.width() == 1280)
+                f.grab().save(QString::fromStdString(ScreenshotFolder() + "k671-settings-editor-1280x800.png"));
+        })) << area.width();
+        EXPECT_TRUE(area.contains(frame)) << area.width() << ": the editor lies at " << frame.x() << "," << frame.y()
+                                          << " " << frame.width() << " x " << frame.height();
+        for (const QRect& b : buttons) EXPECT_TRUE(area.contains(b)) << area.width();
+        EXPECT_TRUE(area.contains(status)) << area.width();
+        if (area.width() == 2560) {
+            // There is room: the editor is where it asks to be.
+            EXPECT_EQ(frame.top(), area.height() / 5);
+            EXPECT_EQ(frame.left(), area.width() / 4);
         }
     }
 }
