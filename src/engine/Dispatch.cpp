@@ -27,6 +27,21 @@
 namespace {
 
 constexpr int IdentEntry = 25;
+
+// How often a command of the device is tried.
+int AttemptsOf(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }
+
+// A command for the entry is queued, on the line, or answered and not yet
+// dispatched.
+bool ReadPending(int device, int entry) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return false;
+    const auto forEntry = [entry](const QueuedCommand& q) { return q.Code == entry; };
+    if (link->Current() && forEntry(*link->Current())) return true;
+    for (auto* queue : {&link->HighQueue(), &link->LowQueue(), &link->ReceivedQueue()})
+        if (std::any_of(queue->begin(), queue->end(), forEntry)) return true;
+    return false;
+}
 constexpr int DisplayEntry = 10;
 constexpr int CalibrationEntry = 12;
 
@@ -355,19 +370,24 @@ bool ValidateWithWindow(int device, int code, const std::string& value) {
     // second time (with no value) would act on the instrument.
     if (!IsReadRequest(LastAnswer.Type)) return false;
     // A setting is read again only so often (other reads, as of a log page,
-    // are asked again until they are taken).
+    // are asked again until they are taken); the windows are told each time.
     const bool setting = entry && (entry->State == 2 || entry->State == 3);
-    if (setting && entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;
-    if (!setting || !ReadOutOfRange(device, code))
+    if (!setting) {
         RequeueRejectedRequest(device, code);
-    else if (entry->RefusedReads == std::max<int>(1, DeviceLinks[device].MaxAttemptDevice))
-        MarkEntryChanged(device, code);  // the windows show it out of range
+        return false;
+    }
+    if (entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;
+    if (entry->RefusedReads < AttemptsOf(device)) RequeueRejectedRequest(device, code);
+    MarkEntryChanged(device, code);
     return false;
 }
 
 bool ReadOutOfRange(int device, int entry) {
     if (entry < 1 || entry > MaxCommandEntry) return false;
-    return CommandTable[device][entry].RefusedReads >= std::max<int>(1, DeviceLinks[device].MaxAttemptDevice);
+    const int refused = CommandTable[device][entry].RefusedReads;
+    // Refused as often as a command is tried, or refused with no read of it
+    // left (one queued again may have been taken off the queue since).
+    return refused >= AttemptsOf(device) || (refused > 0 && !ReadPending(device, entry));
 }
 
 void RequeueRejectedRequest(int device, int code) {

@@ -19,10 +19,11 @@ void HandleModbusAnswer(int device);
 // priority, until the entry's read is given up as out of range. True without a
 // window.
 bool ValidateWithWindow(int device, int code, const std::string& value);
-// The instrument answered the reads of the setting, as often as the device's
-// commands are attempted, with values outside the program's limits: it is
-// read no more on its own (a read asked for later is still sent) and counts
-// as read, its value out of range, until an answer is accepted.
+// The instrument answered the reads of the setting with values outside the
+// program's limits, as often as the device's commands are tried (or with no
+// read of it left): it is read no more on its own (a read asked for later is
+// still sent) and counts as read, its value out of range, until an answer is
+// accepted.
 bool ReadOutOfRange(int device, int entry);
 // Queues again the request whose answer for code was refused.
 void RequeueRejectedRequest(int device, int code);

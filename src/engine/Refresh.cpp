@@ -110,9 +110,12 @@ void RefreshDeviceWindows() {
         const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
             if (!family.Analyzer) {
-                if (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8)) {
-                    Global::ShowSpecialWindowStatus(d);
-                    if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
+                // The status line follows the link every second, so that the
+                // wait for an answer ends when the answer is in.
+                Global::ShowSpecialWindowStatus(d);
+                if (r.SpecialWindowOpen != 0 && r.SpecialWindow &&
+                    (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8))) {
+                    r.SpecialWindow->LoadInformation();
                     for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 }
             } else {
@@ -150,13 +153,17 @@ namespace Global {
 namespace {
 
 // The status line of a window that follows the device's link: not connected,
-// not answering, reading, or nothing.
-void ShowLinkStatus(StatusWindow& w, const DeviceRecord& r, int readingText) {
+// not answering, reading (a read was the last command sent and the link is
+// still busy with the device), or nothing.
+void ShowLinkStatus(StatusWindow& w, int device, int readingText) {
+    const DeviceRecord& r = Devices.at(device);
+    const SerialClass* link = DeviceLinks.Find(device);
+    const bool pending = link && (link->Busy() || link->HasQueued());
     if (r.Connected == 0)
         w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
     else if (r.Answering == 0)
         w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
-    else if (IsReadType(r.LastCmdType))
+    else if (IsReadType(r.LastCmdType) && pending)
         w.SetStatus(ThreeBlanks(readingText), StatusColour::Red);
     else
         w.SetStatus(" ");
@@ -168,6 +175,7 @@ void HandleLostConnection(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
     if (!(r.Connected != 0 && r.Answering == 0)) {
+        r.ReadsDroppedWhileLost = 0;
         r.DeviceWindow->ShowLostConnection(false);
         return;
     }
@@ -176,7 +184,12 @@ void HandleLostConnection(int device) {
         if (r.LogDataWindow) r.LogDataWindow->close();
         r.LogDataWindowOpen = 0;
     }
-    Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+    // Once per loss: the identification the polling then sends now and again
+    // to bring the device back is a read too, and must go out.
+    if (r.ReadsDroppedWhileLost == 0) {
+        Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+        r.ReadsDroppedWhileLost = -1;
+    }
     if (r.LogLotsWindowOpen != 0) {
         if (r.LogLotsWindow) r.LogLotsWindow->CloseForLostConnection();
         r.LogLotsWindowOpen = 0;
@@ -263,7 +276,7 @@ void UpdateSettingsWindowStatus(int device) {
 void ShowSpecialWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SpecialWindowOpen == 0 || !r.SpecialWindow) return;
-    ShowLinkStatus(*r.SpecialWindow, r, 4172);
+    ShowLinkStatus(*r.SpecialWindow, device, 4172);
 }
 
 void ShowLogWindowStatus(int device) {

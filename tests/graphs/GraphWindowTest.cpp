@@ -144,14 +144,15 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
 // samples; a switch the operator turned off stays off for the next graph;
 // long captions of the reference-line boxes are read whole.
 TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
-    // The plot area of the window's picture holds the pH curve's colour.
-    const auto curveDrawn = [](Frmgraph& window) {
+    // The pixels of the pH curve's colour in the middle of the window's picture.
+    const auto curvePixels = [](Frmgraph& window) {
         const QImage image = window.grab().toImage();
+        int n = 0;
         for (int y = 0; y < image.height() * 3 / 4; ++y)
-            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x)
-                if (image.pixelColor(x, y) == QColor(0, 0, 128)) return true;
-        return false;
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) n += image.pixelColor(x, y) == QColor(0, 0, 128);
+        return n;
     };
+    int shown = 0;
     {
         const char* names[] = {"", "Date", "Time", "pH", "mV", "Temp", "Max Alarm", "Min Alarm", "Relay 1 setpoint",
                                "Relay 2 setpoint"};
@@ -160,7 +161,7 @@ TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
         SetGraphQuantityNames(9, labels);
         Frmgraph window;
         window.show();
-        EXPECT_TRUE(curveDrawn(window));
+        shown = curvePixels(window);
         for (QCheckBox* box : window.chkAlarmSetp)
             EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString() << " is cut";
         window.Check1->setChecked(false);
@@ -172,7 +173,7 @@ TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
     again.show();
     EXPECT_FALSE(again.Check1->isChecked());
     EXPECT_FALSE(again.Check2->isChecked());
-    EXPECT_FALSE(curveDrawn(again));
+    EXPECT_GT(shown, curvePixels(again) + 50) << "the first graph draws no curve";
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {

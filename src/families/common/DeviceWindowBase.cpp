@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -463,6 +464,7 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
 
 void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    FitLogGrid();
     static bool inside = false;
     if (inside) return;
     QWidget* f = FrameOf(this);
@@ -474,6 +476,21 @@ void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
         SetWidth(s.CompactWidth);
         inside = false;
     }
+}
+
+void DeviceWindowBase::FitLogGrid() {
+    QTableWidget* grid = logGrid_.Widget();
+    QVariant laidOut = grid->property("laidOutHeight");
+    if (!laidOut.isValid()) {
+        laidOut = grid->height();
+        grid->setProperty("laidOutHeight", laidOut);
+    }
+    const int full = laidOut.toInt();
+    const int oneRow = std::min(full, 2 * grid->verticalHeader()->defaultSectionSize());
+    const int fitted = std::clamp(height() - grid->y(), oneRow, full);
+    if (fitted == grid->height()) return;
+    grid->resize(grid->width(), fitted);
+    if (logGrid_.Rows() > GridFixedRows) logGrid_.ShowRow(logGrid_.Rows() - 1);
 }
 
 void DeviceWindowBase::keyPressEvent(QKeyEvent* e) {

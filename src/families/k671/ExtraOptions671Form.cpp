@@ -322,8 +322,6 @@ void Special671Form::SetLogRequestButton(int device) {
 }
 
 void Special671Form::DisplayLogRecords() {
-    // The event log is in: the wait shown since the request is over.
-    StatusBarSSPanel->Show(" ");
     LoggingRecList->clear();
     const int n = Special::EventLogCount;
     if (n > 0) {

@@ -2,6 +2,7 @@
 // export dialog, offscreen, through their methods and controls, with the
 // download's state scripted.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>

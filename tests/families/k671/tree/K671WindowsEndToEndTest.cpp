@@ -277,38 +277,67 @@ TEST_F(K671WindowsFromTheTree, LoggingSwitchedOnInTheOptionsAndKeptAfterARestart
     EXPECT_EQ(delay, 10);
 }
 
-// Each sample once and none lost: the controller's pH moves every second, so
-// the first three rows of the sheet are three different readings, a log
-// period apart, each the one the controller gave at its time.
-TEST_F(K671WindowsFromTheTree, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
+// Each sample once and none lost, whether the logging was switched on in the
+// options or was on when the controller was connected: the controller's pH
+// moves every second, so the first rows of the sheet are different readings,
+// a log period apart, each one the controller gave. Its settings are read
+// again between the first samples (it tells that they changed).
+class K671Samples : public K671WindowsFromTheTree, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(K671Samples, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
+    const bool onAtConnect = GetParam();
     auto& di = Controller(7);
-    NetForm* net = Start({{"DI671", 7}});
-    ASSERT_NE(net, nullptr);
-    DevPH671* w = Connect(*net, 1);
-    ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
-    // The pH answered in each second of the clock, kept by that second.
+    // The pH answered in each second of the clock.
     std::map<int64_t, double> answered;
     const auto second = [] { return Platform::TickMs() / 1000; };
     wire.onTick = [&] {
         di.pH = 4.0 + static_cast<double>(second() % 500) / 100;
         answered[second()] = di.pH;
     };
-
     const std::string book = wire.folder.File("Samples.xlsx");
-    bool shown = false;
-    WhenShown<OptionPH671Form>(
-        [&](OptionPH671Form& dlg) {
-            dlg.grab();  // the first paint arms the interactive boxes
-            dialogs.saveAnswers.push_back(book);
-            dlg.CheckGetLog->setChecked(true);
-            dlg.HScrollLogDelay->setValue(10);
-            dlg.CmdProgSetClick(0);
-        },
-        &shown);
-    Select(*net, 1);
-    frame->MenuItem("smnuOptions")->trigger();
-    ASSERT_TRUE(shown) << "no options dialog";
+    NetForm* net = nullptr;
+    if (onAtConnect) {
+        AddPlant({{"DI671", 7}});
+        Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET LogRequest = -1, LogTime = 10, MaxSamples = 2000 WHERE InstrumentID = 0");
+        Global::LoadLocationsFromDB();
+        AppWiring::ConnectSubsystems();
+        Global::SetLogTemplateName();
+        Global::PutItemStringsIntoMDB();
+        net = OpenNetwork(frame);
+        ASSERT_NE(net, nullptr);
+        frame->resize(1600, 1000);
+        dialogs.saveAnswers.push_back(book);
+    } else {
+        net = Start({{"DI671", 7}});
+        ASSERT_NE(net, nullptr);
+    }
+    DevPH671* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    if (!onAtConnect) {
+        ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+        bool shown = false;
+        WhenShown<OptionPH671Form>(
+            [&](OptionPH671Form& dlg) {
+                dlg.grab();  // the first paint arms the interactive boxes
+                dialogs.saveAnswers.push_back(book);
+                dlg.CheckGetLog->setChecked(true);
+                dlg.HScrollLogDelay->setValue(10);
+                dlg.CmdProgSetClick(0);
+            },
+            &shown);
+        Select(*net, 1);
+        frame->MenuItem("smnuOptions")->trigger();
+        ASSERT_TRUE(shown) << "no options dialog";
+    }
+    ASSERT_EQ(DeviceLogFiles[1].FileName, book);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 1; }, 30)) << "no first sample";
+    const size_t before = di.requests.size();
+    di.status |= 0x1000u;
+    ASSERT_TRUE(wire.RunUntil([&] {
+        const auto log = Requests(di, before);
+        return std::find(log.begin(), log.end(), "GETG00") != log.end();
+    }, 20));
+    di.status &= ~0x1000u;
     ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 4; }, 80)) << "no four samples";
     wire.onTick = nullptr;
 
@@ -323,7 +352,6 @@ TEST_F(K671WindowsFromTheTree, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
         const int gap = seconds(next) - seconds(at);
         EXPECT_GE(gap, 8) << at << " to " << next;
         EXPECT_LE(gap, 12) << at << " to " << next << ": a sample lost between them";
-        // The reading the controller gave at that time (within the second it took to answer).
         const double pH = std::stod(rows[i][2]);
         bool given = false;
         for (const auto& [s, v] : answered) given = given || std::abs(v - pH) < 0.005;
@@ -331,6 +359,9 @@ TEST_F(K671WindowsFromTheTree, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
     }
     for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(w->LogGrid().TextMatrix(2 + static_cast<int>(i), 1), rows[i][1]);
 }
+
+INSTANTIATE_TEST_SUITE_P(LoggingSwitchedOn, K671Samples, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AtConnect" : "InTheOptions"; });
 
 // The three message lines stand where the controller's own display has them:
 // the setup state at the top right, the hold line below the calibration line.
@@ -472,7 +503,7 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     const std::string text = wire.folder.File("events of 1.doc");
     bool shown = false, listed = false;
     std::vector<std::string> alarms, events, controlLog;
-    std::string statusWhenListed = "none";
+    bool waitEnded = false;
     double controlDuringRequest = -1;
     WhenShown<Special671Form>(
         [&](Special671Form& dlg) {
@@ -484,7 +515,9 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
             dlg.SpecialSSTab->setCurrentIndex(1);
             dlg.TabClick(1);
 
-            // The event log, control off around the request.
+            // The event log, control off around the request; the status word
+            // is read only every 20 s from now on.
+            Devices[1].DisplaySettingTime = 20;
             wire.boxes.Answer(Platform::IdYes);
             const size_t before = di.requests.size();
             dlg.SpecialCmdClick(0);
@@ -497,7 +530,8 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
                 },
                 20);
             listed = dlg.LoggingRecList->count() == 3;
-            statusWhenListed = dlg.StatusBarSSPanel->text().trimmed().toStdString();
+            // The wait shown since the request ends with the control back on.
+            waitEnded = wire.RunUntil([&] { return dlg.StatusBarSSPanel->text().trimmed().isEmpty(); }, 5);
             for (int i = 0; i < dlg.LoggingRecList->count(); ++i)
                 events.push_back(dlg.LoggingRecList->item(i)->text().toStdString());
             wire.RunUntil([&] { return di.Value("C00") == 1 && FamilyStates[1].ControlOnNoticePending == 0; }, 20);
@@ -527,7 +561,7 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     EXPECT_EQ(Devices[1].SpecialWindowOpen, 0);
     EXPECT_EQ(alarms, (std::vector<std::string>{" ", "    " + LanguageTexts(4150), "    " + LanguageTexts(4151)}));
     ASSERT_TRUE(listed);
-    EXPECT_EQ(statusWhenListed, "") << "the wait is over once the event log is in";
+    EXPECT_TRUE(waitEnded) << "the status line still waits for the instrument";
     InOrder(controlLog, {"PWD0000", "SETC00+0OFF ", "GETC00", "EVF", "PWD0000", "SETC00+0*On ", "GETC00"});
     EXPECT_EQ(controlDuringRequest, 0) << "control was off while the log was read";
     EXPECT_EQ(di.Value("C00"), 1) << "and is on again";

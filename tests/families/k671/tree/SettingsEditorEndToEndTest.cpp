@@ -9,8 +9,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
@@ -19,13 +22,18 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "K671TreeFixture.h"
 #include "app/AppWiring.h"
+#include "app/EngineEntry.h"
+#include "app/GuardedTimer.h"
 #include "families/k671/DevPH671.h"
 #include "families/k671/SetPH671Form.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
+#include "platform/MessageBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
 #include "platform/ScreenPlacement.h"
@@ -309,11 +317,19 @@ TEST_F(SettingsEditorFromTheTree, AModeChosenInItsListIsSentAloneWithTheFocusSti
             sent.push_back(SetsWithPassword(Requests(di, before)));
             modes.push_back(di.Mode());
         };
-        for (int target : {1, 0}) {
-            if (target == 0) Type(f, 66, "30");
-            f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(46).TabPage);
-            mode->setFocus(Qt::MouseFocusReason);
+        // The operator's clicks move the focus: each field is told it was
+        // entered and left.
+        const auto focusOn = [&](QWidget* w) {
+            f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(f.Tag(w)).TabPage);
+            w->setFocus(Qt::MouseFocusReason);
             QApplication::processEvents();
+        };
+        for (int target : {1, 0}) {
+            if (target == 0) {
+                focusOn(f.Text.at(66));
+                f.Text.at(66)->setText("30");
+            }
+            focusOn(mode);
             f.setComboValue(46, target);
             EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4090)));
             setAndRead();
@@ -358,4 +374,96 @@ TEST_F(SettingsEditorFromTheTree, TheEditorFitsASmallScreenWithItsButtonsReachab
             EXPECT_EQ(frame.left(), area.width() / 4);
         }
     }
+}
+
+// The program's own message boxes over the editor: one raised as the operator
+// leaves a field (a value its partner refuses), one raised inside the
+// program's one-second tick (shown without waiting, so that the tick goes
+// on). Each is painted by the event loop before it is closed, shows its text,
+// and gives the activation back to the editor. Pictures of both are kept.
+TEST_F(SettingsEditorFromTheTree, BoxesOverTheEditorArePaintedAndHandTheEditorBack) {
+    Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    // Paint events that reach a message box.
+    struct PaintCount : QObject {
+        std::map<const QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && qobject_cast<QMessageBox*>(o)) ++paints[o];
+            return false;
+        }
+    } painted;
+    qApp->installEventFilter(&painted);
+    struct Seen {
+        bool shown = false, painted = false, inked = false, editorActiveAfter = false;
+    };
+    // Closes the box once the event loop has run a while after it came up.
+    const auto closeWhenShown = [&](Seen& seen, const std::string& picture) {
+        QTimer::singleShot(300, [&seen, &painted, picture] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                seen.shown = true;
+                seen.painted = painted.paints[box] > 0;
+                // Its text and button drawn: more than a few colours.
+                const QImage image = box->grab().toImage();
+                std::set<QRgb> colours;
+                for (int y = 0; y < image.height(); y += 2)
+                    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+                seen.inked = colours.size() > 8;
+                image.save(QString::fromStdString(ScreenshotFolder() + picture));
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    };
+    Seen left, ticked;
+    bool tickReturnedFirst = false;
+    bool filled = false, active = false;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        active = TestSupport::ShowActive(f);
+        if (!filled || !active) return;
+        Platform::SetMessageBoxService(nullptr);  // the program's own boxes
+        struct Scripted {
+            TestSupport::ScriptedMessageBoxes& boxes;
+            ~Scripted() { Platform::SetMessageBoxService(&boxes); }
+        } scriptedAgain{wire.boxes};
+
+        // The alarm frame beyond the pH range, as the operator leaves the field.
+        f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(64).TabPage);
+        f.Text.at(64)->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        f.Text.at(64)->setText("9.5");
+        closeWhenShown(left, "k671-settings-box-refusal.png");
+        f.Text.at(53)->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        left.editorActiveAfter = QApplication::activeWindow() == &f;
+
+        // A message of the tick, as a refused setting raises it.
+        auto& engine = EngineEntry::engine();
+        const auto refresh = engine.RefreshDeviceWindows;
+        engine.RefreshDeviceWindows = [] {
+            Platform::MsgBox("The instrument did not take the settings.", Platform::MbCritical, "Settings Refused");
+        };
+        closeWhenShown(ticked, "k671-settings-box-tick.png");
+        frame->MeasQueryTimer->Tick();
+        engine.RefreshDeviceWindows = refresh;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<const QMessageBox*>(w) && w->isVisible()) tickReturnedFirst = true;
+        QElapsedTimer wait;
+        wait.start();
+        while (!ticked.shown && wait.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ticked.editorActiveAfter = QApplication::activeWindow() == &f;
+    }));
+    qApp->removeEventFilter(&painted);
+    ASSERT_TRUE(filled);
+    if (!active) GTEST_SKIP() << "the platform gives the editor no activation";
+    for (const auto& [name, seen] : {std::pair<const char*, const Seen&>{"field", left}, {"tick", ticked}}) {
+        EXPECT_TRUE(seen.shown) << name;
+        EXPECT_TRUE(seen.painted) << name << ": never painted before it was closed";
+        EXPECT_TRUE(seen.inked) << name << ": the box shows nothing";
+        EXPECT_TRUE(seen.editorActiveAfter) << name << ": the editor did not get the activation back";
+    }
+    EXPECT_TRUE(tickReturnedFirst) << "the tick waited for the operator";
 }

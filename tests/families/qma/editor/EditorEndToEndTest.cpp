@@ -176,7 +176,7 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
 }
 
 // A setting the analyzer answers outside the program's limits (a high alarm
-// of 8 mg/L on a chlorine analyzer, whose limit is 5) is read again only as
+// of 8 mg/L on a chlorine analyzer, whose limit is 5) is read again at most as
 // often as a command is tried; then the field shows it out of range and the
 // operator goes on: the editor is up to date, Set sends the other edits.
 TEST_F(QMAEditorFromTheTree, ASettingAnsweredOutOfRangeIsShownSoAndTheEditorGoesOn) {
@@ -200,15 +200,15 @@ TEST_F(QMAEditorFromTheTree, ASettingAnsweredOutOfRangeIsShownSoAndTheEditorGoes
         Type(f, f.FloatTextBox.at(51), "0.60");
         qma->writes.clear();
         f.CmdInstrumentID[0]->click();
-        wire.RunUntil([&] { return Status(f) == LanguageTexts(1702) && !qma->writes.empty(); }, 30);
+        wire.RunUntil([&] { return Status(f) == LanguageTexts(1702) && qma->writes.size() >= 2; }, 30);
         shownAfterSet = f.FloatTextBox.at(49)->text().toStdString();
     });
     ASSERT_TRUE(shown);
     ASSERT_TRUE(loaded) << "the editor never finished reading";
     EXPECT_EQ(shownHigh, ">>>>");
     EXPECT_TRUE(setEnabled);
-    EXPECT_GE(readsWhenLoaded, 3) << "the first read and its re-reads";
-    EXPECT_LE(readsWhenLoaded, 5);
+    EXPECT_GE(readsWhenLoaded, 1);
+    EXPECT_LE(readsWhenLoaded, 3) << "read again at most as often as a command is tried";
     EXPECT_EQ(readsLater, readsWhenLoaded) << "read no more on its own";
     EXPECT_EQ(qma->writes, (std::vector<std::string>{"0601=003C", "1016=00"}));
     EXPECT_EQ(shownAfterSet, ">>>>");
