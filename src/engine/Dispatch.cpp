@@ -27,6 +27,8 @@
 namespace {
 
 constexpr int IdentEntry = 25;
+constexpr int DisplayEntry = 10;
+constexpr int CalibrationEntry = 12;
 
 // How often a command of the device is tried.
 int AttemptsOf(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }
@@ -42,8 +44,6 @@ bool ReadPending(int device, int entry) {
         if (std::any_of(queue->begin(), queue->end(), forEntry)) return true;
     return false;
 }
-constexpr int DisplayEntry = 10;
-constexpr int CalibrationEntry = 12;
 
 bool IsOneCharAnswer(const std::string& t) {
     if (t.size() != 1) return false;
