@@ -463,7 +463,10 @@ void MDIDevFrame::smnuProgramPassword_Click() {
 // ------------------------------------------------------------------ timers
 
 void MDIDevFrame::MeasQueryTimer_Timer() {
-    // A failure of one step does not stop the next.
+    // A failure of one step does not stop the next. A message raised by a step
+    // (a refused setting, a lost port) does not hold up the ticks that follow:
+    // the boxes that only inform are shown without waiting.
+    const Platform::ScopedNonBlockingBoxes boxes;
     auto& e = EngineEntry::engine();
     RunTrapped(e.DispatchResponses);
     if (e.PollDevice)

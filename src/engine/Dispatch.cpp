@@ -1,6 +1,8 @@
 #include "engine/Dispatch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <vector>
 
 #include "engine/ChangeMarks.h"
@@ -26,6 +28,21 @@ namespace {
 constexpr int IdentEntry = 25;
 constexpr int DisplayEntry = 10;
 constexpr int CalibrationEntry = 12;
+
+// How often a command of the device is tried.
+int AttemptsOf(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }
+
+// A command for the entry is queued, on the line, or answered and not yet
+// dispatched.
+bool ReadPending(int device, int entry) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return false;
+    const auto forEntry = [entry](const QueuedCommand& q) { return q.Code == entry; };
+    if (link->Current() && forEntry(*link->Current())) return true;
+    for (auto* queue : {&link->HighQueue(), &link->LowQueue(), &link->ReceivedQueue()})
+        if (std::any_of(queue->begin(), queue->end(), forEntry)) return true;
+    return false;
+}
 
 bool IsOneCharAnswer(const std::string& t) {
     if (t.size() != 1) return false;
@@ -273,11 +290,33 @@ bool ValidateWithWindow(int device, int code, const std::string& value) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return true;
     std::string copy = value;
-    if (r.DeviceWindow->valid(code, copy, device, true)) return true;
+    CommandEntry* entry = code >= 1 && code <= MaxCommandEntry ? &CommandTable[device][code] : nullptr;
+    if (r.DeviceWindow->valid(code, copy, device, true)) {
+        if (entry) entry->RefusedReads = 0;
+        return true;
+    }
     // Only a read is asked again: a password, key, set or special command sent a
     // second time (with no value) would act on the instrument.
-    if (IsReadRequest(LastAnswer.Type)) RequeueRejectedRequest(device, code);
+    if (!IsReadRequest(LastAnswer.Type)) return false;
+    // A setting is read again only so often (other reads, as of a log page,
+    // are asked again until they are taken); the windows are told each time.
+    const bool setting = entry && (entry->State == 2 || entry->State == 3);
+    if (!setting) {
+        RequeueRejectedRequest(device, code);
+        return false;
+    }
+    if (entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;
+    if (entry->RefusedReads < AttemptsOf(device)) RequeueRejectedRequest(device, code);
+    MarkEntryChanged(device, code);
     return false;
+}
+
+bool ReadOutOfRange(int device, int entry) {
+    if (entry < 1 || entry > MaxCommandEntry) return false;
+    const int refused = CommandTable[device][entry].RefusedReads;
+    // Refused as often as a command is tried, or refused with no read of it
+    // left (one queued again may have been taken off the queue since).
+    return refused >= AttemptsOf(device) || (refused > 0 && !ReadPending(device, entry));
 }
 
 void RequeueRejectedRequest(int device, int code) {

@@ -25,6 +25,9 @@ using TextHelpers::Trim;
 
 constexpr int IdentEntry = 25;
 
+// The message of an instrument whose model the program does not serve.
+constexpr int TextUnknownModel = 289;
+
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
     return Global::IsModelInAppConfig(model, variant) != 0;
@@ -82,11 +85,12 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
 
 namespace Core {
 
-void ReportIdentityChange(int device) {
-    std::string prompt = LanguageTexts(286) + "\n" +
-                         Set671::FormatMessage(LanguageTexts(285), {device}) + "\n" +
-                         LanguageTexts(287);
-    Platform::MsgBox(prompt, Platform::MbCritical, LanguageTexts(288));
+namespace {
+
+// The device is not taken: the operator is told why, the device disconnected,
+// its log data closed and its windows unloaded.
+void RefuseIdentity(int device, const std::string& why) {
+    Platform::MsgBox(why + "\n" + LanguageTexts(287), Platform::MbCritical, LanguageTexts(288));
     Devices.at(device).IdentState = 2;
     DisconnectDevice(device);
     if (LifeHooks::CloseDeviceLogData) LifeHooks::CloseDeviceLogData(static_cast<int16_t>(device));
@@ -96,23 +100,47 @@ void ReportIdentityChange(int device) {
         Global::UnloadDeviceForms(static_cast<int16_t>(device));
 }
 
-bool CheckDeviceIdentity(int device) {
+// An instrument that never identified on this slot names a model, variant or
+// firmware the program does not serve: it is told as such, not as a change.
+void ReportUnknownModel(int device, const Identity& id) {
+    RefuseIdentity(device, Set671::FormatMessage(LanguageTexts(TextUnknownModel),
+                                                 {device, id.Model, id.Variant, id.Firmware}));
+}
+
+}  // namespace
+
+void ReportIdentityChange(int device) {
+    RefuseIdentity(device, LanguageTexts(286) + "\n" + Set671::FormatMessage(LanguageTexts(285), {device}));
+}
+
+bool CheckDeviceIdentity(int device, bool identifiedBefore) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
     const Identity id = DeviceLinks[device].Protocol().ParseIdentity(e.Value.ToText());
-    bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
     // An open device window serves the model it was opened for.
-    if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
-        Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model)
-        ok = false;
-    if (ok) ok = Global::UpdateDeviceIdentity(device, id.Model, id.Variant);
-    if (!ok) {
-        ReportIdentityChange(device);
-        return false;
+    const bool otherThanConfigured = r.DeviceWindowOpen != 0 && r.DeviceWindow &&
+                                     !r.DeviceWindow->TypeOfDevice.empty() &&
+                                     Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model;
+    const bool known = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
+    if (known && !otherThanConfigured && Global::UpdateDeviceIdentity(device, id.Model, id.Variant)) {
+        r.IdentState = 1;
+        // A device whose window stayed open while it was away (a lost port
+        // opened again marks every device refreshed) is read again as at a
+        // first connect: its settings, such as a measure mode changed meanwhile.
+        if (r.DeviceWindowOpen != 0) AfterConnectRefreshDone.at(device) = 0;
+        RefreshAfterConnect(device);
+        return true;
     }
-    r.IdentState = 1;
-    RefreshAfterConnect(device);
-    return true;
+    // Unknown, or known with a firmware the program does not serve (the
+    // identity update stored the firmware before it refused it).
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(id.Model);
+    const bool unserved = !known || (!otherThanConfigured && family &&
+                                     !family->Engine->SupportedFirmware(static_cast<int16_t>(device)));
+    if (unserved && !identifiedBefore)
+        ReportUnknownModel(device, id);
+    else
+        ReportIdentityChange(device);
+    return false;
 }
 
 void HandleIdentification(int device, const std::string& text) {
@@ -126,9 +154,10 @@ void HandleIdentification(int device, const std::string& text) {
         if (r.IdentState == 0) r.IdentState = 2;
         return;
     }
-    std::string stored = e.Value.ToText();
-    bool known = !stored.empty() && stored != "0";
-    if (r.Connected != 0 && r.IdentState != 0 && known && stored != text) {
+    const Variant stored = e.Value;
+    const int16_t storedValid = e.Valid;
+    const bool identifiedBefore = !stored.ToText().empty() && stored.ToText() != "0";
+    if (r.Connected != 0 && r.IdentState != 0 && identifiedBefore && stored.ToText() != text) {
         ReportIdentityChange(device);
         return;
     }
@@ -137,7 +166,10 @@ void HandleIdentification(int device, const std::string& text) {
     e.Valid = -1;
     e.ErrorFlag = 0;
     MarkEntryChanged(device, IdentEntry);
-    CheckDeviceIdentity(device);
+    if (CheckDeviceIdentity(device, identifiedBefore) || identifiedBefore) return;
+    // A slot that never identified keeps no identification it refused.
+    e.Value = stored;
+    e.Valid = storedValid;
 }
 
 }  // namespace Core

@@ -29,8 +29,11 @@ void HandleIdentification(int device, const std::string& text);
 // Checks entry 25 of the device: the model code and variant must be known
 // (ApplicationConfig), must be served by the open device window, and must be
 // stored. Sets IdentState 1 and queues the after-connect requests, or reports
-// the failure, sets IdentState 2 and disconnects the device.
-bool CheckDeviceIdentity(int device);
+// the failure, sets IdentState 2 and disconnects the device. A slot that never
+// identified (identifiedBefore false) and meets a model, variant or firmware
+// the program does not serve is told so; other failures are reported as an
+// identification that changed.
+bool CheckDeviceIdentity(int device, bool identifiedBefore = true);
 // Shows texts 286, 285 (with the device number) and 287 under title 288,
 // disconnects the device, closes its log data and unloads its windows.
 void ReportIdentityChange(int device);

@@ -4,6 +4,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
+#include "engine/Dispatch.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -29,12 +30,14 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// Every requested settable entry of the family's range in State 2 or 3 is valid.
+// Every requested settable entry of the family's range in State 2 or 3 is
+// valid, or was read out of range.
 bool AllSettingsValid(int device) {
     const int last = Registry::FamilyOfDevice(device).LastSettingEntry;
     for (int i = 46; i <= last && i <= MaxCommandEntry; ++i) {
         const CommandEntry& e = CommandTable[device][i];
-        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0) return false;
+        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0 && !Core::ReadOutOfRange(device, i))
+            return false;
     }
     return true;
 }
@@ -108,9 +111,12 @@ void RefreshDeviceWindows() {
         const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
             if (!family.Analyzer) {
-                if (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8)) {
-                    Global::ShowSpecialWindowStatus(d);
-                    if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
+                // The status line follows the link every second, so that the
+                // wait for an answer ends when the answer is in.
+                Global::ShowSpecialWindowStatus(d);
+                if (r.SpecialWindowOpen != 0 && r.SpecialWindow &&
+                    (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8))) {
+                    r.SpecialWindow->LoadInformation();
                     for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 }
             } else {
@@ -150,13 +156,17 @@ namespace Global {
 namespace {
 
 // The status line of a window that follows the device's link: not connected,
-// not answering, reading, or nothing.
-void ShowLinkStatus(StatusWindow& w, const DeviceRecord& r, int readingText) {
+// not answering, reading (a read was the last command sent and the link is
+// still busy with the device), or nothing.
+void ShowLinkStatus(StatusWindow& w, int device, int readingText) {
+    const DeviceRecord& r = Devices.at(device);
+    const SerialClass* link = DeviceLinks.Find(device);
+    const bool pending = link && (link->Busy() || link->HasQueued());
     if (r.Connected == 0)
         w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
     else if (r.Answering == 0)
         w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
-    else if (IsReadType(r.LastCmdType))
+    else if (IsReadType(r.LastCmdType) && pending)
         w.SetStatus(ThreeBlanks(readingText), StatusColour::Red);
     else
         w.SetStatus(" ");
@@ -168,6 +178,7 @@ void HandleLostConnection(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
     if (!(r.Connected != 0 && r.Answering == 0)) {
+        r.ReadsDroppedWhileLost = 0;
         r.DeviceWindow->ShowLostConnection(false);
         return;
     }
@@ -176,7 +187,12 @@ void HandleLostConnection(int device) {
         if (r.LogDataWindow) r.LogDataWindow->close();
         r.LogDataWindowOpen = 0;
     }
-    Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+    // Once per loss: the identification the polling then sends now and again
+    // to bring the device back is a read too, and must go out.
+    if (r.ReadsDroppedWhileLost == 0) {
+        Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+        r.ReadsDroppedWhileLost = -1;
+    }
     if (r.LogLotsWindowOpen != 0) {
         if (r.LogLotsWindow) r.LogLotsWindow->CloseForLostConnection();
         r.LogLotsWindowOpen = 0;
@@ -263,7 +279,7 @@ void UpdateSettingsWindowStatus(int device) {
 void ShowSpecialWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SpecialWindowOpen == 0 || !r.SpecialWindow) return;
-    ShowLinkStatus(*r.SpecialWindow, r, 4172);
+    ShowLinkStatus(*r.SpecialWindow, device, 4172);
 }
 
 void ShowLogWindowStatus(int device) {

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSvgGenerator>
+#include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "graphs/FrmLim.h"
@@ -23,6 +25,7 @@
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/CommonDialog.h"
+#include "platform/FitText.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -59,6 +62,8 @@ int16_t GetNumber(const std::string& key) {
         return 0;
     }
 }
+
+int16_t GetSwitch(const std::string& key) { return Get(key).empty() ? 1 : GetNumber(key); }
 
 }  // namespace GraphIni
 
@@ -271,8 +276,8 @@ void Frmgraph::Load() {
 
     InitGraphFont();
 
-    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
-    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    g.GraphDrawPoints = GraphIni::GetSwitch("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetSwitch("CheckLine");
     FlagCaricaCheckPuntiLinee = 1;
     Check1->setChecked(g.GraphDrawPoints == 1);
     Check2->setChecked(g.GraphDrawLines == 1);
@@ -452,8 +457,23 @@ void Frmgraph::CaricaCheckGrandezze() {
         }
     }
 
+    FitBoxCaptions();
     FlagCaricaCheckGrandezze_ = 0;
     RefreshGraph();
+}
+
+// Each series box takes the room up to the next one (the last up to the time
+// list's caption), its caption made smaller where it is longer than that.
+void Frmgraph::FitBoxCaptions() {
+    for (const auto* row : {&Check3, &chkAlarmSetp}) {
+        for (size_t i = 0; i < row->size(); ++i) {
+            QCheckBox* box = (*row)[i];
+            const int end = i + 1 < row->size() ? (*row)[i + 1]->x() - TwipsToPixels(30)
+                                                : Label2->x() - TwipsToPixels(60);
+            box->resize(std::max(end - box->x(), box->width()), box->height());
+            Platform::FitCaption(*box);
+        }
+    }
 }
 
 void Frmgraph::GestioneScrollBar() {

@@ -97,6 +97,7 @@ private:
     void Check1Click();
     void Check2Click();
     void Check3Click(int index);
+    void FitBoxCaptions();
     void AlarmSetpClick(int index);
     void Combo2Click();
     void HScroll1Change(int value);
@@ -113,4 +114,7 @@ std::string Get(const std::string& key);
 void Write(const std::string& key, const std::string& value);
 // The key read as a number rounded to a 16-bit integer; 0 when empty or no number.
 int16_t GetNumber(const std::string& key);
+// A switch of the graph ("CheckPoint", "CheckLine"): on (1) until the operator
+// first turns it off, so that a first graph shows its points and lines.
+int16_t GetSwitch(const std::string& key);
 }  // namespace GraphIni

@@ -42,8 +42,8 @@ void Frmgraph1::Load() {
     setProperty("HelpContextID", 40);
     InitGraphFont();
 
-    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
-    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    g.GraphDrawPoints = GraphIni::GetSwitch("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetSwitch("CheckLine");
     g.GraphAxisDecimals[4] = GraphIni::GetNumber("NDec1");
     g.GraphAxisDecimals[3] = GraphIni::GetNumber("NDec2");
     g.GraphAxisDecimals[2] = GraphIni::GetNumber("NDec3");

@@ -480,6 +480,23 @@ void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int
     DrawTextInRect(dc, left - 195, bottom + 30, left, bottom + 56, Text(652), 0, 1);
 }
 
+int AxisLabelDecimals(double mn, double mx, int chosen) {
+    int decimals = std::max(chosen, 0);
+    if (!(mx > mn)) return decimals;  // one value: the labels cannot differ
+    for (; decimals < 6; ++decimals) {
+        const std::string pattern = GetDecimalsFormat(std::to_string(decimals));
+        std::string previous;
+        bool apart = true;
+        for (int j = 0; j <= 5 && apart; ++j) {
+            const std::string label = FormatWithPattern(mn + (mx - mn) / 5 * j, pattern, '.');
+            apart = j == 0 || label != previous;
+            previous = label;
+        }
+        if (apart) break;
+    }
+    return decimals;
+}
+
 namespace {
 
 void DrawValueAxis(QPainter& dc, int k, int x, int top, int bottom, double mn, double mx, int colour) {
@@ -490,7 +507,7 @@ void DrawValueAxis(QPainter& dc, int k, int x, int top, int bottom, double mn, d
     pen.setCosmetic(true);
     dc.setPen(pen);
     dc.drawLine(x, top, x, bottom);
-    const std::string pattern = GetDecimalsFormat(std::to_string(g.GraphAxisDecimals[k]));
+    const std::string pattern = GetDecimalsFormat(std::to_string(AxisLabelDecimals(mn, mx, g.GraphAxisDecimals[k])));
     for (int j = 0; j <= 5; ++j) {
         const int y = RoundPixel(bottom - static_cast<double>(bottom - top) * j / 5);
         dc.setPen(pen);

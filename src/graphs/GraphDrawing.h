@@ -81,6 +81,9 @@ void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
                    int angle, int alignment);
 
+// The decimals of a value axis's six labels from mn to mx: the chosen count,
+// raised (up to six) until no two labels read the same.
+int AxisLabelDecimals(double mn, double mx, int chosen);
 // Unit caption of quantity k (1..4) for its name, as the value axis shows it.
 std::string AxisUnitCaption(int k, const std::string& name, int tempUnit);
 // Legend name of entry k (1..8).

@@ -187,7 +187,7 @@ TEST_F(Framing, ModbusFramesOfEachTemplateType) {
         {"set, four bytes as eight hex digits", 4, 100, 5, 3, 1, Variant(70000), "01100100000104" "00011170", 100},
         {"set, text", 4, 100, 8, 5, 1, Variant("AB"), "01100100000103" "414200", 100},
         {"set, no number", 4, 100, 3, 3, 1, Variant("x"), "01100100000102", 100},
-        {"password, four bytes", 5, 0, 0, 3, 1, Variant(4660), "01101E0000010400001234", 43},
+        {"password, four hex digits after the byte count", 5, 0, 0, 3, 1, Variant(4660), "01101E000001041234", 43},
     };
     for (const Case& c : cases) {
         CommandEntry& e = CommandTable[1][100];

@@ -123,10 +123,12 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(window.Combo2->itemText(14).toStdString(), "6 days");
     EXPECT_EQ(Ini("Time"), "5");
     EXPECT_EQ(window.HScroll1->maximum(), 1437);
-    // No [Graph] keys: markers and lines off, all decimals 0.
-    EXPECT_EQ(Graph().GraphDrawPoints, 0);
-    EXPECT_EQ(Graph().GraphDrawLines, 0);
-    EXPECT_FALSE(window.Check1->isChecked());
+    // No [Graph] keys: markers and lines on (a first graph shows its
+    // samples), all decimals 0.
+    EXPECT_EQ(Graph().GraphDrawPoints, 1);
+    EXPECT_EQ(Graph().GraphDrawLines, 1);
+    EXPECT_TRUE(window.Check1->isChecked());
+    EXPECT_TRUE(window.Check2->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
     window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
     // Every paint rewrites the metafile copy in the program folder.
@@ -210,6 +212,40 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
     window.HScroll1->setValue(1);
     EXPECT_NE(fromFile, played(recordedNow()));
     window.Unload();
+// A first graph of a basic pH log (no [Graph] keys yet): its plot shows the
+// samples; a switch the operator turned off stays off for the next graph;
+// long captions of the reference-line boxes are read whole.
+TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
+    // The pixels of the pH curve's colour in the middle of the window's picture.
+    const auto curvePixels = [](Frmgraph& window) {
+        const QImage image = window.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) n += image.pixelColor(x, y) == QColor(0, 0, 128);
+        return n;
+    };
+    int shown = 0;
+    {
+        const char* names[] = {"", "Date", "Time", "pH", "mV", "Temp", "Max Alarm", "Min Alarm", "Relay 1 setpoint",
+                               "Relay 2 setpoint"};
+        std::array<std::string, 16> labels{};
+        for (int i = 0; i < 10; ++i) labels[i] = names[i];
+        SetGraphQuantityNames(9, labels);
+        Frmgraph window;
+        window.show();
+        shown = curvePixels(window);
+        for (QCheckBox* box : window.chkAlarmSetp)
+            EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString() << " is cut";
+        window.Check1->setChecked(false);
+        window.Check2->setChecked(false);
+        window.Unload();
+    }
+    PrepareBasicPh(3, 2 * 3600);
+    Frmgraph again;
+    again.show();
+    EXPECT_FALSE(again.Check1->isChecked());
+    EXPECT_FALSE(again.Check2->isChecked());
+    EXPECT_GT(shown, curvePixels(again) + 50) << "the first graph draws no curve";
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {
@@ -267,6 +303,9 @@ TEST_F(GraphWindowTest, ReferenceLinesFollowTheMainQuantity) {
         EXPECT_FALSE(window.chkAlarmSetp[c]->isChecked());
     }
     // The switches write their ini keys.
+    window.Check1->setChecked(false);
+    EXPECT_EQ(Graph().GraphDrawPoints, 0);
+    EXPECT_EQ(Ini("CheckPoint"), "0");
     window.Check1->setChecked(true);
     EXPECT_EQ(Graph().GraphDrawPoints, 1);
     EXPECT_EQ(Ini("CheckPoint"), "1");

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -213,6 +214,8 @@ void DeviceWindowBase::NewLogRecord() {
             logGrid_.SelectRange(rows - 1, 0, rows - 1, lastColumn);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
+            // A grid shorter than eight rows (tiled windows) still shows the new row.
+            logGrid_.ShowRow(rows - 1);
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();
@@ -463,6 +466,7 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
 
 void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    FitLogGrid();
     static bool inside = false;
     if (inside) return;
     QWidget* f = FrameOf(this);
@@ -474,6 +478,21 @@ void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
         SetWidth(s.CompactWidth);
         inside = false;
     }
+}
+
+void DeviceWindowBase::FitLogGrid() {
+    QTableWidget* grid = logGrid_.Widget();
+    QVariant laidOut = grid->property("laidOutHeight");
+    if (!laidOut.isValid()) {
+        laidOut = grid->height();
+        grid->setProperty("laidOutHeight", laidOut);
+    }
+    const int full = laidOut.toInt();
+    const int oneRow = std::min(full, 2 * grid->verticalHeader()->defaultSectionSize());
+    const int fitted = std::clamp(height() - grid->y(), oneRow, full);
+    if (fitted == grid->height()) return;
+    grid->resize(grid->width(), fitted);
+    if (logGrid_.Rows() > GridFixedRows) logGrid_.ShowRow(logGrid_.Rows() - 1);
 }
 
 void DeviceWindowBase::keyPressEvent(QKeyEvent* e) {

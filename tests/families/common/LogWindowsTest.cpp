@@ -2,6 +2,7 @@
 // export dialog, offscreen, through their methods and controls, with the
 // download's state scripted.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,6 +13,7 @@
 
 #include <functional>
 
+#include "EngineReset.h"
 #include "InstrLogFixture.h"
 #include "WindowChecks.h"
 #include "engine/LifeState.h"
@@ -357,6 +359,21 @@ TEST_F(LogWindows, ExportDialogAnswers) {
     d.show();
     d.close();
     EXPECT_EQ(ExportChoice, 0);
+}
+
+TEST_F(LogWindows, ExportDialogShowsItsChoicesWhole) {
+    TestSupport::LoadEnglishTexts();
+    for (int16_t caller : {3, 4}) {
+        ExportCaller = caller;
+        ExportForm f;
+        for (const QRadioButton* o : f.ExportOption) {
+            EXPECT_LE(o->sizeHint().width(), o->width()) << o->text().toStdString() << " is cut";
+            EXPECT_TRUE(f.ExportFrame->rect().contains(o->geometry())) << o->text().toStdString();
+        }
+        EXPECT_TRUE(f.rect().contains(f.ExportFrame->geometry()));
+        EXPECT_TRUE(f.rect().contains(f.ExportCmd->geometry()));
+        EXPECT_FALSE(f.rect().intersects(f.CancelCmd->geometry())) << "Cancel lies beyond the right edge";
+    }
 }
 
 TEST_F(LogWindows, WorkbookExportOfBothKinds) {
