@@ -153,7 +153,7 @@ TEST_F(AnswersTest, TheResetsPasswordsNeverReachTheTrace) {
         const std::string shown = ModbusAsciiProtocol().MaskSecrets(q[i].Text, q[i].Type);
         EXPECT_EQ(shown.find("10E1"), std::string::npos) << shown;
         EXPECT_EQ(shown.substr(0, 15), ":07101E00000104");
-        EXPECT_EQ(q[i].Text.substr(15, 4), "10E1") << "the password in four hex digits";
+        EXPECT_EQ(q[i].Text.substr(15, 4), "10E1") << "four hex digits";
     }
     EXPECT_EQ(ModbusAsciiProtocol().MaskSecrets(q[2].Text, q[2].Type), q[2].Text) << "the flag's write carries no secret";
 }
