@@ -130,7 +130,7 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_TRUE(window.Check1->isChecked());
     EXPECT_TRUE(window.Check2->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
-    window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
+    window.grab().save(QString::fromStdString(TestSupport::ScreenshotFolder() + "graph-window.png"));  // kept for a look
     // Every paint rewrites the metafile copy in the program folder.
     window.WaitForFileCopy();
     ASSERT_TRUE(folder.Exists("gr1.tmp"));

@@ -15,8 +15,12 @@
 
 namespace TestSupport {
 
+// The build folder's screenshots; KV41700_SCREENSHOTS names another folder (the
+// shuffled runs of one test program go side by side, each into its own).
 std::string ScreenshotFolder() {
-    const std::string path = std::string(KV_PROGRAM_DIR) + "/../screenshots/";
+    const char* chosen = std::getenv("KV41700_SCREENSHOTS");
+    const std::string path =
+        chosen && *chosen ? std::string(chosen) + "/" : std::string(KV_PROGRAM_DIR) + "/../screenshots/";
     QDir().mkpath(QString::fromStdString(path));
     return path;
 }
