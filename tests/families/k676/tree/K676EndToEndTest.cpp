@@ -297,6 +297,7 @@ TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     // The options: the first tab only; the auxiliary reading switched on survives a restart.
     shown = false;
     bool logTabShown = true;
+    Devices[1].LogTime = 180;  // the end of the hidden log bar's range: kept
     WhenShown<OptionPH676Form>(
         [&](OptionPH676Form& dlg) {
             logTabShown = dlg.SSTabOptions->isTabVisible(1);
@@ -310,6 +311,7 @@ TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     ASSERT_TRUE(shown) << "no options dialog";
     EXPECT_FALSE(logTabShown);
     EXPECT_EQ(Devices[1].NeedmVOnLCD, -1);
+    EXPECT_EQ(Devices[1].LogTime, 180);
     TestSupport::CloseDeviceWindows();
     frame.reset();
     Devices.fill(DeviceRecord{});
