@@ -104,3 +104,13 @@ DecodedAnswer Kv676Protocol::Decode(const std::string& received, const PendingRe
     }
     return out;
 }
+
+Identity Kv676Protocol::ParseIdentity(const std::string& text) const {
+    Identity id;
+    id.Refused = text.size() == 1;
+    auto part = [&](size_t from, size_t n) { return from < text.size() ? text.substr(from, n) : std::string(); };
+    id.Model = TextHelpers::Trim(part(0, 5), " ");
+    id.Variant = TextHelpers::Trim(part(5, 4), " ");
+    id.Firmware = part(9, 2);
+    return id;
+}

@@ -14,6 +14,9 @@ public:
     std::string FormatSetValue(int device, int entry, const Variant& value) const override;
     DecodedAnswer Decode(const std::string& received, const PendingRequest& request) const override;
     int ReadLimitMs(const QueuedCommand& command) const override;
+    // The identification: the model code (5 characters), the variant (4, such
+    // as "0540") and the firmware (2).
+    Identity ParseIdentity(const std::string& text) const override;
 
     // The low bytes of text added modulo 256, XOR FFh, as two upper-case hex digits.
     static std::string Checksum(const std::string& text);

@@ -7,7 +7,7 @@
 namespace {
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Css(uint32_t rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }
+QString Css(uint32_t rgb) { return FrontPanel::Css(rgb); }
 
 }  // namespace
 
@@ -88,3 +88,5 @@ void FrontPanel::SetColours(uint32_t panel, uint32_t text, const std::vector<uin
     for (QLabel* l : {LostConnectionLabel, LabelFullLog})
         l->setStyleSheet(QString("color: %1; background: %2;").arg(l->property("fore").toString(), Css(panel)));
 }
+
+QString FrontPanel::Css(uint32_t rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }

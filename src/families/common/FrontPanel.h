@@ -39,6 +39,8 @@ public:
     // unit is given, the unit label's text. A right-aligned value grows to the
     // left when its text needs more room than its design width.
     void ShowReading(int valueLabel, int unitLabel, bool visible, const std::string& text, const std::string* unit);
+    // A colour 0xRRGGBB as a style sheet writes it ("#rrggbb").
+    static QString Css(uint32_t rgb);
     // Colours as 0xRRGGBB: the panel, the display's text and each lamp.
     void SetColours(uint32_t panel, uint32_t text, const std::vector<uint32_t>& lamps);
 

@@ -20,4 +20,21 @@ std::vector<Registry::LogOptionColumn> Basic(int dateCaption, int timeCaption,
     return columns;
 }
 
+std::vector<Registry::LogOptionColumn> PHController() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    return {
+        {&R::DateShow, 591, nullptr, Date},
+        {&R::TimeShow, 592, nullptr, Time},
+        {&R::ParamReqShow1, 0, "pH", PH},
+        {&R::ParamReqShow2, 0, "mV", MV},
+        {&R::ParamReqShow3, 154, nullptr, Temperature},
+        {&R::MaxAlarmShow, 4338, nullptr, MaxAlarm671},
+        {&R::MinAlarmShow, 4339, nullptr, MinAlarm671},
+        {&R::R1SetPointShow, 159, nullptr, Relay1SetPoint},
+        {&R::R2SetPointShow, 156, nullptr, Relay2SetPoint},
+        {nullptr, 155, nullptr, 0},  // remarks
+    };
+}
+
 }  // namespace LogColumnTable

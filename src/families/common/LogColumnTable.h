@@ -13,4 +13,9 @@ namespace LogColumnTable {
 std::vector<Registry::LogOptionColumn> Basic(int dateCaption, int timeCaption,
                                              const std::vector<Registry::LogOptionColumn>& readings);
 
+// The columns of the pH controllers with a remote keypad (the KV 671 and KV
+// 676 families): date, time, pH, mV, temperature, the two alarms, the two
+// relay setpoints and the remarks, with the grid's captions 4135..4143.
+std::vector<Registry::LogOptionColumn> PHController();
+
 }  // namespace LogColumnTable

@@ -26,7 +26,7 @@
 namespace {
 
 constexpr int HelpTopic = 5;
-constexpr int TxtCaption = 4211, TxtNoRemoteControl = 4195, TxtNoDisplay = 4198, TxtBadDisplay = 4199,
+constexpr int TxtCaption = 4211, TxtNoRemoteControl = 4195, TxtBadDisplay = 4199,
               TxtWaiting = 4172;
 constexpr int DisplayEntry = 10;
 
@@ -125,6 +125,7 @@ void RemoteControl::Open() {
     Remote::SaveParameterPollFlags(DeviceNo);
     Remote::SuspendParameterPolling(DeviceNo);
     Remote::EnableStatusAndLcdPolling(DeviceNo);
+    if (description_.startingMode) description_.startingMode(DeviceNo);
     r.GroupChanged0 = -1;
 }
 
@@ -161,7 +162,9 @@ void RemoteControl::done(int result) {
 }
 
 void RemoteControl::LoadFormStrings() {
-    setWindowTitle(QString::fromStdString(Set671::FormatMessage(" " + LanguageTexts(TxtCaption), {DeviceNo})));
+    setWindowTitle(QString::fromStdString(description_.caption
+                                              ? description_.caption(DeviceNo)
+                                              : Set671::FormatMessage(" " + LanguageTexts(TxtCaption), {DeviceNo})));
     for (size_t i = 0; i < description_.keys.size(); ++i)
         if (description_.keys[i].faceText) SSCmdKeypad[i]->setText(Text(description_.keys[i].faceText));
     NoRemoteControlLabel->setText(Text(TxtNoRemoteControl));
@@ -170,7 +173,7 @@ void RemoteControl::LoadFormStrings() {
 
 void RemoteControl::SetVirtualLCDStatus(int status) {
     if (status == 2 || status == 5 || status == 3) {
-        VirtualLCDText->setText(Text(status == 3 ? TxtBadDisplay : TxtNoDisplay));
+        VirtualLCDText->setText(Text(status == 3 ? TxtBadDisplay : description_.noDisplayText));
         // The box keeps its width and its middle; it grows in height when the
         // text takes more than one line.
         const int height = std::max(Px(495), VirtualLCDText->heightForWidth(Px(5295)));
@@ -204,6 +207,7 @@ void RemoteControl::KeyClick(int i) {
     Core::SendKeyCommand(DeviceNo, code);
     StatusBarSSPanel->Show(" " + LanguageTexts(TxtWaiting));
     State(DeviceNo).WaitForLCDResponse = true;
+    if (description_.keySent) description_.keySent(DeviceNo);
 }
 
 void RemoteControl::keyPressEvent(QKeyEvent* e) {

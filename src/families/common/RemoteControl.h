@@ -46,6 +46,15 @@ struct RemoteKeypadDescription {
     // back on after an event-log request), and after them (the family's own requests).
     std::function<void(int device)> leavingMode;
     std::function<void(int device)> afterClosing;
+    // The text shown in place of the display while no answer comes (states 2 and 5).
+    int noDisplayText = 4198;
+    // The window's caption; null: text 4211 with the device number.
+    std::function<std::string(int16_t device)> caption;
+    // As the mode starts, after the polling is reduced (entries the family
+    // polls besides the status word and the display; counters of its own).
+    std::function<void(int device)> startingMode;
+    // After a key command was queued.
+    std::function<void(int device)> keySent;
 };
 
 class RemoteControl : public QDialog, public KeypadWindow {

@@ -1,6 +1,7 @@
 #include "families/k671/LogRows671.h"
 
 #include "engine/EngineState.h"
+#include "families/common/LogColumnTable.h"
 #include "families/common/ReadingText.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/pH671Code.h"
@@ -47,20 +48,7 @@ std::optional<std::string> Setpoint(int device, int entry, int decimals) {
 }  // namespace
 
 const std::vector<Registry::LogOptionColumn>& LogOptionColumns671() {
-    using R = DeviceRecord;
-    using namespace LogTexts;
-    static const std::vector<Registry::LogOptionColumn> columns{
-        {&R::DateShow, 591, nullptr, Date},
-        {&R::TimeShow, 592, nullptr, Time},
-        {&R::ParamReqShow1, 0, "pH", PH},
-        {&R::ParamReqShow2, 0, "mV", MV},
-        {&R::ParamReqShow3, 154, nullptr, Temperature},
-        {&R::MaxAlarmShow, 4338, nullptr, MaxAlarm671},
-        {&R::MinAlarmShow, 4339, nullptr, MinAlarm671},
-        {&R::R1SetPointShow, 159, nullptr, Relay1SetPoint},
-        {&R::R2SetPointShow, 156, nullptr, Relay2SetPoint},
-        {nullptr, 155, nullptr, 0},  // remarks
-    };
+    static const std::vector<Registry::LogOptionColumn> columns = LogColumnTable::PHController();
     return columns;
 }
 

@@ -3,6 +3,12 @@
 #include <array>
 
 #include "engine/Core.h"
+#include "families/k676/Answers676.h"
+#include "families/k676/DevPH676.h"
+#include "families/k676/OptionPH676Form.h"
+#include "families/k676/RemoteKV676.h"
+#include "families/k676/Special676Form.h"
+#include "families/k676/pH676Code.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
 #include "engine/LineProtocol.h"
@@ -33,6 +39,8 @@ public:
     void CloseTransactionWhenSent(int16_t device) override {
         PH676Family::TransactionState& t = PH676Family::Transaction(device);
         if (DeviceLinks[device].IsMsgInTxBuffer(TemplateType::SetSetting) || t.WriteTransaction != 0) return;
+        // A transfer the probe ended has nothing to save.
+        if (t.Aborted != 0) return;
         Core::QueueDeviceCommand(device, SaveTemplate, 0, Variant(0), true);
         t.WriteTransaction = -1;
     }
@@ -62,9 +70,13 @@ public:
 
 TransactionState& Transaction(int device) { return Transactions.at(static_cast<size_t>(device)); }
 
-bool IsSetupUpdateNeeded(int) { return false; }
+bool IsSetupUpdateNeeded(int device) { return pH676Code::IsSetupUpdateNeeded(device) != 0; }
 
-void ResetState() { Transactions.fill(TransactionState{}); }
+void ResetState() {
+    Transactions.fill(TransactionState{});
+    pH676Code::ResetStates();
+    pH676Code::ResetAnswerState();
+}
 
 void Register() {
     Registry::FamilyDescriptor f;
@@ -83,6 +95,12 @@ void Register() {
     f.ExtraModemDelays = 2;
     f.SettingsTransaction = true;
     f.ImageKeypad = true;
+    f.MakeDeviceWindow = [] { return new DevPH676; };
+    f.Sizes = {4400, 2500, 9500, 3110, 5900};
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH676Form>;
+    f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial676Form;
+    f.Openers[Registry::Opener::RemoteKeypad] = ShowRemoteKV676;
+    f.HelpContext = 5;
     f.Engine = std::make_shared<Engine676>();
     f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));

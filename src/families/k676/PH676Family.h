@@ -17,11 +17,13 @@ struct TransactionState {
     int16_t SaveAcknowledged = 0;
     int16_t SaveRefused = 0;
     int16_t SetsRefused = 0;
+    // The probe went away or changed during the transfer: no save follows.
+    int16_t Aborted = 0;
 };
 TransactionState& Transaction(int device);
 
 // Whether the instrument reported a setup change that its settings must be read
-// again for (its status word; false until the family reads it).
+// again for (bit 4 of its status word B).
 bool IsSetupUpdateNeeded(int device);
 
 // Every device's transaction back to its start (the descriptor's ResetState).

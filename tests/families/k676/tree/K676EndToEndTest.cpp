@@ -1,0 +1,328 @@
+// The KV 676 device window worked from the main window and its network tree,
+// with the real engine against the simulated controller on a pseudo-terminal:
+// the display laid out for the probe plugged in, a probe swapped and pulled,
+// and the lamps of each variant. Pictures of the windows are kept in the build
+// folder.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/NetWinWire.h"
+#include "app/AppWiring.h"
+#include "app/GuardedTimer.h"
+#include "engine/Core.h"
+#include "families/k676/DevPH676.h"
+#include "families/k676/OptionPH676Form.h"
+#include "families/k676/RemoteKV676.h"
+#include "families/k676/Special676Form.h"
+#include "services/LanguageTexts.h"
+#include "families/k676/pH676Code.h"
+#include "registry/FamilyDescriptor.h"
+#include "sim/KV676Instrument.h"
+#include "WindowChecks.h"
+
+using namespace NetWin;
+using TestSupport::ScreenshotFolder;
+using namespace pH676Code;
+
+namespace {
+
+void Keep(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
+std::string Shown(const QLabel* l) { return l->text().toStdString(); }
+
+int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
+    for (int r = 0; r < tree.ListCount(); ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == device)
+            return r;
+    return -1;
+}
+
+// The requests an instrument received from `from` on, without address and CR.
+std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
+    std::vector<std::string> out;
+    for (size_t i = from; i < inst.requests.size(); ++i) {
+        std::string r = inst.requests[i];
+        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
+        if (!r.empty() && r.back() == '\r') r.pop_back();
+        out.push_back(r);
+    }
+    return out;
+}
+
+// Runs `act` on the modal window of type W that the next call opens.
+template <class W>
+void WhenShown(std::function<void(W&)> act, bool* seen) {
+    QTimer::singleShot(0, [act, seen] {
+        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) {
+            *seen = true;
+            act(*w);
+        }
+    });
+}
+
+class K676FromTheTree : public ::testing::Test {
+protected:
+    void TearDown() override {
+        TestSupport::CloseDeviceWindows();
+        frame.reset();
+    }
+
+    // Location "Plant" with one KV 676 of the variant in slot 1, the main
+    // window with its network tree.
+    NetForm* Start(const std::string& variant, int address) {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES ('Plant', -1, -1, 0, 'KV676', ?, ?, 0, "
+                    "0, 5)",
+                    {variant, address});
+        for (int id = 1; id < MaxDevices; ++id)
+            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+        db.reset();
+        Global::LoadLocationsFromDB();
+        AppWiring::ConnectSubsystems();
+        frame = std::make_unique<MDIDevFrame>();
+        frame->show();
+        NetForm* net = Menu::LoadNetworkWindow(*frame);
+        if (net) net->OutlineDevicesTree_Click(0);
+        return net;
+    }
+    kvsim::KV676Instrument& Controller(int address, const std::string& variant,
+                                       kvsim::Probe676 probe = kvsim::Probe676::PH) {
+        return static_cast<kvsim::KV676Instrument&>(
+            wire.sim.bus().Add(std::make_unique<kvsim::KV676Instrument>(address, variant, probe)));
+    }
+    DevPH676* Connect(NetForm& net, int device) {
+        OutlineTree& tree = *net.OutlineDevicesTree;
+        const int row = RowOf(tree, TreeNodeKind::Device, device);
+        if (row < 0) return nullptr;
+        tree.SetListIndex(row);
+        net.OutlineDevicesTree_DblClick(row);
+        return dynamic_cast<DevPH676*>(Devices[device].DeviceWindow.get());
+    }
+
+    void Select(NetForm& net, int device) {
+        net.OutlineDevicesTree->SetListIndex(RowOf(*net.OutlineDevicesTree, TreeNodeKind::Device, device));
+    }
+
+    Wire wire;
+    TestSupport::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<MDIDevFrame> frame;
+};
+
+TEST_F(K676FromTheTree, APHProbeThenADissolvedOxygenProbeThenNone) {
+    auto& kv = Controller(5, "0540");
+    kv.primary = 6.85;
+    kv.temperature = 21.5;
+    kv.wordA = 0x1000u | 0x0100u;  // alarm relay, relay 2
+    NetForm* net = Start("0540", 5);
+    ASSERT_NE(net, nullptr);
+    DevPH676* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "6.85"; }, 30)) << Shown(w->LabelsArray[0]);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[4]) == "21.5"; }, 10));
+    const DeviceState676& s = State(1);
+    EXPECT_TRUE(s.probeParamsLoaded);
+    EXPECT_EQ(s.readings[0].name, "pH");
+    EXPECT_EQ(Shown(w->LabelsArray[1]), "pH");
+    EXPECT_EQ(Shown(w->LabelsArray[5]), "\u00B0C");
+    EXPECT_TRUE(w->LabelsArray[2]->isHidden()) << "no auxiliary reading without NeedmVOnLCD";
+    EXPECT_EQ(Shown(w->LabelsArray[6]), "ATC");
+    EXPECT_FALSE(w->LabelsArray[6]->isHidden());
+    EXPECT_NE(w->AlarmRelayShape->styleSheet().indexOf("#ff0000"), -1) << "alarm relay red";
+    EXPECT_NE(w->RelaysShape[1]->styleSheet().indexOf("#0000ff"), -1) << "relay 2 blue";
+    EXPECT_EQ(w->RelaysShape[0]->styleSheet().indexOf("#0000ff"), -1);
+    EXPECT_NE(w->ControlRelayShape->styleSheet().indexOf("#00c000"), -1) << "control relay green";
+    for (QLabel* lamp : w->RelaysShape) EXPECT_FALSE(lamp->isHidden());
+    EXPECT_EQ(Devices[1].DeviceModel, "0540");
+    EXPECT_EQ(Devices[1].LogRequest, 0);
+    Keep(*w, "k676-device-ph.png");
+
+    // A dissolved-oxygen probe: the 29 probe entries are read and the display follows.
+    const size_t before = kv.requests.size();
+    kv.primary = 8.42;
+    kv.Plug(kvsim::Probe676::DO);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[1]) == "mg/l"; }, 30));
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "8.42"; }, 10));
+    const auto log = Requests(kv, before);
+    for (int entry : ProbeInfoEntries()) {
+        const std::string get = "GET" + CommandTable[1][entry].CodeText.ToText();
+        EXPECT_NE(std::find(log.begin(), log.end(), get), log.end()) << get;
+    }
+    EXPECT_EQ(CommandTable[1][206].Value.ToDouble(), 3);
+    EXPECT_EQ(State(1).readings[0].name, "DO");
+    Keep(*w, "k676-device-do.png");
+
+    // The probe pulled: the readings stop and the display says so; back, it reloads.
+    kv.Pull();
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LCDMessagesLabel[1]) == "No probe connected"; }, 15));
+    EXPECT_FALSE(w->LCDMessagesLabel[1]->isHidden());
+    EXPECT_EQ(CommandTable[1][1].Requested, 0);
+    EXPECT_FALSE(State(1).probeParamsLoaded);
+    Keep(*w, "k676-device-no-probe.png");
+    kv.Plug(kvsim::Probe676::PH);
+    kv.primary = 7.11;
+    ASSERT_TRUE(wire.RunUntil(
+        [&] { return State(1).probeParamsLoaded && Shown(w->LabelsArray[0]) == "7.11" && Shown(w->LabelsArray[1]) == "pH"; },
+        30));
+    EXPECT_TRUE(State(1).probeParamsLoaded);
+    EXPECT_TRUE(w->LCDMessagesLabel[1]->isHidden());
+    EXPECT_EQ(Shown(w->LabelsArray[1]), "pH");
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+}
+
+TEST_F(K676FromTheTree, TheSmallerVariantShowsThreeRelays) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
+    kv.primary = 1234;
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    DevPH676* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1234"; }, 30)) << Shown(w->LabelsArray[0]);
+    EXPECT_EQ(Shown(w->LabelsArray[1]), "uS/cm");
+    for (size_t i = 0; i < 5; ++i) EXPECT_EQ(w->RelaysShape[i]->isHidden(), i >= 3) << i;
+    EXPECT_EQ(Devices[1].Capabilities[Capability::AnalogOutputs], 2);
+}
+
+TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
+    auto& kv = Controller(5, "0540");
+    for (size_t i = 0; i < kv.image.size(); ++i) kv.image[i] = static_cast<char>((i * 13) ^ (i / 16));
+    kv.alarms = (1u << 24) | (1u << 12);
+    NetForm* net = Start("0540", 5);
+    ASSERT_NE(net, nullptr);
+    DevPH676* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+
+    // The special options: the active alarms in list order, following the alarm word.
+    bool shown = false;
+    std::vector<std::string> first, after;
+    size_t before = kv.requests.size();
+    WhenShown<Special676Form>(
+        [&](Special676Form& dlg) {
+            auto lines = [&] {
+                std::vector<std::string> out;
+                for (int i = 0; i < dlg.AlarmList->count(); ++i) out.push_back(dlg.AlarmList->item(i)->text().toStdString());
+                return out;
+            };
+            wire.RunUntil([&] { return dlg.AlarmList->count() == 3; }, 10);
+            first = lines();
+            Keep(dlg, "k676-special-options.png");
+            kv.alarms = 0;
+            wire.RunUntil([&] { return dlg.AlarmList->count() == 2; }, 10);
+            after = lines();
+            dlg.CloseButton->click();
+        },
+        &shown);
+    Select(*net, 1);
+    frame->MenuItem("smnuSpecialOptions")->trigger();
+    ASSERT_TRUE(shown) << "no special options";
+    EXPECT_EQ(first, (std::vector<std::string>{" ", "    " + LanguageTexts(5804), "    " + LanguageTexts(5816)}));
+    EXPECT_EQ(after, (std::vector<std::string>{" ", "    " + LanguageTexts(4165)}));
+    EXPECT_EQ(Devices[1].SpecialWindowOpen, 0);
+    const auto special = Requests(kv, before);
+    EXPECT_NE(std::find(special.begin(), special.end(), "GETG12"), special.end());
+
+    // The remote keypad: the display as the instrument draws it, keys, damaged images.
+    shown = false;
+    bool pictured = false, damaged = false;
+    int tmrDuring = 0, pixelsWrong = -1;
+    std::string caption, virtualText;
+    WhenShown<RemoteKV676>(
+        [&](RemoteKV676& keypad) {
+            tmrDuring = frame->tmrMeasQuery->Interval();
+            caption = keypad.windowTitle().toStdString();
+            pictured = wire.RunUntil(
+                [&] {
+                    keypad.Display()->DrawNextImage();
+                    return !keypad.Display()->Picture().isNull();
+                },
+                15);
+            if (pictured) {
+                const QImage& p = keypad.Display()->Picture();
+                pixelsWrong = 0;
+                for (int y = 0; y < 64; ++y)
+                    for (int x = 0; x < 128; ++x) {
+                        const auto wireByte = static_cast<unsigned char>(kv.image[static_cast<size_t>(y * 16 + x / 8)]);
+                        const bool black = ((wireByte >> (7 - x % 8)) & 1u) != 0;
+                        if ((p.pixel(x, y) == qRgb(0, 0, 0)) != black) ++pixelsWrong;
+                    }
+            }
+            Keep(keypad, "k676-remote-keypad.png");
+            keypad.KeyClick(4);
+            wire.RunUntil([&] { return !kv.keys.empty(); }, 10);
+            kv.badChecksums = 3;
+            damaged = wire.RunUntil([&] { return keypad.RemoteControlLCDStatus() == 3; }, 30);
+            wire.RunSeconds(1.2);
+            virtualText = keypad.VirtualLCDText->isHidden() ? "" : keypad.VirtualLCDText->text().toStdString();
+            before = kv.requests.size();
+            keypad.KeyClick(9);
+        },
+        &shown);
+    Select(*net, 1);
+    frame->MenuItem("smnuRemoteControl")->trigger();
+    ASSERT_TRUE(shown) << "no remote keypad";
+    EXPECT_EQ(tmrDuring, 20);
+    EXPECT_NE(caption.find(" - View Mode"), std::string::npos) << caption;
+    ASSERT_TRUE(pictured);
+    EXPECT_EQ(pixelsWrong, 0);
+    EXPECT_EQ(kv.keys, std::vector<std::string>{"KUP"});
+    EXPECT_TRUE(damaged);
+    EXPECT_EQ(virtualText, LanguageTexts(4199));
+    EXPECT_EQ(Devices[1].KeypadWindowOpen, 0);
+    EXPECT_EQ(frame->tmrMeasQuery->Interval(), 1000);
+    EXPECT_EQ(frame->MeasQueryTimer->Interval(), 1000);
+    EXPECT_EQ(CommandTable[1][10].Requested, 0);
+    EXPECT_TRUE(wire.RunUntil(
+        [&] {
+            const auto closing = Requests(kv, before);
+            return std::find(closing.begin(), closing.end(), "GETF40") != closing.end();
+        },
+        30))
+        << "the probe read again";
+    ASSERT_TRUE(wire.RunUntil([&] { return State(1).probeParamsLoaded; }, 30));
+
+    // The options: the first tab only; the auxiliary reading switched on survives a restart.
+    shown = false;
+    bool logTabShown = true;
+    Devices[1].LogTime = 180;  // the end of the hidden log bar's range: kept
+    WhenShown<OptionPH676Form>(
+        [&](OptionPH676Form& dlg) {
+            logTabShown = dlg.SSTabOptions->isTabVisible(1);
+            dlg.DisplayCheck[1]->setChecked(true);
+            Keep(dlg, "k676-options.png");
+            dlg.CmdProgSetClick(0);
+        },
+        &shown);
+    Select(*net, 1);
+    frame->MenuItem("smnuOptions")->trigger();
+    ASSERT_TRUE(shown) << "no options dialog";
+    EXPECT_FALSE(logTabShown);
+    EXPECT_EQ(Devices[1].NeedmVOnLCD, -1);
+    EXPECT_EQ(Devices[1].LogTime, 180);
+    TestSupport::CloseDeviceWindows();
+    frame.reset();
+    Devices.fill(DeviceRecord{});
+    Global::LoadLocationsFromDB();
+    frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    net = Menu::LoadNetworkWindow(*frame);
+    ASSERT_NE(net, nullptr);
+    net->OutlineDevicesTree_Click(0);
+    EXPECT_EQ(Devices[1].NeedmVOnLCD, -1);
+    EXPECT_EQ(Devices[1].ParamReq2, -1);
+}
+
+}  // namespace

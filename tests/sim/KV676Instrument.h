@@ -1,0 +1,63 @@
+#pragma once
+// A simulated KV 676 controller with exchangeable probes (type code "KV676",
+// variants "0540" and "0320"): its identification, the readings of the probe
+// plugged in, the two status words and the alarm word in hexadecimal, GET and
+// SET of its setup codes (data answers end in the dialect's checksum; a SET
+// whose checksum is wrong is refused), the remote mode "REM" with the password,
+// the edit transaction's UPD and SAV, the nine keys, and the display image
+// "LCD" (1024 bytes of a pattern and their checksum byte). A pH, ORP,
+// conductivity (probe codes 20 and 22) or dissolved-oxygen probe can be
+// plugged, swapped (the status word tells the change once) or pulled (alarm
+// bit 19). Registered as family "k676".
+//
+// The instrument keeps its own table of codes, written apart from the
+// program's, so that the program's dictionary is checked against it on the wire.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sim/Instrument.h"
+
+namespace kvsim {
+
+enum class Probe676 { PH, ORP, EC20, EC22, DO };
+
+class KV676Instrument : public Instrument {
+public:
+    explicit KV676Instrument(int address, const std::string& variant = "0540", Probe676 probe = Probe676::PH);
+
+    std::string AnswerNative(const std::string& command) override;
+    bool AnswerCarriesChecksum(const std::string& command) const override;
+
+    // The probe plugged in: its information and constants; the status word
+    // reports the change in its next answer (word B bit 1).
+    void Plug(Probe676 probe);
+    // No probe: alarm bit 19 until a probe is plugged again.
+    void Pull();
+    Probe676 probe() const { return probe_; }
+
+    // A setup code's answer text as a GET gives it (without the checksum).
+    std::string Field(const std::string& code) const;
+    bool Has(const std::string& code) const;
+
+    double primary = 7.0, auxiliary = -12.0, temperature = 25.0;
+    unsigned wordA = 0, wordB = 0;  // STS
+    unsigned alarms = 0;            // AER
+    std::string variant;
+    std::string image = std::string(1024, '\0');  // LCD: the bytes on the wire
+    int badChecksums = 0;           // so many coming LCD answers carry a wrong sum
+    std::vector<std::string> keys;  // the keys received, as their mnemonics
+    std::vector<std::string> sets;  // the SET commands taken, as received
+    int refusedSets = 0;
+    bool remote = false;            // REM "Onn" taken
+
+private:
+    void ProbeFields();
+
+    Probe676 probe_ = Probe676::PH;
+    bool pulled_ = false;
+    bool changeToTell_ = false;
+    std::map<std::string, std::string> fields_;  // code -> answer text
+};
+
+}  // namespace kvsim
