@@ -203,27 +203,14 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-namespace {
-DisplayField Field(const CommandEntry& e, int decimals, const char* refused, const char* none) {
-    DisplayField f;
-    f.visible = e.Requested != 0;
-    if (!f.visible) return f;
-    if (e.Valid != 0)
-        f.text = ReadingText::FormatFixed(e.Value.ToDouble(), decimals);
-    else
-        f.text = e.ErrorFlag != 0 ? refused : none;
-    return f;
-}
-}  // namespace
-
 DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     DisplayTexts d;
-    d.pH = Field(Entry(device, 1), 2, ">>>>", "----");
+    d.pH = Basic::ReadingField(Entry(device, 1), 2, ">>>>", "----");
     d.pH.unit = "pH";
-    d.mV = Field(Entry(device, 2), 1, ">>>>", "----");
+    d.mV = Basic::ReadingField(Entry(device, 2), 1, ">>>>", "----");
     d.mV.unit = "mV";
     const CommandEntry& t = Entry(device, 3);
-    d.temperature = Field(t, 1, ">>>", "---");
+    d.temperature = Basic::ReadingField(t, 1, ">>>", "---");
     if (d.temperature.visible && t.Valid != 0) {
         if (tempUnit == 1) {
             d.temperature.text = ReadingText::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
@@ -250,18 +237,15 @@ std::string DeriveStatusLetter(int device, const SettingItems& items) {
 
 void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
     const DeviceRecord& r = Devices.at(device);
-    c.text = Colour::TextGreen;
     if (logTransfer) {
-        c.controlLamp = c.alarmLamp = Colour::DarkGrey;
-        c.panel = Colour::TransferGrey;
-        c.text = Colour::DarkGrey;
+        Basic::TransferColours(c);
         return;
     }
     if (r.Answering == 0) {
-        c.controlLamp = c.alarmLamp = Colour::DarkGrey;
-        c.panel = Colour::Black;
+        Basic::IdleColours(c);
         return;
     }
+    c.text = Colour::TextGreen;
     CommandEntry& status = Entry(device, 9);
     if (r.DeviceType == "ZI640" || r.DeviceType == "UKV51") {
         status.Value = Variant(DeriveStatusLetter(device, items));
@@ -269,23 +253,9 @@ void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelCo
     }
     if (status.Valid == 0) return;
     const std::string letter = status.Value.ToText();
-    if (letter == "N") {
-        c = {Colour::Green, Colour::Red, Colour::Black, c.text};
-    } else if (letter == "C") {
-        c = {Colour::Green, Colour::DarkGrey, Colour::Black, c.text};
-    } else if (letter == "A") {
-        c.controlLamp = Colour::DarkGrey;
-        if (!blinking) {
-            c.alarmLamp = Colour::Red;
-            c.panel = Colour::Black;
-        } else {
-            c.alarmLamp = Colour::DarkGrey;
-            c.panel = Colour::Red;
-        }
-        blinking = !blinking;
-    } else {
-        c = {Colour::DarkGrey, Colour::DarkGrey, Colour::Black, c.text};
-    }
+    using L = Basic::LetterLamps;
+    Basic::LetterColours(letter == "N" ? L::Both : letter == "C" ? L::Control : letter == "A" ? L::AlarmBlinking : L::None,
+                         c, blinking);
 }
 
 // ---------------------------------------------------------------- log records
