@@ -39,7 +39,7 @@ public:
 
 protected:
     // The setting's limits and scale as the instrument checks them now.
-    virtual Setting Limits(const std::string& code, const Setting& s) const { return s; }
+    virtual Setting Limits(const std::string& /*code*/, const Setting& s) const { return s; }
 
 private:
     bool unlocked_ = false;

@@ -197,10 +197,10 @@ Layout InitModelSettings(int device) {
 SettingsRange RangeOf(int range, bool tds) {
     SettingsRange s;
     switch (range) {
-    case 1: s = {tds ? "ppm" : "uS", "###0.0", 10, tds ? 100 : 199.9}; break;
-    case 2: s = {tds ? "ppm" : "uS", "####0", 1, tds ? 1000 : 1999}; break;
-    case 3: s = {tds ? "ppt" : "mS", "###0.00", 100, tds ? 10 : 19.99}; break;
-    default: s = {tds ? "ppt" : "mS", "###0.0", 10, tds ? 100 : 199.9}; break;
+    case 1: s = {tds ? "ppm" : "uS", "###0.0", 10, tds ? 100.0 : 199.9}; break;
+    case 2: s = {tds ? "ppm" : "uS", "####0", 1, tds ? 1000.0 : 1999.0}; break;
+    case 3: s = {tds ? "ppt" : "mS", "###0.00", 100, tds ? 10.0 : 19.99}; break;
+    default: s = {tds ? "ppt" : "mS", "###0.0", 10, tds ? 100.0 : 199.9}; break;
     }
     return s;
 }

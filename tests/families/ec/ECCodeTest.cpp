@@ -248,7 +248,9 @@ TEST_F(ECCodeTest, AnswersAreCheckedByEntry) {
         if (c.entry > 431) continue;
         if (c.accepted) {
             EXPECT_EQ(E(c.entry).Valid, -1);
-            if (c.stored) EXPECT_EQ(E(c.entry).Value.ToText(), c.stored);
+            if (c.stored) {
+                EXPECT_EQ(E(c.entry).Value.ToText(), c.stored);
+            }
         } else {
             EXPECT_EQ(E(c.entry).Valid, 0);
             EXPECT_EQ(E(c.entry).ErrorFlag, -1);

@@ -77,20 +77,7 @@ DevPH* Wire::Open(int device) {
     return dynamic_cast<DevPH*>(Devices[device].DeviceWindow.get());
 }
 
-std::vector<std::vector<std::string>> SheetRows(int device) {
-    Platform::WorkbookBinding b;
-    b.DatabaseName = DeviceLogFiles[device].FileName;
-    b.RecordSource = DeviceLogFiles[device].SheetName;
-    b.Refresh();
-    std::vector<std::vector<std::string>> rows;
-    for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < 9; ++c) row.push_back(b.Field(c).ToText());
-        rows.push_back(row);
-    }
-    b.Close();
-    return rows;
-}
+std::vector<std::vector<std::string>> SheetRows(int device) { return TestSupport::SheetRows(device); }
 
 int VariantNamed(const std::string& procedure) {
     const auto rows = PHCode::Family().variants;
