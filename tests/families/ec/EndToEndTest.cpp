@@ -118,7 +118,10 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
     DevEC* w = wire.Open(2);
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1.23"; }, 15));
+    // The settings-changed letter has the settings read now that the range is known.
+    inst.status = "D";
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[2][49].Valid != 0 && CommandTable[2][56].Valid != 0; }, 30));
+    inst.status = "C";
 
     TestSupport::ScriptedCommonDialogs dialogs;
     const std::string book = wire.folder.File("EC 7.xlsx");
@@ -156,6 +159,7 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
 }
 
 TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
+    for (int d = 1; d <= 3; ++d) Devices[static_cast<size_t>(d)].Location = "Plant";  // the location's slots in order
     AddDevice(4, 9, "ZI810", "222");
     AddDevice(5, 10, "VI815", "225");
     AddDevice(6, 11, "DA820", "223");
