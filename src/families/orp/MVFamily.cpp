@@ -1,9 +1,21 @@
 #include "families/orp/MVFamily.h"
 
+#include "families/common/LogColumnTable.h"
 #include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace MVFamily {
+
+const std::vector<Registry::LogOptionColumn>& LogColumns() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    static const std::vector<Registry::LogOptionColumn> columns =
+        LogColumnTable::Basic(OrpDate, OrpTime,
+                              {{&R::ParamReqShow1, 0, "mV", MV},
+                               {&R::ParamReqShow2, 154, nullptr, Registry::LogCaption::TemperatureUnit}});
+    return columns;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -24,3 +36,9 @@ void Register() {
 }
 
 }  // namespace MVFamily
+
+namespace Global {
+
+void ShowMVLogColumns(int16_t device) { ShowLogColumns(device, MVFamily::LogColumns()); }
+
+}  // namespace Global
