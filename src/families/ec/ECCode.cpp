@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
@@ -334,8 +335,14 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, ECItems
         default: break;
         }
         if (!AnswerKinds::Check(kind, Answers, device, paramIndex, pValue, update, scaled)) return false;
-        if (paramIndex == 9 && (pValue == "M" || pValue == "D" || pValue == "B"))
+        if (paramIndex == 9 && (pValue == "M" || pValue == "D" || pValue == "B")) {
+            // The instrument's settings were changed at its keys: the range
+            // setting, set points and alarms the log and display depend on are
+            // read again (queued once; a later letter replaces the reads still
+            // waiting), and a settings editor opened reads them all.
             Devices.at(static_cast<size_t>(device)).RefreshRequest = -1;
+            if (update) Core::RequestMarkedSettings(device, false);
+        }
         return true;
     } catch (const std::exception&) {
         // An answer that breaks a conversion is refused; the engine asks again.

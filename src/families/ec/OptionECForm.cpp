@@ -7,6 +7,7 @@
 #include <QTabWidget>
 
 #include "families/ec/ECCode.h"
+#include "families/ec/ECFamily.h"
 
 namespace {
 
@@ -14,17 +15,8 @@ const OptionsDescription& Description() {
     using R = DeviceRecord;
     static const OptionsDescription d{
         "OptionECForm",
-        {{0, "&Conductivity", &R::ParamReq1}, {0, "&TDS", &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
-        {{1400, nullptr, &R::DateShow},
-         {1401, nullptr, &R::TimeShow},
-         {0, "Conductivity", &R::ParamReqShow1},
-         {0, "TDS", &R::ParamReqShow2},
-         {154, nullptr, &R::ParamReqShow3},
-         {160, nullptr, &R::MaxAlarmShow},
-         {157, nullptr, &R::MinAlarmShow},
-         {159, nullptr, &R::R1SetPointShow},
-         {156, nullptr, &R::R2SetPointShow},
-         {155, nullptr, nullptr}},
+        {{168, nullptr, &R::ParamReq1}, {169, nullptr, &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
+        ECFamily::LogColumns(),
         9,
         false,  // the sample delay in seconds
         true,   // the keypad frame

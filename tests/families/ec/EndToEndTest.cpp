@@ -49,7 +49,9 @@ TEST_F(ECEndToEnd, DA820TakesNothingBeforeItsRangeThenFollowsIt) {
     ASSERT_NE(w, nullptr);
     wire.RunSeconds(12);
     ASSERT_GT(Count(inst.requests, "CVR"), 0u);
-    EXPECT_EQ(Shown(w->LabelsArray[0]), "----") << "no reading taken before the range";
+    // Asked for and not taken: shown as refused, nothing stored.
+    EXPECT_EQ(Shown(w->LabelsArray[0]), ">>>>") << "no reading taken before the range";
+    EXPECT_EQ(CommandTable[2][1].Valid, 0);
     EXPECT_EQ(CommandTable[2][9].Valid, 0);
 
     inst.SetRange(2);
@@ -110,14 +112,14 @@ TEST_F(ECEndToEnd, VI815NeverReceivesTheConductivityCommand) {
 TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARangeMismatch) {
     kvsim::ECInstrument& inst = wire.AddInstrument(7, "DA820", "223");
     inst.SetRange(3);
-    inst.conductivity = 1.234;
-    inst.tds = 0.617;
+    inst.conductivity = 1.25;  // sent as the range shows it: two decimals
+    inst.tds = 0.62;
     AddDevice(2, 7, "DA820", "223");
     Devices[2].LogTime = 6;
     Devices[2].DisplaySettingTime = 2;
     DevEC* w = wire.Open(2);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1.23"; }, 15));
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1.25"; }, 15));
     // The settings-changed letter has the settings read now that the range is known.
     inst.status = "D";
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[2][49].Valid != 0 && CommandTable[2][56].Valid != 0; }, 30));
@@ -141,12 +143,12 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
     ASSERT_TRUE(wire.RunUntil([&] { return TestSupport::SheetRows(2).size() >= 2; }, 25));
     auto rows = TestSupport::SheetRows(2);
     const auto& last = rows.back();
-    EXPECT_EQ(last[2], "1234") << "1.234 mS logged in uS";
-    EXPECT_EQ(last[3], "617");
+    EXPECT_EQ(last[2], "1250") << "1.25 mS logged in uS";
+    EXPECT_EQ(last[3], "620");
     EXPECT_EQ(last[4], "25.0");
     EXPECT_EQ(last[7], "10000") << "relay 1 setpoint 10.00 mS";
     EXPECT_EQ(w->LogGrid().Rows(), 2 + static_cast<int>(rows.size()));
-    EXPECT_EQ(w->LogGrid().TextMatrix(w->LogGrid().Rows() - 1, 2), "1234");
+    EXPECT_EQ(w->LogGrid().TextMatrix(w->LogGrid().Rows() - 1, 2), "1250");
     for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
 
     // The range reading moves while the range setting stays: no samples.
