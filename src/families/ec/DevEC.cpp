@@ -46,7 +46,7 @@ bool DevEC::valid(int paramIndex, std::string& pValue, int device, bool update) 
     return ECCode::Valid(paramIndex, pValue, device, update, *this);
 }
 
-void DevEC::InitDevEngine(int device) { ApplyLayout(ECCode::InitDevEngine(device, *this)); }
+void DevEC::InitDevEngine(int device) { ApplyLayout(ECCode::InitDevEngine(device, *this, *this)); }
 void DevEC::InitMeasParams(int device) { ECCode::InitMeasParams(device); }
 void DevEC::AdjustSettingsParams(int device) { ECCode::AdjustSettingsParams(device); }
 

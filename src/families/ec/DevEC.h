@@ -11,7 +11,7 @@
 #include "families/common/DeviceWindowBase.h"
 #include "families/ec/ECCode.h"
 
-class DevEC : public DeviceWindowBase, public ECCode::ECItems {
+class DevEC : public DeviceWindowBase, public Basic::SettingItems, public ECCode::ECItems {
     Q_OBJECT
 public:
     explicit DevEC(QWidget* parent = nullptr);

@@ -144,15 +144,20 @@ const SettingRow* RowOf(int entry) {
     return &Table[static_cast<size_t>(entry - FirstSettingEntry)];
 }
 
-void InitParamIndex(ECItems& items) {
+void InitParamIndex(Basic::SettingItems& basic, ECItems& items) {
     for (const SettingRow& s : Table) {
         if (s.basic >= 0) {
-            items.Item(s.basic) = s.entry;
-            items.Present(s.basic) = true;
+            basic.Item(s.basic) = s.entry;
+            basic.Present(s.basic) = true;
         } else {
             items.*(s.own) = s.entry;
         }
     }
+}
+
+void MarkPresentSettings(int device, Basic::SettingItems& basic) {
+    for (const SettingRow& s : Table)
+        if (s.basic >= 0) basic.Present(s.basic) = Entry(device, s.entry).State != 0;
 }
 
 void InitMeasParams(int device) {
@@ -246,7 +251,7 @@ const SettingsRange& SettingsRangeOf(int device) { return DeviceRanges.at(static
 
 // ---------------------------------------------------------------- engine set-up
 
-Layout InitDevEngine(int device, ECItems& items) {
+Layout InitDevEngine(int device, Basic::SettingItems& basic, ECItems& items) {
     CommandSet::Write(device, Templates);
     for (const SettingRow& s : Table)
         if (s.refresh) Entry(device, s.entry).RefreshMark = -1;
@@ -283,9 +288,10 @@ Layout InitDevEngine(int device, ECItems& items) {
     SetLimits(Entry(device, 12), 0, 1);
     SetLimits(Entry(device, 15), 0, 10000);
 
-    InitParamIndex(items);
+    InitParamIndex(basic, items);
     InitMeasParams(device);
     const Layout layout = InitModelSettings(device);
+    MarkPresentSettings(device, basic);
     AdjustMeasureDomain(device, items);
     AdjustSettingsParams(device);
 

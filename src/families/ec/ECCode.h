@@ -18,10 +18,10 @@ namespace ECCode {
 
 constexpr int FirstSettingEntry = 46, LastSettingEntry = 84, SettingCount = 39;
 
-// The window's published setting entries: the basic controllers' set (each
-// always its fixed entry here) and the family's own twelve, and the display
+// The window's own published setting entries (the basic controllers' set is
+// Basic::SettingItems, each always its fixed entry here) and the display
 // format of both readings.
-struct ECItems : Basic::SettingItems {
+struct ECItems {
     int Range = 0, ReferenceTemperature = 0, TemperatureCoeficient = 0, InputSelection = 0,
         TemperatureCompensation = 0, TDSFactor = 0, CleaningTimer = 0, InitialCleaningDay = 0,
         InitialCleaningMonth = 0, InitialCleaningYear = 0, InitialCleaningTime = 0, CleaningONInterval = 0;
@@ -47,7 +47,10 @@ const std::array<SettingRow, SettingCount>& Settings();
 const SettingRow* RowOf(int entry);
 
 // Sets the 39 members to the entries 46..84.
-void InitParamIndex(ECItems& items);
+void InitParamIndex(Basic::SettingItems& basic, ECItems& items);
+// A setting is present while its entry is not in State 0 (the model set-up
+// gives State 0 to those the model lacks).
+void MarkPresentSettings(int device, Basic::SettingItems& basic);
 // Entries 1..3 requested from ParamReq1..3 of the device.
 void InitMeasParams(int device);
 
@@ -103,7 +106,7 @@ int DecimalsOf(const std::string& format);
 // Templates 1..20, the readings, status, calibration and identification
 // entries, the 39 settings, the model's set-up, the ranges and the display
 // period. What the display's layout needs is returned.
-Layout InitDevEngine(int device, ECItems& items);
+Layout InitDevEngine(int device, Basic::SettingItems& basic, ECItems& items);
 
 // ---------------------------------------------------------------- answers
 

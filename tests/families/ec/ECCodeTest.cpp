@@ -33,7 +33,7 @@ protected:
         Devices[Dev].ParamReq1 = Devices[Dev].ParamReq2 = Devices[Dev].ParamReq3 = -1;
         Devices[Dev].ParamReqShow1 = Devices[Dev].ParamReqShow2 = -1;
         Devices[Dev].ReqInstrSetting = -1;
-        layout = InitDevEngine(Dev, items);
+        layout = InitDevEngine(Dev, basic, items);
     }
     CommandEntry& E(int i) { return CommandTable[Dev][i]; }
     bool Check(int code, std::string v, bool update = true) { return Valid(code, v, Dev, update, items); }
@@ -41,6 +41,7 @@ protected:
     double Max(int i) { return E(i).MaxValue.ToDouble(); }
 
     TestSupport::ScopedManualClock clock;
+    Basic::SettingItems basic;
     ECItems items;
     Layout layout;
 };
@@ -84,11 +85,11 @@ TEST_F(ECCodeTest, CommandSetAndFixedParameterTable) {
         EXPECT_EQ(E(s.entry).RefreshMark, s.refresh);
     }
     EXPECT_EQ(E(56).RefreshMark, -1);
-    EXPECT_EQ(items.FactoryIDItem, 46);
+    EXPECT_EQ(basic.FactoryIDItem, 46);
     EXPECT_EQ(items.Range, 49);
     EXPECT_EQ(items.TemperatureCoeficient, 51);
-    EXPECT_EQ(items.R1SetPointItem, 56);
-    EXPECT_EQ(items.AnalogOutputHighItem, 74);
+    EXPECT_EQ(basic.R1SetPointItem, 56);
+    EXPECT_EQ(basic.AnalogOutputHighItem, 74);
     EXPECT_EQ(items.CleaningONInterval, 84);
     EXPECT_EQ(Devices[Dev].ReqInstrSetting, 0) << "no periodic settings refresh";
 }
@@ -127,6 +128,10 @@ TEST_F(ECCodeTest, ModelSetUpsAndTheirChoice) {
             const bool absent = std::find(c.absent.begin(), c.absent.end(), e) != c.absent.end();
             EXPECT_EQ(E(e).State, absent ? 0 : 3) << e;
         }
+        // The relay check and the editor see the same presence.
+        const bool deviation = std::find(c.absent.begin(), c.absent.end(), 58) == c.absent.end();
+        EXPECT_EQ(basic.SetCtrlState_RELAY1_DEVIATION_PARAM, deviation);
+        EXPECT_EQ(basic.R1DeviationItem, 58);
         for (int k : {1, 2}) {
             const bool off = c.readingOff == k;
             EXPECT_EQ(E(k).Requested, off ? 0 : -1) << k;
@@ -204,8 +209,9 @@ TEST_F(ECCodeTest, EachDeviceKeepsItsOwnSettingsUnitAndFormat) {
     ASSERT_TRUE(Check(4, "3"));
     Devices[Dev + 1].DeviceType = "VI815";
     Devices[Dev + 1].DeviceModel = "223";
+    Basic::SettingItems otherBasic;
     ECItems other;
-    InitDevEngine(Dev + 1, other);
+    InitDevEngine(Dev + 1, otherBasic, other);
     std::string two = "2";
     ASSERT_TRUE(Valid(4, two, Dev + 1, true, other));
     EXPECT_EQ(SettingsRangeOf(Dev).unit, "mS");
