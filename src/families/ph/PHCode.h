@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "families/basic/BasicPanel.h"
 #include "families/basic/BasicSettings.h"
 #include "platform/Clock.h"
 
@@ -60,11 +61,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-struct DisplayField {
-    bool visible = true;
-    std::string text;
-    std::optional<std::string> unit;  // empty: the unit label keeps its caption
-};
+using Basic::DisplayField;
 struct DisplayTexts {
     DisplayField pH, mV, temperature;
 };
@@ -74,15 +71,8 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit);
 // The letter derived for "ZI640" and "UKV51" instruments ("N", "A", "C" or "E").
 std::string DeriveStatusLetter(int device, const SettingItems& items);
 
-// Colours as 0xRRGGBB.
-namespace Colour {
-constexpr uint32_t LightGrey = 0xC0C0C0, DarkGrey = 0x404040, Green = 0x00C000, Red = 0xFF0000,
-                   Black = 0x000000, TransferGrey = 0xE0E0E0, TextGreen = 0x00FF00;
-}
-struct PanelColours {
-    uint32_t controlLamp = Colour::LightGrey, alarmLamp = Colour::LightGrey, panel = Colour::Black,
-             text = Colour::TextGreen;
-};
+namespace Colour = Basic::Colour;
+using Basic::PanelColours;
 // One second of the lamps: derives the letter where the model needs it, then
 // colours lamps and panel from entry 9. `colours` keeps what it had where the
 // letter is not known yet; `blinking` is the flash phase.

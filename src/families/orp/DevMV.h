@@ -1,0 +1,27 @@
+#pragma once
+// The device window of an ORP controller: the basic controllers' device window
+// with the family's front panel (the display with its mV reading, the
+// temperature and two lamps). The rules live in MVCode; this class shows what
+// they compute.
+#include <string>
+
+#include "families/basic/BasicDeviceWindow.h"
+#include "families/orp/MVCode.h"
+
+class DevMV : public BasicDeviceWindow {
+    Q_OBJECT
+public:
+    explicit DevMV(QWidget* parent = nullptr);
+
+    // DeviceWindow
+    bool valid(int paramIndex, std::string& pValue, int NrOfDevice, bool UpdateParamTable) override;
+    void UpdateLedsStatus() override;
+    void UpdateLCD() override;
+    void InitDevEngine(int device) override;
+
+    void InitMeasParams(int device);
+
+protected:
+    void LoadPanel() override;
+    std::vector<std::optional<std::string>> ComposeLogRow() override;
+};

@@ -1,0 +1,195 @@
+#include "families/orp/MVCode.h"
+
+#include "engine/EngineState.h"
+#include "families/basic/BasicAnswers.h"
+
+namespace MVCode {
+
+namespace {
+
+using Basic::VariantsOf;
+using enum Basic::Setting;
+
+// The settings of each variant, as their codes in entry order, and the set-up
+// of the family's windows (relay-mode lists, bus address).
+constexpr const char* Settings122 = "00 01 02 11 12 13 14 30 31 32 33 60 61 62 63";
+constexpr const char* Settings123 = "00 01 02 11 12 13 14 15 16 30 31 32 33 34 40 41 42 60 61 62 63";
+constexpr Basic::VariantRow Variants[] = {
+    {"Init_MV730_112", "00 01 02 11 12 13 30 31 33 60 61 62 63", 'B', 0, false},
+    {"Init_MV730_122", Settings122, 'C', 0, false},
+    {"Init_KV52_122", Settings122, 'C', 0},
+    {"Init_MV732_113", "00 01 02 11 12 13 30 31 33 34 40 41 42 60 61 62 63", 'B', 0},
+    {"Init_MV732_123", Settings123, 'C', 0},
+    {"Init_MV732_322", "00 01 02 11 12 13 14 15 16 30 31 32 33 34 60 61 62 63", 'C', 0},
+    {"Init_MV732_323", Settings123, 'C', 0},
+    {"Init_MV732_523", "00 01 02 11 12 14 15 16 30 31 34 40 60 61 62 63", 'D', 0},
+};
+
+// The two MV type codes share one chain on the variant code.
+constexpr Basic::ChoiceRow Choices[] = {
+    {"UM730 UM732", "112", MV730_112}, {"UM730 UM732", "122", MV730_122},
+    {"UM730 UM732", "113", MV732_113}, {"UM730 UM732", "123", MV732_123},
+    {"UM730 UM732", "322 324", MV732_322}, {"UM730 UM732", "323 325", MV732_323},
+    {"UM730 UM732", "523 525", MV732_523}, {"UKV52", "122", KV52_122},
+};
+
+// The settings as most variants have them: width class, scale, range; the
+// setpoint and the alarms are read again after a connect. No variant has a
+// second relay.
+constexpr std::array<SettingSpec, Basic::SettingCount> Specs{{
+    {4, 1, 0, 9999},                   // factory ID
+    {2, 1, 0, 99},                     // process ID
+    {1, 1, 0, 1},                      // control enabled
+    {1, 1, 0, 4},                      // relay 1 mode
+    {4, 1, -2000, 2000, true, true},   // relay 1 setpoint
+    {4, 1, 0, 4000},                   // relay 1 hysteresis
+    {4, 1, 25, 4000},                  // relay 1 deviation
+    {4, 10, 0.1, 999.9},               // relay 1 reset time
+    {4, 10, 0, 999.9},                 // relay 1 rate time
+    {1, 1, 0, 4},                      // relay 2 mode
+    {4, 1, -2000, 2000},               // relay 2 setpoint
+    {4, 1, 0, 4000},                   // relay 2 hysteresis
+    {4, 1, 25, 4000},                  // relay 2 deviation
+    {4, 10, 0.1, 999.9},               // relay 2 reset time
+    {4, 10, 0, 999.9},                 // relay 2 rate time
+    {4, 1, -2000, 2000, true, true},   // maximum alarm
+    {4, 1, -2000, 2000, true, true},   // minimum alarm
+    {2, 1, 1, 30},                     // proportional control period
+    {4, 1, 10, 9999},                  // maximum relay ON time
+    {4, 1, 0, 3000},                   // alarm mask time
+    {1, 1, 0, 5},                      // analog output type
+    {4, 1, -2000, 2000},               // analog output low value
+    {4, 1, -2000, 2000},               // analog output high value
+    {2, 1, 1, 31},                     // day
+    {2, 1, 1, 12},                     // month
+    {4, 1, 1997, 2099},                // year
+    {4, 1, 0, 0, false},               // time of day: checked by its hours and minutes
+}};
+
+// Where variants differ from the specs above.
+constexpr Basic::SpecOverride Overrides[] = {
+    {ProcessID, VariantsOf({MV730_112, MV730_122}), {4, 1, 0, 9999}},
+    {R1Mode, VariantsOf({MV730_112, MV732_113, MV732_523}), {1, 1, 0, 2}},
+    {MaxRelayONTime, VariantsOf({MV732_113, MV732_123, MV732_322, MV732_323}), {2, 1, 1, 60}},
+};
+
+const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides, true};
+
+// The answers of the family: a pair of a calibration date that is not two
+// digits reads 0; dates up to 2098; the clock from 1997; exactly one status
+// letter of C, A, N, E.
+const Basic::AnswerMap Answers{{true, 98, 1997, 2099, "CANE", false}, 17, false};
+
+// The KV 52 leaves the device's relay-2 log column as it was.
+constexpr Basic::VariantSet KeepsRelay2Column = VariantsOf({KV52_122});
+
+using T = CommandSet::Row;
+constexpr int16_t Keep = CommandSet::KeepCode;
+constexpr T Templates[] = {
+    {1, "MDR", TemplateType::Identification, 2000, 25, 25},
+    {2, "MVR", TemplateType::Measurement, 1000, 16, 2},
+    {3, "TMR", TemplateType::Measurement, 1000, 16, 3},
+    {4, "CAR", TemplateType::Calibration, 7000, 50, 12},
+    {5, "PWD", TemplateType::Password, 1500, 16, 43},
+    {6, "SET", TemplateType::SetSetting, 2000, 40, Keep},
+    {7, "GET", TemplateType::GetSetting, 2000, 35, Keep},
+    {8, "KUP", TemplateType::Key, 2000, 7, 28},
+    {9, "KST", TemplateType::Key, 2000, 7, 29},
+    {10, "KRG", TemplateType::Key, 2000, 7, 30},
+    {11, "KDW", TemplateType::Key, 2000, 7, 31},
+    {12, "KDS", TemplateType::Key, 2000, 7, 32},
+    {13, "KCL", TemplateType::Key, 2000, 7, 33},
+    {14, "KCF", TemplateType::Key, 2000, 7, 34},
+    {15, "KCD", TemplateType::Key, 2000, 7, 35},
+    {16, "K02", TemplateType::Key, 2000, 7, 36},
+    {17, "K01", TemplateType::Key, 2000, 7, 37},
+    {18, "K00", TemplateType::Key, 2000, 7, 38},
+};
+
+// Entries 15..17: two buffers and the third calibration value.
+constexpr int16_t CalibrationValueTypes[] = {3, 3, 4};
+constexpr Basic::EntryLimits Limits[] = {{1, -2, 14},       {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1},
+                                         {15, -2000, 2000}, {16, -2000, 2000}, {17, -2000, 2000}};
+
+// The UM732 sends its letter; the window derives it for the others.
+constexpr Basic::LampRules Lamps{2, "UM730 UKV52", true, true};
+
+CommandEntry& Entry(int device, int entry) {
+    return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
+}
+
+}  // namespace
+
+const Basic::FamilyTable& Family() { return Table; }
+
+int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
+    return Basic::ChooseVariant(Table, typeCode, variantCode);
+}
+
+bool RunVariantProcedure(int row, int device, SettingItems& items) {
+    if (!Basic::LayOut(Table, row, device, items)) return false;
+    if (!(KeepsRelay2Column >> row & 1u)) Devices.at(static_cast<size_t>(device)).R2SetPointShow = 0;
+    return true;
+}
+
+SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
+
+// ---------------------------------------------------------------- engine set-up
+
+std::span<const CommandSet::Row> CommandSetMV() { return Templates; }
+
+void InitMeasParams(int device) {
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+    Entry(device, 2).Requested = r.ParamReq2;
+    Entry(device, 3).Requested = r.ParamReq3;
+}
+
+void InitDevEngine(int device, SettingItems& items) {
+    CommandSet::Write(device, Templates);
+    Basic::SetUpEngineEntries(device, CalibrationValueTypes, Limits);
+    InitMeasParams(device);
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+    RunVariantProcedure(ChooseVariant(r.DeviceType, r.DeviceModel), device, items);
+    Basic::RaisePollPeriods(device);
+}
+
+// ---------------------------------------------------------------- answers
+
+bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items) {
+    return Basic::Valid(paramIndex, pValue, device, update, items, Answers);
+}
+
+// ---------------------------------------------------------------- display
+
+DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
+    DisplayTexts d;
+    d.mV = Basic::ReadingField(device, 2, 0, ">>>>", "----");
+    d.mV.unit = "mV";
+    d.temperature = Basic::TemperatureField(device, tempUnit);
+    return d;
+}
+
+std::string DeriveStatusLetter(int device, const SettingItems& items) {
+    return Basic::DeriveStatusLetter(device, items, Lamps.readingEntry);
+}
+
+void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
+    Basic::UpdateLeds(device, items, Lamps, logTransfer, c, blinking);
+}
+
+// ---------------------------------------------------------------- log records
+
+LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
+    LogRow row;
+    row[0] = Entry(device, 182).Value.ToText();
+    row[1] = Entry(device, 183).Value.ToText();
+    row[2] = Basic::ReadingCell(device, 2, 0);
+    row[3] = Basic::ReadingCell(device, 3, 1, tempUnit == 1);
+    const int settings[4] = {items.MaxAlarmItem, items.MinAlarmItem, items.R1SetPointItem, items.R2SetPointItem};
+    for (int k = 0; k < 4; ++k) row[4 + k] = Basic::SettingCell(device, settings[k], 0);
+    return row;
+}
+
+std::string GridRowText(const LogRow& row) { return Basic::GridRowText(row); }
+
+}  // namespace MVCode
