@@ -4,6 +4,7 @@
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 
 namespace TestSupport {
 

@@ -1,6 +1,7 @@
 #include "families/basic/BasicPanel.h"
 
 #include "engine/EngineState.h"
+#include "engine/Polling.h"
 #include "families/common/ReadingText.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"

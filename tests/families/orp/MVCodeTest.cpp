@@ -2,6 +2,7 @@
 // answer checks, display texts, status letter and lamps, log rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "TestSupport.h"
