@@ -1,10 +1,7 @@
 #pragma once
-// The device window of an ORP controller: the basic controllers' device window
-// with the family's front panel (the display with its mV reading, the
-// temperature and two lamps). The rules live in MVCode; this class shows what
-// they compute.
-#include <string>
-
+// An ORP controller's device window: the basic controllers' window whose
+// display shows the mV reading in large type and the temperature below it,
+// beside the control and alarm lamps. MVCode holds the rules it shows.
 #include "families/basic/BasicDeviceWindow.h"
 #include "families/orp/MVCode.h"
 
@@ -12,16 +9,8 @@ class DevMV : public BasicDeviceWindow {
     Q_OBJECT
 public:
     explicit DevMV(QWidget* parent = nullptr);
-
-    // DeviceWindow
-    bool valid(int paramIndex, std::string& pValue, int NrOfDevice, bool UpdateParamTable) override;
-    void UpdateLedsStatus() override;
     void UpdateLCD() override;
-    void InitDevEngine(int device) override;
-
-    void InitMeasParams(int device);
 
 protected:
     void LoadPanel() override;
-    std::vector<std::optional<std::string>> ComposeLogRow() override;
 };

@@ -1,7 +1,6 @@
 #include "families/orp/MVCode.h"
 
 #include "engine/EngineState.h"
-#include "families/basic/BasicAnswers.h"
 
 namespace MVCode {
 
@@ -80,8 +79,6 @@ const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides, true};
 // letter of C, A, N, E.
 const Basic::AnswerMap Answers{{true, 98, 1997, 2099, "CANE", false}, 17, false};
 
-// The KV 52 leaves the device's relay-2 log column as it was.
-constexpr Basic::VariantSet KeepsRelay2Column = VariantsOf({KV52_122});
 
 using T = CommandSet::Row;
 constexpr int16_t Keep = CommandSet::KeepCode;
@@ -111,26 +108,28 @@ constexpr int16_t CalibrationValueTypes[] = {3, 3, 4};
 constexpr Basic::EntryLimits Limits[] = {{1, -2, 14},       {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1},
                                          {15, -2000, 2000}, {16, -2000, 2000}, {17, -2000, 2000}};
 
-// The UM732 sends its letter; the window derives it for the others.
-constexpr Basic::LampRules Lamps{2, "UM730 UKV52", true, true};
+constexpr int Readings[] = {2, 3};
+constexpr Basic::ReadingColumn LogReadings[] = {{2, 0}, {3, 1, true}};
 
-CommandEntry& Entry(int device, int entry) {
-    return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
-}
+// The UM732 sends its letter; the window derives it for the others. Every
+// variant but the KV 52's clears the device's relay-2 log column.
+const Basic::FamilyRules Family_{Table,
+                                 {Templates, CalibrationValueTypes, Limits, Readings},
+                                 Answers,
+                                 {2, "UM730 UKV52", true, true},
+                                 {LogReadings, 0},
+                                 ~VariantsOf({KV52_122})};
 
 }  // namespace
 
 const Basic::FamilyTable& Family() { return Table; }
+const Basic::FamilyRules& Rules() { return Family_; }
 
 int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Table, typeCode, variantCode);
 }
 
-bool RunVariantProcedure(int row, int device, SettingItems& items) {
-    if (!Basic::LayOut(Table, row, device, items)) return false;
-    if (!(KeepsRelay2Column >> row & 1u)) Devices.at(static_cast<size_t>(device)).R2SetPointShow = 0;
-    return true;
-}
+bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Family_, row, device, items); }
 
 SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
 
@@ -138,20 +137,9 @@ SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, sett
 
 std::span<const CommandSet::Row> CommandSetMV() { return Templates; }
 
-void InitMeasParams(int device) {
-    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
-    Entry(device, 2).Requested = r.ParamReq2;
-    Entry(device, 3).Requested = r.ParamReq3;
-}
+void InitMeasParams(int device) { Basic::InitMeasParams(Family_, device); }
 
-void InitDevEngine(int device, SettingItems& items) {
-    CommandSet::Write(device, Templates);
-    Basic::SetUpEngineEntries(device, CalibrationValueTypes, Limits);
-    InitMeasParams(device);
-    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
-    RunVariantProcedure(ChooseVariant(r.DeviceType, r.DeviceModel), device, items);
-    Basic::RaisePollPeriods(device);
-}
+void InitDevEngine(int device, SettingItems& items) { Basic::InitDevEngine(Family_, device, items); }
 
 // ---------------------------------------------------------------- answers
 
@@ -168,28 +156,5 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     d.temperature = Basic::TemperatureField(device, tempUnit);
     return d;
 }
-
-std::string DeriveStatusLetter(int device, const SettingItems& items) {
-    return Basic::DeriveStatusLetter(device, items, Lamps.readingEntry);
-}
-
-void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
-    Basic::UpdateLeds(device, items, Lamps, logTransfer, c, blinking);
-}
-
-// ---------------------------------------------------------------- log records
-
-LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
-    LogRow row;
-    row[0] = Entry(device, 182).Value.ToText();
-    row[1] = Entry(device, 183).Value.ToText();
-    row[2] = Basic::ReadingCell(device, 2, 0);
-    row[3] = Basic::ReadingCell(device, 3, 1, tempUnit == 1);
-    const int settings[4] = {items.MaxAlarmItem, items.MinAlarmItem, items.R1SetPointItem, items.R2SetPointItem};
-    for (int k = 0; k < 4; ++k) row[4 + k] = Basic::SettingCell(device, settings[k], 0);
-    return row;
-}
-
-std::string GridRowText(const LogRow& row) { return Basic::GridRowText(row); }
 
 }  // namespace MVCode

@@ -4,13 +4,11 @@
 // of every answer, the display texts, the status letter and lamps, and the row
 // of a log sample. Plain C++ over the engine's tables and the basic
 // controllers' layer; the device window DevMV shows what these compute.
-#include <array>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 
-#include "families/basic/BasicPanel.h"
+#include "families/basic/BasicFamily.h"
 #include "families/basic/BasicSettings.h"
 #include "families/common/CommandSet.h"
 
@@ -29,6 +27,12 @@ enum MVVariant : int {
 // The family's variants, their choice by type code and variant code, and the
 // widths, scales and ranges of their settings.
 const Basic::FamilyTable& Family();
+// All the family's rules: the table, the engine set-up, the answers, the lamps
+// (the UM730 and UKV52 letters derived by the window; "N" lights the lamps only
+// while the control-enable setting is known to be 0) and the log row (the mV
+// as a whole number, the temperature to one decimal, the settings as whole
+// numbers, no relay 2, the remarks never written).
+const Basic::FamilyRules& Rules();
 
 // The row chosen by type code and variant code (both compared exactly); -1
 // when none applies.
@@ -68,23 +72,6 @@ struct DisplayTexts {
 // number, the temperature to one decimal.
 DisplayTexts ComposeDisplay(int device, int16_t tempUnit);
 
-// The letter derived for "UM730" and "UKV52" instruments ("N", "A", "C" or "E").
-std::string DeriveStatusLetter(int device, const SettingItems& items);
-
 namespace Colour = Basic::Colour;
-using Basic::PanelColours;
-// One second of the lamps: derives the letter where the model needs it, then
-// colours lamps and panel from entry 9. "N" lights the lamps only while the
-// control-enable setting is known to be 0.
-void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& colours, bool& blinking);
-
-// ---------------------------------------------------------------- log records
-
-// The nine cells of a sample row (the remarks never written); an absent cell
-// is one not written.
-using LogRow = std::array<std::optional<std::string>, 9>;
-LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit);
-// The grid row of a sample: the cells joined by TAB characters.
-std::string GridRowText(const LogRow& row);
 
 }  // namespace MVCode

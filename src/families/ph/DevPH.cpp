@@ -25,39 +25,18 @@ PanelDescription Panel() {
 
 }  // namespace
 
-DevPH::DevPH(QWidget* parent) : BasicDeviceWindow("BasicPH", Panel(), PHCode::Family(), parent) {
+DevPH::DevPH(QWidget* parent) : BasicDeviceWindow("BasicPH", Panel(), PHCode::Rules(), parent) {
     setObjectName("DevPH");
 }
-
-// ---------------------------------------------------------------- engine
-
-bool DevPH::valid(int paramIndex, std::string& pValue, int device, bool update) {
-    return PHCode::Valid(paramIndex, pValue, device, update, *this);
-}
-
-void DevPH::InitDevEngine(int device) { PHCode::InitDevEngine(device, *this); }
-void DevPH::InitMeasParams(int device) { PHCode::InitMeasParams(device); }
 
 void DevPH::UpdateLCD() {
     const PHCode::DisplayTexts d = PHCode::ComposeDisplay(NrOfDevice, TempUnit);
     ShowReadings({&d.pH, &d.mV, &d.temperature});
 }
 
-void DevPH::UpdateLedsStatus() {
-    PHCode::UpdateLeds(NrOfDevice, *this, Global::IsLogTransferActive() != 0, colours_, SSPanel1->BlinkingON);
-    ApplyColours();
-}
-
-// ---------------------------------------------------------------- window
-
 void DevPH::LoadPanel() {
     LabelsArray[1]->setText("pH");
     LabelsArray[3]->setText("mV");
     LabelsArray[5]->setText(TempUnit == 1 ? "\u00B0F" : "\u00B0C");
     for (int i : {1, 3, 5}) LabelsArray[i]->adjustSize();
-}
-
-std::vector<std::optional<std::string>> DevPH::ComposeLogRow() {
-    const PHCode::LogRow row = PHCode::ComposeLogRow(NrOfDevice, *this, TempUnit);
-    return {row.begin(), row.end()};
 }

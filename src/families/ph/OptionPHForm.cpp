@@ -9,16 +9,7 @@ const OptionsDescription& Description() {
     static const OptionsDescription d{
         "OptionPHForm",
         {{0, "&pH", &R::ParamReq1}, {0, "&mV", &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
-        {{1400, nullptr, &R::DateShow},
-         {1401, nullptr, &R::TimeShow},
-         {0, "pH", &R::ParamReqShow1},
-         {0, "mV", &R::ParamReqShow2},
-         {154, nullptr, &R::ParamReqShow3},
-         {160, nullptr, &R::MaxAlarmShow},
-         {157, nullptr, &R::MinAlarmShow},
-         {159, nullptr, &R::R1SetPointShow},
-         {156, nullptr, &R::R2SetPointShow},
-         {155, nullptr, nullptr}},
+        BasicOptionsForm::LogColumns({{0, "pH", &R::ParamReqShow1}, {0, "mV", &R::ParamReqShow2}, {154, nullptr, &R::ParamReqShow3}}),
         9,
     };
     return d;

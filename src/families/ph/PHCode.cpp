@@ -8,7 +8,6 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/basic/BasicAnswers.h"
 #include "families/common/CommandSet.h"
 #include "families/common/ReadingText.h"
 #include "services/Globals.h"
@@ -102,8 +101,6 @@ const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides};
 // digits reads 0; dates up to 2098; the clock from 1997; "NA" is a status.
 const Basic::AnswerMap Answers{{true, 98, 1997, 2099, "NAC", true}, 20, true};
 
-CommandEntry& Entry(int device, int entry) { return CommandTable.at(device).at(entry); }
-
 }  // namespace
 
 const Basic::FamilyTable& Family() { return Table; }
@@ -112,7 +109,7 @@ int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Table, typeCode, variantCode);
 }
 
-bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::LayOut(Table, row, device, items); }
+bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Rules(), row, device, items); }
 
 SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
 
@@ -146,23 +143,19 @@ constexpr T CommandSetPH[] = {
 constexpr int16_t CalibrationValueTypes[] = {3, 3, 4, 3, 4, 4};  // entries 15..20
 constexpr Basic::EntryLimits Limits[] = {{1, 0, 14},  {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1}, {15, -100, 100},
                                          {16, 40, 80}, {17, 40, 80},     {18, -2, 100}, {19, -2, 100}, {20, -2, 100}};
+constexpr int Readings[] = {1, 2, 3};
+constexpr Basic::ReadingColumn LogReadings[] = {{1, 2}, {2, 1}, {3, 1, true}};
+
+// The ZO642 sends its letter; the window derives it for the others.
+const Basic::FamilyRules Family_{Table, {CommandSetPH, CalibrationValueTypes, Limits, Readings}, Answers,
+                                 {1, "ZI640 UKV51"}, {LogReadings, 2}};
 }  // namespace
 
-void InitMeasParams(int device) {
-    const DeviceRecord& r = Devices.at(device);
-    Entry(device, 1).Requested = r.ParamReq1;
-    Entry(device, 2).Requested = r.ParamReq2;
-    Entry(device, 3).Requested = r.ParamReq3;
-}
+const Basic::FamilyRules& Rules() { return Family_; }
 
-void InitDevEngine(int device, SettingItems& items) {
-    CommandSet::Write(device, CommandSetPH);
-    Basic::SetUpEngineEntries(device, CalibrationValueTypes, Limits);
-    InitMeasParams(device);
-    const DeviceRecord& r = Devices.at(device);
-    RunVariantProcedure(ChooseVariant(r.DeviceType, r.DeviceModel), device, items);
-    Basic::RaisePollPeriods(device);
-}
+void InitMeasParams(int device) { Basic::InitMeasParams(Family_, device); }
+
+void InitDevEngine(int device, SettingItems& items) { Basic::InitDevEngine(Family_, device, items); }
 
 // ---------------------------------------------------------------- answers
 
@@ -182,31 +175,18 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     return d;
 }
 
-namespace {
-// The ZO642 sends its letter; the window derives it for the others.
-constexpr Basic::LampRules Lamps{1, "ZI640 UKV51"};
-}  // namespace
-
 std::string DeriveStatusLetter(int device, const SettingItems& items) {
-    return Basic::DeriveStatusLetter(device, items, Lamps.readingEntry);
+    return Basic::DeriveStatusLetter(device, items, Family_.lamps.readingEntry);
 }
 
 void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
-    Basic::UpdateLeds(device, items, Lamps, logTransfer, c, blinking);
+    Basic::UpdateLeds(device, items, Family_.lamps, logTransfer, c, blinking);
 }
 
 // ---------------------------------------------------------------- log records
 
 LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
-    LogRow row;
-    row[0] = Entry(device, 182).Value.ToText();
-    row[1] = Entry(device, 183).Value.ToText();
-    row[2] = Basic::ReadingCell(device, 1, 2);
-    row[3] = Basic::ReadingCell(device, 2, 1);
-    row[4] = Basic::ReadingCell(device, 3, 1, tempUnit == 1);
-    const int settings[4] = {items.MaxAlarmItem, items.MinAlarmItem, items.R1SetPointItem, items.R2SetPointItem};
-    for (int k = 0; k < 4; ++k) row[5 + k] = Basic::SettingCell(device, settings[k], 2);
-    return row;
+    return Basic::ComposeLogRow(Family_, device, items, tempUnit);
 }
 
 std::string GridRowText(const LogRow& row) { return Basic::GridRowText(row); }

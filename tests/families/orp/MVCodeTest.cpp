@@ -283,6 +283,7 @@ TEST_F(MVCodeTest, DisplayTexts) {
 }
 
 TEST_F(MVCodeTest, DerivedLetterLampsAndBlink) {
+    const Basic::LampRules& lamps = Rules().lamps;
     Setup("UM730", "112");
     Devices[Dev].Connected = -1;
     Devices[Dev].Answering = -1;
@@ -300,9 +301,9 @@ TEST_F(MVCodeTest, DerivedLetterLampsAndBlink) {
         E(2).Valid = c.valid ? -1 : 0;
         E(2).ErrorFlag = c.refused ? -1 : 0;
         E(items.ControlEnableItem).Value = Variant(c.control);
-        PanelColours colours;
+        Basic::PanelColours colours;
         bool blink = false;
-        UpdateLeds(Dev, items, false, colours, blink);
+        Basic::UpdateLeds(Dev, items, lamps, false, colours, blink);
         EXPECT_EQ(E(9).Value.ToText(), c.letter);
         EXPECT_EQ(E(9).Valid, -1);
         EXPECT_EQ(colours.controlLamp, c.control_);
@@ -314,37 +315,38 @@ TEST_F(MVCodeTest, DerivedLetterLampsAndBlink) {
     E(2).Valid = -1;
     E(2).ErrorFlag = 0;
     E(items.ControlEnableItem).Value = Variant(1);
-    PanelColours c;
+    Basic::PanelColours c;
     bool blink = false;
-    UpdateLeds(Dev, items, false, c, blink);
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(c.alarmLamp, DarkGrey);
     EXPECT_EQ(c.panel, Red);
     EXPECT_FALSE(blink);
     E(2).Requested = 0;
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(E(9).Value.ToText(), "E") << "the mV reading not polled";
 
-    UpdateLeds(Dev, items, true, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, true, c, blink);
     EXPECT_EQ(c.panel, TransferGrey);
     EXPECT_EQ(c.text, DarkGrey);
     Devices[Dev].Connected = 0;
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(c.controlLamp, DarkGrey);
     EXPECT_EQ(c.panel, Black) << "a device not connected shows no lamps";
 }
 
 TEST_F(MVCodeTest, AUM732sLetterComesFromItsAnswers) {
+    const Basic::LampRules& lamps = Rules().lamps;
     Setup("UM732", "323");
     Devices[Dev].Connected = Devices[Dev].Answering = -1;
     SetValid(items.ControlEnableItem, 1);
     SetValid(items.MinAlarmItem, 200);
     SetValid(items.MaxAlarmItem, 600);
     SetValid(2, 900);  // outside the alarms, yet the instrument says C
-    PanelColours c;
+    Basic::PanelColours c;
     bool blink = false;
     EXPECT_TRUE(Check(9, "C"));
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(E(9).Value.ToText(), "C");
     EXPECT_EQ(c.controlLamp, Colour::Green);
 }
@@ -357,15 +359,15 @@ TEST_F(MVCodeTest, LogRowCells) {
     SetValid(3, 20);
     SetValid(items.MaxAlarmItem, 600);
     SetValid(items.MinAlarmItem, -200);
-    LogRow row = ComposeLogRow(Dev, items, 1);
-    EXPECT_EQ(GridRowText(row), "14/03/2026\t09:26:53\t351\t68.0\t600\t-200\t -- \t\t");
+    Basic::LogRow row = Basic::ComposeLogRow(Rules(), Dev, items, 1);
+    EXPECT_EQ(Basic::GridRowText(row), "14/03/2026\t09:26:53\t351\t68.0\t600\t-200\t -- \t\t");
     EXPECT_FALSE(row[7]) << "no ORP model has a relay 2";
     EXPECT_FALSE(row[8]) << "the remarks are never written";
 
     E(2).Valid = 0;
     E(2).ErrorFlag = -1;
     E(3).Requested = 0;
-    row = ComposeLogRow(Dev, items, 0);
+    row = Basic::ComposeLogRow(Rules(), Dev, items, 0);
     EXPECT_EQ(*row[0], "14/03/2026") << "the time of the last accepted reading stays";
     EXPECT_EQ(*row[2], " -- ");
     EXPECT_EQ(*row[3], " -- ");
