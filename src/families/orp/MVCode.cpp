@@ -125,27 +125,7 @@ const Basic::FamilyRules Family_{Table,
 const Basic::FamilyTable& Family() { return Table; }
 const Basic::FamilyRules& Rules() { return Family_; }
 
-int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
-    return Basic::ChooseVariant(Table, typeCode, variantCode);
-}
-
-bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Family_, row, device, items); }
-
-SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
-
-// ---------------------------------------------------------------- engine set-up
-
 std::span<const CommandSet::Row> CommandSetMV() { return Templates; }
-
-void InitMeasParams(int device) { Basic::InitMeasParams(Family_, device); }
-
-void InitDevEngine(int device, SettingItems& items) { Basic::InitDevEngine(Family_, device, items); }
-
-// ---------------------------------------------------------------- answers
-
-bool Valid(int paramIndex, std::string& pValue, int device, bool update, const SettingItems& items) {
-    return Basic::Valid(paramIndex, pValue, device, update, items, Answers);
-}
 
 // ---------------------------------------------------------------- display
 

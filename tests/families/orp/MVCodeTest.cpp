@@ -33,7 +33,7 @@ protected:
         Devices[Dev].DeviceModel = variant;
         Devices[Dev].ParamReq2 = Devices[Dev].ParamReq3 = -1;
         items = {};
-        InitDevEngine(Dev, items);
+        Basic::InitDevEngine(Rules(), Dev, items);
     }
     CommandEntry& E(int i) { return CommandTable[Dev][i]; }
     void SetValid(int entry, double v) {
@@ -41,7 +41,14 @@ protected:
         E(entry).Valid = -1;
         E(entry).ErrorFlag = 0;
     }
-    bool Check(int code, std::string v, bool update = true) { return Valid(code, v, Dev, update, items); }
+    bool Check(int code, std::string v, bool update = true) {
+        return Basic::Valid(code, v, Dev, update, items, Rules().answers);
+    }
+    // The name of the set-up the codes choose; empty when none.
+    static std::string Chosen(const std::string& type, const std::string& variant) {
+        const Basic::VariantRow* row = Basic::ChosenRow(Family(), type, variant);
+        return row ? row->procedure : "";
+    }
 
     TestSupport::ScopedManualClock clock;
     SettingItems items;
@@ -84,7 +91,7 @@ TEST_F(MVCodeTest, CommandSetAndEngineEntries) {
 
     Devices[Dev].ParamReq2 = 0;
     Devices[Dev].DisplaySettingTime = 3;
-    InitDevEngine(Dev, items);
+    Basic::InitDevEngine(Rules(), Dev, items);
     EXPECT_EQ(E(2).Requested, 0);
     EXPECT_EQ(E(3).Requested, -1);
     EXPECT_EQ(Devices[Dev].DisplaySettingTime, 5) << "raised to the engine's minimum";
@@ -153,8 +160,7 @@ TEST_F(MVCodeTest, EightLayoutsAsTheirTableHasThem) {
         SetUp();
         Devices[Dev].R2SetPointShow = -1;
         Setup(picks[m].type, picks[m].variant);
-        EXPECT_EQ(std::string(Family().variants[static_cast<size_t>(ChooseVariant(picks[m].type, picks[m].variant))].procedure),
-                  l.procedure);
+        EXPECT_EQ(Chosen(picks[m].type, picks[m].variant), l.procedure);
         int last = 0;
         for (int s = 0; s < Basic::SettingCount; ++s) {
             const std::string code = Basic::SettingCode(s);
@@ -201,8 +207,7 @@ TEST_F(MVCodeTest, DispatchByTypeAndVariant) {
                           Case{"UKV52", "112", ""}, Case{"UM732", " 323", ""}, Case{"UM732", "323 ", ""},
                           Case{"um732", "323", ""}, Case{"ZO642", "323", ""}}) {
         SCOPED_TRACE(std::string(c.type) + "/" + c.variant);
-        const int row = ChooseVariant(c.type, c.variant);
-        EXPECT_EQ(row < 0 ? std::string() : Family().variants[static_cast<size_t>(row)].procedure, c.procedure);
+        EXPECT_EQ(Chosen(c.type, c.variant), c.procedure);
     }
     Setup("UKV52", "112");
     EXPECT_EQ(items.R1SetPointItem, 0) << "no set-up: the items keep 0";
@@ -232,8 +237,7 @@ TEST_F(MVCodeTest, AnswerChecks) {
         else EXPECT_EQ(E(c.entry).Value.ToText(), "before");
     }
     EXPECT_FALSE(Check(2, "abc"));
-    std::string v = "1";
-    EXPECT_FALSE(Valid(432, v, Dev, true, items));
+    EXPECT_FALSE(Check(432, "1"));
 
     // The clock's year against the day and month already stored.
     SetValid(year - 2, 29);
