@@ -9,6 +9,24 @@ constexpr int16_t DeviceRecord::* ReadingRequests[] = {&DeviceRecord::ParamReq1,
                                                         &DeviceRecord::ParamReq3};
 }  // namespace
 
+std::vector<CommandSet::Row> CommandRows(const EngineSetUp& engine) {
+    using R = CommandSet::Row;
+    std::vector<R> rows{{1, "MDR", TemplateType::Identification, 2000, 25, 25}};
+    int16_t slot = 2;
+    for (size_t k = 0; k < engine.readings.size(); ++k)
+        rows.push_back({slot++, engine.readingCommands[k], TemplateType::Measurement, 1000, 16,
+                        static_cast<int16_t>(engine.readings[k])});
+    rows.push_back({slot++, "CAR", TemplateType::Calibration, 7000, 50, 12});
+    rows.push_back({slot++, "PWD", TemplateType::Password, 1500, 16, 43});
+    rows.push_back({slot++, "SET", TemplateType::SetSetting, 2000, 40, CommandSet::KeepCode});
+    rows.push_back({slot++, "GET", TemplateType::GetSetting, 2000, 35, CommandSet::KeepCode});
+    static constexpr const char* Keys[] = {"KUP", "KST", "KRG", "KDW", "KDS", "KCL",
+                                           "KCF", "KCD", "K02", "K01", "K00"};
+    int16_t code = 28;
+    for (const char* key : Keys) rows.push_back({slot++, key, TemplateType::Key, 2000, 7, code++});
+    return rows;
+}
+
 bool RunVariant(const FamilyRules& rules, int row, int device, SettingItems& items) {
     if (!LayOut(rules.table, row, device, items)) return false;
     if (rules.clearRelay2Column >> row & 1u) Devices.at(static_cast<size_t>(device)).R2SetPointShow = 0;
@@ -22,7 +40,7 @@ void InitMeasParams(const FamilyRules& rules, int device) {
 }
 
 void InitDevEngine(const FamilyRules& rules, int device, SettingItems& items) {
-    CommandSet::Write(device, rules.engine.templates);
+    CommandSet::Write(device, CommandRows(rules.engine));
     SetUpEngineEntries(device, rules.engine.calibrationValueTypes, rules.engine.limits);
     InitMeasParams(rules, device);
     const DeviceRecord& r = Devices.at(static_cast<size_t>(device));

@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "families/basic/BasicAnswers.h"
 #include "families/basic/BasicPanel.h"
@@ -18,13 +19,19 @@ namespace Basic {
 
 // What the engine set-up writes besides the variant's settings.
 struct EngineSetUp {
-    std::span<const CommandSet::Row> templates;
+    // The readings polled (entries 1..3), each requested from the record's
+    // ParamReq of its number, and the command that reads each.
+    std::span<const int> readings;
+    std::span<const char* const> readingCommands;
     // Entries 15.. of the calibration record, by their value types.
     std::span<const int16_t> calibrationValueTypes;
     std::span<const EntryLimits> limits;
-    // The readings polled, each requested from the record's ParamReq of its number (1..3).
-    std::span<const int> readings;
 };
+
+// The command templates of a basic controller, from slot 1: the identification
+// "MDR", one measurement per reading, the calibration record "CAR", the
+// password "PWD", "SET" and "GET", and the eleven keys (entries 28..38).
+std::vector<CommandSet::Row> CommandRows(const EngineSetUp& engine);
 
 // A reading's column of a logged sample.
 struct ReadingColumn {

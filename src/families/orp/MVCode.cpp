@@ -80,41 +80,20 @@ const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides, true};
 const Basic::AnswerMap Answers{{true, 98, 1997, 2099, "CANE", false}, 17, false};
 
 
-using T = CommandSet::Row;
-constexpr int16_t Keep = CommandSet::KeepCode;
-constexpr T Templates[] = {
-    {1, "MDR", TemplateType::Identification, 2000, 25, 25},
-    {2, "MVR", TemplateType::Measurement, 1000, 16, 2},
-    {3, "TMR", TemplateType::Measurement, 1000, 16, 3},
-    {4, "CAR", TemplateType::Calibration, 7000, 50, 12},
-    {5, "PWD", TemplateType::Password, 1500, 16, 43},
-    {6, "SET", TemplateType::SetSetting, 2000, 40, Keep},
-    {7, "GET", TemplateType::GetSetting, 2000, 35, Keep},
-    {8, "KUP", TemplateType::Key, 2000, 7, 28},
-    {9, "KST", TemplateType::Key, 2000, 7, 29},
-    {10, "KRG", TemplateType::Key, 2000, 7, 30},
-    {11, "KDW", TemplateType::Key, 2000, 7, 31},
-    {12, "KDS", TemplateType::Key, 2000, 7, 32},
-    {13, "KCL", TemplateType::Key, 2000, 7, 33},
-    {14, "KCF", TemplateType::Key, 2000, 7, 34},
-    {15, "KCD", TemplateType::Key, 2000, 7, 35},
-    {16, "K02", TemplateType::Key, 2000, 7, 36},
-    {17, "K01", TemplateType::Key, 2000, 7, 37},
-    {18, "K00", TemplateType::Key, 2000, 7, 38},
-};
-
-// Entries 15..17: two buffers and the third calibration value.
+// The mV reading (entry 2) and the temperature (entry 3); entries 15..17 of the
+// calibration record: two buffers and the third calibration value.
+constexpr int Readings[] = {2, 3};
+constexpr const char* ReadingCommands[] = {"MVR", "TMR"};
 constexpr int16_t CalibrationValueTypes[] = {3, 3, 4};
 constexpr Basic::EntryLimits Limits[] = {{1, -2, 14},       {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1},
                                          {15, -2000, 2000}, {16, -2000, 2000}, {17, -2000, 2000}};
 
-constexpr int Readings[] = {2, 3};
 constexpr Basic::ReadingColumn LogReadings[] = {{2, 0}, {3, 1, true}};
 
 // The UM732 sends its letter; the window derives it for the others. Every
 // variant but the KV 52's clears the device's relay-2 log column.
 const Basic::FamilyRules Family_{Table,
-                                 {Templates, CalibrationValueTypes, Limits, Readings},
+                                 {Readings, ReadingCommands, CalibrationValueTypes, Limits},
                                  Answers,
                                  {2, "UM730 UKV52", true, true},
                                  {LogReadings, 0},
@@ -125,7 +104,7 @@ const Basic::FamilyRules Family_{Table,
 const Basic::FamilyTable& Family() { return Table; }
 const Basic::FamilyRules& Rules() { return Family_; }
 
-std::span<const CommandSet::Row> CommandSetMV() { return Templates; }
+std::vector<CommandSet::Row> CommandSetMV() { return Basic::CommandRows(Family_.engine); }
 
 // ---------------------------------------------------------------- display
 

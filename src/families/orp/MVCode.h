@@ -5,8 +5,8 @@
 // of a log sample. Plain C++ over the engine's tables and the basic
 // controllers' layer; the device window DevMV shows what these compute.
 #include <cstdint>
-#include <span>
 #include <string>
+#include <vector>
 
 #include "families/basic/BasicFamily.h"
 #include "families/basic/BasicSettings.h"
@@ -40,7 +40,7 @@ const Basic::FamilyRules& Rules();
 // The family's command templates, slots 1..18: identification, the mV and
 // temperature readings, the calibration record, password, set and get, and
 // the eleven keys.
-std::span<const CommandSet::Row> CommandSetMV();
+std::vector<CommandSet::Row> CommandSetMV();
 
 // ---------------------------------------------------------------- display
 

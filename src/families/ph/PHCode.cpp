@@ -116,30 +116,7 @@ SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, sett
 // ---------------------------------------------------------------- engine set-up
 
 namespace {
-using T = CommandSet::Row;
-constexpr int16_t Keep = CommandSet::KeepCode;
-constexpr T CommandSetPH[] = {
-    {1, "MDR", TemplateType::Identification, 2000, 25, 25},
-    {2, "PHR", TemplateType::Measurement, 1000, 16, 1},
-    {3, "MVR", TemplateType::Measurement, 1000, 16, 2},
-    {4, "TMR", TemplateType::Measurement, 1000, 16, 3},
-    {5, "CAR", TemplateType::Calibration, 7000, 50, 12},
-    {6, "PWD", TemplateType::Password, 1500, 16, 43},
-    {7, "SET", TemplateType::SetSetting, 2000, 40, Keep},
-    {8, "GET", TemplateType::GetSetting, 2000, 35, Keep},
-    {9, "KUP", TemplateType::Key, 2000, 7, 28},
-    {10, "KST", TemplateType::Key, 2000, 7, 29},
-    {11, "KRG", TemplateType::Key, 2000, 7, 30},
-    {12, "KDW", TemplateType::Key, 2000, 7, 31},
-    {13, "KDS", TemplateType::Key, 2000, 7, 32},
-    {14, "KCL", TemplateType::Key, 2000, 7, 33},
-    {15, "KCF", TemplateType::Key, 2000, 7, 34},
-    {16, "KCD", TemplateType::Key, 2000, 7, 35},
-    {17, "K02", TemplateType::Key, 2000, 7, 36},
-    {18, "K01", TemplateType::Key, 2000, 7, 37},
-    {19, "K00", TemplateType::Key, 2000, 7, 38},
-};
-
+constexpr const char* ReadingCommands[] = {"PHR", "MVR", "TMR"};
 constexpr int16_t CalibrationValueTypes[] = {3, 3, 4, 3, 4, 4};  // entries 15..20
 constexpr Basic::EntryLimits Limits[] = {{1, 0, 14},  {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1}, {15, -100, 100},
                                          {16, 40, 80}, {17, 40, 80},     {18, -2, 100}, {19, -2, 100}, {20, -2, 100}};
@@ -147,7 +124,7 @@ constexpr int Readings[] = {1, 2, 3};
 constexpr Basic::ReadingColumn LogReadings[] = {{1, 2}, {2, 1}, {3, 1, true}};
 
 // The ZO642 sends its letter; the window derives it for the others.
-const Basic::FamilyRules Family_{Table, {CommandSetPH, CalibrationValueTypes, Limits, Readings}, Answers,
+const Basic::FamilyRules Family_{Table, {Readings, ReadingCommands, CalibrationValueTypes, Limits}, Answers,
                                  {1, "ZI640 UKV51"}, {LogReadings, 2}};
 }  // namespace
 
