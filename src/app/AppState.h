@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "links/ModemLinkState.h"
 #include "registry/NetworkTree.h"
 
 namespace AppState {
@@ -18,7 +19,7 @@ namespace AppState {
 inline int16_t ResStringBase = 0;
 // The registry's (registry/NetworkTree.h): -1 while the network window is loaded.
 inline int16_t& NetWindowLoaded = Registry::NetWindowLoaded;
-inline std::string GprsCall = "0";   // "1": start the GPRS link with a modem call
+inline std::string& GprsCall = ::GprsCall;  // the GPRS link's (links/ModemLinkState.h)
 
 // Commands of the main window and the device windows share these.
 inline int16_t& SelectedDevice = Registry::SelectedDevice;

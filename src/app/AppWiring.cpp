@@ -1,7 +1,9 @@
 #include "app/AppWiring.h"
 
 #include "app/AppState.h"
+#include "app/CellularWiring.h"
 #include "app/MDIDevFrame.h"
+#include "app/ModemWiring.h"
 #include "app/NetForm.h"
 #include "app/PasswordPrompt.h"
 #include "engine/ConnectionLife.h"
@@ -12,8 +14,6 @@
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
-#include "links/CellularWiring.h"
-#include "links/ModemWiring.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"

@@ -52,15 +52,9 @@ Links& links() {
     return l;
 }
 
-LinkState& linkState() {
-    static LinkState s;
-    return s;
-}
-
 void Reset() {
     engine() = MakeEngine();
     links() = Links{};
-    linkState() = LinkState{};
 }
 
 int CommMode() { return engine().CommMode ? engine().CommMode() : 0; }

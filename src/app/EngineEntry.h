@@ -56,19 +56,11 @@ struct Links {
     std::function<void()> CloseTcpLink;
 };
 
-// Values of the cellular-unit and TCP links that the main window gives their
-// first value (the modem line's state is links/ModemLinkState.h).
-struct LinkState {
-    int CelvoxLastLocation = 255;
-    bool TcpCloseExpected = false;
-};
-
 Engine& engine();
 Links& links();
-LinkState& linkState();
 
-// Puts every hook back to its default (the procedures that exist, empty for the
-// others) and the link state back to its start (tests).
+// Puts every hook back to its default: the procedures that exist, empty for
+// the others (tests).
 void Reset();
 
 // Calls that tolerate an empty hook.

@@ -291,7 +291,6 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     // from here on (Platform::ProgramFolder, ProgramIniPath).
     setWindowTitle(QString::fromLatin1(Caption));
     ProgramState::Reset();
-    auto& link = EngineEntry::linkState();
     Run(sv.SetLogTemplateName);
     Run(sv.ClearDeviceLogFiles);
     SerialManagerTimer->SetEnabled(true);
@@ -319,7 +318,7 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     ModemState = ModemStates::Idle;
     Run(links.LoadModemSettings);
     Run(links.ResetCallTiming);
-    link.CelvoxLastLocation = 255;
+    CelvoxLastLocation = 255;
 
     const int16_t online = sv.GetWorkOnline ? sv.GetWorkOnline() : 0;
     items_["smnuWorkOnline"]->setChecked(online != 0);
@@ -486,9 +485,8 @@ void MDIDevFrame::WS_DataArrival(const std::string& data) {
 }
 
 void MDIDevFrame::WS_Close() {
-    auto& s = EngineEntry::linkState();
-    if (s.TcpCloseExpected) return;
-    s.TcpCloseExpected = true;
+    if (TcpCloseExpected) return;
+    TcpCloseExpected = true;
     Platform::MsgBox(AppHooks::Text(TxtTcpClosed), Platform::MbCritical, AppHooks::Text(TxtTcpClosedTitle));
     auto& l = EngineEntry::links();
     EngineEntry::Call(l.ClearCelvoxSession);

@@ -36,7 +36,7 @@
 #include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemLinkState.h"
-#include "links/ModemWiring.h"
+#include "app/ModemWiring.h"
 #include "graphs/DeviceLogGraph.h"
 
 namespace Menu {

@@ -1,7 +1,6 @@
 #include "app/ProgramState.h"
 
 #include "app/AppState.h"
-#include "app/EngineEntry.h"
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
@@ -129,7 +128,6 @@ void ResetLogsAndGraphs() {
 
 void ResetMainWindow() {
     AppState::ResetForStartUp();
-    EngineEntry::linkState() = EngineEntry::LinkState{};
     ResetModemLinkState();
     DetectedModems.fill(DetectedModem{});
     DetectedModemCount = 0;

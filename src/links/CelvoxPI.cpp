@@ -3,8 +3,6 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/AppState.h"
-#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -371,7 +369,7 @@ bool ConnectCelvox(Platform::SerialPort& port) {
     ConnectCancelled = false;
     ShowWaitWindow();
     int state = FirstLoginState(CommMode, CelvoxLink != 0, CelvoxSessionActive, CelvoxReadySeen,
-                                AppState::GprsCall == "1");
+                                GprsCall == "1");
     if (state == 0) {
         CloseWaitWindow();
         Platform::MsgBox("Fatal error!", Platform::MbCritical);
@@ -547,7 +545,7 @@ void CancelLogin() {
         if (!GprsMode()) {
             EndCallRequested = true;
             DisableEndCall();
-        } else if (AppState::GprsCall == "1") {
+        } else if (GprsCall == "1") {
             ModemCancelRequested = true;
         }
         DialRequested = false;
@@ -560,9 +558,8 @@ void ResetLinkOnLocationChange() {
     if (!GprsMode()) return;
     OutlineControl* tree = Registry::NetworkOutline();
     const int16_t location = Global::NetTreeQuery(LocationOfRow, tree ? tree->ListIndex() : -1);
-    int& last = EngineEntry::linkState().CelvoxLastLocation;
-    if (location == last) return;
-    last = location;
+    if (location == CelvoxLastLocation) return;
+    CelvoxLastLocation = location;
     CelvoxReadySeen = false;
     CelvoxSessionActive = false;
     CelvoxLoggedIn = false;

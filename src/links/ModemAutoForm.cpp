@@ -14,7 +14,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
@@ -31,8 +30,9 @@ QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
-ModemAutoForm::ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, const QWidget* mainWindow)
-    : QDialog(parent), initText_(initText), portList_(portList) {
+ModemAutoForm::ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, int16_t keptPort,
+                             const QWidget* mainWindow)
+    : QDialog(parent), initText_(initText), portList_(portList), keptPort_(keptPort) {
     setObjectName("ModemAutoForm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
@@ -222,7 +222,7 @@ void ModemAutoForm::ModemAutoCmd_Click(int index) {
         accept();
         return;
     }
-    SelectPort(SavedComPort);
+    SelectPort(keptPort_);
     const std::string question = LanguageTexts(TxtNoPort) + "\r\n" + LanguageTexts(TxtNoPort + 1);
     if (Platform::MsgBox(question, Platform::MbOkCancel, LanguageTexts(TxtTitle)) == Platform::IdOk) {
         accept();

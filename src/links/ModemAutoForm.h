@@ -35,9 +35,12 @@ public:
     enum Button : int { Set = 0, Cancel = 1 };
 
     // Loads the window over the advanced settings dialog (parent). initText is
-    // its init-string box, portList the general settings dialog's port list;
-    // mainWindow decides where the window opens. Any of them may be null.
-    ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, const QWidget* mainWindow);
+    // its init-string box, portList the general settings dialog's port list and
+    // keptPort the port that list selects again when Set finds no port (the one
+    // Cancel of the general settings restores); mainWindow decides where the
+    // window opens. The pointers may be null.
+    ModemAutoForm(QWidget* parent, QLineEdit* initText, QComboBox* portList, int16_t keptPort,
+                  const QWidget* mainWindow);
 
     void LoadFormStrings();
     void LoadModemInfo();
@@ -73,4 +76,5 @@ private:
 
     QLineEdit* initText_;
     QComboBox* portList_;
+    int16_t keptPort_;
 };

@@ -15,4 +15,7 @@ void ResetModemLinkState() {
     CelvoxTimeMark = 0;
     CelvoxTarget = 0;
     GprsSettingsOpened = false;
+    GprsCall = "0";
+    CelvoxLastLocation = 255;
+    TcpCloseExpected = false;
 }

@@ -73,5 +73,13 @@ inline int16_t CelvoxTarget = 0;
 // leaves the windows alone).
 inline bool GprsSettingsOpened = false;
 
+// The GPRS link: "1" starts it with a modem call ([Internet] GPRSCall, or the
+// command line), the location whose unit it last reached (255: none yet), and
+// a close of the TCP connection by the unit that is expected (after "WAT") or
+// was reported already.
+inline std::string GprsCall = "0";
+inline int CelvoxLastLocation = 255;
+inline bool TcpCloseExpected = false;
+
 // Every value above back to its start.
 void ResetModemLinkState();

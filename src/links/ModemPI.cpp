@@ -1,5 +1,7 @@
 #include "links/ModemPI.h"
 
+#include <utility>
+
 #include "engine/EngineState.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemLog.h"
@@ -15,6 +17,9 @@ namespace {
 
 const std::string CrLf = "\r\n";
 int64_t ModemTimeMark = 0;
+// The command line last sent, until the next answer is read: a modem whose echo
+// is on sends it back ahead of its answer.
+std::string PendingEcho;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
@@ -24,11 +29,16 @@ void LogLine(const std::string& text, int16_t style) {
     if (ModemLogOn != 0) Modem::WriteModemLog(Modem::ModemTraceLog, text, style);
 }
 
-// One pass of reading: the last-input time, the new characters, a lone
-// ring-back report dropped and a leading CR LF dropped.
-void TakeInput(Platform::SerialPort& port, std::string& text, int64_t& lastInput) {
+// One pass of reading: the last-input time, the new characters, the echo of
+// the command dropped once it is whole, a lone ring-back report dropped and a
+// leading CR LF dropped.
+void TakeInput(Platform::SerialPort& port, std::string& text, int64_t& lastInput, std::string& echo) {
     if (port.InBufferCount() != 0) lastInput = Platform::TickMs();
     text += port.Input();
+    if (!echo.empty() && text.compare(0, echo.size(), echo) == 0) {
+        text.erase(0, echo.size());
+        echo.clear();
+    }
     if (text == CrLf + "RING BACK" + CrLf) text.clear();
     if (text.size() >= 2 && text.compare(0, 2, CrLf) == 0) text.erase(0, 2);
 }
@@ -104,11 +114,15 @@ void DiscardInput(Platform::SerialPort& port) {
 }
 
 void WriteRaw(Platform::SerialPort& port, const std::string& text) {
+    PendingEcho.clear();
     port.Output(text);
     LogLine(text, Modem::LogSent);
 }
 
-void SendLine(Platform::SerialPort& port, const std::string& text) { WriteRaw(port, text + "\r"); }
+void SendLine(Platform::SerialPort& port, const std::string& text) {
+    WriteRaw(port, text + "\r");
+    PendingEcho = text + "\r";
+}
 
 void SendCommand(Platform::SerialPort& port, const std::string& command, std::string& transcript) {
     SendLine(port, command);
@@ -117,11 +131,12 @@ void SendCommand(Platform::SerialPort& port, const std::string& command, std::st
 
 std::string ReadAnswer(Platform::SerialPort& port, int32_t ms) {
     std::string text;
+    std::string echo = std::exchange(PendingEcho, {});
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();
     while (IsWithinTimeout(false, ms)) {
         if (ModemCancelRequested) return text;
-        TakeInput(port, text, lastInput);
+        TakeInput(port, text, lastInput, echo);
         if (text.find(CrLf) != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 100) break;
         if (SerialRxOverflow != 0 || text.size() > 550) return text;
     }
@@ -182,6 +197,9 @@ int16_t Dial(const std::string& number, const std::string& initString, const std
     const std::string initReply = ReadReply(port, 10000, transcript);
     if (Cancelled()) return DialResults::Cancelled;
     if (initReply.empty()) return DialResults::NoInitAnswer;
+    // A factory reset in the init string turns the echo on again.
+    EchoOff(port, transcript);
+    if (Cancelled()) return DialResults::Cancelled;
 
     FlowControlOff(port, transcript);
     if (Cancelled()) return DialResults::Cancelled;
@@ -212,12 +230,13 @@ int16_t Dial(const std::string& number, const std::string& initString, const std
 
 std::string ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs) {
     std::string text;
+    std::string noEcho;  // data from the far end, not an answer to a command
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();
     while (IsWithinTimeout(false, timeoutMs)) {
         if (SerialRxOverflow != 0) return "RX_OVERFLOW";
         if (EndCallRequested) return "END_CALL";
-        TakeInput(port, text, lastInput);
+        TakeInput(port, text, lastInput, noEcho);
         if (text.find("RDY") != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 300) break;
         if (text.find("NO CARRIER") != std::string::npos) return "NO CARRIER";
         if (text.size() > 50) return "RX_OVERFLOW";

@@ -35,10 +35,10 @@ namespace ModemPI {
 
 constexpr const char* PhonePlaceholder = "<Data phone number>";
 
-// Prepares the modem (echo off, the init string, flow control off, with
-// ModemInfoOn its identity) and dials the number in place of the dial string's
-// first placeholder. The transcript is emptied and receives every command and
-// reply. The port's RTS line is set to `rts` meanwhile and restored afterwards.
+// Prepares the modem (echo off, the init string, echo off again since the init
+// string may have turned it on, flow control off, with ModemInfoOn its
+// identity) and dials the number in place of the dial string's first
+// placeholder. The transcript is emptied and receives every command and reply. The port's RTS line is set to `rts` meanwhile and restored afterwards.
 int16_t Dial(const std::string& number, const std::string& initString, const std::string& dialString,
              std::string& transcript, Platform::SerialPort& port, bool rts);
 // Sends each blank-separated command of the string; true when every one was
@@ -67,8 +67,9 @@ void WriteRaw(Platform::SerialPort& port, const std::string& text);
 void SendLine(Platform::SerialPort& port, const std::string& text);
 void SendCommand(Platform::SerialPort& port, const std::string& command, std::string& transcript);
 // One answer within ms: complete once it holds CR LF and 100 ms passed without
-// input; a lone ring-back report and a leading CR LF are dropped; a trailing
-// CR LF is removed. Empty after ms of silence.
+// input; the echo of the command line just sent (the modem's echo is on), a
+// lone ring-back report and a leading CR LF are dropped; a trailing CR LF is
+// removed. Empty after ms of silence.
 std::string ReadAnswer(Platform::SerialPort& port, int32_t ms);
 std::string ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript);
 void EchoOff(Platform::SerialPort& port, std::string& transcript);

@@ -3,7 +3,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/Init.h"
 #include "engine/LifeState.h"
@@ -44,8 +43,6 @@ struct Refused {};
 void Yield() { Platform::Shell().DoEvents(); }
 
 TcpClient& Ws() { return Comm::WS(); }
-
-bool& TcpCloseExpected() { return EngineEntry::linkState().TcpCloseExpected; }
 
 bool Contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
 
@@ -105,7 +102,7 @@ int16_t OpenTcpConnection() {
     TcpClient& ws = Ws();
     ws.RemoteHost = SelectedLocationAddress;
     ws.RemotePort = port;
-    TcpCloseExpected() = false;
+    TcpCloseExpected = false;
     ws.Close();
     if (SelectedLocationAddress.empty()) throw RunTimeFailure("no address");
     ws.Connect();
@@ -159,7 +156,7 @@ int16_t ConnectGprsUnit(int16_t& state) {
                 }
                 if (state == 2 && Contains(CelvoxReply, "WAT")) {
                     // The unit is busy and closes the connection: no message for that close.
-                    TcpCloseExpected() = true;
+                    TcpCloseExpected = true;
                     count = 0;
                     state = 3;
                 } else if (count < Greetings - 1) {

@@ -3,14 +3,9 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
-#include <QTreeWidget>
 
-#include "app/ImgLib.h"
-#include "app/MDIDevFrame.h"
-#include "app/NetForm.h"
 #include "links/CelvoxPI.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
@@ -20,16 +15,10 @@ namespace {
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
-void EnableNetworkTree(bool on) {
-    NetForm* net = NetForm::Instance();
-    if (!net || !net->Tree()) return;
-    net->Tree()->setEnabled(on);
-    if (on) net->Tree()->update();
-}
-
 }  // namespace
 
-WaitCelvox::WaitCelvox(QWidget* mainWindow) : QDialog(mainWindow), main_(mainWindow) {
+WaitCelvox::WaitCelvox(QWidget* mainWindow, std::vector<QPixmap> clock, QWidget* networkTree)
+    : QDialog(mainWindow), main_(mainWindow), clock_(std::move(clock)), networkTree_(networkTree) {
     setObjectName("WaitCelvox");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(false);
@@ -95,9 +84,14 @@ void WaitCelvox::SetStatus(const QString& text) {
 
 void WaitCelvox::WaitTimer_Timer() {
     if (index_ > 7) index_ = 0;
-    const auto& clock = ImgLib::Instance().PictureClipClock;
-    if (static_cast<size_t>(index_) < clock.size()) ClockImage->setPixmap(clock[static_cast<size_t>(index_)]);
+    if (static_cast<size_t>(index_) < clock_.size()) ClockImage->setPixmap(clock_[static_cast<size_t>(index_)]);
     ++index_;
+}
+
+void WaitCelvox::EnableNetworkTree(bool on) {
+    if (!networkTree_) return;
+    networkTree_->setEnabled(on);
+    if (on) networkTree_->update();
 }
 
 void WaitCelvox::Form_Unload() {
@@ -120,43 +114,3 @@ void WaitCelvox::closeEvent(QCloseEvent* event) {
     Form_Unload();
     event->accept();
 }
-
-// ---------------------------------------------------------------- the host
-
-class WaitCelvoxHost : public CelvoxWaitHost {
-public:
-    void ShowWait() override {
-        if (window_ && !window_->isVisible()) CloseWait();
-        if (!window_) window_ = new WaitCelvox(MDIDevFrame::Instance());
-        window_->show();
-        window_->raise();
-        window_->repaint();
-    }
-    void SetWaitLabel(const std::string& text) override {
-        if (window_) window_->SetStatus(QString::fromStdString(text));
-    }
-    void CloseWait() override {
-        // Never from the window's own handlers: the log-in closes it between its waits.
-        delete window_.data();
-        window_.clear();
-    }
-    WaitCelvox* Current() const { return window_ && window_->isVisible() ? window_.data() : nullptr; }
-
-private:
-    QPointer<WaitCelvox> window_;
-};
-
-namespace WaitCelvoxWindows {
-
-namespace {
-WaitCelvoxHost& TheHost() {
-    static WaitCelvoxHost host;
-    return host;
-}
-}  // namespace
-
-CelvoxWaitHost& Host() { return TheHost(); }
-
-WaitCelvox* Current() { return TheHost().Current(); }
-
-}  // namespace WaitCelvoxWindows

@@ -1,11 +1,14 @@
 #pragma once
-// The wait window of a log-in to the cellular unit: a turning clock (the eight
-// pictures of the hidden data window, one every 400 ms), a status line and
-// Cancel, which is also taken by Enter and Escape. The network tree is disabled
-// while it is shown. Cancel ends the log-in at its next wait (CelvoxPI::CancelLogin).
+// The wait window of a log-in to the cellular unit: a turning clock (one
+// picture every 400 ms), a status line and Cancel, which is also taken by Enter
+// and Escape. The network tree is disabled while it is shown. Cancel ends the
+// log-in at its next wait (CelvoxPI::CancelLogin).
 #include <QDialog>
+#include <QPixmap>
+#include <QPointer>
 
 #include <array>
+#include <vector>
 
 #include "links/CelvoxPI.h"
 
@@ -21,8 +24,10 @@ public:
     enum Texts : int { TxtCaption = 1610, TxtCancel = 1600 };
     static constexpr int ClockInterval = 400;
 
-    // A child window of the main window, loaded at once.
-    explicit WaitCelvox(QWidget* mainWindow);
+    // A child window of the main window, loaded at once: the clock shows the
+    // pictures in turn, and the network tree (when there is one) is disabled
+    // while the window is shown.
+    WaitCelvox(QWidget* mainWindow, std::vector<QPixmap> clock, QWidget* networkTree);
     ~WaitCelvox() override;
 
     void Form_Load();
@@ -47,14 +52,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void EnableNetworkTree(bool on);
+
     QWidget* main_;
+    std::vector<QPixmap> clock_;
+    QPointer<QWidget> networkTree_;
     int index_ = 0;
     bool unloaded_ = false;
 };
-
-namespace WaitCelvoxWindows {
-// The log-in's wait window on the main window, for CelvoxPI::SetWaitHost.
-CelvoxWaitHost& Host();
-// The wait window shown now (null when none).
-WaitCelvox* Current();
-}  // namespace WaitCelvoxWindows

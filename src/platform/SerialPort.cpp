@@ -104,11 +104,6 @@ void SerialPort::SetCommPort(int port) {
     port_ = static_cast<int16_t>(port);
 }
 
-void SerialPort::SetDevice(const std::string& path) {
-    if (PortOpen()) Fail(8000, "The device cannot change while the port is open");
-    device_ = path;
-}
-
 void SerialPort::SetSettings(const std::string& settings) {
     LineSettings s{};
     if (!ParseSettings(settings, s)) Fail(380, "Invalid port settings");
@@ -207,7 +202,7 @@ void SerialPort::SetPortOpen(bool open) {
     LineSettings s{};
     if (!ParseSettings(settings_, s)) Fail(380, "Invalid port settings");
     if (!IsSupportedBaudRate(s.baud)) Fail(8007, "Unsupported baud rate");
-    const std::string path = device_.empty() ? DevicePath(port_) : device_;
+    const std::string path = DevicePath(port_);
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         int e = errno;

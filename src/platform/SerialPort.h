@@ -81,11 +81,6 @@ public:
 
     // The device file that port number N stands for.
     static std::string DevicePath(int port);
-    // Opens this device file instead of the one the port number names (the
-    // modem detection tool probes devices by path); empty restores the number's.
-    // 8000 while open.
-    void SetDevice(const std::string& path);
-    const std::string& Device() const { return device_; }
     // The baud rates the control accepts.
     static bool IsSupportedBaudRate(long rate);
 
@@ -113,7 +108,6 @@ private:
     void Lost();
 
     int16_t port_ = 1;
-    std::string device_;
     std::string settings_ = "9600,n,8,1";
     int fd_ = -1;
     bool dtr_ = false, rts_ = false;

@@ -66,12 +66,12 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
     EngineEntry::engine().DisconnectAllAndCloseWindows = [&] { order.push_back("disconnect"); };
     EngineEntry::links().CloseTcpLink = [&] { order.push_back("close"); };
 
-    EngineEntry::linkState().TcpCloseExpected = true;
+    TcpCloseExpected = true;
     f.WS_Close();
     EXPECT_TRUE(order.empty());
     EXPECT_TRUE(boxes.shown.empty());
 
-    EngineEntry::linkState().TcpCloseExpected = false;
+    TcpCloseExpected = false;
     Comm::WS().OnClose();  // the TCP client's close event reaches the main window
     f.WS_Close();          // the second close is expected by then
     EXPECT_EQ(order, (std::vector<std::string>{"session", "disconnect", "close"}));

@@ -21,6 +21,7 @@
 #include "EngineReset.h"
 #include "app/AppState.h"
 #include "app/AppWiring.h"
+#include "app/CellularWiring.h"
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"

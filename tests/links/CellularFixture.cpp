@@ -1,7 +1,5 @@
 #include "CellularFixture.h"
 
-#include "app/AppState.h"
-#include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -16,8 +14,9 @@ namespace CellularTest {
 
 void ResetCellularLink() {
     CelvoxPI::SetWaitHost(nullptr);
-    EngineEntry::linkState() = EngineEntry::LinkState{};
-    AppState::GprsCall = "0";
+    GprsCall = "0";
+    CelvoxLastLocation = 255;
+    TcpCloseExpected = false;
     CelvoxLinkPassword.clear();
     CelvoxLinkPasswordOn = 0;
     SelectedLocationAddress.clear();

@@ -15,13 +15,13 @@
 
 #include "CellularFixture.h"
 #include "app/AppState.h"
+#include "app/CellularWiring.h"
 #include "app/EngineEntry.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
-#include "engine/LifeState.h"
 #include "engine/Identify.h"
+#include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
-#include "links/CellularWiring.h"
 #include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemLinkState.h"
@@ -189,7 +189,7 @@ TEST_F(GprsUnit, ALogInThatStandsAndTheOneAfterADisconnect) {
 
 TEST_F(GprsUnit, AnotherLocationGetsANewConnection) {
     ASSERT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
-    auto& last = EngineEntry::linkState().CelvoxLastLocation;
+    int& last = CelvoxLastLocation;
     last = 255;  // no tree: its row reads as location 255, the start-up value
     CelvoxPI::ResetLinkOnLocationChange();
     EXPECT_TRUE(CelvoxLoggedIn) << "the same location keeps its link";

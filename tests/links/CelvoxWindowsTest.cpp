@@ -12,30 +12,28 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include <memory>
-
 #include <unistd.h>
 
-#include "ModemFixture.h"
 #include "EngineReset.h"
+#include "ModemFixture.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "app/CellularWiring.h"
+#include "app/GenSetForm.h"
 #include "app/ImgLib.h"
 #include "app/MDIDevFrame.h"
 #include "app/MenuCommands.h"
 #include "app/NetForm.h"
 #include "engine/CommLink.h"
 #include "engine/LifeState.h"
-#include "links/CellularWiring.h"
-#include "links/CelvoxPassword.h"
 #include "links/CelvoxPI.h"
+#include "links/CelvoxPassword.h"
 #include "links/ModemLinkState.h"
 #include "links/Server.h"
 #include "links/WaitCelvox.h"
+#include "platform/Ini.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
-#include "platform/Ini.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "services/Help.h"
@@ -88,8 +86,10 @@ TEST_F(CelvoxWindows, TheWaitWindowTurnsItsClockAndCancelsOnEnterAndEscape) {
         CelvoxLink = 0;
         CelvoxSessionActive = true;
         ConnectCancelled = false;
-        auto window = std::make_unique<WaitCelvox>(&main);
-        window->show();
+        // As the log-in shows it: the program's wait window on the main window.
+        WaitCelvoxWindows::Host().ShowWait();
+        WaitCelvox* window = WaitCelvoxWindows::Current();
+        ASSERT_NE(window, nullptr);
         EXPECT_FALSE(net.Tree()->isEnabled()) << "the network tree waits";
         EXPECT_EQ(window->IdentifyDevLabel->text().toStdString(), LanguageTexts(4739));
         EXPECT_EQ(window->windowTitle().toStdString(), LanguageTexts(1610));
@@ -111,6 +111,8 @@ TEST_F(CelvoxWindows, TheWaitWindowTurnsItsClockAndCancelsOnEnterAndEscape) {
         EXPECT_TRUE(ConnectCancelled);
         EXPECT_TRUE(net.Tree()->isEnabled());
         EXPECT_FALSE(window->WaitTimer->isActive());
+        EXPECT_EQ(WaitCelvoxWindows::Current(), nullptr);
+        WaitCelvoxWindows::Host().CloseWait();
     }
 }
 
@@ -121,7 +123,7 @@ TEST_F(CelvoxWindows, CancelEndsTheCallOrStopsTheWakeUpCallOfARemoteUnit) {
     CelvoxLink = -1;
     DialRequested = true;
     {
-        WaitCelvox window(&main);
+        WaitCelvox window(&main, {}, nullptr);
         window.CmdCancel_Click();
     }
     EXPECT_TRUE(EndCallRequested);
@@ -132,7 +134,7 @@ TEST_F(CelvoxWindows, CancelEndsTheCallOrStopsTheWakeUpCallOfARemoteUnit) {
     CommMode = 5;
     AppState::GprsCall = "1";
     {
-        WaitCelvox window(&main);
+        WaitCelvox window(&main, {}, nullptr);
         window.CmdCancel_Click();
     }
     AppState::GprsCall = "0";

@@ -17,7 +17,6 @@
 #include "WindowChecks.h"
 #include "links/ModemAutoForm.h"
 #include "links/ModemDetection.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 #include "services/Help.h"
@@ -31,6 +30,9 @@ std::string T(int n) { return LanguageTexts(n); }
 
 class ModemAutoFormTest : public ::testing::Test {
 protected:
+    // The port the general settings select again when Set finds none.
+    static constexpr int16_t KeptPort = 2;
+
     void SetUp() override {
         TestSupport::ResetEngineState();
         TestSupport::LoadEnglishTexts();
@@ -39,7 +41,6 @@ protected:
         initText.setMaxLength(100);
         initText.setText("ATZ");
         ComPort = 1;
-        SavedComPort = 2;
         // A modem on COM3, and one whose port the report could not name and
         // that has no init strings.
         folder.WriteFile("ModemRep.txt",
@@ -52,11 +53,10 @@ protected:
     void TearDown() override {
         form.reset();
         TestSupport::ResetEngineState();
-        SavedComPort = 0;
     }
 
     ModemAutoForm& Open() {
-        form = std::make_unique<ModemAutoForm>(nullptr, &initText, &ports, nullptr);
+        form = std::make_unique<ModemAutoForm>(nullptr, &initText, &ports, KeptPort, nullptr);
         form->show();
         return *form;
     }

@@ -12,6 +12,8 @@
 
 #include "ModemFixture.h"
 #include "TestSupport.h"
+#include "app/GenSetForm.h"
+#include "app/ModemWiring.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "links/AdvanSet.h"
@@ -19,10 +21,8 @@
 #include "links/ModemDetection.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemSettings.h"
-#include "links/ModemWiring.h"
 #include "platform/Ini.h"
 #include "registry/DeviceRecord.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
 #include "sim/Simulator.h"
@@ -34,6 +34,8 @@ protected:
     void SetUp() override {
         line.folder.AddBuiltFile("Telvora");
         std::filesystem::create_directories(line.folder.File("dev"));
+        // Only the program holds the modem's device, as with a real line.
+        line.modem.CloseDeviceEnd();
     }
 
     ModemTest::Line line;  // the modem on port 3, open as the program opens it
@@ -68,7 +70,7 @@ TEST_F(ModemAutodetect, ReleasesTheProgramsPortOnlyWhileNothingUsesIt) {
             EXPECT_EQ(DetectedModems[0].Model, "KV simulated modem, information");
             EXPECT_EQ(DetectedModems[0].Port, 3);
             EXPECT_EQ(DetectedModems[0].FlowControlOff, "&K0");
-            EXPECT_EQ(DetectedModems[0].InitStrings[0], "AT&FE0V1&C1&D2S0=0");
+            EXPECT_EQ(DetectedModems[0].InitStrings[0], "AT&FV1&C1&D2S0=0E0");
             EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"AT", "ATI"}));
         } else {
             EXPECT_EQ(DetectedModemCount, 0) << c.name;
@@ -91,6 +93,7 @@ TEST_F(ModemAutodetect, FromTheAdvancedSettingsToTheGeneralSettingsPort) {
         if (n != 3)
             Platform::WriteProfileString(ini, "Ports", std::to_string(n),
                                          n == 5 ? instruments.OpenPty() : line.folder.File("no-port"));
+    instruments.CloseDeviceEnd();
     Platform::ForgetCachedProfiles();
     ComPort = 5;
     CommMode = 2;
@@ -129,8 +132,8 @@ TEST_F(ModemAutodetect, FromTheAdvancedSettingsToTheGeneralSettingsPort) {
     operatorHand.stop();
 
     EXPECT_EQ(models, std::vector<std::string>{"KV simulated modem, information"});
-    EXPECT_EQ(initShown, "AT&FE0V1&C1&D2S0=0&K0");
-    EXPECT_EQ(ModemSettings.InitString, "AT&FE0V1&C1&D2S0=0&K0");
+    EXPECT_EQ(initShown, "AT&FV1&C1&D2S0=0E0&K0");
+    EXPECT_EQ(ModemSettings.InitString, "AT&FV1&C1&D2S0=0E0&K0");
     EXPECT_EQ(general.ChosenPort(), 3);
     EXPECT_EQ(ComPort, 3);
     EXPECT_TRUE(line.boxes.shown.empty());

@@ -4,11 +4,14 @@
 // remote unit, and the carrier.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ModemFixture.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemPI.h"
+#include "platform/Ini.h"
 #include "platform/SerialPort.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
@@ -142,14 +145,66 @@ TEST(ModemPI, EveryDialResultFromTheModemsReply) {
             EXPECT_NE(transcript.find("ATDT" + c.number + "\r\n"), std::string::npos) << transcript;
         }
         if (c.result != DialResults::NoInitAnswer) {
-            // Echo off, the init string and flow control off come before any dial.
-            ASSERT_GE(line.modem.commands.size(), 3u);
+            // Echo off, the init string, echo off again and flow control off come
+            // before any dial.
+            ASSERT_GE(line.modem.commands.size(), 4u);
             EXPECT_EQ(line.modem.commands[0], "ATE0");
             EXPECT_EQ(line.modem.commands[1], Init);
-            EXPECT_EQ(line.modem.commands[2], "AT&K0");
+            EXPECT_EQ(line.modem.commands[2], "ATE0");
+            EXPECT_EQ(line.modem.commands[3], "AT&K0");
         }
         EXPECT_EQ(transcript.find("left over"), std::string::npos);
         SerialRxOverflow = 0;
+    }
+}
+
+namespace {
+
+// Each init string the modem choice offers (as Set builds it: the string
+// before "<cr>" and the make's flow-control-off string), and bare factory
+// resets an operator may type, which turn the modem's echo on again.
+std::vector<std::string> InitStringsToTry() {
+    const std::string ini = std::string(KV_SOURCE_DIR) + "/data/modems.ini";
+    std::set<std::string> inits{"AT&F", "AT&F1&K0", "ATZ"};
+    for (const std::string& section : Platform::ProfileSectionNames(ini)) {
+        std::string flowOff;
+        Platform::ReadProfileString(ini, section, "FlowControlOffString", "", flowOff, 255);
+        for (int j = 1; j <= 9; ++j) {
+            std::string init;
+            Platform::ReadProfileString(ini, section, "InitString" + std::to_string(j), "", init, 255);
+            if (!init.empty()) inits.insert(init.substr(0, init.find("<cr>")) + flowOff);
+        }
+    }
+    EXPECT_GE(inits.size(), 6u) << "the shipped strings were read";
+    return {inits.begin(), inits.end()};
+}
+
+}  // namespace
+
+// Whatever the init string does to the echo, and whether the modem echoes to
+// begin with: the dial connects, the hang-up is confirmed, and a configuration
+// string is judged by the modem's answers, never by the echo of a command.
+TEST(ModemPI, EveryInitStringDialsHangsUpAndConfiguresWithEchoOnOrOff) {
+    for (const std::string& init : InitStringsToTry()) {
+        for (const bool echo : {false, true}) {
+            SCOPED_TRACE(init + (echo ? ", echo on" : ", echo off"));
+            Line line(40);  // coarser steps: the waits here are seconds long
+            line.modem.SetEcho(echo);
+            std::string t;
+            ASSERT_EQ(ModemPI::Dial("0123456", init, DialString, t, Port(), false), DialResults::Connected) << t;
+            EXPECT_FALSE(line.modem.Echo()) << "echo is off again after the init string";
+            EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"ATE0", init, "ATE0", "AT&K0", "ATDT0123456"}));
+
+            // The modem may have been reset while the call stood.
+            line.modem.SetEcho(echo);
+            EXPECT_TRUE(ModemPI::HangUp(Port(), false));
+            EXPECT_FALSE(line.modem.Carrier());
+            EXPECT_EQ(line.modem.hangUps, 1);
+
+            line.modem.SetEcho(echo);
+            EXPECT_TRUE(ModemPI::SendConfiguration(init + " ATS0=0", t, Port(), false));
+            EXPECT_EQ(t, "ATE0\r\n" + init + "\r\nOK\r\nATS0=0\r\nOK\r\n");
+        }
     }
 }
 

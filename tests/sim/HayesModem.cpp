@@ -71,6 +71,11 @@ std::string HayesModem::OpenPty() {
     return ptyPath_;
 }
 
+void HayesModem::CloseDeviceEnd() {
+    if (slave_ >= 0) ::close(slave_);
+    slave_ = -1;
+}
+
 void HayesModem::LinesChanged(bool dtr, bool rts) {
     dtr_ = dtr;
     rts_ = rts;
@@ -135,6 +140,7 @@ bool HayesModem::WriteOut() {
 }
 
 void HayesModem::FromProgram(const std::string& bytes, double now) {
+    received += bytes;
     if (dataMode_) {
         std::string pass;
         for (char c : bytes) {
@@ -203,7 +209,8 @@ void HayesModem::CommandLine(const std::string& raw) {
             return;
         }
         if (cmd == "E0") echo_ = false;
-        if (cmd == "E1" || cmd == "E" || cmd == "&F" || cmd == "Z") echo_ = true;
+        // E1, and a factory reset or stored profile (&F, &F1, Z, Z0, ...).
+        if (cmd == "E1" || cmd == "E" || cmd.rfind("&F", 0) == 0 || cmd[0] == 'Z') echo_ = true;
         if (cmd[0] == 'H') {
             if (hangUpSilences > 0) {
                 --hangUpSilences;

@@ -5,10 +5,10 @@
 // modem-line seam, since a pty has none (SerialPort::SetModemLines).
 //
 // Command mode answers AT command lines with verbose results ("\r\nOK\r\n"),
-// echoing them while echo is on (E1, the factory setting). ATD answers with a
-// scripted result after a delay; a CONNECT raises carrier and enters data mode,
-// where every byte goes to the data peer (the instruments' Bus, or another far
-// end) and the peer's answers come back. "+++" with a guard time of silence
+// echoing them while echo is on (E1, the factory setting, which &F and Z
+// restore). ATD answers with a scripted result after a delay; a CONNECT raises
+// carrier and enters data mode, where every byte goes to the data peer (the
+// instruments' Bus, or another far end) and the peer's answers come back. "+++" with a guard time of silence
 // before and after returns to command mode ("OK"); ATH drops the carrier ("OK").
 // Poll() does one round without waiting; times are the program's clock.
 #include <deque>
@@ -55,6 +55,9 @@ public:
     // Opens the pseudo-terminal; returns the path the program opens.
     std::string OpenPty();
     const std::string& PtyPath() const { return ptyPath_; }
+    // Lets go of the modem's own descriptor of the program's end, so that only
+    // the program has that device open, as with a real line.
+    void CloseDeviceEnd();
     void Poll();
 
     // What one ATD gets: the result line after delayMs ("" stays silent), with a
@@ -89,9 +92,12 @@ public:
     bool Carrier() const { return carrier_; }
     bool DataMode() const { return dataMode_; }
     bool Echo() const { return echo_; }
+    // Echo on or off as ATE1 / ATE0 would set it.
+    void SetEcho(bool on) { echo_ = on; }
     bool Dtr() const { return dtr_; }
     bool Rts() const { return rts_; }
 
+    std::string received;               // every byte the program sent
     std::vector<std::string> commands;  // every command line, from its "AT"
     std::vector<std::string> dialled;   // the numbers of the ATD commands
     std::vector<bool> rtsWhenDialled;   // the RTS line at each ATD

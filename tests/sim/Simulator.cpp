@@ -69,6 +69,12 @@ void Simulator::Vanish() {
     ptyOut_.clear();
 }
 
+void Simulator::CloseDeviceEnd() {
+    auto lock = Lock();
+    if (ptySlave_ >= 0) ::close(ptySlave_);
+    ptySlave_ = -1;
+}
+
 int Simulator::ListenTcp(int port) {
     tcpPort_ = ListenOnLoopback(tcpListen_, port);
     return tcpPort_;

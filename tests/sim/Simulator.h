@@ -30,6 +30,10 @@ public:
     // program's reads and writes on its end fail. OpenPty brings a new one.
     void Vanish();
     const std::string& PtyPath() const { return ptyPath_; }
+    // Lets go of the simulator's own descriptor of the program's end, so that
+    // only the program has that device open, as with a real line; the
+    // pseudo-terminal lives on.
+    void CloseDeviceEnd();
     // Listens on 127.0.0.1 (port 0 picks a free one); returns the port.
     int ListenTcp(int port = 0);
     int TcpPort() const { return tcpPort_; }

@@ -1,12 +1,14 @@
 // Rules of the source tree that hold for every change: outside the families (and
 // the tests and the data) no code names a model code, the layers include only
-// the layers below them, and no variant's set-up is chosen by its name.
+// the layers below them, no variant's set-up is chosen by its name, and the
+// families look up no control by its name.
 #include <gtest/gtest.h>
 
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -80,11 +82,11 @@ std::vector<fs::path> Sources(const fs::path& folder) {
 const fs::path Src = fs::path(KV_SOURCE_DIR) / "src";
 
 // The layer a source folder belongs to; a layer includes only its own and
-// lower ones. The modem and cellular links with their dialogs stand beside the
-// main window at the top: they plug into it and it starts them.
+// lower ones. The modem and cellular links with their dialogs stand right below
+// the main window: its wiring plugs them into it, and they know nothing of it.
 int Layer(const std::string& folder) {
     static const std::vector<std::vector<std::string>> order{
-        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"app", "links"}};
+        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"links"}, {"app"}};
     for (size_t i = 0; i < order.size(); ++i)
         for (const std::string& name : order[i])
             if (name == folder) return static_cast<int>(i);
@@ -172,4 +174,21 @@ TEST(SourceRules, VariantSetUpNamesOnlyNameTheirTableRows) {
     }
     EXPECT_TRUE(found.empty()) << "choose a variant by its table row, not by its name:\n"
                                << ::testing::PrintToString(found);
+// The families' windows keep their controls where they build them (control
+// arrays, maps made when a page is built): none is looked up by its object
+// name, where a mistyped name would find nothing without a word.
+TEST(SourceRules, NoControlLookedUpByNameInTheFamilies) {
+    const std::regex byName(R"(findChild(?:ren)?\s*<[^>]*>\s*\(\s*([^)\s][^)]*)\))");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src / "families")) {
+        std::istringstream lines(Read(file));
+        std::string line;
+        for (int n = 1; std::getline(lines, line); ++n) {
+            const std::string code = line.substr(0, line.find("//"));
+            for (auto it = std::sregex_iterator(code.begin(), code.end(), byName); it != std::sregex_iterator(); ++it)
+                if ((*it)[1].str().rfind("Qt::", 0) != 0)
+                    found.push_back(fs::relative(file, KV_SOURCE_DIR).string() + ":" + std::to_string(n) + ": " + line);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "keep the control where it is built:\n" << ::testing::PrintToString(found);
 }

@@ -87,15 +87,19 @@ protected:
 };
 
 TEST_F(SerialDevicesTest, PortsFirstThenTheMachinesDevicesEachOnce) {
-    MakeDevices({"ttyS0", "ttyS1", "ttyS10", "ttyS2", "ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "ttySX", "tty1",
-                 "ttyUSB"});
+    MakeDevices({"ttyS0", "ttyUSB0", "ttyUSB10", "ttyUSB2", "ttyACM1", "ttySX", "tty1", "ttyUSB"});
+    // ttyS1, ttyS2 and ttyS10 lead to the machine's own /dev/ttyS<n> (ports 2, 3
+    // and 11 open those); ttyS0 is a device of this folder, which no port
+    // number opens.
+    for (const char* n : {"1", "2", "10"})
+        std::filesystem::create_symlink(std::string("/dev/ttyS") + n, devices + "ttyS" + n);
     std::filesystem::create_symlink(devices + "ttyUSB2", devices + "modem");
-    // Port 5 reaches ttyUSB2 through a link, port 2 takes the number ttyS1 would
-    // have, port 9 names no device, port 300 is no port number.
+    // Port 5 reaches ttyUSB2 through a link, port 2 is given to ttyACM1 (so not
+    // to ttyS1), port 9 names no device, port 300 is no port number.
     WritePorts("5=" + devices + "modem\n2=" + devices + "ttyACM1\n9=\n300=" + devices + "ttyS0\n");
     const std::vector<SerialCandidate> c = SerialCandidates(devices);
     const std::vector<std::pair<std::string, int>> expected = {
-        {devices + "ttyACM1", 2}, {devices + "modem", 5},  {devices + "ttyS0", 1},   {devices + "ttyS1", 0},
+        {devices + "ttyACM1", 2}, {devices + "modem", 5},  {devices + "ttyS0", 0},   {devices + "ttyS1", 0},
         {devices + "ttyS2", 3},   {devices + "ttyS10", 11}, {devices + "ttyUSB0", 0}, {devices + "ttyUSB10", 0},
     };
     ASSERT_EQ(c.size(), expected.size());
@@ -146,7 +150,9 @@ TEST_F(SerialDevicesTest, StringsOfTheFirstSectionTheModelNamesElseGeneric) {
 }
 
 // The shipped modems.ini: every section offers init strings in the report's
-// form, and a flow-control-off string the supervisor can append.
+// form that leave the modem's echo off (E0 last, no stored-profile reset, after
+// which a modem ignores the rest of the line), and a flow-control-off string
+// the supervisor can append.
 TEST_F(SerialDevicesTest, ShippedModemStringsAreInTheReportsForm) {
     const std::string ini = folder.File("modems.ini");
     const auto sections = Platform::ProfileSectionNames(ini);
@@ -158,7 +164,8 @@ TEST_F(SerialDevicesTest, ShippedModemStringsAreInTheReportsForm) {
         ASSERT_FALSE(strings->InitStrings.empty()) << s;
         for (const std::string& init : strings->InitStrings) {
             EXPECT_EQ(init.rfind("AT", 0), 0u) << s;
-            EXPECT_EQ(init.substr(init.size() - 4), "<cr>") << s;
+            EXPECT_EQ(init.substr(init.size() - 6), "E0<cr>") << s << ": " << init;
+            EXPECT_EQ(init.find('Z'), std::string::npos) << s << ": " << init;
         }
         ASSERT_TRUE(strings->FlowControlOff) << s;
         EXPECT_EQ(strings->FlowControlOff->find("<cr>"), std::string::npos) << s;
@@ -168,25 +175,29 @@ TEST_F(SerialDevicesTest, ShippedModemStringsAreInTheReportsForm) {
 // ---------------------------------------------------------------- the scan
 
 TEST_F(SerialDevicesTest, ScanWritesEachModemWithPortAndStrings) {
-    MakeDevices({"ttyS0", "ttyUSB0", "ttyUSB1", "ttyACM0"});
+    MakeDevices({"ttyS0", "ttyUSB0", "ttyUSB1", "ttyUSB3", "ttyACM0"});
     WritePorts("4=" + devices + "ttyUSB0\n");
     setenv("KV41700_DEVICES", devices.c_str(), 1);
     ScriptedLine line;
     line.devices[devices + "ttyUSB0"] = {true, {{"AT", Ok}, {"ATI", "\r\nUSRobotics Courier V.Everything\r\n" + Ok}}};
-    line.devices[devices + "ttyS0"] = {true, {}};  // an instrument: no answer to AT
+    // Port 1 opens /dev/ttyS0, not this folder's ttyS0.
+    line.devices[devices + "ttyS0"] = {true, {{"AT", Ok}, {"ATI", "\r\nHayes Accura 56K\r\n" + Ok}}};
+    line.devices[devices + "ttyUSB3"] = {true, {}};  // an instrument: no answer to AT
     line.devices[devices + "ttyUSB1"] = {true, {{"AT", Ok}, {"ATI", Ok}, {"AT+GMM", Ok}}};
     line.devices[devices + "ttyACM0"] = {true, {{"AT", Ok}, {"ATI", "\r\nZoom 3095\r\n" + Ok}}};
     const Arkifun::ModemSections sections = Arkifun::ScanSerialDevices(line);
     unsetenv("KV41700_DEVICES");
 
-    EXPECT_EQ(sections.Count(), 3);
+    EXPECT_EQ(sections.Count(), 4);
     EXPECT_EQ(sections.Text(),
               "[Modem1]\r\nModel=USRobotics Courier V.Everything\r\nPort=COM4\r\nInitStringNo=2\r\n"
-              "InitString1=AT&F1E0V1&C1&D2S0=0<cr>\r\nInitString2=AT&F1<cr>\r\nFlowControlOffString=&H0&R1&I0\r\n\r\n"
-              "[Modem2]\r\nModel=" + devices + "ttyUSB1\r\nPort=Not found\r\nInitStringNo=3\r\n"
-              "InitString1=AT&FE0V1&C1&D2S0=0<cr>\r\nInitString2=AT&F<cr>\r\nInitString3=ATZ<cr>\r\nFlowControlOffString=&K0\r\n\r\n"
-              "[Modem3]\r\nModel=Zoom 3095 (" + devices + "ttyACM0)\r\nPort=Not found\r\nInitStringNo=2\r\n"
-              "InitString1=AT&FE0V1&C1&D2S0=0<cr>\r\nInitString2=AT&F<cr>\r\nFlowControlOffString=&K0\r\n\r\n");
+              "InitString1=AT&F1V1&C1&D2S0=0E0<cr>\r\nInitString2=AT&F1E0<cr>\r\nFlowControlOffString=&H0&R1&I0\r\n\r\n"
+              "[Modem2]\r\nModel=Hayes Accura 56K (" + devices + "ttyS0)\r\nPort=Not found\r\nInitStringNo=2\r\n"
+              "InitString1=AT&FV1&C1&D2S0=0E0<cr>\r\nInitString2=AT&FE0<cr>\r\nFlowControlOffString=&K0\r\n\r\n"
+              "[Modem3]\r\nModel=" + devices + "ttyUSB1\r\nPort=Not found\r\nInitStringNo=3\r\n"
+              "InitString1=AT&FV1&C1&D2S0=0E0<cr>\r\nInitString2=AT&FE0<cr>\r\nInitString3=ATV1E0<cr>\r\nFlowControlOffString=&K0\r\n\r\n"
+              "[Modem4]\r\nModel=Zoom 3095 (" + devices + "ttyACM0)\r\nPort=Not found\r\nInitStringNo=2\r\n"
+              "InitString1=AT&FV1&C1&D2S0=0E0<cr>\r\nInitString2=AT&FE0<cr>\r\nFlowControlOffString=&K0\r\n\r\n");
 }
 
 }  // namespace

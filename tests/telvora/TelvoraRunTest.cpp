@@ -1,6 +1,11 @@
 // The tool itself, run as the supervisor runs it, in a program folder of the
-// test's own: pseudo-terminals stand in for the serial devices.
+// test's own: pseudo-terminals stand in for the serial devices, and the test is
+// the other programs that hold some of them.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -43,31 +48,55 @@ protected:
     TestSupport::ScopedEnv devices{"KV41700_DEVICES", folder.File("dev").c_str()};
 };
 
-TEST_F(TelvoraRunTest, ReportsTheModemOnlyAndLeavesHeldDevicesAlone) {
-    kvsim::HayesModem modem;
+// Devices held by other programs in every way the tool knows, each with a
+// modem on it: not a byte reaches any of them. A modem on a device of the
+// device folder that no port number opens is reported without a port.
+TEST_F(TelvoraRunTest, ReportsTheFreeModemsOnlyAndLeavesHeldDevicesAlone) {
+    kvsim::HayesModem modem, unnumbered;
     const std::string modemPath = modem.OpenPty();
     kvsim::Simulator instruments;
     instruments.bus().AddGeneric(5);
     const std::string instrumentPath = instruments.OpenPty();
-    kvsim::HayesModem held;
-    const std::string heldPath = held.OpenPty();
+    kvsim::HayesModem locked, openElsewhere, exclusive, lockFiled;
+    for (kvsim::HayesModem* m : {&modem, &unnumbered, &locked, &openElsewhere, &exclusive, &lockFiled}) {
+        if (m->PtyPath().empty()) m->OpenPty();
+        m->CloseDeviceEnd();
+    }
+    instruments.CloseDeviceEnd();
+    // The lock file names the device by the name [Ports] gives it.
+    std::filesystem::create_symlink(lockFiled.PtyPath(), folder.File("ttyUSB9"));
     folder.WriteFile("kv41700.ini", "[General]\nDictionary=1\n[Ports]\n2=" + instrumentPath + "\n6=" + modemPath +
-                                        "\n7=" + heldPath + "\n8=" + folder.File("dev/missing") + "\n");
+                                        "\n7=" + locked.PtyPath() + "\n8=" + folder.File("dev/missing") +
+                                        "\n9=" + openElsewhere.PtyPath() + "\n10=" + exclusive.PtyPath() +
+                                        "\n11=" + folder.File("ttyUSB9") + "\n");
     // The machine's own name of the modem's device: asked once, under its port number.
     std::filesystem::create_symlink(modemPath, folder.File("dev/ttyUSB0"));
-    // The device the test holds, as the supervisor holds its open port.
-    Platform::SerialPort holder;
-    holder.SetCommPort(7);
-    holder.SetPortOpen(true);
+    // Port 1 opens /dev/ttyS0, not the device folder's ttyS0.
+    std::filesystem::create_symlink(unnumbered.PtyPath(), folder.File("dev/ttyS0"));
+
+    // The supervisor's own open port (its lock), a program that merely has the
+    // device open (this test, to the tool), exclusive use, a UUCP lock file.
+    Platform::SerialPort supervisor;
+    supervisor.SetCommPort(7);
+    supervisor.SetPortOpen(true);
+    struct Fd {
+        int fd;
+        ~Fd() { ::close(fd); }
+    };
+    const Fd plain{::open(openElsewhere.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)};
+    const Fd exclusiveUse{::open(exclusive.PtyPath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)};
+    ASSERT_EQ(::ioctl(exclusiveUse.fd, TIOCEXCL), 0);
+    std::filesystem::create_directories(folder.File("locks"));
+    folder.WriteFile("locks/LCK..ttyUSB9", "     " + std::to_string(::getpid()) + "\n");
+    TestSupport::ScopedEnv lockFolder{"KV41700_LOCKS", folder.File("locks").c_str()};
 
     Run([&] {
-        modem.Poll();
-        held.Poll();
+        for (kvsim::HayesModem* m : {&modem, &unnumbered, &locked, &openElsewhere, &exclusive, &lockFiled}) m->Poll();
         instruments.Poll();
     });
 
     EXPECT_EQ(Value("General", "OperativeSystem"), "Linux");
-    ASSERT_EQ(Value("General", "ModemsNo"), "1");
+    ASSERT_EQ(Value("General", "ModemsNo"), "2");
     // The simulated modem's answer to ATI.
     EXPECT_EQ(Value("Modem1", "Model"), "KV simulated modem, information");
     EXPECT_EQ(Value("Modem1", "Port"), "COM6");
@@ -80,10 +109,16 @@ TEST_F(TelvoraRunTest, ReportsTheModemOnlyAndLeavesHeldDevicesAlone) {
         EXPECT_EQ(Value("Modem1", "InitString" + std::to_string(j)), expected);
     }
     EXPECT_EQ(Value("Modem1", "FlowControlOffString"), "&K0");
-    EXPECT_EQ(Value("Modem2", "Model"), "");
+    EXPECT_EQ(Value("Modem2", "Model"), "KV simulated modem, information (" + folder.File("dev/ttyS0") + ")");
+    EXPECT_EQ(Value("Modem2", "Port"), "Not found");
+    EXPECT_EQ(Value("Modem3", "Model"), "");
 
     EXPECT_EQ(modem.commands, (std::vector<std::string>{"AT", "ATI"}));
-    EXPECT_TRUE(held.commands.empty());
+    EXPECT_EQ(unnumbered.commands, (std::vector<std::string>{"AT", "ATI"}));
+    EXPECT_EQ(locked.received, "");
+    EXPECT_EQ(openElsewhere.received, "");
+    EXPECT_EQ(exclusive.received, "");
+    EXPECT_EQ(lockFiled.received, "");
     // The instrument heard "AT" once and nothing more.
     EXPECT_EQ(instruments.bus().log, std::vector<std::string>{"AT\r"});
 }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "HeldDevices.h"
 #include "ModemProbe.h"
 #include "ModemStrings.h"
 #include "SerialCandidates.h"
@@ -107,7 +108,7 @@ bool WriteReport(const ModemSections& sections) {
 
 int WriteModemReport() {
     SetToolFolder();
-    SerialProbeLine line;
+    SerialProbeLine line(HeldDevices::LockFolder());
     const ModemSections sections = ScanSerialDevices(line);
     if (WriteReport(sections)) return 0;
     std::fprintf(stderr, "Telvora: the modem report %s cannot be written\n", ReportPath().c_str());

@@ -12,14 +12,14 @@ class ProbeLine {
 public:
     virtual ~ProbeLine() = default;
     // Takes the device at 9600,n,8,1 with DTR up. False when it cannot be had:
-    // missing, not a serial device, or held by another program (the lock the
-    // program's serial port takes).
+    // missing, not a serial device, or held by another program; nothing is
+    // written to it then.
     virtual bool Open(const std::string& device) = 0;
     virtual void Write(const std::string& text) = 0;
     // What arrived since the last call.
     virtual std::string Read() = 0;
     virtual void Wait(int ms) = 0;
-    // Releases the device.
+    // Gives the device back as it was.
     virtual void Close() = 0;
 };
 

@@ -24,11 +24,18 @@ int Number(const std::string& text) {
     return std::stoi(text);
 }
 
-// The device a name leads to, links followed; the name itself when it leads nowhere.
+// The device a name leads to, links followed as far as they lead (also to a
+// device that is not there now).
 std::string RealDevice(const std::string& path) {
     std::error_code ec;
-    const fs::path real = fs::canonical(path, ec);
-    return ec ? fs::path(path).lexically_normal().string() : real.string();
+    fs::path p = fs::absolute(path, ec);
+    for (int hops = 0; hops < 40 && fs::is_symlink(p, ec); ++hops) {
+        const fs::path target = fs::read_symlink(p, ec);
+        if (ec) break;
+        p = target.is_absolute() ? target : p.parent_path() / target;
+    }
+    const fs::path real = fs::weakly_canonical(p, ec);
+    return ec ? p.lexically_normal().string() : real.string();
 }
 
 }  // namespace
@@ -47,7 +54,7 @@ std::vector<SerialCandidate> SerialCandidates(const std::string& deviceFolder) {
         if (seen.insert(RealDevice(device)).second) out.push_back({device, port});
     };
 
-    // [Ports] keys that name a device; a key without one leaves its number to ttyS.
+    // [Ports] keys that name a device.
     const std::string ini = Platform::ProgramFile("kv41700.ini");
     std::set<int> numbered;
     for (const std::string& key : Platform::ProfileSectionKeys(ini, "Ports")) {
@@ -74,9 +81,14 @@ std::vector<SerialCandidate> SerialCandidates(const std::string& deviceFolder) {
     }
     std::sort(found.begin(), found.end());
     for (const auto& [family, n, name] : found) {
+        // ttyS<n> is port n+1 only where that number opens this very device (not
+        // when [Ports] gives the number to another, nor for a ttyS<n> of another folder).
+        const std::string device = deviceFolder + name;
         int port = 0;
-        if (family == 0 && n + 1 <= MaxPortNumber && !numbered.count(n + 1)) port = n + 1;
-        add(deviceFolder + name, port);
+        if (family == 0 && n + 1 <= MaxPortNumber &&
+            RealDevice(Platform::SerialPort::DevicePath(n + 1)) == RealDevice(device))
+            port = n + 1;
+        add(device, port);
     }
     return out;
 }

@@ -10,8 +10,8 @@
 struct SerialCandidate {
     std::string Device;
     // The port number that opens the device in the supervisor: its [Ports] key,
-    // or n+1 for ttyS<n> when [Ports] does not give that number to another
-    // device; 0 when no number reaches it.
+    // or n+1 for ttyS<n> when that number opens this device (/dev/ttyS<n>, with
+    // no [Ports] key n+1); 0 when no number reaches it.
     int Port = 0;
 };
 

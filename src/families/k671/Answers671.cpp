@@ -34,7 +34,7 @@ constexpr int ControlOnNotice = 4731, ControlOnNoticeTitle = 4732, ControlOnNoti
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
 
 void ShowOnDisplay(int device) {
-    if (K671DisplayView* view = K671DisplayViewOf(device)) UpdateLcdMessages(device, *view);
+    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) UpdateLcdMessages(device, *view);
 }
 
 void StatusFollowUp(int device) {
@@ -53,7 +53,7 @@ void StatusFollowUp(int device) {
 }
 
 void ControlFollowUp(int device) {
-    if (Special671View* special = Special671ViewOf(device)) special->SetLogRequestButton(device);
+    if (Special671View* special = ViewOf<Special671View>(device)) special->SetLogRequestButton(device);
     FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
     if (state.ControlOnNoticePending == 0) return;
     UpdateControlStatusLabel(device);
@@ -84,7 +84,7 @@ void EventLogFollowUp(int device) {
         SendControlEnable(device, 1);
         RequestControlEnable(device);
     }
-    if (Special671View* special = Special671ViewOf(device)) special->DisplayLogRecords();
+    if (Special671View* special = ViewOf<Special671View>(device)) special->DisplayLogRecords();
 }
 
 bool InRanges(double v, std::initializer_list<std::pair<double, double>> ranges) {
@@ -199,7 +199,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, bool& a
 }
 
 void UpdateControlStatusLabel(int device) {
-    Special671View* special = Special671ViewOf(device);
+    Special671View* special = ViewOf<Special671View>(device);
     if (!special) return;
     if (const std::optional<ControlStatusLabel> label = ControlStatusLabelState(device)) special->ShowControlStatus(*label);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the KV 671 device window's answer check and the family code tell an open
 // KV 671 special-options dialog. The dialog implements it; the code reaches it
-// through the device record's special-options window.
+// as ViewOf<Special671View>(device).
+#include "families/common/DeviceViews.h"
 #include "families/k671/pH671Code.h"
 
 class Special671View {
@@ -14,6 +15,3 @@ public:
     // The "Control Status" warning of the events tab.
     virtual void ShowControlStatus(const pH671Code::ControlStatusLabel& label) = 0;
 };
-
-// The device's open special-options dialog as a KV 671 one; null when none is open.
-Special671View* Special671ViewOf(int device);

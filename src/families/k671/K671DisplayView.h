@@ -5,12 +5,13 @@
 // three message lines, the panel refresh, and the log steps that follow a
 // change of the measure mode. The family code computes what the labels show
 // (LcdLayout671); the window only draws it. The next issue's DevPH671
-// implements this beside DeviceWindow; the code finds it through the device
-// record's device window.
+// implements this beside DeviceWindow; the code finds it as
+// ViewOf<K671DisplayView>(device).
 #include <array>
 #include <optional>
 #include <string>
 
+#include "families/common/DeviceViews.h"
 #include "families/common/StatusDecoding671.h"
 
 // Font size, left, width and height (twips) of a display label; the top is never
@@ -45,6 +46,3 @@ public:
     // workbook's mode row and data-sheet name before the grid is reloaded.
     virtual void RenewLogForMeasureMode() = 0;
 };
-
-// The device's open device window as a KV 671 display; null when none is open.
-K671DisplayView* K671DisplayViewOf(int device);

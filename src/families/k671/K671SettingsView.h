@@ -1,6 +1,8 @@
 #pragma once
 // What the KV 671 family code tells an open KV 671 settings editor. The editor
-// implements it; the code reaches it through the device record's settings window.
+// implements it; the code reaches it as ViewOf<K671SettingsView>(device).
+#include "families/common/DeviceViews.h"
+
 class K671SettingsView {
 public:
     virtual ~K671SettingsView() = default;
@@ -9,6 +11,3 @@ public:
     // Enables the editor's controls again from the entries' Requested flags.
     virtual void Config() = 0;
 };
-
-// The device's open settings window as a KV 671 editor; null when none is open.
-K671SettingsView* K671SettingsViewOf(int device);

@@ -109,7 +109,7 @@ LcdLayout671 ComputeLcdLayout(int device) {
 
 void LayoutLcdForMeasureMode(int device) {
     LcdLayout671 layout = ComputeLcdLayout(device);
-    if (K671DisplayView* view = K671DisplayViewOf(device)) {
+    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) {
         view->ApplyLcdLayout(layout);
         view->DoLog();
     }
@@ -118,7 +118,7 @@ void LayoutLcdForMeasureMode(int device) {
 void LayoutLcdAfterModeChange(int device) {
     std::optional<LcdLayout671> layout;
     if (At(device, Entry::G00).Valid != 0) layout = ComputeLcdLayout(device);
-    if (K671DisplayView* view = K671DisplayViewOf(device)) {
+    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) {
         if (layout) view->ApplyLcdLayout(*layout);
         view->RefreshPanel();
         view->DoLog();
@@ -152,7 +152,7 @@ LcdLayout671 ComputeLcdUnitLabels(int device) {
 
 void SetLcdUnitLabels(int device) {
     LcdLayout671 layout = ComputeLcdUnitLabels(device);
-    if (K671DisplayView* view = K671DisplayViewOf(device)) view->ApplyLcdLayout(layout);
+    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) view->ApplyLcdLayout(layout);
 }
 
 void SetMeasureUnitEntry(int device) {
@@ -196,8 +196,8 @@ void RebuildForMeasureMode(int device) {
 
 void ApplyMeasureModeChange(int device) {
     RebuildForMeasureMode(device);
-    if (K671OptionsView* options = K671OptionsViewOf(device)) options->DynamicInitpH671(device);
-    if (K671SettingsView* settings = K671SettingsViewOf(device))
+    if (K671OptionsView* options = ViewOf<K671OptionsView>(device)) options->DynamicInitpH671(device);
+    if (K671SettingsView* settings = ViewOf<K671SettingsView>(device))
         settings->InitInstrument(static_cast<int>(At(device, Entry::G00).Value.ToDouble()));
     Core::MarkGroupChanged(device, 0);
 }
@@ -205,7 +205,7 @@ void ApplyMeasureModeChange(int device) {
 void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad) {
     DeviceRecord& r = Devices.at(device);
     if (r.LogRequest != 0) {
-        K671DisplayView* view = K671DisplayViewOf(device);
+        K671DisplayView* view = ViewOf<K671DisplayView>(device);
         if (view) view->RenewLogForMeasureMode();
         ReloadLogGrid(device);
         if (view) view->DoLog();

@@ -71,7 +71,7 @@ void Register() {
         return command != Registry::Opener::InstrumentLog || InstrumentLog671::Offered(device);
     };
     f.ShowLogColumns = [](int16_t device) {
-        if (K671DisplayView* view = K671DisplayViewOf(device)) view->DoLog();
+        if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) view->DoLog();
     };
     f.HelpContext = 5;
     f.WorkModeEntry = true;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/EngineState.h"
+#include "families/common/EntryEditorTables.h"
 #include "families/k671/pH671Code.h"
 #include "platform/MessageBox.h"
 #include "services/LanguageTexts.h"
@@ -79,7 +80,7 @@ const std::vector<FieldComparison>& FieldComparisons(int field) {
 
 }  // namespace
 
-std::string GetParamNameText(int entry) { return LanguageTexts(3800 + entry); }
+std::string GetParamNameText(int entry) { return EntryEditor::ParamNameText(entry); }
 
 std::pair<double, double> MeasureRange671(double measureMode) {
     if (measureMode == 0) return {-2, 16};

@@ -1,5 +1,7 @@
 #include "families/k671/SetPH671Rules.h"
 
+#include "families/k671/SettingsWorkTable671.h"
+
 #include <algorithm>
 #include <initializer_list>
 #include <map>
@@ -8,18 +10,7 @@ namespace SetPH671Rules {
 
 namespace {
 
-// Entries from single numbers and runs written {first, -last}.
-std::vector<int> Entries(std::initializer_list<int> ranges) {
-    std::vector<int> out;
-    for (auto it = ranges.begin(); it != ranges.end(); ++it) {
-        if (*it < 0) {
-            for (int e = out.back() + 1; e <= -*it; ++e) out.push_back(e);
-        } else {
-            out.push_back(*it);
-        }
-    }
-    return out;
-}
+using EntryEditor::Entries;
 
 bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
 bool OneOf(const std::string& variant, const std::vector<std::string>& variants) {
@@ -57,6 +48,70 @@ const std::vector<int>& ArrayEntries(Array array) {
 }
 
 bool HasElement(Array array, int entry) { return Listed(ArrayEntries(array), entry); }
+
+namespace {
+
+std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
+    using namespace EntryEditor;
+    const auto analogOutput = [](int mode) {
+        // Mode, type, minimum and maximum, value upon hold and the user's value.
+        return std::vector<PagePiece>{EntryFrame(mode, {mode}), EntryFrame(mode + 1, {mode + 1}),
+                                      Rows({mode + 2, mode + 3}), EntryFrame(mode + 4, {mode + 4}), Rows({mode + 5})};
+    };
+    return {
+        {Labels("InstrIdentifyFrame", {{"TypeLabel", "LabelType"},
+                                       {"ModelLabel", "LabelModel"},
+                                       {"FirmVerLabel", "LabelFirmware"},
+                                       {"LabelSerialNumber", "LabelSerialNoID"},
+                                       {nullptr, "LabelFactoryID", nullptr, 49},
+                                       {nullptr, "LabelInstrID", nullptr, 50}}),
+         EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48})},
+        {Rows({51}), EntryFrame(52, Entries({52, -57})), EntryFrame(58, Entries({58, -63})), Frame("AlarmFrame", {64, 65}),
+         Rows({66, 67}), Open("ControlTimingFrame"), Frame("HoldModeFrame", Entries({70, -76})), Rows({68, 69}), Close(),
+         Rows({77, 78})},
+        {Frame("RelaysModeFrame", Entries({79, -82})), EntryFrame(83, {83})},
+        {Rows({107, 108, 109, 110})},
+        {Labels("LastCalibrFrame", {{"LastCalibrDTLabel", "LabelCalibDateTime"},
+                                    {"Buffer1Label", "LabelCalibBuffer_0"},
+                                    {"Buffer2Label", "LabelCalibBuffer_1"},
+                                    {"Buffer3Label", "LabelCalibBuffer_2"},
+                                    {"OffsetLabel", "LabelCalibOffset", "OffsetUnitLabel"},
+                                    {"Slope1Label", "LabelCalibSlope_0", "Slope1UnitLabel"},
+                                    {"Slope2Label", "LabelCalibSlope_1", "Slope2UnitLabel"}})},
+        analogOutput(84),
+        analogOutput(90),
+        {EntryFrame(112, {112, 114}), EntryFrame(148, {148, 149})},
+        {Frame("SimpleCleanFrame", {120, 121}), Open("AdvCleanFrame"), Rows(Entries({122, -126})), EntryFrame(127, {127}),
+         Rows({128, 129}), Close()},
+        {AlarmTable(FirstAlarmRow, LastAlarmRow), Rows({146})},
+        {EntryFrame(96, {96, 99}), Frame("MeasValAnInputFrame", {97, 98}), Rows({100, 101}), EntryFrame(102, {102}),
+         Rows({103}), Frame("ImpedTestFrame", {104, 105}), Rows({106, 147})},
+        {Rows(Entries({115, -119}))},
+    };
+}
+
+}  // namespace
+
+const EntryEditor::EditorTables& Tables() {
+    static const EntryEditor::EditorTables tables = [] {
+        EntryEditor::EditorTables t;
+        t.firstEntry = FirstEntry;
+        t.lastEntry = LastEntry;
+        t.items = Set671::ItemTable671();
+        for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::AlarmRelayCheck, Array::Cur22Check,
+                        Array::Cur3_6Check, Array::HoldCheck, Array::CleanCheck, Array::SMSCheck, Array::CtrlLabel,
+                        Array::UnitLabel, Array::StaticUnitLabel, Array::Frames})
+            t.arrays[a] = ArrayEntries(a);
+        t.pages = Pages();
+        t.sentAloneEntry = 46;  // G00, the measure mode
+        t.holdAlwaysRow = HoldAlwaysRow;
+        t.smsRow = LastAlarmRow;
+        t.entryCaptionText = EntryCaptionText;
+        for (int page = 0; page < PageCount; ++page) t.pageTitles.push_back(PageTitleText + page);
+        return t;
+    }();
+    return tables;
+}
 
 // ---------------------------------------------------------------- tags
 
@@ -208,38 +263,7 @@ std::string FormatOf(const NumberFormats671& f, int entry) {
     return f[static_cast<size_t>(entry - FirstEntry)];
 }
 
-// ---------------------------------------------------------------- alarm-action rows
-
-int RelayActionCode(const RelayActions& a) {
-    return int(a.alarmRelay) + 2 * int(a.cur22) + 4 * int(a.cur3_6) +
-           6 * (int(a.hold) + 2 * int(a.cleaning) + 4 * int(a.sms));
-}
-
-RelayActions DecodeRelayActionCode(int code) {
-    RelayActions a;
-    const int low = code % 6, high = code / 6;
-    a.alarmRelay = code % 2 != 0;
-    a.cur22 = (low & 2) != 0;
-    a.cur3_6 = (low & 4) != 0;
-    a.hold = (high & 1) != 0;
-    a.cleaning = (high & 2) != 0;
-    a.sms = (high & 4) != 0;
-    return a;
-}
-
 // ---------------------------------------------------------------- fields
-
-bool DayFits(int day, int month, int year) {
-    static constexpr int DaysInMonth[13] = {0, 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (month < 1 || month > 12 || day < 1) return false;
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return day <= DaysInMonth[month] + (month == 2 && leap ? 1 : 0);
-}
-
-std::optional<std::string> FirmwareText(const std::string& identification) {
-    if (identification.size() < 10) return std::nullopt;
-    return identification.substr(8, 1) + "." + identification.substr(9, 1);
-}
 
 bool SMSColumnShown(const std::string& variant) { return variant != "910"; }
 
@@ -253,18 +277,23 @@ const std::vector<InputControl>& InputControls() {
 
 // ---------------------------------------------------------------- captions and focus order
 
-const std::vector<std::pair<std::string, int>>& FormStrings() {
-    static const std::vector<std::pair<std::string, int>> strings{
-        {"CmdInstrumentID_0", 3501}, {"CmdInstrumentID_1", 3502}, {"CmdInstrumentID_2", 3503},
-        {"CmdInstrumentID_3", 3504}, {"CmdInstrumentID_4", 3505}, {"CmdInstrumentID_6", 3506},
-        {"InstrIdentifyFrame", 3565}, {"TypeLabel", 3566}, {"ModelLabel", 3567}, {"FirmVerLabel", 3568},
-        {"LabelSerialNumber", 3569}, {"AlarmFrame", 3571}, {"RelaysModeFrame", 3573}, {"ControlTimingFrame", 3576},
-        {"HoldModeFrame", 3577}, {"LastCalibrFrame", 3579}, {"LastCalibrDTLabel", 3611}, {"OffsetLabel", 3615},
-        {"Slope1Label", 3616}, {"Slope2Label", 3617}, {"Buffer1Label", 3618}, {"Buffer2Label", 3619},
-        {"Buffer3Label", 3620}, {"OffsetUnitLabel", 3547}, {"Slope1UnitLabel", 3548}, {"Slope2UnitLabel", 3548},
-        {"MeasValAnInputFrame", 3581}, {"SimpleCleanFrame", 3584}, {"AdvCleanFrame", 3585}, {"ImpedTestFrame", 3587},
-        {"AlarmActionLabel", 3592}, {"AlarmRelayLabel", 3593}, {"Cur22Label", 3594}, {"Cur3_6Label", 3595},
-        {"HoldLabel", 3596}, {"CleanLabel", 3597}, {"SMSLabel", 3770}, {"Frames_112", 3771}, {"Frames_148", 3772},
+const std::vector<EntryEditor::Caption>& FormStrings() {
+    using EntryEditor::Button;
+    using EntryEditor::Element;
+    using EntryEditor::Named;
+    static const std::vector<EntryEditor::Caption> strings{
+        {Button(0), 3501}, {Button(1), 3502}, {Button(2), 3503}, {Button(3), 3504}, {Button(4), 3505}, {Button(6), 3506},
+        {Named("InstrIdentifyFrame"), 3565}, {Named("TypeLabel"), 3566}, {Named("ModelLabel"), 3567},
+        {Named("FirmVerLabel"), 3568}, {Named("LabelSerialNumber"), 3569}, {Named("AlarmFrame"), 3571},
+        {Named("RelaysModeFrame"), 3573}, {Named("ControlTimingFrame"), 3576}, {Named("HoldModeFrame"), 3577},
+        {Named("LastCalibrFrame"), 3579}, {Named("LastCalibrDTLabel"), 3611}, {Named("OffsetLabel"), 3615},
+        {Named("Slope1Label"), 3616}, {Named("Slope2Label"), 3617}, {Named("Buffer1Label"), 3618},
+        {Named("Buffer2Label"), 3619}, {Named("Buffer3Label"), 3620}, {Named("OffsetUnitLabel"), 3547},
+        {Named("Slope1UnitLabel"), 3548}, {Named("Slope2UnitLabel"), 3548}, {Named("MeasValAnInputFrame"), 3581},
+        {Named("SimpleCleanFrame"), 3584}, {Named("AdvCleanFrame"), 3585}, {Named("ImpedTestFrame"), 3587},
+        {Named("AlarmActionLabel"), 3592}, {Named("AlarmRelayLabel"), 3593}, {Named("Cur22Label"), 3594},
+        {Named("Cur3_6Label"), 3595}, {Named("HoldLabel"), 3596}, {Named("CleanLabel"), 3597},
+        {Named("SMSLabel"), 3770}, {Element(Array::Frames, 112), 3771}, {Element(Array::Frames, 148), 3772},
     };
     return strings;
 }

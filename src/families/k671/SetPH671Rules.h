@@ -1,10 +1,10 @@
 #pragma once
 // The KV 671 settings editor's rules that need no window, as data and plain
-// functions: which control arrays have an element for an entry, the Tags of the
-// controls, the option lists by model variant and measure mode, the number
-// formats, the relay-action code of an alarm row, the date rule, the captions
-// of the fixed controls, the focus order of each page and the controls that
-// follow the input type. The window (SetPH671Form) only draws what these say.
+// functions: the editor's tables (which control arrays have an element for an
+// entry, what stands on each page), the Tags of the controls, the option lists
+// by model variant and measure mode, the number formats, the captions of the
+// fixed controls, the focus order of each page and the controls that follow
+// the input type. The window (SetPH671Form) only draws what these say.
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,25 +12,24 @@
 #include <string>
 #include <vector>
 
+#include "families/common/EntryEditorTables.h"
+
 namespace SetPH671Rules {
 
 constexpr int FirstEntry = 46, LastEntry = 149;
 constexpr int PageCount = 12;
 constexpr int HelpContext = 54;
 
+// The tables the editor is built from.
+const EntryEditor::EditorTables& Tables();
+
 // ---------------------------------------------------------------- control arrays
 
-enum class Array {
-    Combo, Text, Mask, Check,
-    AlarmRelayCheck, Cur22Check, Cur3_6Check, HoldCheck, CleanCheck, SMSCheck,
-    CtrlLabel, UnitLabel, StaticUnitLabel, Frames,
-};
+using Array = EntryEditor::Array;
+using EntryEditor::AlarmColumns;
 // The entries an array has an element for, ascending.
 const std::vector<int>& ArrayEntries(Array array);
 bool HasElement(Array array, int entry);
-// The six columns of an alarm-action row, left to right.
-constexpr std::array<Array, 6> AlarmColumns{Array::AlarmRelayCheck, Array::Cur22Check, Array::Cur3_6Check,
-                                            Array::HoldCheck,       Array::CleanCheck, Array::SMSCheck};
 constexpr int FirstAlarmRow = 130, LastAlarmRow = 145;
 
 // ---------------------------------------------------------------- tags
@@ -46,12 +45,7 @@ std::vector<std::pair<std::string, std::string>> NamedTags(const std::function<b
 
 // ---------------------------------------------------------------- option lists
 
-// A list item: its language text (or a fixed text) and the value it carries.
-struct ListItem {
-    int text = 0;
-    int value = 0;
-    const char* fixed = nullptr;
-};
+using EntryEditor::ListItem;
 // The lists whose items carry their value (relays 1 and 2, output 2, input).
 bool ListByItemData(int entry);
 // The fixed lists set with the captions (items stand for their positions).
@@ -79,23 +73,16 @@ std::string FormatOf(const NumberFormats671& formats, int entry);
 
 // ---------------------------------------------------------------- alarm-action rows
 
-struct RelayActions {
-    bool alarmRelay = false, cur22 = false, cur3_6 = false, hold = false, cleaning = false, sms = false;
-    bool operator==(const RelayActions&) const = default;
-};
-// alarm + 2 x 22 mA + 4 x 3.6 mA + 6 x (hold + 2 x cleaning + 4 x SMS).
-int RelayActionCode(const RelayActions& a);
-RelayActions DecodeRelayActionCode(int code);
+using EntryEditor::DecodeRelayActionCode;
+using EntryEditor::RelayActionCode;
+using EntryEditor::RelayActions;
 // The row whose hold box cannot be cleared (E91).
 constexpr int HoldAlwaysRow = 143;
 
 // ---------------------------------------------------------------- fields
 
-// The instrument's day fits its month and year (February of a leap year has 29).
-bool DayFits(int day, int month, int year);
-// The firmware text "d.d" from characters 9 and 10 of the identification
-// answer; nothing when it is shorter than 10 characters.
-std::optional<std::string> FirmwareText(const std::string& identification);
+using EntryEditor::DayFits;
+using EntryEditor::FirmwareText;
 // The SMS column is shown for every variant but the measuring-only 910.
 bool SMSColumnShown(const std::string& variant);
 
@@ -109,8 +96,8 @@ const std::vector<InputControl>& InputControls();
 
 // ---------------------------------------------------------------- captions and focus order
 
-// The fixed captions: control object name and language text.
-const std::vector<std::pair<std::string, int>>& FormStrings();
+// The fixed captions: the control and its language text.
+const std::vector<EntryEditor::Caption>& FormStrings();
 // The caption of a fixed unit label: a language text, or a fixed text.
 struct UnitCaption {
     int text = 0;
@@ -120,16 +107,11 @@ UnitCaption StaticUnitCaption(int entry);
 constexpr int PageTitleText = 3520;     // + page
 constexpr int EntryCaptionText = 3600;  // + entry
 
-struct FocusItem {
-    Array array;
-    int entry;
-    bool operator==(const FocusItem&) const = default;
-};
+using EntryEditor::FocusItem;
 // The fields of a page in focus order (after the tab strip, before the buttons).
 std::vector<FocusItem> PageFocusOrder(int page);
 // The fields that come after the buttons (the mains frequency on page 10).
 std::vector<FocusItem> AfterButtons(int page);
-// The command buttons in focus order: Set, Request, Save, Print, Cancel, Help.
-constexpr std::array<int, 6> ButtonFocusOrder{0, 1, 6, 2, 3, 4};
+using EntryEditor::ButtonFocusOrder;
 
 }  // namespace SetPH671Rules

@@ -32,9 +32,11 @@ std::string ValueText(int device, int n, const ReportSource671& source) {
     if (e.Valid == 0) return NotRead671;
     std::string text;
     switch (source.ControlKind(n)) {
-    case ControlKind::CheckBox: text = LanguageTexts(NumberOf(e, n) != 0 ? 3561 : 3562); break;
-    case ControlKind::TextBox: text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n)); break;
-    case ControlKind::List: {
+    case EntryEditor::ControlKind::CheckBox: text = LanguageTexts(NumberOf(e, n) != 0 ? 3561 : 3562); break;
+    case EntryEditor::ControlKind::TextBox:
+        text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n));
+        break;
+    case EntryEditor::ControlKind::List: {
         const double v = NumberOf(e, n);
         const std::optional<std::string> option =
             v == std::floor(v) ? source.OptionText(n, static_cast<int>(v)) : std::nullopt;
@@ -42,7 +44,7 @@ std::string ValueText(int device, int n, const ReportSource671& source) {
         text = *option;
         break;
     }
-    case ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;
+    case EntryEditor::ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;
     default:
         if (n == 49) text = FieldRules::FormatPattern(NumberOf(e, n), "0000");
         else if (n == 50) text = FieldRules::FormatPattern(NumberOf(e, n), "##00");

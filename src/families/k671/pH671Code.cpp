@@ -283,7 +283,7 @@ void ApplyInputType(int device, int probe) {
             break;
         }
     }
-    if (K671SettingsView* settings = K671SettingsViewOf(device)) settings->Config();
+    if (K671SettingsView* settings = ViewOf<K671SettingsView>(device)) settings->Config();
 }
 
 // ---------------------------------------------------------------- single requests

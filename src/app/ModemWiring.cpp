@@ -1,12 +1,14 @@
-#include "links/ModemWiring.h"
+#include "app/ModemWiring.h"
 
 #include <QMdiArea>
 #include <QRadioButton>
 
 #include "app/EngineEntry.h"
+#include "app/GenSetForm.h"
 #include "app/GuardedTimer.h"
 #include "app/ImgLib.h"
 #include "app/MDIDevFrame.h"
+#include "app/ModemChoice.h"
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -18,7 +20,6 @@
 #include "links/CallStatistic.h"
 #include "links/Modem.h"
 #include "links/ModemBar.h"
-#include "links/ModemChoice.h"
 #include "links/ModemConfig.h"
 #include "links/ModemLink.h"
 #include "links/ModemLinkState.h"
@@ -28,7 +29,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
-#include "app/GenSetForm.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
 

@@ -1,10 +1,10 @@
-#include "links/ModemChoice.h"
+#include "app/ModemChoice.h"
 
 #include <QComboBox>
 
+#include "app/GenSetForm.h"
 #include "links/ModemAutoForm.h"
 #include "links/ModemDetection.h"
-#include "app/GenSetForm.h"
 
 bool ModemChoice::DetectAndChoose(AdvanSet& dialog) {
     Global::DetectModems();
@@ -13,7 +13,7 @@ bool ModemChoice::DetectAndChoose(AdvanSet& dialog) {
     // over the main window.
     auto* general = qobject_cast<GenSetForm*>(dialog.parentWidget());
     const QWidget* main = general && general->parentWidget() ? general->parentWidget()->window() : nullptr;
-    ModemAutoForm choice(&dialog, dialog.ModemInitText, general ? general->ComCmbBox : nullptr, main);
+    ModemAutoForm choice(&dialog, dialog.ModemInitText, general ? general->ComCmbBox : nullptr, SavedComPort, main);
     choice.exec();
     return true;
 }

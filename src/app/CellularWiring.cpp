@@ -1,7 +1,14 @@
-#include "links/CellularWiring.h"
+#include "app/CellularWiring.h"
+
+#include <QPointer>
+#include <QTreeWidget>
 
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
+#include "app/GenSetForm.h"
+#include "app/ImgLib.h"
+#include "app/MDIDevFrame.h"
+#include "app/NetForm.h"
 #include "engine/CommLink.h"
 #include "engine/LifeHooks.h"
 #include "links/CellularLink.h"
@@ -11,7 +18,6 @@
 #include "links/ModemLinkState.h"
 #include "links/TcpUI.h"
 #include "links/WaitCelvox.h"
-#include "app/GenSetForm.h"
 
 namespace CellularWiring {
 
@@ -32,6 +38,58 @@ void ForgetSession() {
 }
 
 }  // namespace
+
+}  // namespace CellularWiring
+
+// ---------------------------------------------------------------- the wait window
+
+namespace WaitCelvoxWindows {
+
+namespace {
+
+// The log-in's wait window over the main window, with the hidden data window's
+// clock pictures and the network window's tree.
+class MainWindowWait : public CelvoxWaitHost {
+public:
+    void ShowWait() override {
+        if (window_ && !window_->isVisible()) CloseWait();
+        if (!window_) {
+            NetForm* net = NetForm::Instance();
+            window_ = new WaitCelvox(MDIDevFrame::Instance(), ImgLib::Instance().PictureClipClock,
+                                     net ? net->Tree() : nullptr);
+        }
+        window_->show();
+        window_->raise();
+        window_->repaint();
+    }
+    void SetWaitLabel(const std::string& text) override {
+        if (window_) window_->SetStatus(QString::fromStdString(text));
+    }
+    void CloseWait() override {
+        // Never from the window's own handlers: the log-in closes it between its waits.
+        delete window_.data();
+        window_.clear();
+    }
+    WaitCelvox* Current() const { return window_ && window_->isVisible() ? window_.data() : nullptr; }
+
+private:
+    QPointer<WaitCelvox> window_;
+};
+
+MainWindowWait& TheHost() {
+    static MainWindowWait host;
+    return host;
+}
+
+}  // namespace
+
+CelvoxWaitHost& Host() { return TheHost(); }
+
+WaitCelvox* Current() { return TheHost().Current(); }
+
+}  // namespace WaitCelvoxWindows
+
+namespace CellularWiring {
 
 void Install() {
     CellularLinks::Register();

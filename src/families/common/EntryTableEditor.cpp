@@ -1,0 +1,856 @@
+#include "families/common/EntryTableEditor.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/ChangeMarks.h"
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "engine/SerialClass.h"
+#include "families/common/EntryControlRules.h"
+#include "families/common/FieldRules.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindow.h"
+#include "services/FormatMessage.h"
+#include "services/IniFiles.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
+using EntryEditor::PagePiece;
+namespace CK = EntryEditor::ControlKind;
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+
+// Texts of the editor's own messages.
+constexpr int TextNotValidValue = 4070;
+constexpr int TextSaveTitle = 667;
+
+Variant Stored(double v) {
+    if (v == std::floor(v) && std::fabs(v) < 1e15) return Variant(static_cast<int64_t>(v));
+    return Variant(v);
+}
+
+const char* ArrayName(EntryEditor::Array a) {
+    using A = EntryEditor::Array;
+    switch (a) {
+    case A::Combo: return "Combo";
+    case A::Text: return "Text";
+    case A::Mask: return "Mask";
+    case A::Check: return "Check";
+    case A::AlarmRelayCheck: return "AlarmRelayCheck";
+    case A::Cur22Check: return "Cur22Check";
+    case A::Cur3_6Check: return "Cur3_6Check";
+    case A::HoldCheck: return "HoldCheck";
+    case A::CleanCheck: return "CleanCheck";
+    case A::SMSCheck: return "SMSCheck";
+    case A::CtrlLabel: return "CtrlLabel";
+    case A::UnitLabel: return "UnitLabel";
+    case A::StaticUnitLabel: return "StaticUnitLabel";
+    case A::Frames: return "Frames";
+    }
+    return "";
+}
+
+// Object names stay as the designer gave them, for whoever inspects the window.
+template <class W>
+W* NameAfter(W* w, EntryEditor::Array array, int entry) {
+    w->setObjectName(QString("%1_%2").arg(ArrayName(array)).arg(entry));
+    return w;
+}
+
+}  // namespace
+
+EntryTableEditor::EntryTableEditor(int deviceNo, const std::string& family, int helpContext,
+                                   const EntryEditor::EditorTables& tables, QWidget* parent)
+    : SettingsEditorBase(deviceNo, family, helpContext, parent),
+      WorkTable(tables.firstEntry, tables.lastEntry),
+      Tables(tables) {}
+
+ControlArray<QCheckBox>& EntryTableEditor::AlarmColumn(Array column) {
+    switch (column) {
+    case Array::AlarmRelayCheck: return AlarmRelayCheck;
+    case Array::Cur22Check: return Cur22Check;
+    case Array::Cur3_6Check: return Cur3_6Check;
+    case Array::HoldCheck: return HoldCheck;
+    case Array::CleanCheck: return CleanCheck;
+    default: return SMSCheck;
+    }
+}
+
+const ControlArray<QCheckBox>& EntryTableEditor::AlarmColumn(Array column) const {
+    return const_cast<EntryTableEditor*>(this)->AlarmColumn(column);
+}
+
+QWidget* EntryTableEditor::Element(Array array, int entry) const {
+    switch (array) {
+    case Array::Combo: return EntryControls::At(Combo, entry);
+    case Array::Text: return EntryControls::At(Text, entry);
+    case Array::Mask: return EntryControls::At(Mask, entry);
+    case Array::Check: return EntryControls::At(Check, entry);
+    case Array::CtrlLabel: return EntryControls::At(CtrlLabel, entry);
+    case Array::UnitLabel: return EntryControls::At(UnitLabel, entry);
+    case Array::StaticUnitLabel: return EntryControls::At(StaticUnitLabel, entry);
+    case Array::Frames: return EntryControls::At(Frames, entry);
+    default: return EntryControls::At(AlarmColumn(array), entry);
+    }
+}
+
+std::vector<QWidget*> EntryTableEditor::ElementsOf(int entry) const {
+    std::vector<QWidget*> out;
+    for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::CtrlLabel, Array::UnitLabel,
+                    Array::StaticUnitLabel, Array::Frames})
+        if (QWidget* w = Element(a, entry)) out.push_back(w);
+    return out;
+}
+
+QWidget* EntryTableEditor::Control(const EntryEditor::ControlRef& ref) const {
+    QWidget* w = nullptr;
+    std::string what;
+    switch (ref.kind) {
+    case EntryEditor::ControlRef::Kind::Named: {
+        const auto it = named_.find(ref.name);
+        if (it != named_.end()) w = it->second;
+        what = ref.name;
+        break;
+    }
+    case EntryEditor::ControlRef::Kind::Element:
+        w = Element(ref.array, ref.index);
+        what = std::string(ArrayName(ref.array)) + " " + std::to_string(ref.index);
+        break;
+    case EntryEditor::ControlRef::Kind::Button:
+        if (ref.index >= 0 && ref.index < static_cast<int>(CmdInstrumentID.size()))
+            w = CmdInstrumentID[static_cast<size_t>(ref.index)];
+        what = "button " + std::to_string(ref.index);
+        break;
+    }
+    if (!w) throw std::out_of_range("the settings editor has no control " + what);
+    return w;
+}
+
+QLabel* EntryTableEditor::NamedLabel(const char* name) const {
+    auto* l = qobject_cast<QLabel*>(Control(EntryEditor::Named(name)));
+    if (!l) throw std::out_of_range(std::string("the settings editor's ") + name + " is no label");
+    return l;
+}
+
+// ---------------------------------------------------------------- the design
+
+void EntryTableEditor::Keep(const char* name, QWidget* w) {
+    w->setObjectName(name);
+    named_[name] = w;
+}
+
+QLabel* EntryTableEditor::NewNamedLabel(QWidget* parent, const char* name) {
+    auto* l = new QLabel(parent);
+    Keep(name, l);
+    return l;
+}
+
+void EntryTableEditor::Watch(QWidget* field, int entry) {
+    entryOf_[field] = entry;
+    field->installEventFilter(this);
+}
+
+void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
+    QWidget* input = nullptr;
+    if (Tables.HasElement(Array::Combo, e)) {
+        auto* box = NameAfter(new QComboBox(parent), Array::Combo, e);
+        Combo[e] = box;
+        connect(box, &QComboBox::currentIndexChanged, this, [this, e] {
+            if (!quiet_) Combo_Click(e);
+        });
+        input = box;
+    } else if (Tables.HasElement(Array::Mask, e)) {
+        auto* mask = NameAfter(new QLineEdit(parent), Array::Mask, e);
+        mask->setInputMask("99:99");
+        Mask[e] = mask;
+        masks_.insert(mask);
+        input = mask;
+    } else if (Tables.HasElement(Array::Text, e)) {
+        auto* text = NameAfter(new QLineEdit(parent), Array::Text, e);
+        Text[e] = text;
+        input = text;
+    } else if (Tables.HasElement(Array::Check, e)) {
+        auto* check = NameAfter(new QCheckBox(parent), Array::Check, e);
+        Check[e] = check;
+        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
+        input = check;
+    }
+    if (input) Watch(input, e);
+    QLabel* caption = nullptr;
+    if (Tables.HasElement(Array::CtrlLabel, e)) {
+        caption = NameAfter(new QLabel(parent), Array::CtrlLabel, e);
+        CtrlLabel[e] = caption;
+    }
+    auto* field = new QWidget(parent);
+    auto* row = new QHBoxLayout(field);
+    row->setContentsMargins(0, 0, 0, 0);
+    if (input) row->addWidget(input, 1);
+    for (Array unit : {Array::UnitLabel, Array::StaticUnitLabel})
+        if (Tables.HasElement(unit, e)) {
+            auto* label = NameAfter(new QLabel(parent), unit, e);
+            (unit == Array::UnitLabel ? UnitLabel : StaticUnitLabel)[e] = label;
+            row->addWidget(label);
+        }
+    if (caption)
+        form->addRow(caption, field);
+    else
+        form->addRow(field);
+}
+
+QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {
+    auto* frame = new QGroupBox(parent);
+    if (name) {
+        Keep(name, frame);
+    } else {
+        NameAfter(frame, Array::Frames, frameEntry);
+        Frames[frameEntry] = frame;
+    }
+    new QFormLayout(frame);
+    return frame;
+}
+
+QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
+    QGroupBox* frame = NewFrame(parent, piece.name, 0);
+    auto* form = static_cast<QFormLayout*>(frame->layout());
+    for (const EntryEditor::LabelLine& line : piece.labels) {
+        QLabel* caption = nullptr;
+        if (line.captionEntry) {
+            caption = NameAfter(new QLabel(frame), Array::CtrlLabel, line.captionEntry);
+            CtrlLabel[line.captionEntry] = caption;
+        } else {
+            caption = NewNamedLabel(frame, line.caption);
+        }
+        if (!line.unit) {
+            form->addRow(caption, NewNamedLabel(frame, line.value));
+            continue;
+        }
+        auto* field = new QWidget(frame);
+        auto* h = new QHBoxLayout(field);
+        h->setContentsMargins(0, 0, 0, 0);
+        h->addWidget(NewNamedLabel(field, line.value));
+        h->addWidget(NewNamedLabel(field, line.unit));
+        h->addStretch();
+        form->addRow(caption, field);
+    }
+    return frame;
+}
+
+QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& piece) {
+    auto* table = new QWidget(parent);
+    auto* g = new QGridLayout(table);
+    g->addWidget(NewNamedLabel(table, EntryEditor::AlarmActionHeading), 0, 0);
+    for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c)
+        g->addWidget(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]), 0, static_cast<int>(c) + 1,
+                     Qt::AlignHCenter);
+    int line = 1;
+    for (int r : piece.entries) {
+        auto* caption = NameAfter(new QLabel(table), Array::CtrlLabel, r);
+        CtrlLabel[r] = caption;
+        g->addWidget(caption, line, 0);
+        for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c) {
+            const Array column = EntryEditor::AlarmColumns[c];
+            auto* box = NameAfter(new QCheckBox(table), column, r);
+            AlarmColumn(column)[r] = box;
+            Watch(box, r);
+            connect(box, &QCheckBox::toggled, this, [this, column, r] { AlarmCheck_Click(column, r); });
+            g->addWidget(box, line, static_cast<int>(c) + 1, Qt::AlignHCenter);
+        }
+        ++line;
+    }
+    return table;
+}
+
+// The pieces stand one below the other; an open frame takes the pieces up to
+// its Close, its entry rows in its own form and its frames as whole rows.
+QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
+    auto* page = new QWidget;
+    auto* v = new QVBoxLayout(page);
+    std::vector<QGroupBox*> open;
+    const auto holder = [&]() -> QWidget* { return open.empty() ? page : open.back(); };
+    const auto place = [&](QWidget* w) {
+        if (open.empty()) v->addWidget(w);
+        else static_cast<QFormLayout*>(open.back()->layout())->addRow(w);
+    };
+    for (const PagePiece& piece : pieces) {
+        switch (piece.kind) {
+        case PagePiece::Kind::Rows: {
+            if (!open.empty()) {
+                for (int e : piece.entries)
+                    AddEntryRow(static_cast<QFormLayout*>(open.back()->layout()), open.back(), e);
+                break;
+            }
+            auto* rows = new QWidget(page);
+            auto* form = new QFormLayout(rows);
+            form->setContentsMargins(0, 0, 0, 0);
+            for (int e : piece.entries) AddEntryRow(form, rows, e);
+            v->addWidget(rows);
+            break;
+        }
+        case PagePiece::Kind::EntryFrame:
+        case PagePiece::Kind::Frame: {
+            QGroupBox* frame = NewFrame(holder(), piece.kind == PagePiece::Kind::Frame ? piece.name : nullptr, piece.entry);
+            for (int e : piece.entries) AddEntryRow(static_cast<QFormLayout*>(frame->layout()), frame, e);
+            place(frame);
+            break;
+        }
+        case PagePiece::Kind::Open: {
+            QGroupBox* frame = NewFrame(holder(), piece.name, 0);
+            place(frame);
+            open.push_back(frame);
+            break;
+        }
+        case PagePiece::Kind::Close:
+            if (!open.empty()) open.pop_back();
+            break;
+        case PagePiece::Kind::Labels: place(BuildLabels(holder(), piece)); break;
+        case PagePiece::Kind::AlarmTable: place(BuildAlarmTable(holder(), piece)); break;
+        case PagePiece::Kind::Block: {
+            QWidget* block = BuildBlock(piece.name, holder());
+            Keep(piece.name, block);
+            place(block);
+            break;
+        }
+        }
+    }
+    v->addStretch();
+    return page;
+}
+
+void EntryTableEditor::BuildControls() {
+    auto* top = new QVBoxLayout(this);
+    SSTabDevice = new QTabWidget(this);
+    SSTabDevice->setObjectName("SSTabDevice");
+    top->addWidget(SSTabDevice);
+    for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(BuildPage(page), "");
+    auto* commands = new QGroupBox(this);
+    Keep(EntryEditor::CommandFrame, commands);
+    auto* cv = new QVBoxLayout(commands);
+    AddCommands(cv);
+    top->addWidget(commands);
+    // Every element the tables list stands on a page.
+    for (const auto& [array, entries] : Tables.arrays)
+        for (int e : entries)
+            if (!Element(array, e))
+                throw std::logic_error(std::string("no page holds ") + ArrayName(array) + " " + std::to_string(e));
+}
+
+// ---------------------------------------------------------------- layout (work table, tags, captions, lists)
+
+void EntryTableEditor::InitWorkTable() { WorkTable.InitStaticColumns(Tables.items); }
+
+std::string EntryTableEditor::ElementTag(Array, int entry) const { return std::to_string(entry); }
+
+void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags) {
+    for (const auto& [array, entries] : Tables.arrays)
+        for (int e : entries)
+            if (QWidget* w = Element(array, e)) EntryControls::SetTagText(w, ElementTag(array, e));
+    for (const auto& [name, tag] : namedTags) EntryControls::SetTagText(Control(EntryEditor::Named(name.c_str())), tag);
+}
+
+void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& captions) {
+    for (const EntryEditor::Caption& c : captions) {
+        QWidget* w = Control(c.control);
+        const QString text = c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text));
+        if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
+        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
+        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+    }
+}
+
+void EntryTableEditor::LoadEntryCaptions() {
+    for (int n = WorkTable.FirstEntry(); n <= WorkTable.LastEntry(); ++n) {
+        const QString caption = Q(LanguageTexts(Tables.entryCaptionText + n));
+        switch (WorkTable.Row(n).CaptionKind) {
+        case EntryEditor::CaptionKind::CheckBox: Check.at(n)->setText(caption); break;
+        case EntryEditor::CaptionKind::Label:
+        case EntryEditor::CaptionKind::AlarmRowLabel: CtrlLabel.at(n)->setText(caption); break;
+        case EntryEditor::CaptionKind::Frame: Frames.at(n)->setTitle(caption); break;
+        default: break;
+        }
+    }
+    for (size_t p = 0; p < Tables.pageTitles.size(); ++p)
+        SSTabDevice->setTabText(static_cast<int>(p), Q(LanguageTexts(Tables.pageTitles[p])));
+}
+
+void EntryTableEditor::ShowSMSControls(bool shown) {
+    for (auto& [row, box] : SMSCheck) box->setVisible(shown);
+    NamedLabel(EntryEditor::AlarmColumnHeadings.back())->setVisible(shown);
+    if (!Tables.smsRow) return;
+    CtrlLabel.at(Tables.smsRow)->setVisible(shown);
+    for (Array column : EntryEditor::AlarmColumns) AlarmColumn(column).at(Tables.smsRow)->setVisible(shown);
+}
+
+void EntryTableEditor::EnableByTags() {
+    for (QWidget* w : findChildren<QWidget*>()) {
+        if (!EntryControls::HasTag(w) || w == SSTabDevice || qobject_cast<QPushButton*>(w)) continue;
+        const EntryControlRules::TagMeaning tag = EntryControlRules::ReadTag(EntryControls::TagText(w));
+        const bool enabled = EntryControlRules::TagEnabled(tag, [this](int e) {
+            return e >= 0 && e <= MaxCommandEntry && CommandTable[DeviceNo][e].Requested != 0;
+        });
+        w->setEnabled(enabled);
+        if (tag.kind != EntryControlRules::TagMeaning::Kind::Entry) continue;
+        const int n = tag.entry;
+        if (WorkTable.HasRow(n)) WorkTable.Row(n).Enabled = enabled ? -1 : 0;
+        if (enabled) continue;
+        if (auto* box = qobject_cast<QComboBox*>(w)) box->setCurrentIndex(-1);
+        else if (auto* check = qobject_cast<QCheckBox*>(w)) check->setChecked(false);
+        else if (auto* edit = qobject_cast<QLineEdit*>(w); edit && !masks_.count(edit)) edit->clear();
+        // After the clearing (whose clicks recompute the row): an entry the
+        // instrument no longer offers holds nothing and has nothing to send.
+        if (WorkTable.HasRow(n)) {
+            EntryEditor::WorkRow& row = WorkTable.Row(n);
+            row.ControllerValue = row.EditedValue = 0;
+            row.Changed = 0;
+            sent_.erase(n);
+        }
+    }
+}
+
+void EntryTableEditor::Quietly(const std::function<void()>& change) {
+    ++quiet_;
+    change();
+    --quiet_;
+}
+
+void EntryTableEditor::FillList(QComboBox* box, const std::vector<EntryEditor::ListItem>& items) {
+    Quietly([&] {
+        box->clear();
+        for (const EntryEditor::ListItem& item : items)
+            EntryControls::AddItem(box, item.fixed ? item.fixed : LanguageTexts(item.text), item.value);
+        box->setCurrentIndex(-1);
+    });
+}
+
+void EntryTableEditor::SetFieldEnabled(int entry, bool enabled) {
+    for (QWidget* w : ElementsOf(entry)) w->setEnabled(enabled);
+    if (WorkTable.HasRow(entry)) WorkTable.Row(entry).Enabled = enabled ? -1 : 0;
+}
+
+int EntryTableEditor::getComboValue(int entry) const {
+    const QComboBox* box = EntryControls::At(Combo, entry);
+    return box ? EntryControls::ComboValue(box, ListByItemData(entry)) : -1;
+}
+
+void EntryTableEditor::setComboValue(int entry, int value) {
+    if (QComboBox* box = EntryControls::At(Combo, entry)) EntryControls::SetComboValue(box, value, ListByItemData(entry));
+}
+
+std::optional<std::string> EntryTableEditor::ListText(int entry, int value) const {
+    const QComboBox* box = EntryControls::At(Combo, entry);
+    if (!box) return std::nullopt;
+    const auto position = EntryControlRules::ListPosition(EntryControls::ItemValues(box), value, ListByItemData(entry));
+    if (!position || *position < 0) return std::nullopt;
+    return S(box->itemText(*position));
+}
+
+std::optional<std::string> EntryTableEditor::UnitText(int entry) const {
+    if (const QLabel* l = EntryControls::At(StaticUnitLabel, entry)) return S(l->text());
+    if (const QLabel* l = EntryControls::At(UnitLabel, entry)) return S(l->text());
+    return std::nullopt;
+}
+
+int EntryTableEditor::RelayActionCode(int entry) const {
+    const auto on = [&](Array column) {
+        const QCheckBox* box = EntryControls::At(AlarmColumn(column), entry);
+        return box && box->isChecked();
+    };
+    EntryEditor::RelayActions a;
+    a.alarmRelay = on(Array::AlarmRelayCheck);
+    a.cur22 = on(Array::Cur22Check);
+    a.cur3_6 = on(Array::Cur3_6Check);
+    a.hold = on(Array::HoldCheck);
+    a.cleaning = on(Array::CleanCheck);
+    a.sms = on(Array::SMSCheck);
+    return EntryEditor::RelayActionCode(a);
+}
+
+// ---------------------------------------------------------------- tab order
+
+std::vector<EntryEditor::FocusItem> EntryTableEditor::AfterButtons(int) const { return {}; }
+
+std::vector<QWidget*> EntryTableEditor::PageFields(int page) const {
+    std::vector<QWidget*> fields;
+    for (const EntryEditor::FocusItem& item : PageFocusOrder(page)) fields.push_back(Element(item.array, item.entry));
+    return fields;
+}
+
+void EntryTableEditor::AdjustTabIndex() {
+    if (!IsActive) return;
+    const int page = SSTabDevice->currentIndex();
+    if (page < 0 || page >= SSTabDevice->count()) return;
+    std::vector<QWidget*> order{SSTabDevice};
+    for (QWidget* w : PageFields(page)) order.push_back(w);
+    for (int b : EntryEditor::ButtonFocusOrder) order.push_back(CmdInstrumentID[static_cast<size_t>(b)]);
+    for (const EntryEditor::FocusItem& item : AfterButtons(page)) order.push_back(Element(item.array, item.entry));
+    EntryControls::ApplyFocusOrder(order);
+}
+
+bool EntryTableEditor::focusNextPrevChild(bool next) {
+    // The fields placed after the buttons come after Help.
+    if (next && focusWidget() == CmdInstrumentID[4]) {
+        for (const EntryEditor::FocusItem& item : AfterButtons(SSTabDevice->currentIndex()))
+            if (QWidget* w = Element(item.array, item.entry); w && w->isEnabled()) {
+                w->setFocus(Qt::TabFocusReason);
+                return true;
+            }
+    }
+    return SettingsEditorBase::focusNextPrevChild(next);
+}
+
+bool EntryTableEditor::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) IsActive = true;
+    if (e->type() == QEvent::WindowDeactivate) IsActive = false;
+    return SettingsEditorBase::event(e);
+}
+
+// ---------------------------------------------------------------- showing the instrument's values
+
+void EntryTableEditor::ListShown(int, double) {}
+void EntryTableEditor::ShowIdentification(int) {}
+void EntryTableEditor::BeforeShowing(int) {}
+
+void EntryTableEditor::updateParam(int entry) {
+    const CommandEntry& ce = CommandTable[DeviceNo][entry];
+    EntryEditor::WorkRow& row = WorkTable.Row(entry);
+    row.Enabled = ce.Requested != 0 ? -1 : 0;
+    const double v = ce.Value.ToDouble();
+    row.ControllerValue = row.EditedValue = v;
+    switch (row.ControlKind) {
+    case CK::CheckBox: Check.at(entry)->setChecked(std::lround(v) != 0); break;
+    case CK::TextBox: {
+        const std::string pattern = NumberFormat(entry);
+        Text.at(entry)->setText(Q(pattern.empty() ? FieldRules::GeneralForm(v) : FieldRules::FormatPattern(v, pattern)));
+        break;
+    }
+    case CK::List:
+        setComboValue(entry, static_cast<int>(v));
+        ListShown(entry, v);
+        break;
+    case CK::Identification: ShowIdentification(entry); break;
+    case CK::Time: Mask.at(entry)->setText(Q(FieldRules::FormatPattern(v, "00:00"))); break;
+    case CK::AlarmAction: {
+        const EntryEditor::RelayActions a = EntryEditor::DecodeRelayActionCode(static_cast<int>(std::lround(v)));
+        const bool values[6] = {a.alarmRelay, a.cur22, a.cur3_6, a.hold, a.cleaning, a.sms};
+        for (size_t c = 0; c < 6; ++c) AlarmColumn(EntryEditor::AlarmColumns[c]).at(entry)->setChecked(values[c]);
+        break;
+    }
+    default: break;
+    }
+}
+
+void EntryTableEditor::ShowEntry(int entry) {
+    EntryEditor::WorkRow& row = WorkTable.Row(entry);
+    const bool heldBack = row.Changed != 0 && !sent_.count(entry);
+    if (entry == editing_ || heldBack) {
+        row.Enabled = CommandTable[DeviceNo][entry].Requested != 0 ? -1 : 0;
+        row.ControllerValue = CommandTable[DeviceNo][entry].Value.ToDouble();
+        row.Changed = row.EditedValue != row.ControllerValue ? -1 : 0;
+        return;
+    }
+    updateParam(entry);
+    row.Changed = 0;
+    sent_.erase(entry);
+}
+
+void EntryTableEditor::ShowChangedSettings() {
+    if (!Core::IsGroupChanged(DeviceNo, 3)) return;
+    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e) {
+        if (!Core::IsEntryChanged(DeviceNo, e)) continue;
+        BeforeShowing(e);
+        ShowEntry(e);
+    }
+}
+
+// ---------------------------------------------------------------- field editing
+
+bool EntryTableEditor::AcceptedWithoutDeviceWindow(int, std::string&) const { return true; }
+bool EntryTableEditor::TextRefused(int, double) { return false; }
+void EntryTableEditor::CheckClicked(int, QCheckBox*) {}
+void EntryTableEditor::ComboClicked(int) {}
+bool EntryTableEditor::ListRefused(int) { return false; }
+std::vector<int> EntryTableEditor::ListsRecordedWith(int entry) const { return {entry}; }
+bool EntryTableEditor::CloseConfirmed() { return true; }
+
+QWidget* EntryTableEditor::BuildBlock(const char* name, QWidget*) {
+    throw std::logic_error(std::string("the settings editor builds no block ") + name);
+}
+
+bool EntryTableEditor::ValueAccepted(int entry, std::string value) const {
+    const DeviceRecord& d = Devices[static_cast<size_t>(DeviceNo)];
+    if (d.DeviceWindowOpen != 0 && d.DeviceWindow) return d.DeviceWindow->valid(entry, value, DeviceNo, false);
+    return AcceptedWithoutDeviceWindow(entry, value);
+}
+
+void EntryTableEditor::RefuseValue(QLineEdit* field) {
+    if (const std::string* old = std::get_if<std::string>(&OldValue)) field->setText(Q(*old));
+}
+
+// The text in the field as the operator enters it, to go back to on a refusal.
+void EntryTableEditor::EditGotFocus(QLineEdit* field, int entry) {
+    OldValue = S(field->text());
+    editing_ = entry;
+    field->selectAll();
+}
+
+bool EntryTableEditor::RefusedWithValue(int entry, double newValue, const std::function<bool()>& refuses) {
+    EntryEditor::WorkRow& row = WorkTable.Row(entry);
+    const double previous = row.EditedValue;
+    row.EditedValue = newValue;
+    if (!refuses()) return false;
+    row.EditedValue = previous;
+    return true;
+}
+
+bool EntryTableEditor::DateRefused(int entry, double newValue, int day) {
+    const auto value = [this](int e) { return static_cast<int>(WorkTable.Row(e).EditedValue); };
+    if (value(day + 1) == 0 || value(day + 2) == 0) return true;
+    return RefusedWithValue(entry, newValue, [&] { return !EntryEditor::DayFits(value(day), value(day + 1), value(day + 2)); });
+}
+
+void EntryTableEditor::Text_GotFocus(int entry) { EditGotFocus(Text.at(entry), entry); }
+
+void EntryTableEditor::Text_LostFocus(int e) {
+    if (editing_ == e) editing_ = 0;
+    QLineEdit* t = Text.at(e);
+    const auto number = FieldRules::ToNumber(Global::ToLocaleDecimal(S(t->text())));
+    if (!number) return RefuseValue(t);
+    ParsedValue = *number;
+    if (!ValueAccepted(e, NumberText(CommandTable[DeviceNo][e].Scale * ParsedValue))) {
+        RefuseValue(t);
+        Global::ShowInvalidValueMessage();
+        return;
+    }
+    const std::string pattern = NumberFormat(e);
+    t->setText(Q(pattern.empty() ? FieldRules::GeneralForm(ParsedValue) : FieldRules::FormatPattern(ParsedValue, pattern)));
+    ParsedValue = FieldRules::ToNumber(S(t->text())).value_or(ParsedValue);
+    if (TextRefused(e, ParsedValue)) return RefuseValue(t);
+    EntryEditor::WorkRow& row = WorkTable.Row(e);
+    row.EditedValue = ParsedValue;
+    row.Changed = ParsedValue != row.ControllerValue ? -1 : 0;
+}
+
+void EntryTableEditor::Mask_GotFocus(int entry) { EditGotFocus(Mask.at(entry), entry); }
+
+void EntryTableEditor::Mask_LostFocus(int e) {
+    if (editing_ == e) editing_ = 0;
+    QLineEdit* m = Mask.at(e);
+    const auto hhmm = FieldRules::TimeFieldValue(S(m->text()));
+    if (!hhmm) return RefuseValue(m);
+    if (!ValueAccepted(e, *hhmm)) {
+        RefuseValue(m);
+        Global::ShowInvalidValueMessage();
+        return;
+    }
+    if (const std::string* old = std::get_if<std::string>(&OldValue); old && *old == S(m->text())) return;
+    EntryEditor::WorkRow& row = WorkTable.Row(e);
+    row.EditedValue = std::stod(*hhmm);
+    row.Changed = row.EditedValue != row.ControllerValue ? -1 : 0;
+}
+
+void EntryTableEditor::Check_Click(int e) {
+    if (quiet_) return;
+    QCheckBox* box = Check.at(e);
+    CheckClicked(e, box);
+    EntryEditor::WorkRow& row = WorkTable.Row(e);
+    row.EditedValue = box->isChecked() ? 1 : 0;
+    row.Changed = row.EditedValue != row.ControllerValue ? -1 : 0;
+}
+
+void EntryTableEditor::AlarmCheck_Click(Array column, int r) {
+    if (quiet_) return;
+    QCheckBox* box = AlarmColumn(column).at(r);
+    // The two fault currents exclude each other; one row always holds.
+    if (column == Array::Cur22Check && box->isChecked()) Cur3_6Check.at(r)->setChecked(false);
+    if (column == Array::Cur3_6Check && box->isChecked()) Cur22Check.at(r)->setChecked(false);
+    if (column == Array::HoldCheck && r == Tables.holdAlwaysRow && !box->isChecked()) box->setChecked(true);
+    EntryEditor::WorkRow& row = WorkTable.Row(r);
+    row.EditedValue = RelayActionCode(r);
+    row.Changed = row.EditedValue != row.ControllerValue ? -1 : 0;
+}
+
+void EntryTableEditor::Combo_GotFocus(int entry) {
+    OldValue = Combo.at(entry)->currentIndex();
+    editing_ = entry;
+}
+
+void EntryTableEditor::Combo_Click(int e) { ComboClicked(e); }
+
+void EntryTableEditor::RestoreListPosition(int entry) {
+    if (const int* old = std::get_if<int>(&OldValue)) Combo.at(entry)->setCurrentIndex(*old);
+}
+
+void EntryTableEditor::RecordComboValue(int entry) {
+    EntryEditor::WorkRow& row = WorkTable.Row(entry);
+    const int v = getComboValue(entry);
+    row.Changed = v != row.ControllerValue ? -1 : 0;
+    row.EditedValue = v;
+}
+
+void EntryTableEditor::Combo_LostFocus(int e) {
+    if (editing_ == e) editing_ = 0;
+    if (ListRefused(e)) return;
+    for (int r : ListsRecordedWith(e)) RecordComboValue(r);
+}
+
+// ---------------------------------------------------------------- focus
+
+bool EntryTableEditor::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    const bool focus = event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut;
+    const auto field = entryOf_.find(watched);
+    if (!w || field == entryOf_.end() || !(focus || event->type() == QEvent::MouseButtonPress))
+        return QDialog::eventFilter(watched, event);
+    const int entry = field->second;
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (qobject_cast<QCheckBox*>(w)) CheckClickedByUser = true;
+        return QDialog::eventFilter(watched, event);
+    }
+    // The dialog losing or regaining the activation (a message box, a list's
+    // pop-up) is not the operator leaving or entering a field.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        return QDialog::eventFilter(watched, event);
+    const bool in = event->type() == QEvent::FocusIn;
+    if (qobject_cast<QCheckBox*>(w)) {
+        if (in) CheckClickedByUser = true;
+    } else if (qobject_cast<QComboBox*>(w)) {
+        in ? Combo_GotFocus(entry) : Combo_LostFocus(entry);
+    } else if (masks_.count(w)) {
+        in ? Mask_GotFocus(entry) : Mask_LostFocus(entry);
+    } else if (qobject_cast<QLineEdit*>(w)) {
+        in ? Text_GotFocus(entry) : Text_LostFocus(entry);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- transfer
+
+bool EntryTableEditor::SaveInformation() {
+    struct Store {
+        int entry;
+        double value;
+    };
+    std::vector<Store> stores;
+    const auto refuse = [&](int e) -> bool {
+        SSTabDevice->setCurrentIndex(WorkTable.Row(e).TabPage);
+        Platform::MsgBox(EntryEditor::ParamNameText(e) + " " + Set671::FormatMessage(LanguageTexts(TextNotValidValue)),
+                         Platform::MbCritical, LanguageTexts(TextSaveTitle));
+        for (QWidget* w : ElementsOf(e))
+            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->setFocus();
+        return false;
+    };
+    // The value of a changed row, checked as an answer would be; nothing when refused.
+    const auto value = [&](int e) -> std::optional<double> {
+        const EntryEditor::WorkRow& row = WorkTable.Row(e);
+        const int16_t scale = CommandTable[DeviceNo][e].Scale;
+        switch (row.ControlKind) {
+        case CK::CheckBox: {
+            const double v = Check.at(e)->isChecked() ? 1 : 0;
+            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
+        }
+        case CK::TextBox: {
+            const auto v = FieldRules::ToNumber(Global::ToLocaleDecimal(S(Text.at(e)->text())));
+            if (!v || !ValueAccepted(e, NumberText(*v * scale))) return std::nullopt;
+            return v;
+        }
+        case CK::List: {
+            const int v = getComboValue(e);
+            if (v < 0 || !ValueAccepted(e, NumberText(v * scale))) return std::nullopt;
+            return v;
+        }
+        case CK::Time: {
+            const auto hhmm = FieldRules::TimeFieldValue(S(Mask.at(e)->text()));
+            if (!hhmm || !ValueAccepted(e, *hhmm)) return std::nullopt;
+            return std::stod(*hhmm);
+        }
+        case CK::AlarmAction: {
+            const int v = RelayActionCode(e);
+            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
+        }
+        default: return row.ControllerValue;
+        }
+    };
+    const auto changed = [&](int e) { return WorkTable.Row(e).Changed != 0 && WorkTable.Row(e).Enabled != 0; };
+    const int alone = Tables.sentAloneEntry;
+    if (alone && changed(alone)) {
+        // A change of this entry is sent alone; the other edits wait.
+        const auto v = value(alone);
+        if (!v) return refuse(alone);
+        stores.push_back({alone, *v});
+    } else {
+        for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e) {
+            if (!changed(e)) continue;
+            const auto v = value(e);
+            if (!v) return refuse(e);
+            stores.push_back({e, *v});
+        }
+    }
+    // Every changed row passed: only now does anything reach the command table.
+    for (const Store& s : stores) {
+        CommandEntry& ce = CommandTable[DeviceNo][s.entry];
+        ce.Value = Stored(s.value);
+        ce.State = 2;
+    }
+    return true;
+}
+
+void EntryTableEditor::CmdSet() {
+    if (!SaveInformation()) {
+        Global::ShowInvalidValueMessage();
+        return;
+    }
+    bool anyChanged = false;
+    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
+        anyChanged = anyChanged || WorkTable.Row(e).Changed != 0;
+    if (!anyChanged || !Core::HasChangedSettings(DeviceNo)) return;
+    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
+        if (CommandTable[DeviceNo][e].State == 2) sent_.insert(e);
+    Core::SendChangedSettings(DeviceNo);
+    Core::RequestAllSettings(DeviceNo, true);
+    SettingsTransferPending = -1;
+    CmdInstrumentID[0]->setEnabled(false);
+}
+
+void EntryTableEditor::CmdRequest() {
+    SettingsTransferPending = -1;
+    CmdInstrumentID[0]->setEnabled(false);
+    FirstSettingsReadPending = -1;
+    // The operator asked for the instrument's values: they replace the edits.
+    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
+        if (WorkTable.Row(e).Changed != 0) sent_.insert(e);
+    Core::RequestAllSettings(DeviceNo, true);
+}
+
+void EntryTableEditor::closeEvent(QCloseEvent* event) {
+    if (!CloseConfirmed()) {
+        event->ignore();
+        return;
+    }
+    // Commands still queued for the device go with the editor.
+    DeviceLinks[static_cast<size_t>(DeviceNo)].Unconnect();
+    SettingsEditorBase::closeEvent(event);
+}
+
+void EntryTableEditor::reject() {
+    if (close()) QDialog::reject();
+}
