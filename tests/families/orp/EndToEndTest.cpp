@@ -9,6 +9,7 @@
 #include <QPushButton>
 
 #include "MVFixture.h"
+#include "PlantTree.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "families/orp/OptionMVForm.h"
@@ -123,6 +124,33 @@ TEST_F(MVEndToEnd, UM730DerivesItsLetterFromTheAlarmsAndTheControlSetting) {
     wire.RunSeconds(1);
     EXPECT_EQ(w->Colours().controlLamp, MVCode::Colour::Green);
     EXPECT_EQ(w->Colours().alarmLamp, MVCode::Colour::Red);
+}
+
+// As the operator does it: the network tree's device row double-clicked
+// connects the UM732 (its variant learned from the instrument), opens its
+// window and asks for the workbook of its log.
+TEST_F(MVEndToEnd, ConnectedFromTheTree) {
+    kvsim::MVInstrument& inst = wire.AddInstrument(7, "UM732", "323");
+    inst.mV = 287;
+    TestSupport::PlantTree plant;
+    NetForm* net = plant.Start("UM732", "323", 7);
+    ASSERT_NE(net, nullptr);
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    const int row = TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Device, 1);
+    ASSERT_GE(row, 0);
+    dialogs.saveAnswers.push_back(wire.folder.File("Plant ORP.xlsx"));
+    tree.SetListIndex(row);
+    net->OutlineDevicesTree_DblClick(row);
+    auto* w = dynamic_cast<DevMV*>(Devices[1].DeviceWindow.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(Devices[1].DeviceModel, "323");
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "287"; }, 12));
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[2]) == "25.0"; }, 12));
+    inst.mV = -35;
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "-35"; }, 12));
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 3; }, 45)) << "no sample logged";
+    EXPECT_EQ(DeviceLogFiles[1].SheetName, "MV732$");
+    EXPECT_EQ(static_cast<int>(TestSupport::SheetRows(1, 9).size()), w->LogGrid().Rows() - 2);
 }
 
 }  // namespace
