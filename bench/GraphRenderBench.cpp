@@ -8,12 +8,14 @@
 #include "families/Families.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
 #include <cmath>
 #include <cstdlib>
 
+#include "graphs/Frmgraph.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphLoaders.h"
@@ -90,6 +92,32 @@ void RenderFourFullSeriesThroughMetafile(benchmark::State& state) {
     }
 }
 BENCHMARK(RenderFourFullSeriesThroughMetafile)->Unit(benchmark::kMillisecond);
+
+// One paint of the graph window with four full series, as the window's thread
+// pays for it: the picture drawn, the gr1.tmp copy asked for, and the window's
+// pending events run. With the argument 1 the window's thread also waits until
+// the copy is written, as it did when the copy was recorded on that thread.
+void PaintGraphWindowFourFullSeries(benchmark::State& state) {
+    TestSupport::TempProgramFolder folder(false);
+    Host().Text = [](int) { return std::string(); };
+    FillFourSeries();
+    const bool waitForCopy = state.range(0) != 0;
+    {
+        Frmgraph window;
+        Graph().GraphDrawLines = 1;
+        Graph().GraphDrawPoints = 1;
+        window.RefreshGraph();
+        window.WaitForFileCopy();
+        for (auto _ : state) {
+            window.RefreshGraph();
+            QCoreApplication::processEvents();
+            if (waitForCopy) window.WaitForFileCopy();
+        }
+        state.SetLabel(std::to_string(window.Picture1->width()) + "x" + std::to_string(window.Picture1->height()));
+    }
+    Host() = GraphHost{};
+}
+BENCHMARK(PaintGraphWindowFourFullSeries)->Arg(0)->Arg(1)->ArgName("copy_waited")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A basic pH log of 16384 rows as a workbook sheet hands its cells over.
 class LogSheet : public LogSheetSource {

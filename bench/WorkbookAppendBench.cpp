@@ -18,6 +18,7 @@
 #include <QApplication>
 
 #include "TestSupport.h"
+#include "logs/LogCells.h"
 #include "platform/Grid.h"
 #include "platform/Workbook.h"
 
@@ -26,18 +27,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A basic pH sample as the device window stores it: the date, the time, the
+// readings and settings as numbers, an absent value as text.
 std::vector<CellValue> sample(int i)
 {
-    return {CellValue::Text("01/01/2026"), CellValue::Time(12, i / 60 % 60, i % 60), CellValue::Text("7.00"),
-            CellValue::Text("-5.0"),       CellValue::Text("25.0"),                   CellValue::Text("8.50"),
-            CellValue::Text("6.50"),       CellValue::Text("7.20"),                   CellValue::Text(" -- ")};
+    char time[16];
+    std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
+    return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
 std::vector<CellValue> orpSample(int i)
 {
-    return {CellValue::Text("01/01/2026"), CellValue::Time(12, i / 60 % 60, i % 60), CellValue::Text("351"),
-            CellValue::Text("25.0"),       CellValue::Text("600"),                    CellValue::Text("200"),
-            CellValue::Text("350")};
+    char time[16];
+    std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
+    return LogCells::SampleRow({"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"});
 }
 
 // One ORP sample stored in a sheet of `records` rows and shown in the grid:
@@ -71,7 +74,7 @@ double orpAppend(const std::string& templ, const fs::path& dir, int records, int
         for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
         data.Update();
         data.MoveLast();
-        for (std::size_t i = 0; i < 9; ++i) row += data.Field(i).ToText() + "\t";
+        for (std::size_t i = 0; i < 9; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
         data.Close();
         grid.AddItem(row);
         grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
@@ -130,7 +133,7 @@ int main(int argc, char** argv)
     std::printf("workbook size at %d records: %.1f MB\n", have, fs::file_size(path) / 1e6);
 
     // The same with openpyxl, when it is there.
-    const std::string script = (fs::path(__FILE__).parent_path() / "workbook_append_openpyxl.py").string();
+    const std::string script = (fs::path(KV_SOURCE_DIR) / "bench" / "workbook_append_openpyxl.py").string();
     std::string list;
     for (int n : counts) list += (list.empty() ? "" : ",") + std::to_string(n);
     const std::string python = fs::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";

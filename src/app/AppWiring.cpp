@@ -5,12 +5,10 @@
 #include "app/MDIDevFrame.h"
 #include "app/ModemWiring.h"
 #include "app/NetForm.h"
-#include "app/PasswordPrompt.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineServices.h"
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
-#include "families/k671/InstrumentLog671.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
@@ -38,17 +36,14 @@ void ConnectSubsystems() {
         Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
     };
 
-    // Each instrument family registers its descriptor: models, windows, openers.
+    // Each instrument family registers its descriptor: models, windows, openers,
+    // and the common pieces they use plug in.
     Families::RegisterAll();
     // The log code reads the work mode of the graph being opened.
     LogLinks::Current().GraphWorkMode = [] { return Modulo3::Graph().GraphWorkMode; };
-    // The instrument log download's calls from the engine.
-    InstrumentLog671::Register();
 
     ModemWiring::Install();
     CellularWiring::Install();
-    // Privileged instrument commands ask for the program password.
-    Global::SetPasswordConfirmation(&PasswordPrompt::Instance());
 
     LogLinks::Current().AskLogFileName = &AppState::AskLogFileName;
     LogLinks::Current().ConnectingAll = &AppState::ConnectingAll;

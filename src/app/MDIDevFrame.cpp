@@ -1,6 +1,7 @@
 #include "app/MDIDevFrame.h"
 
 #include "app/MenuCommands.h"
+#include "app/MenuPopups.h"
 #include "app/WindowArrange.h"
 
 #include <QAction>
@@ -331,7 +332,17 @@ bool MDIDevFrame::MDIForm_Load(const std::vector<std::string>& args) {
     Run(engine.InitLocations);
     Menu::LoadNetworkWindow(*this);
     HelpContextID = 3;
+    startLocationPending_ = true;
     return true;
+}
+
+void MDIDevFrame::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // The network window shows only with the main window: a location can be
+    // selected from here on.
+    if (!startLocationPending_) return;
+    startLocationPending_ = false;
+    Menu::SelectStartLocation();
 }
 
 bool MDIDevFrame::AuthenticationCheck() {
@@ -452,12 +463,18 @@ void MDIDevFrame::smnuProgramPassword_Click() {
 // ------------------------------------------------------------------ timers
 
 void MDIDevFrame::MeasQueryTimer_Timer() {
-    // A failure of one step does not stop the next.
+    // A failure of one step does not stop the next. A message raised by a step
+    // (a refused setting, a lost port) does not hold up the ticks that follow:
+    // the boxes that only inform are shown without waiting.
+    const Platform::ScopedNonBlockingBoxes boxes;
     auto& e = EngineEntry::engine();
     RunTrapped(e.DispatchResponses);
     if (e.PollDevice)
         for (int d = 1; d <= MaxDevices; ++d) RunTrapped([&e, d] { e.PollDevice(d); });
     RunTrapped(e.RefreshDeviceWindows);
+    // The Device menu follows the selected device's state (connected, its
+    // windows) as the engine changes it.
+    Menu::UpdateDeviceMenu();
 }
 
 void MDIDevFrame::tmrMeasQuery_Timer() {

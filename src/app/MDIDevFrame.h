@@ -127,6 +127,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The first show after the start-up selects the site of a one-location network.
+    void showEvent(QShowEvent* event) override;
 
 private:
     void BuildMenus();
@@ -138,6 +140,7 @@ private:
     std::map<std::string, QAction*> items_;
     std::map<std::string, std::function<void()>> commands_;
     bool closed_ = false;
+    bool startLocationPending_ = false;
 };
 
 namespace Menu {

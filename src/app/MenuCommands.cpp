@@ -21,11 +21,14 @@
 #include "engine/LifeState.h"
 #include "engine/WaitForm.h"
 #include "platform/MessageBox.h"
+#include "registry/OutlineTree.h"
+#include "services/FormatMessage.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/LocationInfoForm.h"
+#include "registry/LocationTable.h"
 #include "registry/LocationsSettingForm.h"
 #include "registry/NetConfig.h"
 #include "app/NetworkSettingForm.h"
@@ -153,12 +156,30 @@ void DisconnectDevice(int16_t device) {
 }
 
 void ConnectAll() {
+    std::vector<int> devices;
+    std::string location;
+    for (int n = 1; n <= MaxDevices; ++n) {
+        if (location.empty()) location = Devices[n].Location;
+        if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
+    }
+    if (location.empty()) {
+        // A location without stored devices: the tree's selected row names it.
+        const OutlineControl* o = Registry::NetworkOutline();
+        const int16_t slot = o && o->ListIndex() >= 0 ? Global::NetTreeQuery(LocationOfRow, o->ListIndex()) : NotFound;
+        if (slot >= 1 && slot <= MaxLocationSlots) location = Locations[static_cast<size_t>(slot)].Name;
+    }
+    if (devices.empty()) {
+        // Devices holds the network of the selected location; without one, or
+        // with nothing to connect there, the operator is told what is missing.
+        const std::string why = location.empty()
+                                    ? AppHooks::Text(TxtNoLocation)
+                                    : Set671::FormatMessage(AppHooks::Text(TxtNoDeviceToConnect), {location});
+        Platform::MsgBox(why, Platform::MbExclamation, AppHooks::Text(TxtConnectAllTitle));
+        return;
+    }
     CelvoxPI::ResetLinkOnLocationChange();
     AppState::ConnectingAll = -1;
     AppState::AskLogFileName = 0;
-    std::vector<int> devices;
-    for (int n = 1; n <= MaxDevices; ++n)
-        if (Devices[n].Configured != 0 && Devices[n].Enabled != 0) devices.push_back(n);
     if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
         if (ModemLineNow() == ModemLine::NoCall) RequestModemCall(devices);
         return;
@@ -180,6 +201,24 @@ void DisconnectAll() {
     AppState::ConnectingAll = 0;
     if (location != 0 && location != NotFound) Global::RefreshNetworkTree(location, -1);
     else RefreshTree();
+}
+
+void SelectStartLocation() {
+    NetForm* net = NetForm::Instance();
+    if (!net || !net->OutlineDevicesTree) return;
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    int row = -1;
+    for (int r = 0; r < tree.ListCount(); ++r) {
+        if (Global::NetTreeQuery(KindOfRow, r) != static_cast<int16_t>(TreeNodeKind::Location)) continue;
+        if (row >= 0) return;  // several sites: the operator chooses one
+        row = r;
+    }
+    if (row < 0) return;
+    // As the operator's click: the row selected, then its click handled. The
+    // location row stays selected, so the rebuilds after the commands keep
+    // showing its devices.
+    tree.SetListIndex(row);
+    net->OutlineDevicesTree_Click(row);
 }
 
 void CloseAll() { Global::UnloadAllDeviceWindows(); }

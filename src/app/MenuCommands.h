@@ -29,6 +29,9 @@ enum Texts : int {
     TxtNoPhone = 5299,
     TxtNoMaster = 5300,
     TxtNoPhoneNoMaster = 5301,
+    TxtNoLocation = 7660,        // Connect All: no location is selected
+    TxtNoDeviceToConnect = 7661, // Connect All: %v has no configured and enabled device
+    TxtConnectAllTitle = 7662,
 };
 
 // The device and the row of the tree's selected row (registry/NetworkTree.h).
@@ -52,6 +55,9 @@ bool ConnectDevice(int16_t device, int treeRow);
 // Disconnect: unloads the device's window (whose unload disconnects), or
 // disconnects directly when it has no window; rebuilds the tree.
 void DisconnectDevice(int16_t device);
+// Connect All: every configured and enabled device of the selected location;
+// with none (no location selected, or none configured and enabled) it tells
+// the operator why and connects nothing.
 void ConnectAll();
 void DisconnectAll();   // asks first
 void CloseAll();
@@ -66,6 +72,11 @@ void LocInfo();                  // location information dialog
 // The location check before a remote-modem call: bit 0 no phone number, bit 1
 // no master device (both read "----" when missing).
 int LocationCheck();
+
+// At start-up, once the network window shows: a network of one location has
+// that location selected as a click on its row selects it, so that its devices
+// are loaded and the Device commands find them.
+void SelectStartLocation();
 
 // How the Network menu shows its dialogs (default: modally; tests replace it).
 extern std::function<void(QDialog&)> ShowModal;

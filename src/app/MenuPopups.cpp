@@ -91,7 +91,8 @@ bool FamilyDialogOffered(Opener opener, int16_t device) {
     if (!HasOpener(opener, r.DeviceType)) return false;
     if (WorkOnline == 0 || r.Enabled == 0 || r.Connected == 0) return false;
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(r.DeviceType);
-    return !f || !f->OpenerOffered || f->OpenerOffered(device, opener);
+    if (!f || opener != Opener::InstrumentLog || !f->InstrumentLogOffered) return true;
+    return f->InstrumentLogOffered(device);
 }
 
 // Runs f for the device of the tree's selected row.
@@ -206,13 +207,23 @@ void PreparePopupDevMenu() {
     for (const auto& [item, opener] : FamilyDialogItems(true)) p.items.at(item)->setEnabled(FamilyDialogOffered(opener, d));
 }
 
-void PrepareDeviceMenu() {
+namespace {
+void SetFamilyDialogItems(int16_t d) {
     MDIDevFrame* frame = MDIDevFrame::Instance();
     if (!frame) return;
-    const int16_t d = SelectedTreeDevice();
     for (const auto& [item, opener] : FamilyDialogItems(false))
         if (QAction* a = frame->MenuItem(item))
             a->setEnabled(d >= 1 && d <= MaxDevices && FamilyDialogOffered(opener, d));
+}
+}  // namespace
+
+void PrepareDeviceMenu() { SetFamilyDialogItems(SelectedTreeDevice()); }
+
+void UpdateDeviceMenu() {
+    const int16_t keep = AppState::SelectedDevice;
+    const int16_t d = SelectedTreeDevice();
+    AppState::SelectedDevice = keep;
+    SetFamilyDialogItems(d);
 }
 
 void ShowDevicePopup(int16_t device, const DevMenuState& m) {

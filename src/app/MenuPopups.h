@@ -28,6 +28,10 @@ void PreparePopupDevMenu();
 // The Device menu's items that open a family's dialog, enabled only for a
 // device whose family has it; run whenever the Device menu opens.
 void PrepareDeviceMenu();
+// The same items set again for the device of the tree's selected row, as its
+// state is now, without changing SelectedDevice: run when the selected row
+// changes and once a second, so that the items follow the device at once.
+void UpdateDeviceMenu();
 // The device pop-up of a device window, with the states the window gives its
 // items, and the log pop-up of its log grid, at the pointer.
 void ShowDevicePopup(int16_t device, const DevMenuState& menu);

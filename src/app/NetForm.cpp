@@ -8,6 +8,7 @@
 #include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
+#include "app/MenuPopups.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
@@ -39,6 +40,8 @@ NetForm::NetForm(QWidget* parent) : QWidget(parent) {
             [this](QTreeWidgetItem* item, int) { OutlineDevicesTree_DblClick(RowOfItem(item)); });
     connect(tree_, &QTreeWidget::itemExpanded, this,
             [this](QTreeWidgetItem* item) { OutlineDevicesTree_Expand(RowOfItem(item)); });
+    // The Device menu's items follow the device of the selected row.
+    connect(tree_, &QTreeWidget::currentItemChanged, this, [] { Menu::UpdateDeviceMenu(); });
     connect(tree_, &QTreeWidget::itemCollapsed, this,
             [this](QTreeWidgetItem* item) { OutlineDevicesTree_Collapse(RowOfItem(item)); });
     connect(tree_, &QTreeWidget::customContextMenuRequested, this, [this](const QPoint& p) {

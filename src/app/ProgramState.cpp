@@ -11,10 +11,6 @@
 #include "engine/WaitForm.h"
 #include "links/ModemDetection.h"
 #include "links/ModemLinkState.h"
-#include "families/common/Checking.h"
-#include "families/common/LogData.h"
-#include "families/k671/PH671Family.h"
-#include "families/qma/QMA2XX/QMAState.h"
 #include "graphs/GraphModel.h"
 #include "platform/SerialPortList.h"
 #include "logs/DeviceLogFiles.h"
@@ -22,6 +18,7 @@
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/FamilyDescriptor.h"
 #include "app/GenSetForm.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
@@ -119,11 +116,12 @@ void ResetLogsAndGraphs() {
     Modulo3::ClearGraphData();
     Modulo3::GraphWindowOpen = 0;
     Modulo3::PrintGraphWindowLoaded = 0;
-    Checking::RelayCheckValues = {};
-    QMA2XX::ResetState();
-    LogData::ResetLogDownload();
-    LogData::SetLotsView(nullptr);
-    PH671Family::ResetState();
+}
+
+// What each family keeps program-wide, and the common pieces it uses.
+void ResetFamilies() {
+    for (const Registry::FamilyDescriptor* family : Registry::Families())
+        if (family->ResetState) family->ResetState();
 }
 
 void ResetMainWindow() {
@@ -142,6 +140,7 @@ void Reset() {
     ResetRegistry();
     ResetEngine();
     ResetLogsAndGraphs();
+    ResetFamilies();
     ResetMainWindow();
 }
 

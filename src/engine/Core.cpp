@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
-#include "registry/ProtocolDialect.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace Core {
 namespace {
-
-bool IsKV676(int device) { return Registry::DialectOfModel(Devices.at(device).DeviceType) == ProtocolDialect::KV676; }
 
 const LineProtocol& ProtocolOf(int device) { return DeviceLinks[device].Protocol(); }
 
@@ -95,23 +92,9 @@ void RequestMarkedSettings(int device, bool highPriority) {
 
 void RequestAllDeviceData(int device) {
     DeviceRecord& d = Devices.at(device);
-    const bool registers = ProtocolOf(device).AnswersInRegisters();
-    if (IsKV676(device)) {
-        if (registers) return;
-        bool setupChanged = EngineHooks::IsSetupUpdateNeeded676 && EngineHooks::IsSetupUpdateNeeded676(device);
-        if (!setupChanged && d.RefreshRequest == 0) return;
-        d.RefreshRequest = 0;
-        RequestMeasurements(device, true);
-        RequestStatus(device, true);
-        RequestDeviceInfo(device, true);
-        RequestAnalyzerValues(device, true);
-        int get = FirstTemplate(device, TemplateType::GetSetting);
-        if (get != 0)
-            for (int i = 1; i <= MaxCommandEntry; ++i)
-                if (InStep(CommandTable[device][i])) QueueDeviceCommand(device, get, i, Variant(0), true);
-        return;
-    }
-    bool native = !registers;
+    if (Registry::FamilyOfDevice(device).Engine->RequestAllData(static_cast<int16_t>(device))) return;
+    // The status word's bit 12: the settings were changed at the instrument.
+    bool native = !ProtocolOf(device).AnswersInRegisters();
     bool setupChanged = false;
     if (native) {
         long long status = std::llround(CommandTable[device][7].Value.ToDouble());

@@ -1,6 +1,8 @@
 #include "engine/Dispatch.h"
 
+#include <algorithm>
 #include <cctype>
+#include <limits>
 #include <vector>
 
 #include "engine/ChangeMarks.h"
@@ -9,7 +11,6 @@
 #include "engine/EngineHooks.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
-#include "engine/Float.h"
 #include "engine/Identify.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
@@ -27,6 +28,21 @@ namespace {
 constexpr int IdentEntry = 25;
 constexpr int DisplayEntry = 10;
 constexpr int CalibrationEntry = 12;
+
+// How often a command of the device is tried.
+int AttemptsOf(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }
+
+// A command for the entry is queued, on the line, or answered and not yet
+// dispatched.
+bool ReadPending(int device, int entry) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return false;
+    const auto forEntry = [entry](const QueuedCommand& q) { return q.Code == entry; };
+    if (link->Current() && forEntry(*link->Current())) return true;
+    for (auto* queue : {&link->HighQueue(), &link->LowQueue(), &link->ReceivedQueue()})
+        if (std::any_of(queue->begin(), queue->end(), forEntry)) return true;
+    return false;
+}
 
 bool IsOneCharAnswer(const std::string& t) {
     if (t.size() != 1) return false;
@@ -75,7 +91,7 @@ void LogCommandResult(int device, int result) {
 void HandleLogCommandAnswer(int device, int code, char c) {
     DeviceRecord& r = Devices[device];
     if (c == AnswerCode::NoAnswer) {
-        LogDownloadState = 25;
+        LogDownloadState = LogDownload::NoAnswer;
         CallLogLotsButtons(r);
         CancelLogPages(device);
         if (code == 163)
@@ -84,24 +100,24 @@ void HandleLogCommandAnswer(int device, int code, char c) {
             LogCommandResult(device, 2);
     } else if (c == AnswerCode::Acknowledged) {
         if (code == 163) {
-            LogDownloadState = 21;
+            LogDownloadState = LogDownload::Idle;
             Global::ShowLogIntervalResult(true);
         } else if (code == 165) {
-            LogDownloadState = 27;
+            LogDownloadState = LogDownload::EraseAcknowledged;
             LogEraseAckTime = Platform::TickMs();
         } else {
-            LogDownloadState = 21;
+            LogDownloadState = LogDownload::Idle;
             LogCommandResult(device, 1);
         }
     } else if (c == AnswerCode::Cancelled && code == 168) {
         if (Platform::TickMs() - LogEraseAckTime > 60000) {
             LogCommandResult(device, 2);
-            LogDownloadState = 21;
+            LogDownloadState = LogDownload::Idle;
             CancelLogPages(device);
             LogEraseWaitOver = 0;
         }
     } else {  // refused, invalid, cancelled
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
         CancelLogPages(device);
         if (code == 163)
             Global::ShowLogIntervalResult(false);
@@ -114,7 +130,7 @@ void HandleLogCommandAnswer(int device, int code, char c) {
 void HandleNoAnswer(int device, const QueuedCommand& answer) {
     DeviceRecord& r = Devices[device];
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    FamilyLineState& state = FamilyStates[device];
+    KeypadLineState& state = KeypadStates[device];
     int code = answer.Code;
     bool wasAnswering = r.Answering != 0;
     if (code == IdentEntry && Trial::OnNoAnswer(device)) return;
@@ -151,21 +167,14 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     }
     if (wasAnswering && r.KeypadWindowOpen != 0) state.RemoteControlLCDStatus = 5;
 
-    if (family.EngineLogCommands && code == 159) {
-        state.ControlOnRetryPending = -1;
-        if (state.EventLogControlOff != 0) {
-            state.EventLogControlOff = 0;
-            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}),
-                             Platform::MbExclamation);
-        }
-    }
+    family.Engine->NotAnswered(static_cast<int16_t>(device), code);
     if (family.EngineLogCommands && code == 162) {
         Core::RemoveQueuedCommands(device, -1, "RST");
         CommandTable[device][162].Valid = -1;
         CommandTable[device][162].ErrorFlag = 0;
     }
     if (r.LogLotsWindowOpen != 0) {
-        LogDownloadState = 25;
+        LogDownloadState = LogDownload::NoAnswer;
         CallLogLotsButtons(r);
     }
     if (AnswersInRegisters(device)) {
@@ -220,36 +229,14 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         return;
     }
 
-    if (AnswersInRegisters(device)) {
-        if (r.Connected == 0) {
-            r.Answering = 0;
-            return;
-        }
-        r.Answering = -1;
-        if (c == AnswerCode::Invalid) {
-            if (code >= 201 && code <= 326) family.Engine->AnalyzerLogPageInvalid(static_cast<int16_t>(device), code);
-            if (code >= 400 && code <= 407) family.Engine->AnalyzerInfoRefused(static_cast<int16_t>(device), code);
-            return;   // an exception or another address: nothing is stored
-        }
-        Core::HandleModbusAnswer(device);
+    // A register answer of a device no longer connected is dropped; an answer
+    // text still goes on (a late identification is ignored there).
+    if (r.Connected == 0 && AnswersInRegisters(device)) {
+        r.Answering = 0;
         return;
     }
     if (r.Connected != 0) r.Answering = -1;
-    Core::HandleNativeAnswer(device);
-}
-
-std::vector<std::string> SplitAt(const std::string& text, char sep) {
-    std::vector<std::string> parts;
-    size_t from = 0;
-    while (true) {
-        size_t at = text.find(sep, from);
-        if (at == std::string::npos) {
-            parts.push_back(text.substr(from));
-            return parts;
-        }
-        parts.push_back(text.substr(from, at - from));
-        from = at + 1;
-    }
+    Core::HandleAnswer(device);
 }
 
 }  // namespace
@@ -269,86 +256,67 @@ void DispatchResponses() {
     }
 }
 
-void HandleNativeAnswer(int device) {
+void HandleAnswer(int device) {
     const QueuedCommand answer = LastAnswer;
-    int code = answer.Code;
-    const std::string& text = answer.Text;
-    if (code < 1 || code > MaxCommandEntry) return;
-    if (code == IdentEntry) {
-        HandleIdentification(device, text, false);
-        return;
-    }
-    CommandEntry& e = CommandTable[device][code];
-    bool reading = code >= 1 && code <= 5;
-    if (e.ExtraValues != 0 && reading) {
-        // A reading may end in a status letter that belongs to its follow entry.
-        if (!text.empty() && !std::isdigit(static_cast<unsigned char>(text.back()))) {
-            ValidateWithWindow(device, code, text.substr(0, text.size() - 1));
-            MarkEntryChanged(device, code);
-            int follow = e.FollowCodes[1];
-            if (follow > 0 && follow <= MaxCommandEntry && ValidateWithWindow(device, follow, text.substr(text.size() - 1)))
-                MarkEntryChanged(device, follow);
-        } else {
-            ValidateWithWindow(device, code, text);
-            MarkEntryChanged(device, code);
-        }
-        return;
-    }
+    const int code = answer.Code;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (e.ExtraValues != 0) {
-        auto parts = SplitAt(text, family.ValueSeparator);
-        for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
-            int target = k == 0 ? code : e.FollowCodes[k];
-            if (target <= 0 || target > MaxCommandEntry) continue;
-            if (ValidateWithWindow(device, target, parts[k])) MarkEntryChanged(device, target);
-        }
+    const AnswerPayload payload = DeviceLinks[device].Protocol().ReadAnswer(device, answer);
+    if (payload.kind == AnswerPayload::Kind::Invalid) {
+        // An exception or another address: nothing is stored.
+        family.Engine->AnswerInvalid(static_cast<int16_t>(device), code);
         return;
     }
-    std::string value = text;
-    if (e.State == 2 || e.State == 3) {
-        if (e.ValueType == 4 || e.ValueType == 5)
-            family.Engine->StoreAdditionalInfo(static_cast<int16_t>(device), code, text);
-        if (e.ValueType == 4)
-            value = FindOptionIndex(device, code, text);
-        else if (e.ValueType == 5)
-            value = KeepDigits(text);
-    }
-    bool accepted = ValidateWithWindow(device, code, value);
-    if (accepted || reading) MarkEntryChanged(device, code);
-}
-
-void HandleModbusAnswer(int device) {
-    const QueuedCommand answer = LastAnswer;
-    int code = answer.Code;
-    const std::string& text = answer.Text;
     if (code < 1 || code > MaxCommandEntry) return;
-    std::string data = text.size() > 4 ? text.substr(4) : std::string();
-    if ((code >= 400 && code <= 407) || (code >= 201 && code <= 326)) {
-        Registry::FamilyOfDevice(device).Engine->AnalyzerAnswer(static_cast<int16_t>(device), code, data);
+    switch (payload.kind) {
+    case AnswerPayload::Kind::Identification:
+        HandleIdentification(device, payload.data);
         return;
-    }
-    if (code == IdentEntry) {
-        HandleIdentification(device, Float::HexToBytes(data), true);
-        return;
-    }
-    if (text.substr(0, 2) == "10") {
-        // A register write is echoed without data: it was taken.
+    case AnswerPayload::Kind::WriteTaken:
         CommandTable[device][code].Valid = -1;
         CommandTable[device][code].ErrorFlag = 0;
         return;
+    default:
+        break;
     }
-    if (ValidateWithWindow(device, code, data)) MarkEntryChanged(device, code);
+    if (family.Engine->TakeAnswer(static_cast<int16_t>(device), code, payload.data)) return;
+    for (const AnswerPayload::Value& v : payload.values) {
+        if (v.raw) family.Engine->StoreAdditionalInfo(static_cast<int16_t>(device), v.entry, *v.raw);
+        const bool accepted = ValidateWithWindow(device, v.entry, v.text);
+        if (accepted || v.markedWhenRefused) MarkEntryChanged(device, v.entry);
+    }
 }
 
 bool ValidateWithWindow(int device, int code, const std::string& value) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return true;
     std::string copy = value;
-    if (r.DeviceWindow->valid(code, copy, device, true)) return true;
+    CommandEntry* entry = code >= 1 && code <= MaxCommandEntry ? &CommandTable[device][code] : nullptr;
+    if (r.DeviceWindow->valid(code, copy, device, true)) {
+        if (entry) entry->RefusedReads = 0;
+        return true;
+    }
     // Only a read is asked again: a password, key, set or special command sent a
     // second time (with no value) would act on the instrument.
-    if (IsReadRequest(LastAnswer.Type)) RequeueRejectedRequest(device, code);
+    if (!IsReadRequest(LastAnswer.Type)) return false;
+    // A setting is read again only so often (other reads, as of a log page,
+    // are asked again until they are taken); the windows are told each time.
+    const bool setting = entry && (entry->State == 2 || entry->State == 3);
+    if (!setting) {
+        RequeueRejectedRequest(device, code);
+        return false;
+    }
+    if (entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;
+    if (entry->RefusedReads < AttemptsOf(device)) RequeueRejectedRequest(device, code);
+    MarkEntryChanged(device, code);
     return false;
+}
+
+bool ReadOutOfRange(int device, int entry) {
+    if (entry < 1 || entry > MaxCommandEntry) return false;
+    const int refused = CommandTable[device][entry].RefusedReads;
+    // Refused as often as a command is tried, or refused with no read of it
+    // left (one queued again may have been taken off the queue since).
+    return refused >= AttemptsOf(device) || (refused > 0 && !ReadPending(device, entry));
 }
 
 void RequeueRejectedRequest(int device, int code) {
@@ -377,7 +345,7 @@ void RequeueRejectedRequest(int device, int code) {
     }
     const CommandEntry& e = CommandTable[device][main];
     if (e.State == 4) {
-        if (LogDownloadState != 21) QueueDeviceCommand(device, 35, main, Variant(0), false);
+        if (LogDownloadState != LogDownload::Idle) QueueDeviceCommand(device, 35, main, Variant(0), false);
         return;
     }
     if (e.Requested != 0 && (e.State == 2 || e.State == 3)) {

@@ -10,14 +10,22 @@ namespace Core {
 // Takes the received answers of devices 1..31 in order and dispatches each one
 // (LastAnswer holds the answer being dispatched).
 void DispatchResponses();
-// An own-protocol answer (LastAnswer) of the device.
-void HandleNativeAnswer(int device);
-// A Modbus data answer (LastAnswer: function, byte count, data) of the device.
-void HandleModbusAnswer(int device);
+// A data answer (LastAnswer) of the device, as its line protocol reads it: an
+// identification, a register write taken, an invalid answer (the family is
+// told), an answer the family keeps, or values for the device window's valid,
+// each marked changed when accepted (a reading always).
+void HandleAnswer(int device);
 // Hands a value to the open device window's valid (stored when accepted); when
 // it refuses the answer to a read (LastAnswer), the read is queued again at low
-// priority. True without a window.
+// priority, until the entry's read is given up as out of range. True without a
+// window.
 bool ValidateWithWindow(int device, int code, const std::string& value);
+// The instrument answered the reads of the setting with values outside the
+// program's limits, as often as the device's commands are tried (or with no
+// read of it left): it is read no more on its own (a read asked for later is
+// still sent) and counts as read, its value out of range, until an answer is
+// accepted.
+bool ReadOutOfRange(int device, int entry);
 // Queues again the request whose answer for code was refused.
 void RequeueRejectedRequest(int device, int code);
 inline void RequestAgain(int device, int code) { RequeueRejectedRequest(device, code); }

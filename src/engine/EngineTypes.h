@@ -85,6 +85,9 @@ struct CommandEntry {
     int16_t ModbusDataType = 0;
     std::string AdditionalInfo;
     int16_t CaptionText = 0;
+    // Answers to reads of the entry refused in a row by the device window (an
+    // accepted answer clears it); see Core::ReadOutOfRange.
+    int16_t RefusedReads = 0;
 };
 
 struct CommandTemplate {

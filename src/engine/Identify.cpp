@@ -1,6 +1,5 @@
 #include "engine/Identify.h"
 
-#include <cctype>
 #include <string>
 
 #include "engine/ChangeMarks.h"
@@ -9,7 +8,6 @@
 #include "engine/EngineHooks.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
-#include "engine/HexHelpers.h"
 #include "engine/LifeHooks.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
@@ -27,12 +25,9 @@ using TextHelpers::Trim;
 
 constexpr int IdentEntry = 25;
 
-std::string Mid(const std::string& s, size_t from1, size_t count) {
-    if (from1 < 1 || from1 > s.size()) return {};
-    return s.substr(from1 - 1, count);
-}
+// The message of an instrument whose model the program does not serve.
+constexpr int TextUnknownModel = 289;
 
-// Replaces the k-th "%v" of the template by the k-th argument.
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
     return Global::IsModelInAppConfig(model, variant) != 0;
@@ -72,23 +67,14 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         r.ModelChanged = changed ? -1 : 0;
         if (changed && family && family->SecondReadingOffOnModelChange) ClearParamRequest2(device);
 
+        // The firmware, its class by the family's tables, and the sub type the
+        // text names (the analyzers).
         const std::string& text = CommandTable[device][IdentEntry].Value.ToText();
-        if (!DeviceLinks[device].Protocol().AnswersInRegisters()) {
-            r.Version = Mid(text, 9, 2);
-            r.VersionClass = r.Version;
-        } else {
-            r.Version = GetNulSeparatedField(text, 2);
-            const std::string low = TextHelpers::Lower(r.Version);
-            if (low.substr(0, 3) == "1.3")
-                r.VersionClass = "1.3";
-            else if (low.substr(0, 3) == "1.2" && low.size() >= 4 && low[3] >= 'e')
-                r.VersionClass = "1.2x";
-            else
-                r.VersionClass = r.Version;
-            std::string sixth = Mid(text, 6, 1);
-            r.DevSubType = (!sixth.empty() && std::isdigit(static_cast<unsigned char>(sixth[0]))) ? sixth : "0";
-            if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
-        }
+        const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+        r.Version = id.Firmware;
+        r.VersionClass = family ? family->Engine->FirmwareClass(id.Firmware) : id.Firmware;
+        if (id.SubType) r.DevSubType = *id.SubType;
+        if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
         return true;
     } catch (...) {
         return false;
@@ -99,28 +85,12 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
 
 namespace Core {
 
-Identity ParseIdentity(const std::string& text, bool modbus) {
-    Identity id;
-    if (modbus) {
-        // Fields separated by character 0: model, variant, firmware, hardware,
-        // serial. The model ("QMA281") is the type code and the sub type digit.
-        id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5), " ");
-        id.Variant = Trim(Global::GetNulSeparatedField(text, 1), " ");
-        id.Firmware = Trim(Global::GetNulSeparatedField(text, 2), " ");
-    } else {
-        // Characters 1-5 the model code, 6-8 the variant, 9-10 the firmware digits.
-        id.Model = Trim(Mid(text, 1, 5), " ");
-        id.Variant = Trim(Mid(text, 6, 3), " ");
-        id.Firmware = Mid(text, 9, 2);
-    }
-    return id;
-}
+namespace {
 
-void ReportIdentityChange(int device) {
-    std::string prompt = LanguageTexts(286) + "\n" +
-                         Set671::FormatMessage(LanguageTexts(285), {device}) + "\n" +
-                         LanguageTexts(287);
-    Platform::MsgBox(prompt, Platform::MbCritical, LanguageTexts(288));
+// The device is not taken: the operator is told why, the device disconnected,
+// its log data closed and its windows unloaded.
+void RefuseIdentity(int device, const std::string& why) {
+    Platform::MsgBox(why + "\n" + LanguageTexts(287), Platform::MbCritical, LanguageTexts(288));
     Devices.at(device).IdentState = 2;
     DisconnectDevice(device);
     if (LifeHooks::CloseDeviceLogData) LifeHooks::CloseDeviceLogData(static_cast<int16_t>(device));
@@ -130,51 +100,76 @@ void ReportIdentityChange(int device) {
         Global::UnloadDeviceForms(static_cast<int16_t>(device));
 }
 
-bool CheckDeviceIdentity(int device) {
-    DeviceRecord& r = Devices.at(device);
-    CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    Identity id = ParseIdentity(e.Value.ToText(), DeviceLinks[device].Protocol().AnswersInRegisters());
-    bool ok = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
-    // An open device window serves the model it was opened for.
-    if (ok && r.DeviceWindowOpen != 0 && r.DeviceWindow && !r.DeviceWindow->TypeOfDevice.empty() &&
-        Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model)
-        ok = false;
-    if (ok) ok = Global::UpdateDeviceIdentity(device, id.Model, id.Variant);
-    if (!ok) {
-        ReportIdentityChange(device);
-        return false;
-    }
-    r.IdentState = 1;
-    RefreshAfterConnect(device);
-    return true;
+// An instrument that never identified on this slot names a model, variant or
+// firmware the program does not serve: it is told as such, not as a change.
+void ReportUnknownModel(int device, const Identity& id) {
+    RefuseIdentity(device, Set671::FormatMessage(LanguageTexts(TextUnknownModel),
+                                                 {device, id.Model, id.Variant, id.Firmware}));
 }
 
-void HandleIdentification(int device, const std::string& text, bool modbus) {
+}  // namespace
+
+void ReportIdentityChange(int device) {
+    RefuseIdentity(device, LanguageTexts(286) + "\n" + Set671::FormatMessage(LanguageTexts(285), {device}));
+}
+
+bool CheckDeviceIdentity(int device, bool identifiedBefore) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    if (r.Connected == 0) return;              // a late answer of a device no longer started
-    if (modbus && text.size() <= 10) return;   // not an identification text
-    if (!modbus && text.size() == 1) {
-        // A refusal of the identification: the instrument is there but not identified.
+    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(e.Value.ToText());
+    // An open device window serves the model it was opened for.
+    const bool otherThanConfigured = r.DeviceWindowOpen != 0 && r.DeviceWindow &&
+                                     !r.DeviceWindow->TypeOfDevice.empty() &&
+                                     Trim(r.DeviceWindow->TypeOfDevice, " ") != id.Model;
+    const bool known = !id.Model.empty() && ModelKnown(id.Model, id.Variant);
+    if (known && !otherThanConfigured && Global::UpdateDeviceIdentity(device, id.Model, id.Variant)) {
+        r.IdentState = 1;
+        // A device whose window stayed open while it was away (a lost port
+        // opened again marks every device refreshed) is read again as at a
+        // first connect: its settings, such as a measure mode changed meanwhile.
+        if (r.DeviceWindowOpen != 0) AfterConnectRefreshDone.at(device) = 0;
+        RefreshAfterConnect(device);
+        return true;
+    }
+    // Unknown, or known with a firmware the program does not serve (the
+    // identity update stored the firmware before it refused it).
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(id.Model);
+    const bool unserved = !known || (!otherThanConfigured && family &&
+                                     !family->Engine->SupportedFirmware(static_cast<int16_t>(device)));
+    if (unserved && !identifiedBefore)
+        ReportUnknownModel(device, id);
+    else
+        ReportIdentityChange(device);
+    return false;
+}
+
+void HandleIdentification(int device, const std::string& text) {
+    DeviceRecord& r = Devices.at(device);
+    CommandEntry& e = CommandTable.at(device)[IdentEntry];
+    if (r.Connected == 0) return;   // a late answer of a device no longer started
+    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+    if (!id.IsText) return;
+    if (id.Refused) {
+        // The instrument is there but not identified.
         if (r.IdentState == 0) r.IdentState = 2;
         return;
     }
-    std::string stored = e.Value.ToText();
-    bool known = !stored.empty() && stored != "0";
-    if (r.Connected != 0 && r.IdentState != 0 && known && stored != text) {
+    const Variant stored = e.Value;
+    const int16_t storedValid = e.Valid;
+    const bool identifiedBefore = !stored.ToText().empty() && stored.ToText() != "0";
+    if (r.Connected != 0 && r.IdentState != 0 && identifiedBefore && stored.ToText() != text) {
         ReportIdentityChange(device);
         return;
     }
     Trial::Succeeded(device);
-    if (modbus) {
-        r.Commtype = CommProtocol::Modbus;
-        DeviceLinks[device].ChooseProtocol();
-    }
     e.Value = Variant(text);
     e.Valid = -1;
     e.ErrorFlag = 0;
     MarkEntryChanged(device, IdentEntry);
-    CheckDeviceIdentity(device);
+    if (CheckDeviceIdentity(device, identifiedBefore) || identifiedBefore) return;
+    // A slot that never identified keeps no identification it refused.
+    e.Value = stored;
+    e.Valid = storedValid;
 }
 
 }  // namespace Core
@@ -229,7 +224,9 @@ bool OnNoAnswer(int device) {
 void Succeeded(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.Commtype == CommProtocol::NativeTrial) r.Commtype = CommProtocol::Native;
-    if (r.Commtype == CommProtocol::ModbusTrial) r.Commtype = CommProtocol::Modbus;
+    // A device of unknown protocol speaks Modbus first.
+    if (r.Commtype == CommProtocol::ModbusTrial || r.Commtype == CommProtocol::Unknown)
+        r.Commtype = CommProtocol::Modbus;
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
     DeviceLinks[device].ChooseProtocol();

@@ -9,9 +9,9 @@ namespace Global {
 
 // Writes the identified model code and variant into the device's Network row
 // (first row with InstrumentID = device - 1 and the record's Location) and into
-// the record, sets ModelChanged, Version, VersionClass and, for Modbus devices,
-// DevSubType. False when no row matches, on a database error, or when an
-// analyzer's firmware is not supported.
+// the record, sets ModelChanged, Version, VersionClass (the firmware's class by
+// the family) and, where the text names one, DevSubType. False when no row
+// matches, on a database error, or when the family cannot serve the firmware.
 bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::string& variantCode);
 // Stops requesting reading 2.
 void ClearParamRequest2(int device);
@@ -20,21 +20,20 @@ void ClearParamRequest2(int device);
 
 namespace Core {
 
-// The identification answer of a device (own protocol: the data; Modbus: the
-// identification text). A connected device that had been identified and now
-// names another instrument is reported and disconnected; otherwise the answer is
-// stored in entry 25 and checked (CheckDeviceIdentity).
-void HandleIdentification(int device, const std::string& text, bool modbus);
+// The identification text of a device as its line protocol read it (a text
+// that is none, or a refusal, is no identification). A connected device that
+// had been identified and now names another instrument is reported and
+// disconnected; otherwise the protocol that answered becomes the device's, and
+// the text is stored in entry 25 and checked (CheckDeviceIdentity).
+void HandleIdentification(int device, const std::string& text);
 // Checks entry 25 of the device: the model code and variant must be known
 // (ApplicationConfig), must be served by the open device window, and must be
 // stored. Sets IdentState 1 and queues the after-connect requests, or reports
-// the failure, sets IdentState 2 and disconnects the device.
-bool CheckDeviceIdentity(int device);
-// The model code, variant and firmware an identification text names.
-struct Identity {
-    std::string Model, Variant, Firmware;
-};
-Identity ParseIdentity(const std::string& text, bool modbus);
+// the failure, sets IdentState 2 and disconnects the device. A slot that never
+// identified (identifiedBefore false) and meets a model, variant or firmware
+// the program does not serve is told so; other failures are reported as an
+// identification that changed.
+bool CheckDeviceIdentity(int device, bool identifiedBefore = true);
 // Shows texts 286, 285 (with the device number) and 287 under title 288,
 // disconnects the device, closes its log data and unloads its windows.
 void ReportIdentityChange(int device);
@@ -51,7 +50,9 @@ void Prepare(int device);
 // when both failed the device is back to Commtype 2 and unidentified. True when
 // the trial handled the no-answer.
 bool OnNoAnswer(int device);
-// An identification answer arrived: the protocol on trial becomes the device's.
+// An identification answer arrived: the protocol that answered becomes the
+// device's (the one on trial; Modbus for a device of unknown protocol, which
+// speaks it first).
 void Succeeded(int device);
 
 }  // namespace Trial

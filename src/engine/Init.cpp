@@ -37,6 +37,7 @@ void ResetEntry(CommandEntry& e, bool keepLimits) {
     e.Options.assign(1, std::string());
     e.DependsOn = 0;
     e.Changed = 0;
+    e.RefusedReads = 0;
     if (!keepLimits) {
         e.RefreshMark = 0;
         e.MinValue = Variant(0);

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "engine/EngineHooks.h"
+#include "registry/FamilyDescriptor.h"
 #include "services/IniFiles.h"
 #include "platform/TextHelpers.h"
 
@@ -72,8 +72,10 @@ std::string Kv676Protocol::SetField(int device, int templateEntry, int code, con
                                     QueuedCommand& command) const {
     std::string field = FormatSetValue(device, code, value);
     command.ReqValue = Variant(field);
-    return EngineHooks::BuildSetPayload ? EngineHooks::BuildSetPayload(device, templateEntry, code, field)
-                                        : BuildSetPayload(device, templateEntry, code, field);
+    // The family may build the payload its own way.
+    Registry::FamilyEngine& family = *Registry::FamilyOfDevice(device).Engine;
+    if (auto own = family.SetPayload(static_cast<int16_t>(device), templateEntry, code, field)) return *own;
+    return BuildSetPayload(device, templateEntry, code, field);
 }
 
 bool Kv676Protocol::IsSingleAnswer(char c) const {

@@ -39,7 +39,8 @@ extern std::function<bool()> EndCallRequested;  // default: false
 extern std::function<int()> ModemState;         // default: 104 (connected)
 extern std::function<int()> ModemDelayMs;       // [Modem] Delay; default 0
 
-// --- instrument log download (the log lots of the KV 671 / 880 families)
+// --- instrument log download (the paged log of the families that keep one;
+// families/common/InstrumentLog installs them)
 extern std::function<void(int16_t device)> CancelLogPageRequests;
 extern std::function<void(int16_t device, int result)> ShowLogCommandResult;
 extern std::function<void(int16_t device)> PollLogEraseEnd;

@@ -9,12 +9,11 @@ int16_t& SettingsTransferBusy = SettingsTransferPending;
 int16_t& SettingsExchangePending = SettingsTransferPending;
 int16_t FirstSettingsReadPending = 0;
 std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
-int16_t LogDownloadState = 21;
+int16_t LogDownloadState = LogDownload::Idle;
 int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
 int16_t LogEraseWaitOver = 0;
-int16_t MeasInfoPending = 0;
-std::array<FamilyLineState, MaxDevices + 1> FamilyStates{};
+std::array<KeypadLineState, MaxDevices + 1> KeypadStates{};
 
 void ResetLifeState() {
     ConnectBatchDone = true;
@@ -23,10 +22,9 @@ void ResetLifeState() {
     SettingsTransferPending = 0;
     FirstSettingsReadPending = 0;
     RefusedSettings.fill({});
-    LogDownloadState = 21;
+    LogDownloadState = LogDownload::Idle;
     LastLogPage = 0;
     LogEraseAckTime = 0;
     LogEraseWaitOver = 0;
-    MeasInfoPending = 0;
-    FamilyStates.fill(FamilyLineState{});
+    KeypadStates.fill(KeypadLineState{});
 }

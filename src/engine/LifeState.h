@@ -8,8 +8,6 @@
 
 #include "registry/DeviceRecord.h"
 
-#include "registry/DeviceRecord.h"
-
 // A batch of connects (Connect All, the modem link's device start) is running
 // while this is false.
 extern bool ConnectBatchDone;
@@ -37,16 +35,22 @@ struct RefusedSettingsT {
 };
 extern std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 
-// Instrument log download of the KV 671 / 880 families: its state (21 idle,
-// 23 downloading, 25 no answer, 27 erase acknowledged), the page last received,
-// the tick count of the erase acknowledgement and the erase wait.
+// The instrument log download (the paged log of the families that keep one):
+// its state, the page last received, the tick count of the erase
+// acknowledgement and the erase wait.
+namespace LogDownload {
+constexpr int16_t Idle = 21;               // nothing running
+constexpr int16_t IntervalSent = 22;       // the logging interval (LOG) was sent
+constexpr int16_t ReadingPages = 23;       // the pages are being read
+constexpr int16_t EraseSent = 24;          // the erase (LDE) was sent
+constexpr int16_t NoAnswer = 25;           // a log command got no answer
+constexpr int16_t EraseAcknowledged = 27;  // the erase was taken; its end is awaited
+constexpr int16_t Stopped = 28;            // the operator stopped the reading
+}  // namespace LogDownload
 extern int16_t LogDownloadState;
 extern int16_t LastLogPage;
 extern int64_t LogEraseAckTime;
 extern int16_t LogEraseWaitOver;
-
-// Analyzers: measurement information still awaited.
-extern int16_t MeasInfoPending;
 
 // The remote keypad's view of the display answers of a text display.
 struct LcdAnswerCountersT {
@@ -56,30 +60,19 @@ struct LcdAnswerCountersT {
     int16_t GoodRunCount = 0;
 };
 
-// What the engine keeps per device for the behaviour of its family.
-struct FamilyLineState {
-    // Remote keypad: the display answers (text display) and the image counters
-    // (image display), the state of the keypad's display (0/1 fine, 2 answers
-    // missing, 3 waiting, 5 lost) and whether a display answer is awaited.
+// What the engine keeps per device for the remote keypad, which every family
+// with a keypad shares: the display answers (text display) and the image
+// counters (image display), the state of the keypad's display (0/1 fine, 2
+// answers missing, 3 waiting, 5 lost) and whether a display answer is awaited.
+// What a family keeps per device lives with the family.
+struct KeypadLineState {
     LcdAnswerCountersT LcdAnswers;
     int16_t LCDOkCounter = 0, LCDConfirmCounter = 0, LCDBadCounter = 0, LCDNoAnswerCounter = 0;
     int16_t RemoteControlLCDStatus = 0;
     bool WaitForLCDResponse = false;
-    // A settings transaction: opened, and how its save ended.
-    int16_t WriteTransaction = 0;
-    int16_t SaveAcknowledged = 0;
-    int16_t SaveRefused = 0;
-    int16_t SetsRefused = 0;
-    // The event-log request of the special-options dialog: control was switched
-    // off for it, the operator is to be told once it is on again, and the
-    // request went unanswered. Kept per device, so a request on one instrument
-    // never switches control on at another.
-    int16_t EventLogControlOff = 0;
-    int16_t ControlOnNoticePending = 0;
-    int16_t ControlOnRetryPending = 0;
 };
 // Slots 1..31, like Devices.
-extern std::array<FamilyLineState, MaxDevices + 1> FamilyStates;
+extern std::array<KeypadLineState, MaxDevices + 1> KeypadStates;
 
 // Puts every value above back to its start-up value (tests, new location).
 void ResetLifeState();

@@ -7,10 +7,14 @@
 // LineProtocol::For; the rest of the engine only calls the operations below.
 //
 // The answer side is plain: Decode takes the bytes that arrived since the send
-// and the request on the line, and says whether they hold the complete answer.
+// and the request on the line, and says whether they hold the complete answer;
+// ReadAnswer then reads a complete answer into what the dispatch stores, and
+// ParseIdentity reads an identification text.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
@@ -32,6 +36,41 @@ struct DecodedAnswer {
     // Leading bytes that can never become part of an answer (noise, broken frames);
     // the caller may drop them.
     size_t consumed = 0;
+};
+
+// What an identification text names.
+struct Identity {
+    // The answer is an identification text at all (a register answer of ten
+    // bytes or fewer is none).
+    bool IsText = true;
+    // The instrument refused the identification (a one-character answer).
+    bool Refused = false;
+    std::string Model, Variant, Firmware;
+    // The sub type digit, where the text names one ("0" when its place holds none).
+    std::optional<std::string> SubType;
+};
+
+// An answer as the dispatch takes it.
+struct AnswerPayload {
+    enum class Kind {
+        Values,          // values for command-table entries
+        Identification,  // the answer to the identification command, its text in data
+        WriteTaken,      // a register write was echoed: the value was taken
+        Invalid,         // an exception or a damaged answer: nothing is stored
+    };
+    Kind kind = Kind::Values;
+    // The answer's data without what the protocol wraps it in.
+    std::string data;
+    // A value for an entry, in the order the entries take them.
+    struct Value {
+        int entry = 0;
+        std::string text;
+        // Marked changed even when the device window refuses it (a reading).
+        bool markedWhenRefused = false;
+        // The raw text of a list or text setting (before it became an index or digits).
+        std::optional<std::string> raw;
+    };
+    std::vector<Value> values;
 };
 
 class LineProtocol {
@@ -77,6 +116,11 @@ public:
     // True when an answer is a register read or write (function, byte count,
     // data); false for the own protocol's answer texts.
     virtual bool AnswersInRegisters() const = 0;
+    // Reads a complete answer of the device (its Code the entry it answers).
+    virtual AnswerPayload ReadAnswer(int device, const QueuedCommand& answer) const = 0;
+    // Reads an identification text: the answer's text, or for Modbus its data
+    // turned into bytes.
+    virtual Identity ParseIdentity(const std::string& text) const = 0;
 
     // --- the trace
     // A sent frame as the trace may show it: any password value replaced by '*'.
@@ -87,6 +131,9 @@ public:
     // protocol the data or a one-character answer; for Modbus the function code
     // and data as bytes.
     virtual std::string FrameAnswer(int address, bool addressed, const std::string& payload) const = 0;
+
+    // The command-table entry of the identification answer.
+    static constexpr int IdentificationEntry = 25;
 
 protected:
     // A command carrying the template's time-out, answer length and type, the

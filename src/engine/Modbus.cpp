@@ -43,8 +43,8 @@ std::string BuildRequest(int templateEntry, int device, int code, const Variant&
         break;
     case TemplateType::Password: {
         long long n = std::llround(value.ToDouble());
-        // The password is a four-byte value: eight hex digits.
-        body += "10" + table.at(t.Code).CodeText.ToText() + "0001" + "04" + Float::LongToHex(n);
+        // The analyzer takes the password as four hex digits after the byte count 04.
+        body += "10" + table.at(t.Code).CodeText.ToText() + "0001" + "04" + Float::WordToHex(static_cast<int>(n));
         break;
     }
     case TemplateType::GetSetting:

@@ -3,10 +3,18 @@
 #include <algorithm>
 
 #include "engine/Float.h"
+#include "engine/HexHelpers.h"
 #include "engine/Modbus.h"
 #include "engine/NativeProtocol.h"
 
 namespace {
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -122,4 +130,34 @@ std::string ModbusAsciiProtocol::MaskSecrets(const std::string& frame, int templ
 std::string ModbusAsciiProtocol::FrameAnswer(int address, bool, const std::string& payload) const {
     std::string body = Float::ByteToHex(address) + Float::BytesToHex(payload);
     return ":" + body + Float::ComputeLrc(body) + "\r\n";
+}
+
+AnswerPayload ModbusAsciiProtocol::ReadAnswer(int, const QueuedCommand& answer) const {
+    AnswerPayload payload;
+    const std::string& text = answer.Text;
+    if (text.size() == 1 && text[0] == AnswerCode::Invalid) {
+        payload.kind = AnswerPayload::Kind::Invalid;
+        return payload;
+    }
+    payload.data = text.size() > 4 ? text.substr(4) : std::string();
+    if (answer.Code == IdentificationEntry) {
+        payload.kind = AnswerPayload::Kind::Identification;
+        payload.data = Float::HexToBytes(payload.data);
+    } else if (text.compare(0, 2, "10") == 0) {
+        payload.kind = AnswerPayload::Kind::WriteTaken;
+    } else {
+        payload.values.push_back({answer.Code, payload.data, false, std::nullopt});
+    }
+    return payload;
+}
+
+Identity ModbusAsciiProtocol::ParseIdentity(const std::string& text) const {
+    Identity id;
+    id.IsText = text.size() > 10;
+    id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5));
+    id.Variant = Trim(Global::GetNulSeparatedField(text, 1));
+    id.Firmware = Global::GetNulSeparatedField(text, 2);
+    const char sixth = text.size() >= 6 ? text[5] : '\0';
+    id.SubType = sixth >= '0' && sixth <= '9' ? std::string(1, sixth) : std::string("0");
+    return id;
 }

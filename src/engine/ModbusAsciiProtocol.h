@@ -22,6 +22,12 @@ public:
     bool MayRepeat(const QueuedCommand& command) const override;
     bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const override;
     bool AnswersInRegisters() const override { return true; }
+    // 07h: invalid; a write (function 10h) echoed: taken; a read: its data
+    // after the function and byte count, as bytes for the identification.
+    AnswerPayload ReadAnswer(int device, const QueuedCommand& answer) const override;
+    // Fields separated by character 0: model (the type code and the sub type
+    // digit, "QMA281"), variant, firmware, hardware, serial number.
+    Identity ParseIdentity(const std::string& text) const override;
     std::string MaskSecrets(const std::string& frame, int templateType) const override;
     // payload: the function code and data as bytes.
     std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
+
+#include "engine/Dispatch.h"
+#include "registry/FamilyDescriptor.h"
 
 #include "platform/TextHelpers.h"
 
@@ -15,6 +19,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string PadLeft(const std::string& text, char fill, size_t width) {
     return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
+}
+
+std::string Trim(const std::string& s) {
+    size_t b = s.find_first_not_of(' ');
+    if (b == std::string::npos) return {};
+    size_t e = s.find_last_not_of(' ');
+    return s.substr(b, e - b + 1);
+}
+
+// Characters from1.. (1-based) of s, at most count; empty beyond its end.
+std::string Mid(const std::string& s, size_t from1, size_t count) {
+    if (from1 < 1 || from1 > s.size()) return {};
+    return s.substr(from1 - 1, count);
+}
+
+std::vector<std::string> SplitAt(const std::string& text, char sep) {
+    std::vector<std::string> parts;
+    size_t from = 0;
+    while (true) {
+        size_t at = text.find(sep, from);
+        if (at == std::string::npos) {
+            parts.push_back(text.substr(from));
+            return parts;
+        }
+        parts.push_back(text.substr(from, at - from));
+        from = at + 1;
+    }
 }
 
 std::string OptionText(const CommandEntry& e, const Variant& value) {
@@ -204,4 +235,58 @@ std::string NativeProtocol::MaskSecrets(const std::string& frame, int templateTy
 std::string NativeProtocol::FrameAnswer(int address, bool addressed, const std::string& payload) const {
     if (payload.size() == 1 && (IsSingleAnswer(payload[0]) || payload[0] == AnswerCode::Invalid)) return payload;
     return (addressed ? TextHelpers::TwoDigits(address % 100) : std::string()) + STX + AnswerData(payload) + ETX;
+}
+
+AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer) const {
+    AnswerPayload payload;
+    payload.data = answer.Text;
+    const int code = answer.Code;
+    if (code == IdentificationEntry) {
+        payload.kind = AnswerPayload::Kind::Identification;
+        return payload;
+    }
+    if (code < 1 || code > MaxCommandEntry) return payload;
+    const std::string& text = answer.Text;
+    const CommandEntry& e = CommandTable.at(device).at(code);
+    const bool reading = code >= 1 && code <= 5;
+    auto inTable = [](int entry) { return entry > 0 && entry <= MaxCommandEntry; };
+    if (e.ExtraValues != 0 && reading) {
+        // A reading may end in a status letter that belongs to its follow entry.
+        if (!text.empty() && !IsDigit(text.back())) {
+            payload.values.push_back({code, text.substr(0, text.size() - 1), true, std::nullopt});
+            if (inTable(e.FollowCodes[1]))
+                payload.values.push_back({e.FollowCodes[1], text.substr(text.size() - 1), false, std::nullopt});
+        } else {
+            payload.values.push_back({code, text, true, std::nullopt});
+        }
+        return payload;
+    }
+    if (e.ExtraValues != 0) {
+        const std::vector<std::string> parts = SplitAt(text, Registry::FamilyOfDevice(device).ValueSeparator);
+        for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
+            const int target = k == 0 ? code : e.FollowCodes[k];
+            if (inTable(target)) payload.values.push_back({target, parts[k], false, std::nullopt});
+        }
+        return payload;
+    }
+    AnswerPayload::Value value{code, text, reading, std::nullopt};
+    // Only a setting's list or text is converted; readings and records keep their text.
+    if (e.State == 2 || e.State == 3) {
+        if (e.ValueType == 4 || e.ValueType == 5) value.raw = text;
+        if (e.ValueType == 4)
+            value.text = Core::FindOptionIndex(device, code, text);
+        else if (e.ValueType == 5)
+            value.text = Core::KeepDigits(text);
+    }
+    payload.values.push_back(std::move(value));
+    return payload;
+}
+
+Identity NativeProtocol::ParseIdentity(const std::string& text) const {
+    Identity id;
+    id.Refused = text.size() == 1;
+    id.Model = Trim(Mid(text, 1, 5));
+    id.Variant = Trim(Mid(text, 6, 3));
+    id.Firmware = Mid(text, 9, 2);
+    return id;
 }

@@ -20,6 +20,14 @@ public:
     bool MayRepeat(const QueuedCommand& command) const override;
     bool MatchesForRemoval(const QueuedCommand& command, const std::string& text, bool highQueue) const override;
     bool AnswersInRegisters() const override { return false; }
+    // The answer text: the identification, or values for the entry: a reading
+    // with a status letter at its end gives the letter to its follow entry; an
+    // entry with further values is split at the family's separator; a list or
+    // text setting becomes its option index or its digits.
+    AnswerPayload ReadAnswer(int device, const QueuedCommand& answer) const override;
+    // Characters 1-5 the model code, 6-8 the variant, 9-10 the firmware; a
+    // one-character answer is a refusal.
+    Identity ParseIdentity(const std::string& text) const override;
     std::string MaskSecrets(const std::string& frame, int templateType) const override;
     std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;
 

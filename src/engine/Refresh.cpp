@@ -4,6 +4,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
+#include "engine/Dispatch.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -29,12 +30,14 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// Every requested settable entry of the family's range in State 2 or 3 is valid.
+// Every requested settable entry of the family's range in State 2 or 3 is
+// valid, or was read out of range.
 bool AllSettingsValid(int device) {
     const int last = Registry::FamilyOfDevice(device).LastSettingEntry;
     for (int i = 46; i <= last && i <= MaxCommandEntry; ++i) {
         const CommandEntry& e = CommandTable[device][i];
-        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0) return false;
+        if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0 && !Core::ReadOutOfRange(device, i))
+            return false;
     }
     return true;
 }
@@ -47,13 +50,9 @@ namespace Core {
 
 int GetDeviceBusyState(int device) {
     DeviceRecord& r = Devices.at(device);
-    FamilyLineState& state = FamilyStates.at(device);
-    if (Registry::FamilyOfDevice(device).SettingsTransaction && SettingsTransferPending != 0) {
-        SerialClass& link = DeviceLinks[device];
-        if (!link.IsMsgInTxBuffer(TemplateType::SetSetting) && state.WriteTransaction == 0) {
-            QueueDeviceCommand(device, 22, 0, Variant(0), true);
-            state.WriteTransaction = -1;
-        }
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (family.SettingsTransaction && SettingsTransferPending != 0) {
+        family.Engine->CloseTransactionWhenSent(static_cast<int16_t>(device));
         return 2;
     }
     switch (r.LastCmdType) {
@@ -72,11 +71,16 @@ int GetSettingsWindowState(int device) {
     if (busy == 1) return 0;
     if (busy == 2) return 1;
     if (!AllSettingsValid(device)) return 3;
-    const FamilyLineState& state = FamilyStates.at(device);
-    if (!Registry::FamilyOfDevice(device).SettingsTransaction || state.WriteTransaction == 0) return 2;
-    if (state.SetsRefused != 0) return 8;
-    if (state.SaveRefused != 0) return 9;
-    if (state.SaveAcknowledged != 0) return 7;
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (!family.SettingsTransaction) return 2;
+    using Transaction = Registry::FamilyEngine::Transaction;
+    switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
+        case Transaction::NotOpen: return 2;
+        case Transaction::SetsRefused: return 8;
+        case Transaction::SaveRefused: return 9;
+        case Transaction::Saved: return 7;
+        case Transaction::Open: return 0;
+    }
     return 0;
 }
 
@@ -107,14 +111,19 @@ void RefreshDeviceWindows() {
         const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
             if (!family.Analyzer) {
-                if (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8)) {
-                    Global::ShowSpecialWindowStatus(d);
-                    if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
+                // The status line follows the link every second, so that the
+                // wait for an answer ends when the answer is in.
+                Global::ShowSpecialWindowStatus(d);
+                if (r.SpecialWindowOpen != 0 && r.SpecialWindow &&
+                    (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8))) {
+                    r.SpecialWindow->LoadInformation();
                     for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 }
             } else {
+                // The analyzer's window shows its exchange once the answers
+                // are in, and waits by itself until then.
                 Global::ShowSpecialWindowStatus(d);
-                if (MeasInfoPending == 0 && r.SpecialWindow) r.SpecialWindow->LoadInformation();
+                if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
             }
         }
         if (r.KeypadWindowOpen != 0 && r.KeypadWindow) {
@@ -128,9 +137,9 @@ void RefreshDeviceWindows() {
                 lots->LoadInformation();
                 for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 if (LifeHooks::PollLogEraseEnd) LifeHooks::PollLogEraseEnd(static_cast<int16_t>(d));
-                if (LogDownloadState == 23)
+                if (LogDownloadState == LogDownload::ReadingPages)
                     lots->ShowGauge(true, LastLogPage);
-                else if (LogDownloadState == 21)
+                else if (LogDownloadState == LogDownload::Idle)
                     lots->ShowGauge(false, LastLogPage);
             } else if (family.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
                 lots->LoadInformation();
@@ -147,13 +156,17 @@ namespace Global {
 namespace {
 
 // The status line of a window that follows the device's link: not connected,
-// not answering, reading, or nothing.
-void ShowLinkStatus(StatusWindow& w, const DeviceRecord& r, int readingText) {
+// not answering, reading (a read was the last command sent and the link is
+// still busy with the device), or nothing.
+void ShowLinkStatus(StatusWindow& w, int device, int readingText) {
+    const DeviceRecord& r = Devices.at(device);
+    const SerialClass* link = DeviceLinks.Find(device);
+    const bool pending = link && (link->Busy() || link->HasQueued());
     if (r.Connected == 0)
         w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
     else if (r.Answering == 0)
         w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
-    else if (IsReadType(r.LastCmdType))
+    else if (IsReadType(r.LastCmdType) && pending)
         w.SetStatus(ThreeBlanks(readingText), StatusColour::Red);
     else
         w.SetStatus(" ");
@@ -165,6 +178,7 @@ void HandleLostConnection(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
     if (!(r.Connected != 0 && r.Answering == 0)) {
+        r.ReadsDroppedWhileLost = 0;
         r.DeviceWindow->ShowLostConnection(false);
         return;
     }
@@ -173,7 +187,12 @@ void HandleLostConnection(int device) {
         if (r.LogDataWindow) r.LogDataWindow->close();
         r.LogDataWindowOpen = 0;
     }
-    Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+    // Once per loss: the identification the polling then sends now and again
+    // to bring the device back is a read too, and must go out.
+    if (r.ReadsDroppedWhileLost == 0) {
+        Registry::FamilyOfDevice(device).Engine->CancelPendingReads(static_cast<int16_t>(device));
+        r.ReadsDroppedWhileLost = -1;
+    }
     if (r.LogLotsWindowOpen != 0) {
         if (r.LogLotsWindow) r.LogLotsWindow->CloseForLostConnection();
         r.LogLotsWindowOpen = 0;
@@ -260,7 +279,7 @@ void UpdateSettingsWindowStatus(int device) {
 void ShowSpecialWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SpecialWindowOpen == 0 || !r.SpecialWindow) return;
-    ShowLinkStatus(*r.SpecialWindow, r, 4172);
+    ShowLinkStatus(*r.SpecialWindow, device, 4172);
 }
 
 void ShowLogWindowStatus(int device) {
@@ -277,14 +296,15 @@ void ShowLogWindowStatus(int device) {
             family.Engine->CancelPendingReads(static_cast<int16_t>(device));
         } else {
             if (LifeHooks::CancelLogPageRequests) LifeHooks::CancelLogPageRequests(static_cast<int16_t>(device));
-            LogDownloadState = 21;
+            LogDownloadState = LogDownload::Idle;
         }
         w.SetButtons();
     } else if (IsReadType(r.LastCmdType)) {
         w.SetStatus(ThreeBlanks(4669), StatusColour::Red);
-    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device)) : LogDownloadState == 23) {
+    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device))
+                        : LogDownloadState == LogDownload::ReadingPages) {
         w.SetStatus(TwoBlanks(4678));
-    } else if (!analyzer && LogDownloadState == 27) {
+    } else if (!analyzer && LogDownloadState == LogDownload::EraseAcknowledged) {
         w.SetStatus(TwoBlanks(4677));
     } else {
         w.SetStatus(" ");
@@ -296,7 +316,7 @@ void UpdateKeypadStatusBar(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.KeypadWindowOpen == 0 || !r.KeypadWindow) return;
     KeypadWindow& w = *r.KeypadWindow;
-    FamilyLineState& state = FamilyStates.at(device);
+    KeypadLineState& state = KeypadStates.at(device);
     CommandEntry& display = CommandTable[device][10];
     if (display.Requested == 0 && r.Answering == 0) display.Requested = -1;
     bool waiting = state.WaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);

@@ -1,5 +1,6 @@
 #include "families/Families.h"
 
+#include "families/common/InstrumentLog.h"
 #include "families/ec/ECFamily.h"
 #include "families/k671/PH671Family.h"
 #include "families/k676/PH676Family.h"
@@ -18,6 +19,8 @@ void RegisterAll() {
     ECFamily::Register();
     KV880Family::Register();
     QMAFamily::Register();
+    // The common pieces the families use that the engine calls into.
+    InstrumentLog::Install();
 }
 
 }  // namespace Families

@@ -15,14 +15,17 @@
 #include <QScrollBar>
 #include <QSvgGenerator>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph1.h"
 #include "graphs/GraphDrawing.h"
+#include "graphs/GraphFileCopy.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/CommonDialog.h"
+#include "platform/FitText.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -59,6 +62,8 @@ int16_t GetNumber(const std::string& key) {
         return 0;
     }
 }
+
+int16_t GetSwitch(const std::string& key) { return Get(key).empty() ? 1 : GetNumber(key); }
 
 }  // namespace GraphIni
 
@@ -168,7 +173,8 @@ void GraphPicture::paintEvent(QPaintEvent*) {
 
 Frmgraph* Frmgraph::Current() { return g_current; }
 
-Frmgraph::Frmgraph(QWidget* parent) : QDialog(parent) {
+Frmgraph::Frmgraph(QWidget* parent)
+    : QDialog(parent), fileCopy_(std::make_unique<Modulo3::GraphFileCopy>(Platform::ProgramFile("gr1.tmp"))) {
     setModal(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(192, 192, 192));
@@ -270,8 +276,8 @@ void Frmgraph::Load() {
 
     InitGraphFont();
 
-    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
-    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    g.GraphDrawPoints = GraphIni::GetSwitch("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetSwitch("CheckLine");
     FlagCaricaCheckPuntiLinee = 1;
     Check1->setChecked(g.GraphDrawPoints == 1);
     Check2->setChecked(g.GraphDrawLines == 1);
@@ -387,13 +393,9 @@ void Frmgraph::CaricaCheckGrandezze() {
             g.GraphSeriesFlags[5 + c] = 0;
         }
     };
-    static const char* kv880Variants[] = {"122", "124", "822", "824", "222", "224", "922", "924"};
-    bool kv880Listed = false;
-    for (const char* v : kv880Variants)
-        if (dev.DeviceModel == v) kv880Listed = true;
-
+    const Registry::GraphVariantBoxes variant = GraphVariantOf(type, dev.DeviceModel);
     if (profile.Kind == Registry::GraphKind::WorkModes880) {
-        if (kv880Listed) {
+        if (variant.ReferenceBoxes) {
             const std::string unit =
                 Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
             Check3[0]->setText(QString::fromStdString(unit));
@@ -410,10 +412,8 @@ void Frmgraph::CaricaCheckGrandezze() {
             chkAlarmSetp[1]->setVisible(true);
             chkAlarmSetp[2]->setText(QString::fromStdString(GraphText(4773) + " 1"));
             chkAlarmSetp[3]->setText(QString::fromStdString(GraphText(4773) + " 2"));
-            const bool twoRelays = dev.DeviceModel == "222" || dev.DeviceModel == "224" ||
-                                   dev.DeviceModel == "922" || dev.DeviceModel == "924";
-            chkAlarmSetp[2]->setVisible(twoRelays);
-            chkAlarmSetp[3]->setVisible(twoRelays);
+            chkAlarmSetp[2]->setVisible(variant.SetpointBoxes);
+            chkAlarmSetp[3]->setVisible(variant.SetpointBoxes);
         }
     } else if (profile.Kind == Registry::GraphKind::Analyzer) {
         Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));
@@ -457,8 +457,23 @@ void Frmgraph::CaricaCheckGrandezze() {
         }
     }
 
+    FitBoxCaptions();
     FlagCaricaCheckGrandezze_ = 0;
     RefreshGraph();
+}
+
+// Each series box takes the room up to the next one (the last up to the time
+// list's caption), its caption made smaller where it is longer than that.
+void Frmgraph::FitBoxCaptions() {
+    for (const auto* row : {&Check3, &chkAlarmSetp}) {
+        for (size_t i = 0; i < row->size(); ++i) {
+            QCheckBox* box = (*row)[i];
+            const int end = i + 1 < row->size() ? (*row)[i + 1]->x() - TwipsToPixels(30)
+                                                : Label2->x() - TwipsToPixels(60);
+            box->resize(std::max(end - box->x(), box->width()), box->height());
+            Platform::FitCaption(*box);
+        }
+    }
 }
 
 void Frmgraph::GestioneScrollBar() {
@@ -534,28 +549,13 @@ void Frmgraph::RefreshGraph() {
     Picture1->image = image;
     Picture1->update();
 
-    // File copy: gr1.tmp in the program folder, rewritten after every
-    // paint. Recording a long log takes far longer than drawing it, so the
-    // copy is written once the window's pending events are done: a run of
-    // scroll steps writes the graph as last painted once.
-    if (!metafilePending_) {
-        metafilePending_ = true;
-        QTimer::singleShot(0, this, [this] { WriteMetafileCopy(); });
-    }
+    // File copy: gr1.tmp in the program folder, rewritten after every paint
+    // from a scene of the graph taken now, drawn again on the copy's own
+    // thread (recording a long log costs many times the screen drawing).
+    fileCopy_->Write(TakeGraphScene(), 220, 30, width - 40, height - 85, 1);
 }
 
-void Frmgraph::WriteMetafileCopy() {
-    if (!metafilePending_) return;
-    metafilePending_ = false;
-    int left = 220, top = 30, right = Picture1->width() - 40, bottom = Picture1->height() - 85;
-    QPicture file;
-    {
-        QPainter recorder(&file);
-        recorder.setBrush(Qt::white);
-        DrawGraph(recorder, left, top, right, bottom, 1);
-    }
-    file.save(QString::fromStdString(Platform::ProgramFile("gr1.tmp")));
-}
+void Frmgraph::WaitForFileCopy() { fileCopy_->Wait(); }
 
 bool Frmgraph::SaveGraph() {
     Platform::FileDialogRequest request;
@@ -651,7 +651,6 @@ void Frmgraph::resizeEvent(QResizeEvent* event) {
 void Frmgraph::Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    WriteMetafileCopy();
     for (int i = 0; i < 4; ++i) {
         chkAlarmSetp[i]->setChecked(false);
         chkAlarmSetp[i]->setEnabled(true);

@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class QCheckBox;
@@ -16,6 +17,10 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+
+namespace Modulo3 {
+class GraphFileCopy;
+}
 
 // The picture box of the graph window: shows the image the paint procedure
 // drew last (its persistent image).
@@ -61,10 +66,11 @@ public:
     bool ValidateCaricaCheck() const;
     void LoadFormStrings();
 
-    // The paint procedure: draws the graph into the picture and into gr1.tmp.
+    // The paint procedure: draws the graph into the picture and asks for its
+    // copy in gr1.tmp, which is written on a thread of its own.
     void RefreshGraph();
-    // Writes gr1.tmp now when a paint left it to be written.
-    void WriteMetafileCopy();
+    // Returns once gr1.tmp holds the graph as last painted.
+    void WaitForFileCopy();
     // SALVA: asks for a file and saves the picture (.bmp, or .svg as a
     // vector copy). False when nothing was saved.
     bool SaveGraph();
@@ -91,13 +97,14 @@ private:
     void Check1Click();
     void Check2Click();
     void Check3Click(int index);
+    void FitBoxCaptions();
     void AlarmSetpClick(int index);
     void Combo2Click();
     void HScroll1Change(int value);
     void LayoutControls();
 
     int16_t FlagCaricaCheckGrandezze_ = 0;
-    bool metafilePending_ = false;
+    std::unique_ptr<Modulo3::GraphFileCopy> fileCopy_;
     bool unloaded_ = false;
 };
 
@@ -107,4 +114,7 @@ std::string Get(const std::string& key);
 void Write(const std::string& key, const std::string& value);
 // The key read as a number rounded to a 16-bit integer; 0 when empty or no number.
 int16_t GetNumber(const std::string& key);
+// A switch of the graph ("CheckPoint", "CheckLine"): on (1) until the operator
+// first turns it off, so that a first graph shows its points and lines.
+int16_t GetSwitch(const std::string& key);
 }  // namespace GraphIni

@@ -12,18 +12,11 @@
 #include "graphs/GraphModel.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
+#include "platform/Printing.h"
+#include "logs/ReportMessages.h"
 #include "platform/Twips.h"
 
 using namespace Modulo3;
-
-namespace {
-Frmgraph1::PrinterFactory& Factory() {
-    static Frmgraph1::PrinterFactory factory;
-    return factory;
-}
-}  // namespace
-
-void Frmgraph1::SetPrinterFactory(PrinterFactory factory) { Factory() = std::move(factory); }
 
 QSize Frmgraph1::PictureSize() {
     int screenWidth = 1024;
@@ -49,8 +42,8 @@ void Frmgraph1::Load() {
     setProperty("HelpContextID", 40);
     InitGraphFont();
 
-    g.GraphDrawPoints = GraphIni::GetNumber("CheckPoint");
-    g.GraphDrawLines = GraphIni::GetNumber("CheckLine");
+    g.GraphDrawPoints = GraphIni::GetSwitch("CheckPoint");
+    g.GraphDrawLines = GraphIni::GetSwitch("CheckLine");
     g.GraphAxisDecimals[4] = GraphIni::GetNumber("NDec1");
     g.GraphAxisDecimals[3] = GraphIni::GetNumber("NDec2");
     g.GraphAxisDecimals[2] = GraphIni::GetNumber("NDec3");
@@ -95,25 +88,29 @@ void Frmgraph1::PaintPicture() {
 }
 
 bool Frmgraph1::PrintPage() {
-    const std::string name = Platform::CommonDialogs().CurrentPrinter();
-    std::unique_ptr<QPrinter> printer;
-    if (Factory()) printer = Factory()(name);
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setPrinterName(QString::fromStdString(name));
+    const Platform::PrinterChoice choice = Platform::CommonDialogs().CurrentPrinter();
+    try {
+        const std::unique_ptr<QPrinter> printer = Platform::OpenPrinter(choice);
+        printer->setResolution(std::max(printer->resolution(), 300));
+        printer->setPageOrientation(QPageLayout::Landscape);
+        printer->setFullPage(true);
+        QPainter painter;
+        Platform::BeginPrint(painter, *printer, choice);
+        // The picture at its own size, 1 cm from the top left corner of the
+        // page. A picture plays scaled from the screen's resolution to the
+        // printer's by itself: it is drawn without a scale of its own.
+        const double scale = printer->resolution() / 96.0;
+        const double oneCm = printer->resolution() / 2.54;
+        const QRectF area(oneCm, oneCm, image.width() * scale, image.height() * scale);
+        painter.setClipRect(area);
+        painter.fillRect(area, Qt::white);
+        painter.translate(oneCm, oneCm);
+        painter.drawPicture(0, 0, metafile);
+        Platform::EndPrint(painter, *printer, choice);
+        return true;
+    } catch (const Platform::PrintError& e) {
+        // Nothing reached the printer or the file: the operator is told why.
+        Reports::ShowPrintError(e, Reports::PrinterTexts670);
+        return false;
     }
-    printer->setResolution(std::max(printer->resolution(), 300));
-    printer->setPageOrientation(QPageLayout::Landscape);
-    printer->setFullPage(true);
-    QPainter painter;
-    if (!painter.begin(printer.get())) return false;
-    // The picture at its own size, 1 cm from the top left corner of the page.
-    const double scale = printer->resolution() / 96.0;
-    const double oneCm = printer->resolution() / 2.54;
-    painter.translate(oneCm, oneCm);
-    painter.scale(scale, scale);
-    painter.setClipRect(QRect(QPoint(0, 0), image.size()));
-    painter.fillRect(QRect(QPoint(0, 0), image.size()), Qt::white);
-    painter.drawPicture(0, 0, metafile);
-    return painter.end() && printer->printerState() != QPrinter::Error;
 }

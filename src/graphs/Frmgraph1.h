@@ -1,6 +1,7 @@
 // The print rendering of the graph: never shown; its load draws the graph
 // that the graph window shows onto its own picture and prints it on one
-// landscape page of the chosen printer.
+// landscape page of the chosen printer (or PDF file). A print that does not
+// reach it is told by its cause.
 #pragma once
 
 #include <QImage>
@@ -24,10 +25,6 @@ public:
     QPicture metafile;
     // True when a page was sent to the printer.
     bool printed = false;
-
-    // Makes the printer for a printer name; tests print to a PDF file.
-    using PrinterFactory = std::function<std::unique_ptr<QPrinter>(const std::string& printerName)>;
-    static void SetPrinterFactory(PrinterFactory factory);
 
     // Picture size in pixels: as wide as the maximised window less 200
     // twips, 10335 twips high.

@@ -14,9 +14,30 @@
 
 namespace Modulo3 {
 
-GraphFontDescription GraphFont;
+thread_local GraphFontDescription GraphFont;
 
 namespace {
+
+// The scene a drawing on this thread reads instead of the program's model.
+thread_local const GraphScene* t_scene = nullptr;
+
+// The language texts the drawing writes.
+constexpr int SceneTexts[] = {478, 652, 5363, 5376, 5377};
+
+const GraphModel& Model() { return t_scene ? t_scene->model : Graph(); }
+const GraphedDevice& Device() { return t_scene ? t_scene->device : GraphDevice(); }
+// The graph profile of the device type; a scene's own is the one of its device.
+const Registry::GraphProfile& ProfileOf(const std::string& type) {
+    return t_scene ? t_scene->profile : GraphProfileOf(type);
+}
+std::string Text(int n) {
+    if (!t_scene) return GraphText(n);
+    auto it = t_scene->texts.find(n);
+    return it == t_scene->texts.end() ? std::string() : it->second;
+}
+char DecimalSeparator() { return t_scene ? t_scene->decimalSeparator : LogDecimalSeparator(); }
+char DateSeparator() { return t_scene ? t_scene->dateSeparator : GraphDateSeparator(); }
+char TimeSeparator() { return t_scene ? t_scene->timeSeparator : GraphTimeSeparator(); }
 
 // Restores the painter's pen, brush and font when a drawing step ends, as
 // every step selects its own objects and puts the previous ones back.
@@ -107,7 +128,7 @@ QColor PaletteColour(int index) {
 
 int SeriesColour(int k, int colourMode, const std::string& deviceType) {
     if (colourMode == 0) return 0;
-    const bool kv880 = GraphProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
+    const bool kv880 = ProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
     switch (k) {
         case 1: return 1;
         case 2: return kv880 ? 12 : 2;
@@ -368,8 +389,8 @@ std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
     if (k == 4) {
         known = {"pH", "EC", "mV", "Temp", "TDS", "Chlorine", "ORP"};
     } else {
-        known = {"pH", "EC", "mV", "Temp", "TDS", "Chlorine", "ORP", GraphText(5363), "%", "ppm",
-                 "ppt", "mS", GraphText(5376), GraphText(5377)};
+        known = {"pH", "EC", "mV", "Temp", "TDS", "Chlorine", "ORP", Text(5363), "%", "ppm",
+                 "ppt", "mS", Text(5376), Text(5377)};
         if (k == 1) {
             known.push_back("Chlorine Conc.");
             known.push_back("Bromine");
@@ -381,10 +402,10 @@ std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
 }
 
 std::string LegendName(int k) {
-    const GraphModel& g = Graph();
+    const GraphModel& g = Model();
     const int n = g.GraphQuantityCount;
     if (k <= 4) return k <= n ? g.GraphQuantityNames[k] : std::string();
-    const Registry::GraphProfile& profile = GraphProfileOf(GraphDevice().DeviceType);
+    const Registry::GraphProfile& profile = ProfileOf(Device().DeviceType);
     const int mode = g.GraphWorkMode;
     int d = -1, e = -1;
     switch (profile.Kind) {
@@ -432,8 +453,8 @@ std::string FormatGraphTime(double dateTime, char timeSeparator) {
 void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int colourMode) {
     (void)top;
     PainterState keep(dc);
-    const GraphModel& g = Graph();
-    const std::string& type = GraphDevice().DeviceType;
+    const GraphModel& g = Model();
+    const std::string& type = Device().DeviceType;
     dc.setPen(QPen(PaletteColour(0), 0));
     dc.drawRect(GdiBox(left - 200, bottom + 40, right, bottom + 80));
 
@@ -456,36 +477,53 @@ void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int
         DrawTextInRect(dc, x + 32, y - 16, x + 70, y + 4, FirstCharacters(TextHelpers::Trim(LegendName(k), " "), 12),
                        0, 1);
     }
-    DrawTextInRect(dc, left - 195, bottom + 30, left, bottom + 56, GraphText(652), 0, 1);
+    DrawTextInRect(dc, left - 195, bottom + 30, left, bottom + 56, Text(652), 0, 1);
+}
+
+int AxisLabelDecimals(double mn, double mx, int chosen) {
+    int decimals = std::max(chosen, 0);
+    if (!(mx > mn)) return decimals;  // one value: the labels cannot differ
+    for (; decimals < 6; ++decimals) {
+        const std::string pattern = GetDecimalsFormat(std::to_string(decimals));
+        std::string previous;
+        bool apart = true;
+        for (int j = 0; j <= 5 && apart; ++j) {
+            const std::string label = FormatWithPattern(mn + (mx - mn) / 5 * j, pattern, '.');
+            apart = j == 0 || label != previous;
+            previous = label;
+        }
+        if (apart) break;
+    }
+    return decimals;
 }
 
 namespace {
 
 void DrawValueAxis(QPainter& dc, int k, int x, int top, int bottom, double mn, double mx, int colour) {
     PainterState keep(dc);
-    const GraphModel& g = Graph();
+    const GraphModel& g = Model();
     QPen pen(PaletteColour(colour));
     pen.setWidth(0);
     pen.setCosmetic(true);
     dc.setPen(pen);
     dc.drawLine(x, top, x, bottom);
-    const std::string pattern = GetDecimalsFormat(std::to_string(g.GraphAxisDecimals[k]));
+    const std::string pattern = GetDecimalsFormat(std::to_string(AxisLabelDecimals(mn, mx, g.GraphAxisDecimals[k])));
     for (int j = 0; j <= 5; ++j) {
         const int y = RoundPixel(bottom - static_cast<double>(bottom - top) * j / 5);
         dc.setPen(pen);
         dc.drawLine(x - 5, y, k == 3 ? x + 3 : x + 5, y);
         const double value = mn + (mx - mn) / 5 * j;
-        DrawTextInRect(dc, x - 45, y - 16, x - 5, y, FormatWithPattern(value, pattern, LogDecimalSeparator()), 0,
+        DrawTextInRect(dc, x - 45, y - 16, x - 5, y, FormatWithPattern(value, pattern, DecimalSeparator()), 0,
                        0);
     }
-    const std::string unit = AxisUnitCaption(k, g.GraphQuantityNames[k], GraphDevice().CrtTempUnit);
+    const std::string unit = AxisUnitCaption(k, g.GraphQuantityNames[k], Device().CrtTempUnit);
     if (k == 4) DrawTextInRect(dc, x - 25, top - 36, x + 5, top - 14, unit, 0, 1);
     else DrawTextInRect(dc, x - 20, top - 36, x + 20, top - 14, unit, 0, 1);
 }
 
 void DrawCurve(QPainter& dc, int k, int left, int top, int right, int bottom, double mn, double mx,
                int colour) {
-    const GraphModel& g = Graph();
+    const GraphModel& g = Model();
     const GraphBuffer* buffer = g.SeriesBuffer(k);
     if (g.GraphDrawLines == 1)
         DrawSeriesLines(dc, left, top, right, bottom, g.GraphPointCount, g.GraphTime, *buffer,
@@ -498,8 +536,8 @@ void DrawCurve(QPainter& dc, int k, int left, int top, int right, int bottom, do
 }  // namespace
 
 void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int colourMode) {
-    const GraphModel& g = Graph();
-    const GraphedDevice& dev = GraphDevice();
+    const GraphModel& g = Model();
+    const GraphedDevice& dev = Device();
 
     int colours[9];
     for (int k = 1; k <= 8; ++k) colours[k] = SeriesColour(k, colourMode, dev.DeviceType);
@@ -530,7 +568,7 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
         DrawCurve(dc, 1, left, top, right, bottom, y1Min, y1Max, colours[1]);
     }
 
-    const Registry::GraphProfile& profile = GraphProfileOf(dev.DeviceType);
+    const Registry::GraphProfile& profile = ProfileOf(dev.DeviceType);
     const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
     const int titleLeft = singleAnalyzer ? left + 50 : left;
     DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
@@ -546,7 +584,7 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
         if (g.GraphSeriesFlags[k] > 0) DrawCurve(dc, k, left, top, right, bottom, y1Min, y1Max, colours[k]);
 
     // Time axis.
-    const std::string caption = GraphText(478);
+    const std::string caption = Text(478);
     const int captionLength = QString::fromStdString(caption).size();
     DrawTextInRect(dc, RoundPixel(left + (right - left - 6.0 * captionLength) / 2.0), bottom + 10,
                    RoundPixel(left + 7.0 * (right - left) / 10.0), bottom + 35, caption, 0, 1);
@@ -556,13 +594,42 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
         const int xNext = RoundPixel(left + static_cast<double>(right - left) * (gi + 1) / 6);
         const double t = g.GraphWindowStart + (g.GraphWindowEnd - g.GraphWindowStart) * gi / 6;
         const double when = g.GraphStartTime + t / 3600 / 24;
-        const std::string date = FormatGraphDate(when, GraphDateSeparator());
+        const std::string date = FormatGraphDate(when, DateSeparator());
         if (gi == 0 || date != previousDate)
             DrawTextInRect(dc, x - 20, bottom + 2, xNext - 22, bottom + 20, date, 0, 1);
         previousDate = date;
         DrawTextInRect(dc, x - 20, bottom - 8, xNext - 22, bottom + 10,
-                       FormatGraphTime(when, GraphTimeSeparator()), 0, 1);
+                       FormatGraphTime(when, TimeSeparator()), 0, 1);
     }
+}
+
+std::unique_ptr<GraphScene> TakeGraphScene() {
+    auto scene = std::make_unique<GraphScene>();
+    scene->model = Graph();
+    scene->device = GraphDevice();
+    scene->profile = GraphProfileOf(scene->device.DeviceType);
+    scene->font = GraphFont;
+    for (int n : SceneTexts) scene->texts[n] = GraphText(n);
+    scene->decimalSeparator = LogDecimalSeparator();
+    scene->dateSeparator = GraphDateSeparator();
+    scene->timeSeparator = GraphTimeSeparator();
+    return scene;
+}
+
+void DrawGraph(QPainter& dc, const GraphScene& scene, int& left, int& top, int& right, int& bottom, int colourMode) {
+    struct Use {
+        explicit Use(const GraphScene& scene) : outer(t_scene), font(GraphFont) {
+            t_scene = &scene;
+            GraphFont = scene.font;
+        }
+        ~Use() {
+            GraphFont = font;
+            t_scene = outer;
+        }
+        const GraphScene* outer;
+        GraphFontDescription font;
+    } use(scene);
+    DrawGraph(dc, left, top, right, bottom, colourMode);
 }
 
 }  // namespace Modulo3

@@ -5,9 +5,12 @@
 #include <QColor>
 #include <QPainter>
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
 
 #include "graphs/GraphModel.h"
+#include "registry/FamilyDescriptor.h"
 
 namespace Modulo3 {
 
@@ -29,7 +32,25 @@ struct GraphFontDescription {
     std::string FaceName;
 };
 
-extern GraphFontDescription GraphFont;
+// Each thread that draws has its own (the drawing changes it as it writes).
+extern thread_local GraphFontDescription GraphFont;
+
+// What the drawing reads, taken at one moment on the window's thread: the
+// graph model, the graphed device and its family's graph profile, the font
+// description, the texts and the separators it writes. A drawing from a scene reads nothing that the window's
+// thread changes meanwhile, so it may run on another thread.
+struct GraphScene {
+    GraphModel model;
+    GraphedDevice device;
+    Registry::GraphProfile profile;
+    GraphFontDescription font;
+    std::map<int, std::string> texts;
+    char decimalSeparator = '.';
+    char dateSeparator = '/';
+    char timeSeparator = ':';
+};
+// The scene of the graph model as it is now.
+std::unique_ptr<GraphScene> TakeGraphScene();
 
 // Colour of an index of the classic 16-colour palette.
 QColor PaletteColour(int index);
@@ -44,6 +65,8 @@ int RoundPixel(double value);
 
 void InitGraphFont();
 void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int colourMode);
+// The same from a scene instead of the program's graph model.
+void DrawGraph(QPainter& dc, const GraphScene& scene, int& left, int& top, int& right, int& bottom, int colourMode);
 void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int colourMode);
 void DrawGraphGrid(QPainter& dc, int left, int top, int right, int bottom, int verticalDivisions,
                    int horizontalDivisions, int colour);
@@ -58,6 +81,9 @@ void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
                    int angle, int alignment);
 
+// The decimals of a value axis's six labels from mn to mx: the chosen count,
+// raised (up to six) until no two labels read the same.
+int AxisLabelDecimals(double mn, double mx, int chosen);
 // Unit caption of quantity k (1..4) for its name, as the value axis shows it.
 std::string AxisUnitCaption(int k, const std::string& name, int tempUnit);
 // Legend name of entry k (1..8).

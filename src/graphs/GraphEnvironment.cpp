@@ -65,6 +65,13 @@ const Registry::GraphProfile& GraphProfileOf(const std::string& type) {
     return m ? m->Graph : none;
 }
 
+Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::string& variant) {
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
+    const Registry::FamilyModel* model = family ? family->Model(type) : nullptr;
+    if (!model || !family->GraphVariant) return {};
+    return family->GraphVariant(*model, variant);
+}
+
 std::string DefaultWorkModeUnit(int workMode) {
     switch (workMode) {
         case 0:

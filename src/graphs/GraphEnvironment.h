@@ -49,5 +49,8 @@ std::string DefaultWorkModeUnit(int workMode);
 // How the family of the type code has its logs graphed (a profile of kind None
 // for a code no family serves).
 const Registry::GraphProfile& GraphProfileOf(const std::string& type);
+// What the graph offers for a model variant (the family's GraphVariant rule;
+// nothing beyond the profile when it has none).
+Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::string& variant);
 
 }  // namespace Modulo3

@@ -121,15 +121,6 @@ double CellValue(LogSheetSource& source, int row, int column) {
     }
 }
 
-bool IsDi671(const std::string& type) { return GraphProfileOf(type).Kind == Registry::GraphKind::WorkModes671; }
-
-bool IsShiftVariant(const std::string& model) {
-    static const char* variants[] = {"112", "114", "122", "124", "812", "814", "822", "824"};
-    for (const char* v : variants)
-        if (model == v) return true;
-    return false;
-}
-
 // Common walk of a device log workbook. strict: a bad row ends the load
 // with false (device window); otherwise the bad value is a missing value
 // and the walk goes on (log viewer).
@@ -296,7 +287,7 @@ LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int
         return map;
     }
     const int offset = profile.AlarmOffset;
-    const int shift = IsDi671(type) && IsShiftVariant(model) ? 1 : 0;
+    const int shift = GraphVariantOf(type, model).MinAlarmShift;
     map.y1 = profile.ValueColumns[0];
     map.y2 = profile.ValueColumns[1];
     map.y3 = profile.ValueColumns[2];

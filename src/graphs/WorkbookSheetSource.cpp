@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "logs/LogCells.h"
 #include "platform/Workbook.h"
 
 namespace Modulo3 {
@@ -41,7 +42,7 @@ std::optional<std::string> WorkbookSheetSource::Cell(int row, int column) {
         throw std::out_of_range(e.what());
     }
     if (value.IsEmpty()) return std::nullopt;
-    return value.ToText();
+    return LogCells::CellText(value);
 }
 
 std::optional<std::string> WorkbookSheetSource::DeviceSheetField(const std::string& field) {

@@ -64,7 +64,13 @@ void tellReadOnly(const std::string& path)
     MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookReadOnly), {path}), MbOkOnly | MbCritical);
 }
 
-void tellDamaged() { MsgBox(Set671::FormatMessage(Text(LogTexts::DamagedWorkbook)), MbOkOnly); }
+// Names the workbook and its device, so that with several devices connecting
+// the operator knows which file to move.
+void tellDamaged(const std::string& path, int16_t device)
+{
+    MsgBox(Set671::FormatMessage(Text(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)}),
+           MbOkOnly | MbCritical);
+}
 
 // The template at path is missing or damaged (the text that follows its name).
 void tellTemplate(const std::string& path, int what)
@@ -100,16 +106,23 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
 
 enum class Readable { Yes, Damaged, NotReached };
 
-// Whether an existing file can be read as a workbook at all; tells the operator
-// when it cannot. A workbook that cannot be read is never replaced on the way.
-Readable checkReadable(const std::string& path)
+// Whether an existing file can be read as a workbook at all: every sheet to
+// its record count and the Device sheet's record; tells the operator when it
+// cannot. A workbook that cannot be read is never replaced on the way. A
+// workbook without a Device sheet or record reads: it is another's.
+Readable checkReadable(const std::string& path, int16_t device)
 {
     try {
-        (void)Workbook::Open(path);
+        auto book = Workbook::Open(path);
+        for (const auto& name : book.SheetNames()) (void)book.Sheet(name).RecordCount();
+        if (book.HasSheet("Device$")) {
+            auto& sheet = book.Sheet("Device$");
+            if (sheet.RecordCount() > 0 && !sheet.Columns().empty()) (void)sheet.Cell(0, 0);
+        }
         return Readable::Yes;
     } catch (const WorkbookError& e) {
         if (e.kind() == WorkbookErrorKind::Damaged) {
-            tellDamaged();
+            tellDamaged(path, device);
             return Readable::Damaged;
         }
         tellNotReached(path, e.what());
@@ -216,7 +229,7 @@ bool CreateDeviceLogFile(int16_t device)
             }
             break;
         }
-        if (checkReadable(path) != Readable::Yes) return false;
+        if (checkReadable(path, device) != Readable::Yes) return false;
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
             int a = MsgBox(Text(LogTexts::ForeignWorkbook1) + "\r" + Text(LogTexts::ForeignWorkbook2) + "\r" +
                                Text(LogTexts::ForeignWorkbook3),
@@ -323,7 +336,7 @@ bool WriteLogFileWorkMode(int16_t device)
             e.kind() == WorkbookErrorKind::NoAccess) {
             entry.Logging = 0;
             if (wasLogging) {
-                if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged();
+                if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged(entry.FileName, device);
                 else if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(entry.FileName);
                 else tellNotReached(entry.FileName, e.what());
             }

@@ -28,7 +28,7 @@ namespace LogTexts {
 // Language texts of the log workbooks.
 constexpr int SaveDialogTitle = 617;
 constexpr int TemplateNameRefused1 = 2800, TemplateNameRefused2 = 2801, TemplateNameRefusedTitle = 2802;
-constexpr int DamagedWorkbook = 2803;
+constexpr int DamagedWorkbook = 2803;     // %v: the workbook's path, %v: the device
 constexpr int WorkbookNotReached = 2804;  // %v: the workbook's path, %v: the reason
 constexpr int WorkbookReadOnly = 2805;    // %v: the workbook's path
 constexpr int ForeignWorkbook1 = 890, ForeignWorkbook2 = 892, ForeignWorkbook3 = 891, ForeignWorkbookTitle = 296;

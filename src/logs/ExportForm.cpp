@@ -6,8 +6,10 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 
+#include <algorithm>
+
+#include "platform/ScreenPlacement.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/Help.h"
@@ -48,12 +50,25 @@ ExportForm::ExportForm(QWidget* parent) : QDialog(parent) {
     connect(ExportCmd, &QPushButton::clicked, this, [this] { ExportCmd_Click(); });
     connect(CancelCmd, &QPushButton::clicked, this, [this] { CancelCmd_Click(); });
 
-    // Load: centred on the screen, then the captions.
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
-        const QRect r = s->geometry();
-        move((r.width() - width()) / 2, (r.height() - height()) / 2);
-    }
+    // Load: the captions, then centred on the screen.
     LoadFormStrings();
+    const QRect area = Platform::ScreenArea(QPoint());
+    Platform::PlaceOnScreen(*this, QPoint(area.left() + (area.width() - width()) / 2,
+                                          area.top() + (area.height() - height()) / 2));
+}
+
+// A choice whose caption is longer than the design's width widens the choices,
+// their frame and the dialog (Cancel stays beyond the right edge).
+void ExportForm::FitChoices() {
+    int need = 0;
+    for (QRadioButton* o : ExportOption) need = std::max(need, o->sizeHint().width());
+    if (need <= ExportOption[0]->width()) return;
+    const int grow = need - ExportOption[0]->width();
+    for (QRadioButton* o : ExportOption) o->resize(need, o->height());
+    ExportFrame->resize(ExportFrame->width() + grow, ExportFrame->height());
+    setFixedSize(width() + grow, height());
+    ExportCmd->move(ExportCmd->x() + grow / 2, ExportCmd->y());
+    CancelCmd->move(std::max(CancelCmd->x(), width() + Platform::TwipsToPixels(120)), CancelCmd->y());
 }
 
 void ExportForm::LoadFormStrings() {
@@ -64,6 +79,7 @@ void ExportForm::LoadFormStrings() {
         ExportOption[0]->setText(Text(3126));
     ExportOption[1]->setText(Text(3122));
     ExportCmd->setText(Text(3123));
+    FitChoices();
 }
 
 void ExportForm::ExportCmd_Click() {

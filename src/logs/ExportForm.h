@@ -39,5 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FitChoices();
+
     bool answered_ = false;
 };

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
 #include "logs/LogWindow.h"
@@ -44,11 +45,20 @@ int leadingSubType(const std::string& sub)
     }
 }
 
-std::string captionOf(const Registry::LogColumn& column, const DeviceRecord& rec)
+// The caption of a grid column: a language text, or one of Registry::LogCaption
+// (shown: whether the column's flag is set).
+std::string captionOf(int caption, const DeviceRecord& rec, bool shown)
 {
-    if (column.Caption == Registry::LogCaption::Temperature) return tempCaption();
-    if (column.Caption == Registry::LogCaption::Halogen) return T(HalogenConc + strictSubType(rec.DevSubType));
-    return T(column.Caption);
+    namespace Caption = Registry::LogCaption;
+    switch (caption) {
+    case Caption::Temperature: return tempCaption();
+    case Caption::Halogen: return T(HalogenConc + strictSubType(rec.DevSubType));
+    case Caption::TemperatureUnit: return LogLinks::Current().TempUnitText();
+    case Caption::TemperatureUnitWhenShown: return shown ? LogLinks::Current().TempUnitText() : T(Temperature);
+    case Caption::HalogenReading: return T(HalogenConc + leadingSubType(rec.DevSubType));
+    case Caption::HalogenSetPoint: return T(HalogenSetPoint - strictSubType(rec.DevSubType));
+    default: return T(caption);
+    }
 }
 
 LogWindow& windowOf(int16_t device)
@@ -112,7 +122,7 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
             grid.SetCols(model->Log.GridColumns ? model->Log.GridColumns : static_cast<int>(header.size()));
             for (std::size_t i = 0; i < header.size(); ++i) {
                 int c = static_cast<int>(i);
-                const std::string caption = captionOf(header[i], rec);
+                const std::string caption = captionOf(header[i].Caption, rec, true);
                 grid.SetCol(c);
                 grid.SetColWidth(c, header[i].Hidden ? 1 : (c < 2 ? 1300 : 1250));
                 grid.SetText(caption);
@@ -125,65 +135,21 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
     w->SetBusyPointer(false);
 }
 
-void ShowPHLogColumns(int16_t device)
+void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>& table)
 {
     try {
         const auto& r = Devices.at(static_cast<std::size_t>(device));
-        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2, r.ParamReqShow3,
-                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
-        const int captions[] = {Date, Time, PH, MV, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
-        showColumns(device, 9, false, flags, [&](int i) {
-            if (i == 4) return r.ParamReqShow3 ? LogLinks::Current().TempUnitText() : T(Temperature);
-            return T(captions[i]);
-        });
-    } catch (const std::exception&) {
-        // a grid that cannot be laid out keeps its columns.
-    }
-}
-
-void ShowECLogColumns(int16_t device)
-{
-    try {
-        const auto& r = Devices.at(static_cast<std::size_t>(device));
-        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2, r.ParamReqShow3,
-                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
-        const int captions[] = {Date, Time, Conductivity, TDS, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
-        showColumns(device, 9, false, flags, [&](int i) {
-            if (i == 4) return r.ParamReqShow3 ? LogLinks::Current().TempUnitText() : T(Temperature);
-            return T(captions[i]);
-        });
-    } catch (const std::exception&) {
-        // a grid that cannot be laid out keeps its columns.
-    }
-}
-
-void ShowMVLogColumns(int16_t device)
-{
-    try {
-        const auto& r = Devices.at(static_cast<std::size_t>(device));
-        std::vector<int16_t> flags{r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2,
-                                   r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
-        const int captions[] = {OrpDate, OrpTime, MV, 0, ShowMaxAlarm, ShowMinAlarm, Relay1SetPoint, Relay2SetPoint};
-        showColumns(device, 8, false, flags, [&](int i) {
-            if (i == 3) return LogLinks::Current().TempUnitText();
-            return T(captions[i]);
-        });
-    } catch (const std::exception&) {
-        // a grid that cannot be laid out keeps its columns.
-    }
-}
-
-void ShowQMALogColumns(int16_t device)
-{
-    try {
-        const auto& r = Devices.at(static_cast<std::size_t>(device));
-        std::vector<int16_t> flags{r.DateShow,       r.TimeShow,      r.ParamReqShow1,  r.MaxAlarmShow,  r.MinAlarmShow,
-                                   r.R1SetPointShow, r.ParamReqShow2, r.R2SetPointShow, r.ParamReqShow3, r.ParamReqShow4};
-        const int captions[] = {Date, Time, 0, HighAlarm, LowAlarm, 0, PHReading, PHSetPoint, OrpReading, AnalyzerTemperature};
-        showColumns(device, 10, true, flags, [&](int i) {
-            if (i == 2) return T(HalogenConc + leadingSubType(r.DevSubType));
-            if (i == 5) return T(HalogenSetPoint - strictSubType(r.DevSubType));
-            return T(captions[i]);
+        std::vector<const Registry::LogOptionColumn*> columns;
+        std::vector<int16_t> flags;
+        for (const Registry::LogOptionColumn& c : table)
+            if (c.Shown) {
+                columns.push_back(&c);
+                flags.push_back(r.*c.Shown);
+            }
+        const bool analyzer = Registry::FamilyOfDevice(device).Analyzer;
+        showColumns(device, static_cast<int>(columns.size()), analyzer, flags, [&](int i) {
+            const Registry::LogOptionColumn& c = *columns[static_cast<std::size_t>(i)];
+            return captionOf(c.GridCaption, r, r.*c.Shown != 0);
         });
     } catch (const std::exception&) {
         // a grid that cannot be laid out keeps its columns.
@@ -215,7 +181,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
                 try {
                     std::string row;
                     for (int f : cells) {
-                        if (f >= 0) row += data.Field(static_cast<std::size_t>(f)).ToText();
+                        if (f >= 0) row += LogCells::CellText(data.Field(static_cast<std::size_t>(f)));
                         row += '\t';
                     }
                     grid.AddItem(row);

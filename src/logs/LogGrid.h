@@ -1,10 +1,13 @@
 #pragma once
 // The log grid of the device windows: its header by type code, the columns the
-// logging options show, its rows loaded from the workbook's data sheet and the
-// label that counts them. Row 0 holds the captions, row 1 stays empty, the
-// records start at row 2.
+// logging options show (a family's table of log columns), its rows loaded from
+// the workbook's data sheet and the label that counts them. Row 0 holds the
+// captions, row 1 stays empty, the records start at row 2.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+#include "registry/FamilyDescriptor.h"
 
 namespace LogTexts {
 constexpr int Date = 4135, Time = 4136, PH = 4137, MV = 4138, Temperature = 4139;
@@ -23,10 +26,11 @@ constexpr int Records = 295;
 namespace Global {
 
 void InitLogGridHeader(int16_t device, const std::string& typeCode);
-void ShowPHLogColumns(int16_t device);
-void ShowMVLogColumns(int16_t device);
-void ShowECLogColumns(int16_t device);
-void ShowQMALogColumns(int16_t device);
+// Lays a family's log-column table onto the device window's grid: one column
+// per row with a flag, as wide as the shown columns share (the analyzers share
+// the grid's width), the others 1 twip wide. Nothing while the device does not
+// log; a caption that cannot be made leaves the later columns as they were.
+void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>& table);
 void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std::string& modelCode);
 void UpdateRecordsCountLabel(int16_t device);
 

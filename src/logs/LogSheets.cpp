@@ -11,6 +11,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "platform/TextHelpers.h"
+#include "registry/NetConfig.h"
 
 namespace {
 
@@ -59,8 +60,9 @@ bool ModelHasQuantity(const std::string& typeCode, const std::string& modelCode,
 {
     try {
         auto db = Platform::Database::Open(Platform::ProgramFile("Network.mdb"));
-        auto rs = db->OpenTable("ApplicationConfig", "DeviceType = ? AND DeviceModel = ?", {typeCode, modelCode},
-                                "rowid");
+        // The row of the variant, else the model's row for every variant.
+        auto rs = db->OpenTable("ApplicationConfig", "DeviceType = ? AND DeviceModel IN (?, ?)",
+                                {typeCode, modelCode, std::string(Global::AnyVariant)}, std::string("DeviceModel = '") + Global::AnyVariant + "', rowid");
         if (rs->Eof()) return false;
         auto yes = [&](const char* column) { return rs->Field(column).ToInt() != 0; };
         const std::string word = TextHelpers::Upper(TextHelpers::Trim(columnName, " "));

@@ -1,5 +1,7 @@
 #include "logs/LogTemplate.h"
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -23,6 +25,52 @@ std::vector<std::string> splitFields(const std::string& s)
     return r;
 }
 
+bool sameName(const std::string& a, const std::string& b)
+{
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+// "format Sheet.Field: code", "format *Suffix.Field: code" or "format Field: code".
+struct FormatRule {
+    std::string sheet;  // "" for every sheet; "*ML" for the sheets whose names end in "ML"
+    std::string field;
+    std::string code;
+    int line = 0;
+    bool used = false;
+
+    bool matchesSheet(const std::string& name) const
+    {
+        if (sheet.empty()) return true;
+        if (sheet[0] != '*') return sameName(sheet, name);
+        const std::string suffix = sheet.substr(1);
+        return name.size() >= suffix.size() && sameName(name.substr(name.size() - suffix.size()), suffix);
+    }
+};
+
+// Gives every sheet's columns the formats of the rules for their fields: a
+// rule naming the sheet wins over one for every sheet, a later rule over an
+// earlier one.
+void applyFormats(Platform::Workbook& book, std::vector<FormatRule>& rules)
+{
+    for (const auto& name : book.SheetNames()) {
+        auto& sheet = book.Sheet(name);
+        std::vector<std::string> codes;
+        for (const auto& column : sheet.Columns()) {
+            FormatRule* best = nullptr;
+            for (auto& rule : rules)
+                if (sameName(rule.field, column) && rule.matchesSheet(name) && (!best || !rule.sheet.empty() || best->sheet.empty()))
+                    best = &rule;
+            if (best) best->used = true;
+            codes.push_back(best ? best->code : std::string());
+        }
+        sheet.SetColumnFormats(codes);
+    }
+    for (const auto& rule : rules)
+        if (!rule.used) throw std::invalid_argument("line " + std::to_string(rule.line) + ": no field " + rule.field + " to format");
+}
+
 }  // namespace
 
 Platform::Workbook Build(const std::string& definition)
@@ -31,6 +79,7 @@ Platform::Workbook Build(const std::string& definition)
     std::stringstream in(definition);
     std::string line;
     int number = 0;
+    std::vector<FormatRule> formats;
     while (std::getline(in, line)) {
         ++number;
         line = trim(line);
@@ -39,6 +88,21 @@ Platform::Workbook Build(const std::string& definition)
         if (colon == std::string::npos)
             throw std::invalid_argument("line " + std::to_string(number) + ": no colon after the sheet name");
         std::string name = trim(line.substr(0, colon));
+        if (name.rfind("format ", 0) == 0) {
+            const std::string code = trim(line.substr(colon + 1));
+            if (code.empty()) throw std::invalid_argument("line " + std::to_string(number) + ": no format");
+            for (auto& target : splitFields(trim(name.substr(7)))) {
+                FormatRule rule;
+                const auto dot = target.rfind('.');
+                rule.sheet = dot == std::string::npos ? std::string() : target.substr(0, dot);
+                rule.field = dot == std::string::npos ? target : target.substr(dot + 1);
+                rule.code = code;
+                rule.line = number;
+                if (rule.field.empty()) throw std::invalid_argument("line " + std::to_string(number) + ": no field to format");
+                formats.push_back(std::move(rule));
+            }
+            continue;
+        }
         auto fields = splitFields(trim(line.substr(colon + 1)));
         if (name.rfind("record ", 0) == 0) {
             std::string sheet = trim(name.substr(7));
@@ -68,6 +132,7 @@ Platform::Workbook Build(const std::string& definition)
             throw std::invalid_argument("line " + std::to_string(number) + ": " + e.what());
         }
     }
+    applyFormats(book, formats);
     return book;
 }
 

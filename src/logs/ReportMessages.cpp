@@ -34,4 +34,29 @@ bool ShowReportError(int code, const std::string& reportFile, const std::string&
     }
 }
 
+bool ShowReportError(const Platform::ReportError& error, const std::string& reportFile,
+                     const ReportMessageTexts& texts)
+{
+    if (const auto* print = dynamic_cast<const Platform::PrintError*>(&error)) {
+        ShowPrintError(*print, texts);
+        return true;
+    }
+    return ShowReportError(error.Code(), reportFile, error.what(), texts);
+}
+
+void ShowPrintError(const Platform::PrintError& error, const ReportMessageTexts& texts)
+{
+    using Cause = Platform::PrintError::Cause;
+    std::string prompt;
+    switch (error.Why()) {
+    case Cause::NoPrinter: prompt = LangText(TxtNoPrinter); break;
+    case Cause::PrinterMissing: prompt = FormatText(LangText(TxtPrinterMissing), {error.Target()}); break;
+    case Cause::FileNotWritable:
+        prompt = FormatText(LangText(TxtFileNotWritable), {error.Target(), error.Reason()});
+        break;
+    case Cause::PrinterFailed: prompt = LangText(texts.printerPrompt) + "\r" + LangText(texts.printerDetail); break;
+    }
+    Platform::MsgBox(prompt, Platform::MbCritical | Platform::MbOkOnly, LangText(texts.printerTitle));
+}
+
 }  // namespace Reports

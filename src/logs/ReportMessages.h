@@ -2,6 +2,8 @@
 // The messages the program gives when a report cannot be printed or exported.
 #include <string>
 
+#include "platform/ReportError.h"
+
 namespace Reports {
 
 // The language texts of the printer and engine messages; the families differ in
@@ -23,5 +25,20 @@ constexpr ReportMessageTexts EngineTexts1502{1500, 1501, 1500, 1502, 1503, 1504}
 // message was shown.
 bool ShowReportError(int code, const std::string& reportFile, const std::string& description = {},
                      const ReportMessageTexts& texts = {});
+// The same for a caught failure: a print that could not reach its printer or
+// file is told by its cause (no printer set up, a printer that is not there, a
+// file that cannot be written, with the system's reason); a printer that
+// failed while printing gets the printer message.
+bool ShowReportError(const Platform::ReportError& error, const std::string& reportFile,
+                     const ReportMessageTexts& texts = {});
+// The message for a print that did not reach its printer or file.
+void ShowPrintError(const Platform::PrintError& error, const ReportMessageTexts& texts = {});
+
+// Language texts of the causes of a print that did not reach its printer or file.
+enum PrintCauseTexts : int {
+    TxtNoPrinter = 7670,       // none chosen, none set up: print to a PDF file instead
+    TxtPrinterMissing = 7671,  // %v printer is not set up on this computer
+    TxtFileNotWritable = 7672, // %v file could not be written: %v the system's reason
+};
 
 }  // namespace Reports

@@ -23,7 +23,7 @@ int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, cons
         control.SetAction(1);
         return 0;
     } catch (const Platform::ReportError& e) {
-        ShowReportError(e.Code(), control.ReportFileName, e.what(), texts);
+        ShowReportError(e, control.ReportFileName, texts);
         return e.Code();
     } catch (const Platform::DbError& e) {
         // The report tables could not be written (an empty ReportData among them).

@@ -32,22 +32,32 @@ public:
         for (const auto& n : QPrinterInfo::availablePrinterNames()) names.push_back(n.toStdString());
         return names;
     }
-    std::string CurrentPrinter() override {
-        if (current_.empty()) current_ = QPrinterInfo::defaultPrinterName().toStdString();
+    PrinterChoice CurrentPrinter() override {
+        if (current_ == PrinterChoice()) current_ = PrinterChoice(QPrinterInfo::defaultPrinterName().toStdString());
         return current_;
     }
-    void SetCurrentPrinter(const std::string& name) override { current_ = name; }
+    void SetCurrentPrinter(const PrinterChoice& printer) override { current_ = printer; }
     bool PrintSetup() override {
         QPrinter printer;
-        if (!CurrentPrinter().empty()) printer.setPrinterName(QString::fromStdString(current_));
+        const PrinterChoice current = CurrentPrinter();
+        if (current.ToFile()) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString::fromStdString(current.outputFile));
+        } else if (!current.name.empty()) {
+            printer.setPrinterName(QString::fromStdString(current.name));
+        }
         QPrintDialog dlg(&printer, QApplication::activeWindow());
         if (dlg.exec() != QDialog::Accepted) return false;
-        current_ = printer.printerName().toStdString();
+        // "Print to File (PDF)" leaves the printer's name empty and names the file.
+        if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty())
+            current_ = PrinterChoice::File(printer.outputFileName().toStdString());
+        else
+            current_ = PrinterChoice(printer.printerName().toStdString());
         return true;
     }
 
 private:
-    std::string current_;
+    PrinterChoice current_;
 };
 
 CommonDialogService* current = nullptr;

@@ -96,17 +96,43 @@ std::string DbValue::ToText() const {
 
 // ------------------------------------------------------------------ Database
 
+namespace {
+
+// A file the program must not write: no write permission in its mode (even
+// for a user the system would let write), or none for this process.
+bool IsReadOnlyFile(const struct stat& st, const std::string& path) {
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0;
+}
+
+// A database in memory; throws DbError.
+sqlite3* OpenMemory() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        throw DbError("cannot open a scratch database");
+    }
+    return db;
+}
+
+}  // namespace
+
 std::unique_ptr<Database> Database::Open(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) throw DbError("database not found: " + path);
+    return Open(path, IsReadOnlyFile(st, path));
+}
+
+std::unique_ptr<Database> Database::Open(const std::string& path, bool readOnly) {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path.c_str(), &db, readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE, nullptr) !=
+        SQLITE_OK) {
         std::string msg = db ? sqlite3_errmsg(db) : "cannot open";
         sqlite3_close(db);
         throw DbError("cannot open database " + path + ": " + msg);
     }
     sqlite3_busy_timeout(db, 2000);
     std::unique_ptr<Database> d(new Database(db, path));
+    d->readOnly_ = readOnly;
     // A file that is not a database fails here rather than at the first read.
     d->Query("SELECT count(*) FROM sqlite_master");
     d->Execute("PRAGMA foreign_keys = OFF");
@@ -126,17 +152,49 @@ std::unique_ptr<Database> Database::CreateOrUpgrade(const std::string& path, con
 }
 
 std::unique_ptr<Database> Database::Upgrade(const std::string& path, const std::string& schemaSql) {
-    auto d = Open(path);  // a file that is not a database throws DbDamaged here
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) throw DbError("database not found: " + path);
+    // SQLite takes an empty file for an empty database; here it is a file
+    // whose contents are lost.
+    if (st.st_size == 0) throw DbDamaged("the file is empty");
+    // Everything is checked through a connection that cannot write.
+    auto d = Open(path, true);  // a file that is not a database throws DbDamaged here
     const auto check = d->Query("PRAGMA integrity_check");
     if (check.size() != 1 || check[0].empty() || check[0][0].ToText() != "ok")
         throw DbDamaged("integrity check failed: " + (check.empty() || check[0].empty() ? "" : check[0][0].ToText()));
-    if (d->Query("SELECT 1 FROM sqlite_master WHERE type = 'table' LIMIT 1").empty())
-        throw DbDamaged("the database holds no table");
-    struct stat st {};
+    {
+        std::unique_ptr<Database> wanted(new Database(OpenMemory(), ":memory:"));
+        wanted->ExecScript(schemaSql);
+        bool ours = false;
+        for (const auto& row : wanted->Query("SELECT name FROM sqlite_master WHERE type = 'table'"))
+            ours = ours || d->TableExists(row[0].ToText());
+        if (!ours) throw DbForeign("the file holds none of the program's tables");
+    }
+    const bool readOnly = IsReadOnlyFile(st, path);
+    if (d->WouldChange(schemaSql)) {
+        if (readOnly) throw DbError("the database is read-only and must be brought up to date first");
+        d = Open(path, false);
+        d->BringUpToDate(schemaSql);
+    } else if (!readOnly) {
+        d = Open(path, false);
+    }
     // Best effort: a file of another user stays as it is and is still used.
-    if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
-    d->BringUpToDate(schemaSql);
+    if (!readOnly && (st.st_mode & 077) != 0) ::chmod(path.c_str(), st.st_mode & 0700);
     return d;
+}
+
+bool Database::WouldChange(const std::string& schemaSql) {
+    std::unique_ptr<Database> copy(new Database(OpenMemory(), ":memory:"));
+    sqlite3_backup* backup = sqlite3_backup_init(copy->db_, "main", db_, "main");
+    if (!backup) Fail(copy->db_, "copy of the database");
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (rc != SQLITE_DONE) Fail(copy->db_, "copy of the database");
+    const int64_t schemaBefore = copy->Query("PRAGMA schema_version")[0][0].ToInt();
+    const int64_t changesBefore = sqlite3_total_changes64(copy->db_);
+    copy->BringUpToDate(schemaSql);
+    return copy->Query("PRAGMA schema_version")[0][0].ToInt() != schemaBefore ||
+           sqlite3_total_changes64(copy->db_) != changesBefore;
 }
 
 namespace {
@@ -162,12 +220,7 @@ bool SameName(const std::string& a, const std::string& b) { return ::strcasecmp(
 
 void Database::BringUpToDate(const std::string& schemaSql) {
     // What the script makes, learnt from a scratch database in memory.
-    sqlite3* scratch = nullptr;
-    if (sqlite3_open_v2(":memory:", &scratch, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
-        sqlite3_close(scratch);
-        throw DbError("cannot open a scratch database");
-    }
-    std::unique_ptr<Database> wanted(new Database(scratch, ":memory:"));
+    std::unique_ptr<Database> wanted(new Database(OpenMemory(), ":memory:"));
     wanted->ExecScript(schemaSql);
     BeginTrans();
     try {

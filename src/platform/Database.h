@@ -27,6 +27,13 @@ public:
     using DbError::DbError;
 };
 
+// The file is a sound SQLite database, but not the program's: it holds none
+// of the tables the program's schema makes (a database without tables too).
+class DbForeign : public DbError {
+public:
+    using DbError::DbError;
+};
+
 class DbValue {
 public:
     DbValue() = default;
@@ -101,14 +108,20 @@ private:
 class Database {
 public:
     // Opens an existing database file; throws DbError when it is missing or not a database.
+    // A read-only file (no write permission in its mode, or none for this
+    // process) is opened for reading only: whatever would store fails.
     static std::unique_ptr<Database> Open(const std::string& path);
     // Makes the file (readable by its owner only) when missing and applies the
     // schema script to it; an existing file is handled as by Upgrade.
     static std::unique_ptr<Database> CreateOrUpgrade(const std::string& path, const std::string& schemaSql);
-    // Opens an existing file and brings it up to date: throws DbDamaged, having
-    // changed nothing, when it is not a sound database (not SQLite, failing its
-    // integrity check, or holding no table at all); then makes it readable by its
-    // owner only (where the file system lets it) and applies BringUpToDate.
+    // Opens an existing file and brings it up to date, having checked it
+    // without writing: DbDamaged when it is not a sound database (empty, not
+    // SQLite, failing its integrity check), DbForeign when it holds none of the
+    // script's tables, DbError when it lacks something and is read-only or
+    // cannot be brought up to date; in each case the file is left as it was,
+    // mode included. Only what is missing is written (BringUpToDate), and only
+    // then is a writable file that others may read made readable by its owner
+    // only. A read-only file that is up to date is used as it is.
     static std::unique_ptr<Database> Upgrade(const std::string& path, const std::string& schemaSql);
     // Adds what the schema script makes and this database lacks: tables, the
     // columns of existing tables (with their types and defaults), indexes and the
@@ -137,6 +150,7 @@ public:
     void CommitTrans();
     void Rollback();
     bool InTransaction() const { return inTransaction_; }
+    bool ReadOnly() const { return readOnly_; }
 
     // Called with the text of every statement before it runs; a test may throw
     // from it to make a chosen step fail.
@@ -147,9 +161,13 @@ public:
 private:
     friend class Recordset;
     explicit Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
+    static std::unique_ptr<Database> Open(const std::string& path, bool readOnly);
+    // Whether BringUpToDate would change anything, found on a copy in memory.
+    bool WouldChange(const std::string& schemaSql);
     sqlite3* db_;
     std::string path_;
     bool inTransaction_ = false;
+    bool readOnly_ = false;
 };
 
 }  // namespace Platform

@@ -161,4 +161,15 @@ void Grid::SetTopRow(int row)
     table_->verticalScrollBar()->setValue(row);
 }
 
+void Grid::ShowRow(int row)
+{
+    if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
+    table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Rows just added count in the scroll range only once the view is laid out.
+    table_->doItemsLayout();
+    table_->scrollTo(table_->model()->index(row, 0), QAbstractItemView::EnsureVisible);
+    const int top = table_->rowAt(0);
+    if (top >= 0) topRow_ = top;
+}
+
 }  // namespace Platform

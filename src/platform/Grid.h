@@ -57,6 +57,8 @@ public:
     void SelectRange(int row1, int col1, int row2, int col2);
     int TopRow() const { return topRow_; }
     void SetTopRow(int row);
+    // Scrolls the least that brings the row into view (the top row follows).
+    void ShowRow(int row);
 
 private:
     void checkCell(int row, int col) const;

@@ -159,11 +159,15 @@ int ReadProfileString(const std::string& file, const std::string& section, const
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
     std::vector<std::string> lines;
+    // The file keeps the line ends it has: those of its first line.
+    std::string eol = "\n";
     {
         std::ifstream in(file, std::ios::binary);
         std::string line;
         while (std::getline(in, line)) {
-            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const bool cr = !line.empty() && line.back() == '\r';
+            if (cr) line.pop_back();
+            if (lines.empty() && cr) eol = "\r\n";
             lines.push_back(line);
         }
     }
@@ -198,7 +202,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
         if (!o) return false;
-        for (const auto& l : lines) o << l << "\n";
+        for (const auto& l : lines) o << l << eol;
         o.flush();
         if (!o) { std::remove(tmp.c_str()); return false; }
     }

@@ -16,7 +16,8 @@ int ReadProfileString(const std::string& file, const std::string& section,
                       std::string& out, int size);
 
 // Writes key=value into section of file, creating the file and the section when
-// needed and keeping every other line. Returns false when the file cannot be written.
+// needed and keeping every other line and the file's line ends (those of its
+// first line: CR LF or LF). Returns false when the file cannot be written.
 bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value);
 

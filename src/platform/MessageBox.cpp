@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include <vector>
@@ -63,21 +64,36 @@ QWidget* Owner() {
     return QApplication::activeWindow();
 }
 
+// A closed box gives the activation back to the window it belongs to. A
+// desktop's window manager does so; without one no window would be active,
+// and the operator's next click in that window would move the focus without
+// the fields being told that they were left.
+void GiveBackActivation(const QPointer<QWidget>& owner) {
+    if (!owner || !owner->isVisible()) return;
+    // Another modal window came up meanwhile: it keeps the activation.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != owner->window()) return;
+    owner->activateWindow();
+}
+
 class QtMessageBoxService : public MessageBoxService {
 public:
     int Show(const std::string& prompt, int style, const std::string& title) override {
         auto ids = Buttons(style);
+        const QPointer<QWidget> owner = Owner();
         if (nonBlockingDepth > 0 && ids.size() == 1) {
-            auto* box = new QMessageBox(Owner());
+            auto* box = new QMessageBox(owner);
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::ApplicationModal);
             Configure(*box, prompt, style, title, ids);
+            QObject::connect(box, &QMessageBox::finished, box, [owner] { GiveBackActivation(owner); });
             box->show();
             return ids.front();
         }
-        QMessageBox box(Owner());
+        QMessageBox box(owner);
         std::vector<QAbstractButton*> made = Configure(box, prompt, style, title, ids);
         box.exec();
+        GiveBackActivation(owner);
         for (size_t i = 0; i < made.size(); ++i)
             if (box.clickedButton() == made[i]) return ids[i];
         // Closed without a button: Cancel where there is one, else the only answer.

@@ -28,4 +28,39 @@ private:
     std::string file_;
 };
 
+// A print that did not reach its printer or its file (error 482), with what
+// kept it: the description names the cause in plain words.
+class PrintError : public ReportError {
+public:
+    enum class Cause {
+        PrinterFailed,    // the printer could not be opened or failed while printing
+        NoPrinter,        // no printer chosen, and the computer has none set up
+        PrinterMissing,   // the chosen printer is not set up on this computer
+        FileNotWritable,  // the PDF file could not be written
+    };
+    // target: the printer's name, or the PDF file's path; reason: the system's
+    // words for a file that cannot be written.
+    PrintError(Cause cause, std::string target, std::string reason = {})
+        : ReportError(ReportErrPrinter, Describe(cause, target, reason)), cause_(cause), target_(std::move(target)),
+          reason_(std::move(reason)) {}
+    Cause Why() const { return cause_; }
+    const std::string& Target() const { return target_; }
+    const std::string& Reason() const { return reason_; }
+
+private:
+    static std::string Describe(Cause cause, const std::string& target, const std::string& reason) {
+        switch (cause) {
+        case Cause::NoPrinter: return "no printer is chosen and none is set up on this computer";
+        case Cause::PrinterMissing: return "the printer \"" + target + "\" is not set up on this computer";
+        case Cause::FileNotWritable: return "the file " + target + " cannot be written: " + reason;
+        case Cause::PrinterFailed: break;
+        }
+        return "the printer \"" + target + "\" failed";
+    }
+
+    Cause cause_;
+    std::string target_;
+    std::string reason_;
+};
+
 }  // namespace Platform

@@ -9,29 +9,25 @@
 #include <QVBoxLayout>
 
 #include "platform/MessageBox.h"
+#include "platform/Printing.h"
 #include "platform/ReportRenderer.h"
 
 namespace Platform {
 
-void PrintReportTo(const ReportRenderer& renderer, const std::string& printerName)
+void PrintReportTo(const ReportRenderer& renderer, const PrinterChoice& printerChoice)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPrinterName(QString::fromStdString(printerName));
-    if (printerName.empty() || !printer.isValid() || printer.outputFormat() != QPrinter::NativeFormat)
-        throw ReportError(ReportErrPrinter, "the printer \"" + printerName + "\" is not available");
-    printer.setFullPage(true);
-    printer.setPageLayout(renderer.PageLayout());
-    printer.setDocName(QString::fromStdString(renderer.Document().title));
+    const std::unique_ptr<QPrinter> printer = OpenPrinter(printerChoice);
+    printer->setFullPage(true);
+    printer->setPageLayout(renderer.PageLayout());
+    printer->setDocName(QString::fromStdString(renderer.Document().title));
     QPainter painter;
-    if (!painter.begin(&printer))
-        throw ReportError(ReportErrPrinter, "the printer \"" + printerName + "\" cannot be opened");
-    renderer.PaintAll(painter, printer);
-    if (!painter.end() || printer.printerState() == QPrinter::Error)
-        throw ReportError(ReportErrPrinter, "the printer \"" + printerName + "\" failed");
+    BeginPrint(painter, *printer, printerChoice);
+    renderer.PaintAll(painter, *printer);
+    EndPrint(painter, *printer, printerChoice);
 }
 
 ReportPreview::ReportPreview(ReportDocument document, const QString& title, int width, int height,
-                             std::string printerName, QWidget* parent)
+                             PrinterChoice printer, QWidget* parent)
     : QDialog(parent),
       printButton(new QPushButton(tr("&Print"), this)),
       closeButton(new QPushButton(tr("&Close"), this)),
@@ -41,7 +37,7 @@ ReportPreview::ReportPreview(ReportDocument document, const QString& title, int 
       lastButton(new QPushButton(QStringLiteral(">|"), this)),
       zoomInButton(new QPushButton(QStringLiteral("+"), this)),
       zoomOutButton(new QPushButton(QStringLiteral("-"), this)),
-      printerName_(std::move(printerName)),
+      printer_(std::move(printer)),
       doc_(std::make_unique<ReportDocument>(std::move(document))),
       renderer_(std::make_unique<ReportRenderer>(*doc_)),
       previewPrinter_(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
@@ -116,7 +112,7 @@ void ReportPreview::UpdatePageLabel()
 void ReportPreview::PrintReport()
 {
     try {
-        PrintReportTo(*renderer_, printerName_);
+        PrintReportTo(*renderer_, printer_);
     } catch (const ReportError& e) {
         if (errorHandler) errorHandler(e);
         else MsgBox(e.what(), MbCritical, windowTitle().toStdString());

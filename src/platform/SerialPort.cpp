@@ -256,6 +256,7 @@ void SerialPort::Poll() {
         ssize_t n = ::write(fd_, out_.data(), out_.size());
         if (n > 0) {
             out_.erase(0, static_cast<size_t>(n));
+            written_ += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && DeviceGone(errno)) {

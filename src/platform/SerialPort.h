@@ -78,6 +78,9 @@ public:
     int InputLen = 0;                           // characters one Input takes; 0 all
     std::string Input();
     void Output(const std::string& text);
+    // Characters written to the device since the port was made: whoever looks
+    // again tells whether anything went out in between.
+    uint64_t CharactersWritten() const { return written_; }
 
     // The device file that port number N stands for.
     static std::string DevicePath(int port);
@@ -114,6 +117,7 @@ private:
     int inSize_ = 1024, outSize_ = 512;
     std::string in_, out_;
     bool overflow_ = false;
+    uint64_t written_ = 0;
     long hwOverruns_ = -1;
     ModemLines* lines_ = nullptr;
 };

@@ -65,7 +65,15 @@ public:
     // The number (dates: their serial; booleans: -1 or 0). Texts that read
     // as a number give it; anything else throws std::invalid_argument.
     double AsNumber() const;
-    const std::string& text() const { return text_; }
+    // The text of a text cell; "" for any other.
+    const std::string& text() const;
+    // The number format a number, date or time is shown with: as read from
+    // the cell's style ("0.00", "dd\/mm\/yyyy", "hh\:mm\:ss"; "" for General
+    // or no style), or given to a value so that it is written with it (the
+    // workbook gets a style with that format when it has none). Other cells
+    // have none and take none. Values compare without their formats.
+    const std::string& format() const;
+    CellValue WithFormat(std::string code) const;
     // The value as text as it comes from the sheet, with no number format:
     // numbers in their shortest form, dates as YYYY-MM-DD, times as HH:MM:SS,
     // an empty cell as "".
@@ -77,7 +85,7 @@ public:
 private:
     Type type_ = Type::Empty;
     double number_ = 0;
-    std::string text_;
+    std::string text_;  // a text cell's text, a number's format
 };
 
 class WorkSheet;
@@ -132,6 +140,10 @@ public:
     void SetCell(std::size_t record, std::size_t column, CellValue value);
     // Appends a record (cells by position; fewer cells leave the rest empty).
     std::size_t AppendRecord(const std::vector<CellValue>& cells);
+    // Gives the sheet's columns, from the first on, the number formats that
+    // cells typed into them take ("" leaves a column General); for a sheet
+    // whose columns have no formats yet (throws std::logic_error otherwise).
+    void SetColumnFormats(const std::vector<std::string>& codes);
 
     struct Impl;
     explicit WorkSheet(std::unique_ptr<Impl> impl);

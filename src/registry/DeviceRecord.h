@@ -21,6 +21,9 @@ struct DeviceRecord {
     int16_t IdentState = 0;
     int16_t LastCmdType = 0;
     int16_t LogDue = 0;
+    // Engine state: the reads queued when the device stopped answering were
+    // dropped; cleared when it answers again.
+    int16_t ReadsDroppedWhileLost = 0;
     int16_t Address = 0;
     int16_t MaxTimeDevAccess = 0;
     int16_t MaxCmdSent = 0;

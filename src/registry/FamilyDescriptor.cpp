@@ -6,14 +6,19 @@
 
 namespace Registry {
 
-void FamilyEngine::AnalyzerAnswer(int16_t, int, const std::string&) {}
-void FamilyEngine::AnalyzerLogPageInvalid(int16_t, int) {}
-void FamilyEngine::AnalyzerInfoRefused(int16_t, int) {}
+bool FamilyEngine::TakeAnswer(int16_t, int, const std::string&) { return false; }
+void FamilyEngine::AnswerInvalid(int16_t, int) {}
+void FamilyEngine::NotAnswered(int16_t, int) {}
+void FamilyEngine::StoreAdditionalInfo(int16_t, int, const std::string&) {}
+std::string FamilyEngine::FirmwareClass(const std::string& firmware) { return firmware; }
+bool FamilyEngine::SupportedFirmware(int16_t) { return true; }
+bool FamilyEngine::RequestAllData(int16_t) { return false; }
+std::optional<std::string> FamilyEngine::SetPayload(int16_t, int, int, std::string&) { return std::nullopt; }
 bool FamilyEngine::DownloadRunning(int16_t) { return false; }
 bool FamilyEngine::LogBeingRead(int16_t) { return false; }
 void FamilyEngine::CancelPendingReads(int16_t) {}
-void FamilyEngine::StoreAdditionalInfo(int16_t, int, const std::string&) {}
-bool FamilyEngine::SupportedFirmware(int16_t) { return true; }
+FamilyEngine::Transaction FamilyEngine::TransactionState(int16_t) { return Transaction::NotOpen; }
+void FamilyEngine::CloseTransactionWhenSent(int16_t) {}
 
 namespace {
 

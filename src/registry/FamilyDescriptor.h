@@ -27,13 +27,20 @@
 //         f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetABForm>;
 //         f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
 //         f.HelpContext = 5;
+//         f.ResetState = [] { /* the family's program-wide state back to its start */ };
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
-// and Families::RegisterAll() calls ABFamily::Register(). A registration
-// replaces an earlier one of the same Name. A command the family has no opener
-// for is disabled in the menus; every other field has the default of the
-// basic families.
+// and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
+// folder under src/families and that one line, and edits nothing else. A
+// registration replaces an earlier one of the same Name. A command the family
+// has no opener for is disabled in the menus; every other field has the default
+// of the basic families. What the family keeps per device lives with the family
+// (its FamilyEngine, or its own tables, put back by its ResetState); the shared
+// layers only ask the descriptor. The common pieces a family may take:
+// InstrumentLog::Enable (the paged log download), LogColumnTable (its log
+// columns, one table read by its options dialog and its log grid), the keypad
+// (RemoteControl) and the event log (EventLog).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -46,6 +53,7 @@
 #include "registry/ProtocolDialect.h"
 
 class DeviceWindow;
+struct DeviceRecord;
 
 namespace Registry {
 
@@ -62,15 +70,32 @@ enum class Opener {
 // (" - " & text 336 or 1200 & " " & the number, already formatted).
 using OpenerFunction = std::function<void(int16_t device, const std::string& captionSuffix)>;
 
-// A caption of the log grid's header: a language text number, or one of these.
+// A caption of a log grid column: a language text number, or one of these.
 namespace LogCaption {
-constexpr int Temperature = -1;  // the temperature text with the unit in brackets
-constexpr int Halogen = -2;      // the analyzer's halogen by its sub type
+constexpr int Temperature = -1;               // the temperature text with the unit in brackets
+constexpr int Halogen = -2;                   // the analyzer's halogen by its sub type
+constexpr int TemperatureUnit = -3;           // the temperature unit alone
+constexpr int TemperatureUnitWhenShown = -4;  // the unit while the column is shown, else the temperature text
+constexpr int HalogenReading = -5;   // the halogen by the number the sub type starts with (chlorine when none)
+constexpr int HalogenSetPoint = -6;  // the setpoint of the analyzer's halogen by its sub type
 }  // namespace LogCaption
 
 struct LogColumn {
     int Caption = 0;
     bool Hidden = false;
+};
+
+// A log column the options dialog offers and the device window's grid shows
+// while its flag is set: the record's flag, the caption of its box in the
+// options dialog (a language text, or the literal when 0) and the caption of
+// its grid column (a language text or a LogCaption). A family writes one table
+// of them; its options dialog and its log grid read it. A row without a flag is
+// a box the family does not offer (hidden, never ticked) and no grid column.
+struct LogOptionColumn {
+    int16_t DeviceRecord::*Shown = nullptr;
+    int OptionText = 0;
+    const char* OptionLiteral = nullptr;
+    int GridCaption = 0;
 };
 
 // How a model's log looks in its workbook and its device window's grid.
@@ -106,6 +131,16 @@ struct GraphProfile {
     bool FirstAndThird = false;
 };
 
+// What the graph offers for a model variant beyond its profile.
+struct GraphVariantBoxes {
+    // The work-mode quantity, the temperature and the two alarm boxes.
+    bool ReferenceBoxes = false;
+    // The two relay setpoint boxes.
+    bool SetpointBoxes = false;
+    // The minimum-alarm column lies this many columns further right in the sheet.
+    int MinAlarmShift = 0;
+};
+
 struct FamilyModel {
     std::string Code;         // as stored in DeviceRecord.DeviceType, compared exactly
     std::string DisplayName;  // begins with one blank
@@ -115,15 +150,42 @@ struct FamilyModel {
 };
 
 // What the engine asks of a family beyond its windows. The defaults do nothing.
+// A family keeps what it needs per device in its own engine object.
 class FamilyEngine {
 public:
     virtual ~FamilyEngine() = default;
-    // Analyzer answers the family keeps itself: measurement information (codes
-    // 400..407) and log pages (201..326), and an invalid answer to a log page.
-    virtual void AnalyzerAnswer(int16_t device, int code, const std::string& data);
-    virtual void AnalyzerLogPageInvalid(int16_t device, int code);
-    // An invalid answer (a refusal) to a measurement-information read (400..407).
-    virtual void AnalyzerInfoRefused(int16_t device, int code);
+
+    // ---------------------------------------------------------------- answers
+    // An answer the family keeps itself rather than handing it to the device
+    // window (the analyzers' measurement information and log pages); data is
+    // the answer's data as the line protocol read it. True when taken.
+    virtual bool TakeAnswer(int16_t device, int code, const std::string& data);
+    // The answer to a request of the code came back invalid (an exception, a
+    // damaged block): nothing was stored.
+    virtual void AnswerInvalid(int16_t device, int code);
+    // A command of the code got no answer, after its re-sends.
+    virtual void NotAnswered(int16_t device, int code);
+    // The raw text of a list or text setting, as it came (before it became an index).
+    virtual void StoreAdditionalInfo(int16_t device, int entry, const std::string& raw);
+
+    // ---------------------------------------------------------------- identification
+    // The class of an identified firmware text, which the family's tables are
+    // chosen by; the firmware text itself by default.
+    virtual std::string FirmwareClass(const std::string& firmware);
+    // False: the identified firmware is one the program cannot serve.
+    virtual bool SupportedFirmware(int16_t device);
+
+    // ---------------------------------------------------------------- requests
+    // The full refresh a settings or special window asks for when it loads
+    // (Core::RequestAllDeviceData). False leaves it to the engine's rule; a
+    // family whose instrument reports a settings change in its own way queues
+    // its refresh itself and returns true.
+    virtual bool RequestAllData(int16_t device);
+    // The value part of a set command in a dialect that adds to the formatted
+    // value (a checksum, say); valueText may be changed in place. Nothing: the
+    // dialect's own rule.
+    virtual std::optional<std::string> SetPayload(int16_t device, int templateEntry, int entry,
+                                                  std::string& valueText);
     // A download runs: no periodic requests meanwhile.
     virtual bool DownloadRunning(int16_t device);
     // The family's own log window reads the instrument's log memory now (its
@@ -131,10 +193,17 @@ public:
     virtual bool LogBeingRead(int16_t device);
     // Reads still waiting are dropped (a lost connection).
     virtual void CancelPendingReads(int16_t device);
-    // The raw text of a list or text setting, as it came (before it became an index).
-    virtual void StoreAdditionalInfo(int16_t device, int entry, const std::string& raw);
-    // False: the identified firmware is one the program cannot serve.
-    virtual bool SupportedFirmware(int16_t device);
+
+    // ---------------------------------------------------------------- settings transaction
+    // For a family whose settings go inside an edit transaction
+    // (FamilyDescriptor::SettingsTransaction). How it stands, for the settings
+    // window's status line.
+    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused };
+    virtual Transaction TransactionState(int16_t device);
+    // Called each second while the settings transfer of the device is pending:
+    // the family closes the transaction (its save command) once no set is left
+    // to send.
+    virtual void CloseTransactionWhenSent(int16_t device);
 };
 
 // Window sizes in twips.
@@ -152,9 +221,6 @@ struct FamilyDescriptor {
     // ---------------------------------------------------------------- windows
     std::function<DeviceWindow*()> MakeDeviceWindow;
     std::map<Opener, OpenerFunction> Openers;
-    // Whether the device's model offers a command it has an opener for (for
-    // one variant before a firmware, say); null: always.
-    std::function<bool(int16_t device, Opener command)> OpenerOffered;
     WindowSizes Sizes;
     // The device window's caption: the tree title and the model name; with the
     // analyzer's sub type after the name (so too in the printed settings
@@ -181,6 +247,12 @@ struct FamilyDescriptor {
     // Lays the options' log columns onto the device window's grid (may be empty).
     std::function<void(int16_t device)> ShowLogColumns;
 
+    // ---------------------------------------------------------------- state
+    // Puts the family's program-wide state back to its start (and that of the
+    // common pieces it uses): the one program-state reset calls it for every
+    // registered family. Null: the family keeps none.
+    std::function<void()> ResetState;
+
     // ---------------------------------------------------------------- logs
     // The data sheet of the device's log by its work mode or sub type, for the
     // families whose sheet is not fixed ("" when the device names none).
@@ -193,6 +265,8 @@ struct FamilyDescriptor {
     std::function<std::optional<bool>(const FamilyModel& model, const std::string& column, int workMode,
                                       bool logDataOpen, const std::function<bool(const char*)>& configured)>
         ColumnRule;
+    // The graph's boxes that depend on the model variant; null: none.
+    std::function<GraphVariantBoxes(const FamilyModel& model, const std::string& variant)> GraphVariant;
 
     // ---------------------------------------------------------------- engine
     // The settings entries: 46..LastSettingEntry.
@@ -213,8 +287,12 @@ struct FamilyDescriptor {
     bool ImageKeypad = false;
     // An analyzer: measurement information, its own log window and values.
     bool Analyzer = false;
-    // The instrument keeps a log the log lots window downloads in pages.
+    // The instrument keeps a log the log lots window downloads in pages (the
+    // common download, families/common/InstrumentLog.h, enables it), and
+    // whether the device's model keeps one (a variant before a firmware, say;
+    // null: every model).
     bool PagedInstrumentLog = false;
+    std::function<bool(int16_t device)> InstrumentLogOffered;
     // Identification turns on the fourth reading.
     bool FourthReading = false;
     // A change of model drops the second reading's request.

@@ -83,8 +83,9 @@ int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& Dev
         auto db = Registry::OpenNetworkDatabase();
         auto rs = db->OpenTable("ApplicationConfig");
         for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
-            if (Registry::ReadText(*rs, "DeviceType") == DeviceType &&
-                Registry::ReadText(*rs, "DeviceModel") == DeviceModel) {
+            if (Registry::ReadText(*rs, "DeviceType") != DeviceType) continue;
+            const std::string variant = Registry::ReadText(*rs, "DeviceModel");
+            if (variant == DeviceModel || variant == AnyVariant) {
                 result = -1;
                 break;
             }

@@ -21,8 +21,12 @@ namespace Global {
 
 void LoadNetConfig();
 void SaveNetConfig();
-// -1 when ApplicationConfig holds the pair (exact comparison), else 0.
+// -1 when ApplicationConfig holds the pair (exact comparison), or a row of the
+// model for every variant (AnyVariant), else 0.
 int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& DeviceModel);
+// The DeviceModel of an ApplicationConfig row that stands for every variant of
+// its model (the analyzers, whose variant changes nothing the program does).
+inline constexpr const char* AnyVariant = "*";
 
 }  // namespace Global
 

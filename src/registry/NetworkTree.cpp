@@ -1,6 +1,7 @@
 #include "registry/NetworkTree.h"
 
 #include <cstdio>
+#include <optional>
 #include <stdexcept>
 
 #include "registry/DeviceRecord.h"
@@ -125,6 +126,13 @@ void SelectedLocationGlobals(const LocationRecord& l) {
 void Build(int16_t location, bool select, int16_t expand) {
     OutlineControl* o = Registry::NetworkOutline();
     if (!o) return;
+    // The selected row is selected again after the rebuild when the new outline
+    // has a row of the same kind, location and device: the commands of the
+    // main window keep acting on the device the operator chose.
+    const int selectedRow = o->ListIndex();
+    std::optional<TreeNode> selected;
+    if (selectedRow >= 0 && selectedRow < o->ListCount() && selectedRow <= MaxTreeNodes)
+        selected = TreeNodes[static_cast<size_t>(selectedRow)];
     const RowTexts t = LoadRowTexts();
     o->Clear();
     o->Repaint();
@@ -147,6 +155,14 @@ void Build(int16_t location, bool select, int16_t expand) {
         AddDeviceRows(*o, t, static_cast<int16_t>(i));
     }
     if (expand != 0 && !Locations[2].Name.empty() && locationRow >= 0) o->SetExpanded(locationRow, true);
+    if (!selected) return;
+    for (int row = 0; row < o->ListCount() && row <= MaxTreeNodes; ++row) {
+        const TreeNode& n = TreeNodes[static_cast<size_t>(row)];
+        if (n.Kind == selected->Kind && n.Location == selected->Location && n.DeviceNo == selected->DeviceNo) {
+            o->SetListIndex(row);
+            return;
+        }
+    }
 }
 
 }  // namespace

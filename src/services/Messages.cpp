@@ -52,6 +52,9 @@ int CheckDatabaseExists() {
     } catch (const Platform::DbDamaged&) {
         ShowTextMessage(TxtDatabaseDamaged, MessageStyle::Critical, TxtDatabaseTitle, {path});
         return 0;
+    } catch (const Platform::DbForeign&) {
+        ShowTextMessage(TxtDatabaseForeign, MessageStyle::Critical, TxtDatabaseTitle, {path});
+        return 0;
     } catch (const Platform::DbError& e) {
         ShowTextMessage(TxtDatabaseNotUsable, MessageStyle::Critical, TxtDatabaseTitle, {path, std::string(e.what())});
         return 0;

@@ -49,15 +49,19 @@ void ShowInvalidValueMessage();
 
 // The start-up check of Network.mdb, which opens it once: -1 when it is there
 // and sound, after bringing it up to date from the program folder's network.sql
-// (the build's database tool does the same) and making it readable by its owner
-// only. 0, after telling the operator, when it is missing, damaged (left as it
-// is) or cannot be opened or brought up to date; the program then ends.
+// (the build's database tool does the same) where it lacks something, and
+// making it readable by its owner only; a read-only database that is up to
+// date is used as it is. 0, after telling the operator, when it is missing,
+// damaged, not the program's (none of its tables), or cannot be opened or
+// brought up to date (read-only and older included); the file is then left as
+// it was and the program ends.
 int CheckDatabaseExists();
 
 // Language texts of the database check.
 enum DatabaseCheckTexts : int {
     TxtDatabaseDamaged = 7973,     // %v file: damaged, left as it is
     TxtDatabaseNotUsable = 7974,   // %v file, %v cause: cannot be opened or brought up to date
+    TxtDatabaseForeign = 7977,     // %v file: another program's database, or one without tables
     TxtDatabaseSchemaMissing = 7976,  // %v network.sql cannot be read
     TxtDatabaseTitle = 7972,
 };

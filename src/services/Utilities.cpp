@@ -50,7 +50,7 @@ bool ChoosePrinter() {
     try {
         SavedPrinterName.clear();
         auto& dialogs = Platform::CommonDialogs();
-        SavedPrinterName = dialogs.CurrentPrinter();
+        SavedPrinterName = dialogs.CurrentPrinter().name;
         return dialogs.PrintSetup();
     } catch (const std::exception&) {
         return false;

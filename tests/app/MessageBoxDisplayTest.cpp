@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+
+#include <optional>
 
 #include "platform/MessageBox.h"
 
@@ -44,6 +47,35 @@ TEST(MessageBoxDisplay, ABoxBelongsToTheModalDialogThatIsUp) {
     });
     Platform::MsgBox("The maximum alarm must be above the minimum alarm.");
     EXPECT_EQ(owner, &editor);
+}
+
+// A closed box gives the activation back to the dialog it belongs to, with
+// the focus where it was: the operator's next click there moves the focus as
+// usual, the field left told that it was left. Whether the box waited or not.
+TEST(MessageBoxDisplay, AClosedBoxGivesTheActivationBackToItsDialog) {
+    QDialog editor;
+    editor.setModal(true);
+    auto* field = new QLineEdit(&editor);
+    editor.show();
+    editor.activateWindow();
+    QApplication::setActiveWindow(&editor);
+    field->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &editor);
+    for (bool waits : {true, false}) {
+        std::optional<Platform::ScopedNonBlockingBoxes> tick;
+        if (!waits) tick.emplace();
+        QTimer::singleShot(0, [] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) b->button(QMessageBox::Ok)->click();
+        });
+        Platform::MsgBox("The maximum alarm must be above the minimum alarm.");
+        tick.reset();
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(QApplication::activeWindow(), &editor) << (waits ? "waiting" : "not waiting");
+        EXPECT_EQ(QApplication::focusWidget(), field) << (waits ? "waiting" : "not waiting");
+    }
 }
 
 // Inside an engine tick a box that only informs is shown without waiting: the

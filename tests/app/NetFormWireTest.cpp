@@ -9,6 +9,8 @@
 #include "NetWinWire.h"
 #include "ScopedFamily.h"
 #include "platform/Twips.h"
+#include "app/ProgramPassword.h"
+#include "services/FormatMessage.h"
 
 using namespace NetWin;
 
@@ -88,9 +90,10 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     EXPECT_EQ(Devices[1].Enabled, 0);
     EXPECT_EQ(StoredEnabled(0), 0);
     EXPECT_NE(tree.List(1).find(LanguageTexts(508)), std::string::npos);
-    // The rebuild leaves the location row current: it names no device, so
-    // Enable does nothing until the device row is selected again.
-    ASSERT_EQ(tree.ListIndex(), -1);
+    // The rebuild keeps the device's row selected. The location row names no
+    // device: Enable does nothing while it is the selected row.
+    ASSERT_EQ(tree.ListIndex(), 1);
+    tree.SetListIndex(0);
     Devices[2].Enabled = 0;
     frame->MenuItem("smnuEnable")->trigger();
     EXPECT_EQ(Devices[1].Enabled, 0);
@@ -150,6 +153,102 @@ TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) 
     EXPECT_EQ(wire.boxes.shown.size(), before + 1);
 
     frame.reset();
+}
+
+// The program started again on a stored site: the main window loads as at a
+// morning start (remembered password, settings from the database), and Connect
+// All is the operator's first command, with no click in the network window.
+class Restart : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "General", "Dictionary", "1");
+        Platform::ForgetCachedProfiles();
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("UPDATE NetConfig SET com = 3, baudrate = 9600, rsinterface = 0, WorkOnline = -1, AskFileName = 0");
+        ProgramPassword::Store(wire.folder.File("Network.mdb"), "secret", true);
+        ph.MakeDeviceWindow = [] { return new GenericDeviceWindow; };
+    }
+    void TearDown() override { frame.reset(); }
+
+    // Location `name` with `configured` devices at addresses 11, 12, ... as
+    // devices 1, 2, ...; with a negative `configured`, no rows of devices at all.
+    static void StoreSite(const std::string& name, int configured) {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                    "SELECT coalesce(max(LocNo), 0) + 1, ?, '', '', 100, '' FROM Location", {name});
+        for (int id = 0; configured >= 0 && id < MaxDevices; ++id) {
+            const int on = id < configured ? -1 : 0;
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype) VALUES (?, ?, ?, ?, 'ZI640', '0', ?, 0)",
+                        {name, on, on, id, 11 + id});
+        }
+    }
+
+    MDIDevFrame& Start() {
+        Core::InstallWindowServices();
+        frame = std::make_unique<MDIDevFrame>();
+        EXPECT_TRUE(frame->MDIForm_Load());
+        frame->show();
+        return *frame;
+    }
+
+    Wire wire;
+    Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+    std::unique_ptr<MDIDevFrame> frame;
+};
+
+TEST_F(Restart, ConnectAllConnectsTheDevicesOfTheOneStoredSite) {
+    StoreSite("Plant", 4);
+    for (int a = 11; a <= 14; ++a) wire.sim.bus().AddGeneric(a).identification = "ZI64052321";
+    TestSupport::ScopedFamily genericWindows(ph);
+    MDIDevFrame& f = Start();
+    ASSERT_TRUE(f.mnuDevice->isEnabled());
+
+    f.MenuItem("smnuConnectAll")->trigger();
+    for (int n = 1; n <= 4; ++n) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(Devices[n].Answering, -1);
+        EXPECT_NE(Devices[n].DeviceWindowOpen, 0);
+    }
+    EXPECT_EQ(GenericDeviceWindow::alive, 4);
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+    // The tree still shows the site's devices under its row.
+    OutlineTree& tree = *NetForm::Instance()->OutlineDevicesTree;
+    EXPECT_EQ(tree.ListCount(), 1 + 4 * 5);
+    frame.reset();
+    EXPECT_EQ(GenericDeviceWindow::alive, 0);
+}
+
+// Nothing to connect: the operator is told why, and no port is opened.
+TEST_F(Restart, ConnectAllWithNothingToConnectSaysWhy) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, int>> sites;  // name, configured devices
+        int text;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"OneSiteWithoutDevices", {{"Plant", 0}}, Menu::TxtNoDeviceToConnect, "Plant"},
+        {"OneSiteWithoutRowsOfDevices", {{"Plant", -1}}, Menu::TxtNoDeviceToConnect, "Plant"},
+        {"TwoSitesNoneChosen", {{"Plant", 2}, {"Annex", 1}}, Menu::TxtNoLocation, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("DELETE FROM Location");
+        db->Execute("DELETE FROM Network");
+        db.reset();
+        for (const auto& [site, configured] : c.sites) StoreSite(site, configured);
+        wire.boxes.shown.clear();
+        MDIDevFrame& f = Start();
+        f.MenuItem("smnuConnectAll")->trigger();
+        ASSERT_EQ(wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(c.text), {c.value}));
+        EXPECT_EQ(wire.boxes.shown[0].title, LanguageTexts(Menu::TxtConnectAllTitle));
+        EXPECT_EQ(PortNotOpen, -1);
+        EXPECT_EQ(AppState::ConnectingAll, 0);
+        frame.reset();
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "app/PassTest.h"
 #include "app/Password.h"
+#include "families/k676/PH676Family.h"
 
 namespace {
 
@@ -262,7 +263,7 @@ TEST_F(StartUpTest, TimersRunAtTheirIntervalsOnceLoaded) {
 TEST_F(StartUpTest, StartsFromTheOneProgramStateReset) {
     // What an earlier run of the start-up, or a window, may have left behind.
     DeviceLogFiles[3].FileName = "left.xlsx";
-    FamilyStates[3].WriteTransaction = -1;
+    PH676Family::Transaction(3).WriteTransaction = -1;
     Devices[3].DeviceWindowOpen = -1;
     CommandTable[3][46].Valid = -1;
     Comm::MSComm1().SetCommPort(2);
@@ -271,7 +272,7 @@ TEST_F(StartUpTest, StartsFromTheOneProgramStateReset) {
     EngineEntry::engine().ProcessCommandLine = [](const std::vector<std::string>&) {};
     LoadedFrame();
     EXPECT_TRUE(DeviceLogFiles[3].FileName.empty());
-    EXPECT_EQ(FamilyStates[3].WriteTransaction, 0);
+    EXPECT_EQ(PH676Family::Transaction(3).WriteTransaction, 0);
     EXPECT_EQ(Devices[3].DeviceWindowOpen, 0);
     EXPECT_EQ(CommandTable[3][46].Valid, 0);
     EXPECT_EQ(Comm::MSComm1().CommPort(), 1);

@@ -13,6 +13,7 @@
 
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
+#include "SimWire.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
@@ -76,10 +77,7 @@ protected:
     // One 20 ms tick of the scheduler, the simulator running in between.
     void Tick() {
         Scheduler::SerialManagerTimer();
-        for (int i = 0; i < 6; ++i) {
-            sim.Poll();
-            usleep(100);
-        }
+        TestSupport::MoveLine(sim);
         clock.Advance(20);
     }
     // Ticks until done() or maxTicks; returns whether done() held.

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "EngineFixture.h"
+#include "ScopedFamily.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
 #include "engine/Float.h"
@@ -11,6 +12,7 @@
 #include "engine/Kv676Protocol.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
+#include "registry/FamilyDescriptor.h"
 #include "services/Globals.h"
 
 namespace {
@@ -159,8 +161,13 @@ TEST_F(Framing, KV676ChecksumCoversTheAddress) {
     Kv676Protocol::BuildSetPayload(1, 8, 59, comma);
     LocaleDecimal = ".";
     EXPECT_EQ(comma, "+0000012.5");
-    // The family may install its own payload builder.
-    EngineHooks::BuildSetPayload = [](int, int, int, std::string& v) { return v + "ZZ"; };
+    // The family may build its own payload.
+    struct OwnPayload : Registry::FamilyEngine {
+        std::optional<std::string> SetPayload(int16_t, int, int, std::string& v) override { return v + "ZZ"; }
+    };
+    Registry::FamilyDescriptor family = TestSupport::ScopedFamily::Copy("PH676");
+    family.Engine = std::make_shared<OwnPayload>();
+    TestSupport::ScopedFamily own(std::move(family));
     EngineTest::SetUpDevice(1, 1, 0, "KV676");
     EXPECT_EQ(Queue(1, 8, 59, Variant(5)).Text, "SETG27+00000005ZZ");
 }
@@ -180,7 +187,7 @@ TEST_F(Framing, ModbusFramesOfEachTemplateType) {
         {"set, four bytes as eight hex digits", 4, 100, 5, 3, 1, Variant(70000), "01100100000104" "00011170", 100},
         {"set, text", 4, 100, 8, 5, 1, Variant("AB"), "01100100000103" "414200", 100},
         {"set, no number", 4, 100, 3, 3, 1, Variant("x"), "01100100000102", 100},
-        {"password, four bytes", 5, 0, 0, 3, 1, Variant(4660), "01101E0000010400001234", 43},
+        {"password, four hex digits after the byte count", 5, 0, 0, 3, 1, Variant(4660), "01101E000001041234", 43},
     };
     for (const Case& c : cases) {
         CommandEntry& e = CommandTable[1][100];

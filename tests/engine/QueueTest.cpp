@@ -140,6 +140,21 @@ TEST_F(Queues, RequestAllDeviceDataNeedsARequestOrTheSetupBit) {
     EXPECT_TRUE(DeviceLinks[5].HasQueued());
 }
 
+TEST_F(Queues, TheKV676RefreshesOnItsOwnRequestAndReadsNoCalibrationRecord) {
+    EngineTest::SetUpDevice(5, 5, 0, "KV676");
+    CommandTemplates[5][13] = {TemplateType::Status, 1000, 16, "STW", 7};
+    CommandTable[5][7].Requested = -1;
+    CommandTable[5][46].State = 3;
+    CommandTable[5][46].CodeText = Variant("G00");
+    CommandTable[5][7].Value = Variant("4096");  // its status word has no setup bit 12
+    Core::RequestAllDeviceData(5);
+    EXPECT_FALSE(DeviceLinks[5].HasQueued());
+    Devices[5].RefreshRequest = -1;
+    Core::RequestAllDeviceData(5);
+    EXPECT_EQ(Devices[5].RefreshRequest, 0);
+    EXPECT_EQ(QueueTexts(5, true), "PHR|MVR|TMR|STW|GETG00");
+}
+
 TEST_F(Queues, RemoveQueuedCommandsForBothProtocols) {
     Core::QueueDeviceCommand(5, 2, 0, Variant(0), true);
     Core::QueueDeviceCommand(5, 3, 0, Variant(0), true);

@@ -290,3 +290,36 @@ TEST_F(GraphDrawingTest, SegmentRulesAtTheEdges) {
     // The segment to the point right of the plot is left out whole.
     EXPECT_FALSE(HasColourIn(image, QRect(X(32), 40, 960 - X(32), 400), Blue));
 }
+
+TEST_F(GraphDrawingTest, AxisLabelsCarryTheDecimalsThatTellThemApart) {
+    // The chosen decimals are kept where the six labels differ with them, and
+    // raised where they would repeat.
+    struct Case {
+        double mn, mx;
+        int chosen, decimals;
+    };
+    const Case cases[] = {
+        {0, 20, 0, 0},     // 0, 4, 8 ...: whole numbers differ
+        {0, 20, 2, 2},     // the operator's choice stands
+        {6.9, 7.9, 0, 1},  // 6.9, 7.1, 7.3 ...
+        {7.0, 7.05, 0, 2},  // 7.00, 7.01 ...
+        {7.0, 7.0, 0, 0},  // one value: nothing to tell apart
+        {5, 10, -1, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(AxisLabelDecimals(c.mn, c.mx, c.chosen), c.decimals) << c.mn << ".." << c.mx;
+
+    // A basic pH log of pH 6.9 to 7.9 with no decimals chosen: the pH axis
+    // reads 6.9 .. 7.9, six different labels.
+    GraphModel& g = Graph();
+    for (int k = 2; k <= 4; ++k) g.GraphSeriesFlags[k] = 0;
+    g.GraphSeriesRange[1] = {6.9, 7.9};
+    g.GraphAxisDecimals[1] = 0;
+    RecordingDevice device;
+    {
+        QPainter p(&device);
+        int left = 220, top = 30, right = 960, bottom = 515;
+        DrawGraph(p, left, top, right, bottom, 1);
+    }
+    for (const char* label : {"6.9", "7.1", "7.3", "7.5", "7.7", "7.9"})
+        EXPECT_NE(FindText(device.engine.texts, label), nullptr) << label;
+}

@@ -8,17 +8,22 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPicture>
 #include <QPrinter>
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+#include <cmath>
 
 #include "TestSupport.h"
+#include "EngineReset.h"
+#include "WindowChecks.h"
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/Frmgraph1.h"
+#include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/Ini.h"
@@ -43,7 +48,6 @@ protected:
         ClearGraphData();
         GraphDevice() = GraphedDevice{};
         Devices[3] = DeviceRecord{};
-        Frmgraph1::SetPrinterFactory(nullptr);
         Platform::ForgetCachedProfiles();
     }
 
@@ -119,23 +123,131 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(window.Combo2->itemText(14).toStdString(), "6 days");
     EXPECT_EQ(Ini("Time"), "5");
     EXPECT_EQ(window.HScroll1->maximum(), 1437);
-    // No [Graph] keys: markers and lines off, all decimals 0.
-    EXPECT_EQ(Graph().GraphDrawPoints, 0);
-    EXPECT_EQ(Graph().GraphDrawLines, 0);
-    EXPECT_FALSE(window.Check1->isChecked());
+    // No [Graph] keys: markers and lines on (a first graph shows its
+    // samples), all decimals 0.
+    EXPECT_EQ(Graph().GraphDrawPoints, 1);
+    EXPECT_EQ(Graph().GraphDrawLines, 1);
+    EXPECT_TRUE(window.Check1->isChecked());
+    EXPECT_TRUE(window.Check2->isChecked());
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(Graph().GraphAxisDecimals[k], 0);
     window.grab().save(QDir::currentPath() + "/graph-window.png");  // kept in the build folder for a look
-    // Every paint rewrites the metafile copy in the program folder, once the
-    // paint's events are done.
-    QCoreApplication::processEvents();
+    // Every paint rewrites the metafile copy in the program folder.
+    window.WaitForFileCopy();
     ASSERT_TRUE(folder.Exists("gr1.tmp"));
     folder.Remove("gr1.tmp");
     window.HScroll1->setValue(1);
-    window.HScroll1->setValue(2);
-    QCoreApplication::processEvents();
+    window.WaitForFileCopy();
     QPicture copy;
     ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
     EXPECT_GT(copy.size(), 0u);
+}
+
+// Four full series painted several times in a row (scroll steps, the point
+// switch, a new time window): once the copy's thread is done, gr1.tmp holds
+// the last paint, not an earlier one.
+TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
+    GraphModel& g = Graph();
+    g.GraphQuantityCount = 4;
+    for (int k = 1; k <= 4; ++k) g.GraphSeriesRange[k] = {-100.0, 400.0};
+    for (int i = 1; i <= MaxGraphPoints; ++i) {
+        g.GraphTime[i] = (i - 1) * 30.0;
+        g.GraphY1[i] = 7 + std::sin(i / 50.0);
+        g.GraphY2[i] = -50 + 30 * std::cos(i / 70.0);
+        g.GraphY3[i] = 25 + 3 * std::sin(i / 300.0);
+        g.GraphY4[i] = 300 + 40 * std::sin(i / 90.0);
+    }
+    g.GraphPointCount = MaxGraphPoints;
+    g.GraphDataSpan = g.GraphTime[MaxGraphPoints];
+    Frmgraph window;
+    window.Check2->setChecked(true);
+    window.HScroll1->setValue(3);
+    window.HScroll1->setValue(4);
+    window.Check1->setChecked(true);
+    window.Combo2->setCurrentIndex(12);
+    window.HScroll1->setValue(2);
+    window.WaitForFileCopy();
+
+    // The copy played back against the graph as it stands, recorded and
+    // played here: the same pixels. The window's own picture, drawn straight
+    // into its image, is the same graph: in its plot area (grid, lines and
+    // markers) a played picture differs at most in the box of the one marker
+    // that no later marker covers; text played from a picture is placed to the
+    // pixel a little differently, so the rest differs only there.
+    auto played = [&](const QPicture& picture) {
+        QImage image(window.Picture1->size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter player(&image);
+        player.drawPicture(0, 0, picture);
+        return image;
+    };
+    QRect plot;
+    auto recordedNow = [&] {
+        QPicture picture;
+        QPainter recorder(&picture);
+        recorder.setBrush(Qt::white);
+        int left = 220, top = 30, right = window.Picture1->width() - 40, bottom = window.Picture1->height() - 85;
+        DrawGraph(recorder, left, top, right, bottom, 1);
+        recorder.end();
+        plot = QRect(QPoint(left, top), QPoint(right, bottom));
+        return picture;
+    };
+    QPicture copy;
+    ASSERT_TRUE(copy.load(QString::fromStdString(folder.File("gr1.tmp"))));
+    const QImage fromFile = played(copy);
+    EXPECT_EQ(fromFile, played(recordedNow()));
+    const QImage& shown = window.Picture1->image;
+    ASSERT_EQ(shown.size(), fromFile.size());
+    auto differing = [&](const QRect& area) {
+        int n = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) n += fromFile.pixel(x, y) != shown.pixel(x, y);
+        return n;
+    };
+    // The plot area less the time labels written over its bottom edge.
+    const QRect inside = plot.adjusted(0, 0, 0, -12);
+    ASSERT_GT(inside.height(), 100);
+    EXPECT_LE(differing(inside), 25) << "the plot area";
+    EXPECT_LT(differing(shown.rect()), shown.width() * shown.height() / 25) << "the whole picture";
+    // An earlier paint is another graph: the comparison tells which paint the copy holds.
+    window.HScroll1->setValue(1);
+    EXPECT_NE(fromFile, played(recordedNow()));
+    window.Unload();
+}
+
+// A first graph of a basic pH log (no [Graph] keys yet): its plot shows the
+// samples; a switch the operator turned off stays off for the next graph;
+// long captions of the reference-line boxes are read whole.
+TEST_F(GraphWindowTest, AFirstGraphDrawsItsSamplesAndShowsWholeCaptions) {
+    // The pixels of the pH curve's colour in the middle of the window's picture.
+    const auto curvePixels = [](Frmgraph& window) {
+        const QImage image = window.grab().toImage();
+        int n = 0;
+        for (int y = 0; y < image.height() * 3 / 4; ++y)
+            for (int x = image.width() / 4; x < image.width() * 3 / 4; ++x) n += image.pixelColor(x, y) == QColor(0, 0, 128);
+        return n;
+    };
+    int shown = 0;
+    {
+        const char* names[] = {"", "Date", "Time", "pH", "mV", "Temp", "Max Alarm", "Min Alarm", "Relay 1 setpoint",
+                               "Relay 2 setpoint"};
+        std::array<std::string, 16> labels{};
+        for (int i = 0; i < 10; ++i) labels[i] = names[i];
+        SetGraphQuantityNames(9, labels);
+        Frmgraph window;
+        window.show();
+        shown = curvePixels(window);
+        for (QCheckBox* box : window.chkAlarmSetp)
+            EXPECT_LE(box->sizeHint().width(), box->width()) << box->text().toStdString() << " is cut";
+        window.Check1->setChecked(false);
+        window.Check2->setChecked(false);
+        window.Unload();
+    }
+    PrepareBasicPh(3, 2 * 3600);
+    Frmgraph again;
+    again.show();
+    EXPECT_FALSE(again.Check1->isChecked());
+    EXPECT_FALSE(again.Check2->isChecked());
+    EXPECT_GT(shown, curvePixels(again) + 50) << "the first graph draws no curve";
 }
 
 TEST_F(GraphWindowTest, ScrollingAndChangingTheTimeWindow) {
@@ -193,6 +305,9 @@ TEST_F(GraphWindowTest, ReferenceLinesFollowTheMainQuantity) {
         EXPECT_FALSE(window.chkAlarmSetp[c]->isChecked());
     }
     // The switches write their ini keys.
+    window.Check1->setChecked(false);
+    EXPECT_EQ(Graph().GraphDrawPoints, 0);
+    EXPECT_EQ(Ini("CheckPoint"), "0");
     window.Check1->setChecked(true);
     EXPECT_EQ(Graph().GraphDrawPoints, 1);
     EXPECT_EQ(Ini("CheckPoint"), "1");
@@ -315,14 +430,12 @@ TEST_F(GraphWindowTest, SavesBitmapAndVectorCopyAndReportsAFailedWrite) {
     EXPECT_FALSE(window.SaveGraph());
 }
 
+// A computer without a printer: the graph goes into the PDF file chosen in the
+// print dialog ("Print to File (PDF)").
 TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     const std::string pdf = folder.File("graph.pdf");
-    Frmgraph1::SetPrinterFactory([pdf](const std::string&) {
-        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        printer->setOutputFormat(QPrinter::PdfFormat);
-        printer->setOutputFileName(QString::fromStdString(pdf));
-        return printer;
-    });
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
     Frmgraph window;
     window.Check1->setChecked(true);
     window.HScroll1->setValue(2);
@@ -330,13 +443,18 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     const int index = window.Combo2->currentIndex();
 
     boxes.Answer(Platform::IdNo);                 // print in black
-    dialogs.printSetupAnswers.push_back("Printer B");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));  // "Print to File (PDF)"
     window.Command3->click();
     EXPECT_EQ(PrintGraphWindowLoaded, 0);
     ASSERT_TRUE(folder.Exists("graph.pdf"));
     const std::string content = folder.ReadFile("graph.pdf");
     EXPECT_NE(content.find("/Count 1"), std::string::npos) << "one page";
     EXPECT_NE(content.find("/MediaBox [0 0 842"), std::string::npos) << "landscape A4";
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(text->find("pH"), std::string::npos) << *text;
+    EXPECT_NE(text->find("KV 41700"), std::string::npos) << "the title: " << *text;
+    EXPECT_NE(text->find("2024/05/01"), std::string::npos) << "the time axis: " << *text;
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].style & 7, Platform::MbYesNo);
     // The window's time window, scroll position and switches are unchanged.
@@ -349,6 +467,18 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     folder.Remove("graph.pdf");
     window.Command3->click();
     EXPECT_FALSE(folder.Exists("graph.pdf"));
+    EXPECT_EQ(PrintGraphWindowLoaded, 0);
+
+    // A file that cannot be written is told, naming it and why.
+    TestSupport::LoadEnglishTexts();
+    const std::string lost = folder.File("no-such-folder/graph.pdf");
+    boxes.shown.clear();
+    boxes.Answer(Platform::IdYes);
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(lost));
+    window.Command3->click();
+    ASSERT_EQ(boxes.shown.size(), 2u) << "the colour question, then the failure";
+    EXPECT_NE(boxes.shown[1].prompt.find(lost), std::string::npos) << boxes.shown[1].prompt;
+    EXPECT_NE(boxes.shown[1].prompt.find("No such file"), std::string::npos) << boxes.shown[1].prompt;
     EXPECT_EQ(PrintGraphWindowLoaded, 0);
 }
 

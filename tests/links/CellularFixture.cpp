@@ -41,7 +41,18 @@ void UnitLine::DoEvents() {
     Comm::WS().Poll();
 }
 
+void UnitLine::MoveLine() {
+    if (!local_) {
+        Line::MoveLine();
+        return;
+    }
+    if (ProgramWrote()) unit.AwaitProgram(LineWaitUs);
+    modem.Poll();
+    if (unit.Poll()) AwaitAnswer();
+}
+
 void UnitLine::UseLocalUnit() {
+    local_ = true;
     Comm::MSComm1().SetPortOpen(false);
     Comm::MSComm1().SetModemLines(&unit);
     Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", unit.OpenPty());

@@ -27,6 +27,13 @@ public:
     void UseGprsUnit();
 
     kvsim::CellularUnit unit{bus};
+
+protected:
+    // The local unit in the modem's place once it is on port 3.
+    void MoveLine() override;
+
+private:
+    bool local_ = false;
 };
 
 // Everything the cellular link keeps, back to its start.

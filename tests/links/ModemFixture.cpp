@@ -1,7 +1,5 @@
 #include "ModemFixture.h"
 
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
@@ -88,6 +86,7 @@ Line::Line(int step) : folder(true), stepMs(step) {
     Comm::MSComm1().SetModemLines(&modem);
     modem.peer = &peer;
     Platform::SetShellService(this);
+    written_ = Comm::MSComm1().CharactersWritten();
 }
 
 Line::~Line() {
@@ -104,9 +103,7 @@ void Line::DoEvents() {
     ++events;
     clock.Advance(stepMs);
     if (onEvents) onEvents();
-    modem.Poll();
-    usleep(20);
-    modem.Poll();
+    MoveLine();
     if (!frame) return;
     frame->SerialManagerTimer->Tick();
     const int64_t now = clock.TickMs();
@@ -118,6 +115,20 @@ void Line::DoEvents() {
         nextModemTick_ = now + 1234;
         frame->tmrMeasQuery->Tick();
     }
+}
+
+bool Line::ProgramWrote() {
+    const uint64_t written = Comm::MSComm1().CharactersWritten();
+    if (written == written_) return false;
+    written_ = written;
+    return true;
+}
+
+void Line::AwaitAnswer() { kvsim::AwaitReadable({Comm::MSComm1().Descriptor()}, LineWaitUs); }
+
+void Line::MoveLine() {
+    if (ProgramWrote()) modem.AwaitProgram(LineWaitUs);
+    if (modem.Poll()) AwaitAnswer();
 }
 
 void Line::RunMs(int64_t ms) {

@@ -63,7 +63,22 @@ public:
     int stepMs;
     int64_t events = 0;
 
+protected:
+    // One round of the simulated end of port 3, the modem here. Bytes cross the
+    // pseudo-terminal in the kernel's time, not within the write: what the
+    // program wrote since the last round is awaited at the modem's end and what
+    // the modem sends at the program's, each wait ending as soon as the bytes
+    // are there. A quiet line costs no wait.
+    virtual void MoveLine();
+    // Whether the program wrote on its port since the last look.
+    bool ProgramWrote();
+    // Waits until what the simulated end sent can be read at the program's port.
+    void AwaitAnswer();
+    // The most one wait for bytes on their way lasts (microseconds).
+    static constexpr int LineWaitUs = 5000;
+
 private:
+    uint64_t written_ = 0;
     int64_t nextMeasQuery_ = 0, nextModemTick_ = 0;
     std::string savedLanguageFile_, savedLanguageSection_;
 };

@@ -177,16 +177,18 @@ TEST_F(DeviceLogFiles_, DamagedTemplateIsToldByNameAndCopiedNowhere)
         noDeviceSheet = Bytes(folder.File("other.xlsx"));
         fs::remove(folder.File("other.xlsx"));
     }
-    std::string badRow = good;  // a data sheet that no longer parses past its header
+    std::string badRow;  // a data sheet that no longer parses past its header
     {
-        auto book = Workbook::Open(tpl);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, so editable
-        book.SaveAs(folder.File("long.xlsx"));
-        badRow = Bytes(folder.File("long.xlsx"));
-        fs::remove(folder.File("long.xlsx"));
-        auto at = badRow.find("<row r=\"2\">");
-        ASSERT_NE(at, std::string::npos);
-        badRow.replace(at, 11, "<row r=\"2\" ");
+        const auto copy = folder.File("broken.xlsx");
+        fs::copy_file(tpl, copy);
+        const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+        std::string xml = TestSupport::ReadZipPart(copy, part);
+        const auto end = xml.find("</sheetData>");
+        ASSERT_NE(end, std::string::npos);
+        xml.insert(end, R"(<row r="2" <c r="A2" t="inlineStr"><is><t>q</t></is></c></row>)");
+        ASSERT_TRUE(TestSupport::WriteZipPart(copy, part, xml));
+        badRow = Bytes(copy);
+        fs::remove(copy);
     }
     struct Case {
         const char* name;
@@ -221,33 +223,61 @@ TEST_F(DeviceLogFiles_, DamagedTemplateIsToldByNameAndCopiedNowhere)
     EXPECT_EQ(Bytes(DeviceLogFiles[3].FileName), good);
 }
 
-TEST_F(DeviceLogFiles_, DamagedWorkbookIsReportedAndKept)
+// A damaged workbook found when devices connect is named with its device, so
+// that with several devices the operator knows which file is meant; it is
+// kept as it is, and that device does not log into it.
+TEST_F(DeviceLogFiles_, DamagedWorkbookIsReportedWithItsDeviceAndKept)
 {
-    const auto path = StartLog();
-    const auto other = folder.File("other.xlsx");
-    fs::copy_file(path, other);
-    auto good = Bytes(path);
-    auto damaged = good.substr(0, good.size() / 3);
-    { std::ofstream(path, std::ios::binary | std::ios::trunc) << damaged; }
-
-    EXPECT_FALSE(Global::CreateDeviceLogFile(3));
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_TRUE(Mentions(boxes.shown[0], 2803));
-    EXPECT_EQ(boxes.shown[0].style, MbOkOnly);
-    EXPECT_EQ(Bytes(path), damaged);
-    EXPECT_EQ(Bytes(other), good);
-    EXPECT_FALSE(Global::IsDeviceLogFile(path));
-    EXPECT_FALSE(Global::IsLogFileOfDevice(3, "ZI640", "", "112", path));
+    LanguageTexts[LogTexts::DamagedWorkbook] = "T2803 %v of device %v";
+    const auto good = Bytes(StartLog());
+    // The same workbook with its Device sheet declaring 10 bytes: the archive
+    // opens, the sheet does not read.
+    const std::string lying = TestSupport::WithDeclaredSize(good, "xl/worksheets/sheet1.xml", 10);  // Device
+    ASSERT_NE(lying, good);
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"an empty file", ""},
+        {"a cut workbook", good.substr(0, good.size() / 3)},
+        {"a workbook whose sheet lies about its size", lying},
+    };
+    connectingAll = -1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int device : {1, 3}) {
+            OpenWindow(device, "ZI640");
+            std::ofstream(Global::DefaultLogFileName(static_cast<int16_t>(device)), std::ios::binary | std::ios::trunc)
+                << c.bytes;
+        }
+        boxes.shown.clear();
+        for (int device : {1, 3}) EXPECT_FALSE(Global::CreateDeviceLogFile(static_cast<int16_t>(device)));
+        ASSERT_EQ(boxes.shown.size(), 2u);
+        for (int i = 0; i < 2; ++i) {
+            const int device = i == 0 ? 1 : 3;
+            const auto path = Global::DefaultLogFileName(static_cast<int16_t>(device));
+            EXPECT_EQ(boxes.shown[i].prompt, "T2803 " + path + " of device " + std::to_string(device));
+            EXPECT_EQ(boxes.shown[i].style, MbOkOnly | MbCritical);
+            EXPECT_EQ(Bytes(path), c.bytes);
+            EXPECT_EQ(DeviceLogFiles[static_cast<std::size_t>(device)].Logging, 0);
+        }
+    }
+    connectingAll = 0;
 
     // The work mode of a damaged workbook: reported once, logging stops, file kept.
+    const auto path = Global::DefaultLogFileName(3);
+    EXPECT_FALSE(Global::IsDeviceLogFile(path));
+    EXPECT_FALSE(Global::IsLogFileOfDevice(3, "ZI640", "", "112", path));
+    DeviceLogFiles[3].FileName = path;
     DeviceLogFiles[3].Logging = -1;
     entries[{3, 46}] = "1";
     boxes.shown.clear();
     EXPECT_FALSE(Global::WriteLogFileWorkMode(3));
     EXPECT_FALSE(Global::WriteLogFileWorkMode(3));
-    EXPECT_EQ(boxes.shown.size(), 1u);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "T2803 " + path + " of device 3");
     EXPECT_EQ(DeviceLogFiles[3].Logging, 0);
-    EXPECT_EQ(Bytes(path), damaged);
+    EXPECT_EQ(Bytes(path), lying);
 }
 
 TEST_F(DeviceLogFiles_, WorkModeAndHeaderNeedTheirConditions)

@@ -1,5 +1,9 @@
 #include "LogTestWindow.h"
 
+#include "families/ec/ECFamily.h"
+#include "families/orp/MVFamily.h"
+#include "families/ph/PHFamily.h"
+#include "families/qma/QMAFamily.h"
 #include "logs/LogGrid.h"
 
 #include <filesystem>

@@ -2,7 +2,11 @@
 
 #include <filesystem>
 
+#include <QPushButton>
+
 #include "TestSupport.h"
+#include "WindowChecks.h"
+#include "logs/ReportMessages.h"
 #include "logs/ReportPrinting.h"
 #include "logs/ReportTables.h"
 #include "logs/ReportTexts.h"
@@ -10,6 +14,7 @@
 #include "platform/Database.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ReportControl.h"
+#include "platform/ReportPreview.h"
 #include "platform/Workbook.h"
 #include "services/LanguageTexts.h"
 
@@ -102,6 +107,58 @@ TEST_F(SettingsReportPrint, FailuresGetTheirMessage)
         EXPECT_EQ(box.shown[0].title, c.title) << c.what;
         dialogs.printSetupAnswers.clear();
     }
+}
+
+// A computer without a printer: "Print to File (PDF)" chosen in the print
+// dialog is the printer, and the preview's Print writes the report into that
+// file. A print that cannot reach its file or printer is told by its cause.
+TEST_F(SettingsReportPrint, PrintsIntoThePdfFileChosenInThePrintDialog)
+{
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    const std::string pdf = folder.File("settings.pdf");
+    const std::string lost = folder.File("no-such-folder/settings.pdf");
+    struct Case {
+        const char* name;
+        Platform::PrinterChoice chosen;
+        std::vector<std::string> told;  // what the message holds; nothing for a print that worked
+    };
+    const Case cases[] = {
+        {"pdf file", Platform::PrinterChoice::File(pdf), {}},
+        {"file in a folder that is not there", Platform::PrinterChoice::File(lost),
+         {Reports::FormatText(LanguageTexts(7672), {lost, ""}).substr(0, 20), lost, "No such file"}},
+        {"no printer", Platform::PrinterChoice{}, {LanguageTexts(7670)}},
+        {"printer not set up", "Printer B", {Reports::FormatText(LanguageTexts(7671), {"Printer B"})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.shown.clear();
+        dialogs.printSetupAnswers.push_back(c.chosen);
+        Platform::ReportControl control;
+        control.PreviewErrorHandler = [&control](const Platform::ReportError& e) {
+            Reports::ShowReportError(e, control.ReportFileName);
+        };
+        ASSERT_EQ(Reports::PrintSettingsReport(control, 5, "PH 640", "One relay"), 0);
+        ASSERT_NE(control.Preview(), nullptr);
+        EXPECT_EQ(control.Preview()->PrinterName(), c.chosen);
+        control.Preview()->printButton->click();
+        if (c.told.empty()) {
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+            ASSERT_TRUE(folder.Exists("settings.pdf"));
+            const std::optional<std::string> text = TestSupport::PdfText(pdf);
+            ASSERT_TRUE(text) << "pdftotext could not read the file";
+            EXPECT_NE(text->find("Relay 1 mode"), std::string::npos) << *text;
+            EXPECT_NE(text->find("01/02/2026"), std::string::npos) << *text;
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            for (const std::string& part : c.told)
+                EXPECT_NE(boxes.shown[0].prompt.find(part), std::string::npos) << boxes.shown[0].prompt;
+            EXPECT_EQ(boxes.shown[0].prompt.find("switched on"), std::string::npos) << "not the printer's power";
+            EXPECT_EQ(boxes.shown[0].title, LanguageTexts(1500));
+        }
+        control.Preview()->close();
+    }
+    EXPECT_FALSE(folder.Exists("no-such-folder"));
 }
 
 TEST_F(SettingsReportPrint, ExportChoosesTheFileTypeByItsName)

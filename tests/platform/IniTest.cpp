@@ -71,7 +71,7 @@ TEST(Ini, WriteKeepsOtherLinesAndIsSeenAtOnce) {
 
 // The writer finds sections and keys where the reader finds them: after a
 // byte-order mark, in a repeated section; the new value is read back and the
-// file keeps one section of that name and everything else it held.
+// file keeps one section of that name, everything else it held and its line ends.
 TEST(Ini, WriterSeesTheFileAsTheReaderDoes) {
     const std::string bom = "\xEF\xBB\xBF";
     struct Case {
@@ -81,7 +81,11 @@ TEST(Ini, WriterSeesTheFileAsTheReaderDoes) {
     } cases[] = {
         {bom + "[General]\nDictionary=1\n[Graph]\nA=1\n", "General", "Dictionary", "4",
          bom + "[General]\nDictionary=4\n[Graph]\nA=1\n"},
-        {bom + "[Internet]\r\nPort=80\r\n", "internet", "GPRSCall", "1", bom + "[Internet]\nPort=80\nGPRSCall=1\n"},
+        {bom + "[Internet]\r\nPort=80\r\n", "internet", "GPRSCall", "1", bom + "[Internet]\r\nPort=80\r\nGPRSCall=1\r\n"},
+        // A file with CR LF line ends keeps them, wherever the key goes.
+        {"[General]\r\nDictionary=1\r\n\r\n[Graph]\r\nA=1\r\n", "General", "Dictionary", "4",
+         "[General]\r\nDictionary=4\r\n\r\n[Graph]\r\nA=1\r\n"},
+        {"[General]\r\nDictionary=1\r\n", "Modem", "ModemLog", "1", "[General]\r\nDictionary=1\r\n\r\n[Modem]\r\nModemLog=1\r\n"},
         {"[General]\nA=1\n[Other]\nx=1\n[general]\nLater=yes\n", "General", "Later", "no",
          "[General]\nA=1\n[Other]\nx=1\n[general]\nLater=no\n"},
         {"[S]\n; k=comment\nk = \"old\"\n", "S", "K", "new", "[S]\n; k=comment\nK=new\n"},

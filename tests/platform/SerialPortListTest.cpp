@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <pty.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -91,7 +92,8 @@ TEST_F(SerialPortListTest, NumbersWithTheirDevicesAndNewMappingsOffered) {
     port.SetPortOpen(true);
     port.Output("MDR\r");
     char buf[16] = {};
-    usleep(2000);
+    pollfd arrived{usb.master, POLLIN, 0};
+    ::poll(&arrived, 1, 1000);  // the bytes cross the pseudo-terminal
     EXPECT_EQ(::read(usb.master, buf, sizeof buf), 4) << "port 5 reaches the adapter";
     port.SetPortOpen(false);
 

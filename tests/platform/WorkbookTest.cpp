@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "TestSupport.h"
 #include "platform/Workbook.h"
@@ -59,53 +61,6 @@ WorkbookErrorKind errorOf(const std::function<void()>& f)
 }
 
 bool haveOffice() { return std::system("command -v soffice >/dev/null 2>&1") == 0; }
-
-// One part of a workbook file as it is stored, unpacked.
-std::string readPart(const std::string& path, const std::string& name)
-{
-    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
-    if (!za) return {};
-    std::string text;
-    zip_stat_t st;
-    if (zip_stat(za, name.c_str(), 0, &st) == 0)
-        if (zip_file_t* f = zip_fopen(za, name.c_str(), 0)) {
-            text.resize(st.size);
-            text.resize(static_cast<std::size_t>(std::max<zip_int64_t>(zip_fread(f, text.data(), st.size), 0)));
-            zip_fclose(f);
-        }
-    zip_discard(za);
-    return text;
-}
-
-// Replaces one part of a workbook file with other text, as another program
-// could have written it.
-void writePart(const std::string& path, const std::string& name, const std::string& text)
-{
-    zip_t* za = zip_open(path.c_str(), 0, nullptr);
-    ASSERT_NE(za, nullptr);
-    zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
-    ASSERT_GE(zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE), 0);
-    ASSERT_EQ(zip_close(za), 0);
-}
-
-// The archive with one entry's declared unpacked size changed in both its
-// local and its central header, so that it still opens; the packed bytes stay.
-std::string withDeclaredSize(std::string zip, const std::string& name, std::uint32_t size)
-{
-    auto u16 = [&](std::size_t at) { return std::size_t(std::uint8_t(zip[at])) | std::size_t(std::uint8_t(zip[at + 1])) << 8; };
-    auto u32 = [&](std::size_t at) { return u16(at) | u16(at + 2) << 16; };
-    auto put32 = [&](std::size_t at, std::uint32_t v) {
-        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(v >> (8 * i));
-    };
-    for (auto cd = zip.find("PK\1\2"); cd != std::string::npos; cd = zip.find("PK\1\2", cd + 4)) {
-        if (zip.compare(cd + 46, u16(cd + 28), name) != 0) continue;
-        put32(cd + 24, size);
-        put32(u32(cd + 42) + 22, size);
-        return zip;
-    }
-    ADD_FAILURE() << "no entry " << name;
-    return zip;
-}
 
 // How far the peak of this process's resident memory rises while f runs, in
 // megabytes.
@@ -257,18 +212,18 @@ TEST(Workbook, BrokenFilesAreDamagedAndMissingOnesUnreachable)
 TEST(Workbook, WrongXmlInsideAValidZipIsDamaged)
 {
     TestSupport::TempProgramFolder folder(false);
-    // A long sheet is stored uncompressed, so its markup can be broken in the bytes.
     const auto path = makeBook(folder.File("x.xlsx"), 0);
     {
         auto book = Workbook::Open(path);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
+        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});
         book.Save();
     }
-    auto bytes = readBytes(path);
-    auto at = bytes.find("<row r=\"2\">");
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    auto xml = TestSupport::ReadZipPart(path, part);
+    auto at = xml.find("<row r=\"2\">");
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, 11, "<row r=\"2\" ");  // same length, no longer well-formed
-    writeBytes(path, bytes);
+    xml.replace(at, 11, "<row r=\"2\" ");  // no longer well-formed
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -324,7 +279,7 @@ TEST(Workbook, KilledInTheMiddleOfASaveLeavesThePreviousWorkbook)
     EXPECT_EQ(Workbook::Open(path).Sheet("PH640").RecordCount(), 5u);
 }
 
-TEST(Workbook, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
+TEST(OfficeCrossCheck, SpreadsheetProgramReadsWhatIsWrittenAndTheOtherWayRound)
 {
     if (!haveOffice()) GTEST_SKIP() << "LibreOffice is not installed";
     TestSupport::TempProgramFolder folder(false);
@@ -386,11 +341,12 @@ TEST(Workbook, LongSheetsReadEveryRowAndFindDamageAnywhere)
         }
     }
     // A broken row near the end of a long sheet is found as well.
-    auto bytes = readBytes(path);
-    auto at = bytes.find("<row r=\"5990\">");
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    auto xml = TestSupport::ReadZipPart(path, part);
+    auto at = xml.find("<row r=\"5990\">");
     ASSERT_NE(at, std::string::npos);
-    bytes.replace(at, 14, "<row r=\"5990\" ");
-    writeBytes(path, bytes);
+    xml.replace(at, 14, "<row r=\"5990\" ");
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
     auto book = Workbook::Open(path);
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
@@ -399,23 +355,20 @@ TEST(Workbook, SizesTheFileDeclaresAreNotTrusted)
 {
     TestSupport::TempProgramFolder folder(false);
     const auto small = readBytes(makeBook(folder.File("small.xlsx"), 3));
-    const auto longPath = makeBook(folder.File("long.xlsx"));
-    {
-        auto book = Workbook::Open(longPath);
-        book.Sheet("PH640").AppendRecord({CellValue::Text(std::string(300000, 'q'))});  // stored, not compressed
-        book.Save();
-    }
-    const auto stored = readBytes(longPath);
     const std::string sheet = "xl/worksheets/sheet2.xml";  // PH640
+    const auto longPath = makeBook(folder.File("long.xlsx"));
+    // stored, as another program may
+    ASSERT_TRUE(TestSupport::WriteZipPart(longPath, sheet, TestSupport::ReadZipPart(longPath, sheet), true));
+    const auto stored = readBytes(longPath);
     struct Case {
         const char* name;
         std::string bytes;
     };
     const std::vector<Case> cases{
-        {"a packed part claiming nearly 4 GB", withDeclaredSize(small, sheet, 0xFFFFFFF0u)},
-        {"a packed part claiming more than its bytes can unpack to", withDeclaredSize(small, sheet, 512u << 20)},
-        {"a stored part claiming more than it holds", withDeclaredSize(stored, sheet, 512u << 20)},
-        {"a part holding more than it claims", withDeclaredSize(small, sheet, 10)},
+        {"a packed part claiming nearly 4 GB", TestSupport::WithDeclaredSize(small, sheet, 0xFFFFFFF0u)},
+        {"a packed part claiming more than its bytes can unpack to", TestSupport::WithDeclaredSize(small, sheet, 512u << 20)},
+        {"a stored part claiming more than it holds", TestSupport::WithDeclaredSize(stored, sheet, 512u << 20)},
+        {"a part holding more than it claims", TestSupport::WithDeclaredSize(small, sheet, 10)},
     };
     for (auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,7 +396,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
         book.SaveAs(path);
     }
     const std::string part = "xl/worksheets/sheet1.xml";
-    std::string xml = readPart(path, part);
+    std::string xml = TestSupport::ReadZipPart(path, part);
     const int rows = 1500;
     std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Name</t></is></c></row>)";
     for (int r = 2; r <= rows + 1; ++r) {
@@ -456,7 +409,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
     ASSERT_NE(from, std::string::npos);
     ASSERT_NE(to, std::string::npos);
     xml.replace(from, to - from, "<sheetData>" + body);
-    writePart(path, part, xml);
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
 
     auto book = Workbook::Open(path);
     auto& s = book.Sheet("Wide");
@@ -471,7 +424,7 @@ TEST(Workbook, ACellInTheLastColumnCostsOneCellPerRow)
     // The far cells are kept when the sheet is written back.
     s.SetCell(0, 0, CellValue::Text("changed"));
     book.Save();
-    const auto saved = readPart(path, part);
+    const auto saved = TestSupport::ReadZipPart(path, part);
     EXPECT_NE(saved.find(R"(<c r="XFD2"><v>2</v></c>)"), std::string::npos);
     EXPECT_NE(saved.find("XFD" + std::to_string(rows + 1)), std::string::npos);
     EXPECT_EQ(Workbook::Open(path).Sheet("Wide").Cell(0, 0), CellValue::Text("changed"));
@@ -487,7 +440,7 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
         book.SaveAs(path);
     }
     const std::string part = "xl/worksheets/sheet1.xml";
-    const std::string written = readPart(path, part);
+    const std::string written = TestSupport::ReadZipPart(path, part);
     const std::string serial = "<v>" + std::to_string(46023) + "</v>";  // 2026-01-01
     ASSERT_NE(written.find(serial), std::string::npos) << written;
     struct Case {
@@ -511,7 +464,7 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
         SCOPED_TRACE(c.value);
         std::string xml = written;
         xml.replace(xml.find(serial), serial.size(), std::string("<v>") + c.value + "</v>");
-        writePart(path, part, xml);
+        ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
         auto book = Workbook::Open(path);
         const CellValue cell = book.Sheet("Log").Cell(0, 0);
         EXPECT_EQ(cell.type(), c.type);
@@ -523,4 +476,206 @@ TEST(Workbook, ADateCellOutsideTheCalendarReadsAsItsNumber)
     // Made in the program, a serial outside the calendar is a number as well.
     EXPECT_EQ(CellValue::Serial(CellValue::Type::DateTime, 1e300).type(), CellValue::Type::Number);
     EXPECT_EQ(CellValue::Serial(CellValue::Type::Time, 0.5).ToText(), "12:00:00");
+}
+
+namespace {
+
+// The compression method of every part of a workbook file.
+std::map<std::string, int> partMethods(const std::string& path)
+{
+    std::map<std::string, int> methods;
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!za) return methods;
+    for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i) {
+        zip_stat_t st;
+        if (zip_stat_index(za, static_cast<zip_uint64_t>(i), 0, &st) == 0) methods[st.name] = st.comp_method;
+    }
+    zip_discard(za);
+    return methods;
+}
+
+}  // namespace
+
+TEST(Workbook, AnAppendKeepsCellsBeyondTheFieldsAndPacksEveryPart)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("foreign.xlsx"));
+    // Rows as another program left them, a few hundred kilobytes of them: a
+    // cell in the last column on each row, and the sheet's dimension reaching it.
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    std::string xml = TestSupport::ReadZipPart(path, part);
+    std::string body = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>Date</t></is></c>)"
+                       R"(<c r="B1" t="inlineStr"><is><t>pH</t></is></c><c r="C1" t="inlineStr"><is><t>remarks</t></is></c></row>)";
+    for (int r = 2; r <= 3001; ++r) {
+        const auto n = std::to_string(r);
+        body += "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"inlineStr\"><is><t>d" + n + "</t></is></c><c r=\"B" + n +
+                "\"><v>7.0" + n + "</v></c><c r=\"XFD" + n + "\"><v>" + n + "</v></c></row>";
+    }
+    const auto from = xml.find("<sheetData>"), to = xml.find("</sheetData>"), dim = xml.find("<dimension ref=\"");
+    ASSERT_TRUE(from != std::string::npos && to != std::string::npos && dim != std::string::npos) << xml;
+    xml.replace(from, to - from, "<sheetData>" + body);
+    xml.replace(dim, xml.find("/>", dim) + 2 - dim, "<dimension ref=\"A1:XFD3001\"/>");
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
+    const auto sizeBefore = fs::file_size(path);
+
+    // One sample logged as the device windows log it.
+    WorkbookBinding data;
+    data.DatabaseName = path;
+    data.RecordSource = "PH640$";
+    data.Refresh();
+    data.AddNew();
+    data.SetField(0, CellValue::Text("new"));
+    data.Update();
+    data.Close();
+
+    const auto saved = TestSupport::ReadZipPart(path, part);
+    for (int r = 2; r <= 3001; ++r)
+        ASSERT_NE(saved.find("<c r=\"XFD" + std::to_string(r) + "\"><v>" + std::to_string(r) + "</v></c>"),
+                  std::string::npos) << "row " << r;
+    EXPECT_NE(saved.find("<dimension ref=\"A1:XFD3002\"/>"), std::string::npos) << "the dimension keeps the far cells";
+    auto book = Workbook::Open(path);
+    ASSERT_EQ(book.Sheet("PH640").RecordCount(), 3001u);
+    EXPECT_EQ(book.Sheet("PH640").Cell(3000, 0), CellValue::Text("new"));
+    EXPECT_EQ(book.Sheet("PH640").Cell(19, 1), CellValue::Number(7.021));
+
+    // Every part is packed, and the file stays about the size it was.
+    for (const auto& [name, method] : partMethods(path)) EXPECT_EQ(method, ZIP_CM_DEFLATE) << name;
+    EXPECT_LT(fs::file_size(path), sizeBefore * 3 / 2);
+
+    // A reader that goes by the dimension sees the far cells too.
+    const auto seen = TestSupport::RunPython(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1], read_only=True)["PH640"]
+far = [r[0] for r in ws.iter_rows(min_row=2, min_col=16384, values_only=True) if r]
+first = [r[0] for r in ws.iter_rows(min_row=2, max_col=1, values_only=True)]
+print(ws.max_column, len(first), sum(v is not None for v in far), first[-1])
+)",
+                             path, "openpyxl");
+    if (seen) EXPECT_EQ(*seen, "16384 3001 3000 new\n");
+}
+
+TEST(Workbook, SamplesAppendedOneAtATimeStayWholeAsTheSheetGrows)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("grow.xlsx"));
+    // Long enough rows that the sheet outgrows what one append repacks
+    // several times over.
+    const int n = 150;
+    auto text = [](int i) { return std::to_string(i) + ":" + std::string(1600, static_cast<char>('a' + i % 26)); };
+    for (int i = 0; i < n; ++i) {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        if (i % 37 == 36) ASSERT_EQ(s.Cell(i - 1, 0).ToText(), text(i - 1));  // now and then every row is read first
+        s.AppendRecord({CellValue::Text(text(i)), CellValue::Number(i)});
+        book.Save();
+    }
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        ASSERT_EQ(s.RecordCount(), static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            ASSERT_EQ(s.Cell(i, 0).ToText(), text(i)) << i;
+            ASSERT_EQ(s.Cell(i, 1), CellValue::Number(i)) << i;
+        }
+    }
+    EXPECT_LT(fs::file_size(path), std::size_t{n} * 1600 / 4) << "packed";
+    // Other readers unpack the part whole and check it against its checksum.
+    const std::string part = "xl/worksheets/sheet2.xml";
+    EXPECT_NE(TestSupport::ReadZipPart(path, part).find(text(n - 1)), std::string::npos);
+    const auto checked = TestSupport::RunPython("import sys, zipfile\nprint(zipfile.ZipFile(sys.argv[1]).testzip())\n", path, "zipfile");
+    if (checked) EXPECT_EQ(*checked, "None\n");
+
+    // A damaged byte anywhere in the sheet's packed bytes is found when its
+    // rows are read, and the file is left as it is.
+    const auto good = readBytes(path);
+    const auto local = good.find(part);  // the part's name in its local header, right before its bytes
+    ASSERT_NE(local, std::string::npos);
+    const auto start = local + part.size();
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    ASSERT_NE(za, nullptr);
+    zip_stat_t st;
+    ASSERT_EQ(zip_stat(za, part.c_str(), 0, &st), 0);
+    zip_discard(za);
+    for (double at : {0.01, 0.3, 0.6, 0.97}) {
+        SCOPED_TRACE(at);
+        auto bytes = good;
+        bytes[start + static_cast<std::size_t>(at * static_cast<double>(st.comp_size))] ^= 0x5a;
+        writeBytes(path, bytes);
+        EXPECT_EQ(errorOf([&] {
+                      auto book = Workbook::Open(path);
+                      auto& s = book.Sheet("PH640");
+                      for (std::size_t i = 0; i < s.RecordCount(); ++i) (void)s.Cell(i, 0);
+                  }),
+                  WorkbookErrorKind::Damaged);
+        EXPECT_EQ(readBytes(path), bytes);
+    }
+}
+
+TEST(Workbook, NumberFormatsTravelWithTheirCellsAndAreAddedOnce)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = folder.File("formats.xlsx");
+    const std::vector<CellValue> row{
+        CellValue::Number(7.14).WithFormat("0.00"),
+        CellValue::Number(2000).WithFormat("0"),
+        CellValue::Date(2026, 3, 1).WithFormat("dd\\/mm\\/yyyy"),
+        CellValue::Time(14, 5, 9).WithFormat("hh\\:mm\\:ss"),
+        CellValue::Number(-5).WithFormat("0.0"),
+        CellValue::Number(3),
+        CellValue::Text(" -- ").WithFormat("0.00"),  // a text takes no format
+    };
+    {
+        auto book = Workbook::Create();
+        auto& s = book.AddSheet("Log", {"pH", "mV", "Date", "Time", "temp", "n", "mark"});
+        s.SetColumnFormats({"", "", "dd\\/mm\\/yyyy", "hh\\:mm\\:ss"});
+        book.SaveAs(path);
+    }
+    for (int i = 0; i < 5; ++i) {
+        auto book = Workbook::Open(path);
+        book.Sheet("Log").AppendRecord(row);
+        book.Save();
+    }
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("Log");
+    ASSERT_EQ(s.RecordCount(), 5u);
+    for (std::size_t c = 0; c < row.size(); ++c) {
+        EXPECT_EQ(s.Cell(4, c), row[c]) << c;
+        EXPECT_EQ(s.Cell(4, c).type(), row[c].type()) << c;
+        EXPECT_EQ(s.Cell(4, c).format(), row[c].format()) << c;
+    }
+    EXPECT_EQ(s.Cell(0, 6).format(), "");
+    EXPECT_THROW(s.SetColumnFormats({"0"}), std::logic_error);
+
+    // One style per format, whatever the number of cells; the date and time
+    // styles are those the columns carry.
+    const auto styles = TestSupport::ReadZipPart(path, "xl/styles.xml");
+    auto count = [&](const std::string& what) {
+        std::size_t n = 0;
+        for (auto at = styles.find(what); at != std::string::npos; at = styles.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("<numFmt "), 3u) << styles;  // "0" and "0.00" are built in
+    EXPECT_EQ(count("<xf "), 1u + 5u + 5u) << styles;
+    const auto sheet = TestSupport::ReadZipPart(path, "xl/worksheets/sheet1.xml");
+    EXPECT_NE(sheet.find("<cols><col min=\"3\" max=\"3\""), std::string::npos) << sheet;
+
+    // What a spreadsheet program sees: numbers, a date and a time shown with
+    // their formats, a text.
+    const auto seen = TestSupport::RunPython(R"(
+import sys, openpyxl
+ws = openpyxl.load_workbook(sys.argv[1])["Log"]
+for c in ws[6]:
+    print(type(c.value).__name__, c.value, c.number_format, c.is_date)
+print(ws.column_dimensions["C"].number_format)
+)",
+                             path, "openpyxl");
+    if (seen)
+        EXPECT_EQ(*seen, "float 7.14 0.00 False\n"
+                         "int 2000 0 False\n"
+                         "datetime 2026-03-01 00:00:00 dd\\/mm\\/yyyy True\n"
+                         "time 14:05:09 hh\\:mm\\:ss True\n"
+                         "int -5 0.0 False\n"
+                         "int 3 General False\n"
+                         "str  --  General False\n"
+                         "dd\\/mm\\/yyyy\n");
 }

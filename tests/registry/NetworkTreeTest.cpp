@@ -179,6 +179,32 @@ TEST_F(NetworkTreeModel, RefreshSavesAndRebuildsOnlyWhileTheWindowIsShown) {
     EXPECT_EQ(MasterDevicePassword, "111");
 }
 
+// A rebuild selects again the row of the same kind, location and device, so
+// that the commands keep acting on the device the operator chose; a row the new
+// outline lacks leaves nothing selected.
+TEST_F(NetworkTreeModel, RebuildsKeepTheSelectedRow) {
+    Global::ShowLocationTree();
+    outline->SetListIndex(1);
+    Global::SelectLocation(1, -1);  // "Centre", as a click on its row
+    EXPECT_EQ(outline->ListIndex(), 1) << "the location row";
+
+    outline->SetListIndex(10);  // the options row of device 2
+    Devices[2].Enabled = -1;
+    Global::RefreshNetworkTree(3, -1);
+    EXPECT_EQ(outline->ListIndex(), 10);
+    EXPECT_EQ(Registry::SelectedTreeDevice(), 2);
+
+    Devices[1].Configured = 0;  // its rows go: device 2's rows move up
+    Global::RefreshNetworkTree(3, -1);
+    EXPECT_EQ(outline->ListIndex(), 5);
+    EXPECT_EQ(Global::NetTreeQuery(KindOfRow, 5), static_cast<int16_t>(TreeNodeKind::Options));
+    EXPECT_EQ(Registry::SelectedTreeDevice(), 2);
+
+    Devices[2].Configured = 0;
+    Global::RefreshNetworkTree(3, -1);
+    EXPECT_EQ(outline->ListIndex(), -1);
+}
+
 TEST_F(NetworkTreeModel, CollapseDeviceRowsOfClosedWindows) {
     Global::ShowLocationTree();
     Global::SelectLocation(1, -1);

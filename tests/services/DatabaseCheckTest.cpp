@@ -1,8 +1,10 @@
-// The start-up check of Network.mdb: a damaged file is reported by name and
-// left byte for byte as it was; an older database is brought up to date from
-// network.sql with its rows kept; a file readable by others is made private.
+// The start-up check of Network.mdb: a damaged file, or one that is not the
+// program's, is reported by name and left byte for byte as it was; an older
+// database is brought up to date from network.sql with its rows kept; a file
+// readable by others is made private; a read-only file is never written.
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -28,6 +30,7 @@ protected:
     void SetUp() override {
         LanguageTexts[Global::TxtDatabaseDamaged] = "damaged %v";
         LanguageTexts[Global::TxtDatabaseNotUsable] = "not usable %v: %v";
+        LanguageTexts[Global::TxtDatabaseForeign] = "not ours %v";
     }
     TempProgramFolder folder{true};
     ScriptedMessageBoxes boxes;
@@ -109,6 +112,76 @@ TEST_F(DatabaseCheck, DatabaseThatCannotBeBroughtUpToDateIsReportedAndKept) {
         << boxes.shown[0].prompt;
     EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
     EXPECT_FALSE(Platform::Database::Open(folder.File("Network.mdb"))->TableExists("Extra"));
+}
+
+TEST_F(DatabaseCheck, AnotherProgramsDatabaseAndOneWithoutTablesAreRefusedAlikeAndKept) {
+    const std::string path = folder.File("Network.mdb");
+    struct Case {
+        const char* what;
+        const char* sql;  // what another program made the file with
+    } cases[] = {
+        {"another program's database", "CREATE TABLE Customers (Id INTEGER PRIMARY KEY, Name TEXT);"
+                                       "INSERT INTO Customers VALUES (1, 'Smith');"},
+        {"a database without tables", "PRAGMA user_version = 7;"},
+        {"a database whose tables are gone", "CREATE TABLE t (x); DROP TABLE t;"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.Remove("Network.mdb");
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+        const std::string before = folder.ReadFile("Network.mdb");
+        ASSERT_FALSE(before.empty());
+        const unsigned mode = Mode(path);
+        boxes.shown.clear();
+        EXPECT_EQ(Global::CheckDatabaseExists(), 0);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, "not ours " + path);
+        EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
+        EXPECT_EQ(Mode(path), mode);
+        EXPECT_FALSE(folder.Exists("Network.mdb-journal"));
+    }
+}
+
+TEST_F(DatabaseCheck, ReadOnlyDatabaseIsUsedWhenUpToDateAndNeverWritten) {
+    const std::string path = folder.File("Network.mdb");
+    const std::string current = folder.ReadFile("Network.mdb");
+    struct Case {
+        const char* what;
+        const char* change;  // made to the database before it is made read-only
+        int result;
+        const char* told;  // the start of the message, "" for none
+    } cases[] = {
+        {"up to date", "", -1, ""},
+        {"older", "DROP TABLE CallInfo", 0, "not usable "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::chmod(path.c_str(), 0600);
+        folder.WriteFile("Network.mdb", current);
+        if (*c.change) Platform::Database::Open(path)->Execute(c.change);
+        ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+        const std::string before = folder.ReadFile("Network.mdb");
+        boxes.shown.clear();
+        EXPECT_EQ(Global::CheckDatabaseExists(), c.result);
+        if (*c.told) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt.rfind(c.told + path + ": ", 0), 0u) << boxes.shown[0].prompt;
+        } else {
+            EXPECT_TRUE(boxes.shown.empty());
+        }
+        EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
+        EXPECT_EQ(Mode(path), 0444u);
+        EXPECT_FALSE(folder.Exists("Network.mdb-journal"));
+    }
+    // The program runs on it; whatever would store is refused.
+    auto db = Platform::Database::Open(path);
+    EXPECT_TRUE(db->ReadOnly());
+    EXPECT_THROW(db->Execute("INSERT INTO Location (LocNo, Name) VALUES (9, 'x')"), Platform::DbError);
+    db.reset();
+    ::chmod(path.c_str(), 0600);
 }
 
 }  // namespace

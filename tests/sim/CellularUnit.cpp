@@ -210,7 +210,7 @@ std::string CellularUnit::TakeDue(double nowMs) {
     return out;
 }
 
-void CellularUnit::Poll() {
+bool CellularUnit::Poll() {
     const double now = Simulator::NowMs();
     char buf[4096];
     if (ptyMaster_ >= 0) {
@@ -245,16 +245,19 @@ void CellularUnit::Poll() {
     }
     out_ += TakeDue(now);
     const int fd = tcpClient_ >= 0 ? tcpClient_ : ptyMaster_;
+    bool sentOnPty = false;
     while (fd >= 0 && !out_.empty()) {
         ssize_t n = ::send(fd, out_.data(), out_.size(), MSG_NOSIGNAL);
         if (n < 0 && errno == ENOTSOCK) n = ::write(fd, out_.data(), out_.size());
         if (n <= 0) break;
         out_.erase(0, static_cast<size_t>(n));
+        sentOnPty = fd == ptyMaster_;
     }
     if (closeTcp_ && out_.empty()) {
         closeTcp_ = false;
         DropTcpClient();
     }
+    return sentOnPty;
 }
 
 }  // namespace kvsim

@@ -41,7 +41,10 @@ public:
     bool TcpClientConnected() const { return tcpClient_ >= 0; }
     // The unit closes the program's TCP connection unexpectedly.
     void DropTcpClient();
-    void Poll();
+    // One round without waiting; true when it sent anything on the pseudo-terminal.
+    bool Poll();
+    // As the modem's (HayesModem): what the program wrote on the pseudo-terminal awaited.
+    bool AwaitProgram(int maxUs) const { return AwaitReadable({ptyMaster_}, maxUs); }
 
     // The password the unit expects; empty: "PWD" alone.
     std::string password;

@@ -105,8 +105,8 @@ void HayesModem::Connect(const DialScript& script) {
     if (peer) peer->CallConnected(lastDataIn_);
 }
 
-void HayesModem::Poll() {
-    if (master_ < 0) return;
+bool HayesModem::Poll() {
+    if (master_ < 0) return false;
     const double now = Simulator::NowMs();
     char buf[4096];
     std::string in;
@@ -125,7 +125,7 @@ void HayesModem::Poll() {
     }
     out_ += schedule_.TakeDue(now);
     if (dataMode_ && peer) out_ += peer->TakeDue(now);
-    WriteOut();
+    return WriteOut();
 }
 
 bool HayesModem::WriteOut() {

@@ -58,7 +58,11 @@ public:
     // Lets go of the modem's own descriptor of the program's end, so that only
     // the program has that device open, as with a real line.
     void CloseDeviceEnd();
-    void Poll();
+    // One round without waiting; true when it sent the program anything.
+    bool Poll();
+    // Waits at most maxUs microseconds for what the program wrote to reach the
+    // modem, ending as soon as it is there; true when it is.
+    bool AwaitProgram(int maxUs) const { return AwaitReadable({master_}, maxUs); }
 
     // What one ATD gets: the result line after delayMs ("" stays silent), with a
     // ring-back report halfway when asked, and after a CONNECT optionally a

@@ -330,7 +330,7 @@ std::string K671Instrument::AnswerNative(const std::string& command) {
     if (mnemonic == "CAR") return calibration;
     if (mnemonic == "SNR") return serialNumber;
     if (mnemonic == "C*!") {
-        if (rest.empty()) return Refuse();
+        if (rest.empty() || serialNumberFixed) return Refuse();
         serialNumber = rest;
         return Ack();
     }

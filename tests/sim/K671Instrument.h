@@ -50,6 +50,7 @@ public:
     std::string calibration = "1 010521 1230 N 58.5 59.0 4.01 7.00 N";
     std::vector<std::string> events;     // EVF: one record of seven tokens each
     std::string serialNumber = "1234567";
+    bool serialNumberFixed = false;      // C*! refused: the serial number stays
     std::vector<std::string> keys;       // the keys received, as their mnemonics
     std::vector<unsigned> alarmScript;   // AER answers in turn; the last one stays
     std::vector<std::string> specials;   // CLS, CLP, HLD, RST, GEN as received

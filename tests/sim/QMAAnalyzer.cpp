@@ -283,7 +283,10 @@ std::string QMAAnalyzer::AnswerModbus(const std::string& pdu) {
             ++passwordWrites;
             unsigned given = 0;
             for (unsigned char c : data) given = (given << 8) | c;
-            unlocked_ = data.size() <= 4 && given == static_cast<unsigned>(password);
+            // The password frame: byte count 04, then the password in four hex
+            // digits (two bytes).
+            unlocked_ = static_cast<unsigned char>(pdu[5]) == 4 && data.size() == 2 &&
+                        given == static_cast<unsigned>(password);
             return unlocked_ ? echo : Exception(function, 0x04);
         }
         const bool unlocked = unlocked_;

@@ -4,7 +4,8 @@
 // five registers asked), a register bank of its group (a register holds a value
 // of one, two or four bytes, or a text), its measurement information, the
 // settings-changed flag 1016 (a test sets it; writing 00 clears it), writes
-// taken only right after the right password, each with the byte count of its
+// taken only right after the right password (byte count 04, then the password
+// in four hex digits), each with the byte count of its
 // register and within the setting's limits (else exception 03), and a 32 000-byte log memory
 // (registers 3000h..ACFFh, one byte each) filled by a lot generator. Reads of
 // up to 255 registers; an unknown register is answered with an exception.

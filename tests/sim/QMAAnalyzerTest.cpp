@@ -55,18 +55,19 @@ TEST_F(QMAAnalyzerTest, WritesNeedThePasswordRightBefore) {
     analyzer.SetSettingsChanged(true);
     EXPECT_EQ(Ask("071010160001" "01" "00"), "079004");
     EXPECT_EQ(analyzer.refusedWrites, 1);
-    EXPECT_EQ(Ask("07101E000001" "04" "000010E1"), "07101E000001");
+    EXPECT_EQ(Ask("07101E000001" "04" "10E1"), "07101E000001");
     EXPECT_EQ(Ask("071010160001" "01" "00"), "071010160001");
     EXPECT_EQ(analyzer.RegisterValue(0x1016), 0u);
     EXPECT_EQ(Ask("071001180001" "01" "02"), "079004") << "each write needs its own password";
-    EXPECT_EQ(Ask("07101E000001" "04" "00001111"), "079004") << "a wrong password";
-    EXPECT_EQ(analyzer.passwordWrites, 2);
+    EXPECT_EQ(Ask("07101E000001" "04" "1111"), "079004") << "a wrong password";
+    EXPECT_EQ(Ask("07101E000001" "04" "000010E1"), "079004") << "the password in eight hex digits";
+    EXPECT_EQ(analyzer.passwordWrites, 3);
     ASSERT_EQ(analyzer.writes.size(), 1u);
     EXPECT_EQ(analyzer.writes[0], "1016=00");
 }
 
 TEST_F(QMAAnalyzerTest, AWriteCarriesItsByteCountAndStaysWithinTheSettingsLimits) {
-    const std::string password = "07101E000001" "04" "000010E1";
+    const std::string password = "07101E000001" "04" "10E1";
     struct Case {
         const char* write;
         const char* answer;

@@ -1,10 +1,13 @@
 #include "sim/SimLines.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <pty.h>
+#include <iterator>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <termios.h>
@@ -25,6 +28,19 @@ std::string OpenRawPty(int& master, int& slave) {
     fcntl(master, F_SETFD, FD_CLOEXEC);
     fcntl(slave, F_SETFD, FD_CLOEXEC);
     return name;
+}
+
+bool AwaitReadable(std::initializer_list<int> fds, int maxUs) {
+    pollfd polled[4];
+    nfds_t n = 0;
+    for (int fd : fds)
+        if (fd >= 0 && n < std::size(polled)) polled[n++] = pollfd{fd, POLLIN, 0};
+    if (n == 0) return false;
+    const timespec limit{maxUs / 1000000, static_cast<long>(maxUs % 1000000) * 1000};
+    while (true) {
+        const int ready = ::ppoll(polled, n, &limit, nullptr);
+        if (ready >= 0 || errno != EINTR) return ready > 0;
+    }
 }
 
 int ListenOnLoopback(int& fd, int port) {

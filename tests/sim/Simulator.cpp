@@ -141,9 +141,22 @@ bool Simulator::PollLocked() {
         (o.source == FromPty ? ptyOut_ : tcpOut_) += o.bytes;
         moved = true;
     }
-    moved |= Flush(ptyMaster_, ptyOut_);
+    sentOnPty_ = Flush(ptyMaster_, ptyOut_);
+    moved |= sentOnPty_;
     moved |= Flush(tcpClient_, tcpOut_);
     return moved;
+}
+
+bool Simulator::AwaitProgram(int maxUs) {
+    auto lock = Lock();
+    return AwaitReadable({ptyMaster_, tcpClient_}, maxUs);
+}
+
+void Simulator::AwaitDelivery(int maxUs) {
+    auto lock = Lock();
+    if (!sentOnPty_) return;
+    sentOnPty_ = false;
+    AwaitReadable({ptySlave_}, maxUs);
 }
 
 void Simulator::Start() {

@@ -43,6 +43,14 @@ public:
 
     // One round; returns true when anything moved.
     bool Poll();
+    // Bytes cross a pseudo-terminal (and, seldom, the loopback connection) in
+    // the kernel's time, not within the write. AwaitProgram waits at most maxUs
+    // microseconds for bytes from the program to read, returning as soon as
+    // there are some (it takes nothing); true when there are. AwaitDelivery waits
+    // at most maxUs until what the last round sent on the pseudo-terminal can be
+    // read at the program's end; at once when that round sent nothing there.
+    bool AwaitProgram(int maxUs);
+    void AwaitDelivery(int maxUs);
 
     // Runs Poll in a thread of its own until Stop; use Lock() to touch the bus.
     void Start();
@@ -61,6 +69,7 @@ private:
     std::string ptyPath_;
     int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
     std::string ptyOut_, tcpOut_;
+    bool sentOnPty_ = false;   // the last round wrote to the pseudo-terminal
     std::mutex mutex_;
     std::thread thread_;
     std::atomic<bool> running_{false};

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -53,27 +54,36 @@ public:
         return in;
     }
     bool ok() const { return fd_ >= 0; }
+    // Waits at most ms milliseconds for bytes to read.
+    void Await(int ms) {
+        pollfd p{fd_, POLLIN, 0};
+        ::poll(&p, 1, ms);
+    }
 
 private:
     int fd_ = -1;
 };
 
-// Lets the simulator and the line run for a few real milliseconds (a loopback
-// socket may take a moment to deliver).
+// Rounds of the simulator while anything moves; returns what reached the line's
+// end. Bytes cross the pseudo-terminal or the loopback connection in the
+// kernel's time: what the simulator sends is awaited at the line's end (a
+// moment at most), no round waits otherwise.
 std::string Settle(kvsim::Simulator& sim, LineEnd& line) {
     std::string in;
-    for (int i = 0; i < 20; ++i) {
-        sim.Poll();
+    for (int i = 0; i < 20 && sim.Poll(); ++i) {
+        line.Await(1);
         in += line.Read();
-        usleep(500);
     }
-    return in;
+    return in + line.Read();
 }
 
 // Sends a request and lets the simulator run for `ms` of manual time.
 std::string Exchange(kvsim::Simulator& sim, LineEnd& line, TestSupport::ScopedManualClock& clock,
                      const std::string& request, int ms = 0) {
-    if (!request.empty()) line.Send(request);
+    if (!request.empty()) {
+        line.Send(request);
+        sim.AwaitProgram(1000);
+    }
     std::string in;
     for (int t = 0; t < ms; t += 10) {
         in += Settle(sim, line);

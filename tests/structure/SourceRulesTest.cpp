@@ -1,7 +1,10 @@
 // Rules of the source tree that hold for every change: outside the families (and
-// the tests and the data) no code names a model code, the layers include only
-// the layers below them, no variant's set-up is chosen by its name, and the
-// families look up no control by its name.
+// the tests and the data) no code names a model code or lists variant codes,
+// the layers include only the layers below them, and a family is its own
+// folder: the shared base includes none, no family includes another, the
+// main window knows the families only through their registration, and no
+// shared code chooses a family by its name. No variant's set-up is chosen by
+// its name, and the families look up no control by its name.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -93,6 +96,20 @@ int Layer(const std::string& folder) {
     return -1;
 }
 
+// The quoted targets of a source's #include lines.
+std::vector<std::string> Includes(const fs::path& file) {
+    std::vector<std::string> out;
+    std::istringstream lines(Read(file));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("#include \"", 0) == 0) out.push_back(line.substr(10, line.find('"', 10) - 10));
+    return out;
+}
+
+std::string Shown(const fs::path& file) { return fs::relative(file, KV_SOURCE_DIR).string(); }
+
+const fs::path Families = Src / "families";
+
 }  // namespace
 
 TEST(SourceRules, NoModelCodeOutsideTheFamilies) {
@@ -136,6 +153,81 @@ TEST(SourceRules, LayersIncludeOnlyTheLayersBelow) {
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
 }
 
+TEST(SourceRules, EachFamilyIncludesOnlyItselfAndTheSharedBase) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Families)) {
+        const fs::path rel = fs::relative(file, Families);
+        if (rel.begin() == rel.end() || std::next(rel.begin()) == rel.end()) continue;  // Families.cpp registers them all
+        const std::string own = rel.begin()->string();
+        for (const std::string& target : Includes(file)) {
+            if (target.rfind("families/", 0) != 0) continue;
+            const std::string folder = target.substr(9, target.find('/', 9) - 9);
+            // The shared base includes no family; a family only itself and the
+            // base: common, and the basic controllers' layer above it.
+            const bool shared = own == "common" || own == "basic";
+            const bool allowed = folder == own || (own != "common" && folder == "common") ||
+                                 (!shared && folder == "basic");
+            if (!allowed) found.push_back(Shown(file) + ": " + target);
+        }
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, TheMainWindowKnowsTheFamiliesOnlyByTheirRegistration) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src / "app"))
+        for (const std::string& target : Includes(file))
+            if (target.rfind("families/", 0) == 0 && target != "families/Families.h")
+                found.push_back(Shown(file) + ": " + target);
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+
+    // The one program-state reset asks every registered family for its reset.
+    const std::string reset = Read(Src / "app" / "ProgramState.cpp");
+    for (const Registry::FamilyDescriptor* f : Registry::Families()) {
+        const std::regex word("\\b" + f->Name + "\\b");
+        EXPECT_FALSE(std::regex_search(reset, word)) << f->Name;
+        for (const Registry::FamilyModel& m : f->Models) EXPECT_EQ(reset.find(m.Code), std::string::npos) << m.Code;
+    }
+}
+
+TEST(SourceRules, NoVariantCodeListOutsideTheFamilies) {
+    // Two variant codes ("112", "910") within a few lines of each other: a list
+    // or a chain of comparisons that belongs in a family's descriptor.
+    const std::regex variant("[0-9]{3}");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        if (fs::relative(file, Src).begin()->string() == "families") continue;
+        int last = -100;
+        for (const Literal& l : StringLiterals(file)) {
+            if (!std::regex_match(l.text, variant)) continue;
+            if (l.line - last <= 3) found.push_back(Shown(file) + ":" + std::to_string(l.line) + " \"" + l.text + "\"");
+            last = l.line;
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "the family's descriptor carries its variants:\n" << ::testing::PrintToString(found);
+}
+
+TEST(SourceRules, SharedCodeChoosesNoFamilyByItsName) {
+    // Asking the registry for a family by a written name, or comparing a
+    // descriptor's name with one, is a family's knowledge in the shared layers:
+    // the device's descriptor answers instead.
+    std::set<std::string> names;
+    for (const Registry::FamilyDescriptor* f : Registry::Families()) names.insert(f->Name);
+    const std::regex chooses(R"((FamilyNamed\s*\(\s*|Name\s*[!=]=\s*)\"([^\"]*)\")");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        const fs::path rel = fs::relative(file, Families);
+        const bool ownFamily = rel.begin() != rel.end() && *rel.begin() != ".." && std::next(rel.begin()) != rel.end() &&
+                               rel.begin()->string() != "common" && rel.begin()->string() != "basic";
+        if (ownFamily) continue;
+        std::string code = Read(file);
+        code = std::regex_replace(code, std::regex(R"(//[^\n]*)"), "");
+        for (std::sregex_iterator m(code.begin(), code.end(), chooses), end; m != end; ++m)
+            if (names.count((*m)[2].str())) found.push_back(Shown(file) + ": " + m->str());
+    }
+    EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
 namespace {
 
 // What a variant's set-up name may stand next to: the start of a table row
@@ -174,6 +266,8 @@ TEST(SourceRules, VariantSetUpNamesOnlyNameTheirTableRows) {
     }
     EXPECT_TRUE(found.empty()) << "choose a variant by its table row, not by its name:\n"
                                << ::testing::PrintToString(found);
+}
+
 // The families' windows keep their controls where they build them (control
 // arrays, maps made when a page is built): none is looked up by its object
 // name, where a mistyped name would find nothing without a word.

@@ -1,6 +1,7 @@
 #include "BasicDevices.h"
 
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "platform/Database.h"
 #include "platform/Workbook.h"
 #include "registry/NetConfig.h"
@@ -40,7 +41,7 @@ std::vector<std::vector<std::string>> SheetRows(int device, size_t columns) {
     std::vector<std::vector<std::string>> rows;
     for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
         std::vector<std::string> row;
-        for (size_t c = 0; c < columns; ++c) row.push_back(b.Field(c).ToText());
+        for (size_t c = 0; c < columns; ++c) row.push_back(LogCells::CellText(b.Field(c)));
         rows.push_back(row);
     }
     b.Close();

@@ -17,7 +17,6 @@
 #include "registry/DeviceWindowFactory.h"
 #include "app/GenSetForm.h"
 #include "registry/NetworkTree.h"
-#include "services/PasswordConfirmation.h"
 
 namespace TestSupport {
 
@@ -25,8 +24,6 @@ void ResetWiring() {
     LifeHooks::ResetAll();
     ::EngineHooks::ShowGenSetForm = nullptr;
     ::EngineHooks::IsModemBusy = nullptr;
-    ::EngineHooks::BuildSetPayload = nullptr;
-    ::EngineHooks::IsSetupUpdateNeeded676 = nullptr;
     AppHooks::InstallDefaults();
     EngineEntry::Reset();
     Registry::Services() = {};
@@ -39,7 +36,6 @@ void ResetWiring() {
     // What the program's wiring points at the main window and its prompts.
     NetForm::GraphOpener = nullptr;
     LogLinks::ResetLinks();
-    Global::SetPasswordConfirmation(nullptr);
     Families::RegisterAll();
 }
 

@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/Scheduler.h"
+#include "engine/SerialClass.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
 
@@ -42,13 +43,29 @@ SimWire::~SimWire() {
     if (reset_) reset_();
 }
 
+namespace {
+
+// How long a wait for bytes on their way lasts at most (microseconds).
+constexpr int LineWaitUs = 1000;
+
+// A command of the program waits for its answer (or the line settles after one).
+bool CommandOnTheLine() {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (const SerialClass* link = DeviceLinks.Find(d); link && link->Busy()) return true;
+    return false;
+}
+
+}  // namespace
+
+void MoveLine(kvsim::Simulator& sim) {
+    if (!sim.Poll() && CommandOnTheLine() && sim.AwaitProgram(LineWaitUs)) sim.Poll();
+    sim.AwaitDelivery(LineWaitUs);
+}
+
 void SimWire::Tick() {
     if (onTick) onTick();
     Scheduler::SerialManagerTimer();
-    for (int i = 0; i < 6; ++i) {
-        sim.Poll();
-        usleep(100);
-    }
+    MoveLine(sim);
     clock.Advance(20);
     if (++ticks % 50 == 0) Core::MeasQueryTimer();
 }

@@ -16,6 +16,14 @@ namespace TestSupport {
 
 enum class SimLine { PseudoTerminal, LoopbackTcp };
 
+// After a tick of the program: one round of the simulator. Bytes cross the
+// pseudo-terminal (or the loopback connection) in the kernel's time, not within
+// the write, so while a command of the program is on the line this waits for
+// its bytes to reach the simulator and for the answer to reach the program's
+// end, each wait ending as soon as they are there. A quiet line costs no wait:
+// simulated minutes pass in milliseconds.
+void MoveLine(kvsim::Simulator& sim);
+
 class SimWire : public Platform::ShellService {
 public:
     // `reset` puts the engine back to its start (called first and at the end);

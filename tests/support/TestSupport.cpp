@@ -1,5 +1,10 @@
 #include "TestSupport.h"
 
+#include <unistd.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -22,6 +27,68 @@ std::string RandomBytes(size_t n, unsigned seed) {
     std::string s(n, '\0');
     for (auto& c : s) c = static_cast<char>(gen() & 0xff);
     return s;
+}
+
+std::optional<std::string> RunPython(const std::string& script, const std::string& args, const std::string& modules) {
+    if (std::system(("/usr/bin/python3 -c 'import " + modules + "' >/dev/null 2>&1").c_str()) != 0) return std::nullopt;
+    std::string name = (fs::temp_directory_path() / "kv41700-script-XXXXXX").string();
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0) return std::nullopt;
+    ::close(fd);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << script;
+    std::string out;
+    if (FILE* p = ::popen(("/usr/bin/python3 " + name + " " + args + " 2>&1").c_str(), "r")) {
+        char buf[4096];
+        while (const size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        ::pclose(p);
+    }
+    fs::remove(name);
+    return out;
+}
+
+std::string ReadZipPart(const std::string& path, const std::string& name) {
+    zip_t* za = zip_open(path.c_str(), ZIP_RDONLY, nullptr);
+    if (!za) return {};
+    std::string text;
+    zip_stat_t st;
+    if (zip_stat(za, name.c_str(), 0, &st) == 0)
+        if (zip_file_t* f = zip_fopen(za, name.c_str(), 0)) {
+            text.resize(st.size);
+            text.resize(static_cast<size_t>(std::max<zip_int64_t>(zip_fread(f, text.data(), st.size), 0)));
+            zip_fclose(f);
+        }
+    zip_discard(za);
+    return text;
+}
+
+bool WriteZipPart(const std::string& path, const std::string& name, const std::string& text, bool stored) {
+    zip_t* za = zip_open(path.c_str(), 0, nullptr);
+    if (!za) return false;
+    zip_source_t* src = zip_source_buffer(za, text.data(), text.size(), 0);
+    const zip_int64_t index = src ? zip_file_add(za, name.c_str(), src, ZIP_FL_OVERWRITE) : -1;
+    if (index < 0) zip_source_free(src);
+    const bool ok = index >= 0 &&
+                    (!stored || zip_set_file_compression(za, static_cast<zip_uint64_t>(index), ZIP_CM_STORE, 0) == 0);
+    if (!ok) {
+        zip_discard(za);
+        return false;
+    }
+    return zip_close(za) == 0;
+}
+
+std::string WithDeclaredSize(std::string zip, const std::string& name, uint32_t size) {
+    auto u16 = [&](size_t at) { return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8; };
+    auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) zip[at + i] = static_cast<char>(v >> (8 * i));
+    };
+    for (auto cd = zip.find("PK\1\2"); cd != std::string::npos; cd = zip.find("PK\1\2", cd + 4)) {
+        if (cd + 46 > zip.size() || zip.compare(cd + 46, u16(cd + 28), name) != 0) continue;
+        put32(cd + 24, size);
+        put32(u32(cd + 42) + 22, size);
+        return zip;
+    }
+    throw std::invalid_argument("no entry " + name);
 }
 
 TempProgramFolder::TempProgramFolder(bool withDatabase) {

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures shared by the tests: a temporary program folder, scripted message
 // boxes and common dialogs, a recording shell and a manual clock.
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -18,6 +19,23 @@ std::string BuiltProgramFolder();
 
 // n bytes of noise, the same for the same seed: a file that is no file of the program.
 std::string RandomBytes(size_t n, unsigned seed = 41700);
+
+// The output of a Python script run by the system's Python with its Debian
+// packages (`modules`, comma-separated, must import), with `args` after it;
+// nothing when that Python or a module is missing (a test then skips that check).
+std::optional<std::string> RunPython(const std::string& script, const std::string& args, const std::string& modules);
+
+// One part of a zip archive (a workbook file) unpacked; "" when it is missing.
+std::string ReadZipPart(const std::string& path, const std::string& name);
+// Replaces or adds one part of a zip archive with other text, as another
+// program could have written it (stored without compression when asked);
+// false when the archive cannot be changed.
+bool WriteZipPart(const std::string& path, const std::string& name, const std::string& text, bool stored = false);
+
+// The archive's bytes with one entry's declared unpacked size changed in both
+// its local and its central header, so that it still opens; the packed bytes
+// stay. Throws std::invalid_argument when the archive has no such entry.
+std::string WithDeclaredSize(std::string zip, const std::string& name, uint32_t size);
 
 // A fresh program folder of the test's own: the built data files are copied into
 // it (Language.ini, 41700en.ini, modems.ini, help, reports, template) and a new Network.mdb is
@@ -71,15 +89,16 @@ public:
     std::optional<std::string> GetOpenFileName(const Platform::FileDialogRequest& r) override;
     std::optional<std::string> GetSaveFileName(const Platform::FileDialogRequest& r) override;
     std::vector<std::string> Printers() override { return printers; }
-    std::string CurrentPrinter() override { return currentPrinter; }
-    void SetCurrentPrinter(const std::string& name) override { currentPrinter = name; }
+    Platform::PrinterChoice CurrentPrinter() override { return currentPrinter; }
+    void SetCurrentPrinter(const Platform::PrinterChoice& printer) override { currentPrinter = printer; }
     bool PrintSetup() override;
 
     std::deque<std::optional<std::string>> openAnswers, saveAnswers;
-    std::deque<std::optional<std::string>> printSetupAnswers;  // printer chosen, or cancel
+    // The printer chosen (a name, or Platform::PrinterChoice::File), or cancel.
+    std::deque<std::optional<Platform::PrinterChoice>> printSetupAnswers;
     std::vector<Platform::FileDialogRequest> requests;
     std::vector<std::string> printers{"Printer A", "Printer B"};
-    std::string currentPrinter{"Printer A"};
+    Platform::PrinterChoice currentPrinter{"Printer A"};
 };
 
 // Records programs started and documents opened instead of starting them.

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 
@@ -13,6 +12,7 @@
 #include "SerialCandidates.h"
 #include "SerialProbeLine.h"
 #include "platform/ProgramFolder.h"
+#include "platform/TextHelpers.h"
 
 namespace Arkifun {
 
@@ -21,11 +21,6 @@ std::string ToolFolder;
 namespace {
 
 const char* const CrLf = "\r\n";
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string ReportPath() { return ToolFolder + ReportName; }
 
@@ -68,7 +63,7 @@ std::string BlockText(const ModemBlock& modem) {
 
 void ModemSections::Add(const ModemBlock& modem) {
     const std::string block = BlockText(modem);
-    if (Lower(text_).find(Lower(block)) != std::string::npos) return;
+    if (TextHelpers::Lower(text_).find(TextHelpers::Lower(block)) != std::string::npos) return;
     ++count_;
     text_ += "[Modem" + std::to_string(count_) + "]" + CrLf + block + CrLf;
 }

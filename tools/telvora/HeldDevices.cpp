@@ -14,6 +14,8 @@
 #include <iterator>
 #include <set>
 
+#include "platform/TextHelpers.h"
+
 namespace fs = std::filesystem;
 
 namespace HeldDevices {
@@ -25,13 +27,9 @@ namespace {
 pid_t LockOwner(const std::string& file) {
     std::ifstream in(file, std::ios::binary);
     const std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t b = content.find_first_not_of(" \t\r\n");
-    const size_t e = content.find_last_not_of(" \t\r\n");
-    if (b != std::string::npos) {
-        const std::string digits = content.substr(b, e - b + 1);
-        if (digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos)
-            return static_cast<pid_t>(std::atoi(digits.c_str()));
-    }
+    const std::string digits = TextHelpers::Trim(content, " \t\r\n");
+    if (!digits.empty() && digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string::npos)
+        return static_cast<pid_t>(std::atoi(digits.c_str()));
     if (content.size() == sizeof(int32_t)) {
         int32_t pid = 0;
         std::memcpy(&pid, content.data(), sizeof pid);

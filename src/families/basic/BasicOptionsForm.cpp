@@ -24,16 +24,3 @@ void BasicOptionsForm::InitModelSettings() {
         Address485Label->setEnabled(false);
     }
 }
-
-std::vector<OptionsDescription::Column> BasicOptionsForm::LogColumns(
-    std::initializer_list<OptionsDescription::Column> readings) {
-    using R = DeviceRecord;
-    std::vector<OptionsDescription::Column> c{{1400, nullptr, &R::DateShow}, {1401, nullptr, &R::TimeShow}};
-    c.insert(c.end(), readings);
-    c.insert(c.end(), {{160, nullptr, &R::MaxAlarmShow},
-                       {157, nullptr, &R::MinAlarmShow},
-                       {159, nullptr, &R::R1SetPointShow},
-                       {156, nullptr, &R::R2SetPointShow},
-                       {155, nullptr, nullptr}});
-    return c;
-}

@@ -4,9 +4,6 @@
 // relay-2 setpoint offers no relay-2 log column, and a variant without a bus
 // address greys the address frame; a device whose codes choose no variant
 // keeps everything.
-#include <initializer_list>
-#include <vector>
-
 #include "families/basic/BasicSettings.h"
 #include "families/common/OptionsDialogBase.h"
 
@@ -16,10 +13,6 @@ public:
     // relay2Column: the log column of the relay-2 setpoint.
     BasicOptionsForm(int16_t deviceNo, const std::string& deviceType, const OptionsDescription& description,
                      const Basic::FamilyTable& family, int relay2Column, QWidget* parent = nullptr);
-
-    // The log columns of a basic controller: date and time, the family's
-    // readings, both alarms, both relay setpoints, and the remarks (never offered).
-    static std::vector<OptionsDescription::Column> LogColumns(std::initializer_list<OptionsDescription::Column> readings);
 
 protected:
     void InitModelSettings() override;

@@ -76,7 +76,7 @@ void ChangeLotFrm::ChangeLotCmd_Click(int index) {
         IntervalMaskEdBox->setFocus();
         return;
     }
-    LogDownloadState = 22;
+    LogDownloadState = LogDownload::IntervalSent;
     Core::MarkGroupChanged(DeviceNo, 5);
     CommandEntry& entry = CommandTable.at(DeviceNo).at(LogData::IntervalEntry);
     entry.Valid = 0;

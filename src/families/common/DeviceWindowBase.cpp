@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
@@ -197,8 +199,9 @@ void DeviceWindowBase::NewLogRecord() {
         const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
         if (!row.empty()) {
             logData_.AddNew();
+            const std::vector<Platform::CellValue> cells = LogCells::SampleRow(row);
             for (size_t c = 0; c < row.size(); ++c)
-                if (row[c]) logData_.SetField(c, Platform::CellValue::Text(*row[c]));
+                if (row[c]) logData_.SetField(c, cells[c]);
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
             logData_.MoveLast();
@@ -211,6 +214,8 @@ void DeviceWindowBase::NewLogRecord() {
             logGrid_.SelectRange(rows - 1, 0, rows - 1, lastColumn);
             logGrid_.SetHighLight(true);
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
+            // A grid shorter than eight rows (tiled windows) still shows the new row.
+            logGrid_.ShowRow(rows - 1);
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();
@@ -461,6 +466,7 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
 
 void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
+    FitLogGrid();
     static bool inside = false;
     if (inside) return;
     QWidget* f = FrameOf(this);
@@ -472,6 +478,21 @@ void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
         SetWidth(s.CompactWidth);
         inside = false;
     }
+}
+
+void DeviceWindowBase::FitLogGrid() {
+    QTableWidget* grid = logGrid_.Widget();
+    QVariant laidOut = grid->property("laidOutHeight");
+    if (!laidOut.isValid()) {
+        laidOut = grid->height();
+        grid->setProperty("laidOutHeight", laidOut);
+    }
+    const int full = laidOut.toInt();
+    const int oneRow = std::min(full, 2 * grid->verticalHeader()->defaultSectionSize());
+    const int fitted = std::clamp(height() - grid->y(), oneRow, full);
+    if (fitted == grid->height()) return;
+    grid->resize(grid->width(), fitted);
+    if (logGrid_.Rows() > GridFixedRows) logGrid_.ShowRow(logGrid_.Rows() - 1);
 }
 
 void DeviceWindowBase::keyPressEvent(QKeyEvent* e) {

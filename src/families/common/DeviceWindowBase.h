@@ -115,6 +115,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // A window shorter than its log grid (tiled windows) would cut the grid
+    // at its lower edge: the grid ends there instead (never taller than laid
+    // out), its newest row in view.
+    void FitLogGrid();
     void PrepareFormForLoad();
     void Activate();
     void MousePress(Qt::MouseButton button, bool onGrid);

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,13 +36,17 @@ bool HasTag(const QWidget* w);
 
 // A list item carrying a value (its item data).
 void AddItem(QComboBox* box, const std::string& text, int value);
-// The values the items carry (their positions when they carry none).
+// The values the items carry (their positions when they carry none); the
+// item that only shows a value without an item of its own is not counted.
 std::vector<int> ItemValues(const QComboBox* box);
 // The value the list stands for (see EntryControlRules::ListValue).
 int ComboValue(const QComboBox* box, bool byData);
-// Selects the item that stands for the value; a value no item stands for
-// leaves the selection as it is.
+// Selects the item that stands for the value. A value no item stands for (an
+// instrument's stored value outside the list of the mode) is shown as an item
+// of its own, its number, selected; that item goes once a listed value is set.
 void SetComboValue(QComboBox* box, int value, bool byData);
+// The value the box shows as an item of its own, when that item is selected.
+std::optional<int> ShownValueWithoutItem(const QComboBox* box);
 
 // The focus order: each control after the one before it.
 void ApplyFocusOrder(const std::vector<QWidget*>& order);

@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -76,6 +78,21 @@ W* NameAfter(W* w, EntryEditor::Array array, int entry) {
     w->setObjectName(QString("%1_%2").arg(ArrayName(array)).arg(entry));
     return w;
 }
+
+// A page in a scroll area: the editor asks for room for the whole page, and
+// on a screen too small for it the page scrolls while the buttons stay in view.
+class PageScroll : public QScrollArea {
+public:
+    explicit PageScroll(QWidget* page) {
+        setWidget(page);
+        setWidgetResizable(true);
+        setFrameShape(QFrame::NoFrame);
+    }
+    QSize sizeHint() const override {
+        const QSize page = widget()->sizeHint();
+        return {page.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), page.height()};
+    }
+};
 
 }  // namespace
 
@@ -341,7 +358,7 @@ void EntryTableEditor::BuildControls() {
     SSTabDevice = new QTabWidget(this);
     SSTabDevice->setObjectName("SSTabDevice");
     top->addWidget(SSTabDevice);
-    for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(BuildPage(page), "");
+    for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(new PageScroll(BuildPage(page)), "");
     auto* commands = new QGroupBox(this);
     Keep(EntryEditor::CommandFrame, commands);
     auto* cv = new QVBoxLayout(commands);
@@ -570,6 +587,10 @@ void EntryTableEditor::ShowEntry(int entry) {
     updateParam(entry);
     row.Changed = 0;
     sent_.erase(entry);
+}
+
+bool EntryTableEditor::EditPending(int entry) const {
+    return Marked(entry) || (WorkTable.HasRow(entry) && WorkTable.Row(entry).Changed != 0);
 }
 
 void EntryTableEditor::ShowChangedSettings() {
@@ -814,7 +835,23 @@ bool EntryTableEditor::SaveInformation() {
     return true;
 }
 
+// Set given while the operator is still in a field (its key, or a click that
+// takes no focus, as in a window the desktop has not activated again) takes
+// what the field holds, as leaving it for the button would.
+void EntryTableEditor::LeaveField() {
+    const int e = editing_;
+    if (e == 0) return;
+    if (EntryControls::At(Combo, e))
+        Combo_LostFocus(e);
+    else if (EntryControls::At(Mask, e))
+        Mask_LostFocus(e);
+    else if (EntryControls::At(Text, e))
+        Text_LostFocus(e);
+    editing_ = 0;
+}
+
 void EntryTableEditor::CmdSet() {
+    LeaveField();
     if (!SaveInformation()) {
         Global::ShowInvalidValueMessage();
         return;

@@ -178,6 +178,7 @@ protected:
     virtual QWidget* BuildBlock(const char* name, QWidget* parent);
 
     // SettingsEditorBase: this editor checks and stores by its work table.
+    bool EditPending(int entry) const override;
     FieldRule FieldOf(const QWidget*) const override { return {}; }
     std::vector<SaveField> SaveFields() const override { return {}; }
     std::vector<QWidget*> PageFields(int page) const override;
@@ -201,6 +202,7 @@ private:
     void EditGotFocus(QLineEdit* field, int entry);
     void RefuseValue(QLineEdit* field);
     void RecordComboValue(int entry);
+    void LeaveField();
 
     std::map<std::string, QWidget*> named_;
     // The entry each watched field edits.

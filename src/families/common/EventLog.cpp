@@ -1,5 +1,6 @@
 #include "families/common/EventLog.h"
 
+#include <array>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -8,9 +9,10 @@
 
 #include "engine/EngineState.h"
 #include "engine/Variant.h"
-#include "families/ph/PHEditorRules.h"
+#include "families/common/FieldRules.h"
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
+#include "platform/MessageBox.h"
 #include "platform/TextHelpers.h"
 #include "services/FormatMessage.h"
 #include "services/Globals.h"
@@ -19,6 +21,25 @@
 namespace Special {
 
 int16_t EventLogCount = 0;
+
+namespace {
+std::array<EventLogRequestState, MaxDevices + 1> Requests{};
+}  // namespace
+
+EventLogRequestState& EventLogRequest(int device) { return Requests.at(static_cast<size_t>(device)); }
+
+void EventLogNotAnswered(int device) {
+    EventLogRequestState& state = EventLogRequest(device);
+    state.ControlOnRetryPending = -1;
+    if (state.EventLogControlOff == 0) return;
+    state.EventLogControlOff = 0;
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}), Platform::MbExclamation);
+}
+
+void ResetEventLogState() {
+    EventLogCount = 0;
+    Requests.fill(EventLogRequestState{});
+}
 
 namespace {
 using TextHelpers::Trim;
@@ -248,7 +269,7 @@ std::string SetupValueText(int device, const std::string& code, const std::strin
         if (entry == 67 || entry == 68 || entry == 69 || entry == 77 || entry == 110) return TimeValueText(token);
         const std::optional<double> v = ParseNumber(token);
         if (!v || e.Scale == 0) return {};
-        return PHEditorRules::FormatPattern(*v / e.Scale, NumberFormatFor(e.Digits, e.Scale));
+        return FieldRules::FormatPattern(*v / e.Scale, NumberFormatFor(e.Digits, e.Scale));
     }
     case 4: return OptionValueText(token);
     case 5: {

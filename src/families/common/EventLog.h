@@ -15,6 +15,23 @@ namespace Special {
 // 0 for an empty log, -1 for a malformed answer.
 extern int16_t EventLogCount;
 
+// The event-log request of the special-options dialog, per device (slots
+// 1..31): control was switched off for it, the operator is to be told once it
+// is on again, and the request went unanswered. Kept per device, so a request
+// on one instrument never switches control on at another.
+struct EventLogRequestState {
+    int16_t EventLogControlOff = 0;
+    int16_t ControlOnNoticePending = 0;
+    int16_t ControlOnRetryPending = 0;
+};
+EventLogRequestState& EventLogRequest(int device);
+// The event-log request got no answer: control is to be switched on again by
+// the next control answer, and an operator who had control switched off for it
+// is told (text 4737 with the device number).
+void EventLogNotAnswered(int device);
+// Every device's request, and EventLogCount, back to their start.
+void ResetEventLogState();
+
 // Decodes an event-log answer of the device (slot 1..31). SettingsLines are
 // emptied first. False when the answer cannot be decoded at all (its count is
 // no number, or it has more than 702 tokens): EventLogCount is then 0 and the

@@ -52,7 +52,7 @@ bool AcceptLcdReply(std::string& text, int device) {
     images.FirstImage = text.substr(3, 10);
     images.SecondImage = text.substr(13, 10);
     images.ImageReady = true;
-    if (device >= 1 && device <= MaxDevices) FamilyStates[static_cast<size_t>(device)].WaitForLCDResponse = false;
+    if (device >= 1 && device <= MaxDevices) KeypadStates[static_cast<size_t>(device)].WaitForLCDResponse = false;
     return true;
 }
 
@@ -74,7 +74,7 @@ bool AcceptDisplayAnswer(int device, const std::string& answer) {
     }
     if (Devices.at(static_cast<size_t>(device)).KeypadWindowOpen != 0) {
         e.Value = Variant(answer);
-        FamilyLineState& state = FamilyStates[static_cast<size_t>(device)];
+        KeypadLineState& state = KeypadStates[static_cast<size_t>(device)];
         LcdAnswerCountersT& c = state.LcdAnswers;
         std::string frame = e.Value.ToText();
         if (AcceptLcdReply(frame, device)) {
@@ -103,7 +103,7 @@ void StartKeypadSession(int device) {
     SegmentImages& images = Store();
     images.FirstImage.clear();
     images.SecondImage.clear();
-    if (device >= 1 && device <= MaxDevices) FamilyStates[static_cast<size_t>(device)].LcdAnswers = {};
+    if (device >= 1 && device <= MaxDevices) KeypadStates[static_cast<size_t>(device)].LcdAnswers = {};
 }
 
 SegmentPlace ScaleSegmentPlace(const SegmentPlace& d) {

@@ -7,7 +7,7 @@
 // remote keypad's display status. Both families' device windows run
 // AcceptDisplayAnswer for entry 10; the remote keypad draws the images.
 // The answer counters and the status are the engine's, kept per device
-// (FamilyStates); the images are one set for the program, as one remote keypad
+// (KeypadStates); the images are one set for the program, as one remote keypad
 // is open at a time.
 #include <cstdint>
 #include <string>

@@ -128,13 +128,13 @@ void QueueEraseCommand(int device, const std::string& text) { QueueTemplateText(
 void QueueEraseQuery(int device, const std::string& text) { QueueTemplateText(device, EraseQueryEntry, text); }
 
 void RequestAllLogPages(int device) {
-    LogDownloadState = 23;
+    LogDownloadState = LogDownload::ReadingPages;
     for (int page = 1; page <= PageCount; ++page) RequestLogPage(device, page);
 }
 
 void RequestLogPage(int device, int page) {
     if (page == 0) return;
-    LogDownloadState = 23;
+    LogDownloadState = LogDownload::ReadingPages;
     Core::QueueDeviceCommand(device, PageTemplate, FirstPageEntry - 1 + page, Variant(0), true);
 }
 
@@ -167,10 +167,10 @@ bool CheckLogPage(int page) {
 }
 
 int16_t RequestNextLogPage(int device) {
-    if (LogDownloadState == 28) return 100;
+    if (LogDownloadState == LogDownload::Stopped) return 100;
     auto ask = [&](int page) {
         if (PageRequestInFlight(device, page))
-            LogDownloadState = 23;
+            LogDownloadState = LogDownload::ReadingPages;
         else
             RequestLogPage(device, page);
     };
@@ -202,12 +202,12 @@ bool AcceptLogPage(int device, int entry, const std::string& answer) {
         return false;
     }
     const size_t page = static_cast<size_t>(*number);
-    if (LogDownloadState == 28 || Devices.at(device).LogLotsWindowOpen == 0) {
+    if (LogDownloadState == LogDownload::Stopped || Devices.at(device).LogLotsWindowOpen == 0) {
         // A stopped transfer, or no window to show it: taken and dropped.
         LogPages[page].Valid = -1;
         e.Valid = -1;
         e.ErrorFlag = 0;
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
         CancelLogPageRequests(device);
         return true;
     }
@@ -225,11 +225,11 @@ bool AcceptLogPage(int device, int entry, const std::string& answer) {
     e.ErrorFlag = 0;
     const int16_t next = RequestNextLogPage(device);
     if (next == 100) {
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
         return true;
     }
     if (next != 0) return true;
-    LogDownloadState = 21;
+    LogDownloadState = LogDownload::Idle;
     JoinLogPages();
     if (ParseLogImage(device, LogImage) == 0) {
         MergeLogLots();
@@ -240,7 +240,7 @@ bool AcceptLogPage(int device, int entry, const std::string& answer) {
         LogParseRetries = 0;
         ShowMessage(4702, Platform::MbCritical, 4703);
         CancelLogPageRequests(device);
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
     }
     return true;
 }
@@ -335,7 +335,7 @@ bool StoreLotSamples() {
 // ---------------------------------------------------------------- erase and state
 
 void PollLogEraseEnd(int device) {
-    if (LogDownloadState != 27) return;
+    if (LogDownloadState != LogDownload::EraseAcknowledged) return;
     if (Platform::TickMs() - LogEraseAckTime >= EraseWaitMs) LogEraseWaitOver = -1;
     if (LogEraseWaitOver != 0) QueueEraseQuery(device, CommandTemplates.at(device).at(EraseQueryEntry).Mnemonic);
 }
@@ -359,7 +359,7 @@ void ClearLogTables() {
 
 void InitLogRecords() {
     ClearLogSamples();
-    LogDownloadState = 21;
+    LogDownloadState = LogDownload::Idle;
     LogEraseAckTime = 0;
     LogLotCount = 0;
     LastLogPage = 0;

@@ -7,10 +7,8 @@
 // expanded into samples and stored in table MeasLogData of Network.mdb.
 //
 // The engine keeps four values of the transfer (engine/LifeState.h):
-// LogDownloadState (21 idle, 22 interval sent, 23 reading pages, 24 erase sent,
-// 25 a log command got no answer, 27 erase acknowledged, 28 stopped by the
-// operator), LastLogPage, LogEraseAckTime (the engine's tick count) and
-// LogEraseWaitOver. Everything here runs on the user-interface thread; the log
+// LogDownloadState (the values of namespace LogDownload), LastLogPage,
+// LogEraseAckTime (the engine's tick count) and LogEraseWaitOver. Everything here runs on the user-interface thread; the log
 // lots window is modal, so one device's log is handled at a time.
 #include <array>
 #include <cstdint>

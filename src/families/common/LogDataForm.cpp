@@ -9,6 +9,7 @@
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
 #include "graphs/GraphSources.h"
+#include "logs/LogCells.h"
 #include "platform/Database.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -142,14 +143,14 @@ std::vector<std::vector<CellValue>> LogDataForm::ExportRows() const {
     const int count = LogData::Lot(LotNo).RecordCount;
     for (int i = 0; i < count && i < static_cast<int>(rows.size()); ++i) {
         const Platform::DbRow& row = rows[static_cast<size_t>(i)];
-        std::vector<CellValue> cells{CellValue::Text(row[0].ToText()), CellValue::Text(row[1].ToText())};
+        std::vector<std::optional<std::string>> fields{row[0].ToText(), row[1].ToText()};
         if (MLControlMode == 0) {
-            cells.push_back(CellValue::Text(row[2].ToText()));
-            cells.push_back(CellValue::Text(row[4].ToText()));
+            fields.push_back(row[2].ToText());
+            fields.push_back(row[4].ToText());
         } else {
-            cells.push_back(CellValue::Text(row[3].ToText()));
+            fields.push_back(row[3].ToText());
         }
-        out.push_back(std::move(cells));
+        out.push_back(LogCells::SampleRow(fields));
     }
     return out;
 }

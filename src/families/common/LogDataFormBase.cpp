@@ -232,11 +232,15 @@ void LogDataFormBase::PrintReport() {
         MeasCrysRpt.WindowHeight = 420;
         MeasCrysRpt.WindowParent = this;
         MeasCrysRpt.Destination = Platform::ReportToWindow;
+        // The preview's Print tells a print that failed by its cause.
+        MeasCrysRpt.PreviewErrorHandler = [this](const Platform::ReportError& e) {
+            Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
+        };
         try {
             Global::BusyPointer busy;
             MeasCrysRpt.SetAction(1);
         } catch (const Platform::ReportError& e) {
-            Reports::ShowReportError(e.Code(), MeasCrysRpt.ReportFileName, e.what());
+            Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
         }
     }
     EnableLogFileCommands();

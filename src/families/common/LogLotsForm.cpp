@@ -115,8 +115,8 @@ void LogLotsForm::SetLogLotsButtons() {
     const bool answering = Devices.at(DeviceNo).Answering != 0;
     auto set = [this](int i, bool on) { LogLotsCmd[static_cast<size_t>(i)]->setEnabled(on); };
     switch (LogDownloadState) {
-    case 21:
-    case 25:
+    case LogDownload::Idle:
+    case LogDownload::NoAnswer:
         LogLotsCmd[GetOrStop]->setText(Text(4653));
         SetTag("1");
         set(GetOrStop, answering);
@@ -125,16 +125,16 @@ void LogLotsForm::SetLogLotsButtons() {
         set(EraseLog, answering);
         set(CloseWindow, true);
         break;
-    case 22:
-    case 24:
+    case LogDownload::IntervalSent:
+    case LogDownload::EraseSent:
         for (int i = GetOrStop; i <= EraseLog; ++i) set(i, false);
         set(CloseWindow, true);
         break;
-    case 23:
+    case LogDownload::ReadingPages:
         set(GetOrStop, true);
         for (int i = OpenLot; i <= CloseWindow; ++i) set(i, false);
         break;
-    case 28:
+    case LogDownload::Stopped:
         set(GetOrStop, true);
         set(OpenLot, false);
         set(ChangeInterval, true);
@@ -222,7 +222,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
             MeasurementLogDownload();
             LogFrameGauge->setVisible(true);
             LogFrameGauge->setValue(0);
-            LogDownloadState = 23;
+            LogDownloadState = LogDownload::ReadingPages;
             LogData::ClearLogTables();
             ClearLogLotsGrid();
             SetLogLotsButtons();
@@ -231,7 +231,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
             LogLotsCmd[GetOrStop]->setText(Text(4653));
             SetTag("1");
             LogData::CancelLogPageRequests(DeviceNo);
-            LogDownloadState = 28;
+            LogDownloadState = LogDownload::Stopped;
             SetLogLotsButtons();
         }
         break;
@@ -252,7 +252,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
         if (Platform::MsgBox(LanguageTexts(4704), Platform::MbYesNo | Platform::MbDefaultButton2 | Platform::MbCritical,
                              LanguageTexts(4707)) != Platform::IdYes)
             break;
-        LogDownloadState = 24;
+        LogDownloadState = LogDownload::EraseSent;
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Valid = 0;
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Requested = -1;
         LogData::QueueEraseCommand(DeviceNo, "LDE");
@@ -264,7 +264,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
         break;
     case CloseWindow:
         if (Tag() == "2" && !AskStop()) break;
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
         closingByCommand_ = true;
         reject();
         closingByCommand_ = false;
@@ -283,7 +283,7 @@ void LogLotsForm::Unload() {
     LeaveDeviceRecord();
     if (LogData::CurrentLotsView() == this) LogData::SetLotsView(nullptr);
     CommandTable.at(DeviceNo).at(LogData::PageTemplate).Requested = 0;
-    LogDownloadState = 21;
+    LogDownloadState = LogDownload::Idle;
     LogData::CancelLogPageRequests(DeviceNo);
 }
 
@@ -292,7 +292,7 @@ void LogLotsForm::reject() {
     // download runs the operator is asked first.
     if (!closingByCommand_ && Tag() == "2") {
         if (!AskStop()) return;
-        LogDownloadState = 21;
+        LogDownloadState = LogDownload::Idle;
     }
     Unload();
     QDialog::reject();

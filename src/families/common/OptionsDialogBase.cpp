@@ -144,7 +144,7 @@ void OptionsDialogBase::Build() {
         auto* box = new QCheckBox(columns);
         box->setObjectName(QString("CheckSheetParameter_%1").arg(i));
         box->move(Px(240 + static_cast<int>(i / 5) * 3000), Px(240 + static_cast<int>(i % 5) * 360));
-        if (!description_.columns[i].shown) box->hide();
+        if (!description_.columns[i].Shown) box->hide();
         CheckSheetParameter.push_back(box);
     }
 
@@ -218,7 +218,7 @@ void OptionsDialogBase::LoadFormStrings() {
     MaxSampleLabel->setText(Text(148));
     for (size_t i = 0; i < CheckSheetParameter.size(); ++i) {
         const auto& c = description_.columns[i];
-        CheckSheetParameter[i]->setText(c.text ? Text(c.text) : QString::fromUtf8(c.literal));
+        CheckSheetParameter[i]->setText(c.OptionText ? Text(c.OptionText) : QString::fromUtf8(c.OptionLiteral));
     }
     for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(Text(1410 + i));
     setWindowTitle(Text(139));
@@ -288,7 +288,7 @@ void OptionsDialogBase::LoadInformation() {
         HScrollInstrSetRequest->setValue(inRange ? r.InstrSettingTime : 2);
         CheckInstrSettingRequest->setChecked(r.ReqInstrSetting != 0);
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i) {
-            const auto flag = description_.columns[i].shown;
+            const auto flag = description_.columns[i].Shown;
             CheckSheetParameter[i]->setChecked(flag && r.*flag != 0);
         }
         // In minutes the delay is the whole minutes of LogTime, the remainder dropped.
@@ -451,7 +451,7 @@ void OptionsDialogBase::SaveInformation() {
         }
         if (description_.keypad) r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
-            if (const auto flag = description_.columns[i].shown)
+            if (const auto flag = description_.columns[i].Shown)
                 r.*flag = Flag(CheckSheetParameter[i]->checkState() == Qt::Checked);
         r.RemarksShow = 0;
         r.LogTime = static_cast<int16_t>(HScrollLogDelay->value() * (description_.logDelayInMinutes ? 60 : 1));

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "registry/DeviceRecord.h"
+#include "registry/FamilyDescriptor.h"
 
 class QCheckBox;
 class QGroupBox;
@@ -31,16 +32,10 @@ struct OptionsDescription {
         int16_t DeviceRecord::*request;
         int entry = 0;
     };
-    // A log column: its caption and the record's flag (null: a column the
-    // family does not offer, hidden and never ticked).
-    struct Column {
-        int text;
-        const char* literal;
-        int16_t DeviceRecord::*shown;
-    };
     const char* objectName;
     std::vector<Reading> readings;
-    std::vector<Column> columns;
+    // The log columns: the family's one table, which its log grid reads too.
+    std::vector<Registry::LogOptionColumn> columns;
     int helpContext;
     // The sample delay in minutes, 3..120 (the record's LogTime holds seconds),
     // rather than in seconds from the display period up to 180.

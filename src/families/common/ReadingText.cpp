@@ -6,6 +6,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "platform/TextHelpers.h"
+#include "logs/LogCells.h"
 #include "services/Globals.h"
 
 namespace ReadingText {
@@ -15,20 +16,7 @@ using TextHelpers::TwoDigits;
 
 }  // namespace
 
-std::string FormatFixed(double value, int decimals) {
-    const double factor = std::pow(10.0, decimals);
-    double rounded = std::round(value * factor) / factor;  // halves away from zero
-    if (rounded == 0) rounded = 0;                          // no "-0.00"
-    char b[64];
-    std::snprintf(b, sizeof b, "%.*f", decimals, rounded);
-    std::string s = b;
-    const std::string sep = LocaleDecimal.empty() ? "." : LocaleDecimal;
-    if (sep != ".") {
-        const auto dot = s.find('.');
-        if (dot != std::string::npos) s.replace(dot, 1, sep);
-    }
-    return s;
-}
+std::string FormatFixed(double value, int decimals) { return LogCells::FixedText(value, decimals); }
 
 std::string DateText(const Platform::LocalDateTime& t) {
     return TwoDigits(t.day) + "/" + TwoDigits(t.month) + "/" + std::to_string(t.year);

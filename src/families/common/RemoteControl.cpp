@@ -3,7 +3,6 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -34,7 +33,7 @@ constexpr int DisplayEntry = 10;
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
-FamilyLineState& State(int16_t device) { return FamilyStates.at(static_cast<size_t>(device)); }
+KeypadLineState& State(int16_t device) { return KeypadStates.at(static_cast<size_t>(device)); }
 
 }  // namespace
 
@@ -48,10 +47,14 @@ RemoteControl::RemoteControl(int16_t deviceNo, const std::string& deviceModel,
 
     Picture1 = description_.makeDisplay ? description_.makeDisplay(this) : nullptr;
     if (Picture1) Picture1->setGeometry(Px(1440), Px(120), Px(5295), Px(3615));
-    VirtualLCDText = new QLineEdit(this);
+    VirtualLCDText = new QLabel(this);
     VirtualLCDText->setObjectName("VirtualLCDText");
-    VirtualLCDText->setReadOnly(true);
     VirtualLCDText->setAlignment(Qt::AlignCenter);
+    VirtualLCDText->setWordWrap(true);
+    VirtualLCDText->setFrameShape(QFrame::Panel);
+    VirtualLCDText->setFrameShadow(QFrame::Sunken);
+    VirtualLCDText->setAutoFillBackground(true);
+    VirtualLCDText->setBackgroundRole(QPalette::Base);
     VirtualLCDText->setGeometry(Px(1440), Px(1680), Px(5295), Px(495));
     QFont big = VirtualLCDText->font();
     big.setBold(true);
@@ -168,6 +171,10 @@ void RemoteControl::LoadFormStrings() {
 void RemoteControl::SetVirtualLCDStatus(int status) {
     if (status == 2 || status == 5 || status == 3) {
         VirtualLCDText->setText(Text(status == 3 ? TxtBadDisplay : TxtNoDisplay));
+        // The box keeps its width and its middle; it grows in height when the
+        // text takes more than one line.
+        const int height = std::max(Px(495), VirtualLCDText->heightForWidth(Px(5295)));
+        VirtualLCDText->setGeometry(Px(1440), Px(1680) + Px(495) / 2 - height / 2, Px(5295), height);
         VirtualLCDText->show();
         if (Picture1) Picture1->hide();
     } else {
@@ -178,7 +185,7 @@ void RemoteControl::SetVirtualLCDStatus(int status) {
 
 void RemoteControl::LoadInformation() {
     if (closed_) return;
-    FamilyLineState& state = State(DeviceNo);
+    KeypadLineState& state = State(DeviceNo);
     if (Devices.at(static_cast<size_t>(DeviceNo)).Answering == 0) state.RemoteControlLCDStatus = 5;
     SetVirtualLCDStatus(state.RemoteControlLCDStatus);
 }

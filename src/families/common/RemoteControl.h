@@ -17,7 +17,6 @@
 
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class QTimer;
 class StatusPanel;
@@ -74,7 +73,9 @@ public:
     std::string DeviceModel;
 
     RemoteDisplay* Picture1 = nullptr;
-    QLineEdit* VirtualLCDText = nullptr;
+    // A status text in place of the display, wrapped and centred in a box over
+    // the display area that grows to hold the whole text.
+    QLabel* VirtualLCDText = nullptr;
     QGroupBox* FrameKeypad = nullptr;
     std::vector<QPushButton*> SSCmdKeypad;
     QLabel* NoRemoteControlLabel = nullptr;

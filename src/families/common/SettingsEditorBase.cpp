@@ -13,17 +13,20 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabWidget>
 
 #include <cmath>
 #include <cstdio>
 
 #include "engine/Core.h"
+#include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "logs/ReportPrinting.h"
 #include "logs/SettingsExport.h"
 #include "platform/MessageBox.h"
+#include "platform/ScreenPlacement.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
@@ -99,10 +102,9 @@ void SettingsEditorBase::WatchFields(const std::vector<QWidget*>& fields) {
 
 void SettingsEditorBase::FinishOpening() {
     StatusBarSSPanel->Show("   " + LanguageTexts(1700), StatusColour::Red);
-    if (const QScreen* screen = QApplication::primaryScreen()) {
-        const QRect area = screen->geometry();
-        move(area.left() + area.width() / 4, area.top() + area.height() / 5);
-    }
+    // A fifth down and a quarter across the screen, where the editor fits there.
+    const QRect area = Platform::ScreenArea(QPoint());
+    Platform::PlaceOnScreen(*this, QPoint(area.left() + area.width() / 4, area.top() + area.height() / 5));
     if (!WorkOnline)
         for (int i : {0, 1, 2, 5, 6}) CmdInstrumentID[i]->setEnabled(false);
 }
@@ -158,6 +160,28 @@ bool SettingsEditorBase::Marked(int entry) const {
 
 void SettingsEditorBase::Mark(int entry) {
     if (entry > 0 && entry <= MaxCommandEntry) CommandTable[DeviceNo][entry].State = 2;
+}
+
+bool SettingsEditorBase::EditPending(int entry) const { return Marked(entry); }
+
+bool SettingsEditorBase::ShownOutOfRange(const QWidget* field) const {
+    const int e = Tag(field);
+    return e > 0 && e <= MaxCommandEntry && Core::ReadOutOfRange(DeviceNo, e) && !EditPending(e);
+}
+
+void SettingsEditorBase::ShowValues(bool overEdits) {
+    LoadValues(overEdits);
+    for (QWidget* field : findChildren<QWidget*>()) {
+        if (!ShownOutOfRange(field) || field->hasFocus()) continue;
+        if (auto* box = qobject_cast<QLineEdit*>(field); box && box->inputMask().isEmpty()) {
+            box->setText(Q(OutOfRangeText));
+        } else if (auto* list = qobject_cast<QComboBox*>(field)) {
+            // Showing is not choosing: the list's reactions stay quiet.
+            const QSignalBlocker quiet(list);
+            list->setPlaceholderText(Q(OutOfRangeText));
+            list->setCurrentIndex(-1);
+        }
+    }
 }
 
 bool SettingsEditorBase::ValidEntry(int entry) const {
@@ -218,7 +242,7 @@ bool SettingsEditorBase::SaveInformation() {
     std::vector<FieldRules::ControlContent> contents;
     for (const SaveField& f : fields) {
         FieldRules::ControlContent c;
-        c.enabled = f.control->isEnabled();
+        c.enabled = f.control->isEnabled() && !ShownOutOfRange(f.control);
         c.tag = S(f.control->property("Tag").toString());
         if (auto* e = qobject_cast<QLineEdit*>(f.control)) c.text = S(e->text());
         if (auto* b = qobject_cast<QComboBox*>(f.control)) c.listIndex = b->currentIndex();
@@ -412,7 +436,7 @@ void SettingsEditorBase::CmdPrint() {
     }
     SettingCrystalReport.WindowParent = this;
     SettingCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
-        Reports::ShowReportError(e.Code(), SettingCrystalReport.ReportFileName, e.what(), ReportTexts);
+        Reports::ShowReportError(e, SettingCrystalReport.ReportFileName, ReportTexts);
     };
     std::string type = Global::GetModelName(d.DeviceType);
     if (shown->NameWithSubType) type += d.DevSubType;
@@ -423,7 +447,7 @@ void SettingsEditorBase::CmdPrint() {
 void SettingsEditorBase::CmdHelp() { Global::ShowHelpForDialog(this, static_cast<int16_t>(HelpContextID)); }
 
 // Refresh shows the command table's values again, over the operator's edits.
-void SettingsEditorBase::CmdRefresh() { LoadValues(true); }
+void SettingsEditorBase::CmdRefresh() { ShowValues(true); }
 
 void SettingsEditorBase::CmdSave() {
     Global::BusyPointer busy;

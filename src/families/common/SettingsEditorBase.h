@@ -47,7 +47,7 @@ public:
     // SettingsWindow
     // Shows the command table's values; a field the operator changed and has not
     // yet sent (its entry marked 2) keeps the edit.
-    void LoadInformation() override { LoadValues(false); }
+    void LoadInformation() override { ShowValues(false); }
     QWidget* Widget() override { return this; }
     void SetStatus(const std::string& caption, int foreColour = -1) override;
     void EnableSet(bool enabled) override;
@@ -133,6 +133,12 @@ protected:
 
     void Mark(int entry);
     bool Marked(int entry) const;
+    // The field shows the instrument's value as out of range (the program's
+    // limits refused every read of it) and the operator has not changed it: Set
+    // neither checks nor stores it.
+    bool ShownOutOfRange(const QWidget* field) const;
+    // The operator changed the entry and has not sent it (default: Marked).
+    virtual bool EditPending(int entry) const;
     // A field is written unless it is disabled, its entry holds no valid value,
     // or the operator changed it and has not sent it (unless overEdits).
     bool Wanted(const QWidget* field, bool overEdits) const;
@@ -154,6 +160,9 @@ protected:
     void TellRefusal(const std::function<void()>& tell);
     bool Refusing() const { return refusing_ != 0; }
 
+    // What a field shows for a value read out of range, as the displays do.
+    static constexpr const char* OutOfRangeText = ">>>>";
+
     // The texts of the messages when the report cannot be printed.
     Reports::ReportMessageTexts ReportTexts{};
 
@@ -167,6 +176,9 @@ protected:
 
 private:
     void Unregister();
+    // LoadValues, then every field whose entry was read out of range shows so:
+    // a box OutOfRangeText, a list no item with that text in its place.
+    void ShowValues(bool overEdits);
 
     std::string family_;
     // What each field showed when the operator last entered it: a refused value

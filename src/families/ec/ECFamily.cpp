@@ -1,11 +1,24 @@
 #include "families/ec/ECFamily.h"
 
+#include "families/common/LogColumnTable.h"
 #include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/StoredFields.h"
 #include "platform/TextHelpers.h"
 
 namespace ECFamily {
+
+const std::vector<Registry::LogOptionColumn>& LogColumns() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    static const std::vector<Registry::LogOptionColumn> columns =
+        LogColumnTable::Basic(Date, Time,
+                              {{&R::ParamReqShow1, 161, nullptr, Conductivity},
+                               {&R::ParamReqShow2, 169, nullptr, TDS},
+                               {&R::ParamReqShow3, 154, nullptr, Registry::LogCaption::TemperatureUnitWhenShown}});
+    return columns;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -51,3 +64,9 @@ void Register() {
 }
 
 }  // namespace ECFamily
+
+namespace Global {
+
+void ShowECLogColumns(int16_t device) { ShowLogColumns(device, ECFamily::LogColumns()); }
+
+}  // namespace Global

@@ -54,7 +54,7 @@ void StatusFollowUp(int device) {
 
 void ControlFollowUp(int device) {
     if (Special671View* special = ViewOf<Special671View>(device)) special->SetLogRequestButton(device);
-    FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
+    Special::EventLogRequestState& state = Special::EventLogRequest(device);
     if (state.ControlOnNoticePending == 0) return;
     UpdateControlStatusLabel(device);
     if (state.EventLogControlOff == 0) {
@@ -78,7 +78,7 @@ void ControlFollowUp(int device) {
 void EventLogFollowUp(int device) {
     // An answer that cannot be decoded at all lists as one that does not decode.
     if (!Special::DecodeEventLogReply(device, At(device, Entry::EventLog).Value.ToText())) Special::EventLogCount = -1;
-    FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
+    Special::EventLogRequestState& state = Special::EventLogRequest(device);
     if (state.EventLogControlOff != 0) {
         state.EventLogControlOff = 0;
         SendControlEnable(device, 1);

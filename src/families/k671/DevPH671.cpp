@@ -65,6 +65,20 @@ KeypadDescription Keypad() {
     return k;
 }
 
+// The three message lines of the display: the setup state at the top right
+// (its right edge there), the calibration line at the left and the hold line
+// below it.
+struct MessagePlace {
+    int left, top;
+    bool rightAligned;
+};
+constexpr MessagePlace MessagePlaces[3] = {{4080, 45, true}, {120, 1500, false}, {120, 1200, false}};
+
+void PlaceDisplayMessage(size_t line, QLabel* l) {
+    const MessagePlace& p = MessagePlaces[line];
+    l->move(p.rightAligned ? Px(p.left) - l->width() : Px(p.left), Px(p.top));
+}
+
 // The command code of each key; 8 sends nothing, 11 closes the window.
 constexpr int KeyCodes[12] = {28, 29, 30, 31, 32, 33, 34, 35, -1, 37, 36, -1};
 
@@ -85,7 +99,7 @@ DevPH671::DevPH671(QWidget* parent) : DeviceWindowBase("PH671", Panel(), Keypad(
         f.setBold(true);
         f.setPointSizeF(9);
         l->setFont(f);
-        l->move(Px(120), Px(960 + 255 * static_cast<int>(i)));
+        PlaceDisplayMessage(i, l);
         l->hide();
         l->installEventFilter(this);
         LCDMessagesLabel[i] = l;
@@ -154,6 +168,7 @@ void DevPH671::ShowDisplayMessage(int line, const pH671Code::DisplayMessageLine&
     QLabel* l = LCDMessagesLabel[static_cast<size_t>(line)];
     l->setText(QString::fromStdString(message.caption));
     l->adjustSize();
+    PlaceDisplayMessage(static_cast<size_t>(line), l);
     l->setVisible(message.visible);
     l->setStyleSheet(QString("color: %1; background: %2;").arg(Css(pH671Code::Colour671::BrightGreen), Css(panelColour_)));
 }

@@ -21,6 +21,7 @@
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
 #include "families/common/EventLog.h"
+#include "families/common/FieldRules.h"
 #include "families/common/StatusDecoding671.h"
 #include "families/common/StatusPanel.h"
 #include "families/k671/SetupCodes671.h"
@@ -39,7 +40,6 @@
 #include "services/FormatMessage.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
-#include "services/PasswordConfirmation.h"
 #include "services/UiUtilities.h"
 #include "services/Utilities.h"
 
@@ -55,6 +55,8 @@ enum Cmd { Hold = 0, StartCleaning = 1, StopCleaning = 2, WriteSerial = 3, Clear
 enum Side { EventsRequest = 0, Save = 1, Print = 2, Close = 3 };
 enum Tab { AlarmsTab = 0, EventsTab = 1, ManualTab = 2 };
 constexpr int TxtControlOffQuestion = 4730, TxtControlTitle = 4732, TxtNotTyped = 4396;
+// The instrument kept its serial number (the one written, the one kept) / title.
+constexpr int TxtSerialKept = 7663, TxtSerialTitle = 7664;
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
@@ -301,6 +303,20 @@ void Special671Form::LoadInformation() {
         ResponseText->setPlainText(QString::fromStdString(shown));
         answer.Valid = 0;  // each answer is shown once
     }
+    CheckSerialNumberWritten();
+}
+
+void Special671Form::CheckSerialNumberWritten() {
+    if (serialWritten_.empty()) return;
+    const CommandEntry& read = CommandTable.at(static_cast<size_t>(DeviceNo)).at(pH671Code::Entry::SerialNumber);
+    if (read.Valid == 0) return;
+    const std::string written = serialWritten_;
+    serialWritten_.clear();
+    const std::string kept = FieldRules::FormatPattern(read.Value.ToDouble(), "0000000");
+    if (kept == written) return;
+    SerNoMaskEdBox->setText(QString::fromStdString(kept));
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TxtSerialKept), {written, kept}), Platform::MbExclamation,
+                     LanguageTexts(TxtSerialTitle));
 }
 
 void Special671Form::SetStatus(const std::string& caption, int foreColour) { StatusBarSSPanel->Show(caption, foreColour); }
@@ -362,11 +378,7 @@ void Special671Form::TabClick(int tab) {
     }
 }
 
-bool Special671Form::Privileged() {
-    if (DebugMode == 0) return false;
-    if (!privilegeConfirmed_) privilegeConfirmed_ = Global::ConfirmProgramPassword();
-    return privilegeConfirmed_;
-}
+bool Special671Form::Privileged() const { return DebugMode != 0; }
 
 void Special671Form::Special671CmdClick(int index) {
     switch (index) {
@@ -390,6 +402,9 @@ void Special671Form::Special671CmdClick(int index) {
         ShowPleaseWaitMsg();
         Special671Cmd[WriteSerial]->setEnabled(false);
         CommandTable.at(static_cast<size_t>(DeviceNo)).at(pH671Code::Entry::SerialToStore).Value = Variant(digits);
+        // The number read back after the write tells whether the instrument took it.
+        CommandTable.at(static_cast<size_t>(DeviceNo)).at(pH671Code::Entry::SerialNumber).Valid = 0;
+        serialWritten_ = digits;
         Core::SendDevicePassword(DeviceNo);
         Core::SendFlaggedValueCommands(DeviceNo);
         Core::RequestDeviceInfo(DeviceNo, true);
@@ -472,7 +487,7 @@ void Special671Form::EventsLogRequest() {
                                             LanguageTexts(TxtControlTitle));
         if (answer != Platform::IdYes) return;
         pH671Code::SendControlEnable(DeviceNo, 0);
-        FamilyLineState& state = FamilyStates.at(static_cast<size_t>(DeviceNo));
+        Special::EventLogRequestState& state = Special::EventLogRequest(DeviceNo);
         state.EventLogControlOff = -1;
         state.ControlOnNoticePending = -1;
         pH671Code::RequestControlEnable(DeviceNo);
@@ -514,6 +529,9 @@ void Special671Form::RunReport(int tab, bool print, const std::string& file) {
     if (print) {
         EventsCrystalReport.WindowTitle = LanguageTexts(639);
         EventsCrystalReport.Destination = Platform::ReportToWindow;
+        EventsCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
+            Reports::ShowReportError(e, EventsCrystalReport.ReportFileName, Reports::PrinterTexts670);
+        };
     } else {
         EventsCrystalReport.WindowTitle = LanguageTexts(tab == AlarmsTab ? 4061 : 4060);
         EventsCrystalReport.PrintFileName = file;
@@ -531,7 +549,7 @@ void Special671Form::Report(bool print) {
         const int code = e.Code();
         if (code == Platform::ReportErrPrinter || code == Platform::ReportErrReportFile ||
             code == Platform::ReportErrEngine)
-            Reports::ShowReportError(code, EventsCrystalReport.ReportFileName, e.what(), Reports::PrinterTexts670);
+            Reports::ShowReportError(e, EventsCrystalReport.ReportFileName, Reports::PrinterTexts670);
     };
     try {
         setCursor(Qt::WaitCursor);

@@ -3,8 +3,8 @@
 // alarms, its event log (fetched with "EVF"; control is switched off around the
 // request when it is on, and on again when the answer came), the manual
 // commands (HOLD, cleaning start and stop, CPU reset) and, in the hidden debug
-// mode and after the program password, the privileged ones (write the serial
-// number, clear the instrument's log, send a typed command). Save and Print
+// mode, the privileged ones (write the serial number, clear the instrument's
+// log, send a typed command). Save and Print
 // report the alarms or the events ("Alarms.rpt", "Events.rpt").
 #include <QDialog>
 
@@ -95,12 +95,15 @@ private:
     void SendTypedCommand();
     void SerialNumberChanged();
     std::string SerialDigits() const;
-    // The program password, asked once per opening before a privileged command.
-    bool Privileged();
+    // The privileged commands answer only in the hidden debug mode.
+    bool Privileged() const;
+    // Once the serial number written last has been read back: an instrument
+    // that kept its own is told to the operator and its number shown again.
+    void CheckSerialNumberWritten();
     void Report(bool print);
     void RunReport(int tab, bool print, const std::string& file);
 
-    bool privilegeConfirmed_ = false;
+    std::string serialWritten_;  // the number of the last Write, until read back
 };
 
 // Shows the dialog for the device modally (the family descriptor's opener).

@@ -4,6 +4,8 @@
 #include "families/common/ReadingText.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/pH671Code.h"
+#include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 #include "services/Utilities.h"
 
@@ -11,7 +13,6 @@ namespace pH671Code {
 
 namespace {
 
-constexpr int FirstColumnText = 4135;
 constexpr const char* Unavailable = " -- ";
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
@@ -44,6 +45,24 @@ std::optional<std::string> Setpoint(int device, int entry, int decimals) {
 }
 
 }  // namespace
+
+const std::vector<Registry::LogOptionColumn>& LogOptionColumns671() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    static const std::vector<Registry::LogOptionColumn> columns{
+        {&R::DateShow, 591, nullptr, Date},
+        {&R::TimeShow, 592, nullptr, Time},
+        {&R::ParamReqShow1, 0, "pH", PH},
+        {&R::ParamReqShow2, 0, "mV", MV},
+        {&R::ParamReqShow3, 154, nullptr, Temperature},
+        {&R::MaxAlarmShow, 4338, nullptr, MaxAlarm671},
+        {&R::MinAlarmShow, 4339, nullptr, MinAlarm671},
+        {&R::R1SetPointShow, 159, nullptr, Relay1SetPoint},
+        {&R::R2SetPointShow, 156, nullptr, Relay2SetPoint},
+        {nullptr, 155, nullptr, 0},  // remarks
+    };
+    return columns;
+}
 
 int DecimalsOf(const std::string& format) {
     const size_t dot = format.find('.');
@@ -84,21 +103,17 @@ std::vector<std::string> GridItems(int device, const std::vector<std::optional<s
 std::vector<LogColumn671> LogColumns(int device, int16_t tempUnit) {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
     const bool pH = At(device, Entry::G00).Value.ToDouble(-1) == 0;
-    const bool shown[9] = {r.DateShow != 0,
-                           r.TimeShow != 0,
-                           r.ParamReqShow1 != 0,
-                           r.ParamReqShow2 != 0 && (!pH || r.NeedmVOnLog != 0),
-                           r.ParamReqShow3 != 0,
-                           r.MaxAlarmShow != 0,
-                           r.MinAlarmShow != 0,
-                           r.R1SetPointShow != 0,
-                           r.R2SetPointShow != 0};
+    const auto& table = LogOptionColumns671();
+    // The mV column of a pH log only with the mV reading logged.
+    bool shown[9];
+    for (size_t c = 0; c < 9; ++c) shown[c] = r.*table[c].Shown != 0;
+    shown[3] = shown[3] && (!pH || r.NeedmVOnLog != 0);
     int n = 0;
     for (bool s : shown) n += s ? 1 : 0;
     const int width = n >= 1 && n <= 7 ? 8800 / n : 1200;
     std::vector<LogColumn671> columns;
     for (int c = 0; c < 9; ++c) {
-        LogColumn671 column{LanguageTexts(FirstColumnText + c), shown[c] ? width : 1};
+        LogColumn671 column{LanguageTexts(table[static_cast<size_t>(c)].GridCaption), shown[c] ? width : 1};
         if (c == 4 && shown[c]) column.caption += std::string(" (") + (tempUnit == 1 ? "\u00B0F" : "\u00B0C") + ")";
         columns.push_back(column);
     }

@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "registry/FamilyDescriptor.h"
+
 namespace pH671Code {
+
+// The log columns of the options dialog and the log grid: date, time, pH, mV,
+// temperature, the two relay thresholds, the two setpoints, and the remarks
+// the options never offer.
+const std::vector<Registry::LogOptionColumn>& LogOptionColumns671();
 
 // The cells of the sample row; an absent cell (a setting the variant lacks, the
 // remarks) is not written. Empty when the measure mode is neither 0 nor 1.

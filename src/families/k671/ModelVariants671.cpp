@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "services/NumberText.h"
+
 namespace pH671Code {
 
 namespace {
@@ -124,5 +126,9 @@ const std::array<InputTypeRow671, 11> InputTypeRules671{{
     {105, "I14", InputRequest::On, InputRequest::Off},
     {106, "I15", InputRequest::On, InputRequest::Off},
 }};
+
+bool KeepsInstrumentLog(const std::string& variant, const std::string& firmware) {
+    return variant != "910" || NumberText::LeadingNumber(firmware) >= 20;
+}
 
 }  // namespace pH671Code

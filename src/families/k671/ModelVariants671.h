@@ -30,6 +30,9 @@ const VariantRow671* VariantRowOf(const std::string& variant);
 const std::vector<int>& Variant910Absent();
 const std::vector<int>& Variant910DateEntries();
 constexpr int Variant910DateFirmware = 20;
+// Whether the instrument keeps a log to download: every variant but the
+// measuring-only 910 before firmware 20.
+bool KeepsInstrumentLog(const std::string& variant, const std::string& firmware);
 
 // The measure-mode rules. The entries of a rule are switched on in pH mode and
 // off in ORP mode; G01, G02, I12, I13 and F11 go into Supported where the rule

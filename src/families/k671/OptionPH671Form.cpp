@@ -10,6 +10,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "families/k671/LogRows671.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/SetupCodes671.h"
 #include "platform/MessageBox.h"
@@ -31,16 +32,7 @@ const OptionsDescription& Description() {
     static const OptionsDescription d{
         "OptionPH671Form",
         {{0, "&pH", &R::ParamReq1}, {0, "&mV", &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
-        {{591, nullptr, &R::DateShow},
-         {592, nullptr, &R::TimeShow},
-         {0, "pH", &R::ParamReqShow1},
-         {0, "mV", &R::ParamReqShow2},
-         {154, nullptr, &R::ParamReqShow3},
-         {4338, nullptr, &R::MaxAlarmShow},
-         {4339, nullptr, &R::MinAlarmShow},
-         {159, nullptr, &R::R1SetPointShow},
-         {156, nullptr, &R::R2SetPointShow},
-         {155, nullptr, nullptr}},
+        pH671Code::LogOptionColumns671(),
         9,
         false,  // the sample delay in seconds
         true,   // the keypad frame

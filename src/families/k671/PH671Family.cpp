@@ -1,25 +1,38 @@
 #include "families/k671/PH671Family.h"
 
-#include "engine/LifeState.h"
 #include "families/common/EventLog.h"
+#include "families/common/InstrumentLog.h"
 #include "families/common/LCD.h"
 #include "families/common/LcdSegmentDisplay.h"
 #include "families/common/Remote.h"
 #include "families/k671/DevPH671.h"
-#include "families/k671/InstrumentLog671.h"
+#include "families/k671/ExtraOptions671Form.h"
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
+#include "families/k671/ModelVariants671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/SetPH671Form.h"
-#include "families/k671/ExtraOptions671Form.h"
+#include "families/k671/SetupCodes671.h"
 #include "families/k671/pH671Code.h"
-
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace PH671Family {
+
+namespace {
+
+// What the engine asks of the family: the event-log request that got no answer.
+class Engine671 : public Registry::FamilyEngine {
+public:
+    void NotAnswered(int16_t device, int code) override {
+        if (code == pH671Code::Entry::EventLog) Special::EventLogNotAnswered(device);
+    }
+};
+
+}  // namespace
 
 void Register() {
     using namespace LogTexts;
@@ -58,6 +71,13 @@ void Register() {
         if (column == "TEMP") return mode == 0 ? configured("temp") : mode == 3;
         return std::nullopt;
     };
+    // The variants of one relay log no minimum alarm: its column holds the one after.
+    f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
+        const pH671Code::VariantRow671* row = pH671Code::VariantRowOf(variant);
+        Registry::GraphVariantBoxes boxes;
+        if (row && row->clearsMinAlarmAndRelay2) boxes.MinAlarmShift = 1;
+        return boxes;
+    };
     f.MakeDeviceWindow = [] { return new DevPH671; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH671Form>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPH671Form>;
@@ -67,9 +87,10 @@ void Register() {
     };
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     // The measuring-only 910 keeps a log from firmware 20 on.
-    f.OpenerOffered = [](int16_t device, Registry::Opener command) {
-        return command != Registry::Opener::InstrumentLog || InstrumentLog671::Offered(device);
-    };
+    InstrumentLog::Enable(f, [](int16_t device) {
+        const DeviceRecord& r = Devices[static_cast<size_t>(device)];
+        return pH671Code::KeepsInstrumentLog(r.DeviceModel, r.Version);
+    });
     f.ShowLogColumns = [](int16_t device) {
         if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) view->DoLog();
     };
@@ -77,8 +98,8 @@ void Register() {
     f.WorkModeEntry = true;
     f.LogHeaderBeforeShow = true;
     f.ExtraModemDelays = 2;
-    f.PagedInstrumentLog = true;
-    f.Openers[Registry::Opener::InstrumentLog] = InstrumentLog671::Open;
+    f.Engine = std::make_shared<Engine671>();
+    f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));
 }
 
@@ -90,7 +111,7 @@ RemoteKeypadDescription RemoteKeypad() {
     d.makeDisplay = [](QWidget* parent) -> RemoteDisplay* { return new LcdSegmentDisplay(parent); };
     d.readingsChanged = pH671Code::SetLcdUnitLabels;
     d.leavingMode = [](int device) {
-        FamilyLineState& state = FamilyStates.at(static_cast<size_t>(device));
+        Special::EventLogRequestState& state = Special::EventLogRequest(device);
         if (state.EventLogControlOff == 0) return;
         state.EventLogControlOff = 0;
         pH671Code::SendControlEnable(device, 1);
@@ -105,9 +126,10 @@ RemoteKeypadDescription RemoteKeypad() {
 void ResetState() {
     pH671Code::ClearRelayFunctionCache();
     pH671Code::ForgetKeptPHReadings();
-    Special::EventLogCount = 0;
+    Special::ResetEventLogState();
     LCD::ResetImages();
     Remote::ResetPollFlagSnapshot();
+    InstrumentLog::ResetState();
 }
 
 }  // namespace PH671Family

@@ -124,9 +124,16 @@ void SetPH671Form::InitInstrument(int measureMode) {
     Config();
     QComboBox* output = Combo.at(R::OutputTwoModeEntry);
     const int position = output->currentIndex();
+    const std::optional<int> shownWithoutItem = EntryControls::ShownValueWithoutItem(output);
     FillList(output, R::OutputTwoModeList(measureMode));
     FillFromSetupCodes(R::OutputTwoModeEntry);
-    if (position < output->count()) output->setCurrentIndex(position);
+    // A stored value the old list had no item for is shown again as the new
+    // list shows it (as its item, or as its number).
+    if (shownWithoutItem) {
+        Quietly([&] { setComboValue(R::OutputTwoModeEntry, *shownWithoutItem); });
+    } else if (position < output->count()) {
+        output->setCurrentIndex(position);
+    }
     R::ApplyMeasureModeFormats(NumberFormats, measureMode);
 }
 

@@ -37,11 +37,12 @@ std::string ValueText(int device, int n, const ReportSource671& source) {
         text = FieldRules::FormatPattern(NumberOf(e, n), source.NumberFormat(n));
         break;
     case EntryEditor::ControlKind::List: {
+        // A value the list of the mode has no item for (O20 at 0 in ORP mode)
+        // prints as the stored number, as the editor shows it.
         const double v = NumberOf(e, n);
         const std::optional<std::string> option =
             v == std::floor(v) ? source.OptionText(n, static_cast<int>(v)) : std::nullopt;
-        if (!option) throw ReportFailure{GetParamNameText(n) + ": " + e.Value.ToText()};
-        text = *option;
+        text = option ? *option : e.Value.ToText();
         break;
     }
     case EntryEditor::ControlKind::Time: text = FieldRules::FormatPattern(NumberOf(e, n), "00:00"); break;

@@ -18,8 +18,8 @@ public:
     virtual int16_t ControlKind(int entry) const = 0;
     // The entry's number format ("" none).
     virtual std::string NumberFormat(int entry) const = 0;
-    // The text the entry's list shows for the value; nothing when it has no
-    // such item.
+    // The text of the entry's list item for the value; nothing when the list
+    // has no such item (the report then prints the stored number).
     virtual std::optional<std::string> OptionText(int entry, int value) const = 0;
     // The caption of the entry's unit label; nothing when it has none.
     virtual std::optional<std::string> UnitCaption(int entry) const = 0;
@@ -29,8 +29,8 @@ public:
 
 // Fills the report of the device (1..31). The report is empty when the
 // device's window is not open. A line that cannot be composed (a value that is
-// no number, a list value no item shows) ends the fill: the result is the
-// reason, and the report must not be printed or saved.
+// no number) ends the fill: the result is the reason, and the report must not
+// be printed or saved.
 std::optional<std::string> PutPHSettings(int device, const ReportSource671& source);
 
 // The placeholder of a value not read yet.

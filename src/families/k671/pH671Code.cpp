@@ -16,6 +16,7 @@
 #include "families/k671/SetupCodes671.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
+#include "logs/LogCells.h"
 #include "logs/LogSheets.h"
 #include "logs/LogWindow.h"
 #include "platform/Grid.h"
@@ -413,7 +414,7 @@ void ReloadLogGrid(int device) {
                         row += ' ';
                     } else {
                         try {
-                            row += data.Field(static_cast<size_t>(cells[i])).ToText();
+                            row += LogCells::CellText(data.Field(static_cast<size_t>(cells[i])));
                         } catch (const Platform::WorkbookError&) {
                             // a missing field leaves its cell empty
                         }

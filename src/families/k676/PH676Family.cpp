@@ -1,9 +1,70 @@
 #include "families/k676/PH676Family.h"
 
+#include <array>
+
+#include "engine/Core.h"
+#include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
+#include "engine/LineProtocol.h"
+#include "engine/SerialClass.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace PH676Family {
+
+namespace {
+
+constexpr int SaveTemplate = 22;
+
+std::array<TransactionState, MaxDevices + 1> Transactions{};
+
+// What the engine asks of the family.
+class Engine676 : public Registry::FamilyEngine {
+public:
+    Transaction TransactionState(int16_t device) override {
+        const PH676Family::TransactionState& t = PH676Family::Transaction(device);
+        if (t.WriteTransaction == 0) return Transaction::NotOpen;
+        if (t.SetsRefused != 0) return Transaction::SetsRefused;
+        if (t.SaveRefused != 0) return Transaction::SaveRefused;
+        if (t.SaveAcknowledged != 0) return Transaction::Saved;
+        return Transaction::Open;
+    }
+    // The save closes the transaction once every set has gone, and only once.
+    void CloseTransactionWhenSent(int16_t device) override {
+        PH676Family::TransactionState& t = PH676Family::Transaction(device);
+        if (DeviceLinks[device].IsMsgInTxBuffer(TemplateType::SetSetting) || t.WriteTransaction != 0) return;
+        Core::QueueDeviceCommand(device, SaveTemplate, 0, Variant(0), true);
+        t.WriteTransaction = -1;
+    }
+    // Only in the own protocol, and only after a setup change or a refresh
+    // request: the readings, status and information requests and a read of
+    // every setting, without the calibration record.
+    bool RequestAllData(int16_t device) override {
+        DeviceRecord& d = Devices.at(static_cast<size_t>(device));
+        if (DeviceLinks[device].Protocol().AnswersInRegisters()) return true;
+        if (!IsSetupUpdateNeeded(device) && d.RefreshRequest == 0) return true;
+        d.RefreshRequest = 0;
+        Core::RequestMeasurements(device, true);
+        Core::RequestStatus(device, true);
+        Core::RequestDeviceInfo(device, true);
+        Core::RequestAnalyzerValues(device, true);
+        const int get = Core::FirstTemplate(device, TemplateType::GetSetting);
+        if (get == 0) return true;
+        for (int i = 1; i <= MaxCommandEntry; ++i) {
+            const CommandEntry& e = CommandTable[device][i];
+            if (e.State == 2 || e.State == 3) Core::QueueDeviceCommand(device, get, i, Variant(0), true);
+        }
+        return true;
+    }
+};
+
+}  // namespace
+
+TransactionState& Transaction(int device) { return Transactions.at(static_cast<size_t>(device)); }
+
+bool IsSetupUpdateNeeded(int) { return false; }
+
+void ResetState() { Transactions.fill(TransactionState{}); }
 
 void Register() {
     Registry::FamilyDescriptor f;
@@ -22,6 +83,8 @@ void Register() {
     f.ExtraModemDelays = 2;
     f.SettingsTransaction = true;
     f.ImageKeypad = true;
+    f.Engine = std::make_shared<Engine676>();
+    f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -1,7 +1,30 @@
 #pragma once
 // The KV 676 pH controllers' place in the program (type code "KV676"): their
-// descriptor, registered once at start-up. The family's windows join it as they
-// are built.
+// descriptor, registered once at start-up, with what the engine asks of the
+// family (the settings transaction, the full refresh of its settings). The
+// family's windows join it as they are built.
+#include <cstdint>
+
 namespace PH676Family {
+
 void Register();
-}
+
+// The settings transaction of a device (slots 1..31): the save command was
+// queued (the transaction is closing), and how the instrument answered the sets
+// and the save. Flags hold -1 or 0.
+struct TransactionState {
+    int16_t WriteTransaction = 0;
+    int16_t SaveAcknowledged = 0;
+    int16_t SaveRefused = 0;
+    int16_t SetsRefused = 0;
+};
+TransactionState& Transaction(int device);
+
+// Whether the instrument reported a setup change that its settings must be read
+// again for (its status word; false until the family reads it).
+bool IsSetupUpdateNeeded(int device);
+
+// Every device's transaction back to its start (the descriptor's ResetState).
+void ResetState();
+
+}  // namespace PH676Family

@@ -32,6 +32,16 @@ void Register() {
         return "";
     };
     f.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 3 ? 2 : 0; };
+    // The variants with alarms graph them with the work mode's quantity and the
+    // temperature; those with two relays their setpoints as well.
+    f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
+        static const char* withAlarms[] = {"122", "124", "822", "824", "222", "224", "922", "924"};
+        static const char* twoRelays[] = {"222", "224", "922", "924"};
+        Registry::GraphVariantBoxes boxes;
+        for (const char* v : withAlarms) boxes.ReferenceBoxes = boxes.ReferenceBoxes || variant == v;
+        for (const char* v : twoRelays) boxes.SetpointBoxes = boxes.SetpointBoxes || variant == v;
+        return boxes;
+    };
     f.ValueSeparator = '$';
     f.KeepsSubType = true;
     f.WorkModeEntry = true;

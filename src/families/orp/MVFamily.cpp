@@ -1,11 +1,23 @@
 #include "families/orp/MVFamily.h"
 
+#include "families/common/LogColumnTable.h"
 #include "families/orp/DevMV.h"
 #include "families/orp/OptionMVForm.h"
 #include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace MVFamily {
+
+const std::vector<Registry::LogOptionColumn>& LogColumns() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    static const std::vector<Registry::LogOptionColumn> columns =
+        LogColumnTable::Basic(OrpDate, OrpTime,
+                              {{&R::ParamReqShow1, 0, "mV", MV},
+                               {&R::ParamReqShow2, 154, nullptr, Registry::LogCaption::TemperatureUnit}});
+    return columns;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -30,3 +42,9 @@ void Register() {
 }
 
 }  // namespace MVFamily
+
+namespace Global {
+
+void ShowMVLogColumns(int16_t device) { ShowLogColumns(device, MVFamily::LogColumns()); }
+
+}  // namespace Global

@@ -1,6 +1,7 @@
 #include "families/ph/OptionPHForm.h"
 
 #include "families/ph/PHCode.h"
+#include "families/ph/PHFamily.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ const OptionsDescription& Description() {
     static const OptionsDescription d{
         "OptionPHForm",
         {{0, "&pH", &R::ParamReq1}, {0, "&mV", &R::ParamReq2}, {167, nullptr, &R::ParamReq3}},
-        BasicOptionsForm::LogColumns({{0, "pH", &R::ParamReqShow1}, {0, "mV", &R::ParamReqShow2}, {154, nullptr, &R::ParamReqShow3}}),
+        PHFamily::LogColumns(),
         9,
     };
     return d;

@@ -1,12 +1,26 @@
 #include "families/ph/PHFamily.h"
 
+#include "families/common/Checking.h"
+#include "families/common/LogColumnTable.h"
 #include "families/ph/DevPH.h"
 #include "families/ph/OptionPHForm.h"
 #include "families/ph/SetPHForm.h"
 #include "logs/LogGrid.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace PHFamily {
+
+const std::vector<Registry::LogOptionColumn>& LogColumns() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    static const std::vector<Registry::LogOptionColumn> columns =
+        LogColumnTable::Basic(Date, Time,
+                              {{&R::ParamReqShow1, 0, "pH", PH},
+                               {&R::ParamReqShow2, 0, "mV", MV},
+                               {&R::ParamReqShow3, 154, nullptr, Registry::LogCaption::TemperatureUnitWhenShown}});
+    return columns;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -34,7 +48,15 @@ void Register() {
     f.ShowLogColumns = [](int16_t device) { Global::ShowPHLogColumns(device); };
     f.HelpContext = 5;
     f.SecondReadingOffOnModelChange = true;
+    // The relay check the editor shares with the ORP and conductivity editors.
+    f.ResetState = [] { Checking::RelayCheckValues = {}; };
     Registry::RegisterFamily(std::move(f));
 }
 
 }  // namespace PHFamily
+
+namespace Global {
+
+void ShowPHLogColumns(int16_t device) { ShowLogColumns(device, PHFamily::LogColumns()); }
+
+}  // namespace Global

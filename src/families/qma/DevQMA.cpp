@@ -11,6 +11,7 @@
 #include "families/qma/QMA2XX/QMAAnswers.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMALogRecord.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
@@ -103,7 +104,9 @@ void DevQMA::ApplyColours() {
 void DevQMA::SetCaption(int label, const std::string& text) {
     QLabel* l = LabelsArray[static_cast<size_t>(label)];
     l->setText(QString::fromStdString(text));
+    // The two lines keep their width: a long text is shown whole in a smaller font.
     if (label != MessageLine && label != StateLine) l->adjustSize();
+    else Platform::FitCaption(*l);
 }
 
 QMADisplay::FirmwareRule DevQMA::Rule() const {
@@ -123,7 +126,15 @@ void DevQMA::ShowTemperatureUnit(const std::string& unit) { SetCaption(Temperatu
 
 void DevQMA::ShowKeypadState(const std::string&, bool) {}
 
-void DevQMA::ShowLostConnection(bool) {}
+void DevQMA::ShowLostConnection(bool lost) {
+    if (lost == lost_) return;
+    lost_ = lost;
+    if (!lost) return;
+    // What the panel showed is no longer the analyzer's: it would be taken for it.
+    for (int l : {HalogenValue, PHValue, TemperatureValue, MVValue}) SetCaption(l, "----");
+    SetCaption(StateLine, "");
+    for (int l : {MessageLine, EarlierArrow, LaterArrow}) LabelsArray[static_cast<size_t>(l)]->hide();
+}
 
 // ---------------------------------------------------------------- display
 

@@ -25,7 +25,9 @@ public:
     void ShowTemperatureUnit(const std::string& unit) override;
     // The analyzer's keys work locally: the remote-keypad flag does not touch them.
     void ShowKeypadState(const std::string& caption, bool enabled) override;
-    // The panel shows the lost analyzer by its dark lamps and empty lines.
+    // An analyzer that stopped answering: dark lamps (UpdateLedsStatus), no
+    // readings ("----"), an empty measuring-state line and no message line,
+    // until it answers and is drawn again.
     void ShowLostConnection(bool shown) override;
 
     DevMenuState ValidatePopupMenu() const override;
@@ -61,4 +63,5 @@ private:
 
     QMAMessages messages_;
     QMADisplay::Lamps lamps_;
+    bool lost_ = false;
 };

@@ -8,7 +8,6 @@
 #include <QTabWidget>
 
 #include "engine/EngineState.h"
-#include "engine/LifeState.h"
 #include "families/qma/QMA2XX/QMAMeasInfo.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "families/qma/QMAMeasInfoText.h"

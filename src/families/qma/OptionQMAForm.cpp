@@ -5,6 +5,7 @@
 
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
+#include "families/qma/QMAFamily.h"
 #include "logs/LogGrid.h"
 #include "services/LanguageTexts.h"
 
@@ -16,16 +17,7 @@ const OptionsDescription& Description() {
     static const OptionsDescription d{
         "OptionQMAForm",
         {{HalogenConc, nullptr, &R::ParamReq1}},
-        {{1400, nullptr, &R::DateShow},
-         {1401, nullptr, &R::TimeShow},
-         {HalogenConc, nullptr, &R::ParamReqShow1},
-         {HighAlarm, nullptr, &R::MaxAlarmShow},
-         {LowAlarm, nullptr, &R::MinAlarmShow},
-         {HalogenSetPoint, nullptr, &R::R1SetPointShow},
-         {PHReading, nullptr, &R::ParamReqShow2},
-         {PHSetPoint, nullptr, &R::R2SetPointShow},
-         {OrpReading, nullptr, &R::ParamReqShow3},
-         {AnalyzerTemperature, nullptr, &R::ParamReqShow4}},
+        QMAFamily::LogColumns(),
         9,
         true,   // the sample delay in minutes
         false,  // no keypad frame

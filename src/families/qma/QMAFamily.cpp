@@ -20,6 +20,9 @@
 namespace QMAFamily {
 namespace {
 
+bool IsMeasInfoCode(int code) { return code >= 400 && code <= 407; }
+bool IsLogCode(int code) { return code >= QMA2XX::FirstLogCode && code <= QMA2XX::LastLogCode; }
+
 bool IsAnalyzer(int16_t device) {
     return device >= 1 && device <= MaxDevices && QMA2XX::GroupOf(Devices[device].DeviceType) != QMA2XX::ModelGroup::None;
 }
@@ -27,14 +30,21 @@ bool IsAnalyzer(int16_t device) {
 // What the engine asks of the analyzer code.
 class AnalyzerEngine : public Registry::FamilyEngine {
 public:
-    void AnalyzerAnswer(int16_t device, int code, const std::string& data) override {
-        if (code >= 400 && code <= 407)
+    // The measurement information and the log pages are the family's own.
+    bool TakeAnswer(int16_t device, int code, const std::string& data) override {
+        if (IsMeasInfoCode(code))
             QMA2XX::StoreMeasInfoAnswer(device, code, data);
-        else if (code >= QMA2XX::FirstLogCode && code <= QMA2XX::LastLogCode)
+        else if (IsLogCode(code))
             QMA2XX::HandleLogAnswer(device, code, data);
+        else
+            return false;
+        return true;
     }
-    void AnalyzerLogPageInvalid(int16_t device, int code) override { QMA2XX::HandleLogPageInvalid(device, code); }
-    void AnalyzerInfoRefused(int16_t device, int code) override { QMA2XX::RefuseMeasInfoAnswer(device, code); }
+    void AnswerInvalid(int16_t device, int code) override {
+        if (IsLogCode(code)) QMA2XX::HandleLogPageInvalid(device, code);
+        if (IsMeasInfoCode(code)) QMA2XX::RefuseMeasInfoAnswer(device, code);
+    }
+    std::string FirmwareClass(const std::string& firmware) override { return QMA2XX::VersionClassOf(firmware); }
     bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
     bool LogBeingRead(int16_t) override { return LogQMAForm::TransferRunning(); }
     // A lost connection or a log window whose analyzer stopped answering ends
@@ -50,6 +60,25 @@ public:
 };
 
 }  // namespace
+
+const std::vector<Registry::LogOptionColumn>& LogColumns() {
+    using R = DeviceRecord;
+    using namespace LogTexts;
+    namespace Caption = Registry::LogCaption;
+    static const std::vector<Registry::LogOptionColumn> columns{
+        {&R::DateShow, 1400, nullptr, Date},
+        {&R::TimeShow, 1401, nullptr, Time},
+        {&R::ParamReqShow1, HalogenConc, nullptr, Caption::HalogenReading},
+        {&R::MaxAlarmShow, HighAlarm, nullptr, HighAlarm},
+        {&R::MinAlarmShow, LowAlarm, nullptr, LowAlarm},
+        {&R::R1SetPointShow, HalogenSetPoint, nullptr, Caption::HalogenSetPoint},
+        {&R::ParamReqShow2, PHReading, nullptr, PHReading},
+        {&R::R2SetPointShow, PHSetPoint, nullptr, PHSetPoint},
+        {&R::ParamReqShow3, OrpReading, nullptr, OrpReading},
+        {&R::ParamReqShow4, AnalyzerTemperature, nullptr, AnalyzerTemperature},
+    };
+    return columns;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -107,6 +136,7 @@ void Register() {
     f.Analyzer = true;
     f.Engine = std::make_shared<AnalyzerEngine>();
     f.ShowLogColumns = [](int16_t device) { Global::ShowQMALogColumns(device); };
+    f.ResetState = QMA2XX::ResetState;
     Registry::RegisterFamily(std::move(f));
 
     // The device windows' lamps grey out while the analyzer's log is read.
@@ -117,3 +147,9 @@ void Register() {
 }
 
 }  // namespace QMAFamily
+
+namespace Global {
+
+void ShowQMALogColumns(int16_t device) { ShowLogColumns(device, QMAFamily::LogColumns()); }
+
+}  // namespace Global

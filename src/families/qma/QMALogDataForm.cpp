@@ -9,6 +9,7 @@
 #include "families/qma/QMAMeasLog.h"
 #include "graphs/GraphOpeners.h"
 #include "graphs/GraphSources.h"
+#include "logs/LogCells.h"
 #include "platform/Database.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -185,9 +186,10 @@ std::vector<std::vector<CellValue>> QMALogDataForm::ExportRows() const {
         return out;
     }
     for (const Platform::DbRow& row : rows) {
-        std::vector<CellValue> cells;
-        for (const Platform::DbValue& v : row) cells.push_back(v.IsNull() ? CellValue() : CellValue::Text(v.ToText()));
-        out.push_back(std::move(cells));
+        std::vector<std::optional<std::string>> fields;
+        for (const Platform::DbValue& v : row)
+            fields.push_back(v.IsNull() ? std::nullopt : std::optional<std::string>(v.ToText()));
+        out.push_back(LogCells::SampleRow(fields));
     }
     return out;
 }

@@ -596,7 +596,7 @@ bool SetQMAForm::SaveInformation() {
     for (const Cat::Field& f : Cat::Fields()) {
         QWidget* c = ControlOf(f.entry);
         Rules::Shown s;
-        s.enabled = c->isEnabled();
+        s.enabled = c->isEnabled() && !ShownOutOfRange(c);
         if (auto* e = qobject_cast<QLineEdit*>(c)) s.text = S(e->text());
         if (auto* b = qobject_cast<QComboBox*>(c)) s.listIndex = b->currentIndex();
         shown[f.entry] = s;

@@ -6,6 +6,7 @@
 #include <QRadioButton>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "DialogFixture.h"
@@ -372,7 +373,8 @@ TEST_F(GenSetFormTest, AnAdapterPresentIsOfferedAndChoosingItWritesThePortsMappi
     Comm::MSComm1().SetPortOpen(true);
     Comm::MSComm1().Output("01MDR\r");
     char buf[16] = {};
-    usleep(2000);
+    pollfd arrived{adapter.master, POLLIN, 0};
+    ::poll(&arrived, 1, 1000);  // the bytes cross the pseudo-terminal
     EXPECT_EQ(::read(adapter.master, buf, sizeof buf), 6) << "port 17 reaches the adapter";
     Comm::MSComm1().SetPortOpen(false);
 

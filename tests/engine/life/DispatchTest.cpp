@@ -12,6 +12,8 @@
 #include "engine/LifeState.h"
 #include "engine/Refresh.h"
 #include "engine/SerialClass.h"
+#include "families/common/EventLog.h"
+#include "families/k676/PH676Family.h"
 
 using namespace LifeTest;
 
@@ -268,24 +270,25 @@ TEST_F(Dispatch, MissingDisplayAnswersWithTheKeypadOpenAreCounted) {
     EXPECT_TRUE(Queued(true).empty()) << "queued display requests removed";
     EXPECT_EQ(CommandTable[4][10].Valid, -1);
     EXPECT_EQ(CommandTable[4][10].ErrorFlag, -1);
-    EXPECT_EQ(FamilyStates[4].LcdAnswers.NoAnswerCount, 1);
-    EXPECT_EQ(FamilyStates[4].RemoteControlLCDStatus, 5) << "the device stopped answering";
-    FamilyStates[4].RemoteControlLCDStatus = 0;
-    FamilyStates[4].LcdAnswers.GoodCount = 7;
+    EXPECT_EQ(KeypadStates[4].LcdAnswers.NoAnswerCount, 1);
+    EXPECT_EQ(KeypadStates[4].RemoteControlLCDStatus, 5) << "the device stopped answering";
+    KeypadStates[4].RemoteControlLCDStatus = 0;
+    KeypadStates[4].LcdAnswers.GoodCount = 7;
     Answer(10, "\x08");
     Answer(10, "\x08");
-    EXPECT_EQ(FamilyStates[4].RemoteControlLCDStatus, 2);
-    EXPECT_EQ(FamilyStates[4].LcdAnswers.GoodCount, 0);
-    FamilyStates[4].LcdAnswers.NoAnswerCount = 101;
+    EXPECT_EQ(KeypadStates[4].RemoteControlLCDStatus, 2);
+    EXPECT_EQ(KeypadStates[4].LcdAnswers.GoodCount, 0);
+    KeypadStates[4].LcdAnswers.NoAnswerCount = 101;
     Answer(10, "\x08");
-    EXPECT_EQ(FamilyStates[4].LcdAnswers.NoAnswerCount, 5);
+    EXPECT_EQ(KeypadStates[4].LcdAnswers.NoAnswerCount, 5);
 }
 
 TEST_F(Dispatch, MissingEventLogAndResetAnswers) {
-    FamilyStates[4].EventLogControlOff = -1;
+    Devices[4].DeviceType = "DI671";  // a family that keeps an event log
+    Special::EventLogRequest(4).EventLogControlOff = -1;
     Answer(159, "\x08");
-    EXPECT_EQ(FamilyStates[4].ControlOnRetryPending, -1);
-    EXPECT_EQ(FamilyStates[4].EventLogControlOff, 0);
+    EXPECT_EQ(Special::EventLogRequest(4).ControlOnRetryPending, -1);
+    EXPECT_EQ(Special::EventLogRequest(4).EventLogControlOff, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
     EXPECT_EQ(boxes.shown[0].style, Platform::MbExclamation);
     EXPECT_NE(boxes.shown[0].prompt.find("4"), std::string::npos);
@@ -332,7 +335,7 @@ TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
     DeviceLinks[4].ClearTxBuffers();
     EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
     EXPECT_EQ(Queued(true), std::vector<std::string>{"SAV"});
-    EXPECT_EQ(FamilyStates[4].WriteTransaction, -1);
+    EXPECT_EQ(PH676Family::Transaction(4).WriteTransaction, -1);
     EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
     EXPECT_EQ(Queued(true).size(), 1u) << "once";
 
@@ -345,12 +348,12 @@ TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
         int sets, save, ack, state;
     };
     for (const Case& c : {Case{-1, 0, 0, 8}, Case{0, -1, 0, 9}, Case{0, 0, -1, 7}, Case{0, 0, 0, 0}}) {
-        FamilyStates[4].SetsRefused = static_cast<int16_t>(c.sets);
-        FamilyStates[4].SaveRefused = static_cast<int16_t>(c.save);
-        FamilyStates[4].SaveAcknowledged = static_cast<int16_t>(c.ack);
+        PH676Family::Transaction(4).SetsRefused = static_cast<int16_t>(c.sets);
+        PH676Family::Transaction(4).SaveRefused = static_cast<int16_t>(c.save);
+        PH676Family::Transaction(4).SaveAcknowledged = static_cast<int16_t>(c.ack);
         EXPECT_EQ(Core::GetSettingsWindowState(4), c.state);
     }
-    FamilyStates[4].WriteTransaction = 0;
+    PH676Family::Transaction(4).WriteTransaction = 0;
     EXPECT_EQ(Core::GetSettingsWindowState(4), 2);
 }
 

@@ -145,12 +145,12 @@ TEST_F(Refresh, SpecialAndKeypadWindows) {
     EXPECT_EQ(special.status, "   " + Text(4172));
     EXPECT_FALSE(Core::IsGroupChanged(4, 1));
 
-    FamilyStates[4].RemoteControlLCDStatus = 3;
+    KeypadStates[4].RemoteControlLCDStatus = 3;
     Core::RefreshDeviceWindows();
     EXPECT_EQ(keypad.status, Text(4199));
     Devices[4].Answering = 0;
     CommandTable[4][10].Requested = 0;
-    FamilyStates[4].RemoteControlLCDStatus = 5;
+    KeypadStates[4].RemoteControlLCDStatus = 5;
     Core::RefreshDeviceWindows();
     EXPECT_EQ(keypad.status, Text(4171));
     EXPECT_EQ(CommandTable[4][10].Requested, -1) << "the display is asked for while the device is silent";

@@ -31,7 +31,7 @@ class DisplayAnswer : public ::testing::Test {
 protected:
     void SetUp() override { TestSupport::ResetEngineState(); }
     void TearDown() override { TestSupport::ResetEngineState(); }
-    static FamilyLineState& State() { return FamilyStates[Dev]; }
+    static KeypadLineState& State() { return KeypadStates[Dev]; }
     static CommandEntry& Display() { return CommandTable[Dev][10]; }
 };
 

@@ -2,6 +2,7 @@
 // export dialog, offscreen, through their methods and controls, with the
 // download's state scripted.
 #include <QApplication>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -12,16 +13,20 @@
 
 #include <functional>
 
+#include "EngineReset.h"
 #include "InstrLogFixture.h"
+#include "WindowChecks.h"
 #include "engine/LifeState.h"
 #include "families/common/ChangeLotFrm.h"
 #include "families/common/LogDataForm.h"
 #include "families/common/LogLotsForm.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ExportForm.h"
+#include "logs/LogCells.h"
 #include "logs/ReportTables.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
+#include "platform/ReportPreview.h"
 #include "platform/Workbook.h"
 #include "registry/StoredFields.h"
 
@@ -88,7 +93,7 @@ protected:
         Platform::WorkSheet& s = book.Sheet(sheet);
         for (size_t r = 0; r < s.RecordCount(); ++r) {
             std::vector<std::string> cells;
-            for (size_t c = 0; c < s.Columns().size(); ++c) cells.push_back(s.Cell(r, c).ToText());
+            for (size_t c = 0; c < s.Columns().size(); ++c) cells.push_back(LogCells::CellText(s.Cell(r, c)));
             out.push_back(cells);
         }
         return out;
@@ -356,6 +361,21 @@ TEST_F(LogWindows, ExportDialogAnswers) {
     EXPECT_EQ(ExportChoice, 0);
 }
 
+TEST_F(LogWindows, ExportDialogShowsItsChoicesWhole) {
+    TestSupport::LoadEnglishTexts();
+    for (int16_t caller : {3, 4}) {
+        ExportCaller = caller;
+        ExportForm f;
+        for (const QRadioButton* o : f.ExportOption) {
+            EXPECT_LE(o->sizeHint().width(), o->width()) << o->text().toStdString() << " is cut";
+            EXPECT_TRUE(f.ExportFrame->rect().contains(o->geometry())) << o->text().toStdString();
+        }
+        EXPECT_TRUE(f.rect().contains(f.ExportFrame->geometry()));
+        EXPECT_TRUE(f.rect().contains(f.ExportCmd->geometry()));
+        EXPECT_FALSE(f.rect().intersects(f.CancelCmd->geometry())) << "Cancel lies beyond the right edge";
+    }
+}
+
 TEST_F(LogWindows, WorkbookExportOfBothKinds) {
     LogLotsForm lots(Dev);
     Download(lots, MemoryWith({PHLot(3, 10, 4, 12, 0), ORPLot(2, 15, 5, 8, 0)}));
@@ -507,6 +527,29 @@ TEST_F(LogWindows, TextExportWritesTheLotsReport) {
     EXPECT_NE(text.find("07:15"), std::string::npos);
     EXPECT_TRUE(data.CmdLogFile[LogDataForm::Export]->isEnabled());
     EXPECT_EQ(data.MeasCrysRpt.ReportFileName, folder.File("orp671ml.rpt"));
+}
+
+// A computer without a printer: the log print goes into the PDF file chosen in
+// the print dialog ("Print to File (PDF)"), written by the preview's Print.
+TEST_F(LogWindows, PrintGoesIntoThePdfFileChosenInThePrintDialog) {
+    LogLotsForm lots(Dev);
+    Download(lots, MemoryWith({ORPLot(4, 15, 5, 8, 0)}));
+    LogDataForm data(Dev, 1);
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    const std::string pdf = folder.File("lot.pdf");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+    data.CmdLogFile_Click(LogDataForm::Print);
+    Platform::ReportPreview* preview = data.MeasCrysRpt.Preview();
+    ASSERT_NE(preview, nullptr);
+    preview->printButton->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+    ASSERT_TRUE(folder.Exists("lot.pdf"));
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(text->find("-100"), std::string::npos) << *text;
+    EXPECT_NE(text->find("2014/03/05"), std::string::npos) << *text;
+    preview->close();
 }
 
 TEST_F(LogWindows, TheEngineReachesTheLotsWindowThroughItsInterface) {

@@ -9,6 +9,7 @@
 #include "families/k671/Answers671.h"
 #include "families/k671/ExtraOptions671View.h"
 #include "platform/Clock.h"
+#include "families/common/EventLog.h"
 
 using namespace K671Test;
 using namespace pH671Code;
@@ -220,14 +221,14 @@ TEST_F(Answers671Test, EventLogRequestSwitchesControlOnAgainOnlyAtItsDevice) {
     SpecialRecorder special;
     Devices[Dev].SpecialWindow = &special;
     Devices[Dev].SpecialWindowOpen = -1;
-    FamilyLineState& state = FamilyStates[Dev];
+    Special::EventLogRequestState& state = Special::EventLogRequest(Dev);
     state.EventLogControlOff = state.ControlOnNoticePending = -1;
-    FamilyStates[5].EventLogControlOff = -1;  // another device's request
+    Special::EventLogRequest(5).EventLogControlOff = -1;  // another device's request
 
     // The event log: decoded, control switched on and read back here only.
     EXPECT_TRUE(Answer(159, "0"));
     EXPECT_EQ(state.EventLogControlOff, 0);
-    EXPECT_EQ(FamilyStates[5].EventLogControlOff, -1);
+    EXPECT_EQ(Special::EventLogRequest(5).EventLogControlOff, -1);
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PWD0000", "SETC00+0*On ", "GETC00"}));
     EXPECT_EQ(special.calls, std::vector<std::string>{"DisplayLogRecords 0"});
 

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "logs/LogCells.h"
 #include "platform/Workbook.h"
 
 namespace K671Test {
@@ -18,7 +19,7 @@ inline std::vector<std::vector<std::string>> SheetRows(const std::string& book, 
     if (!b.Eof()) b.MoveFirst();
     for (; !b.Eof(); b.MoveNext()) {
         std::vector<std::string> row;
-        for (size_t c = 0; c < fields; ++c) row.push_back(b.Field(c).ToText());
+        for (size_t c = 0; c < fields; ++c) row.push_back(LogCells::CellText(b.Field(c)));
         rows.push_back(row);
     }
     b.Close();

@@ -48,7 +48,6 @@
 #include "registry/WindowRegistry.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
-#include "services/PasswordConfirmation.h"
 
 using K671Test::SheetRows;
 
@@ -64,18 +63,6 @@ std::vector<std::string> Queued(int device = Dev) {
 }
 
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
-
-class ScriptedPassword : public Global::PasswordConfirmation {
-public:
-    ScriptedPassword() { Global::SetPasswordConfirmation(this); }
-    ~ScriptedPassword() override { Global::SetPasswordConfirmation(nullptr); }
-    bool Confirm() override {
-        ++asked;
-        return answer;
-    }
-    bool answer = true;
-    int asked = 0;
-};
 
 class K671Windows : public ::testing::Test {
 protected:
@@ -455,9 +442,8 @@ TEST_F(K671Windows, ManualCommandsOfTheSpecialOptions) {
     EXPECT_TRUE(new910.AM671NoEventsLabel->isHidden());
 }
 
-TEST_F(K671Windows, PrivilegedCommandsNeedTheDebugModeAndThePassword) {
+TEST_F(K671Windows, PrivilegedCommandsNeedTheDebugMode) {
     pH671Code::InitDevEngine(Dev);
-    ScriptedPassword password;
     {
         Special671Form plain(Dev, "224");
         EXPECT_TRUE(plain.PrivilegedFrame->isHidden());
@@ -474,19 +460,13 @@ TEST_F(K671Windows, PrivilegedCommandsNeedTheDebugModeAndThePassword) {
     dlg.SerNoMaskEdBox->setText("1234567");
     EXPECT_TRUE(dlg.Special671Cmd[3]->isEnabled());
 
-    // A refused password sends nothing; a given one is asked once.
+    // Write and Clear Log go out at once, each after the device password.
     DeviceLinks[Dev].ClearTxBuffers();
-    password.answer = false;
-    dlg.Special671CmdClick(3);
-    dlg.Special671CmdClick(4);
-    EXPECT_TRUE(Queued().empty());
-    password.answer = true;
     dlg.Special671CmdClick(3);
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PWD0000", "C*!1234567", "SNR"})) << "the serial number read back";
     DeviceLinks[Dev].ClearTxBuffers();
     dlg.Special671CmdClick(4);
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PWD0000", "K&%"}));
-    EXPECT_EQ(password.asked, 3);
 
     // A typed command goes out as it is, its answer shown once; control
     // characters are refused.
@@ -535,8 +515,8 @@ TEST_F(K671Windows, EventsLogRequestSwitchesControlOffFirst) {
     boxes.Answer(Platform::IdYes);
     dlg.SpecialCmdClick(0);
     EXPECT_EQ(Queued(), (std::vector<std::string>{"PWD0000", "SETC00+0OFF ", "GETC00", "EVF"}));
-    EXPECT_EQ(FamilyStates[Dev].EventLogControlOff, -1);
-    EXPECT_EQ(FamilyStates[Dev].ControlOnNoticePending, -1);
+    EXPECT_EQ(Special::EventLogRequest(Dev).EventLogControlOff, -1);
+    EXPECT_EQ(Special::EventLogRequest(Dev).ControlOnNoticePending, -1);
 
     // The answer lists the events and offers Save and Print; the tabs decide after.
     Special::EventLogCount = 2;
@@ -618,7 +598,7 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
     E(46).Value = Variant(0);
     Devices[Dev].NeedmVOnLCD = 0;
     E(60).Requested = -1;
-    FamilyStates[Dev].RemoteControlLCDStatus = 3;
+    KeypadStates[Dev].RemoteControlLCDStatus = 3;
     DeviceLinks[Dev].ClearTxBuffers();
     {
         RemoteControl keypad(Dev, "224", PH671Family::RemoteKeypad());
@@ -629,13 +609,25 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
         EXPECT_EQ(E(7).Requested, -1);
         EXPECT_EQ(E(10).Requested, -1);
         EXPECT_EQ(E(1).Requested, 0);
-        EXPECT_TRUE(FamilyStates[Dev].WaitForLCDResponse);
+        EXPECT_TRUE(KeypadStates[Dev].WaitForLCDResponse);
         EXPECT_EQ(keypad.windowTitle().toStdString(), Set671::FormatMessage(" " + LanguageTexts(4211), {Dev}));
 
         // The status carried over shows at once; good answers bring the display back.
         keypad.LoadInformation();
         EXPECT_FALSE(keypad.VirtualLCDText->isHidden());
         EXPECT_EQ(keypad.VirtualLCDText->text().toStdString(), LanguageTexts(4199));
+        // The display not answering: text 4198 shows whole, wrapped in the box
+        // over the display (a picture of the window is kept in the build folder).
+        keypad.SetVirtualLCDStatus(2);
+        const QLabel* status = keypad.VirtualLCDText;
+        EXPECT_EQ(status->text().toStdString(), LanguageTexts(4198));
+        const QRect needed = status->fontMetrics().boundingRect(status->contentsRect(), Qt::AlignCenter | Qt::TextWordWrap,
+                                                                status->text());
+        EXPECT_TRUE(status->contentsRect().contains(needed))
+            << needed.width() << "x" << needed.height() << " in " << status->contentsRect().width() << "x"
+            << status->contentsRect().height();
+        keypad.grab().save(QString::fromStdString(TestSupport::ScreenshotFolder() + "remote-keypad-4198.png"));
+        keypad.SetVirtualLCDStatus(3);
         auto* display = dynamic_cast<LcdSegmentDisplay*>(keypad.Picture1);
         ASSERT_NE(display, nullptr);
         for (int n = 0; n < LCD::Segments; ++n) EXPECT_TRUE(display->Lit(n)) << "all lit before the first image";
@@ -660,10 +652,10 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
         keypad.KeyClick(2);
         EXPECT_EQ(Queued(), std::vector<std::string>{"KUP"});
         EXPECT_EQ(keypad.StatusBarSSPanel->text().toStdString(), " " + LanguageTexts(4172));
-        EXPECT_TRUE(FamilyStates[Dev].WaitForLCDResponse);
+        EXPECT_TRUE(KeypadStates[Dev].WaitForLCDResponse);
 
         // Closing with button 8 after an event-log request switched control off.
-        FamilyStates[Dev].EventLogControlOff = -1;
+        Special::EventLogRequest(Dev).EventLogControlOff = -1;
         DeviceLinks[Dev].ClearTxBuffers();
         keypad.KeyClick(8);
         EXPECT_EQ(Devices[Dev].KeypadWindowOpen, 0);
@@ -672,7 +664,7 @@ TEST_F(K671Windows, RemoteKeypadSessionAndItsEnd) {
     EXPECT_EQ(E(60).Requested, -1) << "the flags come back";
     EXPECT_EQ(E(2).Requested, 0) << "pH mode without the mV on the display";
     EXPECT_EQ(E(10).Requested, 0);
-    EXPECT_EQ(FamilyStates[Dev].EventLogControlOff, 0);
+    EXPECT_EQ(Special::EventLogRequest(Dev).EventLogControlOff, 0);
     const auto queued = Queued();
     ASSERT_GE(queued.size(), 4u);
     EXPECT_EQ(queued[0], "PWD0000");

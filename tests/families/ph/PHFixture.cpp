@@ -21,6 +21,7 @@
 #include "engine/WaitForm.h"
 #include "families/ph/PHFamily.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "platform/Database.h"

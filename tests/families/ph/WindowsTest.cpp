@@ -21,6 +21,7 @@
 #include "families/ph/OptionPHForm.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
+#include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
@@ -223,6 +224,34 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
     EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
     EXPECT_NE(boxes.shown[0].prompt.find(DeviceLogFiles[4].FileName), std::string::npos)
         << "the message names its cause: " << boxes.shown[0].prompt;
+}
+
+// However few rows the window shows of its log grid (its full view, or a
+// tiled window that cuts the grid), the newest sample is in view.
+TEST_F(PHWindows, TheNewestLogRowStaysInView) {
+    Devices[4].LogRequest = -1;
+    Devices[4].MaxSamples = 100;
+    DevPH* w = Open(4);
+    ASSERT_NE(w, nullptr);
+    w->show();
+    QTableWidget* table = w->LogGrid().Widget();
+    CommandTable[4][1].Requested = -1;
+    CommandTable[4][1].Valid = -1;
+    int sample = 0;
+    for (int heightTwips : {5900, 4200}) {
+        w->resize(Platform::TwipsToPixels(9500), Platform::TwipsToPixels(heightTwips));
+        QApplication::processEvents();
+        for (int i = 0; i < 6; ++i, ++sample) {
+            CommandTable[4][1].Value = Variant(7.0 + sample / 100.0);
+            w->NewLogRecord();
+            QApplication::processEvents();
+            const int last = table->rowCount() - 1;
+            const QRect row = table->visualRect(table->model()->index(last, 0));
+            const QRect shown = QRect(table->viewport()->mapTo(w, row.topLeft()), row.size());
+            EXPECT_TRUE(table->viewport()->rect().contains(row) && w->rect().contains(shown))
+                << "sample " << sample + 1 << " out of view in a window " << heightTwips << " twips high";
+        }
+    }
 }
 
 TEST_F(PHWindows, ScreenshotsOfBothViewsAndTheOptionsDialog) {

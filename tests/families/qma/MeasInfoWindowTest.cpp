@@ -75,7 +75,7 @@ TEST_F(MeasInfoWindow, ARefusedLastReadOrALostAnalyzerEndsTheWaitAndSaysSo) {
             QMA2XX::StoreMeasInfoAnswer(4, 402, "02C402D5");
             QMA2XX::StoreMeasInfoAnswer(4, 403, "150304090F1503050800");
             QMA2XX::StoreMeasInfoAnswer(4, 404, "09C40A28");
-            Registry::FamilyOfDevice(4).Engine->AnalyzerInfoRefused(4, 405);
+            Registry::FamilyOfDevice(4).Engine->AnswerInvalid(4, 405);
         }
         Core::RefreshDeviceWindows();
         EXPECT_NE(Shown(f).find(LanguageTexts(4969)), std::string::npos) << "what was read is shown";

@@ -13,6 +13,7 @@
 #include "families/qma/QMADisplay.h"
 #include "services/Help.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "platform/Grid.h"
 #include "platform/Twips.h"
 #include "platform/Workbook.h"
@@ -47,7 +48,7 @@ protected:
         std::vector<std::vector<std::string>> rows;
         for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
             std::vector<std::string> row;
-            for (size_t c = 0; c < columns; ++c) row.push_back(b.Field(c).ToText());
+            for (size_t c = 0; c < columns; ++c) row.push_back(LogCells::CellText(b.Field(c)));
             rows.push_back(row);
         }
         b.Close();

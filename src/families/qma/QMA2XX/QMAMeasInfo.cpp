@@ -3,10 +3,11 @@
 #include "engine/EngineState.h"
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
-#include "engine/LifeState.h"
 #include "engine/SerialClass.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMA2XX/QMAState.h"
+
+int16_t MeasInfoPending = 0;
 
 namespace QMA2XX {
 namespace {

@@ -4,7 +4,12 @@
 // reads fetch them (the group asks 2, 6 or 8 of them); the engine stores each
 // answer in its slot and clears MeasInfoPending at the group's last one; the
 // window then decodes the four records.
+#include <cstdint>
 #include <string>
+
+// Set (-1) while the exchange's reads are awaited; the window builds its text
+// once the flag is clear, and sets it again.
+extern int16_t MeasInfoPending;
 
 namespace QMA2XX {
 

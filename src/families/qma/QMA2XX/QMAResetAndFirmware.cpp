@@ -1,5 +1,7 @@
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 
+#include <cctype>
+
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Float.h"
@@ -22,6 +24,14 @@ void ResetSettingsChangedFlag(int device) {
     PendingCommand.Register = -1;
     PendingCommand.Count = PendingCommand.RegisterBytes = 0;
     DeviceLinks[device].AddBufferHigh();
+}
+
+std::string VersionClassOf(const std::string& firmware) {
+    std::string low;
+    for (char c : firmware) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (low.substr(0, 3) == "1.3") return "1.3";
+    if (low.substr(0, 3) == "1.2" && low.size() >= 4 && low[3] >= 'e') return "1.2x";
+    return firmware;
 }
 
 bool IsSupportedFirmware(int device) {

@@ -14,6 +14,9 @@
 #include <QTabWidget>
 
 #include "engine/ChangeMarks.h"
+#include "families/common/EntryControls.h"
+#include "families/k671/Set671.h"
+#include "logs/SettingsLines.h"
 #include "families/k671/K671Fixture.h"
 #include "families/k671/SetPH671Form.h"
 #include "families/k671/SetupCodes671.h"
@@ -112,7 +115,8 @@ TEST_F(SetPH671FormTest, ControlsFollowVariantModeAndFirmware) {
             }
         }
         for (auto [entry, on] : c.lists) EXPECT_EQ(f.Combo.at(entry)->isEnabled(), on) << entry;
-        for (auto [entry, items] : c.listItems) EXPECT_EQ(f.Combo.at(entry)->count(), items) << entry;
+        for (auto [entry, items] : c.listItems)
+            EXPECT_EQ(EntryControls::ItemValues(f.Combo.at(entry)).size(), static_cast<size_t>(items)) << entry;
         EXPECT_EQ(f.SMSCheck.at(130)->isHidden(), !c.sms);
         EXPECT_EQ(f.CtrlLabel.at(145)->isHidden(), !c.sms);
         EXPECT_FALSE(f.CleanCheck.at(130)->isEnabled()) << "only row 135 has a cleaning box";
@@ -306,16 +310,31 @@ TEST_F(SetPH671FormTest, ARelayFunctionRuleUndoesASecondHoldRelay) {
     EXPECT_EQ(f.WorkTable.Row(80).Changed, 0);
 }
 
-TEST_F(SetPH671FormTest, AReportThatCannotBeFilledIsRefused) {
+// A stored value no list item stands for shows as its number, in the box and
+// in the report; a value that is no number cannot be printed: the report is
+// refused.
+TEST_F(SetPH671FormTest, AListValueWithoutItemIsShownAndPrintedAndAReportThatCannotBeFilledIsRefused) {
     Make("DI671", "224", "31");
     AnswerMode(0);
     ReadDefaults();
+    Store(84, "7");  // no item of the list stands for it
     Devices[Dev].DeviceWindowOpen = -1;
     SetPH671Form f(Dev);
     Show(f);
+    QComboBox* box = f.Combo.at(84);
+    EXPECT_EQ(box->currentText().toStdString(), "7");
+    EXPECT_EQ(f.getComboValue(84), 7);
     EXPECT_NO_THROW(f.FillSettingsReport());
     EXPECT_GT(Global::SettingsLineCount, 50);
-    Store(84, "7");  // no item of the list shows it
+    const std::string line = Global::PadSettingsLabel(Set671::GetParamNameText(84)) + "7";
+    EXPECT_NE(std::find(Global::SettingsLines.begin(), Global::SettingsLines.end(), line), Global::SettingsLines.end());
+    // A listed value selects its item, and the number's own item goes.
+    const int listed = box->count() - 1;
+    f.setComboValue(84, 1);
+    EXPECT_EQ(f.getComboValue(84), 1);
+    EXPECT_EQ(box->count(), listed);
+
+    Store(53, "abc");
     EXPECT_THROW(f.FillSettingsReport(), std::runtime_error);
     EXPECT_EQ(Global::SettingsLineCount, 0);
 }

@@ -154,19 +154,23 @@ TEST_F(SettingsReport671Test, TheMeasuringOnlyVariantInOrpModeWithoutCalibration
     EXPECT_EQ(lines.back(), Line(3515, "T3560"));
 }
 
-TEST_F(SettingsReport671Test, OutputTwoInOrpModeAndAValueNoItemShows) {
+TEST_F(SettingsReport671Test, OutputTwoInOrpModeAndAValueWithoutItem) {
     OpenInMode("924", "31", 1);
     Store(90, "3");
     ASSERT_EQ(Set671::PutPHSettings(Dev, EditorStandIn("924", 1)), std::nullopt);
     const auto lines = Lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(), Line(3890, "T4036")), lines.end()) << "value 3 is the second item";
 
-    // A list value that no item shows ends the fill: nothing to print.
-    Store(90, "1");
-    const auto failure = Set671::PutPHSettings(Dev, EditorStandIn("924", 1));
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_NE(failure->find("T3890"), std::string::npos) << *failure;
-    EXPECT_EQ(Global::SettingsLineCount, 0);
+    // A stored value the list of the mode has no item for (0..3 are allowed in
+    // either mode) prints as the number, and the report is made whole.
+    for (const char* stored : {"0", "1"}) {
+        SCOPED_TRACE(stored);
+        Store(90, stored);
+        ASSERT_EQ(Set671::PutPHSettings(Dev, EditorStandIn("924", 1)), std::nullopt);
+        const auto all = Lines();
+        EXPECT_NE(std::find(all.begin(), all.end(), Line(3890, stored)), all.end());
+        EXPECT_EQ(all.back(), Line(3515, "T3560")) << "the lines after it are there";
+    }
 
     // A closed device window gives an empty report.
     Devices[Dev].DeviceWindowOpen = 0;

@@ -19,10 +19,12 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 
 #include "K671TreeFixture.h"
 #include "families/k671/SheetRows.h"
@@ -36,18 +38,22 @@
 #include "families/k671/DevPH671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/ExtraOptions671Form.h"
+#include "app/MenuPopups.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
+#include "platform/Clock.h"
 #include "platform/Grid.h"
+#include "platform/Ini.h"
+#include "platform/Twips.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
 #include "services/FormatMessage.h"
-#include "services/PasswordConfirmation.h"
 #include "sim/K671Instrument.h"
 #include "sim/PHInstrument.h"
+#include "families/common/EventLog.h"
 
 using namespace K671Tree;
 using K671Test::SheetRows;
@@ -85,7 +91,6 @@ class K671WindowsFromTheTree : public ::testing::Test {
 protected:
     void TearDown() override {
         CloseAll(frame);
-        Global::SetPasswordConfirmation(nullptr);
         NetForm::GraphOpener = nullptr;
         LogLinks::Current() = savedLinks;
         Registry::Services().LogTransferActive = nullptr;
@@ -272,6 +277,147 @@ TEST_F(K671WindowsFromTheTree, LoggingSwitchedOnInTheOptionsAndKeptAfterARestart
     EXPECT_EQ(delay, 10);
 }
 
+// Each sample once and none lost, whether the logging was switched on in the
+// options or was on when the controller was connected: the controller's pH
+// moves every second, so the first rows of the sheet are different readings,
+// a log period apart, each one the controller gave. Its settings are read
+// again between the first samples (it tells that they changed).
+class K671Samples : public K671WindowsFromTheTree, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(K671Samples, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
+    const bool onAtConnect = GetParam();
+    auto& di = Controller(7);
+    // The pH answered in each second of the clock.
+    std::map<int64_t, double> answered;
+    const auto second = [] { return Platform::TickMs() / 1000; };
+    wire.onTick = [&] {
+        di.pH = 4.0 + static_cast<double>(second() % 500) / 100;
+        answered[second()] = di.pH;
+    };
+    const std::string book = wire.folder.File("Samples.xlsx");
+    NetForm* net = nullptr;
+    if (onAtConnect) {
+        AddPlant({{"DI671", 7}});
+        Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET LogRequest = -1, LogTime = 10, MaxSamples = 2000 WHERE InstrumentID = 0");
+        Global::LoadLocationsFromDB();
+        AppWiring::ConnectSubsystems();
+        Global::SetLogTemplateName();
+        Global::PutItemStringsIntoMDB();
+        net = OpenNetwork(frame);
+        ASSERT_NE(net, nullptr);
+        frame->resize(1600, 1000);
+        dialogs.saveAnswers.push_back(book);
+    } else {
+        net = Start({{"DI671", 7}});
+        ASSERT_NE(net, nullptr);
+    }
+    DevPH671* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    if (!onAtConnect) {
+        ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+        bool shown = false;
+        WhenShown<OptionPH671Form>(
+            [&](OptionPH671Form& dlg) {
+                dlg.grab();  // the first paint arms the interactive boxes
+                dialogs.saveAnswers.push_back(book);
+                dlg.CheckGetLog->setChecked(true);
+                dlg.HScrollLogDelay->setValue(10);
+                dlg.CmdProgSetClick(0);
+            },
+            &shown);
+        Select(*net, 1);
+        frame->MenuItem("smnuOptions")->trigger();
+        ASSERT_TRUE(shown) << "no options dialog";
+    }
+    ASSERT_EQ(DeviceLogFiles[1].FileName, book);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 1; }, 30)) << "no first sample";
+    const size_t before = di.requests.size();
+    di.status |= 0x1000u;
+    ASSERT_TRUE(wire.RunUntil([&] {
+        const auto log = Requests(di, before);
+        return std::find(log.begin(), log.end(), "GETG00") != log.end();
+    }, 20));
+    di.status &= ~0x1000u;
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 4; }, 80)) << "no four samples";
+    wire.onTick = nullptr;
+
+    const auto rows = SheetRows(book, "PH671$", 9);
+    ASSERT_GE(rows.size(), 4u);
+    const auto seconds = [](const std::string& hms) {
+        return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 + std::stoi(hms.substr(6, 2));
+    };
+    for (size_t i = 0; i < 3; ++i) {
+        const std::string at = rows[i][1], next = rows[i + 1][1];
+        EXPECT_NE(rows[i], rows[i + 1]) << "row " << i + 1 << " logged twice";
+        const int gap = seconds(next) - seconds(at);
+        EXPECT_GE(gap, 8) << at << " to " << next;
+        EXPECT_LE(gap, 12) << at << " to " << next << ": a sample lost between them";
+        const double pH = std::stod(rows[i][2]);
+        bool given = false;
+        for (const auto& [s, v] : answered) given = given || std::abs(v - pH) < 0.005;
+        EXPECT_TRUE(given) << rows[i][2] << " at " << at << " was never answered";
+    }
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(w->LogGrid().TextMatrix(2 + static_cast<int>(i), 1), rows[i][1]);
+}
+
+INSTANTIATE_TEST_SUITE_P(LoggingSwitchedOn, K671Samples, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "AtConnect" : "InTheOptions"; });
+
+// The three message lines stand where the controller's own display has them:
+// the setup state at the top right, the hold line below the calibration line.
+TEST_F(K671WindowsFromTheTree, DisplayMessagesStandWhereTheControllerShowsThem) {
+    auto& di = Controller(7);
+    di.status = 0x0001 | 1u << 10 | 1u << 11 | 1u << 14;  // setup (view only), calibration, hold mode
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    DevPH671* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] {
+        for (QLabel* l : w->LCDMessagesLabel)
+            if (l->isHidden()) return false;
+        return true;
+    }, 15));
+    const QLabel* setup = w->LCDMessagesLabel[0];
+    const QLabel* hold = w->LCDMessagesLabel[1];
+    const QLabel* calibration = w->LCDMessagesLabel[2];
+    EXPECT_EQ(setup->x() + setup->width(), Platform::TwipsToPixels(4080)) << "right-aligned at the top right";
+    EXPECT_EQ(setup->y(), Platform::TwipsToPixels(45));
+    EXPECT_GT(setup->x(), w->SSPanel1->width() / 2);
+    EXPECT_EQ(calibration->x(), hold->x());
+    EXPECT_GT(hold->y(), calibration->y() + calibration->height() - 1) << "hold below calibration";
+    Keep(*w, "k671-device-messages.png");
+}
+
+// The port is lost and the controller switched to ORP at its own keys
+// meanwhile: once the port is back and it answers again, the window reads
+// its measure mode anew and shows ORP.
+TEST_F(K671WindowsFromTheTree, AControllerBackAfterALostPortShowsTheModeItIsIn) {
+    auto& di = Controller(7);
+    di.mV = -175;
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    DevPH671* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "7.00" && Idle(1); }, 20));
+
+    wire.sim.Vanish();
+    wire.RunSeconds(3);
+    ASSERT_EQ(Devices[1].Answering, 0);
+    di.SetValue("G00", 1);
+    const std::string path = wire.sim.OpenPty();
+    Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "Ports", "3", path);
+    Platform::ForgetCachedProfiles();
+    Select(*net, 1);
+    net->OutlineDevicesTree_DblClick(net->OutlineDevicesTree->ListIndex());
+    ASSERT_TRUE(wire.RunUntil([] { return Devices[1].Answering == -1; }, 20)) << "the controller answers again";
+    w = dynamic_cast<DevPH671*>(Devices[1].DeviceWindow.get());
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(wire.RunUntil([&] { return CommandTable[1][46].Value.ToDouble(-1) == 1 && Shown(w->LabelsArray[2]) == "-175"; },
+                              20))
+        << "the window still shows the mode from before the port was lost";
+    EXPECT_EQ(w->MeasureUnitFormat, "####0");
+}
+
 TEST_F(K671WindowsFromTheTree, RemoteKeypadMirrorsTheDisplayAndSendsKeys) {
     auto& di = Controller(7);
     NetForm* net = Start({{"DI671", 7}});
@@ -357,6 +503,7 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     const std::string text = wire.folder.File("events of 1.doc");
     bool shown = false, listed = false;
     std::vector<std::string> alarms, events, controlLog;
+    bool waitEnded = false;
     double controlDuringRequest = -1;
     WhenShown<Special671Form>(
         [&](Special671Form& dlg) {
@@ -368,7 +515,9 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
             dlg.SpecialSSTab->setCurrentIndex(1);
             dlg.TabClick(1);
 
-            // The event log, control off around the request.
+            // The event log, control off around the request; the status word
+            // is read only every 20 s from now on.
+            Devices[1].DisplaySettingTime = 20;
             wire.boxes.Answer(Platform::IdYes);
             const size_t before = di.requests.size();
             dlg.SpecialCmdClick(0);
@@ -381,9 +530,11 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
                 },
                 20);
             listed = dlg.LoggingRecList->count() == 3;
+            // The wait shown since the request ends with the control back on.
+            waitEnded = wire.RunUntil([&] { return dlg.StatusBarSSPanel->text().trimmed().isEmpty(); }, 5);
             for (int i = 0; i < dlg.LoggingRecList->count(); ++i)
                 events.push_back(dlg.LoggingRecList->item(i)->text().toStdString());
-            wire.RunUntil([&] { return di.Value("C00") == 1 && FamilyStates[1].ControlOnNoticePending == 0; }, 20);
+            wire.RunUntil([&] { return di.Value("C00") == 1 && Special::EventLogRequest(1).ControlOnNoticePending == 0; }, 20);
             controlLog = Requests(di, before);
             Keep(dlg, "k671-special-events.png");
 
@@ -410,6 +561,7 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     EXPECT_EQ(Devices[1].SpecialWindowOpen, 0);
     EXPECT_EQ(alarms, (std::vector<std::string>{" ", "    " + LanguageTexts(4150), "    " + LanguageTexts(4151)}));
     ASSERT_TRUE(listed);
+    EXPECT_TRUE(waitEnded) << "the status line still waits for the instrument";
     InOrder(controlLog, {"PWD0000", "SETC00+0OFF ", "GETC00", "EVF", "PWD0000", "SETC00+0*On ", "GETC00"});
     EXPECT_EQ(controlDuringRequest, 0) << "control was off while the log was read";
     EXPECT_EQ(di.Value("C00"), 1) << "and is on again";
@@ -426,6 +578,91 @@ TEST_F(K671WindowsFromTheTree, SpecialOptionsListAlarmsAndReportTheEventLog) {
     const std::string printed =
         Squeezed(std::string(std::istreambuf_iterator<char>(printedFile), std::istreambuf_iterator<char>()));
     for (const std::string& line : events) EXPECT_NE(printed.find(Squeezed(line)), std::string::npos) << line;
+}
+
+// The Device menu's family commands follow the selected device as its state
+// changes: offered once it is connected and again once the remote keypad has
+// closed, without a click on its window or its tree row.
+TEST_F(K671WindowsFromTheTree, DeviceMenuFollowsTheSelectedDeviceAtOnce) {
+    Controller(7);
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    const char* const items[] = {"smnuSpecialOptions", "smnuRemoteControl", "smnuInstrLogData"};
+    auto offered = [&] {
+        std::vector<bool> out;
+        for (const char* item : items) out.push_back(frame->MenuItem(item)->isEnabled());
+        return out;
+    };
+    Select(*net, 1);
+    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false})) << "not connected";
+
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+    EXPECT_EQ(Registry::SelectedTreeDevice(), 1) << "the device's row stays selected";
+    EXPECT_EQ(offered(), (std::vector<bool>{true, true, true}));
+
+    bool shown = false;
+    WhenShown<RemoteControl>([](RemoteControl& keypad) { keypad.reject(); }, &shown);
+    frame->MenuItem("smnuRemoteControl")->trigger();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(Devices[1].KeypadWindowOpen, 0);
+    EXPECT_EQ(offered(), (std::vector<bool>{true, true, true}));
+
+    // Disconnected from its pop-up (its window asks first): no longer offered.
+    wire.boxes.Answer(Platform::IdYes);
+    Menu::PopupItem("popupDevDisconnect")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Devices[1].Connected, 0);
+    EXPECT_EQ(offered(), (std::vector<bool>{false, false, false}));
+}
+
+// In the hidden debug mode, Write sends the serial number typed. An instrument
+// that refuses it (15h) keeps its number: the operator is told, and the box
+// shows the instrument's number again. A number it takes is not told.
+TEST_F(K671WindowsFromTheTree, ARefusedSerialNumberIsToldAndTheInstrumentsNumberShownAgain) {
+    auto& di = Controller(7);
+    di.serialNumber = "1001234";
+    di.serialNumberFixed = true;
+    DebugMode = -1;
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[1][46].Valid != 0 && Idle(1); }, 20));
+
+    bool shown = false, told = false, taken = false;
+    std::string boxAfterRefusal;
+    std::vector<std::string> log;
+    size_t boxesAfterTaken = 0;
+    WhenShown<Special671Form>(
+        [&](Special671Form& dlg) {
+            dlg.SpecialSSTab->setCurrentIndex(2);
+            dlg.TabClick(2);
+            dlg.SerNoMaskEdBox->setText("7654321");
+            const size_t before = di.requests.size();
+            dlg.Special671Cmd[3]->click();
+            told = wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 20);
+            log = Requests(di, before);
+            boxAfterRefusal = dlg.SerNoMaskEdBox->text().toStdString();
+            Keep(dlg, "k671-serial-refused.png");
+
+            di.serialNumberFixed = false;
+            dlg.SerNoMaskEdBox->setText("7654321");
+            dlg.Special671Cmd[3]->click();
+            taken = wire.RunUntil([&] { return di.serialNumber == "7654321" && Idle(1); }, 20);
+            wire.RunSeconds(3);  // the read-back reaches the dialog
+            boxesAfterTaken = wire.boxes.shown.size();
+            dlg.SpecialCmdClick(3);
+        },
+        &shown);
+    Select(*net, 1);
+    frame->MenuItem("smnuSpecialOptions")->trigger();
+    ASSERT_TRUE(shown) << "no special options";
+    InOrder(log, {"PWD0000", "C*!7654321", "SNR"});
+    ASSERT_TRUE(told) << "the refusal was not told";
+    EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7663), {"7654321", "1001234"}));
+    EXPECT_EQ(boxAfterRefusal, "1001234");
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(boxesAfterTaken, 1u) << "a number the instrument took is not told";
 }
 
 TEST_F(K671WindowsFromTheTree, DialogsABasicControllerAndAnOld910DoNotHave) {

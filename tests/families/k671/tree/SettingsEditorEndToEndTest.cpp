@@ -9,27 +9,38 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
+#include <set>
 
 #include "K671TreeFixture.h"
 #include "app/AppWiring.h"
+#include "app/EngineEntry.h"
+#include "app/GuardedTimer.h"
 #include "families/k671/DevPH671.h"
 #include "families/k671/SetPH671Form.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
+#include "platform/MessageBox.h"
 #include "platform/ReportPreview.h"
 #include "platform/ReportRenderer.h"
+#include "platform/ScreenPlacement.h"
 #include "services/FormatMessage.h"
 #include "sim/K671Instrument.h"
+#include "WindowChecks.h"
 
 using namespace K671Tree;
 
@@ -279,4 +290,230 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
             EXPECT_NE(printed.find(squeezed), std::string::npos) << squeezed;
         }
     }
+}
+
+// A controller in ORP mode whose analog output 2 mode (O20) is 0, a value the
+// ORP list has no item for (its two items stand for 2 and 3): the editor shows
+// the number, and the settings report prints its line with it. No printer is
+// set up: the report goes into the PDF file chosen in the print dialog.
+TEST_F(SettingsEditorFromTheTree, AnOutputTwoModeWithoutListItemIsShownAndPrinted) {
+    auto& di = Controller(7, "DI671", "924", "31");
+    ASSERT_EQ(di.AnswerNative("PWD0000"), std::string(1, '\x06'));
+    ASSERT_EQ(di.AnswerNative("SETG00+0OrP "), std::string(1, '\x06'));
+    di.SetValue("O20", 0);
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    const std::string pdf = ScreenshotFolder() + "k671-settings-o20.pdf";
+    std::remove(pdf.c_str());
+    bool filled = false;
+    std::string o20Shown, status;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        status = f.StatusBarSSPanel->text().toStdString();
+        if (!filled) return;
+        o20Shown = f.Combo.at(90)->currentText().toStdString();
+        dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+        f.CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
+            preview->printButton->click();
+            preview->close();
+        }
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill: " << status;
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+    EXPECT_EQ(CommandTable[1][46].Value.ToDouble(-1), 1) << "ORP mode";
+    EXPECT_EQ(o20Shown, "0");
+    const std::string o20Line = Global::PadSettingsLabel(LanguageTexts(3890)) + "0";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), o20Line), lines.end()) << "the line with the stored number";
+    EXPECT_GT(lines.size(), 40u) << "and the whole report";
+    ASSERT_TRUE(std::ifstream(pdf).good()) << "printed into the file chosen";
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    const size_t at = text->find(LanguageTexts(3890));
+    ASSERT_NE(at, std::string::npos) << *text;
+    const std::string printed = text->substr(at, text->find('\n', at) - at);
+    EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), "0") << printed;
+}
+
+// The measure mode chosen in its list with the list still holding the focus
+// when Set is given (a click that takes no focus, or a window the desktop did
+// not activate again after the notice): the mode reaches the instrument, alone,
+// and an edit made before it waits for the next Set.
+TEST_F(SettingsEditorFromTheTree, AModeChosenInItsListIsSentAloneWithTheFocusStillInIt) {
+    auto& di = Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    bool filled = false, active = false;
+    std::vector<std::vector<std::string>> sent;
+    std::vector<int> modes;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        active = TestSupport::ShowActive(f);
+        if (!filled || !active) return;
+        QComboBox* mode = f.Combo.at(46);
+        // Set with the list still in focus: first the mode alone, then the mode
+        // back with the alarm delay changed before it, then once more.
+        const auto setAndRead = [&] {
+            const size_t before = di.requests.size();
+            f.CmdInstrumentID[0]->click();
+            wire.RunUntil([&] { return Idle(1) && f.CmdInstrumentID[0]->isEnabled() &&
+                                       f.StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702); },
+                          30);
+            sent.push_back(SetsWithPassword(Requests(di, before)));
+            modes.push_back(di.Mode());
+        };
+        // The operator's clicks move the focus: each field is told it was
+        // entered and left.
+        const auto focusOn = [&](QWidget* w) {
+            f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(f.Tag(w)).TabPage);
+            w->setFocus(Qt::MouseFocusReason);
+            QApplication::processEvents();
+        };
+        for (int target : {1, 0}) {
+            if (target == 0) {
+                focusOn(f.Text.at(66));
+                f.Text.at(66)->setText("30");
+            }
+            focusOn(mode);
+            f.setComboValue(46, target);
+            EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4090)));
+            setAndRead();
+        }
+        setAndRead();
+    }));
+    ASSERT_TRUE(filled) << "the editor did not fill";
+    if (!active) GTEST_SKIP() << "the platform gives the editor no activation";
+    const std::vector<std::vector<std::string>> expected{{"G00"}, {"G00"}, {"C32"}};
+    EXPECT_EQ(sent, expected);
+    EXPECT_EQ(modes, (std::vector<int>{1, 0, 0}));
+    EXPECT_EQ(di.Value("C32"), 30);
+}
+
+// On a screen of 1280 x 800 the editor opens whole on it, where the editor
+// asks to be (a fifth down, a quarter across) when it fits there, with its
+// buttons and status line on the screen; a picture of it is kept.
+TEST_F(SettingsEditorFromTheTree, TheEditorFitsASmallScreenWithItsButtonsReachable) {
+    Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    for (const QRect area : {QRect(0, 0, 1280, 800), QRect(0, 0, 2560, 1600)}) {
+        const Platform::ScopedScreenArea screen(area);
+        QRect frame, status;
+        std::vector<QRect> buttons;
+        ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+            Filled(f);
+            QApplication::processEvents();
+            frame = f.frameGeometry();
+            for (QPushButton* b : f.CmdInstrumentID) buttons.push_back(QRect(b->mapToGlobal(QPoint(0, 0)), b->size()));
+            status = QRect(f.StatusBarSSPanel->mapToGlobal(QPoint(0, 0)), f.StatusBarSSPanel->size());
+            if (area.width() == 1280)
+                f.grab().save(QString::fromStdString(ScreenshotFolder() + "k671-settings-editor-1280x800.png"));
+        })) << area.width();
+        EXPECT_TRUE(area.contains(frame)) << area.width() << ": the editor lies at " << frame.x() << "," << frame.y()
+                                          << " " << frame.width() << " x " << frame.height();
+        for (const QRect& b : buttons) EXPECT_TRUE(area.contains(b)) << area.width();
+        EXPECT_TRUE(area.contains(status)) << area.width();
+        if (area.width() == 2560) {
+            // There is room: the editor is where it asks to be.
+            EXPECT_EQ(frame.top(), area.height() / 5);
+            EXPECT_EQ(frame.left(), area.width() / 4);
+        }
+    }
+}
+
+// The program's own message boxes over the editor: one raised as the operator
+// leaves a field (a value its partner refuses), one raised inside the
+// program's one-second tick (shown without waiting, so that the tick goes
+// on). Each is painted by the event loop before it is closed, shows its text,
+// and gives the activation back to the editor. Pictures of both are kept.
+TEST_F(SettingsEditorFromTheTree, BoxesOverTheEditorArePaintedAndHandTheEditorBack) {
+    Controller(7, "DI671", "224", "32");
+    NetForm* net = Start({{"DI671", 7}});
+    ASSERT_NE(net, nullptr);
+    // Paint events that reach a message box.
+    struct PaintCount : QObject {
+        std::map<const QObject*, int> paints;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint && qobject_cast<QMessageBox*>(o)) ++paints[o];
+            return false;
+        }
+    } painted;
+    qApp->installEventFilter(&painted);
+    struct Seen {
+        bool shown = false, painted = false, inked = false, editorActiveAfter = false;
+    };
+    // Closes the box once the event loop has run a while after it came up.
+    const auto closeWhenShown = [&](Seen& seen, const std::string& picture) {
+        QTimer::singleShot(300, [&seen, &painted, picture] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* box = qobject_cast<QMessageBox*>(w);
+                if (!box || !box->isVisible()) continue;
+                seen.shown = true;
+                seen.painted = painted.paints[box] > 0;
+                // Its text and button drawn: more than a few colours.
+                const QImage image = box->grab().toImage();
+                std::set<QRgb> colours;
+                for (int y = 0; y < image.height(); y += 2)
+                    for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+                seen.inked = colours.size() > 8;
+                image.save(QString::fromStdString(ScreenshotFolder() + picture));
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+    };
+    Seen left, ticked;
+    bool tickReturnedFirst = false;
+    bool filled = false, active = false;
+    ASSERT_TRUE(OpenEditor(*net, 1, [&](SetPH671Form& f) {
+        filled = Filled(f);
+        active = TestSupport::ShowActive(f);
+        if (!filled || !active) return;
+        Platform::SetMessageBoxService(nullptr);  // the program's own boxes
+        struct Scripted {
+            TestSupport::ScriptedMessageBoxes& boxes;
+            ~Scripted() { Platform::SetMessageBoxService(&boxes); }
+        } scriptedAgain{wire.boxes};
+
+        // The alarm frame beyond the pH range, as the operator leaves the field.
+        f.SSTabDevice->setCurrentIndex(f.WorkTable.Row(64).TabPage);
+        f.Text.at(64)->setFocus(Qt::MouseFocusReason);
+        QApplication::processEvents();
+        f.Text.at(64)->setText("9.5");
+        closeWhenShown(left, "k671-settings-box-refusal.png");
+        f.Text.at(53)->setFocus(Qt::MouseFocusReason);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        left.editorActiveAfter = QApplication::activeWindow() == &f;
+
+        // A message of the tick, as a refused setting raises it.
+        auto& engine = EngineEntry::engine();
+        const auto refresh = engine.RefreshDeviceWindows;
+        engine.RefreshDeviceWindows = [] {
+            Platform::MsgBox("The instrument did not take the settings.", Platform::MbCritical, "Settings Refused");
+        };
+        closeWhenShown(ticked, "k671-settings-box-tick.png");
+        frame->MeasQueryTimer->Tick();
+        engine.RefreshDeviceWindows = refresh;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<const QMessageBox*>(w) && w->isVisible()) tickReturnedFirst = true;
+        QElapsedTimer wait;
+        wait.start();
+        while (!ticked.shown && wait.elapsed() < 3000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        ticked.editorActiveAfter = QApplication::activeWindow() == &f;
+    }));
+    qApp->removeEventFilter(&painted);
+    ASSERT_TRUE(filled);
+    if (!active) GTEST_SKIP() << "the platform gives the editor no activation";
+    for (const auto& [name, seen] : {std::pair<const char*, const Seen&>{"field", left}, {"tick", ticked}}) {
+        EXPECT_TRUE(seen.shown) << name;
+        EXPECT_TRUE(seen.painted) << name << ": never painted before it was closed";
+        EXPECT_TRUE(seen.inked) << name << ": the box shows nothing";
+        EXPECT_TRUE(seen.editorActiveAfter) << name << ": the editor did not get the activation back";
+    }
+    EXPECT_TRUE(tickReturnedFirst) << "the tick waited for the operator";
 }

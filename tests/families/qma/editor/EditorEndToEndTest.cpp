@@ -175,6 +175,47 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     ASSERT_NE(w, nullptr);
 }
 
+// A setting the analyzer answers outside the program's limits (a high alarm
+// of 8 mg/L on a chlorine analyzer, whose limit is 5) is read again at most as
+// often as a command is tried; then the field shows it out of range and the
+// operator goes on: the editor is up to date, Set sends the other edits.
+TEST_F(QMAEditorFromTheTree, ASettingAnsweredOutOfRangeIsShownSoAndTheEditorGoesOn) {
+    ASSERT_NE(StartAndConnect(), nullptr);
+    qma->SetRegister(0x0600, 800, 4);
+    const auto reads = [this] {
+        return std::count_if(qma->requests.begin(), qma->requests.end(),
+                             [](const std::string& r) { return r.find("030600") == 3; });
+    };
+    bool loaded = false, setEnabled = false;
+    std::string shownHigh, shownAfterSet;
+    long readsWhenLoaded = 0, readsLater = 0;
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
+        loaded = Loaded(f);
+        if (!loaded) return;
+        shownHigh = f.FloatTextBox.at(49)->text().toStdString();
+        setEnabled = f.CmdInstrumentID[0]->isEnabled();
+        readsWhenLoaded = reads();
+        wire.RunSeconds(10);
+        readsLater = reads();
+        Type(f, f.FloatTextBox.at(51), "0.60");
+        qma->writes.clear();
+        f.CmdInstrumentID[0]->click();
+        wire.RunUntil([&] { return Status(f) == LanguageTexts(1702) && qma->writes.size() >= 2; }, 30);
+        shownAfterSet = f.FloatTextBox.at(49)->text().toStdString();
+    });
+    ASSERT_TRUE(shown);
+    ASSERT_TRUE(loaded) << "the editor never finished reading";
+    EXPECT_EQ(shownHigh, ">>>>");
+    EXPECT_TRUE(setEnabled);
+    EXPECT_GE(readsWhenLoaded, 1);
+    EXPECT_LE(readsWhenLoaded, 3) << "read again at most as often as a command is tried";
+    EXPECT_EQ(readsLater, readsWhenLoaded) << "read no more on its own";
+    EXPECT_EQ(qma->writes, (std::vector<std::string>{"0601=003C", "1016=00"}));
+    EXPECT_EQ(shownAfterSet, ">>>>");
+    EXPECT_EQ(qma->RegisterValue(0x0600), 800u) << "the value out of range is not written";
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+}
+
 TEST_F(QMAEditorFromTheTree, KeypadButtonThreeOpensItAndTheAnalyzersOwnChangeKeepsTheEdit) {
     DevQMA* w = StartAndConnect();
     ASSERT_NE(w, nullptr);

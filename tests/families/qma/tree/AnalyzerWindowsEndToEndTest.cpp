@@ -19,10 +19,12 @@
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogCells.h"
 #include "platform/Grid.h"
 #include "platform/Workbook.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetworkTable.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -141,6 +143,65 @@ TEST_F(AnalyzerWindows, ErrorsAndAlarmsArePagedAndModeZeroKeepsTheErrorLampStead
     for (int l : {3, 5, 6}) EXPECT_TRUE(w->LabelsArray[l]->isHidden()) << l;
 }
 
+// An analyzer that stops answering: beside its dark lamps the panel no longer
+// shows what it showed (readings "----", no measuring state, no message); the
+// message it showed before was whole, in a smaller type where it is long. A
+// picture of the lost panel is kept.
+TEST_F(AnalyzerWindows, ALostAnalyzersPanelKeepsNothingOfWhatItShowed) {
+    StartPlant();
+    DevQMA* w = Connect(Chlorine);
+    ASSERT_NE(w, nullptr);
+    qma28->SetReadings(1.25, 7.34, 26.5, 412);
+    qma28->SetWarningWord(0x0002);  // the halogen's calibration is due
+    const std::string due = LanguageTexts(4997) + " " + LanguageTexts(4796);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[3]) == due && Shown(w->LabelsArray[9]) == "412"; }, 20))
+        << Shown(w->LabelsArray[3]);
+    const QLabel* message = w->LabelsArray[3];
+    EXPECT_LE(message->sizeHint().width(), message->width()) << "the message is cut: " << due;
+    ASSERT_FALSE(Shown(w->LabelsArray[4]).empty()) << "a measuring state";
+
+    qma28->fault = {kvsim::Fault::Silent, -1, 0};
+    ASSERT_TRUE(wire.RunUntil([&] { return Devices[Chlorine].Answering == 0 && w->Lamps().panel == QMADisplay::Colour::Black &&
+                                           w->Lamps().sysErr == QMADisplay::Colour::Off; }, 30));
+    wire.RunSeconds(2);
+    for (int reading : {1, 7, 8, 9}) EXPECT_EQ(Shown(w->LabelsArray[reading]), "----") << reading;
+    EXPECT_EQ(Shown(w->LabelsArray[4]), "") << "the measuring state";
+    for (int line : {3, 5, 6}) EXPECT_TRUE(w->LabelsArray[line]->isHidden()) << line;
+    EXPECT_TRUE(w->grab().save(QString::fromStdString(ScreenshotFolder() + "qma28-lost-connection.png")));
+
+    // It answers again: the panel is the analyzer's once more.
+    qma28->fault = {};
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[9]) == "412" && Shown(w->LabelsArray[3]) == due; }, 60));
+    EXPECT_FALSE(Shown(w->LabelsArray[4]).empty());
+}
+
+// The analyzers' registers do not depend on their variant: any variant
+// connects. An instrument that never identified on its slot and names a model
+// the program does not know is told so, not as an identification that changed.
+TEST_F(AnalyzerWindows, AnyVariantConnectsAndAnUnknownModelIsToldAsSuch) {
+    PlantFixture::StartPlant({{"QMA26", 1, 7, "1.3a"}, {"QMA28", 0, 8, "1.2e"}, {"QMA27", 0, 9, "1.3a"}});
+    const auto identify = [](QMAAnalyzer* a, const std::string& model, const std::string& variant) {
+        a->identificationText = model + '\0' + variant + '\0' + "1.3a" + '\0' + "2.0" + '\0' + "12345" + '\0';
+    };
+    identify(analyzers[0], "QMA261", "02");
+    identify(analyzers[1], "QMA280", "7B");
+    identify(analyzers[2], "QMA250", "01");
+    for (auto [device, variant] : {std::pair{1, "02"}, std::pair{2, "7B"}}) {
+        EXPECT_NE(Connect(device), nullptr) << variant;
+        EXPECT_EQ(Devices[device].DeviceModel, variant);
+    }
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+
+    DoubleClick(TreeNodeKind::Device, 3);
+    ASSERT_TRUE(wire.RunUntil([&] { return Devices[3].IdentState == 2; }, 20));
+    EXPECT_EQ(Devices[3].Connected, 0);
+    ASSERT_EQ(wire.boxes.shown.size(), 1u);
+    const std::string& told = wire.boxes.shown[0].prompt;
+    EXPECT_NE(told.find(Set671::FormatMessage(LanguageTexts(289), {3, "QMA25", "01", "1.3a"})), std::string::npos) << told;
+    EXPECT_EQ(told.find(LanguageTexts(286)), std::string::npos) << "it never identified: nothing changed";
+    EXPECT_EQ(wire.boxes.shown[0].title, LanguageTexts(288));
+}
+
 TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
     StartPlant();
     DevQMA* w = Connect(Chlorine);
@@ -192,10 +253,10 @@ TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
     for (b.MoveFirst(); !b.Eof(); b.MoveNext(), ++row) {
         for (size_t k = 0; k < cells.size(); ++k) {
             const std::string grid = w->LogGrid().TextMatrix(row, static_cast<int>(k));
-            EXPECT_EQ(grid, cells[k] < 0 ? "" : b.Field(static_cast<size_t>(cells[k])).ToText()) << row << " " << k;
+            EXPECT_EQ(grid, cells[k] < 0 ? "" : LogCells::CellText(b.Field(static_cast<size_t>(cells[k])))) << row << " " << k;
         }
-        EXPECT_EQ(b.Field(2).ToText(), "1.50");
-        EXPECT_EQ(b.Field(6).ToText(), "300");
+        EXPECT_EQ(LogCells::CellText(b.Field(2)), "1.50");
+        EXPECT_EQ(LogCells::CellText(b.Field(6)), "300");
     }
     b.Close();
     EXPECT_EQ(row, 4);

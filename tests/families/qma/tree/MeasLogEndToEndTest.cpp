@@ -23,6 +23,7 @@
 #include "graphs/Frmgraph.h"
 #include "graphs/GraphModel.h"
 #include "logs/ExportForm.h"
+#include "logs/LogCells.h"
 #include "platform/Grid.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
@@ -136,7 +137,7 @@ TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedA
                     Platform::Workbook book = Platform::Workbook::Open(wire.folder.File("Analyzer log.xlsx"));
                     Platform::WorkSheet& sheet = book.Sheet("QMA280ML$");
                     exportedRows = static_cast<int>(sheet.RecordCount());
-                    for (size_t c = 0; c < 8; ++c) exportedFirst += sheet.Cell(0, c).ToText() + "|";
+                    for (size_t c = 0; c < 8; ++c) exportedFirst += LogCells::CellText(sheet.Cell(0, c)) + "|";
                     Platform::WorkSheet& device = book.Sheet("Device$");
                     currentMode = device.Cell(0, static_cast<size_t>(device.ColumnIndex("CurrentMode"))).AsNumber();
                     exportedType = device.Cell(0, static_cast<size_t>(device.ColumnIndex("DeviceType"))).ToText();

@@ -3,14 +3,19 @@
 // program's engine on the other.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "EngineReset.h"
@@ -19,6 +24,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "engine/CommLink.h"
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
 #include "families/qma/QMAFamily.h"
@@ -56,6 +62,17 @@ bool Exists(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0;
 }
 
+// Whether the process holds the file open (its descriptors, as /proc lists them).
+bool HoldsOpen(pid_t pid, const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code e;
+    const fs::path target = fs::canonical(path, e);
+    if (e) return false;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", e))
+        if (fs::read_symlink(fd.path(), e) == target) return true;
+    return false;
+}
+
 class IndependentModbus : public ::testing::Test {
 protected:
     IndependentModbus() : wire(TestSupport::ResetEngineState, false) {}
@@ -67,11 +84,13 @@ protected:
         const std::string dir = wire.folder.Path();
         socat = Spawn({"socat", "pty,raw,echo=0,link=" + dir + "prog", "pty,raw,echo=0,link=" + dir + "slave"});
         ASSERT_GT(socat, 0);
-        for (int i = 0; i < 200 && !(Exists(dir + "prog") && Exists(dir + "slave")); ++i) usleep(10000);
+        for (int i = 0; i < 2000 && !(Exists(dir + "prog") && Exists(dir + "slave")); ++i) usleep(1000);
         ASSERT_TRUE(Exists(dir + "prog"));
         slave = Spawn({"/usr/bin/python3", Here() + "modbus_ascii_slave.py", dir + "slave", "7"});
         ASSERT_GT(slave, 0);
-        usleep(1500000);   // the slave opens its port
+        // The slave empties its port's input when it opens it: nothing is sent before.
+        for (int i = 0; i < 30000 && !HoldsOpen(slave, dir + "slave"); ++i) usleep(1000);
+        ASSERT_TRUE(HoldsOpen(slave, dir + "slave")) << "the slave did not open its port";
 
         QMAFamily::Register();
         QMATest::UseStandInWindows();
@@ -80,8 +99,8 @@ protected:
         ComPort = 3;
         Init::OpenCommPort();
         PortNotOpen = 0;
-        // The slave answers in real time: a tick of the program lets some pass.
-        wire.onTick = [] { usleep(3000); };
+        // The slave answers in real time, the program's clock is the test's own.
+        wire.onTick = [this] { AwaitSlave(); };
 
         DeviceRecord& d = Devices[Dev];
         d.Configured = d.Enabled = -1;
@@ -102,6 +121,34 @@ protected:
                 ::waitpid(pid, nullptr, 0);
             }
     }
+
+    // While a command waits for its answer, the tick waits for the slave's bytes
+    // to arrive, at most a second of real time for each send of a command: an
+    // answer in the time a real slave takes comes within the command's time-out,
+    // however fast the test's clock runs.
+    void AwaitSlave() {
+        const std::optional<QueuedCommand>& current = DeviceLinks[Dev].Current();
+        if (!current) {
+            awaited.reset();
+            return;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        const Awaited send{current->Code, current->Text, current->Attempts, now};
+        if (!awaited || !awaited->SameSend(send)) awaited = send;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(awaited->since +
+                                                                                std::chrono::seconds(1) - now);
+        if (left.count() <= 0 || Comm::ReadDescriptor() < 0) return;
+        pollfd p{Comm::ReadDescriptor(), POLLIN, 0};
+        ::poll(&p, 1, static_cast<int>(left.count()));
+    }
+    struct Awaited {
+        int16_t code;
+        std::string text;
+        int16_t attempts;
+        std::chrono::steady_clock::time_point since;
+        bool SameSend(const Awaited& o) const { return code == o.code && text == o.text && attempts == o.attempts; }
+    };
+    std::optional<Awaited> awaited;
 
     TestSupport::SimWire wire;
     pid_t socat = -1, slave = -1;

@@ -1,0 +1,53 @@
+#include "families/common/InstrumentLog.h"
+
+#include "engine/LifeState.h"
+#include "families/common/LogData.h"
+#include "families/common/LogLotsForm.h"
+#include "logs/LogLinks.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/FamilyDescriptor.h"
+#include "services/UiUtilities.h"
+
+namespace InstrumentLog {
+
+void Enable(Registry::FamilyDescriptor& family, std::function<bool(int16_t device)> offered) {
+    family.PagedInstrumentLog = true;
+    family.InstrumentLogOffered = std::move(offered);
+    family.Openers[Registry::Opener::InstrumentLog] = Open;
+}
+
+bool Offered(int16_t device) {
+    if (device < 1 || device > MaxDevices) return false;
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (!family.PagedInstrumentLog) return false;
+    return !family.InstrumentLogOffered || family.InstrumentLogOffered(device);
+}
+
+void Open(int16_t device, const std::string&) {
+    if (!Offered(device)) return;
+    {
+        Global::BusyPointer busy;
+        LogData::ResetLogDownload();
+    }
+    LogLotsForm form(device, Black::MainWindow());
+    form.exec();
+}
+
+void Install() {
+    LogData::InstallEngineHooks();
+    LogLinks::Current().LogDataFormOpen = [] { return LogData::LogDataShown; };
+    // The device windows' lamps tell a running download; the analyzers' own
+    // transfer counts as well.
+    auto others = Registry::Services().LogTransferActive;
+    Registry::Services().LogTransferActive = [others] {
+        return LogDownloadState == LogDownload::ReadingPages || (others && others());
+    };
+}
+
+void ResetState() {
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
+}
+
+}  // namespace InstrumentLog
