@@ -1,7 +1,9 @@
 // Time to log one sample as the device windows do it: open the workbook,
 // append one record to the data sheet, save it (atomically), close it; for a
 // sheet that already holds N records. Compared, when python3-openpyxl is
-// installed, with the same appends done by openpyxl in the same run.
+// installed, with the same appends done by openpyxl in the same run. Then one
+// ORP sample stored in an MV732$ sheet of 10 000 records and shown in a log
+// grid of as many rows, as the ORP window logs it.
 //   bench_WorkbookAppendBench [appends per point]
 #include <algorithm>
 #include <chrono>
@@ -13,8 +15,11 @@
 #include <unistd.h>
 #include <vector>
 
+#include <QApplication>
+
 #include "TestSupport.h"
 #include "logs/LogCells.h"
+#include "platform/Grid.h"
 #include "platform/Workbook.h"
 
 using namespace Platform;
@@ -31,10 +36,62 @@ std::vector<CellValue> sample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
+std::vector<CellValue> orpSample(int i)
+{
+    char time[16];
+    std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
+    return LogCells::SampleRow({"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"});
+}
+
+// One ORP sample stored in a sheet of `records` rows and shown in the grid:
+// the median milliseconds of `tries`.
+double orpAppend(const std::string& templ, const fs::path& dir, int records, int tries)
+{
+    const std::string path = (dir / "D02_0101.xlsx").string();
+    fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
+    Platform::Grid grid;
+    grid.SetCols(8);
+    grid.SetRows(2);
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("MV732$");
+        for (int i = 0; i < records; ++i) {
+            s.AppendRecord(orpSample(i));
+            grid.AddItem("01/01/2026\t12:00:00\t351\t25.0\t600\t200\t350\t\t");
+        }
+        book.Save();
+    }
+    std::vector<double> ms;
+    for (int t = 0; t < tries; ++t) {
+        auto start = std::chrono::steady_clock::now();
+        WorkbookBinding data;
+        data.DatabaseName = path;
+        data.RecordSource = "MV732$";
+        data.Refresh();
+        data.AddNew();
+        auto cells = orpSample(records + t);
+        std::string row;
+        for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
+        data.Update();
+        data.MoveLast();
+        for (std::size_t i = 0; i < 9; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
+        data.Close();
+        grid.AddItem(row);
+        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
+        grid.SetHighLight(true);
+        grid.SetTopRow(grid.Rows() - 8);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int tries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const std::vector<int> counts{0, 1000, 5000, 10000, 20000};
     const std::string templ = TestSupport::BuiltProgramFolder() + "template.xlsx";
@@ -95,6 +152,8 @@ int main(int argc, char** argv)
         ::pclose(p);
     }
     if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
+    std::printf("MV732$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
+                orpAppend(templ, dir, 10000, tries), tries);
     fs::remove_all(dir);
     return 0;
 }

@@ -3,21 +3,58 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 
 namespace kvsim {
 
-std::string SettingField(long value, int width) {
+namespace {
+
+const std::string Ack(1, '\x06'), Nak(1, '\x15');
+
+std::string Field(long value, int width) {
     char b[32];
     std::snprintf(b, sizeof b, "%c%0*ld", value < 0 ? '-' : '+', width, std::labs(value));
     return std::string(b) + std::string(static_cast<size_t>(std::max(0, 5 - width)), ' ');
 }
 
-std::string BasicInstrument::AnswerBasic(const std::string& command) {
+}  // namespace
+
+BasicInstrument::BasicInstrument(int address, std::string calibrationRecord)
+    : Instrument(address), calibration(std::move(calibrationRecord)) {}
+
+void BasicInstrument::Start(const std::string& type, const std::string& variant, const std::string& firmware) {
+    identification = type + variant + firmware;
+    SetModel(type, variant);
+}
+
+std::string BasicInstrument::Number(double v, int decimals) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%.*f", decimals, v);
+    return b;
+}
+
+void BasicInstrument::SetModel(const std::string& type, const std::string& variant) {
+    type_ = type;
+    variant_ = variant;
+    values.clear();
+    std::istringstream codes(CodesOf(type, variant));
+    std::string code;
+    while (codes >> code)
+        if (const SimSetting* s = Setting(code)) values[code] = s->initial;
+    const std::string firmware = identification.size() >= 10 ? identification.substr(8) : "21";
+    identification = type + variant + firmware;
+}
+
+std::string BasicInstrument::AnswerNative(const std::string& command) {
     const std::string mnemonic = command.substr(0, 3);
     const std::string rest = command.size() > 3 ? command.substr(3) : std::string();
+    if (mnemonic == "MDR") return identification;
+    if (const std::string reading = Reading(mnemonic); !reading.empty())
+        return reading + (SendsLetter() ? status : std::string());
+    if (mnemonic == "CAR") return calibration;
     if (mnemonic == "PWD") {
         const std::string answer = Instrument::AnswerNative(command);
-        unlocked_ = answer == std::string(1, '\x06');
+        unlocked_ = answer == Ack;
         return answer;
     }
     // Each SET needs its own password; any other command locks again.
@@ -28,27 +65,29 @@ std::string BasicInstrument::AnswerBasic(const std::string& command) {
         for (const char* k : known)
             if (mnemonic == k) {
                 keys.push_back(mnemonic);
-                return std::string(1, '\x06');
+                return Ack;
             }
-        return std::string(1, '\x15');
+        return Nak;
     }
-    if (mnemonic != "GET" && mnemonic != "SET") return "";
-    const std::string code = rest.substr(0, 2);
-    auto it = table.find(code);
-    if (it == table.end()) return std::string(1, '\x15');
-    const Setting s = Limits(code, it->second);
-    if (mnemonic == "GET") return SettingField(it->second.value, s.width);
-    const std::string field = rest.substr(2);
-    char* end = nullptr;
-    const long v = std::strtol(field.c_str(), &end, 10);
-    const double shown = static_cast<double>(v) / s.scale;
-    if (!unlocked || locked.count(code) || end == field.c_str() || shown < s.minimum - 1e-9 ||
-        shown > s.maximum + 1e-9) {
-        ++refusedSets;
-        return std::string(1, '\x15');
+    if (mnemonic == "GET" || mnemonic == "SET") {
+        const std::string code = rest.substr(0, 2);
+        auto it = values.find(code);
+        const SimSetting* row = Setting(code);
+        if (it == values.end() || !row) return Nak;
+        if (mnemonic == "GET") return Field(it->second, row->width);
+        const std::string field = rest.substr(2);
+        char* end = nullptr;
+        const long v = std::strtol(field.c_str(), &end, 10);
+        const double shown = static_cast<double>(v) / row->scale;
+        if (!unlocked || locked.count(code) || end == field.c_str() || shown < row->minimum - 1e-9 ||
+            shown > row->maximum + 1e-9) {
+            ++refusedSets;
+            return Nak;
+        }
+        it->second = v;
+        return Ack;
     }
-    it->second.value = v;
-    return std::string(1, '\x06');
+    return Nak;
 }
 
 }  // namespace kvsim

@@ -9,9 +9,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "logs/DeviceLogFiles.h"
-#include "logs/LogCells.h"
-#include "platform/Workbook.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
@@ -88,21 +85,6 @@ void CloseDeviceWindows() {
         if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
     AppClosing = 0;
     QApplication::processEvents();
-}
-
-std::vector<std::vector<std::string>> SheetRows(int device, size_t columns) {
-    Platform::WorkbookBinding b;
-    b.DatabaseName = DeviceLogFiles[static_cast<size_t>(device)].FileName;
-    b.RecordSource = DeviceLogFiles[static_cast<size_t>(device)].SheetName;
-    b.Refresh();
-    std::vector<std::vector<std::string>> rows;
-    for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < columns; ++c) row.push_back(LogCells::CellText(b.Field(c)));
-        rows.push_back(row);
-    }
-    b.Close();
-    return rows;
 }
 
 }  // namespace TestSupport

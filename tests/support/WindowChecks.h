@@ -3,7 +3,7 @@
 // and printed reports of a run, a text with its runs of blanks squeezed (to
 // compare printed pages read back as text), whether a tool is installed, the
 // walk of the Tab key through a dialog, a window shown as the active one, and
-// the device windows closed at the end, and a device's logged rows read back.
+// the device windows closed at the end.
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,8 +32,5 @@ bool ShowActive(QWidget& window);
 // Every open device window unloaded as the program unloads them when it ends
 // (no disconnect asked), and the events that follow run.
 void CloseDeviceWindows();
-// The first `columns` fields of the rows of the device's log data sheet, read
-// back from its workbook.
-std::vector<std::vector<std::string>> SheetRows(int device, size_t columns = 9);
 
 }  // namespace TestSupport

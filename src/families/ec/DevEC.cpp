@@ -5,7 +5,6 @@
 
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
-#include "families/basic/BasicKeypad.h"
 #include "logs/LogSheets.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
@@ -31,13 +30,8 @@ PanelDescription Panel() {
 
 }  // namespace
 
-DevEC::DevEC(QWidget* parent) : DeviceWindowBase("Conductivity", Panel(), Basic::Keypad(), parent) {
+DevEC::DevEC(QWidget* parent) : BasicDeviceWindow("Conductivity", Panel(), ECCode::Rules(), parent) {
     setObjectName("DevEC");
-    ApplyColours();
-}
-
-void DevEC::ApplyColours() {
-    SSPanel1->SetColours(colours_.panel, colours_.text, {colours_.controlLamp, colours_.alarmLamp});
 }
 
 // ---------------------------------------------------------------- engine
@@ -70,16 +64,8 @@ void DevEC::ApplyLayout(const ECCode::Layout& layout) {
 }
 
 void DevEC::UpdateLCD() {
-    const ECCode::DisplayTexts d = ECCode::ComposeDisplay(NrOfDevice, *this, TempUnit, TempUnitText);
-    const Basic::DisplayField* fields[3] = {&d.conductivity, &d.tds, &d.temperature};
-    for (int k = 0; k < 3; ++k)
-        SSPanel1->ShowReading(2 * k, 2 * k + 1, fields[k]->visible, fields[k]->text,
-                              fields[k]->unit ? &*fields[k]->unit : nullptr);
-}
-
-void DevEC::UpdateLedsStatus() {
-    ECCode::UpdateLeds(NrOfDevice, Global::IsLogTransferActive() != 0, colours_, SSPanel1->BlinkingON);
-    ApplyColours();
+    const ECCode::DisplayTexts d = ECCode::ComposeDisplay(NrOfDevice, *this, TempUnit);
+    ShowReadings({&d.conductivity, &d.tds, &d.temperature});
 }
 
 // ---------------------------------------------------------------- window
@@ -106,5 +92,3 @@ std::vector<std::optional<std::string>> DevEC::ComposeLogRow() {
     const auto row = ECCode::ComposeLogRow(NrOfDevice, TempUnit);
     return {row.begin(), row.end()};
 }
-
-int DevEC::KeyCode(int key) const { return Basic::KeyCodeOfButton(key); }

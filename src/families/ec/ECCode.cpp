@@ -84,12 +84,36 @@ constexpr Basic::ChoiceRow Choices[] = {
     {"DA820 UE54_", "223 225", VU820_223},  {"DA820 UE54_", "212", KV54_212},
 };
 
-const Basic::FamilyTable Choice{{}, Choices, {}, {}};
+// The set-ups as the basic controllers' variant table: the names, the choice;
+// which settings a model has is told by the entries' State instead.
+constexpr Basic::VariantRow Variants[] = {
+    {"Init_DO815_222", "", 0, 0}, {"Init_DO815_223", "", 0, 0}, {"Init_RI810_222", "", 0, 0},
+    {"Init_RI810_223", "", 0, 0}, {"Init_KV53_212", "", 0, 0},  {"Init_VU820_222", "", 0, 0},
+    {"Init_VU820_223", "", 0, 0}, {"Init_KV54__212", "", 0, 0},
+};
+const Basic::FamilyTable Choice{Variants, Choices, {}, {}};
 
-// The one TDS model: its full scales are those of TDS.
-bool IsTdsModel(const std::string& typeCode) { return typeCode == "VI815"; }
-bool IsFamilyType(const std::string& t) {
-    return t == "ZI810" || t == "DA820" || t == "VI815" || t == "UE53_" || t == "UE54_";
+// The display's layout and the kind of the full scales by type code: the
+// one-reading models move their value label (0 conductivity, 2 TDS); the
+// TDS model's full scales are those of TDS.
+struct ModelRow {
+    const char* types;
+    int movedValueLabel;
+    bool tds;
+};
+constexpr ModelRow Models[] = {
+    {"VI815", 2, true},
+    {"ZI810 UE53_", 0, false},
+    {"DA820 UE54_", -1, false},
+};
+const ModelRow* ModelOf(const std::string& typeCode) {
+    for (const ModelRow& m : Models)
+        if (Basic::Listed(m.types, typeCode)) return &m;
+    return nullptr;
+}
+bool IsTdsModel(const std::string& typeCode) {
+    const ModelRow* m = ModelOf(typeCode);
+    return m && m->tds;
 }
 
 CommandEntry& Entry(int device, int entry) {
@@ -179,7 +203,8 @@ Layout InitModelSettings(int device) {
     DeviceRecord& r = Devices.at(static_cast<size_t>(device));
     r.ReqInstrSetting = 0;
     Layout layout;
-    if (!IsFamilyType(r.DeviceType)) return layout;
+    const ModelRow* model = ModelOf(r.DeviceType);
+    if (!model) return layout;
     const int row = ChooseSetUp(r.DeviceType, r.DeviceModel);
     if (row >= 0) {
         const SetUpRow& s = SetUpOf(row);
@@ -193,8 +218,7 @@ Layout InitModelSettings(int device) {
         int entry = 0;
         while (absent >> entry) Entry(device, entry).State = 0;
     }
-    if (r.DeviceType == "VI815") layout.movedValueLabel = 2;
-    if (r.DeviceType == "ZI810" || r.DeviceType == "UE53_") layout.movedValueLabel = 0;
+    layout.movedValueLabel = model->movedValueLabel;
     return layout;
 }
 
@@ -358,40 +382,22 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, ECItems
 
 // ---------------------------------------------------------------- display
 
-DisplayTexts ComposeDisplay(int device, const ECItems& items, int16_t tempUnit, const std::string& tempUnitText) {
+const Basic::FamilyRules& Rules() {
+    static const Basic::FamilyRules rules{
+        Choice, {}, {Answers}, {1, "", false, true, "MN DC BA", true}, {}, 0};
+    return rules;
+}
+
+DisplayTexts ComposeDisplay(int device, const ECItems& items, int16_t tempUnit) {
     DisplayTexts d;
     const int decimals = DecimalsOf(items.strLCDRangeFormat);
     const auto dev = static_cast<int16_t>(device);
-    d.conductivity = Basic::ReadingField(Entry(device, 1), decimals, ">>>>", "----");
+    d.conductivity = Basic::ReadingField(device, 1, decimals, ">>>>", "----");
     d.conductivity.unit = Global::GetRangeUnit(dev, 2);
-    d.tds = Basic::ReadingField(Entry(device, 2), decimals, ">>>>", "----");
+    d.tds = Basic::ReadingField(device, 2, decimals, ">>>>", "----");
     d.tds.unit = Global::GetRangeUnit(dev, 1);
-    const CommandEntry& t = Entry(device, 3);
-    d.temperature = Basic::ReadingField(t, 1, ">>>", "---");
-    if (d.temperature.visible && t.Valid != 0) {
-        if (tempUnit == 1)
-            d.temperature.text = ReadingText::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
-        d.temperature.unit = tempUnitText;
-    }
+    d.temperature = Basic::TemperatureField(device, tempUnit);
     return d;
-}
-
-Basic::LetterLamps LampsOf(const std::string& letter) {
-    using L = Basic::LetterLamps;
-    if (letter == "N" || letter == "M") return L::Both;
-    if (letter == "C" || letter == "D") return L::Control;
-    if (letter == "A" || letter == "B") return L::AlarmBlinking;
-    return L::None;
-}
-
-void UpdateLeds(int device, bool logTransfer, Basic::PanelColours& c, bool& blinking) {
-    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
-    if (logTransfer)
-        Basic::TransferColours(c);
-    else if (r.Connected != 0 && r.Answering != 0)
-        Basic::LetterColours(LampsOf(Entry(device, 9).Value.ToText()), c, blinking);
-    else
-        Basic::IdleColours(c);
 }
 
 // ---------------------------------------------------------------- log records

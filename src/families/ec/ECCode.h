@@ -11,7 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "families/basic/BasicDisplay.h"
+#include "families/basic/BasicFamily.h"
+#include "families/basic/BasicPanel.h"
 #include "families/basic/BasicSettings.h"
 
 namespace ECCode {
@@ -117,16 +118,19 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, ECItems
 
 // ---------------------------------------------------------------- display
 
+// The basic controllers' rules as far as the family's window uses them: the
+// variant table (the set-ups' choice), and the lamps: N and M light both
+// lamps, C and D the control lamp, A and B blink the alarm lamp (the second
+// of each pair also asks for the settings again); the lamps need the device
+// connected and answering and follow the letter stored last.
+const Basic::FamilyRules& Rules();
+
 struct DisplayTexts {
     Basic::DisplayField conductivity, tds, temperature;
 };
-DisplayTexts ComposeDisplay(int device, const ECItems& items, int16_t tempUnit, const std::string& tempUnitText);
-
-// The lamps of the status letters: N/M, C/D, A/B (the second of each pair also
-// asks for the settings again).
-Basic::LetterLamps LampsOf(const std::string& letter);
-// One second of the lamps and panel.
-void UpdateLeds(int device, bool logTransfer, Basic::PanelColours& colours, bool& blinking);
+// Conductivity and TDS in the range's format and units (">>>>" refused,
+// "----" none yet), the temperature to one decimal (">>>", "---").
+DisplayTexts ComposeDisplay(int device, const ECItems& items, int16_t tempUnit);
 
 // ---------------------------------------------------------------- log records
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "families/basic/BasicDisplay.h"
+#include "families/basic/BasicFamily.h"
 #include "families/basic/BasicSettings.h"
 #include "platform/Clock.h"
 
@@ -34,6 +34,9 @@ enum PHVariant : int {
 // The family's variants, their choice by type code and variant code, and the
 // widths, scales and ranges of their settings.
 const Basic::FamilyTable& Family();
+// All the family's rules: the table, the engine set-up, the answers, the lamps
+// and the log row.
+const Basic::FamilyRules& Rules();
 
 // The row chosen by type code and variant code (both compared exactly); -1
 // when none applies.
@@ -81,7 +84,7 @@ void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelCo
 // ---------------------------------------------------------------- log records
 
 // The nine cells of a sample row; an absent cell is one not written.
-using LogRow = std::array<std::optional<std::string>, 9>;
+using Basic::LogRow;
 LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit);
 // The grid row of a sample: the cells joined by TAB characters.
 std::string GridRowText(const LogRow& row);

@@ -304,7 +304,7 @@ TEST_F(ECCodeTest, CheckingWithoutUpdateStoresNothing) {
 
 TEST_F(ECCodeTest, DisplayTextsFollowTheRange) {
     Setup("DA820", "223");
-    DisplayTexts d = ComposeDisplay(Dev, items, 0, "\u00B0C");
+    DisplayTexts d = ComposeDisplay(Dev, items, 0);
     EXPECT_EQ(d.conductivity.text, "----");
     EXPECT_EQ(*d.conductivity.unit, "uS");
     EXPECT_EQ(*d.tds.unit, "ppm");
@@ -315,19 +315,19 @@ TEST_F(ECCodeTest, DisplayTextsFollowTheRange) {
         SCOPED_TRACE(c.range);
         ASSERT_TRUE(Check(4, c.range));
         ASSERT_TRUE(Check(1, c.value));
-        d = ComposeDisplay(Dev, items, 0, "\u00B0C");
+        d = ComposeDisplay(Dev, items, 0);
         EXPECT_EQ(d.conductivity.text, c.shown);
         EXPECT_EQ(*d.conductivity.unit, c.unit);
         EXPECT_EQ(*d.tds.unit, c.tdsUnit);
     }
     EXPECT_FALSE(Check(1, "200.0")) << "above range 1's maximum";
     ASSERT_TRUE(Check(3, "25.0"));
-    d = ComposeDisplay(Dev, items, 1, "\u00B0F");
+    d = ComposeDisplay(Dev, items, 1);
     EXPECT_EQ(d.conductivity.text, ">>>>");
     EXPECT_EQ(d.temperature.text, "77.0");
     EXPECT_EQ(*d.temperature.unit, "\u00B0F");
     E(2).Requested = 0;
-    EXPECT_FALSE(ComposeDisplay(Dev, items, 0, "C").tds.visible);
+    EXPECT_FALSE(ComposeDisplay(Dev, items, 0).tds.visible);
 }
 
 TEST_F(ECCodeTest, LampsByLetterPairAndTheBlink) {
@@ -342,7 +342,7 @@ TEST_F(ECCodeTest, LampsByLetterPairAndTheBlink) {
         E(9).Value = Variant(std::string(c.letter));
         Basic::PanelColours p;
         bool blink = false;
-        UpdateLeds(Dev, false, p, blink);
+        Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
         EXPECT_EQ(p.controlLamp, c.control);
         EXPECT_EQ(p.alarmLamp, c.alarm);
         EXPECT_EQ(p.panel, Black);
@@ -353,27 +353,36 @@ TEST_F(ECCodeTest, LampsByLetterPairAndTheBlink) {
         E(9).Value = Variant(std::string(letter));
         Basic::PanelColours p;
         bool blink = false;
-        UpdateLeds(Dev, false, p, blink);
+        Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
         EXPECT_EQ(p.alarmLamp, Red);
         EXPECT_EQ(p.panel, Black);
-        UpdateLeds(Dev, false, p, blink);
+        Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
         EXPECT_EQ(p.alarmLamp, DarkGrey);
         EXPECT_EQ(p.panel, Red);
         EXPECT_EQ(p.controlLamp, DarkGrey);
         // "C" stops the blink whatever its phase.
         E(9).Value = Variant(std::string("C"));
-        UpdateLeds(Dev, false, p, blink);
+        Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
         EXPECT_EQ(p.alarmLamp, DarkGrey);
         EXPECT_EQ(p.panel, Black);
     }
     Basic::PanelColours p;
     bool blink = false;
-    UpdateLeds(Dev, true, p, blink);
+    Basic::UpdateLeds(Dev, basic, Rules().lamps, true, p, blink);
     EXPECT_EQ(p.panel, TransferGrey);
     EXPECT_EQ(p.text, DarkGrey);
-    Devices[Dev].Answering = 0;
+    // The letter stored last counts while a later answer is refused; the
+    // lamps go dark when the device is not connected or not answering.
     E(9).Value = Variant(std::string("N"));
-    UpdateLeds(Dev, false, p, blink);
+    E(9).Valid = 0;
+    Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
+    EXPECT_EQ(p.controlLamp, Green);
+    Devices[Dev].Connected = 0;
+    Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
+    EXPECT_EQ(p.controlLamp, DarkGrey);
+    Devices[Dev].Connected = -1;
+    Devices[Dev].Answering = 0;
+    Basic::UpdateLeds(Dev, basic, Rules().lamps, false, p, blink);
     EXPECT_EQ(p.controlLamp, DarkGrey);
     EXPECT_EQ(p.panel, Black);
 }

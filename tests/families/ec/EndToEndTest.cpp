@@ -140,8 +140,8 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
         EXPECT_EQ(DeviceLogFiles[2].SheetName, "VU820$");
         options.CmdProgSetClick(0);
     }
-    ASSERT_TRUE(wire.RunUntil([&] { return TestSupport::SheetRows(2).size() >= 2; }, 25));
-    auto rows = TestSupport::SheetRows(2);
+    ASSERT_TRUE(wire.RunUntil([&] { return TestSupport::SheetRows(2, 9).size() >= 2; }, 25));
+    auto rows = TestSupport::SheetRows(2, 9);
     const auto& last = rows.back();
     EXPECT_EQ(last[2], "1250") << "1.25 mS logged in uS";
     EXPECT_EQ(last[3], "620");
@@ -155,9 +155,9 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
     inst.range = 1;
     inst.conductivity = 150.5;
     ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "150.5"; }, 15));
-    const size_t held = TestSupport::SheetRows(2).size();
+    const size_t held = TestSupport::SheetRows(2, 9).size();
     wire.RunSeconds(15);
-    EXPECT_EQ(TestSupport::SheetRows(2).size(), held);
+    EXPECT_EQ(TestSupport::SheetRows(2, 9).size(), held);
 }
 
 TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
