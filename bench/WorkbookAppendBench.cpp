@@ -2,8 +2,8 @@
 // append one record to the data sheet, save it (atomically), close it; for a
 // sheet that already holds N records. Compared, when python3-openpyxl is
 // installed, with the same appends done by openpyxl in the same run. Then one
-// ORP sample stored in an MV732$ sheet of 10 000 records and shown in a log
-// grid of as many rows, as the ORP window logs it.
+// ORP sample (MV732$) and one conductivity sample (VU820$) stored in a sheet of
+// 10 000 records and shown in a log grid of as many rows, as their windows log.
 //   bench_WorkbookAppendBench [appends per point]
 #include <algorithm>
 #include <chrono>
@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,28 +37,38 @@ std::vector<CellValue> sample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
-std::vector<CellValue> orpSample(int i)
+// The texts of a basic controller's sample as its window composes them.
+using SampleTexts = std::vector<std::optional<std::string>>;
+std::vector<CellValue> timed(SampleTexts texts, int i)
 {
     char time[16];
     std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
-    return LogCells::SampleRow({"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"});
+    texts[1] = std::string(time);
+    return LogCells::SampleRow(texts);
 }
 
-// One ORP sample stored in a sheet of `records` rows and shown in the grid:
-// the median milliseconds of `tries`.
-double orpAppend(const std::string& templ, const fs::path& dir, int records, int tries)
+// An ORP sample (MV732$) and a conductivity sample in uS and ppm (VU820$).
+const SampleTexts OrpSample{"01/01/2026", "", "351", "25.0", "600", "200", "350"};
+const SampleTexts ECSample{"01/01/2026", "", "1234", "617", "25.0", "18000", "2000", "10000", " -- "};
+
+// One sample stored in a sheet of `records` rows and shown in the grid, as a
+// basic controller's window logs it: the median milliseconds of `tries`.
+double storedAndShown(const std::string& templ, const fs::path& dir, const std::string& sheet,
+                      const SampleTexts& texts, std::size_t fieldsShown, int records, int tries)
 {
     const std::string path = (dir / "D02_0101.xlsx").string();
     fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
     Platform::Grid grid;
-    grid.SetCols(8);
+    grid.SetCols(10);
     grid.SetRows(2);
     {
         auto book = Workbook::Open(path);
-        auto& s = book.Sheet("MV732$");
+        auto& s = book.Sheet(sheet);
+        std::string shown;
+        for (const auto& t : texts) shown += t.value_or("") + "\t";
         for (int i = 0; i < records; ++i) {
-            s.AppendRecord(orpSample(i));
-            grid.AddItem("01/01/2026\t12:00:00\t351\t25.0\t600\t200\t350\t\t");
+            s.AppendRecord(timed(texts, i));
+            grid.AddItem(shown);
         }
         book.Save();
     }
@@ -66,18 +77,18 @@ double orpAppend(const std::string& templ, const fs::path& dir, int records, int
         auto start = std::chrono::steady_clock::now();
         WorkbookBinding data;
         data.DatabaseName = path;
-        data.RecordSource = "MV732$";
+        data.RecordSource = sheet;
         data.Refresh();
         data.AddNew();
-        auto cells = orpSample(records + t);
+        auto cells = timed(texts, records + t);
         std::string row;
         for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
         data.Update();
         data.MoveLast();
-        for (std::size_t i = 0; i < 9; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
+        for (std::size_t i = 0; i < fieldsShown; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
         data.Close();
         grid.AddItem(row);
-        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
+        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 8);
         grid.SetHighLight(true);
         grid.SetTopRow(grid.Rows() - 8);
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
@@ -153,7 +164,9 @@ int main(int argc, char** argv)
     }
     if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
     std::printf("MV732$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
-                orpAppend(templ, dir, 10000, tries), tries);
+                storedAndShown(templ, dir, "MV732$", OrpSample, 9, 10000, tries), tries);
+    std::printf("VU820$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
+                storedAndShown(templ, dir, "VU820$", ECSample, 10, 10000, tries), tries);
     fs::remove_all(dir);
     return 0;
 }

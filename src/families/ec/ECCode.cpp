@@ -86,11 +86,10 @@ constexpr Basic::ChoiceRow Choices[] = {
 
 // The set-ups as the basic controllers' variant table: the names, the choice;
 // which settings a model has is told by the entries' State instead.
-constexpr Basic::VariantRow Variants[] = {
-    {"Init_DO815_222", "", 0, 0}, {"Init_DO815_223", "", 0, 0}, {"Init_RI810_222", "", 0, 0},
-    {"Init_RI810_223", "", 0, 0}, {"Init_KV53_212", "", 0, 0},  {"Init_VU820_222", "", 0, 0},
-    {"Init_VU820_223", "", 0, 0}, {"Init_KV54__212", "", 0, 0},
-};
+constexpr Basic::VariantRow RowOfSetUp(int row) { return {SetUps[row].procedure, "", 0, 0}; }
+constexpr Basic::VariantRow Variants[] = {RowOfSetUp(DO815_222), RowOfSetUp(DO815_223), RowOfSetUp(RI810_222),
+                                          RowOfSetUp(RI810_223), RowOfSetUp(KV53_212), RowOfSetUp(VU820_222),
+                                          RowOfSetUp(VU820_223), RowOfSetUp(KV54_212)};
 const Basic::FamilyTable Choice{Variants, Choices, {}, {}};
 
 // The display's layout and the kind of the full scales by type code: the
