@@ -84,9 +84,14 @@ constexpr Basic::ChoiceRow Choices[] = {
     {"DA820 UE54_", "223 225", VU820_223},  {"DA820 UE54_", "212", KV54_212},
 };
 
-// The set-ups as the basic controllers' variant table: the names, the choice;
-// which settings a model has is told by the entries' State instead.
-constexpr Basic::VariantRow RowOfSetUp(int row) { return {SetUps[row].procedure, "", 0, 0}; }
+// The set-ups as the basic controllers' variant table: the names, the choice
+// and the relay-mode lists; which settings a model has is told by the
+// entries' State instead.
+// The "212" set-ups offer three relay modes (list 'B'), the others five ('C').
+constexpr Basic::VariantRow RowOfSetUp(int row) {
+    const Basic::RelayList modes = row == KV53_212 || row == KV54_212 ? 'B' : 'C';
+    return {SetUps[row].procedure, "", modes, modes};
+}
 constexpr Basic::VariantRow Variants[] = {RowOfSetUp(DO815_222), RowOfSetUp(DO815_223), RowOfSetUp(RI810_222),
                                           RowOfSetUp(RI810_223), RowOfSetUp(KV53_212), RowOfSetUp(VU820_222),
                                           RowOfSetUp(VU820_223), RowOfSetUp(KV54_212)};
@@ -193,6 +198,8 @@ void InitMeasParams(int device) {
 // ---------------------------------------------------------------- model set-ups
 
 const SetUpRow& SetUpOf(int row) { return SetUps[static_cast<size_t>(row)]; }
+
+const Basic::FamilyTable& Family() { return Choice; }
 
 int ChooseSetUp(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Choice, typeCode, variantCode);

@@ -68,6 +68,9 @@ enum SetUp : int { DO815_222, DO815_223, RI810_222, RI810_223, KV53_212, VU820_2
 const SetUpRow& SetUpOf(int row);
 // The set-up a type code and variant code choose (both exactly); -1 when none.
 int ChooseSetUp(const std::string& typeCode, const std::string& variantCode);
+// The set-ups as the basic controllers' variant table (names, choice, the
+// relay-mode lists: three modes for "212", five for the others).
+const Basic::FamilyTable& Family();
 
 // The display's layout by type code: the value label (0 conductivity, 2 TDS)
 // of a one-reading model moved to left 1300 and its unit to 2460 at size 28.
