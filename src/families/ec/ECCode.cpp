@@ -255,10 +255,11 @@ void AdjustMeasureDomain(int device, ECItems& items) {
     Entry(device, 2).MaxValue = Variant(s.fullScale);
 }
 
-const SettingsRange& AdjustSettingsParams(int device) {
-    const CommandEntry& setting = Entry(device, 49);
-    const CommandEntry& reading = Entry(device, 4);
-    const int r = static_cast<int>(setting.Valid != 0 ? setting.Value.ToDouble(4) : reading.Value.ToDouble(4));
+namespace {
+
+// The device's range-dependent settings in range r: its unit and format, the
+// ten entries' scale and limits.
+const SettingsRange& ApplyRange(int device, int r) {
     SettingsRange& s = DeviceRanges.at(static_cast<size_t>(device));
     s = RangeOf(r, IsTdsModel(Devices.at(static_cast<size_t>(device)).DeviceType));
     const double f = s.fullScale;
@@ -275,6 +276,20 @@ const SettingsRange& AdjustSettingsParams(int device) {
         }
     }
     return s;
+}
+
+}  // namespace
+
+const SettingsRange& AdjustSettingsParams(int device) {
+    const CommandEntry& setting = Entry(device, 49);
+    const CommandEntry& reading = Entry(device, 4);
+    return ApplyRange(device,
+                      static_cast<int>(setting.Valid != 0 ? setting.Value.ToDouble(4) : reading.Value.ToDouble(4)));
+}
+
+const SettingsRange* ChangeRange(int device, int position) {
+    if (position < 0 || position > 3) return nullptr;
+    return &ApplyRange(device, position + 1);
 }
 
 const SettingsRange& SettingsRangeOf(int device) { return DeviceRanges.at(static_cast<size_t>(device)); }

@@ -100,6 +100,11 @@ struct SettingsRange {
 // scales and limits of the ten range-dependent entries, and the device's range.
 const SettingsRange& AdjustSettingsParams(int device);
 const SettingsRange& SettingsRangeOf(int device);
+// The settings editor's range change: the range at list position 0..3 (range
+// 1..4) gives the device's range-dependent settings their unit, format,
+// scale and limits. A position outside the list (no selection) changes
+// nothing and gives null.
+const SettingsRange* ChangeRange(int device, int position);
 // The range of a range number and kind (TDS when tds).
 SettingsRange RangeOf(int range, bool tds);
 // The decimals of a number format ("####0" 0, "###0.0" 1, "###0.00" 2).

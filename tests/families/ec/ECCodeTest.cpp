@@ -185,6 +185,32 @@ TEST_F(ECCodeTest, RangesSetFormatsScalesAndLimits) {
     }
 }
 
+TEST_F(ECCodeTest, TheEditorsRangeChangeByListPositionAndKind) {
+    Setup("DA820", "223");
+    ASSERT_TRUE(Check(4, "3"));
+    const SettingsRange* s = ChangeRange(Dev, 1);  // range 2
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->unit, "uS");
+    EXPECT_EQ(E(56).Scale, 1);
+    EXPECT_NEAR(Max(56), 1989.005, 1e-9);
+    EXPECT_NEAR(Max(57), 99.95, 1e-9);
+    EXPECT_NEAR(Max(58), 199.9, 1e-9);
+    // No selection: scales, limits and units stay as they are.
+    EXPECT_EQ(ChangeRange(Dev, -1), nullptr);
+    EXPECT_EQ(E(56).Scale, 1);
+    EXPECT_EQ(SettingsRangeOf(Dev).unit, "uS");
+
+    SetUp();
+    Setup("VI815", "223");
+    s = ChangeRange(Dev, 2);  // range 3 of a TDS model
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->unit, "ppt");
+    EXPECT_EQ(s->format, "###0.00");
+    EXPECT_EQ(E(62).Scale, 100);
+    EXPECT_NEAR(Min(62), 0.05, 1e-9);
+    EXPECT_NEAR(Max(62), 9.95, 1e-9);
+}
+
 TEST_F(ECCodeTest, BeforeAnyRangeTheFourthRangeAndTheRangeSettingGovernsTheSettings) {
     Setup("DA820", "223");
     EXPECT_EQ(items.strLCDRangeFormat, "###0.0");
