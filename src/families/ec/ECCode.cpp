@@ -115,11 +115,6 @@ const ModelRow* ModelOf(const std::string& typeCode) {
         if (Basic::Listed(m.types, typeCode)) return &m;
     return nullptr;
 }
-bool IsTdsModel(const std::string& typeCode) {
-    const ModelRow* m = ModelOf(typeCode);
-    return m && m->tds;
-}
-
 CommandEntry& Entry(int device, int entry) {
     return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
 }
@@ -200,6 +195,11 @@ void InitMeasParams(int device) {
 const SetUpRow& SetUpOf(int row) { return SetUps[static_cast<size_t>(row)]; }
 
 const Basic::FamilyTable& Family() { return Choice; }
+
+bool IsTdsModel(const std::string& typeCode) {
+    const ModelRow* m = ModelOf(typeCode);
+    return m && m->tds;
+}
 
 int ChooseSetUp(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Choice, typeCode, variantCode);

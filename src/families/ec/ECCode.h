@@ -71,6 +71,8 @@ int ChooseSetUp(const std::string& typeCode, const std::string& variantCode);
 // The set-ups as the basic controllers' variant table (names, choice, the
 // relay-mode lists: three modes for "212", five for the others).
 const Basic::FamilyTable& Family();
+// The TDS model: its ranges and settings in ppm and ppt.
+bool IsTdsModel(const std::string& typeCode);
 
 // The display's layout by type code: the value label (0 conductivity, 2 TDS)
 // of a one-reading model moved to left 1300 and its unit to 2460 at size 28.

@@ -7,6 +7,11 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "families/ec/ECCode.h"
+#include "families/ec/ECEditorRules.h"
+#include "families/common/SettingsReportWriter.h"
+#include "families/ec/ECSettingsReport.h"
+#include "logs/SettingsLines.h"
+#include "services/LanguageTexts.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
 
@@ -440,6 +445,87 @@ TEST_F(ECCodeTest, LogRowsInMicroSiemensAndPpmWhateverTheRange) {
     row = ComposeLogRow(Dev, 0);
     EXPECT_EQ(row[2], "150.5");
     EXPECT_EQ(row[4], "25.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The value part of a report line (labels are padded to 50 columns).
+std::string ValueOf(const std::string& line) { return line.size() > 50 ? line.substr(50) : std::string(); }
+
+class ECReportTest : public ECCodeTest {
+protected:
+    void Store(int entry, const std::string& value) {
+        E(entry).Value = Variant(value);
+        E(entry).Valid = -1;
+    }
+    std::vector<std::string> Report() {
+        Basic::ListOptions lists;
+        for (const char* r : ECEditorRules::RangeItems(ECCode::IsTdsModel(Devices[Dev].DeviceType)))
+            lists.range.push_back(r);
+        lists.relay1 = lists.relay2 = {" off", " high", " low", " high PID", " low PID"};
+        lists.analogOutput = ECEditorRules::AnalogOutputItems();
+        ECSettingsReport::SetRangeOfReport(Dev, lists);
+        ECSettingsReport::PutECSettings(Dev, basic, lists);
+        std::vector<std::string> lines;
+        for (int i = 0; i < Global::SettingsLineCount; ++i) lines.push_back(Global::SettingsLines[i]);
+        return lines;
+    }
+    void TearDown() override {
+        Global::ClearSettingsLines();
+        ECCodeTest::TearDown();
+    }
+};
+
+TEST_F(ECReportTest, EverySettingOfTheModelInItsRangesFormAndUnit) {
+    Setup("DA820", "223");
+    Devices[Dev].DeviceWindowOpen = -1;
+    Devices[Dev].Address = 7;
+    Store(25, "DA82022312");
+    Store(46, "12");
+    Store(48, "1");
+    Store(49, "3");
+    Store(50, "25");
+    Store(52, "1");
+    Store(55, "3");
+    Store(56, "2.5");
+    Store(73, "0");
+    Store(80, "1");
+    Store(81, "3");
+    Store(82, "2026");
+    Store(83, "930");
+    Store(12, "1");
+    Store(13, "14/03/2026");
+    Store(14, "09:30");
+    Store(15, "1250");
+    const std::vector<std::string> lines = Report();
+    // Six heading lines, 33 settings, the calibration block of four.
+    ASSERT_EQ(lines.size(), 43u);
+    const std::vector<std::string> values{
+        "0012", "7", LanguageTexts(555) + " ", "3: 0.00 - 19.99 mS ", "25 \u00B0C", "   -   ",
+        LanguageTexts(227), "   -   ", "   -   ", " high PID", "2.50 mS", "   -   "};
+    for (size_t k = 0; k < values.size(); ++k) EXPECT_EQ(ValueOf(lines[6 + k]), values[k]) << 6 + k;
+    EXPECT_EQ(ValueOf(lines[6 + 27]), "0.00") << "the analog output's low end: the range's form, no unit";
+    EXPECT_EQ(ValueOf(lines[6 + 30]), SettingsReportWriter::CalibrationDate("01/03/2026")) << "the cleaning date";
+    EXPECT_EQ(ValueOf(lines[6 + 31]), "09:30");
+    EXPECT_EQ(ValueOf(lines[41]), SettingsReportWriter::CalibrationDate("14/03/2026") + " - 09:30");
+    EXPECT_EQ(ValueOf(lines[42]), "1.250");
+}
+
+TEST_F(ECReportTest, AModelLacksTheLinesOfItsAbsentSettings) {
+    Setup("UE53_", "212");
+    Devices[Dev].DeviceWindowOpen = -1;
+    Store(49, "7");  // no range: values as stored
+    Store(56, "12.5");
+    const std::vector<std::string> lines = Report();
+    ASSERT_EQ(lines.size(), 43u - 11u) << "no TDS factor, deviation, reset or rate time, period, analog output";
+    EXPECT_EQ(ValueOf(lines[6 + 9]), "12.5") << "relay 1 setpoint, unformatted";
+    EXPECT_EQ(ValueOf(lines.back()), "   -   ") << "no cell constant read";
+    EXPECT_EQ(ValueOf(lines[lines.size() - 2]), "Not calibrated !");
+
+    Devices[Dev].DeviceWindowOpen = 0;
+    EXPECT_TRUE(Report().empty()) << "nothing with the device window closed";
 }
 
 }  // namespace
