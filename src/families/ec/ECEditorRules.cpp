@@ -1,7 +1,11 @@
 #include "families/ec/ECEditorRules.h"
 
+#include <cctype>
+
 #include "families/basic/BasicSettings.h"
+#include "families/common/FieldRules.h"
 #include "families/ec/ECCode.h"
+#include "services/IniFiles.h"
 
 namespace ECEditorRules {
 
@@ -45,5 +49,52 @@ std::vector<std::string> AnalogOutputItems() {
 }
 
 const std::array<const char*, 4>& RangeItems(bool tds) { return tds ? Tds : Conductivity; }
+
+std::optional<FloatEntry> FloatEntryOf(int entry, const std::string& text, const std::string& rangePattern, int scale) {
+    const std::optional<double> n = FieldRules::ToNumber(Global::ToLocaleDecimal(text));
+    if (!n) return std::nullopt;
+    const char* pattern = rangePattern.c_str();
+    if (entry == 51 || entry == 54) pattern = "###0.00";
+    if (entry == 59 || entry == 60 || entry == 65 || entry == 66) pattern = "##0.0";
+    FloatEntry out;
+    out.shown = FieldRules::FormatPattern(*n, pattern);
+    out.asked = FieldRules::ToNumber(out.shown).value_or(*n) * scale;
+    return out;
+}
+
+std::optional<std::string> IntegerAsked(const std::string& text, int scale) {
+    for (char c : text)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    return text + (scale == 10 ? "0" : scale == 100 ? "00" : "");
+}
+
+std::optional<Refusal> PairRefusal(int entry, const PairTexts& boxes) {
+    const auto number = [](const std::string& t) { return FieldRules::ToNumber(t); };
+    // The box left, the other box, whether the box left is the upper one, the message, the page.
+    struct Pair {
+        int entry;
+        const std::string *own, *other;
+        bool upper;
+        int text, page;
+    };
+    const Pair pairs[] = {{67, &boxes.max67, &boxes.min68, true, 754, 5},
+                          {68, &boxes.min68, &boxes.max67, false, 753, 5},
+                          {73, &boxes.low73, &boxes.high74, false, 755, 2},
+                          {74, &boxes.high74, &boxes.low73, true, 756, 2}};
+    for (const Pair& p : pairs) {
+        if (p.entry != entry) continue;
+        const auto own = number(*p.own), other = number(*p.other);
+        if (!own || !other) return std::nullopt;
+        const bool fails = p.upper ? *other >= *own : *other <= *own;
+        if (fails) return Refusal{p.text, p.page};
+    }
+    return std::nullopt;
+}
+
+std::optional<OrderGuard> EntryOrderGuard(int entry, const PairTexts& boxes) {
+    if (entry == 68 && !FieldRules::IsNumeric(boxes.max67)) return OrderGuard{749, 67};
+    if (entry == 73 && !FieldRules::IsNumeric(boxes.high74)) return OrderGuard{750, 74};
+    return std::nullopt;
+}
 
 }  // namespace ECEditorRules

@@ -6,6 +6,7 @@
 // measuring ranges in uS/mS or ppm/ppt) and the groups of controls it
 // disables. Plain C++; the editor window shows what these give.
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,46 @@ std::vector<std::string> AnalogOutputItems();
 const std::array<const char*, 4>& RangeItems(bool tds);
 
 constexpr int SelectedAnalogItem = 2, SelectedRangeItem = 3;
+
+// ---------------------------------------------------------------- field checks
+
+// A number box left by the operator: the text as the box shows it then (the
+// regional decimal mark, the pattern of the box: "###0.00" for entries 51 and
+// 54, "##0.0" for the reset and rate times, the range's pattern for the
+// others) and the value handed to the check (that number times the entry's
+// scale). Nothing for a text that is not a number.
+struct FloatEntry {
+    std::string shown;
+    double asked = 0;
+};
+std::optional<FloatEntry> FloatEntryOf(int entry, const std::string& text, const std::string& rangePattern, int scale);
+
+// A whole-number box: the text handed to the check, "0" or "00" appended at a
+// scale of 10 or 100; nothing when a character is not a digit (an empty text
+// passes).
+std::optional<std::string> IntegerAsked(const std::string& text, int scale);
+
+// The texts of the boxes of the alarms (67 maximum, 68 minimum) and of the
+// analog output's ends (73 low, 74 high).
+struct PairTexts {
+    std::string max67, min68, low73, high74;
+};
+// A refusal: the message's language text and the page brought to the front.
+struct Refusal {
+    int text;
+    int page;
+};
+// The pair check of a box just accepted: the maximum alarm above the minimum,
+// the high end above the low one (equal values fail); the other box counts
+// only when it holds a number.
+std::optional<Refusal> PairRefusal(int entry, const PairTexts& boxes);
+// The order of entry: the minimum alarm only after the maximum holds a number
+// (749), the low end only after the high end (750); the box that gets the
+// focus instead is `focus`.
+struct OrderGuard {
+    int text;
+    int focus;
+};
+std::optional<OrderGuard> EntryOrderGuard(int entry, const PairTexts& boxes);
 
 }  // namespace ECEditorRules
