@@ -1,7 +1,9 @@
 // Time to log one sample as the device windows do it: open the workbook,
 // append one record to the data sheet, save it (atomically), close it; for a
 // sheet that already holds N records. Compared, when python3-openpyxl is
-// installed, with the same appends done by openpyxl in the same run.
+// installed, with the same appends done by openpyxl in the same run. Then one
+// ORP sample (MV732$) and one conductivity sample (VU820$) stored in a sheet of
+// 10 000 records and shown in a log grid of as many rows, as their windows log.
 //   bench_WorkbookAppendBench [appends per point]
 #include <algorithm>
 #include <chrono>
@@ -9,12 +11,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
+#include <QApplication>
+
 #include "TestSupport.h"
 #include "logs/LogCells.h"
+#include "platform/Grid.h"
 #include "platform/Workbook.h"
 
 using namespace Platform;
@@ -31,10 +37,72 @@ std::vector<CellValue> sample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
+// The texts of a basic controller's sample as its window composes them.
+using SampleTexts = std::vector<std::optional<std::string>>;
+std::vector<CellValue> timed(SampleTexts texts, int i)
+{
+    char time[16];
+    std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
+    texts[1] = std::string(time);
+    return LogCells::SampleRow(texts);
+}
+
+// An ORP sample (MV732$) and a conductivity sample in uS and ppm (VU820$).
+const SampleTexts OrpSample{"01/01/2026", "", "351", "25.0", "600", "200", "350"};
+const SampleTexts ECSample{"01/01/2026", "", "1234", "617", "25.0", "18000", "2000", "10000", " -- "};
+
+// One sample stored in a sheet of `records` rows and shown in the grid, as a
+// basic controller's window logs it: the median milliseconds of `tries`.
+double storedAndShown(const std::string& templ, const fs::path& dir, const std::string& sheet,
+                      const SampleTexts& texts, std::size_t fieldsShown, int records, int tries)
+{
+    const std::string path = (dir / "D02_0101.xlsx").string();
+    fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
+    Platform::Grid grid;
+    grid.SetCols(10);
+    grid.SetRows(2);
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet(sheet);
+        std::string shown;
+        for (const auto& t : texts) shown += t.value_or("") + "\t";
+        for (int i = 0; i < records; ++i) {
+            s.AppendRecord(timed(texts, i));
+            grid.AddItem(shown);
+        }
+        book.Save();
+    }
+    std::vector<double> ms;
+    for (int t = 0; t < tries; ++t) {
+        auto start = std::chrono::steady_clock::now();
+        WorkbookBinding data;
+        data.DatabaseName = path;
+        data.RecordSource = sheet;
+        data.Refresh();
+        data.AddNew();
+        auto cells = timed(texts, records + t);
+        std::string row;
+        for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
+        data.Update();
+        data.MoveLast();
+        for (std::size_t i = 0; i < fieldsShown; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
+        data.Close();
+        grid.AddItem(row);
+        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 8);
+        grid.SetHighLight(true);
+        grid.SetTopRow(grid.Rows() - 8);
+        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
     const int tries = argc > 1 ? std::max(1, std::atoi(argv[1])) : 50;
     const std::vector<int> counts{0, 1000, 5000, 10000, 20000};
     const std::string templ = TestSupport::BuiltProgramFolder() + "template.xlsx";
@@ -95,6 +163,10 @@ int main(int argc, char** argv)
         ::pclose(p);
     }
     if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
+    std::printf("MV732$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
+                storedAndShown(templ, dir, "MV732$", OrpSample, 9, 10000, tries), tries);
+    std::printf("VU820$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
+                storedAndShown(templ, dir, "VU820$", ECSample, 10, 10000, tries), tries);
     fs::remove_all(dir);
     return 0;
 }

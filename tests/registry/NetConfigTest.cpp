@@ -94,7 +94,8 @@ TEST_F(NetConfigStore, ModelAndVariantMustBothMatch) {
     };
     const Case cases[] = {
         {"ZI640", "523", -1}, {"ZI810", "224", -1}, {"UE54_", "223", -1}, {"DI671", "910", -1},
-        {"ZI640", "524", 0},  {"zi640", "523", 0},  {"ZI640 ", "523", 0}, {"UE53_", "224", 0},
+        {"UE53_", "224", -1}, {"ZI640", "524", 0},  {"zi640", "523", 0},  {"ZI640 ", "523", 0},
+        {"UE53_", "226", 0},
     };
     for (const auto& c : cases) EXPECT_EQ(Global::IsModelInAppConfig(c.type, c.model), c.known) << c.type << "/" << c.model;
     Db()->Execute("DELETE FROM ApplicationConfig");

@@ -40,7 +40,12 @@ constexpr bool SettingItems::* FlagMembers[SettingCount] = {
     &SettingItems::SetCtrlState_CURRENT_MONTH_PARAM, &SettingItems::SetCtrlState_CURRENT_YEAR_PARAM,
     &SettingItems::SetCtrlState_CURRENT_TIME_PARAM};
 
-// Whether `code` is one of the blank-separated words of `list`.
+Variant Bound(double v) { return v == std::floor(v) ? Variant(static_cast<int>(v)) : Variant(v); }
+
+constexpr int Relay2Settings[] = {R2Mode, R2SetPoint, R2Hysteresis, R2Deviation, R2ResetTime, R2RateTime};
+
+}  // namespace
+
 bool Listed(const char* list, const std::string& code) {
     std::istringstream words(list);
     std::string word;
@@ -48,12 +53,6 @@ bool Listed(const char* list, const std::string& code) {
         if (word == code) return true;
     return false;
 }
-
-Variant Bound(double v) { return v == std::floor(v) ? Variant(static_cast<int>(v)) : Variant(v); }
-
-constexpr int Relay2Settings[] = {R2Mode, R2SetPoint, R2Hysteresis, R2Deviation, R2ResetTime, R2RateTime};
-
-}  // namespace
 
 const char* SettingCode(int setting) { return setting >= 0 && setting < SettingCount ? Codes[setting] : ""; }
 

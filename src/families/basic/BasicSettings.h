@@ -32,6 +32,8 @@ enum Setting : int {
 const char* SettingCode(int setting);
 // The setting of a code; -1 for a code that is none.
 int SettingOfCode(const std::string& code);
+// Whether `code` is one of the blank-separated words of `list`, whole and exactly.
+bool Listed(const char* list, const std::string& code);
 
 constexpr int FirstSettingEntry = 46;
 constexpr int AbsentItem = 255;

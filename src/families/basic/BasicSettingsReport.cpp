@@ -1,11 +1,14 @@
 #include "families/basic/BasicSettingsReport.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 
 #include "engine/EngineState.h"
 #include "families/common/FieldRules.h"
 #include "families/common/SettingsReportWriter.h"
+#include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 
@@ -21,6 +24,28 @@ std::string ListItem(const std::vector<std::string>& list, double value) {
     return FieldRules::GeneralForm(value);
 }
 
+// A family's own entries are present while none is in State 0.
+bool OwnEntriesPresent(const DeviceCommandTable& table, int entry, int span) {
+    for (int k = 0; k < span; ++k)
+        if (table[static_cast<size_t>(entry + k)].State == 0) return false;
+    return true;
+}
+
+// The date of a day, month and year in three consecutive entries, in the
+// user's short date form; empty while one of them is not valid.
+std::string DateOf(const DeviceCommandTable& table, int entry) {
+    int part[3] = {};
+    for (int k = 0; k < 3; ++k) {
+        const CommandEntry& e = table[static_cast<size_t>(entry + k)];
+        const std::optional<double> n = e.Value.ToNumber();
+        if (e.Valid == 0 || !n) return "";
+        part[k] = static_cast<int>(*n);
+    }
+    char stored[16];
+    std::snprintf(stored, sizeof stored, "%02d/%02d/%04d", part[0], part[1], part[2]);
+    return SettingsReportWriter::CalibrationDate(stored);
+}
+
 }  // namespace
 
 bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems& items, const ListOptions& lists,
@@ -28,13 +53,17 @@ bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems
     const DeviceRecord& d = Devices[device];
     const auto& table = CommandTable[device];
     for (const ReportRow& row : rows) {
-        if (!items.Present(row.setting)) continue;
+        const int entry = row.setting >= 0 ? items.Item(row.setting) : row.entry;
+        const int span = row.show == ReportValue::Date ? 3 : 1;
+        if (row.show != ReportValue::Address && (entry < 0 || entry + span - 1 > MaxCommandEntry)) return false;
+        if (row.setting >= 0 ? !items.Present(row.setting) : !OwnEntriesPresent(table, entry, span)) continue;
         std::string value;
         if (row.show == ReportValue::Address) {
             value = FieldRules::FormatPattern(d.Address, row.pattern);
+        } else if (row.show == ReportValue::Date) {
+            value = DateOf(table, entry);
+            if (value.empty()) value = row.notRead ? row.notRead : SettingsReportWriter::NotRead;
         } else {
-            const int entry = items.Item(row.setting);
-            if (entry < 0 || entry > MaxCommandEntry) return false;
             const CommandEntry& e = table[entry];
             if (e.Valid == 0) {
                 value = row.notRead ? row.notRead : SettingsReportWriter::NotRead;
@@ -47,8 +76,23 @@ bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems
                 case ReportValue::Relay1List: value = ListItem(lists.relay1, *n); break;
                 case ReportValue::Relay2List: value = ListItem(lists.relay2, *n); break;
                 case ReportValue::AnalogList: value = ListItem(lists.analogOutput, *n); break;
-                case ReportValue::Address: break;
+                case ReportValue::RangeList:
+                    value = TextHelpers::TrimLeft(ListItem(lists.range, *n - 1), " ");
+                    break;
+                case ReportValue::TextOfValue: value = LanguageTexts(row.textBase + static_cast<int>(*n)); break;
+                case ReportValue::Ranged:
+                case ReportValue::RangedBare:
+                    if (lists.rangePattern.empty()) {
+                        value = FieldRules::GeneralForm(*n);
+                    } else {
+                        value = FieldRules::FormatPattern(*n, lists.rangePattern);
+                        if (row.show == ReportValue::Ranged) value += lists.rangeUnit;
+                    }
+                    break;
+                case ReportValue::Address:
+                case ReportValue::Date: break;
                 }
+                value += row.suffix;
             }
         }
         if (!(row.shape == ReportShape::Label ? out.Label(row.text, value) : out.Indented(row.text, value))) return false;

@@ -13,26 +13,39 @@ class SettingsReportWriter;
 
 namespace Basic {
 
-// The option texts of the three list settings, as the settings editor shows them.
+// The option texts of the list settings, as the settings editor shows them,
+// and where a family's settings follow a measuring range, its pattern and unit.
 struct ListOptions {
     std::vector<std::string> relay1, relay2, analogOutput;
+    std::vector<std::string> range;    // item k: range value k + 1
+    std::string rangePattern, rangeUnit;  // no pattern: the value's plain text, no unit
 };
 
 enum class ReportShape { Label, Indented };
-enum class ReportValue { Pattern, OnOff, Relay1List, Relay2List, AnalogList, Address };
+enum class ReportValue {
+    Pattern, OnOff, Relay1List, Relay2List, AnalogList, Address,
+    RangeList,    // the range list's item of the value, its leading blanks removed
+    TextOfValue,  // the language text `textBase` + value
+    Ranged,       // the range's pattern, then its unit
+    RangedBare,   // the range's pattern alone
+    Date,         // day, month and year in three consecutive entries, in the short date form
+};
 
 struct ReportRow {
-    int setting;
+    int setting;  // a Basic::Setting, or -1 for a family's own entry (`entry`)
     int text;
     ReportShape shape;
     ReportValue show;
     const char* pattern;
     const char* notRead = nullptr;  // the placeholder of a value not read yet (null: the report's own)
+    int entry = 0;                  // with setting -1: the entry, present while its State is not 0
+    const char* suffix = "";        // written after the value
+    int textBase = 0;               // TextOfValue
 };
 
-// Writes the rows of the settings the model has (by the live view's items), in
-// table order. False when a value cannot be shown or the report is full: the
-// report ends at that line.
+// Writes the rows of the settings the model has (by the live view's items, or
+// for a family's own entry by its State), in table order. False when a value
+// cannot be shown or the report is full: the report ends at that line.
 bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems& items, const ListOptions& lists,
                        std::span<const ReportRow> rows);
 

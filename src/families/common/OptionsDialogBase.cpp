@@ -79,6 +79,11 @@ void OptionsDialogBase::Load() {
 }
 
 void OptionsDialogBase::InitModelSettings() {}
+
+size_t OptionsDialogBase::ReadingEntry(size_t i) const {
+    const int entry = description_.readings[i].entry;
+    return entry > 0 ? static_cast<size_t>(entry) : i + 1;
+}
 void OptionsDialogBase::ApplySaved() {}
 
 void OptionsDialogBase::Build() {
@@ -276,7 +281,7 @@ void OptionsDialogBase::LoadInformation() {
         }
         SetLogControlsEnabled(CheckGetLog->isChecked());
         for (size_t i = 0; i < DisplayCheck.size(); ++i)
-            DisplayCheck[i]->setChecked(CommandTable.at(DeviceNo)[i + 1].Requested != 0);
+            DisplayCheck[i]->setChecked(CommandTable.at(DeviceNo)[ReadingEntry(i)].Requested != 0);
         LabelRS485Address->setText(TwoDigits(r.Address));
         LabelRS485Address->adjustSize();
         const bool inRange = r.InstrSettingTime >= 2 && r.InstrSettingTime <= 10;
@@ -435,7 +440,7 @@ void OptionsDialogBase::SaveInformation() {
         auto& table = CommandTable.at(DeviceNo);
         for (size_t i = 0; i < DisplayCheck.size(); ++i) {
             const int16_t requested = Flag(DisplayCheck[i]->checkState() == Qt::Checked);
-            table[i + 1].Requested = requested;
+            table[ReadingEntry(i)].Requested = requested;
             r.*(description_.readings[i].request) = requested;
         }
         if (HScrollDisplaySet->value() != LoadedDelay) r.DisplaySettingTime = static_cast<int16_t>(HScrollDisplaySet->value());

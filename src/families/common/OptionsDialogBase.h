@@ -23,12 +23,14 @@ class QScrollBar;
 class QTabWidget;
 
 struct OptionsDescription {
-    // A polled reading: its caption (language text, or the literal when 0) and
-    // the record's request flag; reading k is command-table entry k.
+    // A polled reading: its caption (language text, or the literal when 0),
+    // the record's request flag and its command-table entry (0: reading k is
+    // entry k).
     struct Reading {
         int text;
         const char* literal;
         int16_t DeviceRecord::*request;
+        int entry = 0;
     };
     const char* objectName;
     std::vector<Reading> readings;
@@ -124,6 +126,8 @@ private:
     void SetLogControlsEnabled(bool on);
     void PutBackSamples();
     void ShowLogColumns();
+    // The command-table entry of reading i.
+    size_t ReadingEntry(size_t i) const;
 
     OptionsDescription description_;
     int16_t AskKeypad = 0;

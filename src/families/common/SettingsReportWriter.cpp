@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/EngineState.h"
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
 #include "platform/TextHelpers.h"
@@ -44,6 +45,16 @@ void SettingsReportWriter::Header(const DeviceRecord& device, const std::string&
 void SettingsReportWriter::CalibrationTitle(int text) {
     Add("   ");
     Add(" " + LanguageTexts(text) + " ");
+}
+
+void SettingsReportWriter::LastCalibration(int device) {
+    CalibrationTitle(577);
+    const auto& table = CommandTable.at(static_cast<size_t>(device));
+    const auto valid = [&](int e) { return table[static_cast<size_t>(e)].Valid != 0; };
+    std::string when = "Not calibrated !";
+    if (valid(12) && table[12].Value.ToDouble(-1) == 1 && valid(13) && valid(14))
+        when = CalibrationDate(table[13].Value.ToText()) + " - " + table[14].Value.ToText();
+    Label(579, when);
 }
 
 std::string SettingsReportWriter::CalibrationDate(const std::string& stored) {

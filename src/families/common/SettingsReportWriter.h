@@ -25,6 +25,11 @@ public:
     void Header(const DeviceRecord& device, const std::string& identification);
     // The title line of the calibration block (its language text).
     void CalibrationTitle(int text);
+    // The basic controllers' calibration block: its title (577) and the date
+    // and time of the last calibration (579) when the device's record says one
+    // is stored (entry 12 valid and 1, date 13 and time 14 valid), else
+    // "Not calibrated !".
+    void LastCalibration(int device);
 
     // The placeholder of a setting not read yet.
     static constexpr const char* NotRead = "   -   ";

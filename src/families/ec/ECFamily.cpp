@@ -1,6 +1,8 @@
 #include "families/ec/ECFamily.h"
 
 #include "families/common/LogColumnTable.h"
+#include "families/ec/DevEC.h"
+#include "families/ec/OptionECForm.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
@@ -58,6 +60,11 @@ void Register() {
         if (v == "222" || v == "223" || (wide && (v == "224" || v == "225"))) return v + " ";
         return variant;
     };
+    f.MakeDeviceWindow = [] { return new DevEC; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionECForm>;
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.HelpContext = 5;
+    f.LastSettingEntry = 84;
     f.FourthReading = true;
     f.ShowLogColumns = [](int16_t device) { Global::ShowECLogColumns(device); };
     Registry::RegisterFamily(std::move(f));

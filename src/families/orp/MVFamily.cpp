@@ -1,6 +1,8 @@
 #include "families/orp/MVFamily.h"
 
 #include "families/common/LogColumnTable.h"
+#include "families/orp/DevMV.h"
+#include "families/orp/OptionMVForm.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
@@ -31,7 +33,11 @@ void Register() {
         m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8};
         m.Graph = {Registry::GraphKind::Basic, 2, "MV", 2, 2};
     }
+    f.MakeDeviceWindow = [] { return new DevMV; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionMVForm>;
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) { Global::ShowMVLogColumns(device); };
+    f.HelpContext = 5;
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -3,7 +3,6 @@
 #include <QLabel>
 
 #include "engine/EngineState.h"
-#include "families/basic/BasicKeypad.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 
@@ -26,45 +25,14 @@ PanelDescription Panel() {
 
 }  // namespace
 
-DevPH::DevPH(QWidget* parent) : DeviceWindowBase("BasicPH", Panel(), Basic::Keypad(), parent) {
+DevPH::DevPH(QWidget* parent) : BasicDeviceWindow("BasicPH", Panel(), PHCode::Rules(), parent) {
     setObjectName("DevPH");
-    ApplyColours();
 }
-
-void DevPH::ApplyColours() {
-    SSPanel1->SetColours(colours_.panel, colours_.text, {colours_.controlLamp, colours_.alarmLamp});
-}
-
-// ---------------------------------------------------------------- engine
-
-bool DevPH::valid(int paramIndex, std::string& pValue, int device, bool update) {
-    return PHCode::Valid(paramIndex, pValue, device, update, *this);
-}
-
-void DevPH::InitDevEngine(int device) { PHCode::InitDevEngine(device, *this); }
-void DevPH::InitMeasParams(int device) { PHCode::InitMeasParams(device); }
 
 void DevPH::UpdateLCD() {
     const PHCode::DisplayTexts d = PHCode::ComposeDisplay(NrOfDevice, TempUnit);
-    const PHCode::DisplayField* fields[3] = {&d.pH, &d.mV, &d.temperature};
-    for (int k = 0; k < 3; ++k)
-        SSPanel1->ShowReading(2 * k, 2 * k + 1, fields[k]->visible, fields[k]->text,
-                              fields[k]->unit ? &*fields[k]->unit : nullptr);
+    ShowReadings({&d.pH, &d.mV, &d.temperature});
 }
-
-void DevPH::UpdateLedsStatus() {
-    PHCode::UpdateLeds(NrOfDevice, *this, Global::IsLogTransferActive() != 0, colours_, SSPanel1->BlinkingON);
-    ApplyColours();
-}
-
-Checking::RelayFlags DevPH::RelaySettingFlags() const { return RelayFlags(); }
-
-int DevPH::RelayModeOffset() const {
-    const DeviceRecord& d = Devices.at(static_cast<size_t>(NrOfDevice));
-    return Basic::RelayModeOffset(PHCode::Family(), d.DeviceType, d.DeviceModel);
-}
-
-// ---------------------------------------------------------------- window
 
 void DevPH::LoadPanel() {
     LabelsArray[1]->setText("pH");
@@ -72,10 +40,3 @@ void DevPH::LoadPanel() {
     LabelsArray[5]->setText(TempUnit == 1 ? "\u00B0F" : "\u00B0C");
     for (int i : {1, 3, 5}) LabelsArray[i]->adjustSize();
 }
-
-std::vector<std::optional<std::string>> DevPH::ComposeLogRow() {
-    const PHCode::LogRow row = PHCode::ComposeLogRow(NrOfDevice, *this, TempUnit);
-    return {row.begin(), row.end()};
-}
-
-int DevPH::KeyCode(int key) const { return Basic::KeyCodeOfButton(key); }

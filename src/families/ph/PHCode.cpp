@@ -8,7 +8,6 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/basic/BasicAnswers.h"
 #include "families/common/CommandSet.h"
 #include "families/common/ReadingText.h"
 #include "services/Globals.h"
@@ -102,8 +101,6 @@ const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides};
 // digits reads 0; dates up to 2098; the clock from 1997; "NA" is a status.
 const Basic::AnswerMap Answers{{true, 98, 1997, 2099, "NAC", true}, 20, true};
 
-CommandEntry& Entry(int device, int entry) { return CommandTable.at(device).at(entry); }
-
 }  // namespace
 
 const Basic::FamilyTable& Family() { return Table; }
@@ -112,88 +109,30 @@ int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Table, typeCode, variantCode);
 }
 
-bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::LayOut(Table, row, device, items); }
+bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Rules(), row, device, items); }
 
 SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
 
 // ---------------------------------------------------------------- engine set-up
 
 namespace {
-using T = CommandSet::Row;
-constexpr int16_t Keep = CommandSet::KeepCode;
-constexpr T CommandSetPH[] = {
-    {1, "MDR", TemplateType::Identification, 2000, 25, 25},
-    {2, "PHR", TemplateType::Measurement, 1000, 16, 1},
-    {3, "MVR", TemplateType::Measurement, 1000, 16, 2},
-    {4, "TMR", TemplateType::Measurement, 1000, 16, 3},
-    {5, "CAR", TemplateType::Calibration, 7000, 50, 12},
-    {6, "PWD", TemplateType::Password, 1500, 16, 43},
-    {7, "SET", TemplateType::SetSetting, 2000, 40, Keep},
-    {8, "GET", TemplateType::GetSetting, 2000, 35, Keep},
-    {9, "KUP", TemplateType::Key, 2000, 7, 28},
-    {10, "KST", TemplateType::Key, 2000, 7, 29},
-    {11, "KRG", TemplateType::Key, 2000, 7, 30},
-    {12, "KDW", TemplateType::Key, 2000, 7, 31},
-    {13, "KDS", TemplateType::Key, 2000, 7, 32},
-    {14, "KCL", TemplateType::Key, 2000, 7, 33},
-    {15, "KCF", TemplateType::Key, 2000, 7, 34},
-    {16, "KCD", TemplateType::Key, 2000, 7, 35},
-    {17, "K02", TemplateType::Key, 2000, 7, 36},
-    {18, "K01", TemplateType::Key, 2000, 7, 37},
-    {19, "K00", TemplateType::Key, 2000, 7, 38},
-};
+constexpr const char* ReadingCommands[] = {"PHR", "MVR", "TMR"};
+constexpr int16_t CalibrationValueTypes[] = {3, 3, 4, 3, 4, 4};  // entries 15..20
+constexpr Basic::EntryLimits Limits[] = {{1, 0, 14},  {2, -1999, 1999}, {3, -10, 100}, {12, 0, 1}, {15, -100, 100},
+                                         {16, 40, 80}, {17, 40, 80},     {18, -2, 100}, {19, -2, 100}, {20, -2, 100}};
+constexpr int Readings[] = {1, 2, 3};
+constexpr Basic::ReadingColumn LogReadings[] = {{1, 2}, {2, 1}, {3, 1, true}};
 
-void SetLimits(CommandEntry& e, int lo, int hi) {
-    e.MinValue = Variant(lo);
-    e.MaxValue = Variant(hi);
-}
+// The ZO642 sends its letter; the window derives it for the others.
+const Basic::FamilyRules Family_{Table, {Readings, ReadingCommands, CalibrationValueTypes, Limits}, Answers,
+                                 {1, "ZI640 UKV51"}, {LogReadings, 2}};
 }  // namespace
 
-void InitMeasParams(int device) {
-    const DeviceRecord& r = Devices.at(device);
-    Entry(device, 1).Requested = r.ParamReq1;
-    Entry(device, 2).Requested = r.ParamReq2;
-    Entry(device, 3).Requested = r.ParamReq3;
-}
+const Basic::FamilyRules& Rules() { return Family_; }
 
-void InitDevEngine(int device, SettingItems& items) {
-    CommandSet::Write(device, CommandSetPH);
-    for (int i = 1; i <= 3; ++i) {
-        CommandEntry& e = Entry(device, i);
-        e.ExtraValues = 1;
-        e.FollowCodes[1] = 9;
-        e.ValueType = 3;
-    }
-    Entry(device, 9).ValueType = 4;
-    CommandEntry& cal = Entry(device, 12);
-    cal.ValueType = 3;
-    cal.ExtraValues = 8;
-    for (int k = 1; k <= 8; ++k) cal.FollowCodes[k] = static_cast<int16_t>(12 + k);
-    Entry(device, 13).ValueType = 1;
-    Entry(device, 14).ValueType = 2;
-    Entry(device, 15).ValueType = 3;
-    Entry(device, 16).ValueType = 3;
-    Entry(device, 17).ValueType = 4;
-    Entry(device, 18).ValueType = 3;
-    Entry(device, 19).ValueType = 4;
-    Entry(device, 20).ValueType = 4;
-    Entry(device, 25).ValueType = 4;
-    SetLimits(Entry(device, 1), 0, 14);
-    SetLimits(Entry(device, 2), -1999, 1999);
-    SetLimits(Entry(device, 3), -10, 100);
-    SetLimits(Entry(device, 12), 0, 1);
-    SetLimits(Entry(device, 15), -100, 100);
-    SetLimits(Entry(device, 16), 40, 80);
-    SetLimits(Entry(device, 17), 40, 80);
-    for (int i = 18; i <= 20; ++i) SetLimits(Entry(device, i), -2, 100);
+void InitMeasParams(int device) { Basic::InitMeasParams(Family_, device); }
 
-    InitMeasParams(device);
-    const DeviceRecord& r = Devices.at(device);
-    RunVariantProcedure(ChooseVariant(r.DeviceType, r.DeviceModel), device, items);
-
-    const int16_t minimum = Global::ComputeMinRefreshTime(device);
-    Global::RaiseDisplaySettingTime(minimum, device);
-}
+void InitDevEngine(int device, SettingItems& items) { Basic::InitDevEngine(Family_, device, items); }
 
 // ---------------------------------------------------------------- answers
 
@@ -203,124 +142,30 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-namespace {
-DisplayField Field(const CommandEntry& e, int decimals, const char* refused, const char* none) {
-    DisplayField f;
-    f.visible = e.Requested != 0;
-    if (!f.visible) return f;
-    if (e.Valid != 0)
-        f.text = ReadingText::FormatFixed(e.Value.ToDouble(), decimals);
-    else
-        f.text = e.ErrorFlag != 0 ? refused : none;
-    return f;
-}
-}  // namespace
-
 DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     DisplayTexts d;
-    d.pH = Field(Entry(device, 1), 2, ">>>>", "----");
+    d.pH = Basic::ReadingField(device, 1, 2, ">>>>", "----");
     d.pH.unit = "pH";
-    d.mV = Field(Entry(device, 2), 1, ">>>>", "----");
+    d.mV = Basic::ReadingField(device, 2, 1, ">>>>", "----");
     d.mV.unit = "mV";
-    const CommandEntry& t = Entry(device, 3);
-    d.temperature = Field(t, 1, ">>>", "---");
-    if (d.temperature.visible && t.Valid != 0) {
-        if (tempUnit == 1) {
-            d.temperature.text = ReadingText::FormatFixed(Global::CelsiusToFahrenheit(t.Value.ToDouble()), 1);
-            d.temperature.unit = "\u00B0F";
-        } else {
-            d.temperature.unit = "\u00B0C";
-        }
-    }
+    d.temperature = Basic::TemperatureField(device, tempUnit);
     return d;
 }
 
 std::string DeriveStatusLetter(int device, const SettingItems& items) {
-    const CommandEntry& ph = Entry(device, 1);
-    if (ph.Requested == 0) return "E";
-    if (ph.Valid == 0 && ph.ErrorFlag == 0) return "E";
-    auto valid = [&](int item) { return item >= 0 && item <= MaxCommandEntry && Entry(device, item).Valid != 0; };
-    if (!valid(items.ControlEnableItem) || !valid(items.MinAlarmItem) || !valid(items.MaxAlarmItem)) return "E";
-    if (Entry(device, items.ControlEnableItem).Value.ToDouble(-1) != 1) return "N";
-    if (Global::IsOutOfRange(ph.Value.ToDouble(), Entry(device, items.MinAlarmItem).Value.ToDouble(),
-                             Entry(device, items.MaxAlarmItem).Value.ToDouble()))
-        return "A";
-    return "C";
+    return Basic::DeriveStatusLetter(device, items, Family_.lamps.readingEntry);
 }
 
 void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
-    const DeviceRecord& r = Devices.at(device);
-    c.text = Colour::TextGreen;
-    if (logTransfer) {
-        c.controlLamp = c.alarmLamp = Colour::DarkGrey;
-        c.panel = Colour::TransferGrey;
-        c.text = Colour::DarkGrey;
-        return;
-    }
-    if (r.Answering == 0) {
-        c.controlLamp = c.alarmLamp = Colour::DarkGrey;
-        c.panel = Colour::Black;
-        return;
-    }
-    CommandEntry& status = Entry(device, 9);
-    if (r.DeviceType == "ZI640" || r.DeviceType == "UKV51") {
-        status.Value = Variant(DeriveStatusLetter(device, items));
-        status.Valid = -1;
-    }
-    if (status.Valid == 0) return;
-    const std::string letter = status.Value.ToText();
-    if (letter == "N") {
-        c = {Colour::Green, Colour::Red, Colour::Black, c.text};
-    } else if (letter == "C") {
-        c = {Colour::Green, Colour::DarkGrey, Colour::Black, c.text};
-    } else if (letter == "A") {
-        c.controlLamp = Colour::DarkGrey;
-        if (!blinking) {
-            c.alarmLamp = Colour::Red;
-            c.panel = Colour::Black;
-        } else {
-            c.alarmLamp = Colour::DarkGrey;
-            c.panel = Colour::Red;
-        }
-        blinking = !blinking;
-    } else {
-        c = {Colour::DarkGrey, Colour::DarkGrey, Colour::Black, c.text};
-    }
+    Basic::UpdateLeds(device, items, Family_.lamps, logTransfer, c, blinking);
 }
 
 // ---------------------------------------------------------------- log records
 
 LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
-    LogRow row;
-    row[0] = Entry(device, 182).Value.ToText();
-    row[1] = Entry(device, 183).Value.ToText();
-    auto reading = [&](int entry, int decimals, bool fahrenheit) -> std::string {
-        const CommandEntry& e = Entry(device, entry);
-        if (e.Requested == 0 || e.ErrorFlag != 0 || e.Valid == 0) return " -- ";
-        double v = e.Value.ToNumber().value();  // a value that is not a number ends the sample
-        if (fahrenheit) v = Global::CelsiusToFahrenheit(v);
-        return ReadingText::FormatFixed(v, decimals);
-    };
-    row[2] = reading(1, 2, false);
-    row[3] = reading(2, 1, false);
-    row[4] = reading(3, 1, tempUnit == 1);
-    const int settings[4] = {items.MaxAlarmItem, items.MinAlarmItem, items.R1SetPointItem, items.R2SetPointItem};
-    for (int k = 0; k < 4; ++k) {
-        const int item = settings[k];
-        if (item >= AbsentItem) continue;
-        const CommandEntry& e = Entry(device, item);
-        row[5 + k] = e.Valid != 0 ? ReadingText::FormatFixed(e.Value.ToNumber().value(), 2) : " -- ";
-    }
-    return row;
+    return Basic::ComposeLogRow(Family_, device, items, tempUnit);
 }
 
-std::string GridRowText(const LogRow& row) {
-    std::string s;
-    for (size_t i = 0; i < row.size(); ++i) {
-        if (i) s += '\t';
-        if (row[i]) s += *row[i];
-    }
-    return s;
-}
+std::string GridRowText(const LogRow& row) { return Basic::GridRowText(row); }
 
 }  // namespace PHCode

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "families/basic/BasicFamily.h"
 #include "families/basic/BasicSettings.h"
 #include "platform/Clock.h"
 
@@ -33,6 +34,9 @@ enum PHVariant : int {
 // The family's variants, their choice by type code and variant code, and the
 // widths, scales and ranges of their settings.
 const Basic::FamilyTable& Family();
+// All the family's rules: the table, the engine set-up, the answers, the lamps
+// and the log row.
+const Basic::FamilyRules& Rules();
 
 // The row chosen by type code and variant code (both compared exactly); -1
 // when none applies.
@@ -60,11 +64,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, const S
 
 // ---------------------------------------------------------------- display
 
-struct DisplayField {
-    bool visible = true;
-    std::string text;
-    std::optional<std::string> unit;  // empty: the unit label keeps its caption
-};
+using Basic::DisplayField;
 struct DisplayTexts {
     DisplayField pH, mV, temperature;
 };
@@ -74,15 +74,8 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit);
 // The letter derived for "ZI640" and "UKV51" instruments ("N", "A", "C" or "E").
 std::string DeriveStatusLetter(int device, const SettingItems& items);
 
-// Colours as 0xRRGGBB.
-namespace Colour {
-constexpr uint32_t LightGrey = 0xC0C0C0, DarkGrey = 0x404040, Green = 0x00C000, Red = 0xFF0000,
-                   Black = 0x000000, TransferGrey = 0xE0E0E0, TextGreen = 0x00FF00;
-}
-struct PanelColours {
-    uint32_t controlLamp = Colour::LightGrey, alarmLamp = Colour::LightGrey, panel = Colour::Black,
-             text = Colour::TextGreen;
-};
+namespace Colour = Basic::Colour;
+using Basic::PanelColours;
 // One second of the lamps: derives the letter where the model needs it, then
 // colours lamps and panel from entry 9. `colours` keeps what it had where the
 // letter is not known yet; `blinking` is the flash phase.
@@ -91,7 +84,7 @@ void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelCo
 // ---------------------------------------------------------------- log records
 
 // The nine cells of a sample row; an absent cell is one not written.
-using LogRow = std::array<std::optional<std::string>, 9>;
+using Basic::LogRow;
 LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit);
 // The grid row of a sample: the cells joined by TAB characters.
 std::string GridRowText(const LogRow& row);

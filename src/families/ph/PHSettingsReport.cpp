@@ -59,12 +59,8 @@ void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOpti
 
     if (!Basic::WriteSettingLines(out, device, *items, lists, Rows)) return;
 
-    out.CalibrationTitle(577);
+    out.LastCalibration(device);
     const auto valid = [&](int e) { return table[e].Valid != 0; };
-    std::string when = "Not calibrated !";
-    if (valid(12) && table[12].Value.ToDouble(-1) == 1 && valid(13) && valid(14))
-        when = SettingsReportWriter::CalibrationDate(table[13].Value.ToText()) + " - " + table[14].Value.ToText();
-    out.Label(579, when);
     struct Calib {
         int text, entry;
         const char* unit;

@@ -21,6 +21,7 @@
 #include <memory>
 
 #include "PHFixture.h"
+#include "PlantTree.h"
 #include "WindowChecks.h"
 #include "app/AppWiring.h"
 #include "app/MDIDevFrame.h"
@@ -55,67 +56,20 @@ namespace {
 
 std::string Shown(QLabel* l) { return l->text().toStdString(); }
 
-// The first tree row of the given kind that belongs to the device; -1 when none.
-int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
-}
+using TestSupport::PlantTree;
 
 class PHFromTheTree : public ::testing::Test {
 protected:
-    // Closed as the program closes, before the main window goes.
-    void TearDown() override {
-        AppClosing = -1;
-        if (Devices[1].DeviceWindowOpen != 0 && Devices[1].DeviceWindow) Devices[1].DeviceWindow->Unload();
-        AppClosing = 0;
-        QApplication::processEvents();
-        frame.reset();
-        NetForm::GraphOpener = nullptr;
-        LogLinks::Current().AskLogFileName = nullptr;
-        LogLinks::Current().ConnectingAll = nullptr;
-        // The other tests of this program run without the language file.
-        LanguageFile = savedLanguageFile;
-        LanguageSection = savedLanguageSection;
-        Global::LoadLanguageTexts();
-    }
-
     // Location "Plant" with a ZO642 223 at bus address 7 in slot 1, the program's
     // wiring and English texts, the main window and its network tree.
-    NetForm* StartPlant() {
-        {
-            auto db = Registry::OpenNetworkDatabase();
-            db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                        "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                        "address, Commtype, LogRequest, LogTime, MaxSamples, DisplaySettingTime) "
-                        "VALUES ('Plant', -1, -1, 0, 'ZO642', '0', 7, 0, -1, 6, 2000, 5)");
-            for (int id = 1; id < MaxDevices; ++id)
-                db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-            db->Execute("INSERT OR IGNORE INTO ApplicationConfig (DeviceType, DeviceModel) VALUES ('ZO642', '223')");
-        }
-        // The program's English texts name the log columns and the graph's quantities.
-        LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
-        LanguageSection = EnglishLanguageSection;
-        Global::LoadLanguageTexts();
-        AppWiring::ConnectSubsystems();
-        Global::LoadLocationsFromDB();
-        Global::PutItemStringsIntoMDB();  // the report captions, as the start-up stores them
-
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        NetForm* net = Menu::LoadNetworkWindow(*frame);
-        if (net) net->OutlineDevicesTree_Click(0);
-        return net;
-    }
+    NetForm* StartPlant() { return plant.Start("ZO642", "223", 7); }
+    static int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) { return PlantTree::RowOf(tree, kind, device); }
 
     Wire wire;
     TestSupport::ScriptedCommonDialogs dialogs;
-    std::unique_ptr<MDIDevFrame> frame;
-    const std::string savedLanguageFile = LanguageFile;
-    const std::string savedLanguageSection = LanguageSection;
+    // Closed as the program closes, before the wire goes.
+    PlantTree plant;
+    std::unique_ptr<MDIDevFrame>& frame = plant.frame;
 };
 
 TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
