@@ -43,9 +43,13 @@ std::vector<CellValue> orpSample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"});
 }
 
+struct OrpFigures {
+    double total, grid;  // median milliseconds: the whole, and the grid's part
+};
+
 // One ORP sample stored in a sheet of `records` rows and shown in the grid:
-// the median milliseconds of `tries`.
-double orpAppend(const std::string& templ, const fs::path& dir, int records, int tries)
+// the medians of `tries`.
+OrpFigures orpAppend(const std::string& templ, const fs::path& dir, int records, int tries)
 {
     const std::string path = (dir / "D02_0101.xlsx").string();
     fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
@@ -61,7 +65,7 @@ double orpAppend(const std::string& templ, const fs::path& dir, int records, int
         }
         book.Save();
     }
-    std::vector<double> ms;
+    std::vector<double> ms, gridMs;
     for (int t = 0; t < tries; ++t) {
         auto start = std::chrono::steady_clock::now();
         WorkbookBinding data;
@@ -76,14 +80,18 @@ double orpAppend(const std::string& templ, const fs::path& dir, int records, int
         data.MoveLast();
         for (std::size_t i = 0; i < 9; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
         data.Close();
+        auto stored = std::chrono::steady_clock::now();
         grid.AddItem(row);
         grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
         grid.SetHighLight(true);
         grid.SetTopRow(grid.Rows() - 8);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        gridMs.push_back(std::chrono::duration<double, std::milli>(end - stored).count());
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    std::sort(gridMs.begin(), gridMs.end());
+    return {ms[ms.size() / 2], gridMs[gridMs.size() / 2]};
 }
 
 }  // namespace
@@ -152,8 +160,9 @@ int main(int argc, char** argv)
         ::pclose(p);
     }
     if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
-    std::printf("MV732$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
-                orpAppend(templ, dir, 10000, tries), tries);
+    const OrpFigures orp = orpAppend(templ, dir, 10000, tries);
+    std::printf("MV732$ at 10000 records, stored and shown: %.2f ms, of which the grid %.2f ms (medians of %d)\n",
+                orp.total, orp.grid, tries);
     fs::remove_all(dir);
     return 0;
 }
