@@ -192,7 +192,9 @@ double SettingsEditorBase::Number(int entry) const { return CommandTable[DeviceN
 
 bool SettingsEditorBase::Wanted(const QWidget* field, bool overEdits) const {
     const int e = Tag(field);
-    return field->isEnabled() && ValidEntry(e) && (overEdits || !Marked(e));
+    // The field the operator is in keeps what is being typed until it is left.
+    const bool beingEdited = field == focusWidget() && FocusValue.count(field) != 0;
+    return field->isEnabled() && ValidEntry(e) && (overEdits || (!Marked(e) && !beingEdited));
 }
 
 // ---------------------------------------------------------------- loading helpers

@@ -143,7 +143,8 @@ protected:
     // The operator changed the entry and has not sent it (default: Marked).
     virtual bool EditPending(int entry) const;
     // A field is written unless it is disabled, its entry holds no valid value,
-    // or the operator changed it and has not sent it (unless overEdits).
+    // or (unless overEdits) the operator changed it and has not sent it or is
+    // in it now.
     bool Wanted(const QWidget* field, bool overEdits) const;
     bool ValidEntry(int entry) const;
     double Number(int entry) const;

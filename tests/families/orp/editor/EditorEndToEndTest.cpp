@@ -169,16 +169,10 @@ TEST_F(MVEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {
     TestSupport::PlantTree plant;
     NetForm* net = plant.Start("UM732", "323", 7);
     ASSERT_NE(net, nullptr);
-    OutlineTree& tree = *net->OutlineDevicesTree;
-    const int row = TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Device, 1);
-    ASSERT_GE(row, 0);
     dialogs.saveAnswers.push_back(wire.folder.File("Plant ORP.xlsx"));
-    tree.SetListIndex(row);
-    net->OutlineDevicesTree_DblClick(row);
+    ASSERT_TRUE(TestSupport::PlantTree::DoubleClick(*net, TreeNodeKind::Device, 1));
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[1][2].Valid != 0; }, 30)) << "no mV reading";
-    const int settingsRow = TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Settings, 1);
-    ASSERT_GE(settingsRow, 0);
 
     const std::string pdf = TestSupport::ScreenshotFolder() + "orp-settings-report.pdf";
     std::remove(pdf.c_str());
@@ -206,8 +200,7 @@ TEST_F(MVEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {
         }
         f->CmdInstrumentID[3]->click();
     });
-    tree.SetListIndex(settingsRow);
-    net->OutlineDevicesTree_DblClick(settingsRow);
+    ASSERT_TRUE(TestSupport::PlantTree::DoubleClick(*net, TreeNodeKind::Settings, 1));
     ASSERT_TRUE(shown) << "no settings editor from the settings row";
     ASSERT_TRUE(filled) << "the editor did not fill";
     for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;

@@ -4,6 +4,7 @@
 // over the fields with the relay check.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -346,4 +347,40 @@ TEST_F(MVEditorWindow, TheRelayCheckCountsThe523ListFromModeTwo) {
         EXPECT_EQ(f.SaveInformation(), c.accepted);  // 500 + 150 passes the maximum alarm
         EXPECT_EQ(Checking::RelayCheckValues.R1Mode, c.mode);
     }
+}
+
+// A refresh from the engine leaves the field the operator is typing in, and
+// an edit not yet sent; the other fields show the instrument's values.
+TEST_F(MVEditorWindow, ARefreshKeepsTheFieldBeingEditedAndUnsentEdits) {
+    SetMVForm f(Dev);
+    ASSERT_TRUE(TestSupport::ShowActive(f));
+    const auto put = [&](QLineEdit* e, double v) {
+        CommandEntry& entry = CommandTable[Dev][SetMVForm::Tag(e)];
+        entry.Value = Variant(v);
+        entry.Valid = -1;
+    };
+    put(f.TextSetPoint[0], 350);
+    put(f.TextMaxAlarm, 600);
+    put(f.TextMinAlarm, 200);
+    f.LoadInformation();
+    ASSERT_EQ(T(f.TextSetPoint[0]), "350");
+    f.SSTabDevice->setCurrentIndex(1);
+    f.TextMaxAlarm->setFocus(Qt::TabFocusReason);
+    Type(f, f.TextMaxAlarm, "650");  // left, marked, not sent
+    ASSERT_EQ(CommandTable[Dev][SetMVForm::Tag(f.TextMaxAlarm)].State, 2);
+    f.TextSetPoint[0]->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), f.TextSetPoint[0]);
+    f.TextSetPoint[0]->setText("41");  // still typing
+    put(f.TextSetPoint[0], 360);
+    put(f.TextMaxAlarm, 610);
+    put(f.TextMinAlarm, 210);
+    f.LoadInformation();
+    EXPECT_EQ(T(f.TextSetPoint[0]), "41");
+    EXPECT_EQ(T(f.TextMaxAlarm), "650");
+    EXPECT_EQ(T(f.TextMinAlarm), "210");
+    // Refresh shows the instrument's values over both.
+    f.CmdRefresh();
+    EXPECT_EQ(T(f.TextSetPoint[0]), "360");
+    EXPECT_EQ(T(f.TextMaxAlarm), "610");
 }

@@ -7,6 +7,7 @@
 
 #include "EngineReset.h"
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "engine/EngineState.h"
 #include "families/orp/MVCode.h"
 #include "families/orp/MVSettingsReport.h"
@@ -20,10 +21,8 @@ using namespace Basic;
 
 namespace {
 
-std::string L(int text, const std::string& value) { return Global::PadSettingsLabel(LanguageTexts(text)) + value; }
-std::string I(int text, const std::string& value) {
-    return "  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value;
-}
+const auto L = TestSupport::ReportLine;
+const auto I = TestSupport::ReportSubLine;
 
 class MVSettingsReportTest : public ::testing::Test {
 public:
