@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -36,19 +37,22 @@ std::vector<CellValue> sample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
-std::vector<CellValue> orpSample(int i)
+// The texts of an ORP sample as the device window composes them: date, time,
+// mV, temperature, the alarms and the relay-1 setpoint.
+std::vector<std::optional<std::string>> orpTexts(int i)
 {
     char time[16];
     std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
-    return LogCells::SampleRow({"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"});
+    return {"01/01/2026", std::string(time), "351", "25.0", "600", "200", "350"};
 }
 
 struct OrpFigures {
     double total, grid;  // median milliseconds: the whole, and the grid's part
 };
 
-// One ORP sample stored in a sheet of `records` rows and shown in the grid:
-// the medians of `tries`.
+// One ORP sample stored in a sheet of `records` rows and shown in the grid,
+// as the device window logs it (the grid shows the composed texts once the
+// workbook holds them): the medians of `tries`.
 OrpFigures orpAppend(const std::string& templ, const fs::path& dir, int records, int tries)
 {
     const std::string path = (dir / "D02_0101.xlsx").string();
@@ -60,7 +64,7 @@ OrpFigures orpAppend(const std::string& templ, const fs::path& dir, int records,
         auto book = Workbook::Open(path);
         auto& s = book.Sheet("MV732$");
         for (int i = 0; i < records; ++i) {
-            s.AppendRecord(orpSample(i));
+            s.AppendRecord(LogCells::SampleRow(orpTexts(i)));
             grid.AddItem("01/01/2026\t12:00:00\t351\t25.0\t600\t200\t350\t\t");
         }
         book.Save();
@@ -73,21 +77,23 @@ OrpFigures orpAppend(const std::string& templ, const fs::path& dir, int records,
         data.RecordSource = "MV732$";
         data.Refresh();
         data.AddNew();
-        auto cells = orpSample(records + t);
-        std::string row;
+        const auto texts = orpTexts(records + t);
+        const auto cells = LogCells::SampleRow(texts);
         for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
         data.Update();
         data.MoveLast();
-        for (std::size_t i = 0; i < 9; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
-        data.Close();
         auto stored = std::chrono::steady_clock::now();
+        std::string row;
+        for (const auto& text : texts) row += text.value_or("") + "\t";
         grid.AddItem(row);
         grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
         grid.SetHighLight(true);
         grid.SetTopRow(grid.Rows() - 8);
+        auto shown = std::chrono::steady_clock::now();
+        data.Close();
         auto end = std::chrono::steady_clock::now();
         ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
-        gridMs.push_back(std::chrono::duration<double, std::milli>(end - stored).count());
+        gridMs.push_back(std::chrono::duration<double, std::milli>(shown - stored).count());
     }
     std::sort(ms.begin(), ms.end());
     std::sort(gridMs.begin(), gridMs.end());
