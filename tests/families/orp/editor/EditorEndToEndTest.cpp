@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -174,8 +175,9 @@ TEST_F(MVEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[1][2].Valid != 0; }, 30)) << "no mV reading";
 
-    const std::string pdf = TestSupport::ScreenshotFolder() + "orp-settings-report.pdf";
-    std::remove(pdf.c_str());
+    // Printed into the test's own folder (runs of the program at the same time
+    // each print their own), and kept among the pictures of the run.
+    const std::string pdf = wire.folder.File("orp-settings-report.pdf");
     const std::string txt = wire.folder.File("Device01.txt");
     std::vector<std::string> lines;
     bool shown = false, filled = false;
@@ -213,6 +215,8 @@ TEST_F(MVEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {
     for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
         ADD_FAILURE() << "not in the text file: " << l;
     ASSERT_TRUE(std::ifstream(pdf).good()) << "printed into the file chosen";
+    std::filesystem::copy_file(pdf, TestSupport::ScreenshotFolder() + "orp-settings-report.pdf",
+                               std::filesystem::copy_options::overwrite_existing);
     const auto printed = TestSupport::PdfText(pdf);
     if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
     for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
