@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include <tuple>
+
 #include "BasicDevices.h"
 #include "EngineReset.h"
 #include "TestSupport.h"
@@ -383,4 +385,22 @@ TEST_F(MVEditorWindow, ARefreshKeepsTheFieldBeingEditedAndUnsentEdits) {
     f.CmdRefresh();
     EXPECT_EQ(T(f.TextSetPoint[0]), "360");
     EXPECT_EQ(T(f.TextMaxAlarm), "610");
+}
+
+// Set walks the fields in this order, each refused with its own text on its
+// page (the date's day, month and year are one field).
+TEST(MVEditorSaveOrder, FieldsTextsAndPagesOfSetsWalk) {
+    using F = Field;
+    const std::vector<std::tuple<Field, int, int>> expected{
+        {F::CheckCtrlEnabled, 0, 1},   {F::TextMaxAlarm, 767, 1},     {F::TextMinAlarm, 768, 1},
+        {F::ComboRelay0, 769, 1},      {F::TextSetPoint0, 737, 1},    {F::TextHysteresis0, 738, 1},
+        {F::TextDeviation0, 739, 1},   {F::TextResetTime0, 740, 1},   {F::TextRateTime0, 741, 1},
+        {F::ComboRelay1, 770, 1},      {F::TextSetPoint1, 742, 1},    {F::TextHysteresis1, 743, 1},
+        {F::TextDeviation1, 744, 1},   {F::TextResetTime1, 745, 1},   {F::TextRateTime1, 746, 1},
+        {F::TextPropControl, 781, 1},  {F::MaskEdBoxAlarm, 728, 1},   {F::TextRelayOnTime, 726, 1},
+        {F::ComboAnalogOutput, 782, 2}, {F::TextMaxOutputValue, 783, 2}, {F::TextMinOutputValue, 784, 2},
+        {F::MaskEdBoxDate, 731, 3},    {F::MaskEdBoxTime, 732, 3}};
+    std::vector<std::tuple<Field, int, int>> walk;
+    for (const Basic::FieldRow* r : Basic::SaveOrder()) walk.emplace_back(r->field, r->refusal, Basic::PageOf(*r));
+    EXPECT_EQ(walk, expected);
 }
