@@ -2,8 +2,8 @@
 // append one record to the data sheet, save it (atomically), close it; for a
 // sheet that already holds N records. Compared, when python3-openpyxl is
 // installed, with the same appends done by openpyxl in the same run. Then one
-// ORP sample (MV732$) and one conductivity sample (VU820$) stored in a sheet of
-// 10 000 records and shown in a log grid of as many rows, as their windows log.
+// ORP sample stored in an MV732$ sheet of 10 000 records and shown in a log
+// grid of as many rows, as the ORP window logs it.
 //   bench_WorkbookAppendBench [appends per point]
 #include <algorithm>
 #include <chrono>
@@ -11,8 +11,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <optional>
 #include <string>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -37,42 +37,48 @@ std::vector<CellValue> sample(int i)
     return LogCells::SampleRow({"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "});
 }
 
-// The texts of a basic controller's sample as its window composes them.
+// The texts of a basic controller's sample as its window composes them, at
+// sample i: an ORP sample (date, time, mV, temperature, the alarms and the
+// relay-1 setpoint) and a conductivity sample (date, time, conductivity and TDS
+// in uS and ppm, temperature, the alarms, the relay-1 setpoint, a mark).
 using SampleTexts = std::vector<std::optional<std::string>>;
-std::vector<CellValue> timed(SampleTexts texts, int i)
+const SampleTexts OrpSample{"01/01/2026", "", "351", "25.0", "600", "200", "350"};
+const SampleTexts ECSample{"01/01/2026", "", "1234", "617", "25.0", "18000", "2000", "10000", " -- "};
+SampleTexts timed(SampleTexts texts, int i)
 {
     char time[16];
     std::snprintf(time, sizeof time, "12:%02d:%02d", i / 60 % 60, i % 60);
     texts[1] = std::string(time);
-    return LogCells::SampleRow(texts);
+    return texts;
 }
 
-// An ORP sample (MV732$) and a conductivity sample in uS and ppm (VU820$).
-const SampleTexts OrpSample{"01/01/2026", "", "351", "25.0", "600", "200", "350"};
-const SampleTexts ECSample{"01/01/2026", "", "1234", "617", "25.0", "18000", "2000", "10000", " -- "};
+struct Figures {
+    double total, grid;  // median milliseconds: the whole, and the grid's part
+};
 
-// One sample stored in a sheet of `records` rows and shown in the grid, as a
-// basic controller's window logs it: the median milliseconds of `tries`.
-double storedAndShown(const std::string& templ, const fs::path& dir, const std::string& sheet,
-                      const SampleTexts& texts, std::size_t fieldsShown, int records, int tries)
+// One sample stored in a sheet of `records` rows and shown in the grid, as the
+// device window logs it (the grid shows the composed texts once the workbook
+// holds them): the medians of `tries`.
+Figures storedAndShown(const std::string& templ, const fs::path& dir, const std::string& sheet,
+                       const SampleTexts& sample, int records, int tries)
 {
     const std::string path = (dir / "D02_0101.xlsx").string();
     fs::copy_file(templ, path, fs::copy_options::overwrite_existing);
     Platform::Grid grid;
-    grid.SetCols(10);
+    grid.SetCols(8);
     grid.SetRows(2);
     {
         auto book = Workbook::Open(path);
         auto& s = book.Sheet(sheet);
         std::string shown;
-        for (const auto& t : texts) shown += t.value_or("") + "\t";
+        for (const auto& t : timed(sample, 0)) shown += t.value_or("") + "\t";
         for (int i = 0; i < records; ++i) {
-            s.AppendRecord(timed(texts, i));
+            s.AppendRecord(LogCells::SampleRow(timed(sample, i)));
             grid.AddItem(shown);
         }
         book.Save();
     }
-    std::vector<double> ms;
+    std::vector<double> ms, gridMs;
     for (int t = 0; t < tries; ++t) {
         auto start = std::chrono::steady_clock::now();
         WorkbookBinding data;
@@ -80,21 +86,27 @@ double storedAndShown(const std::string& templ, const fs::path& dir, const std::
         data.RecordSource = sheet;
         data.Refresh();
         data.AddNew();
-        auto cells = timed(texts, records + t);
-        std::string row;
+        const auto texts = timed(sample, records + t);
+        const auto cells = LogCells::SampleRow(texts);
         for (std::size_t i = 0; i < cells.size(); ++i) data.SetField(i, cells[i]);
         data.Update();
         data.MoveLast();
-        for (std::size_t i = 0; i < fieldsShown; ++i) row += LogCells::CellText(data.Field(i)) + "\t";
-        data.Close();
+        auto stored = std::chrono::steady_clock::now();
+        std::string row;
+        for (const auto& text : texts) row += text.value_or("") + "\t";
         grid.AddItem(row);
-        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 8);
+        grid.SelectRange(grid.Rows() - 1, 0, grid.Rows() - 1, 7);
         grid.SetHighLight(true);
         grid.SetTopRow(grid.Rows() - 8);
-        ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        auto shown = std::chrono::steady_clock::now();
+        data.Close();
+        auto end = std::chrono::steady_clock::now();
+        ms.push_back(std::chrono::duration<double, std::milli>(end - start).count());
+        gridMs.push_back(std::chrono::duration<double, std::milli>(shown - stored).count());
     }
     std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    std::sort(gridMs.begin(), gridMs.end());
+    return {ms[ms.size() / 2], gridMs[gridMs.size() / 2]};
 }
 
 }  // namespace
@@ -163,10 +175,11 @@ int main(int argc, char** argv)
         ::pclose(p);
     }
     if (!any) std::printf("openpyxl comparison skipped: python3-openpyxl is not installed\n");
-    std::printf("MV732$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
-                storedAndShown(templ, dir, "MV732$", OrpSample, 9, 10000, tries), tries);
-    std::printf("VU820$ at 10000 records, stored and shown: %.2f ms (median of %d)\n",
-                storedAndShown(templ, dir, "VU820$", ECSample, 10, 10000, tries), tries);
+    for (const auto& [sheet, sample] : {std::pair{std::string("MV732$"), OrpSample}, {std::string("VU820$"), ECSample}}) {
+        const Figures f = storedAndShown(templ, dir, sheet, sample, 10000, tries);
+        std::printf("%s at 10000 records, stored and shown: %.2f ms, of which the grid %.2f ms (medians of %d)\n",
+                    sheet.c_str(), f.total, f.grid, tries);
+    }
     fs::remove_all(dir);
     return 0;
 }

@@ -72,4 +72,13 @@ int PlantTree::RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
     return -1;
 }
 
+bool PlantTree::DoubleClick(NetForm& net, TreeNodeKind kind, int device) {
+    OutlineTree& tree = *net.OutlineDevicesTree;
+    const int row = RowOf(tree, kind, device);
+    if (row < 0) return false;
+    tree.SetListIndex(row);
+    net.OutlineDevicesTree_DblClick(row);
+    return true;
+}
+
 }  // namespace TestSupport

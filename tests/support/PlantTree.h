@@ -26,6 +26,9 @@ public:
 
     // The first tree row of the given kind that belongs to the device; -1 when none.
     static int RowOf(OutlineTree& tree, TreeNodeKind kind, int device);
+    // The device's first row of the kind selected and double-clicked, as the
+    // operator opens it; false when the tree has no such row.
+    static bool DoubleClick(NetForm& net, TreeNodeKind kind, int device);
 
     std::unique_ptr<MDIDevFrame> frame;
 

@@ -9,9 +9,11 @@
 #include <fstream>
 #include <iterator>
 
+#include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/DeviceWindowFactory.h"
+#include "services/LanguageTexts.h"
 
 namespace TestSupport {
 
@@ -89,6 +91,12 @@ void CloseDeviceWindows() {
         if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
     AppClosing = 0;
     QApplication::processEvents();
+}
+
+std::string ReportLine(int text, const std::string& value) { return Global::PadSettingsLabel(LanguageTexts(text)) + value; }
+
+std::string ReportSubLine(int text, const std::string& value) {
+    return "  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value;
 }
 
 }  // namespace TestSupport

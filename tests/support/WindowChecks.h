@@ -1,7 +1,8 @@
 #pragma once
 // Checks that several window tests make: the folder that keeps the pictures
 // and printed reports of a run, a text with its runs of blanks squeezed (to
-// compare printed pages read back as text), whether a tool is installed, the
+// compare printed pages read back as text), the lines of a settings report,
+// whether a tool is installed, the
 // walk of the Tab key through a dialog, a window shown as the active one, and
 // the device windows closed at the end.
 #include <optional>
@@ -23,6 +24,10 @@ std::optional<std::string> PdfText(const std::string& pdf);
 // The report lines (trailing blanks cut; with `squeezed` also leading blanks,
 // and runs of blanks made one) that the text does not hold.
 std::vector<std::string> LinesNotIn(const std::vector<std::string>& lines, const std::string& text, bool squeezed);
+// A settings report's line: its label (language text) padded to the value
+// column, then the value; and a line within a relay's group, indented.
+std::string ReportLine(int text, const std::string& value);
+std::string ReportSubLine(int text, const std::string& value);
 // The widgets the Tab key visits from `start` (given the focus first) until
 // it comes back to `start` or to a child of `back` (at most 60).
 std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);

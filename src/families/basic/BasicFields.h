@@ -91,6 +91,7 @@ struct FieldStyle {
     const char* checkPattern = nullptr;  // the form an accepted number is shown in
     const char* loadPattern = nullptr;   // the form a loaded value is shown in
     int maxLength = 0;                   // the most characters a text field takes (0: no limit)
+    int pointRefusal = 0;                // language text when the number holds a "." (0: allowed)
 };
 using FieldStyles = std::array<FieldStyle, StyleCount>;
 

@@ -280,7 +280,7 @@ SettingsEditorBase::FieldRule BasicSettingsEditor::FieldOf(const QWidget* w) con
     const FieldRow* r = RowOfControl(w);
     if (!r) return {};
     const Basic::FieldStyle& style = family_.styles[static_cast<size_t>(r->style)];
-    return {style.check, style.checkPattern};
+    return {style.check, style.checkPattern, style.pointRefusal};
 }
 
 std::vector<SettingsEditorBase::SaveField> BasicSettingsEditor::SaveFields() const {

@@ -41,6 +41,7 @@ struct ReportRow {
     int entry = 0;                  // with setting -1: the entry, present while its State is not 0
     const char* suffix = "";        // written after the value
     int textBase = 0;               // TextOfValue
+    const char* unit = "";          // written after a shown value
 };
 
 // Writes the rows of the settings the model has (by the live view's items, or
@@ -48,5 +49,26 @@ struct ReportRow {
 // cannot be shown or the report is full: the report ends at that line.
 bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems& items, const ListOptions& lists,
                        std::span<const ReportRow> rows);
+
+// The report's head: the identification header and the setting lines. False
+// when the device's live view is closed (`items` null or the window not open:
+// nothing is written) or a value cannot be shown (the report ends there).
+bool WriteSettingsHead(SettingsReportWriter& out, int device, const SettingItems* items, const ListOptions& lists,
+                       std::span<const ReportRow> rows);
+
+// A value of the last calibration: its label (language text), its entry and
+// the unit written after it.
+struct CalibrationRow {
+    int text;
+    int entry;
+    const char* unit;
+};
+
+// The last calibration after its title: the date line (label 579) with the date
+// and time of entries 13 and 14 when entry 12 says the instrument was
+// calibrated and both are read, else `notCalibrated`; then one line per row,
+// the value and its unit ("N" alone), or the placeholder of a value not read.
+void WriteCalibrationLines(SettingsReportWriter& out, int device, const std::string& notCalibrated,
+                           std::span<const CalibrationRow> rows);
 
 }  // namespace Basic

@@ -38,12 +38,13 @@ std::string SpinStep(const std::string& text, int low, int high, bool up);
 
 // How a field is checked when the operator leaves it.
 enum class FieldKind {
-    None,    // not checked
-    Scaled,  // a number with the regional decimal mark, times the entry's scale for the check
-    Plain,   // a whole number
-    Time,    // "hh:mm"
-    Date,    // "dd/mm/yyyy", its day, month and year in three entries
-    List,    // a list's position
+    None,       // not checked
+    Scaled,     // a number with the regional decimal mark, times the entry's scale for the check
+    Plain,      // a whole number
+    Truncated,  // a number cut to its whole part toward zero, shown and checked so
+    Time,       // "hh:mm"
+    Date,       // "dd/mm/yyyy", its day, month and year in three entries
+    List,       // a list's position
 };
 
 // ---------------------------------------------------------------- saving

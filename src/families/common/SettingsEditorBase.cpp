@@ -366,7 +366,23 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
     }
     const auto number = FieldRules::ToNumber(S(edit->text()));
     if (!number) return restore();
+    // The field's previous text comes back, selected, with the message; the
+    // field keeps the focus. One refusal at a time.
+    const auto refuse = [&](int text, int page) {
+        restore();
+        ++refusing_;
+        if (page >= 0) SSTabDevice->setCurrentIndex(page);
+        Platform::MsgBox(LanguageTexts(text), Platform::MbOkOnly);
+        edit->setFocus();
+        edit->selectAll();
+        --refusing_;
+    };
+    if (rule.pointRefusal && S(edit->text()).find('.') != std::string::npos) return refuse(rule.pointRefusal, -1);
     double value = *number;
+    if (rule.kind == FieldKind::Truncated) {
+        value = std::trunc(value);
+        edit->setText(Q(FieldRules::GeneralForm(value)));
+    }
     if (rule.kind == FieldKind::Scaled) {
         edit->setText(Q(FieldRules::GeneralForm(value)));
         if (dev >= 1 && dev <= MaxDevices && CheckedEntry > 0 && CheckedEntry <= MaxCommandEntry)
@@ -379,18 +395,9 @@ void SettingsEditorBase::FieldFocusOut(QWidget* field) {
     if (!Devices[dev].DeviceWindow->valid(CheckedEntry, pValue, dev, false)) return restore();
 
     int page = 0;
-    if (const int refusal = PartnerRefusal(edit, page)) {
-        // The field shows its own last valid value before the message, so that
-        // no other field's check sees the refused one; one refusal at a time.
-        restore();
-        ++refusing_;
-        SSTabDevice->setCurrentIndex(page);
-        Platform::MsgBox(LanguageTexts(refusal), Platform::MbOkOnly);
-        edit->setFocus();
-        edit->selectAll();
-        --refusing_;
-        return;
-    }
+    // The field shows its own last valid value before the message, so that no
+    // other field's check sees the refused one.
+    if (const int refusal = PartnerRefusal(edit, page)) return refuse(refusal, page);
     const std::string own = S(edit->text());
     if (rule.pattern) edit->setText(Q(FieldRules::FormatPattern(*FieldRules::ToNumber(own), rule.pattern)));
     if (S(edit->text()) != kept) Mark(tag);

@@ -94,6 +94,9 @@ protected:
     struct FieldRule {
         FieldKind kind = FieldKind::None;
         const char* pattern = nullptr;  // the form an accepted number is shown in
+        // Language text shown when the number holds a "." once its decimal mark
+        // is made regional (a field of whole units); 0: a "." is allowed.
+        int pointRefusal = 0;
     };
     // A field Set stores: its kind, the text shown when its content is refused
     // and the page brought to the front for it.

@@ -1,8 +1,10 @@
 #include "families/orp/MVFamily.h"
 
+#include "families/common/Checking.h"
 #include "families/common/LogColumnTable.h"
 #include "families/orp/DevMV.h"
 #include "families/orp/OptionMVForm.h"
+#include "families/orp/SetMVForm.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
@@ -35,9 +37,12 @@ void Register() {
     }
     f.MakeDeviceWindow = [] { return new DevMV; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionMVForm>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetMVForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) { Global::ShowMVLogColumns(device); };
     f.HelpContext = 5;
+    // The relay check the editor shares with the pH and conductivity editors.
+    f.ResetState = [] { Checking::RelayCheckValues = {}; };
     Registry::RegisterFamily(std::move(f));
 }
 

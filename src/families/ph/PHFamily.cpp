@@ -39,11 +39,7 @@ void Register() {
     }
     f.MakeDeviceWindow = [] { return new DevPH; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
-    f.Openers[Registry::Opener::Settings] = [](int16_t device, const std::string& suffix) {
-        SetPHForm dlg(device);
-        dlg.setWindowTitle(dlg.windowTitle() + QString::fromStdString(suffix));
-        dlg.exec();
-    };
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPHForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) { Global::ShowPHLogColumns(device); };
     f.HelpContext = 5;

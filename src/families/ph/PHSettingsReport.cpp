@@ -51,30 +51,11 @@ constexpr ReportRow Rows[] = {
 
 void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists) {
     SettingsReportWriter out;
-    if (device < 1 || device > MaxDevices) return;
-    const DeviceRecord& d = Devices[device];
-    if (d.DeviceWindowOpen == 0 || items == nullptr) return;
-    const auto& table = CommandTable[device];
-    out.Header(d, table[25].Value.ToText());
-
-    if (!Basic::WriteSettingLines(out, device, *items, lists, Rows)) return;
-
-    out.LastCalibration(device);
-    const auto valid = [&](int e) { return table[e].Valid != 0; };
-    struct Calib {
-        int text, entry;
-        const char* unit;
-    };
-    constexpr Calib calib[] = {{580, 18, " pH"}, {581, 19, " pH"},    {582, 20, " pH"},
-                               {583, 15, " mV"}, {584, 16, " mv/pH"}, {585, 17, " mV/pH"}};
-    for (const Calib& c : calib) {
-        std::string value = SettingsReportWriter::NotRead;
-        if (valid(c.entry)) {
-            const std::string stored = SettingsReportWriter::CalibrationValue(table[c.entry].Value.ToText());
-            value = stored == "N" ? stored : stored + c.unit;
-        }
-        out.Label(c.text, value);
-    }
+    if (!Basic::WriteSettingsHead(out, device, items, lists, Rows)) return;
+    out.CalibrationTitle(577);
+    constexpr Basic::CalibrationRow calib[] = {{580, 18, " pH"}, {581, 19, " pH"},    {582, 20, " pH"},
+                                               {583, 15, " mV"}, {584, 16, " mv/pH"}, {585, 17, " mV/pH"}};
+    Basic::WriteCalibrationLines(out, device, "Not calibrated !", calib);
 }
 
 }  // namespace PHSettingsReport

@@ -135,12 +135,8 @@ TEST_F(MVEndToEnd, ConnectedFromTheTree) {
     TestSupport::PlantTree plant;
     NetForm* net = plant.Start("UM732", "323", 7);
     ASSERT_NE(net, nullptr);
-    OutlineTree& tree = *net->OutlineDevicesTree;
-    const int row = TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Device, 1);
-    ASSERT_GE(row, 0);
     dialogs.saveAnswers.push_back(wire.folder.File("Plant ORP.xlsx"));
-    tree.SetListIndex(row);
-    net->OutlineDevicesTree_DblClick(row);
+    ASSERT_TRUE(TestSupport::PlantTree::DoubleClick(*net, TreeNodeKind::Device, 1));
     auto* w = dynamic_cast<DevMV*>(Devices[1].DeviceWindow.get());
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Devices[1].DeviceModel, "323");

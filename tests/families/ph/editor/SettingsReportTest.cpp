@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "EngineReset.h"
 #include "engine/EngineState.h"
 #include "families/ph/PHCode.h"
@@ -21,10 +22,8 @@ namespace P = PHCode;
 
 namespace {
 
-std::string L(int text, const std::string& value) { return Global::PadSettingsLabel(LanguageTexts(text)) + value; }
-std::string I(int text, const std::string& value) {
-    return "  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value;
-}
+const auto L = TestSupport::ReportLine;
+const auto I = TestSupport::ReportSubLine;
 
 class PHSettingsReportTest : public ::testing::Test {
 public:

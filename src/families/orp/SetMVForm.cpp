@@ -1,0 +1,109 @@
+#include "families/orp/SetMVForm.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "engine/EngineState.h"
+#include "families/common/SettingsReportWriter.h"
+#include "families/orp/MVCode.h"
+#include "families/orp/MVSettingsReport.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString Text(int n) { return Q(LanguageTexts(n)); }
+
+QLabel* NewLabel(const std::string& name, const char* caption, QWidget* parent) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(Q(name));
+    return l;
+}
+
+const BasicSettingsEditor::Family& MVEditor() {
+    using K = FieldRules::FieldKind;
+    using S = Basic::Style;
+    static const BasicSettingsEditor::Family family = [] {
+        BasicSettingsEditor::Family f{"ORP", &MVCode::Family(), {}};
+        const auto style = [&](S s, Basic::FieldStyle v) { f.styles[static_cast<size_t>(s)] = v; };
+        style(S::List, {K::List});
+        // The mV values: cut to whole mV; the bands shown "####0" once accepted.
+        for (S s : {S::SetPoint, S::Alarm, S::Output}) style(s, {K::Truncated, nullptr, "####0", 5});
+        style(S::Band, {K::Truncated, "####0", "###0", 5});
+        style(S::RelayTime, {K::Scaled, "##0.0", "##0.0", 5});
+        style(S::Period, {K::Plain, "#0", "#0", 2});
+        // The relay ON time counts whole units: a "." in it is refused (785).
+        style(S::OnTime, {K::Scaled, "#0", "#0", 4, 785});
+        style(S::Mask, {K::Time, nullptr, "00:00"});
+        style(S::Clock, {K::Time});
+        style(S::Date, {K::Date});
+        f.outputSpan = 50;
+        f.minOutputWaitsForMax = false;
+        f.rangeFrameNeedsEnds = true;
+        return f;
+    }();
+    return family;
+}
+
+}  // namespace
+
+SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(deviceNo, MVEditor(), parent) {
+    setObjectName("SetMVForm");
+    Open();
+}
+
+// ---------------------------------------------------------------- last calibration
+
+void SetMVForm::BuildCalibrationPage(QWidget* page) {
+    auto* column = new QVBoxLayout(page);
+    LastCalibrFrame = new QGroupBox("Last Calibration Data", page);
+    LastCalibrFrame->setObjectName("LastCalibrFrame");
+    auto* form = new QFormLayout(LastCalibrFrame);
+    DateCalibrLabel = NewLabel("DateCalibrLabel", "Date :", LastCalibrFrame);
+    LabelCalibDate = NewLabel("LabelCalibDate", "-", LastCalibrFrame);
+    form->addRow(DateCalibrLabel, LabelCalibDate);
+    TimeCalibrLabel = NewLabel("TimeCalibrLabel", "Time:", LastCalibrFrame);
+    LabelCalibTime = NewLabel("LabelCalibTime", "-", LastCalibrFrame);
+    form->addRow(TimeCalibrLabel, LabelCalibTime);
+    const char* buffers[] = {"Buffer 1:", "Buffer 2:"};
+    for (int i = 0; i < 2; ++i) {
+        BufferLabel[i] = NewLabel("Buffer" + std::to_string(i + 1) + "Label", buffers[i], LastCalibrFrame);
+        LabelCalibBuffer[i] = NewLabel("LabelCalibBuffer_" + std::to_string(i), "-", LastCalibrFrame);
+        form->addRow(BufferLabel[i], LabelCalibBuffer[i]);
+    }
+    column->addWidget(LastCalibrFrame);
+    column->addStretch();
+}
+
+void SetMVForm::LoadCalibrationStrings() {
+    LastCalibrFrame->setTitle(Text(234));
+    DateCalibrLabel->setText(Text(162));
+    TimeCalibrLabel->setText(Text(158));
+    // Buffer 1 has always taken the higher text number.
+    BufferLabel[0]->setText(Text(247));
+    BufferLabel[1]->setText(Text(246));
+}
+
+void SetMVForm::LoadCalibration() {
+    if (!ValidEntry(12)) return;
+    if (Number(12) != 1) {
+        LabelCalibDate->setText(Text(3560));
+        return;
+    }
+    const auto& table = CommandTable[DeviceNo];
+    if (ValidEntry(13)) LabelCalibDate->setText(Q(table[13].Value.ToText()));
+    if (ValidEntry(14)) LabelCalibTime->setText(Q(table[14].Value.ToText()));
+    for (int i = 0; i < 2; ++i) {
+        if (!ValidEntry(15 + i)) continue;
+        const std::string v = SettingsReportWriter::CalibrationValue(table[15 + i].Value.ToText());
+        LabelCalibBuffer[i]->setText(Q(v == "N" ? v : v + " mV"));
+    }
+}
+
+// ---------------------------------------------------------------- report
+
+void SetMVForm::PutMVSettings(int deviceNo) {
+    MVSettingsReport::PutMVSettings(deviceNo, LiveItems(deviceNo), ListTexts());
+}
