@@ -71,7 +71,7 @@ bool WriteSettingLines(SettingsReportWriter& out, int device, const SettingItems
                 const std::optional<double> n = e.Value.ToNumber();
                 if (!n) return false;
                 switch (row.show) {
-                case ReportValue::Pattern: value = FieldRules::FormatPattern(*n, row.pattern) + row.unit; break;
+                case ReportValue::Pattern: value = FieldRules::FormatPattern(*n, row.pattern); break;
                 case ReportValue::OnOff: value = LanguageTexts(*n != 0 ? 555 : 556); break;
                 case ReportValue::Relay1List: value = ListItem(lists.relay1, *n); break;
                 case ReportValue::Relay2List: value = ListItem(lists.relay2, *n); break;

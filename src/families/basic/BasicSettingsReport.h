@@ -39,9 +39,8 @@ struct ReportRow {
     const char* pattern;
     const char* notRead = nullptr;  // the placeholder of a value not read yet (null: the report's own)
     int entry = 0;                  // with setting -1: the entry, present while its State is not 0
-    const char* suffix = "";        // written after the value
+    const char* suffix = "";        // written after the value (a unit)
     int textBase = 0;               // TextOfValue
-    const char* unit = "";          // written after a shown value
 };
 
 // Writes the rows of the settings the model has (by the live view's items, or
