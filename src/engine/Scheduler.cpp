@@ -105,6 +105,20 @@ void LineLost() {
     Init::CommPortLost();
 }
 
+// Lets every link that settles after a time-out, other than the holder, drop
+// what arrives and see whether its time is over. True while one still settles:
+// the whole line stays quiet until then.
+bool OthersSettling() {
+    bool settling = false;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link || d == holder || !link->Settling()) continue;
+        link->ReceiveResponse();
+        settling = settling || link->Settling();
+    }
+    return settling;
+}
+
 bool LineUsable() {
     if (!Comm::LinkReady()) return false;
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
@@ -120,6 +134,7 @@ void SerialManagerTimer() {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
         if (!LineUsable()) return;
+        if (OthersSettling()) return;
         if (holder != 0) {
             SerialClass* link = DeviceLinks.Find(holder);
             if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
@@ -137,7 +152,7 @@ void LinkReadable() {
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
-        if (holder == 0 || !LineUsable()) return;
+        if (!LineUsable() || OthersSettling() || holder == 0) return;
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
     } catch (const std::exception&) {

@@ -531,6 +531,77 @@ TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
     r.DeviceWindowOpen = 0;
 }
 
+// Readings of two or three devices, one of them answering late by a number of
+// its time-outs, the others in time. Every stored reading is the simulator's own
+// value of that device and quantity, or a no-answer; and, for answers late
+// within the settle window, no request goes out while an answer is still due,
+// to any device.
+TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStaysQuiet) {
+    struct Case { const char* name; int devices; double lateTimeouts; bool quietLine; };
+    const Case cases[] = {
+        {"two devices, 1.5 time-outs late", 2, 1.5, true},
+        {"three devices, 1.5 time-outs late", 3, 1.5, true},
+        {"two devices, 3.5 time-outs late", 2, 3.5, true},
+        {"three devices, 3.5 time-outs late", 3, 3.5, true},
+        {"two devices, 10 time-outs late", 2, 10, false},
+        {"three devices, 10 time-outs late", 3, 10, false},
+    };
+    const std::string none(1, AnswerCode::NoAnswer);
+    const char* mnemonics[] = {"", "PHR", "MVR", "TMR"};
+    for (const Case& c : cases) {
+        for (int d = 1; d <= 3; ++d) sim.bus().Remove(d);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        sim.bus().collisions.clear();
+        std::map<int, std::map<int, std::string>> own;   // device, entry -> the instrument's value
+        for (int d = 1; d <= c.devices; ++d) {
+            kvsim::Instrument& i = NativeDevice(d, d);
+            const std::string n = std::to_string(d);
+            i.readings = {{"PHR", "7.0" + n + "N"}, {"MVR", "-1" + n + "N"}, {"TMR", "2" + n + ".0N"}};
+            for (int e = 1; e <= 3; ++e) own[d][e] = i.readings[mnemonics[e]];
+        }
+        // The first device is the late one (time-out 1000 ms).
+        sim.bus().At(1)->fault = {Fault::Late, -1, static_cast<int>(c.lateTimeouts * 1000)};
+        std::map<int, std::vector<QueuedCommand>> answers;
+        size_t total = 0;
+        auto collect = [&] {
+            for (int d = 1; d <= c.devices; ++d) {
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a)) {
+                    answers[d].push_back(a);
+                    ++total;
+                }
+            }
+        };
+        auto idle = [&] {
+            for (int d = 1; d <= c.devices; ++d)
+                if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
+            return true;
+        };
+        for (size_t round = 1; round <= 3; ++round) {
+            for (int d = 1; d <= c.devices; ++d)
+                for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(d, tpl, 0, Variant(0), false);
+            ASSERT_TRUE(RunUntil([&] { collect(); return total == 3 * round * c.devices && idle(); }, 20000))
+                << c.name << ", round " << round;
+        }
+        int values = 0;
+        for (auto& [d, list] : answers)
+            for (const QueuedCommand& a : list) {
+                ASSERT_TRUE(own[d].count(a.Code)) << c.name;
+                EXPECT_TRUE(a.Text == own[d][a.Code] || a.Text == none)
+                    << c.name << ": device " << d << " entry " << a.Code << " got " << a.Text;
+                values += d != 1 && a.Text == own[d][a.Code];
+            }
+        EXPECT_EQ(values, 9 * (c.devices - 1)) << c.name << ": the devices in time lose nothing";
+        if (c.quietLine)
+            EXPECT_TRUE(sim.bus().collisions.empty())
+                << c.name << ": " << sim.bus().collisions.size() << " requests sent into an answer still due, first "
+                << sim.bus().collisions.front();
+        RunUntil([&] { return !sim.bus().HasPending(); }, 2000);
+        RunUntil(idle, 2000);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 // RS-232 is a serial line only.
