@@ -36,6 +36,9 @@ struct DecodedAnswer {
     // Leading bytes that can never become part of an answer (noise, broken frames);
     // the caller may drop them.
     size_t consumed = 0;
+    // The answer names the device asked: it carries its address, or the line has
+    // no other device. A lone one-character answer on a bus names nobody.
+    bool tagged = true;
 };
 
 // What an identification text names.

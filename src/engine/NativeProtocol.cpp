@@ -182,6 +182,7 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             out.complete = true;
             out.answer.assign(1, b[i]);
             out.consumed = i + 1;
+            out.tagged = !addressed || i == pos + 2;
             return out;
         }
         if (single) continue;

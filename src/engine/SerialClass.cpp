@@ -152,6 +152,7 @@ bool SerialClass::SendCommand() {
     }
     current_->Attempts = 0;
     timedOut_ = false;
+    provisional_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -204,7 +205,10 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
-        if (Fits(decoded.answer)) {
+        const bool lone = !decoded.tagged && decoded.answer.size() == 1;
+        if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
+            provisional_ = decoded.answer;
+        } else if (Fits(decoded.answer)) {
             Complete(decoded.answer);
             return true;
         }
@@ -242,6 +246,7 @@ void SerialClass::IdentificationEnded(bool answered) {
 
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
+    provisional_.clear();
     if (current_->Type == TemplateType::Identification) IdentificationEnded(answer.size() > 1);
     if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
@@ -350,6 +355,11 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // Its answer may still come, late: taken during a re-send it is this
         // command's; after the command it is dropped while the line settles.
         timedOut_ = true;
+        if (!provisional_.empty()) {
+            // Refused, and nothing else came: the refusal stands.
+            Complete(provisional_);
+            return ended();
+        }
         IncAttemptNumber();
         return ended();
     }

@@ -165,6 +165,9 @@ private:
     int64_t settleUntil_ = 0;   // settling: nothing is sent before this time...
     int64_t lastHeard_ = 0;     // ...nor before the line has been quiet since this one
     int quietMs_ = 0;
+    // A lone refusal of a data request: it may be another device's, so the
+    // data answer is waited for until the time-out, and the refusal stands then.
+    std::string provisional_;
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

@@ -602,6 +602,65 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStays
     }
 }
 
+// Stray one-character answers and frames of other devices on the line, before
+// a command's answer or after it (then in the next command's wait): an answer
+// whose kind does not fit the command is dropped and the wait goes on; a lone
+// refusal of a data request may be anyone's, so the data answer still wins.
+// Every reading is the instrument's own, the set gets its acknowledge, and
+// nothing is sent twice.
+TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
+    const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused);
+    const std::string foreignData = std::string("09") + '\x02' + "6.66N" + '\x03';
+    const std::string ownReading = std::string("07") + '\x02' + "9.99N" + '\x03';
+    // A lone refusal before a set's acknowledge is the set's refusal as far as
+    // anyone can tell; a data frame of the device before a reading's answer is
+    // that reading's: those pairs are not in the table.
+    struct Case { const char* name; std::string stray; int strayAtMs; bool readings, withSet; };
+    const Case cases[] = {
+        {"acknowledge before the answer", ack, 60, true, true},
+        {"acknowledge after the answer", ack, 260, true, true},
+        {"refusal before the answer", nak, 60, true, false},
+        {"refusal after the answer", nak, 260, true, false},
+        {"another device's data before the answer", foreignData, 60, true, true},
+        {"another device's data after the answer", foreignData, 260, true, true},
+        {"a reading's data before a set's acknowledge", ownReading, 60, false, true},
+    };
+    const std::map<int, std::string> own = {{1, "7.00N"}, {2, "-12N"}, {3, "25.0N"}};
+    for (const Case& c : cases) {
+        sim.bus().Remove(7);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        kvsim::Instrument& i = NativeDevice(7, 7);
+        i.fault = {Fault::Stray, -1, 200, c.stray, c.strayAtMs};
+        CommandTable[7][46].CodeText = Variant("01");
+        std::vector<QueuedCommand> answers;
+        size_t expected = 0;
+        for (int round = 0; round < 2; ++round) {
+            if (c.readings) {
+                for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(7, tpl, 0, Variant(0), true);
+                expected += 3;
+            }
+            if (c.withSet) {
+                Core::QueueDeviceCommand(7, 7, 46, Variant(round + 5), true);
+                ++expected;
+            }
+            ASSERT_TRUE(RunUntil([&] {
+                QueuedCommand a;
+                while (DeviceLinks[7].TakeReceived(a)) answers.push_back(a);
+                return answers.size() == expected && !DeviceLinks[7].Busy();
+            }, 1000)) << c.name << ", round " << round;
+        }
+        for (const QueuedCommand& a : answers) {
+            if (a.Type == TemplateType::SetSetting)
+                EXPECT_EQ(a.Text, ack) << c.name << ": the set";
+            else
+                EXPECT_EQ(a.Text, own.at(a.Code)) << c.name << ": entry " << a.Code;
+        }
+        EXPECT_EQ(i.requests.size(), expected) << c.name << ": nothing is sent again";
+        RunUntil([&] { return !sim.bus().HasPending(); }, 100);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 // RS-232 is a serial line only.
