@@ -152,7 +152,6 @@ bool SerialClass::SendCommand() {
     }
     current_->Attempts = 0;
     timedOut_ = false;
-    provisional_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -205,11 +204,14 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
-        const bool lone = !decoded.tagged && decoded.answer.size() == 1;
-        if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
-            provisional_ = decoded.answer;
-        } else if (Fits(decoded.answer)) {
+        if (Fits(decoded.answer)) {
+            // A lone refusal of a data request names no device: it may be a
+            // stray, and the request's own answer may still come. The refusal
+            // stands, and the next exchange is the probe, which drops that answer.
+            const bool lone = !decoded.tagged && decoded.answer.size() == 1;
+            const bool mayBeStray = lone && LineProtocol::AsksForData(current_->Type) && !probing_;
             Complete(decoded.answer);
+            if (mayBeStray) resync_ = true;
             return true;
         }
         // An answer of another command, come late: dropped, the wait goes on.
@@ -246,7 +248,6 @@ void SerialClass::IdentificationEnded(bool answered) {
 
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
-    provisional_.clear();
     if (current_->Type == TemplateType::Identification) IdentificationEnded(answer.size() > 1);
     if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
@@ -355,11 +356,6 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // Its answer may still come, late: taken during a re-send it is this
         // command's; after the command it is dropped while the line settles.
         timedOut_ = true;
-        if (!provisional_.empty()) {
-            // Refused, and nothing else came: the refusal stands.
-            Complete(provisional_);
-            return ended();
-        }
         IncAttemptNumber();
         return ended();
     }

@@ -28,7 +28,10 @@
 // A probe's answer may itself come late and be taken by a later probe: the link
 // is in step again only when its probe is answered in time and no probe went
 // unanswered within ProbeHorizonFactor probe time-outs before it. A data request
-// never takes an identification text of the device's own model.
+// never takes an identification text of the device's own model. A lone refusal
+// (no address) of a data request stands, but may have been a stray one: the
+// next exchange is the probe too, so the request's own answer, should it come,
+// is dropped.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -165,9 +168,6 @@ private:
     int64_t settleUntil_ = 0;   // settling: nothing is sent before this time...
     int64_t lastHeard_ = 0;     // ...nor before the line has been quiet since this one
     int quietMs_ = 0;
-    // A lone refusal of a data request: it may be another device's, so the
-    // data answer is waited for until the time-out, and the refusal stands then.
-    std::string provisional_;
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

@@ -274,6 +274,7 @@ TEST_P(EndToEnd, DevicesShareTheLineByTheHoldingRules) {
         NativeDevice(3, 3);
         NativeDevice(4, 4);
         for (int d : {3, 4}) {
+            for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
             Devices[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
             DeviceLinks[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
             for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
@@ -295,6 +296,7 @@ TEST_P(EndToEnd, TheLineHolderLetsGoAfterItsAccessTime) {
     NativeDevice(4, 4).fault = {Fault::None, -1, 0};
     sim.bus().At(3)->fault = {Fault::Late, -1, 300};
     for (int d : {3, 4}) {
+        for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
         Devices[d].MaxTimeDevAccess = 500;
         DeviceLinks[d].MaxTimeDevAccess = 500;
         for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
@@ -605,9 +607,10 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStays
 // Stray one-character answers and frames of other devices on the line, before
 // a command's answer or after it (then in the next command's wait): an answer
 // whose kind does not fit the command is dropped and the wait goes on; a lone
-// refusal of a data request may be anyone's, so the data answer still wins.
-// Every reading is the instrument's own, the set gets its acknowledge, and
-// nothing is sent twice.
+// refusal of a data request stands as its answer, and the request's own answer
+// that follows is dropped, never taken by the next reading. Every reading is
+// the instrument's own (or, after a stray refusal, refused), the set gets its
+// acknowledge, and no command is sent twice.
 TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
     const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused);
     const std::string foreignData = std::string("09") + '\x02' + "6.66N" + '\x03';
@@ -653,10 +656,12 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
         for (const QueuedCommand& a : answers) {
             if (a.Type == TemplateType::SetSetting)
                 EXPECT_EQ(a.Text, ack) << c.name << ": the set";
-            else
+            else if (!(c.stray == nak && a.Text == nak))
                 EXPECT_EQ(a.Text, own.at(a.Code)) << c.name << ": entry " << a.Code;
         }
-        EXPECT_EQ(i.requests.size(), expected) << c.name << ": nothing is sent again";
+        size_t commands = 0;
+        for (const std::string& r : i.requests) commands += r.rfind("07MDR", 0) != 0;
+        EXPECT_EQ(commands, expected) << c.name << ": nothing is sent again";
         RunUntil([&] { return !sim.bus().HasPending(); }, 100);
     }
 }
