@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QApplication>
 
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
@@ -409,6 +411,49 @@ TEST_P(EndToEnd, DebugTraceAndMonitorShowFramesWithPasswordsMasked) {
     Global::TraceSent("--- begun anew ---");
     monitor.Poll();
     EXPECT_NE(shown().find("\n  --- begun anew ---"), std::string::npos) << shown();
+}
+
+// The monitor opens with the last line of the trace in view and follows each
+// new frame; once the operator scrolls up it stays put, and it follows again
+// when scrolled back to the end.
+TEST(DebugMonitorView, FollowsTheNewestLineUnlessScrolledUp) {
+    EngineTest::ResetEngine();
+    TestSupport::TempProgramFolder folder{false};
+    DebugMode = -1;
+    for (int i = 0; i < 200; ++i) Global::TraceSent("--- line " + std::to_string(i) + " ---");
+    DebugMonitor monitor;
+    monitor.resize(600, 200);
+    monitor.show();
+    QScrollBar* bar = monitor.TraceView->verticalScrollBar();
+    auto lastLineInView = [&] {
+        QApplication::processEvents();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    EXPECT_TRUE(lastLineInView()) << "opened at " << bar->value() << " of " << bar->maximum();
+
+    struct Step { const char* name; int scrollTo; bool follows; };  // scrollTo -1: leave it
+    const Step steps[] = {
+        {"new frames while at the end", -1, true},
+        {"scrolled up by the operator", 0, false},
+        {"more frames while scrolled up", -1, false},
+        {"scrolled back to the end", -2, true},
+        {"new frames again", -1, true},
+    };
+    int n = 200;
+    for (const Step& s : steps) {
+        if (s.scrollTo == 0) bar->setValue(0);
+        if (s.scrollTo == -2) bar->setValue(bar->maximum());
+        const int before = bar->value();
+        for (int i = 0; i < 5; ++i) Global::TraceSent("--- line " + std::to_string(n++) + " ---");
+        monitor.Poll();
+        if (s.follows)
+            EXPECT_TRUE(lastLineInView()) << s.name;
+        else
+            EXPECT_EQ(bar->value(), before) << s.name << ": the view stays where the operator left it";
+    }
+    EXPECT_NE(monitor.TraceView->toPlainText().toStdString().find("--- line 224 ---"), std::string::npos);
+    DebugMode = 0;
+    EngineTest::ResetEngine();
 }
 
 // Between ticks the read notifier hands what arrives to the engine: an answer is
