@@ -166,10 +166,10 @@ Identity ModbusAsciiProtocol::ParseIdentity(const std::string& text) const {
 
 std::string ModbusAsciiProtocol::AnswerModel(const std::string& answer) const {
     // A read ("03") of more than one register whose text starts with a model
-    // code: "QMA26", NUL, ...
+    // code, the sub type digit after it: "QMA270", NUL, ...
     if (answer.size() < 4 + 2 * 10 || answer.compare(0, 2, "03") != 0) return {};
     const std::string bytes = Float::HexToBytes(answer.substr(4));
-    const std::string model = Global::GetNulSeparatedField(bytes, 0);
+    const std::string model = Global::GetNulSeparatedField(bytes, 0).substr(0, 5);
     if (model.size() != 5) return {};
     for (size_t i = 0; i < 5; ++i) {
         const char c = model[i];
