@@ -1,7 +1,8 @@
 // The communication engine against the instrument simulator on a pseudo-terminal:
 // one poll round of 31 devices, each answering one measurement request, at 9600
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
-// the CPU cost of one scheduler tick with 31 idle devices.
+// the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
+// answering devices with one silent one at 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -155,6 +156,81 @@ BENCHMARK(PollRound)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// One round at the line speed: every device asked for its reading once, until
+// each has its answer (or its no-answer) and the line is free again. The time
+// of the round in ms, or a negative value when it did not end.
+double TimedRound(bool notifier) {
+    for (int d = 1; d <= MaxDevices; ++d) Core::RequestMeasurements(d, false);
+    int ended = 0;
+    auto done = [&] {
+        for (int d = 1; d <= MaxDevices; ++d) {
+            QueuedCommand a;
+            while (DeviceLinks[d].TakeReceived(a)) ++ended;
+        }
+        if (ended < MaxDevices) return false;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (DeviceLinks[d].Busy()) return false;
+        return true;
+    };
+    auto start = std::chrono::steady_clock::now();
+    auto next = start;
+    while (!done()) {
+        next += std::chrono::milliseconds(kTickMs);
+        WaitForTick(next, notifier, done);
+        if (done()) break;
+        Scheduler::SerialManagerTimer();
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// 30 answering devices and one silent one (the last), at 9600 baud with the
+// read notifier, against the same round with all answering, measured first.
+// The silent device's first round costs its three sends and the quiet after
+// them; from then on each round costs the one identification that would put it
+// in step again (sent once) and the quiet after it. Goal: no more than its
+// sends times its time-out plus one settle window a round.
+void PollRoundWithSilentDevice(benchmark::State& state) {
+    Line line(9600);
+    line.sim.Start();
+    const double allAnswering = TimedRound(true);
+    {
+        auto lock = line.sim.Lock();
+        line.sim.bus().At(MaxDevices)->fault = {kvsim::Fault::Silent, -1, 0};
+    }
+    const SerialClass& silent = DeviceLinks[MaxDevices];
+    const int probeTimeoutMs = CommandTemplates[MaxDevices][1].TimeoutMs;
+    const int readingTimeoutMs = CommandTemplates[MaxDevices][2].TimeoutMs;
+    double first = -1, totalMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const double ms = TimedRound(true);
+        if (ms < 0) {
+            state.SkipWithError("the round did not end");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        if (first < 0) {
+            first = ms;
+            continue;
+        }
+        totalMs += ms;
+        ++rounds;
+    }
+    const double steady = rounds ? totalMs / rounds : 0;
+    state.counters["all_answering_ms"] = allAnswering;
+    state.counters["first_round_ms"] = first;
+    state.counters["round_ms"] = steady;
+    state.counters["silent_costs_ms"] = steady - allAnswering;
+    // One send of the identification, its time-out, and the settle window after it.
+    state.counters["goal_ms"] = probeTimeoutMs + (SerialClass::SettleWindowFactor - 1) * probeTimeoutMs +
+                                SerialClass::QuietMarginMs;
+    state.counters["first_goal_ms"] = 3 * readingTimeoutMs + (SerialClass::SettleWindowFactor - 1) * readingTimeoutMs +
+                                      SerialClass::QuietMarginMs;
+    state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
+}
+BENCHMARK(PollRoundWithSilentDevice)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

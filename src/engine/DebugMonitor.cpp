@@ -4,6 +4,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -33,6 +34,20 @@ DebugMonitor::DebugMonitor(QWidget* parent) : QWidget(parent), path_(Platform::P
     TraceView->setMaximumBlockCount(MaxLines);
     TraceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(TraceView);
+    // The view follows the newest line while it is at the end; the operator's
+    // scrolling up stops that, scrolling back to the end resumes it. Lines
+    // added, a resize or the first showing change the range: the view is kept
+    // at the end then.
+    QScrollBar* bar = TraceView->verticalScrollBar();
+    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
+        if (!scrolling_) follow_ = value >= bar->maximum();
+    });
+    connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
+        if (!follow_) return;
+        scrolling_ = true;
+        bar->setValue(maximum);
+        scrolling_ = false;
+    });
     resize(640, 320);
     current = this;
     Poll();
@@ -96,5 +111,13 @@ void DebugMonitor::Poll() {
     }
     partial_ = text.substr(last + 1);
     text.erase(last);
+    // Appending (and dropping the oldest lines) moves the view: only the
+    // monitor's own moves, not the operator's.
+    QScrollBar* bar = TraceView->verticalScrollBar();
+    const bool follow = follow_;
+    scrolling_ = true;
     TraceView->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    if (follow) bar->setValue(bar->maximum());
+    scrolling_ = false;
+    follow_ = follow;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // The serial debug monitor: in the hidden debug mode, a read-only window that
 // shows the trace lines of debug.log as they are written (sent frames already
-// masked, as in the file). It opens at the end of the file, follows what is
-// appended while it is scrolled to the end, and starts again from the top when
+// masked, as in the file). It opens at the end of the file with its last line in
+// view and follows the newest frame, unless the operator has scrolled up (then
+// it stays where it is until scrolled back to the end); it starts again when
 // the trace file is begun anew. One monitor at a time; the Window menu opens it
 // or brings it to the front.
 #include <QTimer>
@@ -39,4 +40,6 @@ private:
     int64_t offset_ = -1;  // -1: not yet opened
     std::string partial_;  // a line not yet ended
     QTimer timer_;
+    bool follow_ = true;      // the newest line is kept in view
+    bool scrolling_ = false;  // the monitor moves the view itself
 };

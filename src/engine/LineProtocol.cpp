@@ -19,3 +19,21 @@ const LineProtocol& LineProtocol::For(int16_t commtype, const std::string& model
                                                                               : native;
     }
 }
+
+bool LineProtocol::AsksForData(int type) {
+    switch (type) {
+        case TemplateType::Measurement:
+        case TemplateType::Status:
+        case TemplateType::Calibration:
+        case TemplateType::Identification:
+        case TemplateType::GetSetting:
+        case TemplateType::DeviceInfo:
+        case TemplateType::LogPage:
+        case TemplateType::AnalyzerRequest: return true;
+        default: return false;
+    }
+}
+
+bool LineProtocol::AsksForVerdict(int type) {
+    return type == TemplateType::Key || type == TemplateType::Password || type == TemplateType::SetSetting;
+}

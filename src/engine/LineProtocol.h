@@ -36,6 +36,9 @@ struct DecodedAnswer {
     // Leading bytes that can never become part of an answer (noise, broken frames);
     // the caller may drop them.
     size_t consumed = 0;
+    // The answer names the device asked: it carries its address, or the line has
+    // no other device. A lone one-character answer on a bus names nobody.
+    bool tagged = true;
 };
 
 // What an identification text names.
@@ -122,6 +125,10 @@ public:
     // turned into bytes.
     virtual Identity ParseIdentity(const std::string& text) const = 0;
 
+    // The model code an answer names when it is an identification answer (an
+    // identification text of a model code's shape); empty for any other answer.
+    virtual std::string AnswerModel(const std::string& answer) const = 0;
+
     // --- the trace
     // A sent frame as the trace may show it: any password value replaced by '*'.
     virtual std::string MaskSecrets(const std::string& frame, int templateType) const = 0;
@@ -134,6 +141,15 @@ public:
 
     // The command-table entry of the identification answer.
     static constexpr int IdentificationEntry = 25;
+
+    // What answers a command of a template type may get. A data request
+    // (readings, status, records, identification, gets, log pages) is answered
+    // with data or refused; a key, password or set is acknowledged or refused,
+    // never answered with data. An answer of the other kind belongs to no
+    // command of this kind and is dropped while the wait goes on. The other
+    // types may get either.
+    static bool AsksForData(int templateType);
+    static bool AsksForVerdict(int templateType);
 
 protected:
     // A command carrying the template's time-out, answer length and type, the

@@ -87,10 +87,12 @@ DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const Pen
             }
             continue;
         }
-        // A frame of another device is dropped and the wait goes on.
+        // A frame of another device, or one of another function (the answer of
+        // another command), is dropped and the wait goes on.
         if (body.compare(0, 2, addressHex) != 0) continue;
-        out.complete = true;
         int function = HexByte(body, 2);
+        if (text.size() >= 5 && (function & 0x7F) != HexByte(text, 3)) continue;
+        out.complete = true;
         if (function >= 0x80 || WrongBlockLength(body, request.command))
             out.answer.assign(1, AnswerCode::Invalid);
         else
@@ -160,4 +162,18 @@ Identity ModbusAsciiProtocol::ParseIdentity(const std::string& text) const {
     const char sixth = text.size() >= 6 ? text[5] : '\0';
     id.SubType = sixth >= '0' && sixth <= '9' ? std::string(1, sixth) : std::string("0");
     return id;
+}
+
+std::string ModbusAsciiProtocol::AnswerModel(const std::string& answer) const {
+    // A read ("03") of more than one register whose text starts with a model
+    // code, the sub type digit after it: "QMA270", NUL, ...
+    if (answer.size() < 4 + 2 * 10 || answer.compare(0, 2, "03") != 0) return {};
+    const std::string bytes = Float::HexToBytes(answer.substr(4));
+    const std::string model = Global::GetNulSeparatedField(bytes, 0).substr(0, 5);
+    if (model.size() != 5) return {};
+    for (size_t i = 0; i < 5; ++i) {
+        const char c = model[i];
+        if (!((c >= 'A' && c <= 'Z') || (i >= 2 && c >= '0' && c <= '9'))) return {};
+    }
+    return model;
 }

@@ -28,6 +28,7 @@ public:
     // Fields separated by character 0: model (the type code and the sub type
     // digit, "QMA281"), variant, firmware, hardware, serial number.
     Identity ParseIdentity(const std::string& text) const override;
+    std::string AnswerModel(const std::string& answer) const override;
     std::string MaskSecrets(const std::string& frame, int templateType) const override;
     // payload: the function code and data as bytes.
     std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;

@@ -171,7 +171,10 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             if (i >= b.size()) break;
             if (i == pos + 2 && !(IsDigit(b[pos]) && IsDigit(b[pos + 1]))) break;
             if (!IsSingleAnswer(b[i])) continue;
-            if (i == pos + 2 && foreign(pos)) {
+            // Another device's, or an acknowledge to a data request (it
+            // carries no address and answers no such command): dropped.
+            if ((i == pos + 2 && foreign(pos)) ||
+                (b[i] == AnswerCode::Acknowledged && AsksForData(request.command.Type))) {
                 pos = i + 1;
                 single = true;
                 break;
@@ -179,6 +182,7 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             out.complete = true;
             out.answer.assign(1, b[i]);
             out.consumed = i + 1;
+            out.tagged = !addressed || i == pos + 2;
             return out;
         }
         if (single) continue;
@@ -189,7 +193,9 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             out.consumed = stx >= pos + 2 ? stx - 2 : pos;
             return out;
         }
-        if (addressed && (stx < pos + 2 || foreign(stx - 2))) {
+        // Another device's frame, or data to a command that is only
+        // acknowledged or refused: dropped, the wait goes on.
+        if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || AsksForVerdict(request.command.Type)) {
             pos = etx + 1;
             continue;
         }
@@ -289,4 +295,14 @@ Identity NativeProtocol::ParseIdentity(const std::string& text) const {
     id.Variant = Trim(Mid(text, 6, 3));
     id.Firmware = Mid(text, 9, 2);
     return id;
+}
+
+std::string NativeProtocol::AnswerModel(const std::string& answer) const {
+    // Two capitals, then three capitals or digits ("ZI640", "FKV55"); no reading,
+    // setting or record answer starts so.
+    if (answer.size() < 5) return {};
+    auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
+    for (size_t i = 0; i < 5; ++i)
+        if (!(upper(answer[i]) || (i >= 2 && IsDigit(answer[i])))) return {};
+    return answer.substr(0, 5);
 }

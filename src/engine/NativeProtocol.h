@@ -28,6 +28,7 @@ public:
     // Characters 1-5 the model code, 6-8 the variant, 9-10 the firmware; a
     // one-character answer is a refusal.
     Identity ParseIdentity(const std::string& text) const override;
+    std::string AnswerModel(const std::string& answer) const override;
     std::string MaskSecrets(const std::string& frame, int templateType) const override;
     std::string FrameAnswer(int address, bool addressed, const std::string& payload) const override;
 

@@ -95,14 +95,44 @@ void Continue() {
 // The serial port's device went away: every command on the line ends as
 // unanswered, the line is free, and the operator is told; the next connect
 // opens the port again.
-void LineLost() {
+void EndEveryExchange() {
     for (int d = 1; d <= MaxDevices; ++d) {
         if (SerialClass* link = DeviceLinks.Find(d)) link->LineGone();
         // Nothing answers on a line that is gone: the windows show the lost connection.
         Devices[d].Answering = 0;
     }
     Release();
+}
+
+void LineLost() {
+    EndEveryExchange();
     Init::CommPortLost();
+}
+
+// The port or link was closed on purpose (the communication settings were
+// changed) while devices were polled: nothing is sent until a connect opens it
+// again, so the devices no longer answer and their windows show it.
+void LineClosedWhilePolling() {
+    if (PortNotOpen == 0 || Comm::LinkReady()) return;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].Answering != 0) {
+            EndEveryExchange();
+            return;
+        }
+}
+
+// Lets every link that settles after a time-out, other than the holder, drop
+// what arrives and see whether its time is over. True while one still settles:
+// the whole line stays quiet until then.
+bool OthersSettling() {
+    bool settling = false;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link || d == holder || !link->Settling()) continue;
+        link->ReceiveResponse();
+        settling = settling || link->Settling();
+    }
+    return settling;
 }
 
 bool LineUsable() {
@@ -119,7 +149,11 @@ void SerialManagerTimer() {
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
-        if (!LineUsable()) return;
+        if (!LineUsable()) {
+            LineClosedWhilePolling();
+            return;
+        }
+        if (OthersSettling()) return;
         if (holder != 0) {
             SerialClass* link = DeviceLinks.Find(holder);
             if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
@@ -137,7 +171,7 @@ void LinkReadable() {
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
-        if (holder == 0 || !LineUsable()) return;
+        if (!LineUsable() || OthersSettling() || holder == 0) return;
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
     } catch (const std::exception&) {

@@ -58,6 +58,9 @@ void SerialClass::Init() {
     current_.reset();
     phase_ = Phase::Idle;
     timedOut_ = false;
+    resync_ = false;
+    probing_ = false;
+    probeLost_ = false;
     wakeUpWait_ = true;
 }
 
@@ -109,6 +112,7 @@ void SerialClass::Unconnect() {
         phase_ = Phase::Idle;
     }
     current_.reset();
+    probing_ = false;
 }
 
 bool SerialClass::IsMsgInTxBuffer(int templateType) const {
@@ -125,24 +129,35 @@ bool SerialClass::TakeReceived(QueuedCommand& out) {
 
 bool SerialClass::Addressed() const { return CommMode != CommModes::RS232; }
 
+bool SerialClass::MakeProbe() {
+    const CommandTemplate& identification = CommandTemplates.at(device_).at(1);
+    if (identification.Type != TemplateType::Identification) return false;
+    QueuedCommand probe = protocol_->BuildRequest(device_, 1, 0, Variant(0));
+    if (probe.Text.empty()) return false;
+    current_ = std::move(probe);
+    return true;
+}
+
 bool SerialClass::SendCommand() {
     if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
-    if (!high_.empty()) {
-        current_ = std::move(high_.front());
-        high_.pop_front();
-        fromHigh_ = true;
-    } else if (!low_.empty()) {
-        current_ = std::move(low_.front());
-        low_.pop_front();
-        fromHigh_ = false;
-    } else {
-        return false;
+    std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
+    if (!queue) return false;
+    fromHigh_ = queue == &high_;
+    // Out of step after a time-out: the identification goes first (an
+    // identification command in the queue is its own proof).
+    probing_ = resync_ && queue->front().Type != TemplateType::Identification && MakeProbe();
+    if (!probing_) {
+        current_ = std::move(queue->front());
+        queue->pop_front();
     }
     current_->Attempts = 0;
     timedOut_ = false;
-    DeviceRecord& record = Devices.at(device_);
-    record.LastCmdType = current_->Type;
-    if (current_->Code >= 1 && current_->Code <= MaxCommandEntry) CommandTable[device_][current_->Code].ErrorFlag = -1;
+    if (!probing_) {
+        DeviceRecord& record = Devices.at(device_);
+        record.LastCmdType = current_->Type;
+        if (current_->Code >= 1 && current_->Code <= MaxCommandEntry)
+            CommandTable[device_][current_->Code].ErrorFlag = -1;
+    }
 
     Comm::Link& line = Comm::ActiveLink();
     if (line.NeedsWakeUp()) {
@@ -167,8 +182,8 @@ void SerialClass::Transmit() {
     raw_.clear();
     Comm::Write(frame);
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
-    ++current_->Attempts;
     sentAt_ = Platform::TickMs();
+    if (++current_->Attempts == 1) firstSentAt_ = sentAt_;
     phase_ = Phase::Awaiting;
 }
 
@@ -183,32 +198,95 @@ void SerialClass::MSCommAppendAnswerString() {
 
 bool SerialClass::TryComplete() {
     PendingRequest request{*current_, Address1 + Address2, Addressed()};
-    DecodedAnswer decoded = protocol_->Decode(answer_, request);
-    if (decoded.complete) {
-        Complete(decoded.answer);
-        return true;
+    while (true) {
+        DecodedAnswer decoded = protocol_->Decode(answer_, request);
+        if (!decoded.complete) {
+            answer_.erase(0, decoded.consumed);
+            return false;
+        }
+        if (Fits(decoded.answer)) {
+            // A lone refusal of a data request names no device: it may be a
+            // stray, and the request's own answer may still come. The refusal
+            // stands, and the next exchange is the probe, which drops that answer.
+            const bool lone = !decoded.tagged && decoded.answer.size() == 1;
+            const bool mayBeStray = lone && LineProtocol::AsksForData(current_->Type) && !probing_;
+            Complete(decoded.answer);
+            if (mayBeStray) resync_ = true;
+            return true;
+        }
+        // An answer of another command, come late: dropped, the wait goes on.
+        answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
     }
-    answer_.erase(0, decoded.consumed);
-    return false;
+}
+
+bool SerialClass::Fits(const std::string& answer) const {
+    // The probe takes nothing but an identification text.
+    if (answer.size() <= 1) return !probing_;
+    const int type = current_->Type;
+    if (type == TemplateType::Identification) return !protocol_->AnswerModel(answer).empty();
+    // A late identification text of the device itself answers no data request.
+    if (LineProtocol::AsksForData(type) && type != TemplateType::DeviceInfo) {
+        const std::string model = protocol_->AnswerModel(answer);
+        return model.empty() || deviceType_.rfind(model, 0) != 0;
+    }
+    return true;
+}
+
+void SerialClass::IdentificationEnded(bool answered) {
+    const int horizon = ProbeHorizonFactor * std::max<int>(current_->TimeoutMs, 0);
+    const bool lostLately = probeLost_ && firstSentAt_ - probeLostAt_ < horizon;
+    if (answered && !timedOut_ && !lostLately) {
+        resync_ = false;
+        return;
+    }
+    // Its answer may come late still, and be taken by a later probe.
+    if (timedOut_ || (answered && resync_)) {
+        probeLost_ = true;
+        probeLostAt_ = sentAt_;
+    }
 }
 
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
+    if (current_->Type == TemplateType::Identification) IdentificationEnded(answer.size() > 1);
     if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
-    QueuedCommand record = std::move(*current_);
-    record.Text = answer;
-    record.TimeoutMs = static_cast<int32_t>(Platform::TickMs() - sentAt_);
-    current_.reset();
     answer_.clear();
     raw_.clear();
+    if (probing_) {
+        // The probe's answer is the link's own. In step again, the command it
+        // went before goes out next; otherwise that command and the others
+        // queued end unanswered.
+        probing_ = false;
+        current_.reset();
+        if (resync_) EndQueuedUnanswered();
+        return;
+    }
+    QueuedCommand record = std::move(*current_);
+    current_.reset();
+    Store(std::move(record), answer);
+}
+
+void SerialClass::Store(QueuedCommand record, const std::string& answer) {
+    record.Text = answer;
+    record.TimeoutMs = static_cast<int32_t>(Platform::TickMs() - sentAt_);
     if (received_.size() >= static_cast<size_t>(ReceivedQueueSize)) received_.pop_front();
     received_.push_back(std::move(record));
 }
 
+void SerialClass::EndQueuedUnanswered() {
+    const std::string none(1, AnswerCode::NoAnswer);
+    for (auto* queue : {&high_, &low_}) {
+        for (QueuedCommand& q : *queue) Store(std::move(q), none);
+        queue->clear();
+    }
+}
+
 void SerialClass::IncAttemptNumber() {
     if (!current_) return;
-    int allowed = std::max<int>(1, MaxAttemptDevice);
+    // The probe is sent once: a second send's answer could come after the
+    // first's and be taken by the next command.
+    int allowed = probing_ ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();
@@ -219,6 +297,7 @@ void SerialClass::IncAttemptNumber() {
 
 void SerialClass::StartSettling() {
     phase_ = Phase::Settling;
+    resync_ = true;
     const int timeout = std::max<int>(current_->TimeoutMs, protocol_->ReadLimitMs(*current_));
     settleUntil_ = sentAt_ + static_cast<int64_t>(SettleWindowFactor) * std::max(timeout, 0);
     lastHeard_ = Platform::TickMs();
@@ -260,13 +339,16 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         return Progress::Waiting;
     }
     MSCommAppendAnswerString();
-    if (TryComplete()) return Progress::Finished;
+    // A command that ends after a time-out leaves the line settling: the line is
+    // not free before the late answers it may still get have had their time.
+    const auto ended = [this] { return Busy() ? Progress::Waiting : Progress::Finished; };
+    if (TryComplete()) return ended();
     if (int limit = protocol_->ReadLimitMs(*current_); limit > 0) {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
             Complete(std::string(1, AnswerCode::NoAnswer));
-            return Progress::Finished;
+            return ended();
         }
         return Progress::Waiting;
     }
@@ -275,7 +357,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // command's; after the command it is dropped while the line settles.
         timedOut_ = true;
         IncAttemptNumber();
-        return current_ ? Progress::Waiting : Progress::Finished;
+        return ended();
     }
     return Progress::Waiting;
 }
@@ -288,5 +370,5 @@ bool SerialClass::TakeArrivedAnswer() {
     }
     if (!current_ || phase_ != Phase::Awaiting) return false;
     MSCommAppendAnswerString();
-    return TryComplete();
+    return TryComplete() && !Settling();
 }

@@ -13,8 +13,25 @@
 // sends nothing until the late answers it may still get have had their time:
 // SettleWindowFactor time-outs after the command's last send, and then until the
 // line has been quiet for an answer's wire time and a margin. Whatever arrives
-// meanwhile is dropped (and traced as late). An instrument that answers later
-// still cannot be told from the next command's answer.
+// meanwhile is dropped (and traced as late). The scheduler keeps the whole line
+// quiet while any link settles: on a half-duplex bus another device's request
+// would collide with the late answer.
+//
+// An instrument may answer later still. So after a time-out the link is out of
+// step with its instrument until an exchange whose answer cannot be mistaken has
+// gone through: its identification. Before the next command the link sends the
+// identification (the probe, one send) and takes only an identification text
+// for it, dropping whatever else arrives; the instrument answers in order, so
+// once that text is in, every earlier command's answer is in or lost. When the
+// probe gets no answer, every queued command of the device ends as a no-answer
+// unsent (the instrument does not answer), and the next command probes again.
+// A probe's answer may itself come late and be taken by a later probe: the link
+// is in step again only when its probe is answered in time and no probe went
+// unanswered within ProbeHorizonFactor probe time-outs before it. A data request
+// never takes an identification text of the device's own model. A lone refusal
+// (no address) of a data request stands, but may have been a stray one: the
+// next exchange is the probe too, so the request's own answer, should it come,
+// is dropped.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -63,11 +80,12 @@ public:
     bool SendCommand();
     enum class Progress { Idle, Waiting, Finished };
     // Collects the answer of the command on the line; stores it (or, after the
-    // last send timed out, a no-answer record) in the received queue.
+    // last send timed out, a no-answer record) in the received queue. Finished
+    // once the line is free again: a command that timed out leaves it settling.
     Progress ReceiveResponse();
     // Bytes arrived: collects them and stores the answer when it is complete.
     // Time-outs, re-sends and the wake-up are left to the tick. True when the
-    // answer was stored.
+    // answer was stored and the line is free (not settling).
     bool TakeArrivedAnswer();
     // After a time-out: sends again, or stores the no-answer record after the
     // device's MaxAttemptDevice sends.
@@ -100,9 +118,13 @@ public:
     static constexpr int WakeUpWaitMs = 100;
     // After a time-out the line settles for this many of the command's
     // time-outs from its last send...
-    static constexpr int SettleWindowFactor = 3;
+    static constexpr int SettleWindowFactor = 4;
     // ...and then until it has been quiet for the answer's wire time and this margin (ms).
     static constexpr int QuietMarginMs = 50;
+    // An unanswered probe keeps the link out of step for this many probe time-outs.
+    static constexpr int ProbeHorizonFactor = 10;
+    // A send timed out and no probe has put the link in step again since.
+    bool OutOfStep() const { return resync_; }
 
 private:
     enum class Phase { Idle, WakingUp, Awaiting, Settling };
@@ -113,7 +135,17 @@ private:
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
+    // Whether a complete answer can belong to the command on the line.
+    bool Fits(const std::string& answer) const;
     void Complete(const std::string& answer);
+    // Stores the answer of a command in the received queue.
+    void Store(QueuedCommand record, const std::string& answer);
+    // The identification of the device as the probe; false when it has none.
+    bool MakeProbe();
+    // An identification exchange ended: with its answer (answered) or without.
+    void IdentificationEnded(bool answered);
+    // The probe got no answer: the device's queued commands end unanswered.
+    void EndQueuedUnanswered();
     bool Addressed() const;
 
     int device_;
@@ -127,6 +159,12 @@ private:
     int64_t sentAt_ = 0;
     int64_t wakeDeadline_ = 0;
     bool timedOut_ = false;     // a send of the command on the line timed out
+    bool resync_ = false;       // out of step with the instrument since a time-out
+    bool probing_ = false;      // the command on the line is the probe
+    int64_t firstSentAt_ = 0;   // the first send of the command on the line
+    bool probeLost_ = false;    // a probe went unanswered...
+    int64_t probeLostAt_ = 0;   // ...sent at this time
+    int probeHorizonMs_ = 0;
     int64_t settleUntil_ = 0;   // settling: nothing is sent before this time...
     int64_t lastHeard_ = 0;     // ...nor before the line has been quiet since this one
     int quietMs_ = 0;

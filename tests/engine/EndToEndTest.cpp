@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QApplication>
 
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
@@ -274,6 +276,7 @@ TEST_P(EndToEnd, DevicesShareTheLineByTheHoldingRules) {
         NativeDevice(3, 3);
         NativeDevice(4, 4);
         for (int d : {3, 4}) {
+            for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
             Devices[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
             DeviceLinks[d].MaxCmdSent = static_cast<int16_t>(c.maxCmdSent);
             for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
@@ -295,6 +298,7 @@ TEST_P(EndToEnd, TheLineHolderLetsGoAfterItsAccessTime) {
     NativeDevice(4, 4).fault = {Fault::None, -1, 0};
     sim.bus().At(3)->fault = {Fault::Late, -1, 300};
     for (int d : {3, 4}) {
+        for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
         Devices[d].MaxTimeDevAccess = 500;
         DeviceLinks[d].MaxTimeDevAccess = 500;
         for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
@@ -407,6 +411,49 @@ TEST_P(EndToEnd, DebugTraceAndMonitorShowFramesWithPasswordsMasked) {
     Global::TraceSent("--- begun anew ---");
     monitor.Poll();
     EXPECT_NE(shown().find("\n  --- begun anew ---"), std::string::npos) << shown();
+}
+
+// The monitor opens with the last line of the trace in view and follows each
+// new frame; once the operator scrolls up it stays put, and it follows again
+// when scrolled back to the end.
+TEST(DebugMonitorView, FollowsTheNewestLineUnlessScrolledUp) {
+    EngineTest::ResetEngine();
+    TestSupport::TempProgramFolder folder{false};
+    DebugMode = -1;
+    for (int i = 0; i < 200; ++i) Global::TraceSent("--- line " + std::to_string(i) + " ---");
+    DebugMonitor monitor;
+    monitor.resize(600, 200);
+    monitor.show();
+    QScrollBar* bar = monitor.TraceView->verticalScrollBar();
+    auto lastLineInView = [&] {
+        QApplication::processEvents();
+        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    };
+    EXPECT_TRUE(lastLineInView()) << "opened at " << bar->value() << " of " << bar->maximum();
+
+    struct Step { const char* name; int scrollTo; bool follows; };  // scrollTo -1: leave it
+    const Step steps[] = {
+        {"new frames while at the end", -1, true},
+        {"scrolled up by the operator", 0, false},
+        {"more frames while scrolled up", -1, false},
+        {"scrolled back to the end", -2, true},
+        {"new frames again", -1, true},
+    };
+    int n = 200;
+    for (const Step& s : steps) {
+        if (s.scrollTo == 0) bar->setValue(0);
+        if (s.scrollTo == -2) bar->setValue(bar->maximum());
+        const int before = bar->value();
+        for (int i = 0; i < 5; ++i) Global::TraceSent("--- line " + std::to_string(n++) + " ---");
+        monitor.Poll();
+        if (s.follows)
+            EXPECT_TRUE(lastLineInView()) << s.name;
+        else
+            EXPECT_EQ(bar->value(), before) << s.name << ": the view stays where the operator left it";
+    }
+    EXPECT_NE(monitor.TraceView->toPlainText().toStdString().find("--- line 224 ---"), std::string::npos);
+    DebugMode = 0;
+    EngineTest::ResetEngine();
 }
 
 // Between ticks the read notifier hands what arrives to the engine: an answer is
@@ -529,6 +576,139 @@ TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
     }
     r.DeviceWindow = nullptr;
     r.DeviceWindowOpen = 0;
+}
+
+// Readings of two or three devices, one of them answering late by a number of
+// its time-outs, the others in time. Every stored reading is the simulator's own
+// value of that device and quantity, or a no-answer; and, for answers late
+// within the settle window, no request goes out while an answer is still due,
+// to any device.
+TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStaysQuiet) {
+    struct Case { const char* name; int devices; double lateTimeouts; bool quietLine; };
+    const Case cases[] = {
+        {"two devices, 1.5 time-outs late", 2, 1.5, true},
+        {"three devices, 1.5 time-outs late", 3, 1.5, true},
+        {"two devices, 3.5 time-outs late", 2, 3.5, true},
+        {"three devices, 3.5 time-outs late", 3, 3.5, true},
+        {"two devices, 10 time-outs late", 2, 10, false},
+        {"three devices, 10 time-outs late", 3, 10, false},
+    };
+    const std::string none(1, AnswerCode::NoAnswer);
+    const char* mnemonics[] = {"", "PHR", "MVR", "TMR"};
+    for (const Case& c : cases) {
+        for (int d = 1; d <= 3; ++d) sim.bus().Remove(d);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        sim.bus().collisions.clear();
+        std::map<int, std::map<int, std::string>> own;   // device, entry -> the instrument's value
+        for (int d = 1; d <= c.devices; ++d) {
+            kvsim::Instrument& i = NativeDevice(d, d);
+            const std::string n = std::to_string(d);
+            i.readings = {{"PHR", "7.0" + n + "N"}, {"MVR", "-1" + n + "N"}, {"TMR", "2" + n + ".0N"}};
+            for (int e = 1; e <= 3; ++e) own[d][e] = i.readings[mnemonics[e]];
+        }
+        // The first device is the late one (time-out 1000 ms).
+        sim.bus().At(1)->fault = {Fault::Late, -1, static_cast<int>(c.lateTimeouts * 1000)};
+        std::map<int, std::vector<QueuedCommand>> answers;
+        size_t total = 0;
+        auto collect = [&] {
+            for (int d = 1; d <= c.devices; ++d) {
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a)) {
+                    answers[d].push_back(a);
+                    ++total;
+                }
+            }
+        };
+        auto idle = [&] {
+            for (int d = 1; d <= c.devices; ++d)
+                if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
+            return true;
+        };
+        for (size_t round = 1; round <= 3; ++round) {
+            for (int d = 1; d <= c.devices; ++d)
+                for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(d, tpl, 0, Variant(0), false);
+            ASSERT_TRUE(RunUntil([&] { collect(); return total == 3 * round * c.devices && idle(); }, 20000))
+                << c.name << ", round " << round;
+        }
+        int values = 0;
+        for (auto& [d, list] : answers)
+            for (const QueuedCommand& a : list) {
+                ASSERT_TRUE(own[d].count(a.Code)) << c.name;
+                EXPECT_TRUE(a.Text == own[d][a.Code] || a.Text == none)
+                    << c.name << ": device " << d << " entry " << a.Code << " got " << a.Text;
+                values += d != 1 && a.Text == own[d][a.Code];
+            }
+        EXPECT_EQ(values, 9 * (c.devices - 1)) << c.name << ": the devices in time lose nothing";
+        if (c.quietLine)
+            EXPECT_TRUE(sim.bus().collisions.empty())
+                << c.name << ": " << sim.bus().collisions.size() << " requests sent into an answer still due, first "
+                << sim.bus().collisions.front();
+        RunUntil([&] { return !sim.bus().HasPending(); }, 2000);
+        RunUntil(idle, 2000);
+    }
+}
+
+// Stray one-character answers and frames of other devices on the line, before
+// a command's answer or after it (then in the next command's wait): an answer
+// whose kind does not fit the command is dropped and the wait goes on; a lone
+// refusal of a data request stands as its answer, and the request's own answer
+// that follows is dropped, never taken by the next reading. Every reading is
+// the instrument's own (or, after a stray refusal, refused), the set gets its
+// acknowledge, and no command is sent twice.
+TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
+    const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused);
+    const std::string foreignData = std::string("09") + '\x02' + "6.66N" + '\x03';
+    const std::string ownReading = std::string("07") + '\x02' + "9.99N" + '\x03';
+    // A lone refusal before a set's acknowledge is the set's refusal as far as
+    // anyone can tell; a data frame of the device before a reading's answer is
+    // that reading's: those pairs are not in the table.
+    struct Case { const char* name; std::string stray; int strayAtMs; bool readings, withSet; };
+    const Case cases[] = {
+        {"acknowledge before the answer", ack, 60, true, true},
+        {"acknowledge after the answer", ack, 260, true, true},
+        {"refusal before the answer", nak, 60, true, false},
+        {"refusal after the answer", nak, 260, true, false},
+        {"another device's data before the answer", foreignData, 60, true, true},
+        {"another device's data after the answer", foreignData, 260, true, true},
+        {"a reading's data before a set's acknowledge", ownReading, 60, false, true},
+    };
+    const std::map<int, std::string> own = {{1, "7.00N"}, {2, "-12N"}, {3, "25.0N"}};
+    for (const Case& c : cases) {
+        sim.bus().Remove(7);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        kvsim::Instrument& i = NativeDevice(7, 7);
+        i.fault = {Fault::Stray, -1, 200, c.stray, c.strayAtMs};
+        CommandTable[7][46].CodeText = Variant("01");
+        std::vector<QueuedCommand> answers;
+        size_t expected = 0;
+        for (int round = 0; round < 2; ++round) {
+            if (c.readings) {
+                for (int tpl : {2, 3, 4}) Core::QueueDeviceCommand(7, tpl, 0, Variant(0), true);
+                expected += 3;
+            }
+            if (c.withSet) {
+                Core::QueueDeviceCommand(7, 7, 46, Variant(round + 5), true);
+                ++expected;
+            }
+            ASSERT_TRUE(RunUntil([&] {
+                QueuedCommand a;
+                while (DeviceLinks[7].TakeReceived(a)) answers.push_back(a);
+                return answers.size() == expected && !DeviceLinks[7].Busy();
+            }, 1000)) << c.name << ", round " << round;
+        }
+        for (const QueuedCommand& a : answers) {
+            if (a.Type == TemplateType::SetSetting)
+                EXPECT_EQ(a.Text, ack) << c.name << ": the set";
+            else if (!(c.stray == nak && a.Text == nak))
+                EXPECT_EQ(a.Text, own.at(a.Code)) << c.name << ": entry " << a.Code;
+        }
+        size_t commands = 0;
+        for (const std::string& r : i.requests) commands += r.rfind("07MDR", 0) != 0;
+        EXPECT_EQ(commands, expected) << c.name << ": nothing is sent again";
+        RunUntil([&] { return !sim.bus().HasPending(); }, 100);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);

@@ -84,8 +84,17 @@ void Bus::Receive(int source, const std::string& bytes, double now) {
     }
 }
 
-void Bus::HandleNative(int source, const std::string& frame, double now) {
+void Bus::Heard(int source, const std::string& frame) {
+    // A re-send after a time-out goes out while the first send's answer may
+    // still come: that is the master's choice, not a collision counted here.
+    const bool resend = !log.empty() && log.back() == frame;
     log.push_back(frame);
+    if (!resend && std::any_of(pending_.begin(), pending_.end(), [&](const Pending& p) { return p.source == source; }))
+        collisions.push_back(frame);
+}
+
+void Bus::HandleNative(int source, const std::string& frame, double now) {
+    Heard(source, frame);
     std::string body = frame.substr(0, frame.size() - 1);
     Instrument* instrument = nullptr;
     if (rs232) {
@@ -122,12 +131,13 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         if (checksum && fault == Fault::BadChecksum && out.size() > 1) SpoilChecksum(out, 1);
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, framing.FrameAnswer(other, !rs232, answer), frame.size(), now);
     }
-    double delay = fault == Fault::Late || fault == Fault::ForeignFirst ? instrument->fault.delayMs : 0;
-    Emit(source, *instrument, out, frame.size(), now + delay);
+    if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
+    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
+    Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
 }
 
 void Bus::HandleModbus(int source, const std::string& frame, double now) {
-    log.push_back(frame);
+    Heard(source, frame);
     // ":" hex... LRC CR LF; a frame that fails the checks is ignored, as a real
     // instrument does.
     std::string hex = frame.substr(1, frame.size() - 3);
@@ -172,8 +182,9 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         if (fault == Fault::BadChecksum) SpoilChecksum(out, 2);
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, modbus_.FrameAnswer(address % 31 + 1, true, answer), frame.size(), now);
     }
-    double delay = fault == Fault::Late || fault == Fault::ForeignFirst ? instrument->fault.delayMs : 0;
-    Emit(source, *instrument, out, frame.size(), now + delay);
+    if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
+    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
+    Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
 }
 
 void Bus::Emit(int source, Instrument&, const std::string& bytes, size_t requestBytes, double now) {

@@ -43,10 +43,16 @@ public:
     std::vector<std::string> unanswered;
     // Every request in the order it came off the line.
     std::vector<std::string> log;
+    // Requests that came while an answer was still due on the same line: on a
+    // half-duplex bus the two would have collided. A re-send of the request
+    // just before is not counted.
+    std::vector<std::string> collisions;
 
 private:
     void HandleNative(int source, const std::string& frame, double now);
     void HandleModbus(int source, const std::string& frame, double now);
+    // Logs a request and notes a collision with an answer still due.
+    void Heard(int source, const std::string& frame);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
     Fault TakeFault(Instrument& instrument);
 

@@ -21,12 +21,15 @@ enum class Fault {
     ForeignFirst,  // a frame for another bus address goes first; the answer follows delayMs later
     Garbage,       // printable noise instead of an answer
     BadChecksum,   // Modbus: a wrong LRC; KV 676 answers: a wrong checksum
+    Stray,         // stray bytes go on the line strayAtMs after the request; the answer follows delayMs after it
 };
 
 struct FaultPlan {
     Fault kind = Fault::None;
     int count = -1;    // requests it applies to; -1 every request
-    int delayMs = 0;   // for Late and ForeignFirst
+    int delayMs = 0;   // for Late, ForeignFirst and Stray
+    std::string stray; // for Stray: the bytes as they go on the line
+    int strayAtMs = 0;
 };
 
 class Instrument {

@@ -48,10 +48,10 @@ namespace {
 // How long a wait for bytes on their way lasts at most (microseconds).
 constexpr int LineWaitUs = 1000;
 
-// A command of the program waits for its answer (or the line settles after one).
+// A command of the program waits for its answer (a settling line sends nothing).
 bool CommandOnTheLine() {
     for (int d = 1; d <= MaxDevices; ++d)
-        if (const SerialClass* link = DeviceLinks.Find(d); link && link->Busy()) return true;
+        if (const SerialClass* link = DeviceLinks.Find(d); link && link->Current()) return true;
     return false;
 }
 

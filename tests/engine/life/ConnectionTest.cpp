@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <memory>
 
 #include "LifeFixture.h"
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
+#include "engine/Init.h"
 #include "engine/EngineHooks.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
@@ -334,6 +336,52 @@ TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort)
     EXPECT_EQ(WaitForm::Current(), nullptr);
     EXPECT_EQ(ClosingAllWindows, 0);
     EXPECT_EQ(PortNotOpen, -1);
+}
+
+// The line speed is changed in the communication settings while three devices
+// are polled: the dialog closes the port. Nothing can be sent until a connect
+// opens it again, and the operator sees it: every window shows that its device
+// no longer answers. Connect All then polls at the new speed.
+TEST_F(Connection, ChangingTheLineSpeedWhilePollingShowsTheDevicesNoLongerAnswer) {
+    std::vector<kvsim::Instrument*> instruments;
+    std::vector<std::unique_ptr<TestDeviceWindow>> windows;
+    for (int d = 1; d <= 3; ++d) {
+        instruments.push_back(&NativeDevice(d, d));
+        Devices[d].DisplaySettingTime = 2;
+    }
+    ASSERT_EQ(Core::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
+    for (int d = 1; d <= 3; ++d) {
+        windows.push_back(std::make_unique<TestDeviceWindow>(d, "ZI640"));
+        windows.back()->Attach();
+    }
+    wire.RunSeconds(3);
+    for (auto& w : windows) ASSERT_FALSE(w->LostConnectionShown());
+
+    // What the dialog does when it closes after the speed was changed.
+    BaudRate = 19200;
+    Init::ResetCommPort();
+    PortNotOpen = -1;
+    for (kvsim::Instrument* i : instruments) i->requests.clear();
+    ASSERT_TRUE(wire.RunUntil([&] {
+        for (auto& w : windows)
+            if (!w->LostConnectionShown()) return false;
+        return true;
+    }, 5)) << "the windows show that their devices no longer answer";
+    for (int d = 1; d <= 3; ++d) EXPECT_EQ(Devices[d].Answering, 0) << d;
+    for (kvsim::Instrument* i : instruments) EXPECT_TRUE(i->requests.empty()) << "the port is closed";
+
+    // Connect All opens the port first, as every connect command does.
+    ASSERT_EQ(Init::OpenCommPort(), -1);
+    PortNotOpen = 0;
+    ASSERT_EQ(Core::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(Comm::MSComm1().Settings(), "19200,n,8,1");
+    ASSERT_TRUE(wire.RunUntil([&] {
+        for (auto& w : windows)
+            if (w->LostConnectionShown()) return false;
+        return true;
+    }, 10)) << "polled again at the new speed";
+    for (int d = 1; d <= 3; ++d) EXPECT_NE(Devices[d].Answering, 0) << d;
+    windows.clear();
 }
 
 }  // namespace
