@@ -157,7 +157,7 @@ void DevKV880::DrawReadings() {
             double t = temperature.Value.ToDouble(0);
             if (TempUnit == 1) t = t * 9 / 5 + 32;
             text = FieldRules::FormatPattern(t, "####0.0");
-            SetUnitCaption(3, TempUnitText);
+            SetUnitCaption(3, TempUnit == 1 ? "\u00B0F" : "\u00B0C");
         } else if (temperature.ErrorFlag != 0) {
             text = ">>>" + LocaleDecimal + ">";
         }

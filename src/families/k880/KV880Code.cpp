@@ -342,7 +342,7 @@ void SetReadingUnitLabels(int device) {
     const bool temperature = At(device, Entry::Temperature).Requested != 0;
     view->ShowLabel(2, temperature);
     view->ShowLabel(3, temperature);
-    if (temperature) view->SetUnitCaption(3, TempUnitText);
+    if (temperature) view->SetUnitCaption(3, TempUnit == 1 ? "\u00B0F" : "\u00B0C");
 }
 
 // ---------------------------------------------------------------- requests and follow-ups

@@ -27,7 +27,7 @@
 #include <map>
 
 #include "K671TreeFixture.h"
-#include "families/k671/SheetRows.h"
+#include "SheetRows.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
 #include "engine/LifeState.h"
@@ -56,7 +56,7 @@
 #include "families/common/EventLog.h"
 
 using namespace K671Tree;
-using K671Test::SheetRows;
+using TestSupport::SheetRows;
 
 namespace {
 
