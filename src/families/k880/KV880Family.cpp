@@ -9,6 +9,7 @@
 #include "families/k880/Answers880.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/KV880Code.h"
+#include "families/k880/OptionKV880Form.h"
 #include "families/k880/SetupCodes880.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -96,7 +97,11 @@ void Register() {
         return boxes;
     };
     f.MakeDeviceWindow = [] { return new DevKV880; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionKV880Form>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.ShowLogColumns = [](int16_t device) {
+        if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) view->DoLog();
+    };
     // The measuring-only 910 keeps a log from firmware 20 on.
     InstrumentLog::Enable(f, [](int16_t device) {
         const DeviceRecord& r = Devices.at(static_cast<size_t>(device));

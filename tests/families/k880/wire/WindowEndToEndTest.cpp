@@ -13,6 +13,13 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "families/k880/DevKV880.h"
+#include "families/k880/OptionKV880Form.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetConfig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
@@ -116,6 +123,59 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_EQ(ec[0][2], "1234");
     EXPECT_EQ(tds[0][2], "850");
     EXPECT_EQ(tds[0][3], "25.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The options of a KV 880 of one setpoint, stored with OK, come back from the
+// database when the program starts again.
+TEST_F(K880WindowEndToEnd, OptionsAreKeptAcrossARestart) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+    // The location's 31 rows, the controller the fourth.
+    db->Execute("DELETE FROM Network");
+    for (int id = 0; id < MaxDevices; ++id)
+        if (id == Dev - 1)
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, DisplaySettingTime, DateShow, TimeShow, ParamReqShow1, "
+                        "ParamReqShow2, MaxAlarmShow, MinAlarmShow, R1SetPointShow, R2SetPointShow) "
+                        "VALUES ('Plant', -1, -1, ?, 'DO880', '124', 5, 0, 0, 5, -1, -1, -1, -1, -1, -1, -1, -1)",
+                        {id});
+        else
+            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+    db.reset();
+    Devices.fill(DeviceRecord{});
+    Global::LoadNetworkFromDB("Plant");
+    ASSERT_EQ(Devices[Dev].DeviceModel, "124");
+    CommandTable[Dev][1].Requested = CommandTable[Dev][2].Requested = -1;
+    {
+        OptionKV880Form dlg(Dev, "DO880");
+        EXPECT_FALSE(dlg.CheckSheetParameter[7]->isEnabled()) << "one setpoint: no relay-2 column";
+        EXPECT_FALSE(dlg.CheckSheetParameter[7]->isChecked());
+        EXPECT_EQ(dlg.DisplayCheck[0]->text().toStdString(), "&" + LanguageTexts(5360));
+        dlg.grab();
+        dlg.DisplayCheck[1]->setChecked(false);
+        dlg.CheckSheetParameter[5]->setChecked(false);
+        dlg.CheckSpecialKeypad->setChecked(true);
+        dlg.HScrollDisplaySet->setValue(12);
+        dlg.TextLogSamples->setText("1500");
+        dlg.CmdProgSetClick(0);
+    }
+    EXPECT_EQ(CommandTable[Dev][2].Requested, 0);
+    Devices.fill(DeviceRecord{});
+    Global::LoadNetworkFromDB("Plant");
+    const DeviceRecord& r = Devices[Dev];
+    EXPECT_EQ(r.ParamReq2, 0);
+    EXPECT_EQ(r.ParamReq1, -1);
+    EXPECT_EQ(r.MinAlarmShow, 0);
+    EXPECT_EQ(r.R2SetPointShow, 0);
+    EXPECT_EQ(r.MaxAlarmShow, -1);
+    EXPECT_EQ(r.SpecialKeypad, -1);
+    EXPECT_EQ(r.DisplaySettingTime, 12);
+    EXPECT_EQ(r.MaxSamples, 1500);
 }
 
 }  // namespace
