@@ -3,9 +3,11 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
+#include <map>
 
 #include "engine/EngineState.h"
 #include "families/common/InstrumentLog.h"
+#include "families/common/MeasLogSheets.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/KV880Code.h"
@@ -106,6 +108,20 @@ void Register() {
     InstrumentLog::Enable(f, [](int16_t device) {
         const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
         return !(r.DeviceModel == "910" && ParseNumber(TextHelpers::Trim(r.Version)).value_or(0) < 20);
+    });
+    // A downloaded lot goes to the instrument-log sheet of the device's work
+    // mode; its graph takes the viewer's work mode 4..7.
+    MeasLogSheets::SetRule("DO880", [](int device, int) -> std::optional<MeasLogSheets::Target> {
+        const std::string sheet = Global::GetLogSheetName(static_cast<int16_t>(device), "DO880");
+        static const std::map<std::string, MeasLogSheets::Target> bySheet{
+            {"KV880EC$", {"KV880ECML$", 4, "EC"}},
+            {"KV880COM$", {"KV880COMML$", 5, "Conc"}},
+            {"KV880COP$", {"KV880COPML$", 6, "Conc"}},
+            {"KV880TDS$", {"KV880TDSML$", 7, "TDS"}},
+        };
+        const auto it = bySheet.find(sheet);
+        if (it == bySheet.end()) return std::nullopt;
+        return it->second;
     });
     f.HelpContext = 5;
     f.ValueSeparator = '$';

@@ -5,6 +5,7 @@
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/NativeProtocol.h"
+#include "families/common/MeasLogSheets.h"
 #include "families/k880/KV880Family.h"
 #include "families/k880/SetupCodes880.h"
 
@@ -181,6 +182,30 @@ TEST_F(K880Setup, SetCommandsCarryTheInstrumentsOwnTexts) {
     }
     // A plain number keeps the protocol's own form.
     EXPECT_FALSE(KV880Family::SetField(Dev, 81, "+0100 ").has_value());
+}
+
+TEST_F(K880Setup, InstrumentLogLotsGoToTheSheetOfTheWorkMode) {
+    Make("924");
+    struct Case {
+        int mode, unit;
+        const char* sheet;
+        int graphMode;
+    };
+    for (const Case& c : {Case{0, 0, "KV880ECML$", 4}, Case{1, 1, "KV880COMML$", 5}, Case{1, 3, "KV880COPML$", 6},
+                          Case{2, 0, "KV880TDSML$", 7}}) {
+        SCOPED_TRACE(c.sheet);
+        for (auto [entry, value] : {std::pair{46, c.mode}, std::pair{49, c.unit}}) {
+            E(entry).Value = Variant(value);
+            E(entry).Valid = -1;
+        }
+        const auto target = MeasLogSheets::TargetFor(Dev, "DO880", 0);
+        ASSERT_TRUE(target.has_value());
+        EXPECT_EQ(target->sheet, c.sheet);
+        EXPECT_EQ(target->graphWorkMode, c.graphMode);
+    }
+    E(46).Valid = 0;
+    EXPECT_FALSE(MeasLogSheets::TargetFor(Dev, "DO880", 0).has_value()) << "no work mode known";
+    EXPECT_EQ(MeasLogSheets::TargetFor(Dev, "DI671", 1)->sheet, "ORP671ML$") << "the rows of the other families stay";
 }
 
 }  // namespace

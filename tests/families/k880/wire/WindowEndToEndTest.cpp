@@ -179,3 +179,4 @@ TEST_F(K880WindowEndToEnd, OptionsAreKeptAcrossARestart) {
 }
 
 }  // namespace
+
