@@ -10,7 +10,9 @@
 #include "families/common/MeasLogSheets.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/DevKV880.h"
+#include "families/k880/GraphLabels880.h"
 #include "families/k880/KV880Code.h"
+#include "graphs/GraphEnvironment.h"
 #include "families/k880/OptionKV880Form.h"
 #include "families/k880/SetupCodes880.h"
 #include "logs/LogGrid.h"
@@ -123,6 +125,7 @@ void Register() {
         if (it == bySheet.end()) return std::nullopt;
         return it->second;
     });
+    Modulo3::Host().WorkModeUnit = KV880Code::GetWorkModeUnit;
     f.HelpContext = 5;
     f.ValueSeparator = '$';
     f.KeepsSubType = true;

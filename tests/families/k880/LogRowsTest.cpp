@@ -114,3 +114,43 @@ TEST_F(K880LogRows, GridColumnsByFlagsAndMode) {
 
 }  // namespace
 }  // namespace K880Test
+
+#include "families/k880/GraphLabels880.h"
+#include "graphs/GraphModel.h"
+
+namespace K880Test {
+namespace {
+
+TEST_F(K880LogRows, GraphCaptionsByWorkMode) {
+    NumberTexts();
+    Modulo3::GraphModel& g = Modulo3::Graph();
+    const Modulo3::GraphModel saved = g;
+    g.GraphQuantityNames.fill("");
+    g.GraphSeriesFlags.fill(0);
+    for (const char* other : {"922", "924 "}) KV880Code::SetGraphLabelsForWorkMode(other, 0);
+    KV880Code::SetGraphLabelsForWorkMode("924", 8);
+    KV880Code::SetGraphLabelsForWorkMode("924", -1);
+    EXPECT_EQ(g.GraphQuantityNames[1], "") << "only the 924, only modes 0..7";
+    KV880Code::SetGraphLabelsForWorkMode("924", 0);
+    EXPECT_EQ(g.GraphQuantityNames[1], "T5363");
+    EXPECT_EQ(g.GraphQuantityNames[6], "T4773 2");
+    KV880Code::SetGraphLabelsForWorkMode("924", 5);
+    EXPECT_EQ(g.GraphQuantityNames[1], "ppm");
+    EXPECT_EQ(g.GraphQuantityNames[2], "T4139");
+    EXPECT_EQ(g.GraphQuantityNames[3], "");
+    EXPECT_EQ(g.GraphQuantityNames[4], "T4771") << "kept from mode 0";
+    EXPECT_EQ((std::array<int16_t, 4>{g.GraphSeriesFlags[1], g.GraphSeriesFlags[2], g.GraphSeriesFlags[3],
+                                      g.GraphSeriesFlags[4]}),
+              (std::array<int16_t, 4>{1, 1, 0, 0}));
+    struct Case {
+        int mode;
+        const char* unit;
+    };
+    for (const Case& c : {Case{0, "T5363"}, Case{4, "T5363"}, Case{2, "%"}, Case{6, "%"}, Case{3, "ppm"},
+                          Case{7, "ppm"}, Case{1, "ppm"}, Case{9, ""}})
+        EXPECT_EQ(KV880Code::GetWorkModeUnit(c.mode), c.unit) << c.mode;
+    g = saved;
+}
+
+}  // namespace
+}  // namespace K880Test
