@@ -105,8 +105,13 @@ std::string NativeProtocol::PasswordField(int, const Variant& value) const {
     return buf;
 }
 
-std::string NativeProtocol::SetField(int device, int, int code, const Variant& value, QueuedCommand&) const {
-    return FormatSetValue(device, code, value);
+std::string NativeProtocol::SetField(int device, int templateEntry, int code, const Variant& value,
+                                     QueuedCommand&) const {
+    std::string field = FormatSetValue(device, code, value);
+    // The family may write a setting's value field its own way.
+    Registry::FamilyEngine& family = *Registry::FamilyOfDevice(device).Engine;
+    if (auto own = family.SetPayload(static_cast<int16_t>(device), templateEntry, code, field)) return *own;
+    return field;
 }
 
 QueuedCommand NativeProtocol::BuildRequest(int device, int templateEntry, int code, const Variant& value) const {

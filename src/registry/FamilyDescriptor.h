@@ -181,8 +181,9 @@ public:
     // family whose instrument reports a settings change in its own way queues
     // its refresh itself and returns true.
     virtual bool RequestAllData(int16_t device);
-    // The value part of a set command in a dialect that adds to the formatted
-    // value (a checksum, say); valueText may be changed in place. Nothing: the
+    // The value part of a set command written the family's way (a checksum
+    // added, an option text sent as the instrument shows it); valueText, the
+    // field as the dialect formats it, may be changed in place. Nothing: the
     // dialect's own rule.
     virtual std::optional<std::string> SetPayload(int16_t device, int templateEntry, int entry,
                                                   std::string& valueText);

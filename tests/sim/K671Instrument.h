@@ -16,6 +16,7 @@
 
 #include "sim/Instrument.h"
 #include "sim/LogMemory.h"
+#include "sim/SegmentDisplay.h"
 
 namespace kvsim {
 
@@ -60,9 +61,8 @@ public:
     // display shows a page number, which the keys change (up and down step it,
     // the other keys jump to a page of their own); its second image blinks the
     // last digit's point. badChecksums: so many coming answers carry a wrong sum.
-    std::string DisplayBytes() const;  // the 20 segment bytes of the page shown
-    int displayPage = 7;
-    int badChecksums = 0;
+    std::string DisplayBytes() const { return display.Bytes(); }  // the 20 segment bytes of the page shown
+    SegmentDisplay display;
     int refusedSets = 0;                 // without the password just before, unknown or out of range
     LogMemory log;                       // the instrument's own measurement log
 

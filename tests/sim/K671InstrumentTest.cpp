@@ -108,13 +108,13 @@ TEST(K671Instrument, DisplayKeysAlarmScriptAndSpecialCommands) {
     EXPECT_EQ(static_cast<unsigned char>(lcd[13]), 0x87) << "its point blinks in the second image";
     // Keys change the page shown.
     k.AnswerNative("KUP");
-    EXPECT_EQ(k.displayPage, 8);
+    EXPECT_EQ(k.display.page, 8);
     EXPECT_EQ(static_cast<unsigned char>(k.AnswerNative("LCD")[3]), 0x7F);
     k.AnswerNative("KDW");
     k.AnswerNative("KDW");
-    EXPECT_EQ(k.displayPage, 6);
+    EXPECT_EQ(k.display.page, 6);
     // Bad sums on demand, then good ones again.
-    k.badChecksums = 2;
+    k.display.badChecksums = 2;
     EXPECT_NE(sum(k.AnswerNative("LCD")), 0u);
     EXPECT_NE(sum(k.AnswerNative("LCD")), 0u);
     EXPECT_EQ(sum(k.AnswerNative("LCD")), 0u);

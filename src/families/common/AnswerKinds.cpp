@@ -45,7 +45,8 @@ int Pair(const std::string& text, size_t pos, const Rules& rules) {
 
 bool Letter(const std::string& value, const Rules& rules) {
     const std::string set = rules.statusLetters;
-    if (value.empty() || (!rules.letterMayBePart && value.size() != 1)) return false;
+    if (value.empty()) return rules.letterMayBeEmpty;
+    if ((!rules.letterMayBePart && value.size() != 1)) return false;
     return set.find(value) != std::string::npos;
 }
 

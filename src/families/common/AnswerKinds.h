@@ -51,6 +51,8 @@ struct Rules {
     // ("NA"), else exactly one of its letters.
     const char* statusLetters = "NAC";
     bool letterMayBePart = false;
+    // An empty letter (a reading that ended in a digit) is taken.
+    bool letterMayBeEmpty = false;
 };
 
 // The answer as a number divided by the entry's scale, and its text: -1 and "0"

@@ -129,7 +129,9 @@ bool LogDataForm::PutWorkModeInMeasLogSheet(int16_t deviceNo, int16_t controlMod
 }
 
 std::string LogDataForm::ExportSheet() const {
-    return MeasLogSheets::SheetName(Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
+    const auto target =
+        MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
+    return target ? target->sheet : std::string();
 }
 
 MeasLogWorkbook::DeviceRow LogDataForm::ExportDeviceRow() const {
@@ -165,11 +167,14 @@ void LogDataForm::SetMeasLogReportLocation() {
 
 void LogDataForm::ShowGraph() {
     Modulo3::GraphSubject s = DeviceGraphSubject();
-    if (MeasLogSheets::SetsGraphWorkMode(s.DeviceType)) s.WorkMode = LogData::Lot(LotNo).LotType;
-    const int mode = s.WorkMode >= 0 ? s.WorkMode : Modulo3::Graph().GraphWorkMode;
-    s.QuantityCount = mode == 0 ? 2 : 1;
-    s.ItemLabels[3] = mode == 0 ? "pH" : "mV";
-    s.ItemLabels[4] = mode == 0 ? "Temp" : "";
+    const int lotType = LogData::Lot(LotNo).LotType;
+    const auto target = MeasLogSheets::TargetFor(DeviceNo, s.DeviceType, lotType);
+    if (target) s.WorkMode = target->graphWorkMode;
+    // A lot of readings and temperatures (a pH lot) plots both; an ORP lot its mV.
+    const bool withTemperature = lotType == 0;
+    s.QuantityCount = withTemperature ? 2 : 1;
+    s.ItemLabels[3] = target && !target->readingLabel.empty() ? target->readingLabel : withTemperature ? "pH" : "mV";
+    s.ItemLabels[4] = withTemperature ? "Temp" : "";
     s.ColumnCount = 10;
     Modulo3::MeasLogTableSource table(Platform::ProgramFile("Network.mdb"), DataGrid().Rows() - 2);
     Modulo3::OpenMeasLogGraph(s, &table, shown_, this);

@@ -1,6 +1,7 @@
 #include "families/common/MeasLogSheets.h"
 
 #include <array>
+#include <map>
 
 namespace MeasLogSheets {
 
@@ -10,6 +11,11 @@ const std::array<Row, 2> Rows = {{
     {"DI671", "pH671ML$", "ORP671ML$"},
     {"FKV55", "pH55ML$", "ORP55ML$"},
 }};
+
+std::map<std::string, Rule>& Rules() {
+    static std::map<std::string, Rule> rules;
+    return rules;
+}
 
 const Row* Find(const std::string& typeCode) {
     for (const Row& r : Rows)
@@ -28,5 +34,15 @@ std::string SheetName(const std::string& typeCode, int lotType) {
 }
 
 bool SetsGraphWorkMode(const std::string& typeCode) { return Find(typeCode) != nullptr; }
+
+void SetRule(const std::string& typeCode, Rule rule) { Rules()[typeCode] = std::move(rule); }
+
+std::optional<Target> TargetFor(int device, const std::string& typeCode, int lotType) {
+    const auto rule = Rules().find(typeCode);
+    if (rule != Rules().end() && rule->second) return rule->second(device, lotType);
+    const std::string sheet = SheetName(typeCode, lotType);
+    if (sheet.empty()) return std::nullopt;
+    return Target{sheet, lotType, {}};
+}
 
 }  // namespace MeasLogSheets

@@ -3,6 +3,8 @@
 // the device's type code and the lot's kind, and whether its graph takes the
 // lot's kind as its work mode. One row per type code; a family whose logs are
 // downloaded adds its row here.
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace MeasLogSheets {
@@ -17,5 +19,21 @@ struct Row {
 std::string SheetName(const std::string& typeCode, int lotType);
 // The graph of a lot of this type code is drawn in the lot's kind.
 bool SetsGraphWorkMode(const std::string& typeCode);
+
+// Where a lot of a device goes when its family decides by the device's state
+// rather than by the lot's kind: the sheet and the work mode of its graph.
+struct Target {
+    std::string sheet;
+    int graphWorkMode;
+    // The graph's name of the lot's reading; empty: by the lot's kind.
+    std::string readingLabel;
+};
+using Rule = std::function<std::optional<Target>(int device, int lotType)>;
+// A family's rule for its type code (replacing an earlier one); the rows above
+// serve the type codes without a rule.
+void SetRule(const std::string& typeCode, Rule rule);
+// The lot's target for the device: the family's rule, else the row of its type
+// code (the lot's kind as the graph's work mode); nothing when neither names one.
+std::optional<Target> TargetFor(int device, const std::string& typeCode, int lotType);
 
 }  // namespace MeasLogSheets

@@ -194,6 +194,25 @@ void OptionsDialogBase::Build() {
     connect(CheckKeypad, &QCheckBox::stateChanged, this, [this] { CheckKeypadClick(); });
     connect(CheckInstrSettingRequest, &QCheckBox::stateChanged, this, [this] { CheckInstrSettingRequestClick(); });
     FrameKeypad->setVisible(description_.keypad);
+    if (description_.manualCommands) {
+        ManualCmdFrame = new QGroupBox(page0);
+        ManualCmdFrame->setObjectName("ManualCmdFrame");
+        ManualCmdFrame->setGeometry(Px(360), Px(3480 - tabTop), Px(2895), Px(855));
+        CheckSpecialKeypad = new QCheckBox(ManualCmdFrame);
+        CheckSpecialKeypad->setObjectName("CheckSpecialKeypad");
+        CheckSpecialKeypad->move(Px(240), Px(360));
+    }
+    if (description_.keepOneColumn)
+        for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
+            connect(CheckSheetParameter[i], &QCheckBox::stateChanged, this,
+                    [this, i] { SheetParameterChanged(static_cast<int>(i)); });
+}
+
+void OptionsDialogBase::SheetParameterChanged(int index) {
+    for (const QCheckBox* b : CheckSheetParameter)
+        if (b->isChecked()) return;
+    Platform::MsgBox(LanguageTexts(4205), Platform::MbCritical);
+    CheckSheetParameter[static_cast<size_t>(index)]->setChecked(true);
 }
 
 void OptionsDialogBase::LoadFormStrings() {
@@ -208,7 +227,11 @@ void OptionsDialogBase::LoadFormStrings() {
     DevAddressFrame->setTitle(Text(163));
     Address485Label->setText(Text(165));
     FrameKeypad->setTitle(Text(142));
-    CheckKeypad->setText(Text(143));
+    CheckKeypad->setText(Text(description_.keypadText));
+    if (ManualCmdFrame) {
+        ManualCmdFrame->setTitle(Text(150));
+        CheckSpecialKeypad->setText(Text(24));
+    }
     InstrSetReqFrame->setTitle(Text(172));
     CheckInstrSettingRequest->setText(Text(173));
     MinutesLabel->setText(Text(175));
@@ -220,7 +243,7 @@ void OptionsDialogBase::LoadFormStrings() {
         const auto& c = description_.columns[i];
         CheckSheetParameter[i]->setText(c.OptionText ? Text(c.OptionText) : QString::fromUtf8(c.OptionLiteral));
     }
-    for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(Text(1410 + i));
+    for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(Text(description_.buttonTexts[static_cast<size_t>(i)]));
     setWindowTitle(Text(139));
     for (QLabel* l : findChildren<QLabel*>()) l->adjustSize();
     for (QCheckBox* c : findChildren<QCheckBox*>()) c->adjustSize();
@@ -298,6 +321,7 @@ void OptionsDialogBase::LoadInformation() {
         HScrollLogDelay->setValue(logInRange ? r.LogTime / scale : HScrollLogDelay->minimum());
         CheckGetLog->setChecked(r.LogRequest != 0);
         CheckKeypad->setChecked(r.EnableKeypad != 0);
+        if (CheckSpecialKeypad) CheckSpecialKeypad->setChecked(r.SpecialKeypad != 0);
         TextLogSamples->setText(QString::number(r.MaxSamples));
     } catch (const std::exception& e) {
         Platform::MsgBox(e.what(), Platform::MbCritical);
@@ -450,6 +474,7 @@ void OptionsDialogBase::SaveInformation() {
             r.ReqInstrSetting = Flag(CheckInstrSettingRequest->checkState() == Qt::Checked);
         }
         if (description_.keypad) r.EnableKeypad = Flag(CheckKeypad->checkState() == Qt::Checked);
+        if (CheckSpecialKeypad) r.SpecialKeypad = Flag(CheckSpecialKeypad->isChecked());
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
             if (const auto flag = description_.columns[i].Shown)
                 r.*flag = Flag(CheckSheetParameter[i]->checkState() == Qt::Checked);

@@ -7,6 +7,7 @@
 // steps (the keypad question, choosing a workbook) are armed by the first paint.
 #include <QDialog>
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -44,6 +45,14 @@ struct OptionsDescription {
     bool keypad = true;
     // The frame that reads the instrument's settings again every few minutes.
     bool settingsRefresh = true;
+    // The frame that enables the manual commands (the record's SpecialKeypad),
+    // in the place of the settings refresh.
+    bool manualCommands = false;
+    // The last ticked log column cannot be cleared (text 4205).
+    bool keepOneColumn = false;
+    // The captions of the keypad box and of OK, Cancel and Help.
+    int keypadText = 143;
+    std::array<int, 3> buttonTexts{1410, 1411, 1412};
 };
 
 class OptionsDialogBase : public QDialog {
@@ -102,6 +111,8 @@ public:
     QLabel* MaxSampleLabel = nullptr;
     QLineEdit* TextLogSamples = nullptr;
     std::vector<QPushButton*> CmdProgSet;
+    QGroupBox* ManualCmdFrame = nullptr;        // with manualCommands
+    QCheckBox* CheckSpecialKeypad = nullptr;
 
 protected:
     // The load: scroll bars, captions, the record's values, the keypad frame
@@ -128,6 +139,8 @@ private:
     void ShowLogColumns();
     // The command-table entry of reading i.
     size_t ReadingEntry(size_t i) const;
+    // A log column box changed: the last ticked one is ticked again.
+    void SheetParameterChanged(int index);
 
     OptionsDescription description_;
     int16_t AskKeypad = 0;

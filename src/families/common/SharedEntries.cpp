@@ -1,6 +1,8 @@
 #include "families/common/SharedEntries.h"
 
+#include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "families/common/StatusDecoding671.h"
 
 namespace KV880Code {
 
@@ -25,6 +27,23 @@ void InitStatusEntries(int device) {
     At(device, 10).ValueType = 4;
 }
 
+void InitCalibrationEntries(int device) {
+    CommandEntry& record = At(device, 12);
+    record.Requested = -1;
+    record.ValueType = 4;
+    record.ExtraValues = 8;
+    for (int k = 1; k <= 8; ++k) record.FollowCodes[static_cast<size_t>(k)] = static_cast<int16_t>(12 + k);
+    record.State = 1;
+    record.MinValue = Variant(0);
+    record.MaxValue = Variant(1);
+    for (int e = 13; e <= 20; ++e) {
+        CommandEntry& value = At(device, e);
+        value.Requested = -1;
+        value.State = 1;
+        value.DependsOn = 46;
+    }
+}
+
 void InitModelEntry(int device) {
     At(device, 25).Requested = -1;
     At(device, 25).ValueType = 4;
@@ -37,6 +56,26 @@ void InitLogPageEntries(int device) {
         page.Group = 5;
         page.State = 4;
     }
+}
+
+void RequestCalibrationData(int device) {
+    const int t = Core::FirstTemplate(device, TemplateType::Calibration);
+    if (t != 0) Core::QueueDeviceCommand(device, t, 0, Variant(0), true);
+}
+
+void StatusWordFollowUp(int device, DisplayMessagesView* view) {
+    DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+    if (pH671Code::IsSetupUpdateNeeded(device) != 0 && r.KeypadWindowOpen == 0) {
+        if (r.SettingsWindowOpen != 0 && r.SettingsWindow) {
+            Core::RequestStatus(device, true);
+            Core::RequestAllSettings(device, true);
+        } else {
+            r.RefreshRequest = -1;
+            Core::RequestMarkedSettings(device, true);
+        }
+    }
+    if (pH671Code::IsCalibrationRequestNeeded(device) != 0) RequestCalibrationData(device);
+    if (view) pH671Code::UpdateLcdMessages(device, *view);
 }
 
 }  // namespace KV880Code

@@ -13,6 +13,7 @@
 #include "families/common/LCD.h"
 #include "families/common/LogData.h"
 #include "families/common/ReadingText.h"
+#include "families/common/SharedEntries.h"
 #include "families/common/StatusDecoding671.h"
 #include "families/k671/K671DisplayView.h"
 #include "families/k671/MeasureMode671.h"
@@ -32,25 +33,6 @@ namespace {
 constexpr int ControlOnNotice = 4731, ControlOnNoticeTitle = 4732, ControlOnNoticeDevice = 4738;
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
-
-void ShowOnDisplay(int device) {
-    if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) UpdateLcdMessages(device, *view);
-}
-
-void StatusFollowUp(int device) {
-    DeviceRecord& r = Devices.at(static_cast<size_t>(device));
-    if (IsSetupUpdateNeeded(device) != 0 && r.KeypadWindowOpen == 0) {
-        if (r.SettingsWindowOpen != 0 && r.SettingsWindow) {
-            Core::RequestStatus(device, true);
-            Core::RequestAllSettings(device, true);
-        } else {
-            r.RefreshRequest = -1;
-            Core::RequestMarkedSettings(device, true);
-        }
-    }
-    if (IsCalibrationRequestNeeded(device) != 0) RequestCalibrationData(device);
-    ShowOnDisplay(device);
-}
 
 void ControlFollowUp(int device) {
     if (Special671View* special = ViewOf<Special671View>(device)) special->SetLogRequestButton(device);
@@ -150,7 +132,7 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& a
     switch (paramIndex) {
     case Entry::StatusWord:
         if (!AnswerKinds::Check(Kind::HexWord, Rules671, device, paramIndex, pValue, update, scaled)) return false;
-        StatusFollowUp(device);
+        KV880Code::StatusWordFollowUp(device, ViewOf<K671DisplayView>(device));
         return true;
     case Entry::Display:
         return LCD::AcceptDisplayAnswer(device, pValue);

@@ -21,11 +21,8 @@
 
 namespace {
 
-constexpr int TxtOneColumn = 4205, TxtEnable = 24, TxtManualCommands = 150;
-constexpr int ButtonTexts[3] = {40, 49, 48};
+constexpr int TxtEnable = 24;
 
-int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const OptionsDescription& Description() {
     using R = DeviceRecord;
@@ -37,6 +34,10 @@ const OptionsDescription& Description() {
         false,  // the sample delay in seconds
         true,   // the keypad frame
         false,  // no settings-refresh frame
+        true,   // the manual-commands frame
+        true,   // at least one log column
+        TxtEnable,
+        {40, 49, 48},
     };
     return d;
 }
@@ -57,24 +58,7 @@ bool IsK671(const std::string& type) { return type == "DI671" || type == "FKV55"
 
 OptionPH671Form::OptionPH671Form(int16_t deviceNo, const std::string& deviceType, QWidget* parent)
     : OptionsDialogBase(deviceNo, deviceType, Description(), parent) {
-    QWidget* page0 = SSTabOptions->widget(0);
-    ManualCmdFrame = new QGroupBox(page0);
-    ManualCmdFrame->setObjectName("ManualCmdFrame");
-    ManualCmdFrame->setGeometry(Px(360), Px(3480 - 360), Px(2895), Px(855));
-    CheckSpecialKeypad = new QCheckBox(ManualCmdFrame);
-    CheckSpecialKeypad->setObjectName("CheckSpecialKeypad");
-    CheckSpecialKeypad->move(Px(240), Px(360));
-    CheckSpecialKeypad->setChecked(Devices.at(static_cast<size_t>(deviceNo)).SpecialKeypad != 0);
-    for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
-        connect(CheckSheetParameter[i], &QCheckBox::stateChanged, this,
-                [this, i] { SheetParameterChanged(static_cast<int>(i)); });
     Load();
-    CheckKeypad->setText(Text(TxtEnable));
-    CheckKeypad->adjustSize();
-    ManualCmdFrame->setTitle(Text(TxtManualCommands));
-    CheckSpecialKeypad->setText(Text(TxtEnable));
-    CheckSpecialKeypad->adjustSize();
-    for (int i = 0; i < 3; ++i) CmdProgSet[static_cast<size_t>(i)]->setText(Text(ButtonTexts[i]));
     Black::CenterForm(this);
     DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     r.OptionsWindow = this;
@@ -109,19 +93,10 @@ void OptionPH671Form::InitModelSettings() {
     }
 }
 
-void OptionPH671Form::SheetParameterChanged(int index) {
-    const bool any = std::any_of(CheckSheetParameter.begin(), CheckSheetParameter.end(),
-                                 [](const QCheckBox* b) { return b->isChecked(); });
-    if (any) return;
-    Platform::MsgBox(LanguageTexts(TxtOneColumn), Platform::MbCritical);
-    CheckSheetParameter[static_cast<size_t>(index)]->setChecked(true);
-}
-
 void OptionPH671Form::ApplySaved() {
     DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     r.NeedmVOnLCD = DisplayCheck[1]->isChecked() ? -1 : 0;
     r.NeedmVOnLog = CheckSheetParameter[3]->isChecked() ? -1 : 0;
-    r.SpecialKeypad = CheckSpecialKeypad->isChecked() ? -1 : 0;
     pH671Code::LayoutLcdForMeasureMode(DeviceNo);
     pH671Code::SetLcdUnitLabels(DeviceNo);
     Core::MarkGroupChanged(DeviceNo, 0);

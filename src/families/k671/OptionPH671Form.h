@@ -18,14 +18,7 @@ public:
     // K671OptionsView: the pH and temperature boxes by the measure mode.
     void DynamicInitpH671(int device) override;
 
-    QGroupBox* ManualCmdFrame = nullptr;
-    QCheckBox* CheckSpecialKeypad = nullptr;
-
 protected:
     void InitModelSettings() override;
     void ApplySaved() override;
-
-private:
-    // A log column box changed: the last ticked one cannot be cleared.
-    void SheetParameterChanged(int index);
 };

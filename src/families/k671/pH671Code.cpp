@@ -59,7 +59,7 @@ void InitDevEngine(int device) {
     InitCommandTemplates(device);
     InitMeasurementEntries(device);
     KV880Code::InitStatusEntries(device);
-    InitCalibrationEntries(device);
+    KV880Code::InitCalibrationEntries(device);
     InitIdentificationEntries(device);
     KV880Code::InitModelEntry(device);
     InitSetupEntries(device);
@@ -80,22 +80,6 @@ void InitMeasurementEntries(int device) {
         e.ExtraValues = 1;
         e.FollowCodes[1] = Entry::ReadingLetter;
         SetLimits(e, limits[i][0], limits[i][1]);
-    }
-}
-
-void InitCalibrationEntries(int device) {
-    CommandEntry& record = At(device, Entry::CalibrationRecord);
-    record.Requested = -1;
-    record.ValueType = ValueKind::List;
-    record.ExtraValues = 8;
-    for (int k = 1; k <= 8; ++k) record.FollowCodes[static_cast<size_t>(k)] = static_cast<int16_t>(12 + k);
-    record.State = 1;
-    SetLimits(record, 0, 1);
-    for (int e = 13; e <= 20; ++e) {
-        CommandEntry& value = At(device, e);
-        value.Requested = -1;
-        value.State = 1;
-        value.DependsOn = Entry::G00;
     }
 }
 
@@ -320,7 +304,7 @@ void SendControlEnable(int device, int on) {
     QueueFirst(device, TemplateType::SetSetting, ControlEntryOf(device), on != 0 ? 1 : 0);
 }
 
-void RequestCalibrationData(int device) { QueueFirst(device, TemplateType::Calibration, 0, 0); }
+void RequestCalibrationData(int device) { KV880Code::RequestCalibrationData(device); }
 
 std::optional<ControlStatusLabel> ControlStatusLabelState(int device) {
     if (Devices.at(device).DeviceModel == "910") return ControlStatusLabel{};

@@ -24,8 +24,6 @@ void InitDevEngine(int device);
 void InitCommandTemplates(int device);
 // Entries 1..3: requested as the record's ParamReq1..3; one follow value into 9.
 void InitMeasurementEntries(int device);
-// Entry 12 (eight follow values 13..20) and 13..20 (state 1, depending on 46).
-void InitCalibrationEntries(int device);
 // Entries 167, 166, 153, 161, 34.
 void InitIdentificationEntries(int device);
 // Entries 46..149 from SetupCodes671 (present, state 3) and the log-page codes.

@@ -1,11 +1,68 @@
 #include "families/k880/KV880Family.h"
 
+#include <cmath>
+#include <cstdio>
+#include <algorithm>
+#include <map>
+
+#include "engine/EngineState.h"
+#include "families/common/InstrumentLog.h"
+#include "families/common/MeasLogSheets.h"
+#include "families/k880/Answers880.h"
+#include "families/k880/DevKV880.h"
+#include "families/k880/GraphLabels880.h"
+#include "families/k880/KV880Code.h"
+#include "graphs/GraphEnvironment.h"
+#include "families/k880/OptionKV880Form.h"
+#include "families/k880/SetupCodes880.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
+#include "platform/TextHelpers.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace KV880Family {
+
+namespace {
+
+// What the engine asks of the family: the decimal-point indicator of a raw
+// answer, and the value field of a set command.
+class Engine880 : public Registry::FamilyEngine {
+public:
+    void StoreAdditionalInfo(int16_t device, int entry, const std::string& raw) override {
+        if (Devices.at(static_cast<size_t>(device)).DeviceType == "DO880") KV880Code::StoreAdditionalInfo(device, entry, raw);
+    }
+    std::optional<std::string> SetPayload(int16_t device, int, int entry, std::string& field) override {
+        return SetField(device, entry, field);
+    }
+};
+
+}  // namespace
+
+std::optional<std::string> SetField(int device, int entry, const std::string& field) {
+    if (entry < KV880Code::FirstSetupEntry || entry > KV880Code::LastSetupEntry) return std::nullopt;
+    const CommandEntry& e = CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
+    if (e.ValueType != KV880Code::ValueKind::List && e.ValueType != KV880Code::ValueKind::Digits) return std::nullopt;
+    // The protocol's field: a sign and a 0, the option text or the value's
+    // digits (blanks as "*"), blanks to the width.
+    std::string body = TextHelpers::Trim(field, " ");
+    if (body.size() >= 2 && (body[0] == '+' || body[0] == '-') && body[1] == '0') body.erase(0, 2);
+    if (e.ValueType == KV880Code::ValueKind::List) return body;
+    // The instrument's display form: "+", the decimal-point indicator of the
+    // item's last answer, the digits of the value in the item's scale, "*"
+    // for each blank position of the display.
+    std::string number;
+    for (char c : body)
+        if (c != '*') number += c;
+    const std::optional<double> value = ParseNumber(number);
+    if (!value) return std::nullopt;
+    const std::string& info = e.AdditionalInfo;
+    const bool indicated = KV880Code::IsLevelItem(entry) && info.size() == 1 && info[0] >= '0' && info[0] <= '9';
+    std::string digits = std::to_string(std::lround(std::fabs(*value * e.Scale)));
+    const size_t width = static_cast<size_t>(std::max<int>(e.Digits, 0));
+    if (digits.size() < width) digits.insert(0, width - digits.size(), '*');
+    return std::string("+") + (indicated ? info[0] : '0') + digits;
+}
 
 void Register() {
     using namespace LogTexts;
@@ -15,6 +72,7 @@ void Register() {
     Registry::FamilyModel& m = f.Models[0];
     m.Log.Header = {{Date},     {Time},     {Conductivity},   {Registry::LogCaption::Temperature, true},
                     {MaxAlarm}, {MinAlarm}, {Relay1SetPoint}, {Relay2SetPoint}};
+    m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7};
     m.Graph.Kind = Registry::GraphKind::WorkModes880;
     // The work mode in entry 46 (0 conductivity, 1 concentration, 2 TDS) and,
     // for a concentration, its unit in entry 49.
@@ -31,22 +89,50 @@ void Register() {
         }
         return "";
     };
-    f.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 3 ? 2 : 0; };
-    // The variants with alarms graph them with the work mode's quantity and the
-    // temperature; those with two relays their setpoints as well.
+    // The data sheets (modes 0..3) and the instrument-log sheets (4..7) plot the
+    // work mode's quantity and the temperature.
+    f.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 7 ? 2 : 0; };
     f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
-        static const char* withAlarms[] = {"122", "124", "822", "824", "222", "224", "922", "924"};
-        static const char* twoRelays[] = {"222", "224", "922", "924"};
         Registry::GraphVariantBoxes boxes;
-        for (const char* v : withAlarms) boxes.ReferenceBoxes = boxes.ReferenceBoxes || variant == v;
-        for (const char* v : twoRelays) boxes.SetpointBoxes = boxes.SetpointBoxes || variant == v;
+        const KV880Code::VariantRow880* row = KV880Code::VariantRowOf(variant);
+        boxes.ReferenceBoxes = row != nullptr;
+        // The variants with a second setpoint graph both setpoints.
+        boxes.SetpointBoxes = row && !row->dropsSecondColumns;
         return boxes;
     };
+    f.MakeDeviceWindow = [] { return new DevKV880; };
+    f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionKV880Form>;
+    f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
+    f.ShowLogColumns = [](int16_t device) {
+        if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) view->DoLog();
+    };
+    // The measuring-only 910 keeps a log from firmware 20 on.
+    InstrumentLog::Enable(f, [](int16_t device) {
+        const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+        return !(r.DeviceModel == "910" && ParseNumber(TextHelpers::Trim(r.Version)).value_or(0) < 20);
+    });
+    // A downloaded lot goes to the instrument-log sheet of the device's work
+    // mode; its graph takes the viewer's work mode 4..7.
+    MeasLogSheets::SetRule("DO880", [](int device, int) -> std::optional<MeasLogSheets::Target> {
+        const std::string sheet = Global::GetLogSheetName(static_cast<int16_t>(device), "DO880");
+        static const std::map<std::string, MeasLogSheets::Target> bySheet{
+            {"KV880EC$", {"KV880ECML$", 4, "EC"}},
+            {"KV880COM$", {"KV880COMML$", 5, "Conc"}},
+            {"KV880COP$", {"KV880COPML$", 6, "Conc"}},
+            {"KV880TDS$", {"KV880TDSML$", 7, "TDS"}},
+        };
+        const auto it = bySheet.find(sheet);
+        if (it == bySheet.end()) return std::nullopt;
+        return it->second;
+    });
+    Modulo3::Host().WorkModeUnit = KV880Code::GetWorkModeUnit;
+    f.HelpContext = 5;
     f.ValueSeparator = '$';
     f.KeepsSubType = true;
     f.WorkModeEntry = true;
     f.LogHeaderBeforeShow = true;
-    f.PagedInstrumentLog = true;
+    f.Engine = std::make_shared<Engine880>();
+    f.ResetState = [] { InstrumentLog::ResetState(); };
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -49,7 +49,7 @@
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
-using K671Test::SheetRows;
+using TestSupport::SheetRows;
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include <map>
 
 #include "K671TreeFixture.h"
-#include "families/k671/SheetRows.h"
+#include "SheetRows.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
 #include "engine/LifeState.h"
@@ -56,7 +56,7 @@
 #include "families/common/EventLog.h"
 
 using namespace K671Tree;
-using K671Test::SheetRows;
+using TestSupport::SheetRows;
 
 namespace {
 
@@ -451,10 +451,10 @@ TEST_F(K671WindowsFromTheTree, RemoteKeypadMirrorsTheDisplayAndSendsKeys) {
             Keep(keypad, "k671-remote-keypad.png");
             // A key changes the instrument's display.
             keypad.KeyClick(2);
-            paged = wire.RunUntil([&] { return di.displayPage == 8 && lit(di.DisplayBytes()); }, 15);
+            paged = wire.RunUntil([&] { return di.display.page == 8 && lit(di.DisplayBytes()); }, 15);
             keysSent = di.keys;
             // Three bad sums in a row.
-            di.badChecksums = 3;
+            di.display.badChecksums = 3;
             damaged = wire.RunUntil([&] { return keypad.RemoteControlLCDStatus() == 3; }, 30);
             wire.RunSeconds(1.2);
             statusLine = keypad.StatusBarSSPanel->text().toStdString();

@@ -1,12 +1,12 @@
 #pragma once
-// The rows of a data sheet of a log workbook as the KV 671 tests read them back.
+// The rows of a data sheet of a log workbook as the tests read them back.
 #include <string>
 #include <vector>
 
 #include "logs/LogCells.h"
 #include "platform/Workbook.h"
 
-namespace K671Test {
+namespace TestSupport {
 
 // The rows of the sheet ("PH671$"), `fields` cells each, as text.
 inline std::vector<std::vector<std::string>> SheetRows(const std::string& book, const std::string& sheet,
@@ -26,4 +26,4 @@ inline std::vector<std::vector<std::string>> SheetRows(const std::string& book, 
     return rows;
 }
 
-}  // namespace K671Test
+}  // namespace TestSupport

@@ -1,0 +1,40 @@
+#include "families/k880/GraphLabels880.h"
+
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "services/LanguageTexts.h"
+
+namespace KV880Code {
+
+namespace {
+constexpr int ConductivityText = 5363, TemperatureText = 4139, LowAlarmText = 4772, HighAlarmText = 4771,
+              SetPointText = 4773;
+}  // namespace
+
+std::string GetWorkModeUnit(int workMode) {
+    switch (workMode) {
+    case 0: case 4: return LanguageTexts(ConductivityText);
+    case 1: case 3: case 5: case 7: return "ppm";
+    case 2: case 6: return "%";
+    default: return "";
+    }
+}
+
+void SetGraphLabelsForWorkMode(const std::string& model, int workMode) {
+    if (model != "924" || workMode < 0 || workMode > 7) return;
+    Modulo3::GraphModel& g = Modulo3::Graph();
+    g.GraphQuantityNames[1] = GetWorkModeUnit(workMode);
+    g.GraphQuantityNames[2] = LanguageTexts(TemperatureText);
+    if (workMode <= 3) {
+        g.GraphQuantityNames[3] = LanguageTexts(LowAlarmText);
+        g.GraphQuantityNames[4] = LanguageTexts(HighAlarmText);
+        g.GraphQuantityNames[5] = LanguageTexts(SetPointText) + " 1";
+        g.GraphQuantityNames[6] = LanguageTexts(SetPointText) + " 2";
+    } else {
+        g.GraphQuantityNames[3].clear();
+    }
+    g.GraphSeriesFlags[1] = g.GraphSeriesFlags[2] = 1;
+    g.GraphSeriesFlags[3] = g.GraphSeriesFlags[4] = 0;
+}
+
+}  // namespace KV880Code

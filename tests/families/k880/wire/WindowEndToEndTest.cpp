@@ -1,0 +1,182 @@
+// The KV 880 device window against the simulated controller on a
+// pseudo-terminal, through the real engine: the display of the work mode's
+// reading with its units and lamps, and the log that follows the work mode
+// into its data sheet.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+
+#include "EngineReset.h"
+#include "SheetRows.h"
+#include "SimWire.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "families/k880/DevKV880.h"
+#include "families/k880/OptionKV880Form.h"
+#include "registry/NetworkTable.h"
+#include "registry/NetConfig.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include "logs/DeviceLogFiles.h"
+#include "platform/Grid.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/StoredFields.h"
+#include "services/LanguageTexts.h"
+#include "sim/KV880Instrument.h"
+
+namespace {
+
+constexpr int Dev = 4;
+
+void ResetEngine() {
+    TestSupport::ResetForDeviceWindows();
+    TestSupport::LoadEnglishTexts();
+}
+
+std::string Shown(const QLabel* l) { return l->text().toStdString(); }
+
+class K880WindowEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        inst = &static_cast<kvsim::KV880Instrument&>(
+            wire.sim.bus().Add(std::make_unique<kvsim::KV880Instrument>(5, "924", "32")));
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Network (Location, configured, InstrumentID, DeviceType, DeviceModel, enabled) "
+                    "VALUES ('Plant', -1, 3, 'DO880', '924', -1)");
+        DeviceRecord& d = Devices[Dev];
+        d.Configured = d.Enabled = -1;
+        d.Address = 5;
+        d.Commtype = 0;
+        d.DeviceType = "DO880";
+        d.DeviceModel = "924";
+        d.Location = "Plant";
+        d.InstrumentID = 3;
+        d.DisplaySettingTime = 5;
+        d.ParamReq1 = d.ParamReq2 = -1;
+        d.DateShow = d.TimeShow = d.ParamReqShow1 = d.ParamReqShow2 = -1;
+        d.MaxAlarmShow = d.MinAlarmShow = d.R1SetPointShow = d.R2SetPointShow = -1;
+        d.MaxSamples = 2000;
+        d.LogRequest = -1;
+        d.LogTime = 6;
+        CommandTemplates[Dev][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
+        CommandTemplates[Dev][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
+    }
+    void TearDown() override {
+        AppClosing = -1;
+        if (Devices[Dev].DeviceWindow) Devices[Dev].DeviceWindow->Unload();
+        AppClosing = 0;
+        QApplication::processEvents();
+    }
+    DevKV880* Open() {
+        if (!Core::ConnectDevice(Dev)) return nullptr;
+        if (Global::CreateDeviceWindow("DO880", Dev, 0) != WindowOpenDone) return nullptr;
+        return dynamic_cast<DevKV880*>(Devices[Dev].DeviceWindow.get());
+    }
+
+    TestSupport::SimWire wire{ResetEngine, true};
+    kvsim::KV880Instrument* inst = nullptr;
+};
+
+TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
+    inst->status = 0x0009;  // control on, relay 1 energised
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1.234"; }, 15)) << Shown(w->LabelsArray[0]);
+    EXPECT_EQ(Shown(w->LabelsArray[1]), LanguageTexts(5364));
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[2]) == "25.0"; }, 5));
+    EXPECT_EQ(Shown(w->LabelsArray[3]), "\u00B0C");
+    ASSERT_TRUE(wire.RunUntil([&] { return w->ControlRelayShape->styleSheet().contains("#00c000"); }, 5))
+        << w->ControlRelayShape->styleSheet().toStdString();
+    EXPECT_TRUE(w->RelaysShape[0]->styleSheet().contains("#ffff00"));
+    EXPECT_TRUE(w->RelaysShape[1]->styleSheet().contains("#404040"));
+    EXPECT_NE(Shown(w->ModelLabel).find("924 v3.2"), std::string::npos) << Shown(w->ModelLabel);
+
+    // Samples of the conductivity mode, in uS as the sheet keeps them.
+    const std::string book = DeviceLogFiles[Dev].FileName;
+    ASSERT_FALSE(book.empty());
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 2), LanguageTexts(4145) + " (" + LanguageTexts(5363) + ")");
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 3; }, 20));
+    EXPECT_EQ(w->LogGrid().TextMatrix(2, 2), "1234");
+    EXPECT_EQ(w->LogGrid().TextMatrix(2, 3), "25.0");
+    EXPECT_EQ(w->LogGrid().TextMatrix(2, 6), "15000") << "setpoint 1 of 15 mS";
+
+    // The operator switches the instrument to TDS at its keys: it reports a
+    // changed setup, the program reads the work mode and logs on in the TDS sheet.
+    inst->SetValue("G00", 2);
+    inst->status |= 0x1000u;
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Value.ToDouble(-1) == 2; }, 20));
+    inst->status &= ~0x1000u;
+    EXPECT_EQ(DeviceLogFiles[Dev].SheetName, "KV880TDS$");
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 2), LanguageTexts(4144) + " (ppm)");
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 3 && w->LogGrid().TextMatrix(2, 2) == "850"; }, 30))
+        << w->LogGrid().Rows();
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "850"; }, 5)) << Shown(w->LabelsArray[0]);
+
+    // Both sheets read back from the workbook.
+    const auto ec = TestSupport::SheetRows(book, "KV880EC$", 8);
+    const auto tds = TestSupport::SheetRows(book, "KV880TDS$", 8);
+    ASSERT_FALSE(ec.empty());
+    ASSERT_FALSE(tds.empty());
+    EXPECT_EQ(ec[0][2], "1234");
+    EXPECT_EQ(tds[0][2], "850");
+    EXPECT_EQ(tds[0][3], "25.0");
+}
+
+}  // namespace
+
+namespace {
+
+// The options of a KV 880 of one setpoint, stored with OK, come back from the
+// database when the program starts again.
+TEST_F(K880WindowEndToEnd, OptionsAreKeptAcrossARestart) {
+    auto db = Registry::OpenNetworkDatabase();
+    db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
+                "VALUES (1, 'Plant', 'Main building', '', 100, '')");
+    // The location's 31 rows, the controller the fourth.
+    db->Execute("DELETE FROM Network");
+    for (int id = 0; id < MaxDevices; ++id)
+        if (id == Dev - 1)
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, Commtype, LogRequest, DisplaySettingTime, DateShow, TimeShow, ParamReqShow1, "
+                        "ParamReqShow2, MaxAlarmShow, MinAlarmShow, R1SetPointShow, R2SetPointShow) "
+                        "VALUES ('Plant', -1, -1, ?, 'DO880', '124', 5, 0, 0, 5, -1, -1, -1, -1, -1, -1, -1, -1)",
+                        {id});
+        else
+            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
+    db.reset();
+    Devices.fill(DeviceRecord{});
+    Global::LoadNetworkFromDB("Plant");
+    ASSERT_EQ(Devices[Dev].DeviceModel, "124");
+    CommandTable[Dev][1].Requested = CommandTable[Dev][2].Requested = -1;
+    {
+        OptionKV880Form dlg(Dev, "DO880");
+        EXPECT_FALSE(dlg.CheckSheetParameter[7]->isEnabled()) << "one setpoint: no relay-2 column";
+        EXPECT_FALSE(dlg.CheckSheetParameter[7]->isChecked());
+        EXPECT_EQ(dlg.DisplayCheck[0]->text().toStdString(), "&" + LanguageTexts(5360));
+        dlg.grab();
+        dlg.DisplayCheck[1]->setChecked(false);
+        dlg.CheckSheetParameter[5]->setChecked(false);
+        dlg.CheckSpecialKeypad->setChecked(true);
+        dlg.HScrollDisplaySet->setValue(12);
+        dlg.TextLogSamples->setText("1500");
+        dlg.CmdProgSetClick(0);
+    }
+    EXPECT_EQ(CommandTable[Dev][2].Requested, 0);
+    Devices.fill(DeviceRecord{});
+    Global::LoadNetworkFromDB("Plant");
+    const DeviceRecord& r = Devices[Dev];
+    EXPECT_EQ(r.ParamReq2, 0);
+    EXPECT_EQ(r.ParamReq1, -1);
+    EXPECT_EQ(r.MinAlarmShow, 0);
+    EXPECT_EQ(r.R2SetPointShow, 0);
+    EXPECT_EQ(r.MaxAlarmShow, -1);
+    EXPECT_EQ(r.SpecialKeypad, -1);
+    EXPECT_EQ(r.DisplaySettingTime, 12);
+    EXPECT_EQ(r.MaxSamples, 1500);
+}
+
+}  // namespace
+
