@@ -14,6 +14,7 @@
 #include "graphs/GraphModel.h"
 #include "platform/SerialPortList.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogFile.h"
 #include "logs/LogLinks.h"
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
@@ -111,6 +112,7 @@ void ResetLogsAndGraphs() {
     DeviceLogFiles.fill(DeviceLogFile{});
     LogTemplateName.clear();
     Global::ClearSettingsLines();
+    LogFile::ResetInstance();
     LogLinks::AskLogFileName() = 0;
     LogLinks::ConnectingAll() = 0;
     Modulo3::ClearGraphData();

@@ -226,6 +226,8 @@ TEST(SourceRules, SharedCodeChoosesNoFamilyByItsName) {
             if (names.count((*m)[2].str())) found.push_back(Shown(file) + ": " + m->str());
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);
+}
+
 namespace {
 
 // What a variant's set-up name may stand next to: the start of a table row

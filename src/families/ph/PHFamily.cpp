@@ -36,6 +36,8 @@ void Register() {
         m.Log.GridColumns = 10;  // the remarks column stays hidden
         m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         m.Graph = {Registry::GraphKind::Basic, 3, "PH", 1, 1};
+        // The log viewer shows the header's columns and the remarks.
+        m.View.Layouts = {{.HeaderColumns = true, .Columns = {{BasicRemarks, 2250}}}};
     }
     f.MakeDeviceWindow = [] { return new DevPH; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
