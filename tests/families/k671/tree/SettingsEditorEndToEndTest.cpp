@@ -338,6 +338,8 @@ TEST_F(SettingsEditorFromTheTree, AnOutputTwoModeWithoutListItemIsShownAndPrinte
     ASSERT_NE(at, std::string::npos) << *text;
     const std::string printed = text->substr(at, text->find('\n', at) - at);
     EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), "0") << printed;
+}
+
 // The measure mode chosen in its list with the list still holding the focus
 // when Set is given (a click that takes no focus, or a window the desktop did
 // not activate again after the notice): the mode reaches the instrument, alone,
