@@ -150,6 +150,28 @@ struct LogViewLayout {
     int Positions = -1;
 };
 
+// Where one column of the staged log table (Date, Time, Item1..Item7, remarks)
+// comes from in a sheet row, for printing and export.
+struct StagingColumn {
+    enum Rule {
+        AsIs,            // the cell as it is, an empty one as Null
+        SpaceWhenEmpty,  // an empty cell (Null or "") becomes " "
+        OnlyWhenPresent, // an empty cell is not written: the column keeps its default
+    };
+    int Position = -1;  // the sheet position; -1: the column is not set
+    Rule When = AsIs;
+    bool CutTo50 = false;  // a text longer than 50 characters is cut
+};
+
+// The staging map of a sheet: the ten columns in table order, the work mode it
+// serves (AnyMode: every mode; none for a mode: nothing is staged), and whether
+// the gauge is repainted after every row or every 20th.
+struct LogStagingMap {
+    int Mode = -1;
+    std::array<StagingColumn, 10> Columns{};
+    bool RepaintEveryRow = true;
+};
+
 // How the log viewer finds and shows the model's log in a saved workbook.
 struct LogViewProfile {
     // The data sheets, probed in this order; none: the model's Log.Sheet (for a
@@ -160,6 +182,8 @@ struct LogViewProfile {
     bool ModeFromFile = false;
     // The workbook's tempUnit is kept for the graph of the log.
     bool ReadsTempUnit = false;
+    // The staging maps for printing and export.
+    std::vector<LogStagingMap> Staging;
 };
 
 // How the graph code treats a log. Basic: up to three quantities, reference

@@ -60,6 +60,23 @@ void Register() {
             {.Mode = 3, .DateTimeWidth = 1800, .Columns = {{PH, 1800}, {Temperature, 1800}, {Remarks, 1800}}},
             {.Mode = 4, .DateTimeWidth = 2200, .Columns = {{MV, 2200}, {Remarks, 2200}}},
             {.Cols = 12, .Positions = 0}};
+        // Staged for printing: the sample sheets by one map, each exported log by its own.
+        using SC = Registry::StagingColumn;
+        Registry::LogStagingMap samples;
+        samples.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}, SC{5, SC::OnlyWhenPresent},
+                           SC{6, SC::OnlyWhenPresent}, SC{7, SC::SpaceWhenEmpty, true}, SC{8, SC::SpaceWhenEmpty, true},
+                           SC{9, SC::SpaceWhenEmpty, true}};
+        Registry::LogStagingMap pHLog, orpLog;
+        pHLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}};
+        orpLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}};
+        samples.Mode = 0;
+        m.View.Staging = {samples};
+        samples.Mode = 1;
+        m.View.Staging.push_back(samples);
+        pHLog.Mode = 3;
+        orpLog.Mode = 4;
+        m.View.Staging.push_back(pHLog);
+        m.View.Staging.push_back(orpLog);
     }
     f.LogWorkModeDialog = WorkModeForm::Choose;
     // The work mode in entry 46: 0 the pH sheet, 1 the ORP sheet.

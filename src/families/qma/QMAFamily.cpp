@@ -151,6 +151,12 @@ void Register() {
             v.Layouts = *layouts[i];
             v.ModeFromFile = true;
             v.ReadsTempUnit = i > 0;
+            // Staged for printing: the date, the time and the group's values as they are.
+            const int values[] = {5, 6, 7, 6};
+            Registry::LogStagingMap stage;
+            for (int c = 0; c < 2 + values[i]; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
+            stage.RepaintEveryRow = false;
+            v.Staging = {stage};
         }
     }
     f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
