@@ -25,6 +25,7 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
     Families::RegisterAll();
     TestSupport::TempProgramFolder folder;
+    TestSupport::ScriptedMessageBoxes boxes;  // a box would only mean a fault here: none waits
     LanguageFile = folder.File(EnglishLanguageFileName);
     LanguageSection = EnglishLanguageSection;
     Global::LoadLanguageTexts();
@@ -33,10 +34,11 @@ int main(int argc, char** argv)
     Platform::CopyWorkbookFile(folder.File("template.xlsx"), path);
     {
         Platform::Workbook book = Platform::Workbook::Open(path);
+        // The template's one Device record names the device.
         auto& dev = book.Sheet("Device$");
-        dev.AppendRecord({Platform::CellValue::Number(2), Platform::CellValue::Text("122"),
-                          Platform::CellValue::Text("ZI640"), Platform::CellValue::Number(0),
-                          Platform::CellValue::Number(0)});
+        dev.SetCell(0, 0, Platform::CellValue::Number(2));
+        dev.SetCell(0, 1, Platform::CellValue::Text("122"));
+        dev.SetCell(0, 2, Platform::CellValue::Text("ZI640"));
         auto& sheet = book.Sheet("PH640$");
         for (int i = 0; i < 32767; ++i) {
             char time[16];
@@ -54,8 +56,9 @@ int main(int argc, char** argv)
         LogViewer::OpenLogAtOnce = 0;
         v.ShowViewer();
         ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (v.LogGrid.Rows() != 32767 + 2) {
-            std::printf("wrong row count %d\n", v.LogGrid.Rows());
+        if (v.LogGrid.Rows() != 32767 + 2 || !boxes.shown.empty()) {
+            std::printf("wrong row count %d (%s)\n", v.LogGrid.Rows(),
+                        boxes.shown.empty() ? "" : boxes.shown.front().prompt.c_str());
             return 1;
         }
         v.Unload();

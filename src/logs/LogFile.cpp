@@ -852,7 +852,7 @@ void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
                 LogData.MoveNext();
                 ++n;
             }
-            for (const std::string& row : rows) LogGrid.AddItem(row);
+            LogGrid.AddItems(rows);
         }
     } catch (const std::exception&) {
         // a sheet that cannot be read shows no records.
