@@ -9,9 +9,14 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
+#include "links/CallStatistic.h"
+#include "links/ModemBar.h"
 #include "links/ModemDetection.h"
 #include "links/ModemLinkState.h"
-#include "graphs/GraphModel.h"
+#include "links/ModemSettings.h"
+#include "graphs/GraphEnvironment.h"
+#include "logs/ExportForm.h"
+#include "platform/Ini.h"
 #include "platform/SerialPortList.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogFile.h"
@@ -45,6 +50,8 @@ void ResetServices() {
     LanguageList = {};
     LanguageFile.clear();
     LanguageSection.clear();
+    // The ini files are read again as they are now.
+    Platform::ForgetCachedProfiles();
 }
 
 void ResetRegistry() {
@@ -74,6 +81,7 @@ void ResetRegistry() {
     Baud19200Listed = 0;
     GenSettingsLoading = 0;
     NetworkDialogOpen = 0;
+    NetworkSettingForm::DevicesAddress.fill(0);
 }
 
 void ResetEngine() {
@@ -115,9 +123,9 @@ void ResetLogsAndGraphs() {
     LogFile::ResetInstance();
     LogLinks::AskLogFileName() = 0;
     LogLinks::ConnectingAll() = 0;
-    Modulo3::ClearGraphData();
-    Modulo3::GraphWindowOpen = 0;
-    Modulo3::PrintGraphWindowLoaded = 0;
+    ExportCaller = 0;
+    ExportChoice = 0;
+    Modulo3::ResetGraphState();
 }
 
 // What each family keeps program-wide, and the common pieces it uses.
@@ -129,6 +137,10 @@ void ResetFamilies() {
 void ResetMainWindow() {
     AppState::ResetForStartUp();
     ResetModemLinkState();
+    ModemSettings = {};
+    ModemBarValues = {};
+    CallStatistics = {};
+    CallTiming = {};
     DetectedModems.fill(DetectedModem{});
     DetectedModemCount = 0;
     WindowPositions = {};

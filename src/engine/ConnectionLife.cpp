@@ -31,8 +31,6 @@ bool AnyAnswering() {
     return false;
 }
 
-int SavedSerialManagerInterval = 20;
-
 // How long a connect waits at most for the identification: every send of every
 // identification template, in both protocols while the protocol is on trial,
 // plus a margin for the once-a-second dispatch.

@@ -14,6 +14,7 @@ int16_t LastLogPage = 0;
 int64_t LogEraseAckTime = 0;
 int16_t LogEraseWaitOver = 0;
 std::array<KeypadLineState, MaxDevices + 1> KeypadStates{};
+int SavedSerialManagerInterval = 20;
 
 void ResetLifeState() {
     ConnectBatchDone = true;
@@ -27,4 +28,5 @@ void ResetLifeState() {
     LogEraseAckTime = 0;
     LogEraseWaitOver = 0;
     KeypadStates.fill(KeypadLineState{});
+    SavedSerialManagerInterval = 20;
 }

@@ -1,5 +1,6 @@
 #include "graphs/GraphEnvironment.h"
 
+#include "graphs/GraphDrawing.h"
 #include "graphs/GraphModel.h"
 #include "logs/LogSheets.h"
 #include "platform/Ini.h"
@@ -12,8 +13,9 @@
 namespace Modulo3 {
 
 namespace {
-char g_dateSeparator = '/';
-char g_timeSeparator = ':';
+constexpr char StartDateSeparator = '/', StartTimeSeparator = ':';
+char g_dateSeparator = StartDateSeparator;
+char g_timeSeparator = StartTimeSeparator;
 }  // namespace
 
 GraphHost& Host() {
@@ -46,6 +48,17 @@ char GraphTimeSeparator() { return LocaleTimeSep.empty() ? g_timeSeparator : Loc
 void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator) {
     g_dateSeparator = dateSeparator;
     g_timeSeparator = timeSeparator;
+}
+
+void ResetGraphState() {
+    static const GraphModel fresh;
+    Graph() = fresh;
+    GraphDevice() = {};
+    GraphWindowOpen = 0;
+    PrintGraphWindowLoaded = 0;
+    SetGraphDateTimeSeparators(StartDateSeparator, StartTimeSeparator);
+    SetLogDecimalSeparator(0);
+    GraphFont = {};
 }
 
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model) {

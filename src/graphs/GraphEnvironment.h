@@ -42,6 +42,11 @@ char GraphDateSeparator();
 char GraphTimeSeparator();
 void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator);
 
+// Every value the graphs keep program-wide back to its start: the model and the
+// graphed device, the open flags, the date and time separators, the decimal
+// separator of the log read and the graph font.
+void ResetGraphState();
+
 // Defaults that follow the descriptors of the program's families.
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model);
 std::string DefaultModelName(const std::string& type);

@@ -18,4 +18,6 @@ void ResetModemLinkState() {
     GprsCall = "0";
     CelvoxLastLocation = 255;
     TcpCloseExpected = false;
+    ModemTimeMark = 0;
+    PendingEcho.clear();
 }

@@ -81,5 +81,11 @@ inline std::string GprsCall = "0";
 inline int CelvoxLastLocation = 255;
 inline bool TcpCloseExpected = false;
 
+// The Hayes layer's exchange: the tick count its answer waits are measured
+// from, and the command line last sent until the next answer is read (a modem
+// whose echo is on sends it back ahead of its answer).
+inline int64_t ModemTimeMark = 0;
+inline std::string PendingEcho;
+
 // Every value above back to its start.
 void ResetModemLinkState();

@@ -16,10 +16,6 @@ namespace ModemPI {
 namespace {
 
 const std::string CrLf = "\r\n";
-int64_t ModemTimeMark = 0;
-// The command line last sent, until the next answer is read: a modem whose echo
-// is on sends it back ahead of its answer.
-std::string PendingEcho;
 
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;

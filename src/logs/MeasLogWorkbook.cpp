@@ -75,7 +75,8 @@ Prepared PrepareCopy(const Owner& owner, const std::string& path) {
 }  // namespace
 
 std::string WorkbookFileName(const std::string& chosen) {
-    if (Upper(chosen).find(".XLS") != std::string::npos) return chosen;
+    const std::string upper = Upper(chosen);
+    if (upper.size() > 5 && upper.compare(upper.size() - 5, 5, ".XLSX") == 0) return chosen;
     const size_t slash = chosen.find_last_of("/\\");
     const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
     const size_t dot = chosen.find('.', nameStart);

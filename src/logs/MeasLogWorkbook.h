@@ -33,9 +33,9 @@ struct DeviceRow {
     std::optional<int16_t> TempUnit;  // written when given
 };
 
-// The name a chosen export workbook gets: ".xlsx" after the file name's part
-// before its first "." unless the name holds ".xls" already; the folders are
-// left as they are.
+// The name a chosen export workbook gets: the extension of what is written,
+// ".xlsx" (in any case) kept, else put after the file name's part before its
+// first "." (so "lot.xls" becomes "lot.xlsx"); the folders are left as they are.
 std::string WorkbookFileName(const std::string& chosen);
 // The chosen name points at the log-workbook template ("template.xls" anywhere,
 // in any case).

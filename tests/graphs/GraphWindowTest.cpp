@@ -212,6 +212,8 @@ TEST_F(GraphWindowTest, FileCopyHoldsTheLastOfQuickPaints) {
     window.HScroll1->setValue(1);
     EXPECT_NE(fromFile, played(recordedNow()));
     window.Unload();
+}
+
 // A first graph of a basic pH log (no [Graph] keys yet): its plot shows the
 // samples; a switch the operator turned off stays off for the next graph;
 // long captions of the reference-line boxes are read whole.

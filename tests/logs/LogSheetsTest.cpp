@@ -90,9 +90,10 @@ TEST_F(LogSheets_, QuantitiesFollowTheModelsRowAndTheWorkMode)
         {"DI671", "100", "mV", 4, 0, true},          {"DI671", "100", "pH", 3, 0, true},
         {"DI671", "100", "temp", 3, 0, true},        {"DI671", "100", "mV", 3, 0, false},
         {"DI671", "100", "pH", 7, 0, false},         {"QMA26", "001", "HighAlarm", 0, 0, true},
-        {"QMA26", "002", "HighAlarm", 0, 0, false},  {"QMA26", "001", "ORP", 0, 0, false},
+        {"QMA26", "002", "HighAlarm", 0, 0, true},   {"QMA26", "001", "ORP", 0, 0, false},
         {"QMA26", "001", "ChlorineConc", 0, 0, true}, {"QMA26", "001", "pHSetPoint", 0, 0, false},
     };
+    // QMA26/002 has no row of its own: the analyzer's row for every variant ("*") serves it.
     for (auto& c : cases) {
         mode = c.mode;
         formOpen = c.formOpen;

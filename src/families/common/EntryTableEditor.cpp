@@ -45,6 +45,7 @@ std::string S(const QString& s) { return s.toStdString(); }
 // Texts of the editor's own messages.
 constexpr int TextNotValidValue = 4070;
 constexpr int TextSaveTitle = 667;
+constexpr int TextEditOfUnusedSetting = 7955;
 
 Variant Stored(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return Variant(static_cast<int64_t>(v));
@@ -578,7 +579,7 @@ void EntryTableEditor::updateParam(int entry) {
 void EntryTableEditor::ShowEntry(int entry) {
     EntryEditor::WorkRow& row = WorkTable.Row(entry);
     const bool heldBack = row.Changed != 0 && !sent_.count(entry);
-    if (entry == editing_ || heldBack) {
+    if (entry == EditingEntry() || heldBack) {
         row.Enabled = CommandTable[DeviceNo][entry].Requested != 0 ? -1 : 0;
         row.ControllerValue = CommandTable[DeviceNo][entry].Value.ToDouble();
         row.Changed = row.EditedValue != row.ControllerValue ? -1 : 0;
@@ -587,6 +588,11 @@ void EntryTableEditor::ShowEntry(int entry) {
     updateParam(entry);
     row.Changed = 0;
     sent_.erase(entry);
+}
+
+int EntryTableEditor::EditingEntry() const {
+    const auto field = entryOf_.find(FieldBeingEdited());
+    return field == entryOf_.end() ? 0 : field->second;
 }
 
 bool EntryTableEditor::EditPending(int entry) const {
@@ -629,7 +635,7 @@ void EntryTableEditor::RefuseValue(QLineEdit* field) {
 // The text in the field as the operator enters it, to go back to on a refusal.
 void EntryTableEditor::EditGotFocus(QLineEdit* field, int entry) {
     OldValue = S(field->text());
-    editing_ = entry;
+    EditingStarts(field);
     field->selectAll();
 }
 
@@ -651,7 +657,7 @@ bool EntryTableEditor::DateRefused(int entry, double newValue, int day) {
 void EntryTableEditor::Text_GotFocus(int entry) { EditGotFocus(Text.at(entry), entry); }
 
 void EntryTableEditor::Text_LostFocus(int e) {
-    if (editing_ == e) editing_ = 0;
+    if (EditingEntry() == e) EditingEnds();
     QLineEdit* t = Text.at(e);
     const auto number = FieldRules::ToNumber(Global::ToLocaleDecimal(S(t->text())));
     if (!number) return RefuseValue(t);
@@ -673,7 +679,7 @@ void EntryTableEditor::Text_LostFocus(int e) {
 void EntryTableEditor::Mask_GotFocus(int entry) { EditGotFocus(Mask.at(entry), entry); }
 
 void EntryTableEditor::Mask_LostFocus(int e) {
-    if (editing_ == e) editing_ = 0;
+    if (EditingEntry() == e) EditingEnds();
     QLineEdit* m = Mask.at(e);
     const auto hhmm = FieldRules::TimeFieldValue(S(m->text()));
     if (!hhmm) return RefuseValue(m);
@@ -711,7 +717,7 @@ void EntryTableEditor::AlarmCheck_Click(Array column, int r) {
 
 void EntryTableEditor::Combo_GotFocus(int entry) {
     OldValue = Combo.at(entry)->currentIndex();
-    editing_ = entry;
+    EditingStarts(Combo.at(entry));
 }
 
 void EntryTableEditor::Combo_Click(int e) { ComboClicked(e); }
@@ -728,7 +734,7 @@ void EntryTableEditor::RecordComboValue(int entry) {
 }
 
 void EntryTableEditor::Combo_LostFocus(int e) {
-    if (editing_ == e) editing_ = 0;
+    if (EditingEntry() == e) EditingEnds();
     if (ListRefused(e)) return;
     for (int r : ListsRecordedWith(e)) RecordComboValue(r);
 }
@@ -812,6 +818,9 @@ bool EntryTableEditor::SaveInformation() {
         }
     };
     const auto changed = [&](int e) { return WorkTable.Row(e).Changed != 0 && WorkTable.Row(e).Enabled != 0; };
+    // Edits of settings the instrument stopped using since (a new measure
+    // mode) cannot be sent: the operator is told, and they give way.
+    std::vector<int> unused;
     const int alone = Tables.sentAloneEntry;
     if (alone && changed(alone)) {
         // A change of this entry is sent alone; the other edits wait.
@@ -820,6 +829,7 @@ bool EntryTableEditor::SaveInformation() {
         stores.push_back({alone, *v});
     } else {
         for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e) {
+            if (WorkTable.Row(e).Changed != 0 && WorkTable.Row(e).Enabled == 0) unused.push_back(e);
             if (!changed(e)) continue;
             const auto v = value(e);
             if (!v) return refuse(e);
@@ -832,6 +842,16 @@ bool EntryTableEditor::SaveInformation() {
         ce.Value = Stored(s.value);
         ce.State = 2;
     }
+    if (!unused.empty()) {
+        std::string names;
+        for (int e : unused) {
+            names += (names.empty() ? "" : ", ") + EntryEditor::ParamNameText(e);
+            updateParam(e);
+            WorkTable.Row(e).Changed = 0;
+        }
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextEditOfUnusedSetting), {names}),
+                         Platform::MbExclamation, LanguageTexts(TextSaveTitle));
+    }
     return true;
 }
 
@@ -839,7 +859,7 @@ bool EntryTableEditor::SaveInformation() {
 // takes no focus, as in a window the desktop has not activated again) takes
 // what the field holds, as leaving it for the button would.
 void EntryTableEditor::LeaveField() {
-    const int e = editing_;
+    const int e = EditingEntry();
     if (e == 0) return;
     if (EntryControls::At(Combo, e))
         Combo_LostFocus(e);
@@ -847,7 +867,7 @@ void EntryTableEditor::LeaveField() {
         Mask_LostFocus(e);
     else if (EntryControls::At(Text, e))
         Text_LostFocus(e);
-    editing_ = 0;
+    EditingEnds();
 }
 
 void EntryTableEditor::CmdSet() {
@@ -869,6 +889,7 @@ void EntryTableEditor::CmdSet() {
 }
 
 void EntryTableEditor::CmdRequest() {
+    EditingEnds();
     SettingsTransferPending = -1;
     CmdInstrumentID[0]->setEnabled(false);
     FirstSettingsReadPending = -1;

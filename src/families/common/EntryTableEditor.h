@@ -203,13 +203,13 @@ private:
     void RefuseValue(QLineEdit* field);
     void RecordComboValue(int entry);
     void LeaveField();
+    // The entry of the field the operator is in (0: none); the read-back leaves it alone.
+    int EditingEntry() const;
 
     std::map<std::string, QWidget*> named_;
     // The entry each watched field edits.
     std::map<const QObject*, int> entryOf_;
     std::variant<std::monostate, std::string, int> OldValue;
-    // The field the operator is in: the read-back leaves it alone.
-    int editing_ = 0;
     // Rows whose edit was sent (or given up by Request): the read-back shows
     // the instrument's value over them. Other changed rows keep their edit.
     std::set<int> sent_;

@@ -171,6 +171,9 @@ bool SettingsEditorBase::ShownOutOfRange(const QWidget* field) const {
 
 void SettingsEditorBase::ShowValues(bool overEdits) {
     LoadValues(overEdits);
+    // A field whose edit ended while the operator stayed in it (Set, Request
+    // or Refresh from their keys) is left later against what it shows now.
+    if (QWidget* f = focusWidget(); f && f != editing_ && FocusValue.count(f)) RememberValue(f);
     for (QWidget* field : findChildren<QWidget*>()) {
         if (!ShownOutOfRange(field) || field->hasFocus()) continue;
         if (auto* box = qobject_cast<QLineEdit*>(field); box && box->inputMask().isEmpty()) {
@@ -190,9 +193,13 @@ bool SettingsEditorBase::ValidEntry(int entry) const {
 
 double SettingsEditorBase::Number(int entry) const { return CommandTable[DeviceNo][entry].Value.ToDouble(); }
 
+bool SettingsEditorBase::Unsent(int entry, bool overEdits) const {
+    return overEdits || (!Marked(entry) && !(editing_ && Tag(editing_) == entry));
+}
+
 bool SettingsEditorBase::Wanted(const QWidget* field, bool overEdits) const {
     const int e = Tag(field);
-    return field->isEnabled() && ValidEntry(e) && (overEdits || !Marked(e));
+    return field->isEnabled() && ValidEntry(e) && Unsent(e, overEdits);
 }
 
 // ---------------------------------------------------------------- loading helpers
@@ -216,7 +223,7 @@ void SettingsEditorBase::ShowListItem(QComboBox* field, bool overEdits) {
 
 void SettingsEditorBase::ShowDate(QLineEdit* field, bool overEdits) {
     const int day = Tag(field);
-    if (day && ValidEntry(day) && ValidEntry(day + 1) && ValidEntry(day + 2) && (overEdits || !Marked(day)))
+    if (day && ValidEntry(day) && ValidEntry(day + 1) && ValidEntry(day + 2) && Unsent(day, overEdits))
         field->setText(Q(FieldRules::FormatPattern(Number(day), "00") + "/" +
                          FieldRules::FormatPattern(Number(day + 1), "00") + "/" +
                          FieldRules::FormatPattern(Number(day + 2), "0000")));
@@ -224,7 +231,7 @@ void SettingsEditorBase::ShowDate(QLineEdit* field, bool overEdits) {
 
 void SettingsEditorBase::ShowTime(QLineEdit* field, bool overEdits) {
     const int time = Tag(field);
-    if (!time || !ValidEntry(time) || (!overEdits && Marked(time))) return;
+    if (!time || !ValidEntry(time) || !Unsent(time, overEdits)) return;
     // The text 0930 and the number 930 both show as 09:30.
     const Variant& value = CommandTable[DeviceNo][time].Value;
     std::string t = value.ToText();
@@ -285,14 +292,23 @@ void SettingsEditorBase::TellRefusal(const std::function<void()>& tell) {
 }
 bool SettingsEditorBase::CheckWaits(const QLineEdit*) const { return false; }
 
+void SettingsEditorBase::RememberValue(QWidget* field) {
+    if (auto* e = qobject_cast<QLineEdit*>(field)) FocusValue[field] = S(e->text());
+    else if (auto* b = qobject_cast<QComboBox*>(field)) FocusValue[field] = b->currentIndex();
+}
+
 void SettingsEditorBase::FieldFocusIn(QWidget* field) {
     if (refusing_) return;
-    if (auto* e = qobject_cast<QLineEdit*>(field)) {
-        FocusValue[field] = S(e->text());
-        e->selectAll();
-    } else if (auto* b = qobject_cast<QComboBox*>(field)) {
-        FocusValue[field] = b->currentIndex();
-    }
+    RememberValue(field);
+    if (auto* e = qobject_cast<QLineEdit*>(field)) e->selectAll();
+}
+
+void SettingsEditorBase::LeaveFieldBeingEdited() {
+    QWidget* field = editing_;
+    if (!field) return;
+    EditingEnds();
+    FieldFocusOut(field);
+    RememberValue(field);
 }
 
 std::optional<std::string> SettingsEditorBase::FocusText(const QWidget* field) const {
@@ -302,6 +318,7 @@ std::optional<std::string> SettingsEditorBase::FocusText(const QWidget* field) c
 }
 
 void SettingsEditorBase::FieldFocusOut(QWidget* field) {
+    if (editing_ == field) EditingEnds();
     if (refusing_) return;
     const FieldRule rule = FieldOf(field);
     if (rule.kind == FieldKind::None || !field->isEnabled()) return;
@@ -387,15 +404,27 @@ bool SettingsEditorBase::eventFilter(QObject* watched, QEvent* event) {
         // program) is not the operator leaving or entering a field; only a first
         // entry keeps the field's value.
         const bool activation = reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason;
-        if (event->type() == QEvent::FocusIn && (!activation || !FocusValue.count(w))) FieldFocusIn(w);
-        if (event->type() == QEvent::FocusOut && !activation) FieldFocusOut(w);
+        if (event->type() == QEvent::FocusIn && (!activation || !FocusValue.count(w))) {
+            EditingStarts(w);
+            FieldFocusIn(w);
+        }
+        if (event->type() == QEvent::FocusOut && !activation) {
+            if (editing_ == w) EditingEnds();
+            FieldFocusOut(w);
+        }
     }
+    // Typing again in a field whose edit Set, Request or Refresh ended.
+    if (w && !editing_ && event->type() == QEvent::KeyPress && w->hasFocus() &&
+        (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)))
+        EditingStarts(w);
     return QDialog::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------- commands
 
 void SettingsEditorBase::CmdSet() {
+    // Given from its key with the operator still in a field: the field is left.
+    LeaveFieldBeingEdited();
     if (!SaveInformation()) {
         Global::ShowInvalidValueMessage();
         return;
@@ -413,6 +442,7 @@ void SettingsEditorBase::CmdSet() {
 }
 
 void SettingsEditorBase::CmdRequest() {
+    EditingEnds();
     Core::DiscardChangedSettings(DeviceNo);
     BeforeReadBack();
     Core::RequestAllSettings(DeviceNo, true);
@@ -447,7 +477,10 @@ void SettingsEditorBase::CmdPrint() {
 void SettingsEditorBase::CmdHelp() { Global::ShowHelpForDialog(this, static_cast<int16_t>(HelpContextID)); }
 
 // Refresh shows the command table's values again, over the operator's edits.
-void SettingsEditorBase::CmdRefresh() { ShowValues(true); }
+void SettingsEditorBase::CmdRefresh() {
+    EditingEnds();
+    ShowValues(true);
+}
 
 void SettingsEditorBase::CmdSave() {
     Global::BusyPointer busy;

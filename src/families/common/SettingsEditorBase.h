@@ -139,8 +139,17 @@ protected:
     bool ShownOutOfRange(const QWidget* field) const;
     // The operator changed the entry and has not sent it (default: Marked).
     virtual bool EditPending(int entry) const;
+    // The field the operator is in: what is typed there stays, whatever the
+    // settings reads bring, until the field is left or Set, Request or Refresh
+    // is given (null when none).
+    QWidget* FieldBeingEdited() const { return editing_; }
+    void EditingStarts(QWidget* field) { editing_ = field; }
+    void EditingEnds() { editing_ = nullptr; }
+    // A value read may be shown in the entry's field: overEdits, or the operator
+    // neither changed it unsent nor is in its field.
+    bool Unsent(int entry, bool overEdits) const;
     // A field is written unless it is disabled, its entry holds no valid value,
-    // or the operator changed it and has not sent it (unless overEdits).
+    // or the operator changed it and has not sent it or is in it (unless overEdits).
     bool Wanted(const QWidget* field, bool overEdits) const;
     bool ValidEntry(int entry) const;
     double Number(int entry) const;
@@ -152,6 +161,9 @@ protected:
     void ShowDate(QLineEdit* field, bool overEdits);
     void ShowTime(QLineEdit* field, bool overEdits);
 
+    // Set given while the operator is in a field (from its key, or a click
+    // that takes no focus): the field is checked as if left.
+    void LeaveFieldBeingEdited();
     // The text the field held when the operator last entered it (none for a list).
     std::optional<std::string> FocusText(const QWidget* field) const;
     // The position a list held when the operator last entered it (none for a box).
@@ -179,12 +191,15 @@ private:
     // LoadValues, then every field whose entry was read out of range shows so:
     // a box OutOfRangeText, a list no item with that text in its place.
     void ShowValues(bool overEdits);
+    // Records what the field shows as the value it was entered with.
+    void RememberValue(QWidget* field);
 
     std::string family_;
     // What each field showed when the operator last entered it: a refused value
     // gives way to it, whatever other field was entered since.
     std::map<const QWidget*, std::variant<std::monostate, std::string, int>> FocusValue;
     int CheckedEntry = 0;
+    QWidget* editing_ = nullptr;
     bool registered_ = false;
     // A refusal is being told: the focus moving meanwhile checks nothing.
     int refusing_ = 0;

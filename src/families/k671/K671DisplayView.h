@@ -4,8 +4,8 @@
 // temperature, 5 temperature unit), the main reading's number format, the
 // three message lines, the panel refresh, and the log steps that follow a
 // change of the measure mode. The family code computes what the labels show
-// (LcdLayout671); the window only draws it. The next issue's DevPH671
-// implements this beside DeviceWindow; the code finds it as
+// (LcdLayout671); the window only draws it. The device window (DevPH671)
+// implements it beside DeviceWindow; the code finds it as
 // ViewOf<K671DisplayView>(device).
 #include <array>
 #include <optional>

@@ -78,7 +78,6 @@ private:
     QGroupBox* Frame(const std::string& name) const;
     void ShowList(int entry, bool needEnabled, bool overEdits);
     void ShowUnits(bool fahrenheit);
-    bool Unsent(int entry, bool overEdits) const { return overEdits || !Marked(entry); }
     // Says why the report is not made; false when it can be.
     bool ReportRefused();
 

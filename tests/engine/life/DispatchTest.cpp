@@ -77,7 +77,8 @@ TEST_F(Dispatch, ValuesReachTheirEntriesAndAreMarkedChanged) {
         {"refused reading is still marked", 2, "9999", {{2, "9999"}}, {2}},
         {"record split at blanks", 12, "1 20 30", {{12, "1"}, {13, "20"}, {14, "30"}}, {12, 13, 14}},
         {"list setting as option index", 48, "+0Auto", {{48, "2"}}, {48}},
-        {"unknown option", 48, "+0Manual", {{48, "255"}}, {}},
+        // A refused setting is marked too: its window shows it as out of range.
+        {"unknown option", 48, "+0Manual", {{48, "255"}}, {48}},
         {"text setting as its digits", 49, "*12:30", {{49, "1230"}}, {49}},
         {"setting in range", 46, "+0150", {{46, "+0150"}}, {46}},
     };

@@ -139,11 +139,21 @@ TEST_F(Refresh, SpecialAndKeypadWindows) {
     Core::RefreshDeviceWindows();
     EXPECT_EQ(special.loads, 0) << "only when group 5, 1 or 8 changed";
     EXPECT_EQ(keypad.loads, 1) << "every second";
+    // A read on its way: the window waits for the instrument; once the link
+    // has nothing more for the device, the wait ends.
+    QueuedCommand read;
+    read.Code = 8;
+    read.Text = "EVL";
+    DeviceLinks[4].AddBufferHigh(read);
     Core::MarkEntryChanged(4, 8);
     Core::RefreshDeviceWindows();
     EXPECT_EQ(special.loads, 1);
     EXPECT_EQ(special.status, "   " + Text(4172));
     EXPECT_FALSE(Core::IsGroupChanged(4, 1));
+    DeviceLinks[4].HighQueue().clear();
+    Core::RefreshDeviceWindows();
+    EXPECT_EQ(special.status, " ");
+    EXPECT_EQ(special.loads, 1) << "nothing changed: not loaded again";
 
     KeypadStates[4].RemoteControlLCDStatus = 3;
     Core::RefreshDeviceWindows();

@@ -419,7 +419,9 @@ TEST_F(LogWindows, WorkbookNamesRefusedAskedAndReported) {
         const char* chosen;
         const char* used;
     } names[] = {{"/d/lot.txt", "/d/lot.xlsx"},
-                 {"/d/lot.xls.old", "/d/lot.xls.old"},
+                 {"/d/lot.xls", "/d/lot.xlsx"},
+                 {"/d/Lot.XLS", "/d/Lot.xlsx"},
+                 {"/d/lot.xls.old", "/d/lot.xlsx"},
                  {"/d/day.2/lot.txt", "/d/day.2/lot.xlsx"},
                  {"/d/lot", "/d/lot.xlsx"},
                  {"/d/Lot.XLSX", "/d/Lot.XLSX"}};
@@ -436,6 +438,10 @@ TEST_F(LogWindows, WorkbookNamesRefusedAskedAndReported) {
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].prompt, "T2800\rT2801");
     EXPECT_EQ(boxes.shown[1].prompt, "T3124");
+    // A name typed with the old extension gets the one of what is written.
+    dialogs.saveAnswers = {folder.File("lot.xls")};
+    EXPECT_EQ(data.SetMeasLogFileName(), folder.File("lot.xlsx"));
+    EXPECT_FALSE(folder.Exists("lot.xls"));
 
     // This device's earlier export: Yes replaces it; another device's asks
     // with No as the default.

@@ -39,7 +39,7 @@ protected:
 TEST_F(LogParserTest, HexToValue12AndTheFirstHeaderOfABlock) {
     EXPECT_EQ(HexToValue12("ff"), 999) << "two characters";
     EXPECT_EQ(HexToValue12("fff"), 4095);
-    EXPECT_EQ(HexToValue12("1G0"), 240);
+    EXPECT_EQ(HexToValue12("1G0"), kDamaged) << "no hex digit: not a value";
     EXPECT_EQ(HexToValue12("1F4"), 500);
     const std::string block = Record(5) + Header(d4, 600, 10) + Record(6);
     EXPECT_EQ(FirstLotDate(block), DateSerial(2021, 3, 4));
@@ -189,6 +189,12 @@ TEST_F(LogParserTest, RecordsBecomeReadingTexts) {
     };
     // 1F4 halogen, 2EE pH, temperature 0FA (characters 11-12 "0F", 5 "A").
     const std::string r = Record(0x1F4, 0x2EE, 0x0FA, 0x123);
+    // The record with a character that is no hex digit at a position (1-based).
+    const auto damaged = [&r](std::initializer_list<size_t> at) {
+        std::string d = r;
+        for (size_t p : at) d[p - 1] = 'G';
+        return d;
+    };
     const Case cases[] = {
         {"QMA27", "0", 0, r, "5.00", "7.50", "25.0", "", "", ""},
         {"QMA27", "0", 1, r, "5.00", "7.50", "77.0", "", "", ""},
@@ -198,6 +204,11 @@ TEST_F(LogParserTest, RecordsBecomeReadingTexts) {
         {"QMA26", "0", 0, r, "5.00", "", "", "", "", ""},
         {"QMA28", "0", 0, Record(5, 3000, 3000, 3000), "0.05", " -- ", " -- ", " -- ", "", ""},
         {"QMA27", "0", 0, Record(5, 700, 250, 0, 0x05, 0x01), "0.05", "7.00", "25.0", "", " alm0", " err0 err2"},
+        // A damaged value is shown missing, the others of its record as read.
+        {"QMA28", "0", 0, damaged({7}), " -- ", "7.50", "25.0", "291", "", ""},
+        {"QMA28", "0", 0, damaged({14}), "5.00", " -- ", "25.0", "291", "", ""},
+        {"QMA28", "0", 0, damaged({5}), "5.00", "7.50", " -- ", "291", "", ""},
+        {"QMA28", "0", 0, damaged({9, 16}), "5.00", "7.50", "25.0", " -- ", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + " " + c.subType + " " + c.record);

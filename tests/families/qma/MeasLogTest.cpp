@@ -312,7 +312,8 @@ TEST_F(MeasLog, ExportWorkbookNamesAndTheirDeviceRow) {
         const char* used;
     } names[] = {{"/d/report.txt", "/d/report.xlsx"},   {"/d/my.data.txt", "/d/my.xlsx"},
                  {"/d/my.dir/log.txt", "/d/my.dir/log.xlsx"}, {"/d/book.XLSX", "/d/book.XLSX"},
-                 {"/d/a.xls.txt", "/d/a.xls.txt"},      {"/d/log", "/d/log.xlsx"}};
+                 {"/d/a.xls.txt", "/d/a.xlsx"},         {"/d/log", "/d/log.xlsx"},
+                 {"/d/lot.xls", "/d/lot.xlsx"}};
     for (const Name& n : names) EXPECT_EQ(MeasLogWorkbook::WorkbookFileName(n.chosen), n.used);
     for (const char* t : {"C:\\Logs\\Template.XLS", "/l/mytemplate.xls.bak", "/l/TEMPLATE.xlsx"})
         EXPECT_TRUE(MeasLogWorkbook::NamesTemplate(t)) << t;

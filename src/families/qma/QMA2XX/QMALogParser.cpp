@@ -136,7 +136,8 @@ int HexToValue12(const std::string& text) {
     int value = 0;
     for (char c : text) {
         const size_t at = digits.find(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-        value = value * 16 + (at == std::string::npos ? -1 : static_cast<int>(at));
+        if (at == std::string::npos) return kDamaged;
+        value = value * 16 + static_cast<int>(at);
     }
     return value;
 }
@@ -254,19 +255,22 @@ int16_t DecodeLogReadings(int first, int last, const DeviceSnapshot& device) {
                 out = QMALogReading{};
                 out.Date = day.Date;
                 out.Time = static_cast<int32_t>(start + k * interval);
+                // A value of a damaged record (a character that is no hex
+                // digit) is missing, like one the analyzer did not measure.
+                const auto missing = [](int v) { return v == kNoValue || v == kDamaged; };
                 const int halogen = HexToValue12({c(6), c(7), c(8)});
-                out.Chlorine = ReadingText::FormatFixed(halogen / 100.0, chlorine ? 2 : 1);
+                out.Chlorine = halogen == kDamaged ? " -- " : ReadingText::FormatFixed(halogen / 100.0, chlorine ? 2 : 1);
                 if (phAndTemperature) {
                     const int ph = HexToValue12({c(13), c(14), c(15)});
                     const int t = HexToValue12({c(11), c(12), c(5)});
-                    out.PH = ph == kNoValue ? " -- " : ReadingText::FormatFixed(ph / 100.0, 2);
+                    out.PH = missing(ph) ? " -- " : ReadingText::FormatFixed(ph / 100.0, 2);
                     double celsius = t / 10.0;
-                    out.Temperature = t == kNoValue ? " -- "
-                                                    : ReadingText::FormatFixed(device.TempUnit == 1 ? celsius * 9 / 5 + 32 : celsius, 1);
+                    out.Temperature = missing(t) ? " -- "
+                                                 : ReadingText::FormatFixed(device.TempUnit == 1 ? celsius * 9 / 5 + 32 : celsius, 1);
                 }
                 if (mv) {
                     const int m = HexToValue12({c(16), c(9), c(10)});
-                    out.MV = m == kNoValue ? " -- " : std::to_string(m);
+                    out.MV = missing(m) ? " -- " : std::to_string(m);
                 }
                 out.AlarmTexts = BitList(Global::HexByteToInt(std::string{c(3), c(4)}), device.Texts.Alarms);
                 out.ErrorTexts = BitList(Global::HexByteToInt(std::string{c(1), c(2)}), device.Texts.Errors);

@@ -46,8 +46,9 @@ void GroupLotsByDay();
 int16_t DecodeLogReadings(int first, int last, const DeviceSnapshot& device);
 int16_t DecodeLogReadings(int first, int last, int device);
 
-// The value of three hex characters (a character that is no hex digit counts
-// -1); 999 for a text of another length.
+// The value of three hex characters; kDamaged when one is no hex digit (a
+// damaged record), 999 for a text of another length.
+constexpr int kDamaged = -1;
 int HexToValue12(const std::string& text);
 // The date of the first lot header of a block (1999-01-01 when it has none)
 // and its start minute less 1 (0 when none).

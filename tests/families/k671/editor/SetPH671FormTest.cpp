@@ -288,6 +288,35 @@ TEST_F(SetPH671FormTest, SetChecksEveryRowAndSendsTheMeasureModeAlone) {
     EXPECT_EQ(Devices[Dev].SettingsWindowOpen, 0);
 }
 
+// An edit of a setting the instrument stopped using since it was made (a new
+// measure mode: the entry is read no more) cannot be sent: Set tells the
+// operator, stores the other edits, and the field shows the instrument's value.
+TEST_F(SetPH671FormTest, AnEditOfASettingNoLongerUsedIsToldAtSet) {
+    Make("DI671", "224", "31");
+    AnswerMode(0);
+    ReadDefaults();
+    SetPH671Form f(Dev);
+    Show(f);
+    Type(f, 53, "7.25");
+    Type(f, 56, "20");
+    E(56).Requested = 0;
+    Core::MarkEntryChanged(Dev, 56);
+    f.LoadInformation();
+    ASSERT_EQ(f.WorkTable.Row(56).Enabled, 0);
+    ASSERT_EQ(f.WorkTable.Row(56).Changed, -1);
+    boxes.shown.clear();
+    EXPECT_TRUE(f.SaveInformation());
+    EXPECT_TRUE(Told(7955)) << "the edit left out without a word";
+    EXPECT_EQ(E(53).State, 2);
+    EXPECT_EQ(E(53).Value.ToDouble(), 7.25);
+    EXPECT_NE(E(56).State, 2);
+    EXPECT_EQ(Shown(f.Text.at(56)), "10.0");
+    EXPECT_EQ(f.WorkTable.Row(56).Changed, 0);
+    boxes.shown.clear();
+    EXPECT_TRUE(f.SaveInformation());
+    EXPECT_FALSE(Told(7955)) << "told once";
+}
+
 TEST_F(SetPH671FormTest, ARelayFunctionRuleUndoesASecondHoldRelay) {
     Make("DI671", "224", "32");
     AnswerMode(0);

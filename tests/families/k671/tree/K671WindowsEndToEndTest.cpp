@@ -330,7 +330,8 @@ TEST_P(K671Samples, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
         ASSERT_TRUE(shown) << "no options dialog";
     }
     ASSERT_EQ(DeviceLogFiles[1].FileName, book);
-    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 1; }, 30)) << "no first sample";
+    // The first sample comes 30 s after the window opened, then one a log period.
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 1; }, 45)) << "no first sample";
     const size_t before = di.requests.size();
     di.status |= 0x1000u;
     ASSERT_TRUE(wire.RunUntil([&] {

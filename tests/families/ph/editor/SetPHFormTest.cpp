@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -492,4 +493,75 @@ TEST_F(SetPHFormOnline, ASetTheInstrumentRefusesIsReportedByName) {
     EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(1702));
     EXPECT_EQ(wire.boxes.shown.size(), 1u);
     form.close();
+}
+
+// The operator is typing a minimum alarm, the cursor still in the field, when
+// the periodic settings read brings the instrument's own new value (changed at
+// its keys): the field keeps what was typed. How the edit ends decides what
+// the field shows after the next read: left or Set, the typed value (Set sends
+// it); Request or Refresh, the instrument's.
+TEST_F(SetPHFormOnline, ATypedValueOutlastsTheSettingsReadsUntilItsEditEnds) {
+    struct Case {
+        const char* end;
+        std::function<void(SetPHForm&)> ends;
+        const char* shown;  // after the next read
+        long atInstrument;
+    };
+    const Case cases[] = {
+        {"left", [](SetPHForm& f) { f.TextMaxAlarm->setFocus(Qt::TabFocusReason); }, "6.55", 660},
+        {"Set from its key", [](SetPHForm& f) { f.CmdSet(); }, "6.55", 655},
+        {"Request from its key", [](SetPHForm& f) { f.CmdRequest(); }, "6.60", 660},
+        {"Refresh from its key", [](SetPHForm& f) { f.CmdRefresh(); }, "6.60", 660},
+    };
+    const auto until = [](const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.end);
+        ResetEngine();
+        Wire wire;
+        TestSupport::LoadEnglishTexts();
+        AddDevice(4, 9, "ZO642", "423");
+        kvsim::PHInstrument& inst = wire.AddInstrument(9, "ZO642", "423");
+        ASSERT_NE(wire.Open(4), nullptr);
+        // The settings are read again every minute.
+        Devices[4].ReqInstrSetting = -1;
+        Devices[4].InstrSettingTime = 1;
+        Registry::SelectedDevice = 4;
+        SetPHForm form(4);
+        QLineEdit* field = form.TextMinAlarm;
+        const int minA = SetPHForm::Tag(field);
+        ASSERT_TRUE(wire.RunUntil([&] { return T(field) == "6.00" && !SettingsTransferPending; }, 20));
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(until([&] { return form.isActiveWindow(); }));
+        form.SSTabDevice->setCurrentIndex(1);
+        field->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(until([&] { return field->hasFocus(); }));
+        field->selectAll();
+        field->insert("6.55");
+
+        // A settings read brings a new value of the field's own setting.
+        const auto readsOfIt = [&] {
+            return std::count_if(inst.requests.begin(), inst.requests.end(),
+                                 [](const std::string& r) { return r.find("GET31") != std::string::npos; });
+        };
+        inst.values["31"] = 660;
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][minA].Value.ToDouble() == 6.6; }, 90));
+        wire.RunSeconds(2);
+        EXPECT_EQ(T(field), "6.55") << "the typed value gave way to the read";
+        EXPECT_TRUE(field->hasFocus());
+
+        c.ends(form);
+        wire.RunUntil([&] { return !SettingsTransferPending; }, 30);
+        const auto reads = readsOfIt();
+        ASSERT_TRUE(wire.RunUntil([&] { return readsOfIt() > reads && !SettingsTransferPending; }, 90));
+        wire.RunSeconds(2);
+        EXPECT_EQ(T(field), c.shown);
+        EXPECT_EQ(inst.values["31"], c.atInstrument);
+        form.close();
+    }
 }

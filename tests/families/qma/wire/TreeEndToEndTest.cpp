@@ -11,6 +11,7 @@
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "families/qma/QMA2XX/QMAState.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -93,7 +94,10 @@ TEST_F(QMAFromTheTree, UnsupportedFirmwareFailsTheIdentification) {
     EXPECT_NE(Devices[Dev].IdentState, 1);
     EXPECT_EQ(Devices[Dev].Version, "1.0b");
     ASSERT_FALSE(wire.boxes.shown.empty());
-    EXPECT_NE(wire.boxes.shown[0].prompt.find(LanguageTexts(286)), std::string::npos) << wire.boxes.shown[0].prompt;
+    // A slot that never identified is told the firmware is not served, not
+    // that its identification changed.
+    const std::string unserved = Set671::FormatMessage(LanguageTexts(289), {Dev, "QMA27", "01", "1.0b"});
+    EXPECT_EQ(wire.boxes.shown[0].prompt.rfind(unserved, 0), 0u) << wire.boxes.shown[0].prompt;
     EXPECT_EQ(Devices[Dev].Connected, 0);
 }
 
