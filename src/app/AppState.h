@@ -6,6 +6,7 @@
 #include <string>
 
 #include "links/ModemLinkState.h"
+#include "logs/LogFile.h"
 #include "registry/NetworkTree.h"
 
 namespace AppState {
@@ -25,8 +26,9 @@ inline std::string& GprsCall = ::GprsCall;  // the GPRS link's (links/ModemLinkS
 inline int16_t& SelectedDevice = Registry::SelectedDevice;
 inline int16_t AskLogFileName = 0;
 inline int16_t ConnectingAll = 0;
-inline int16_t OpenLogAtOnce = 0;
-inline int16_t CloseLogOnCancel = 0;
+// The log viewer's (logs/LogFile.h).
+inline int16_t& OpenLogAtOnce = LogViewer::OpenLogAtOnce;
+inline int16_t& CloseLogOnCancel = LogViewer::CloseLogOnCancel;
 
 // The 1234 ms timer's re-entry guard.
 inline bool TickFree = true;

@@ -345,6 +345,12 @@ void Install(MDIDevFrame& frame) {
     });
     frame.SetCommand("smnuEntireNet", [] { SetEntireNetwork(!EntireNetwork()); });
     frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
+    // The log viewer: its load runs the Open command at once.
+    frame.SetCommand("smnuOpenLog", [] {
+        AppState::OpenLogAtOnce = -1;
+        AppState::CloseLogOnCancel = -1;
+        LogFile::Instance().ShowViewer();
+    });
     frame.SetCommand("smnuOpenGraphic",
                      device([](int16_t d) { Modulo3::OpenDeviceWindowGraph(d, MDIDevFrame::Instance()); }));
 }

@@ -16,6 +16,8 @@
 #include "app/WindowArrange.h"
 #include "app/MDIDevFrame.h"
 #include "graphs/DeviceLogGraph.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogFile.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -152,6 +154,19 @@ Popups& Get() {
     Connect(p, "popupLogClose", [] {
         ForDevice([](int16_t d) {
             if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+        });
+    });
+    // The device's current log workbook in the log viewer.
+    Connect(p, "popupLogOpen", [] {
+        ForDevice([](int16_t d) {
+            if (Devices[d].DeviceWindowOpen == 0) return;
+            LogFile& viewer = LogFile::Instance();
+            viewer.LoggingFileName = DeviceLogFiles[static_cast<size_t>(d)].FileName;
+            AppState::OpenLogAtOnce = 0;
+            if (!viewer.IsLoaded()) viewer.ShowViewer();
+            if (!viewer.IsLoaded()) return;
+            viewer.InitGridHeader(Devices[d].DeviceType, viewer.WorkMode);
+            viewer.ShowViewer();
         });
     });
     Connect(p, "popupEditLoc", [] { LoadLocCfg(true); });

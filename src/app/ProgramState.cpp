@@ -19,6 +19,7 @@
 #include "platform/Ini.h"
 #include "platform/SerialPortList.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogFile.h"
 #include "logs/LogLinks.h"
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
@@ -119,6 +120,7 @@ void ResetLogsAndGraphs() {
     DeviceLogFiles.fill(DeviceLogFile{});
     LogTemplateName.clear();
     Global::ClearSettingsLines();
+    LogFile::ResetInstance();
     LogLinks::AskLogFileName() = 0;
     LogLinks::ConnectingAll() = 0;
     ExportCaller = 0;

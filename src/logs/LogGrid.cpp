@@ -57,6 +57,7 @@ std::string captionOf(int caption, const DeviceRecord& rec, bool shown)
     case Caption::TemperatureUnitWhenShown: return shown ? LogLinks::Current().TempUnitText() : T(Temperature);
     case Caption::HalogenReading: return T(HalogenConc + leadingSubType(rec.DevSubType));
     case Caption::HalogenSetPoint: return T(HalogenSetPoint - strictSubType(rec.DevSubType));
+    case Caption::HalogenName: return T(HalogenName - strictSubType(rec.DevSubType));
     default: return T(caption);
     }
 }

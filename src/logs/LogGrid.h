@@ -12,15 +12,16 @@
 namespace LogTexts {
 constexpr int Date = 4135, Time = 4136, PH = 4137, MV = 4138, Temperature = 4139;
 constexpr int MaxAlarm671 = 4140, MinAlarm671 = 4141, Relay1SetPoint = 4142, Relay2SetPoint = 4143;
-constexpr int TDS = 4144, Conductivity = 4145, AnalyzerTemperatureCaption = 4146;
+constexpr int TDS = 4144, Conductivity = 4145, Remarks = 4146;
 constexpr int MaxAlarm = 3105, MinAlarm = 3106, TDSMaxAlarm = 3107, TDSMinAlarm = 3108;
 constexpr int OrpDate = 591, OrpTime = 592, OrpMaxAlarm = 587, OrpMinAlarm = 586, OrpRelay1 = 588, OrpRelay2 = 589;
 constexpr int ShowMaxAlarm = 160, ShowMinAlarm = 157;
 constexpr int HalogenConc = 4758;  // + sub type: chlorine, bromine, iodine
 constexpr int HighAlarm = 4771, LowAlarm = 4772, DosingSetPoint = 4773;
 constexpr int HalogenSetPoint = 4960;  // - sub type
+constexpr int HalogenName = 4970;      // - sub type
 constexpr int PHReading = 4961, PHSetPoint = 4962, OrpReading = 4963, AnalyzerTemperature = 4964;
-constexpr int Records = 295;
+constexpr int Records = 295, BasicRemarks = 3109;
 }  // namespace LogTexts
 
 namespace Global {

@@ -136,6 +136,29 @@ void Grid::AddItem(const std::string& text)
     }
 }
 
+void Grid::AddItems(const std::vector<std::string>& texts)
+{
+    const int first = Rows();
+    const bool updates = table_->updatesEnabled();
+    table_->setUpdatesEnabled(false);
+    table_->setRowCount(first + static_cast<int>(texts.size()));
+    const int cols = Cols();
+    for (std::size_t r = 0; r < texts.size(); ++r) {
+        const std::string& text = texts[r];
+        std::size_t start = 0;
+        for (int col = 0; start <= text.size() && col < cols; ++col) {
+            const auto tab = text.find('\t', start);
+            const std::size_t end = tab == std::string::npos ? text.size() : tab;
+            if (end > start)
+                table_->setItem(first + static_cast<int>(r), col,
+                                new QTableWidgetItem(QString::fromUtf8(text.data() + start, static_cast<qsizetype>(end - start))));
+            if (tab == std::string::npos) break;
+            start = tab + 1;
+        }
+    }
+    table_->setUpdatesEnabled(updates);
+}
+
 void Grid::RemoveItem(int row)
 {
     if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");

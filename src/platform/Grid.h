@@ -51,6 +51,8 @@ public:
     // Appends a row whose cells, from column 0, are the parts of text ended by
     // TAB characters; cells beyond the last column are not shown.
     void AddItem(const std::string& text);
+    // Appends many such rows at once (the rows counted once, the view updated once).
+    void AddItems(const std::vector<std::string>& texts);
     void RemoveItem(int row);
 
     // Selects the cells from (row1, col1) to (row2, col2).

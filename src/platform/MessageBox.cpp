@@ -1,6 +1,8 @@
 #include "platform/MessageBox.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -106,6 +108,21 @@ public:
 MessageBoxService* current = nullptr;
 
 }  // namespace
+
+std::optional<std::string> MessageBoxService::Input(const std::string& prompt, const std::string& title,
+                                                   const std::string& proposed) {
+    QString text = QString::fromStdString(prompt);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const QPointer<QWidget> owner = Owner();
+    bool ok = false;
+    const QString answer =
+        QInputDialog::getText(owner, title.empty() ? QStringLiteral("KV41700") : QString::fromStdString(title), text,
+                              QLineEdit::Normal, QString::fromStdString(proposed), &ok);
+    GiveBackActivation(owner);
+    if (!ok) return std::nullopt;
+    return answer.toStdString();
+}
 
 int DefaultAnswer(int style) {
     auto ids = Buttons(style);

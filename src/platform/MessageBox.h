@@ -2,6 +2,7 @@
 // Message boxes. Styles and answers keep the classic numbers: the button set in
 // the low bits, the icon in 16/32/48/64, the default button in 256/512.
 // The program shows Qt boxes; tests install a service that scripts the answers.
+#include <optional>
 #include <string>
 
 namespace Platform {
@@ -18,6 +19,10 @@ class MessageBoxService {
 public:
     virtual ~MessageBoxService() = default;
     virtual int Show(const std::string& prompt, int style, const std::string& title) = 0;
+    // The input box: a prompt, a title and an answer proposed; the text typed
+    // on OK, nothing on Cancel. The default is the Qt box.
+    virtual std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                             const std::string& proposed);
 };
 
 // The answer a box gives when its default button is taken.
@@ -29,6 +34,11 @@ void SetMessageBoxService(MessageBoxService* service);  // null restores the Qt 
 
 inline int MsgBox(const std::string& prompt, int style = MbOkOnly, const std::string& title = {}) {
     return MessageBoxes().Show(prompt, style, title);
+}
+
+inline std::optional<std::string> InputBox(const std::string& prompt, const std::string& title = {},
+                                           const std::string& proposed = {}) {
+    return MessageBoxes().Input(prompt, title, proposed);
 }
 
 // While one of these lives, the program's boxes that only inform (one button)

@@ -78,6 +78,7 @@ constexpr int TemperatureUnit = -3;           // the temperature unit alone
 constexpr int TemperatureUnitWhenShown = -4;  // the unit while the column is shown, else the temperature text
 constexpr int HalogenReading = -5;   // the halogen by the number the sub type starts with (chlorine when none)
 constexpr int HalogenSetPoint = -6;  // the setpoint of the analyzer's halogen by its sub type
+constexpr int HalogenName = -7;      // the analyzer's halogen by its sub type (the log viewer's titles)
 }  // namespace LogCaption
 
 struct LogColumn {
@@ -108,6 +109,81 @@ struct LogProfile {
     // The sheet field shown in each grid cell when the log is loaded (-1: the cell
     // stays empty); no cells: the grid is not filled from the workbook.
     std::vector<int> GridCells;
+};
+
+// A data sheet a model's workbook may hold, with the log viewer's work mode
+// for it. Samples: a sheet the device window logs into (the viewer asks which
+// to show when several hold records); otherwise an exported instrument log,
+// shown only when no sample sheet holds records.
+struct LogViewSheet {
+    std::string Sheet;
+    int WorkMode = 0;
+    bool Samples = true;
+};
+
+// A column of the log viewer's grid from the fourth on: its caption (a language
+// text or a LogCaption) with a text after it, and its width in twips.
+struct LogViewColumn {
+    int Caption = 0;
+    int Width = 1250;
+    const char* Suffix = "";
+};
+
+// The log viewer's grid for the sheet of one mode: the viewer's work mode, or
+// for a model whose layouts follow the workbook's own mode (ModeFromFile) that
+// mode. AnyMode serves every mode no other layout of the model names.
+struct LogViewLayout {
+    static constexpr int AnyMode = -1;
+    int Mode = AnyMode;
+    // The grid's column count; 0: three plus the columns below.
+    int Cols = 0;
+    // The widths of the date and time columns.
+    int DateTimeWidth = 1300;
+    // The model's log header from its third caption on (LogProfile::Header,
+    // 1250 twips, hidden columns 1) comes before Columns.
+    bool HeaderColumns = false;
+    // Columns 3 onwards; none (and no header columns): their titles and widths
+    // stay as they were.
+    std::vector<LogViewColumn> Columns;
+    // Sheet positions shown per record, from position 0 (-1: one per column
+    // after the record number; 0: no records shown).
+    int Positions = -1;
+};
+
+// Where one column of the staged log table (Date, Time, Item1..Item7, remarks)
+// comes from in a sheet row, for printing and export.
+struct StagingColumn {
+    enum Rule {
+        AsIs,            // the cell as it is, an empty one as Null
+        SpaceWhenEmpty,  // an empty cell (Null or "") becomes " "
+        OnlyWhenPresent, // an empty cell is not written: the column keeps its default
+    };
+    int Position = -1;  // the sheet position; -1: the column is not set
+    Rule When = AsIs;
+    bool CutTo50 = false;  // a text longer than 50 characters is cut
+};
+
+// The staging map of a sheet: the ten columns in table order, the work mode it
+// serves (AnyMode: every mode; none for a mode: nothing is staged), and whether
+// the gauge is repainted after every row or every 20th.
+struct LogStagingMap {
+    int Mode = -1;
+    std::array<StagingColumn, 10> Columns{};
+    bool RepaintEveryRow = true;
+};
+
+// How the log viewer finds and shows the model's log in a saved workbook.
+struct LogViewProfile {
+    // The data sheets, probed in this order; none: the model's Log.Sheet (for a
+    // family whose type codes carry the sub type, that sheet's prefix).
+    std::vector<LogViewSheet> Sheets;
+    std::vector<LogViewLayout> Layouts;
+    // Layouts are chosen by the workbook's CurrentMode, not the work mode.
+    bool ModeFromFile = false;
+    // The workbook's tempUnit is kept for the graph of the log.
+    bool ReadsTempUnit = false;
+    // The staging maps for printing and export.
+    std::vector<LogStagingMap> Staging;
 };
 
 // How the graph code treats a log. Basic: up to three quantities, reference
@@ -147,6 +223,7 @@ struct FamilyModel {
     ProtocolDialect Dialect = ProtocolDialect::Own;
     LogProfile Log;
     GraphProfile Graph;
+    LogViewProfile View;
 };
 
 // What the engine asks of a family beyond its windows. The defaults do nothing.
@@ -266,6 +343,16 @@ struct FamilyDescriptor {
     std::function<std::optional<bool>(const FamilyModel& model, const std::string& column, int workMode,
                                       bool logDataOpen, const std::function<bool(const char*)>& configured)>
         ColumnRule;
+    // A workbook's DeviceType beginning so carries the device's sub type as its
+    // last character ("QMA261"): the log viewer takes it off, opens the sample
+    // sheet of the sub type, and a CurrentMode of 5 marks an exported
+    // measurement log (sheet: type code, sub type, "ML$"; viewer work mode 5).
+    std::string SubTypeCodePrefix;
+    // The log viewer's work-mode question for a workbook in which several
+    // sample sheets hold records: shown modally for the type code, it leaves
+    // the choice in LogViewer::SelectedLogSheet and SelectedLogWorkMode. Null:
+    // the first sample sheet that holds records is shown.
+    std::function<void(const std::string& typeCode)> LogWorkModeDialog;
     // The graph's boxes that depend on the model variant; null: none.
     std::function<GraphVariantBoxes(const FamilyModel& model, const std::string& variant)> GraphVariant;
 

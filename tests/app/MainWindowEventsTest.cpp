@@ -5,6 +5,9 @@
 #include <QTimer>
 
 #include "MainWindowFixture.h"
+#include "TestSupport.h"
+#include "app/AppState.h"
+#include "logs/LogFile.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
@@ -81,17 +84,17 @@ TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
     EXPECT_EQ(boxes.shown[0].style, Platform::MbCritical);
 }
 
-TEST_F(MainWindowEventsTest, ItemsOfOtherPartsWaitForTheirCommand) {
+TEST_F(MainWindowEventsTest, OpenLogShowsTheLogViewersOpenDialogAndItsCancelClosesIt) {
     auto& f = LoadedFrame();
     QAction* openLog = f.MenuItem("smnuOpenLog");
     ASSERT_NE(openLog, nullptr);
-    EXPECT_FALSE(openLog->isEnabled());
-    int opened = 0;
-    f.SetCommand("smnuOpenLog", [&] { ++opened; });
     EXPECT_TRUE(openLog->isEnabled());
+    EXPECT_EQ(openLog->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    TestSupport::ScriptedCommonDialogs dialogs;  // the dialog cancelled
     openLog->trigger();
-    EXPECT_EQ(opened, 1);
-    EXPECT_EQ(f.MenuItem("smnuOpenLog")->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_FALSE(LogFile::Instance().IsLoaded());
+    EXPECT_EQ(AppState::CloseLogOnCancel, -1);
 }
 
 TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialogModally) {

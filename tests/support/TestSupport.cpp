@@ -178,6 +178,15 @@ int ScriptedMessageBoxes::Show(const std::string& prompt, int style, const std::
     return a;
 }
 
+std::optional<std::string> ScriptedMessageBoxes::Input(const std::string& prompt, const std::string& title,
+                                                       const std::string& proposed) {
+    inputs.push_back({prompt, title, proposed});
+    if (inputAnswers.empty()) return std::nullopt;
+    std::optional<std::string> a = inputAnswers.front();
+    inputAnswers.pop_front();
+    return a;
+}
+
 // ------------------------------------------------------------------ common dialogs
 
 ScriptedCommonDialogs::ScriptedCommonDialogs() { Platform::SetCommonDialogService(this); }

@@ -76,9 +76,18 @@ public:
     ~ScriptedMessageBoxes() override;
     int Show(const std::string& prompt, int style, const std::string& title) override;
     void Answer(int answer) { answers.push_back(answer); }
+    // Input boxes: answered from their own queue (Cancel when it is empty)
+    // and recorded.
+    std::optional<std::string> Input(const std::string& prompt, const std::string& title,
+                                     const std::string& proposed) override;
 
     std::deque<int> answers;
     std::vector<ShownMessage> shown;
+    std::deque<std::optional<std::string>> inputAnswers;
+    struct ShownInput {
+        std::string prompt, title, proposed;
+    };
+    std::vector<ShownInput> inputs;
 };
 
 // Answers file dialogs from queues (cancel when empty) and keeps a printer list.

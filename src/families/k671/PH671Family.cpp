@@ -17,6 +17,7 @@
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
+#include "logs/WorkModeForm.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 
@@ -44,7 +45,40 @@ void Register() {
                         {MV},          {Registry::LogCaption::Temperature}, {MaxAlarm671},
                         {MinAlarm671}, {Relay1SetPoint}, {Relay2SetPoint}};
         m.Graph.Kind = Registry::GraphKind::WorkModes671;
+        // The log viewer's sheets: the pH and ORP samples (modes 0 and 1) and
+        // the instrument's own logs exported (modes 3 and 4), with its grids.
+        const bool kv55 = m.Code == "FKV55";
+        m.View.Sheets = {{kv55 ? "pH55$" : "pH671$", 0},
+                         {kv55 ? "ORP55$" : "ORP671$", 1},
+                         {kv55 ? "pH55ML$" : "pH671ML$", 3, false},
+                         {kv55 ? "ORP55ML$" : "ORP671ML$", 4, false}};
+        using Registry::LogCaption::Temperature;
+        m.View.Layouts = {
+            {.Mode = 0, .HeaderColumns = true, .Columns = {{Remarks}}},
+            {.Mode = 1,
+             .Columns = {{MV}, {MaxAlarm671}, {MinAlarm671}, {Relay1SetPoint}, {Relay2SetPoint}, {Remarks}}},
+            {.Mode = 3, .DateTimeWidth = 1800, .Columns = {{PH, 1800}, {Temperature, 1800}, {Remarks, 1800}}},
+            {.Mode = 4, .DateTimeWidth = 2200, .Columns = {{MV, 2200}, {Remarks, 2200}}},
+            {.Cols = 12, .Positions = 0}};
+        // Staged for printing: the sample sheets by one map, each exported log by its own.
+        using SC = Registry::StagingColumn;
+        Registry::LogStagingMap samples;
+        samples.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}, SC{5, SC::OnlyWhenPresent},
+                           SC{6, SC::OnlyWhenPresent}, SC{7, SC::SpaceWhenEmpty, true}, SC{8, SC::SpaceWhenEmpty, true},
+                           SC{9, SC::SpaceWhenEmpty, true}};
+        Registry::LogStagingMap pHLog, orpLog;
+        pHLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}};
+        orpLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}};
+        samples.Mode = 0;
+        m.View.Staging = {samples};
+        samples.Mode = 1;
+        m.View.Staging.push_back(samples);
+        pHLog.Mode = 3;
+        orpLog.Mode = 4;
+        m.View.Staging.push_back(pHLog);
+        m.View.Staging.push_back(orpLog);
     }
+    f.LogWorkModeDialog = WorkModeForm::Choose;
     // The work mode in entry 46: 0 the pH sheet, 1 the ORP sheet.
     f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) -> std::string {
         if (!LogLinks::Current().EntryValid(device, 46)) return "";

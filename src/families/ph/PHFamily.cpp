@@ -36,6 +36,15 @@ void Register() {
         m.Log.GridColumns = 10;  // the remarks column stays hidden
         m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         m.Graph = {Registry::GraphKind::Basic, 3, "PH", 1, 1};
+        // The log viewer shows the header's columns and the remarks.
+        m.View.Layouts = {{.HeaderColumns = true, .Columns = {{BasicRemarks, 2250}}}};
+        // Staged for printing: positions 0 to 9 in order, relay 2 and the
+        // remark " " when empty; the pH 640's gauge repaints every 20th row.
+        Registry::LogStagingMap stage;
+        for (int c = 0; c < 10; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
+        stage.Columns[8].When = stage.Columns[9].When = Registry::StagingColumn::SpaceWhenEmpty;
+        stage.RepaintEveryRow = i != 0;
+        m.View.Staging = {stage};
     }
     f.MakeDeviceWindow = [] { return new DevPH; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;

@@ -104,7 +104,61 @@ void Register() {
     }
     f.Models[0].Log.Header = {{Date},      {Time},     {Registry::LogCaption::Halogen},
                               {HighAlarm}, {LowAlarm}, {DosingSetPoint},
-                              {AnalyzerTemperatureCaption}};
+                              {Remarks}};
+    // The log viewer: the type code of a workbook carries the sub type; the
+    // grids of the samples and of an exported measurement log (CurrentMode 5).
+    f.SubTypeCodePrefix = "QMA2";
+    {
+        using Registry::LogCaption::HalogenName;
+        using Registry::LogCaption::HalogenSetPoint;
+        const int alarms = 4982, errors = 4993;
+        const std::vector<Registry::LogViewLayout> qma26{
+            {.Mode = 5, .Columns = {{HalogenName, 1450}, {alarms, 1850}, {errors, 1850}, {Remarks, 1650}}},
+            {.Columns = {{HalogenName, 1450}, {HighAlarm}, {LowAlarm}, {DosingSetPoint}, {Remarks}}}};
+        const std::vector<Registry::LogViewLayout> qma27{
+            {.Mode = 5,
+             .Columns = {{HalogenName, 1150},
+                         {PHReading, 1150},
+                         {AnalyzerTemperature, 1150},
+                         {alarms, 1150},
+                         {errors, 1150},
+                         {Remarks, 1150}}},
+            {.Columns = {{HalogenName, 1150},
+                         {HalogenSetPoint, 1150},
+                         {PHReading, 1150},
+                         {PHSetPoint, 1150},
+                         {AnalyzerTemperature, 1150},
+                         {Remarks, 1150}}}};
+        const std::vector<Registry::LogViewLayout> qma28{
+            {.Mode = 5,
+             .Columns = {{HalogenName, 800},
+                         {PHReading, 800},
+                         {OrpReading, 800},
+                         {AnalyzerTemperature, 1000},
+                         {alarms, 1400},
+                         {errors, 1400},
+                         {Remarks, 1000}}},
+            {.Columns = {{HalogenName, 1000},
+                         {HalogenSetPoint, 1000},
+                         {PHReading, 800},
+                         {PHSetPoint, 1000},
+                         {OrpReading, 800},
+                         {AnalyzerTemperature, 1000},
+                         {Remarks, 1000}}}};
+        const std::vector<Registry::LogViewLayout>* layouts[] = {&qma26, &qma27, &qma28, &qma27};
+        for (size_t i = 0; i < f.Models.size(); ++i) {
+            Registry::LogViewProfile& v = f.Models[i].View;
+            v.Layouts = *layouts[i];
+            v.ModeFromFile = true;
+            v.ReadsTempUnit = i > 0;
+            // Staged for printing: the date, the time and the group's values as they are.
+            const int values[] = {5, 6, 7, 6};
+            Registry::LogStagingMap stage;
+            for (int c = 0; c < 2 + values[i]; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
+            stage.RepaintEveryRow = false;
+            v.Staging = {stage};
+        }
+    }
     f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
         return m.Log.Sheet + Devices[static_cast<size_t>(device)].DevSubType + "$";
     };

@@ -1,0 +1,171 @@
+#include "logs/LogStaging.h"
+
+#include <algorithm>
+#include <exception>
+#include <vector>
+
+#include "logs/LogCells.h"
+#include "logs/ReportTables.h"
+#include "registry/FamilyDescriptor.h"
+#include "services/LanguageTexts.h"
+
+namespace LogStaging {
+
+namespace {
+
+constexpr int Working = 622, Done = 624;
+const char* const TableColumns[10] = {"Date", "Time", "Item1", "Item2", "Item3", "Item4", "Item5", "Item6", "Item7", "remarks"};
+
+bool Empty(const Platform::CellValue& c) { return c.IsEmpty() || (c.IsText() && c.text().empty()); }
+
+// The first 50 characters of a text (not cutting a character in two).
+std::string Cut50(const std::string& s)
+{
+    std::size_t chars = 0;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) continue;
+        if (chars++ == 50) return s.substr(0, i);
+    }
+    return s;
+}
+
+// The gauge: a step never reaches the maximum; the end sets it.
+class Gauge {
+public:
+    Gauge(Progress& p, int maximum) : p_(p), max_(maximum) { p_.SetMaximum(maximum); }
+    void Step(bool repaintEveryStep)
+    {
+        if (value_ + 1 < max_) ++value_;
+        p_.SetValue(value_);
+        if (repaintEveryStep) p_.RepaintGauge();
+        if (value_ % 20 == 0) p_.RepaintGauge();
+    }
+    void Full() { p_.SetValue(max_); }
+
+private:
+    Progress& p_;
+    int max_;
+    int value_ = 0;
+};
+
+}  // namespace
+
+const Registry::LogStagingMap* MapFor(const std::string& typeCode, int workMode)
+{
+    const Registry::FamilyModel* model = Registry::ModelOfCode(typeCode);
+    if (!model) return nullptr;
+    const Registry::LogStagingMap* any = nullptr;
+    for (const Registry::LogStagingMap& m : model->View.Staging) {
+        if (m.Mode == workMode) return &m;
+        if (m.Mode == -1 && !any) any = &m;
+    }
+    return any;
+}
+
+Platform::DbValue StoredValue(const Platform::CellValue& cell)
+{
+    using T = Platform::CellValue::Type;
+    switch (cell.type()) {
+    case T::Empty: return {};
+    case T::Text: return cell.text();
+    case T::Number: return cell.AsNumber();
+    case T::Boolean: return static_cast<int>(cell.AsNumber());
+    default: return LogCells::CellText(cell);  // a date or a time as the program shows it
+    }
+}
+
+void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& db, Progress& progress)
+{
+    progress.SetValue(0);
+    std::size_t sheetRows = 0;
+    try {
+        sheetRows = sheet.Count();
+    } catch (const std::exception&) {
+        sheetRows = 0;
+    }
+    std::size_t tableRows = 0;
+    bool tableReadable = true;
+    try {
+        const auto count = db.Query("SELECT COUNT(*) FROM LogData");
+        tableRows = count.empty() ? 0 : static_cast<std::size_t>(count[0][0].ToInt());
+    } catch (const std::exception&) {
+        tableReadable = false;
+    }
+    const std::size_t total = tableRows + sheetRows;
+    Gauge gauge(progress, total > 0 ? static_cast<int>(std::min<std::size_t>(total, 32767)) : 10);
+    progress.ShowText(LanguageTexts(Working));
+
+    if (tableReadable) {
+        try {
+            // Emptied in one transaction; the gauge counts the rows it held.
+            db.BeginTrans();
+            db.Execute("DELETE FROM LogData");
+            db.CommitTrans();
+            for (std::size_t i = 0; i < tableRows; ++i) gauge.Step(false);
+        } catch (const std::exception&) {
+            if (db.InTransaction()) db.Rollback();
+            tableReadable = false;
+        }
+    }
+
+    const Registry::LogStagingMap* map = MapFor(subject.TypeOfDevice, subject.WorkMode);
+    if (tableReadable && map && sheetRows > 0) {
+        // The columns the map sets, and the insert that writes them.
+        std::vector<std::size_t> used;
+        for (std::size_t c = 0; c < 10; ++c)
+            if (map->Columns[c].Position >= 0) used.push_back(c);
+        try {
+            db.BeginTrans();
+            sheet.First();
+            while (!sheet.AtEnd()) {
+                std::string names, marks;
+                Platform::DbParams values;
+                for (std::size_t c : used) {
+                    const Registry::StagingColumn& col = map->Columns[c];
+                    Platform::DbValue v;
+                    try {
+                        const Platform::CellValue cell = sheet.Cell(static_cast<std::size_t>(col.Position));
+                        if (Empty(cell) && col.When == Registry::StagingColumn::OnlyWhenPresent) continue;
+                        if (Empty(cell) && col.When == Registry::StagingColumn::SpaceWhenEmpty) {
+                            v = " ";
+                        } else {
+                            v = StoredValue(cell);
+                            if (col.CutTo50 && v.IsText()) v = Cut50(v.ToText());
+                        }
+                    } catch (const Platform::WorkbookError& e) {
+                        // a position the sheet lacks leaves the column at its default.
+                        if (e.kind() != Platform::WorkbookErrorKind::NoField) throw;
+                        continue;
+                    }
+                    names += (names.empty() ? "" : ", ") + Platform::Database::QuoteName(TableColumns[c]);
+                    marks += marks.empty() ? "?" : ", ?";
+                    values.push_back(std::move(v));
+                }
+                if (names.empty())
+                    db.Execute("INSERT INTO LogData DEFAULT VALUES");
+                else
+                    db.Execute("INSERT INTO LogData (" + names + ") VALUES (" + marks + ")", values);
+                sheet.Next();
+                gauge.Step(map->RepaintEveryRow);
+            }
+            db.CommitTrans();
+        } catch (const std::exception&) {
+            // a sheet or table that cannot be read ends the staging; what was read stays.
+            try {
+                if (db.InTransaction()) db.CommitTrans();
+            } catch (const std::exception&) {
+                db.Rollback();
+            }
+        }
+    }
+
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(subject.TypeOfDevice);
+    const bool subTypeInName = family && !family->SubTypeCodePrefix.empty();
+    Global::PutReportHeaderIntoMDB(subject.DeviceNo, subject.TypeOfDevice,
+                                   subTypeInName ? std::to_string(subject.SubTypeOfDevice) : std::string(),
+                                   subject.ModelOfDevice);
+    progress.ShowText(LanguageTexts(Done));
+    gauge.Full();
+}
+
+}  // namespace LogStaging

@@ -1,0 +1,99 @@
+#include "logs/WorkModeForm.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+#include "logs/LogFile.h"
+#include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
+#include "registry/FamilyDescriptor.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+QString T(int n) { return QString::fromStdString(LanguageTexts(n)); }
+}  // namespace
+
+WorkModeForm::WorkModeForm(const std::string& typeCode, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), typeCode_(typeCode)
+{
+    setObjectName("WorkModeForm");
+    setModal(true);
+    setFixedSize(Platform::TwipsToPixels(4140), Platform::TwipsToPixels(2670));
+    InfoLabel = new QLabel(this);
+    InfoLabel->setWordWrap(true);
+    Platform::PlaceTwips(InfoLabel, 135, 105, 3825, 585);
+    QuestionLabel = new QLabel(this);
+    Platform::PlaceTwips(QuestionLabel, 150, 675, 3825, 195);
+    WorkModeFrame = new QGroupBox(this);
+    Platform::SetBold(WorkModeFrame);
+    Platform::PlaceTwips(WorkModeFrame, 480, 975, 3135, 855);
+    const int lefts[2] = {480, 1800}, widths[2] = {975, 1095};
+    for (int i = 0; i < 2; ++i) {
+        auto* o = new QRadioButton(WorkModeFrame);
+        o->setObjectName(QString("WorkModeOption%1").arg(i));
+        Platform::SetBold(o);
+        Platform::PlaceTwips(o, lefts[i], 360, widths[i], 255);
+        WorkModeOption[static_cast<size_t>(i)] = o;
+    }
+    WorkModeCmd = new QPushButton(this);
+    WorkModeCmd->setObjectName("WorkModeCmd");
+    WorkModeCmd->setDefault(true);
+    Platform::PlaceTwips(WorkModeCmd, 1320, 2055, 1335, 495);
+    connect(WorkModeCmd, &QPushButton::clicked, this, [this] { WorkModeCmd_Click(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect r = screen->geometry();
+        move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
+    }
+    LoadFormStrings();
+    WorkModeOption[0]->setChecked(true);
+}
+
+void WorkModeForm::Choose(const std::string& typeCode)
+{
+    WorkModeForm dialog(typeCode);
+    dialog.exec();
+}
+
+void WorkModeForm::LoadFormStrings()
+{
+    setWindowTitle(T(4220));
+    InfoLabel->setText(T(4221));
+    QuestionLabel->setText(T(4222));
+    WorkModeFrame->setTitle(T(4223));
+    WorkModeOption[0]->setText(T(4224));
+    WorkModeOption[1]->setText(T(4225));
+    WorkModeCmd->setText(T(4226));
+}
+
+void WorkModeForm::WorkModeCmd_Click()
+{
+    // Option k is the model's sample sheet of work mode k.
+    const int mode = WorkModeOption[0]->isChecked() ? 0 : WorkModeOption[1]->isChecked() ? 1 : -1;
+    if (mode >= 0) {
+        if (const Registry::FamilyModel* m = Registry::ModelOfCode(typeCode_))
+            for (const Registry::LogViewSheet& s : m->View.Sheets)
+                if (s.Samples && s.WorkMode == mode) SelectedLogSheet = s.Sheet;
+        SelectedLogWorkMode = static_cast<int16_t>(mode);
+    }
+    answered_ = true;
+    accept();
+}
+
+void WorkModeForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_F1) Global::ShowHelpTopic(HelpContext);
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void WorkModeForm::closeEvent(QCloseEvent* event)
+{
+    if (!answered_) event->ignore();
+}

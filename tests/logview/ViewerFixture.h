@@ -1,0 +1,120 @@
+#pragma once
+// The log viewer on small workbooks written through the workbook layer: a
+// program folder of the test's own with the English texts, scripted message
+// boxes and file dialogs, and a test family beside the program's families.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ScopedFamily.h"
+#include "TestSupport.h"
+#include "logs/LogFile.h"
+#include "logs/LogGrid.h"
+#include "platform/Database.h"
+#include "platform/Grid.h"
+#include "platform/Workbook.h"
+#include "services/LanguageTexts.h"
+
+namespace ViewerTest {
+
+using Platform::CellValue;
+
+// The Device row: DeviceNo, DeviceModel, DeviceType, tempUnit, CurrentMode
+// (an empty text leaves the cell empty).
+struct DeviceRow {
+    std::string no = "2", model = "122", type = "ZI640", tempUnit = "0", mode = "0";
+};
+
+// A data sheet: its columns and records.
+struct Sheet {
+    std::string name;
+    std::vector<std::string> columns;
+    std::vector<std::vector<CellValue>> records;
+};
+
+inline CellValue Cell(const std::string& text) {
+    if (text.empty()) return CellValue();
+    try {
+        size_t used = 0;
+        double v = std::stod(text, &used);
+        if (used == text.size()) return CellValue::Number(v);
+    } catch (const std::exception&) {
+    }
+    return CellValue::Text(text);
+}
+
+// A sample record of a basic pH sheet (ten positions) at second s.
+inline std::vector<CellValue> PHRecord(int s, const std::string& remark = {}) {
+    return {CellValue::Date(2026, 3, 1), CellValue::Time(14, 5, s), CellValue::Number(7.0 + s / 100.0).WithFormat("0.00"),
+            CellValue::Number(-12).WithFormat("0.0"), CellValue::Number(25).WithFormat("0.0"),
+            CellValue::Number(8.5).WithFormat("0.00"), CellValue::Number(6).WithFormat("0.00"),
+            CellValue::Number(7).WithFormat("0.00"), CellValue::Number(8).WithFormat("0.00"),
+            remark.empty() ? CellValue() : CellValue::Text(remark)};
+}
+
+inline const std::vector<std::string>& PHColumns() {
+    static const std::vector<std::string> c{"Date", "Time", "pH", "mV", "temp", "MaxAlarm", "MinAlarm",
+                                            "R1SetPoint", "R2SetPoint", "remarks"};
+    return c;
+}
+
+inline void WriteBook(const std::string& path, const DeviceRow& d, const std::vector<Sheet>& sheets) {
+    Platform::Workbook book = Platform::Workbook::Create();
+    Platform::WorkSheet& dev = book.AddSheet("Device", {"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"});
+    dev.AppendRecord({Cell(d.no), d.model.empty() ? CellValue() : CellValue::Text(d.model),
+                      d.type.empty() ? CellValue() : CellValue::Text(d.type), Cell(d.tempUnit), Cell(d.mode)});
+    for (const Sheet& s : sheets) {
+        Platform::WorkSheet& ws = book.AddSheet(s.name, s.columns);
+        for (const auto& r : s.records) ws.AppendRecord(r);
+    }
+    book.SaveAs(path);
+}
+
+inline std::vector<int> Widths(const Platform::Grid& g) {
+    std::vector<int> w;
+    for (int i = 0; i < g.Cols(); ++i) w.push_back(g.ColWidth(i));
+    return w;
+}
+
+inline std::vector<std::string> GridRow(const Platform::Grid& g, int row) {
+    std::vector<std::string> r;
+    for (int i = 0; i < g.Cols(); ++i) r.push_back(g.TextMatrix(row, i));
+    return r;
+}
+
+class Fixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        LanguageFile = folder.File(EnglishLanguageFileName);
+        LanguageSection = EnglishLanguageSection;
+        Global::LoadLanguageTexts();
+    }
+
+    static std::string T(int n) { return LanguageTexts(n); }
+    LogFile& Viewer() { return LogFile::Instance(); }
+    std::string Book(const std::string& name) { return folder.File(name); }
+
+    // Loads the viewer on a workbook as the log pop-up does.
+    LogFile& LoadOn(const std::string& path) {
+        LogFile& v = Viewer();
+        if (v.IsLoaded()) v.Unload();
+        v.LoggingFileName = path;
+        LogViewer::OpenLogAtOnce = 0;
+        v.ShowViewer();
+        return v;
+    }
+
+    void AllowModel(const std::string& type, const std::string& model) {
+        auto db = Platform::Database::Open(folder.File("Network.mdb"));
+        db->Execute("INSERT INTO ApplicationConfig (DeviceType, DeviceModel) VALUES (?, ?)", {type, model});
+    }
+
+    TestSupport::TempProgramFolder folder;
+    TestSupport::ScriptedMessageBoxes boxes;
+    TestSupport::ScriptedCommonDialogs dialogs;
+};
+
+}  // namespace ViewerTest

@@ -1,0 +1,191 @@
+// The viewer's window and commands offscreen: Open Log and its first dialog,
+// the refusals of the Open command, the load of a workbook that cannot be
+// opened, Close and Esc, and the remark written into the workbook.
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QApplication>
+
+#include <filesystem>
+
+#include "ViewerFixture.h"
+#include "WindowChecks.h"
+
+using namespace ViewerTest;
+
+namespace {
+
+class ViewerWindow : public Fixture {
+protected:
+    // A basic pH workbook of device 2 with records at seconds 1, 2 and 3.
+    std::string PHBook(const std::string& name = "ph.xlsx") {
+        const std::string path = Book(name);
+        WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2, "old"), PHRecord(3)}}});
+        return path;
+    }
+    std::string StoredRemark(const std::string& path, size_t record) {
+        Platform::Workbook book = Platform::Workbook::Open(path);
+        return book.Sheet("PH640").Cell(record, 9).ToText();
+    }
+    // Presses a mouse button on a cell of the viewer's grid.
+    void Press(LogFile& v, int row, int col, int button = 1) {
+        v.LogGrid.SetRow(row);
+        v.LogGrid.SetCol(col);
+        v.LogGrid_MouseDown(button);
+    }
+};
+
+TEST_F(ViewerWindow, OpenLogCancelledClosesTheViewerWithoutAMessage) {
+    LogViewer::OpenLogAtOnce = -1;
+    LogViewer::CloseLogOnCancel = -1;
+    Viewer().ShowViewer();
+    EXPECT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_EQ(dialogs.requests[0].filter, "Excel (*.xlsx)");
+    EXPECT_FALSE(Viewer().IsLoaded());
+    EXPECT_FALSE(Viewer().isVisible());
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(LogViewer::CloseLogOnCancel, -1) << "stays set until a workbook is shown";
+}
+
+TEST_F(ViewerWindow, TheOpenCommandRefusesTemplatesAndForeignWorkbooksThenShowsTheChosenOne) {
+    const std::string ph = PHBook();
+    const std::string foreign = Book("foreign.xlsx");
+    WriteBook(foreign, {"32", "122", "ZI640"}, {});
+    dialogs.openAnswers = {folder.File("MyTemplate.XLSX"), foreign, ph};
+    LogViewer::OpenLogAtOnce = -1;
+    LogViewer::CloseLogOnCancel = -1;
+    LogFile& v = Viewer();
+    v.ShowViewer();
+    ASSERT_TRUE(v.IsLoaded());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[0].prompt, T(645) + "\r" + T(646));
+    EXPECT_EQ(boxes.shown[0].title, T(296));
+    EXPECT_EQ(boxes.shown[1].prompt, T(906) + "\r" + T(907));
+    EXPECT_EQ(dialogs.requests.size(), 3u) << "the dialog again after each refusal";
+    EXPECT_EQ(v.PathOfFile(), ph);
+    EXPECT_EQ(v.LoggingFileName, folder.Path() + "ph.xlsx") << "the program folder and the chosen file's name";
+    EXPECT_EQ(v.LogGrid.Rows(), 5);
+    EXPECT_EQ(v.RecNoLabel->text().toStdString(), "3 records");
+    EXPECT_EQ(v.DevTypeLabel->text().toStdString(), " pH 640   122");
+    EXPECT_EQ(LogViewer::CloseLogOnCancel, 0);
+    for (int c : {LogFile::Open, LogFile::Print, LogFile::Export, LogFile::Close, LogFile::Help, LogFile::GraphicLog})
+        EXPECT_TRUE(v.CmdLogFile[static_cast<size_t>(c)]->isEnabled()) << c;
+    v.show();
+    TestSupport::Keep(v, "log-viewer.png");
+
+    // Open again and cancel: the viewer stays with its workbook.
+    v.CmdLogFile[LogFile::Open]->click();
+    EXPECT_TRUE(v.IsLoaded());
+    EXPECT_EQ(v.LogGrid.Rows(), 5);
+    EXPECT_TRUE(v.CmdLogFile[LogFile::Print]->isEnabled());
+
+    // Esc closes it; the fields stay for the next showing.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(&v, &esc);
+    EXPECT_FALSE(v.IsLoaded());
+    EXPECT_EQ(v.DeviceNo, 2);
+    EXPECT_EQ(v.LoggingFileName, folder.Path() + "ph.xlsx");
+}
+
+TEST_F(ViewerWindow, AWorkbookWithoutItsSheetOrOfAFamilyWithNothingChosenShowsTheEmptyGrid) {
+    const std::string missing = Book("nosheet.xlsx");
+    WriteBook(missing, {"2", "122", "ZI640"}, {});
+    const std::string noMode = Book("nomode.xlsx");
+    WriteBook(noMode, {"2", "112", "DI671", "0", ""}, {{"pH671", PHColumns(), {PHRecord(1)}}});
+    for (const std::string& path : {missing, noMode}) {
+        SCOPED_TRACE(path);
+        boxes.shown.clear();
+        dialogs.openAnswers = {path};
+        LogViewer::OpenLogAtOnce = -1;
+        LogViewer::CloseLogOnCancel = -1;
+        LogFile& v = Viewer();
+        v.ShowViewer();
+        ASSERT_TRUE(v.IsLoaded()) << "the viewer stays";
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, T(313));
+        EXPECT_EQ(v.LabelLogFileName->text().toStdString(), "  " + T(618));
+        EXPECT_EQ(v.LogGrid.Rows(), 20);
+        EXPECT_EQ(v.LogGrid.TextMatrix(2, 3), " ");
+        EXPECT_FALSE(v.CmdLogFile[LogFile::Print]->isEnabled());
+        v.Unload();
+    }
+}
+
+TEST_F(ViewerWindow, AWorkbookThatCannotBeOpenedOrNamesNoDeviceIsNotShownAtLoad) {
+    folder.WriteFile("noise.xlsx", TestSupport::RandomBytes(600));
+    LogFile& v = LoadOn(folder.File("noise.xlsx"));
+    EXPECT_FALSE(v.IsLoaded());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, "Couldn't open file: " + folder.File("noise.xlsx"));
+
+    // A workbook of no known device after a shown one keeps nothing of it.
+    LoadOn(PHBook());
+    ASSERT_EQ(v.LogGrid.Rows(), 5);
+    v.Unload();
+    const std::string foreign = Book("foreign.xlsx");
+    WriteBook(foreign, {"5", "122", "ZZ000"}, {{"PH640", PHColumns(), {PHRecord(1)}}});
+    boxes.shown.clear();
+    LoadOn(foreign);
+    EXPECT_TRUE(v.IsLoaded());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, T(906) + "\r" + T(907));
+    EXPECT_EQ(v.TypeOfDevice, "");
+    EXPECT_EQ(v.LogGrid.TextMatrix(2, 0), " ");
+    EXPECT_FALSE(v.CmdLogFile[LogFile::Print]->isEnabled());
+}
+
+TEST_F(ViewerWindow, ARemarkOnTheLastColumnIsWrittenIntoItsRecord) {
+    const std::string path = PHBook();
+    LogFile& v = LoadOn(path);
+    ASSERT_EQ(v.LogGrid.Rows(), 5);
+
+    // OK: the grid and the workbook take the answer; the box proposes the cell's text.
+    boxes.inputAnswers = {std::string("rinsed")};
+    Press(v, 3, 10);
+    ASSERT_EQ(boxes.inputs.size(), 1u);
+    EXPECT_EQ(boxes.inputs[0].proposed, "old");
+    EXPECT_EQ(boxes.inputs[0].title, T(4230));
+    EXPECT_EQ(boxes.inputs[0].prompt, T(4231) + "\rRecord 2");
+    EXPECT_EQ(v.LogGrid.TextMatrix(3, 10), "rinsed");
+    EXPECT_EQ(StoredRemark(path, 1), "rinsed");
+    EXPECT_EQ(StoredRemark(path, 0), "");
+
+    // Cancel, another button, another column, the title and the blank rows: nothing.
+    Press(v, 4, 10);
+    EXPECT_EQ(v.LogGrid.TextMatrix(4, 10), "");
+    EXPECT_EQ(StoredRemark(path, 2), "");
+    const size_t asked = boxes.inputs.size();
+    Press(v, 3, 10, 2);
+    Press(v, 3, 9);
+    Press(v, 1, 10);
+    Press(v, 0, 10);
+    EXPECT_EQ(boxes.inputs.size(), asked);
+    EXPECT_EQ(StoredRemark(path, 1), "rinsed");
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStoredText) {
+    const std::string path = PHBook();
+    LogFile& v = LoadOn(path);
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);  // the workbook gone, a folder in its place
+    boxes.inputAnswers = {std::string("lost")};
+    Press(v, 3, 10);
+    EXPECT_TRUE(boxes.inputs.empty()) << "no remarks column can be found";
+    std::filesystem::remove(path);
+
+    WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2, "old")}}});
+    LoadOn(path);
+    // The save fails on its way (a full disk, say): the file on disk stays as it was.
+    Platform::Workbook::SetBeforeRenameHook([](const std::string&) {
+        throw Platform::WorkbookError(Platform::WorkbookErrorKind::NoAccess, "no room left");
+    });
+    Press(v, 3, 10);
+    Platform::Workbook::SetBeforeRenameHook({});
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, T(4233));
+    EXPECT_EQ(v.LogGrid.TextMatrix(3, 10), "old");
+    EXPECT_EQ(StoredRemark(path, 1), "old");
+}
+
+}  // namespace
