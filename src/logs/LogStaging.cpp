@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <vector>
 
 #include "logs/LogCells.h"
@@ -110,19 +111,29 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
 
     const Registry::LogStagingMap* map = MapFor(subject.TypeOfDevice, subject.WorkMode);
     if (tableReadable && map && sheetRows > 0) {
-        // The columns the map sets, and the insert that writes them.
+        // The columns the map sets, and the one insert that writes them for
+        // every row: a column a row leaves out gets Null, as the table's
+        // columns have no default.
         std::vector<std::size_t> used;
-        for (std::size_t c = 0; c < 10; ++c)
-            if (map->Columns[c].Position >= 0) used.push_back(c);
+        std::string names, marks;
+        for (std::size_t c = 0; c < 10; ++c) {
+            if (map->Columns[c].Position < 0) continue;
+            used.push_back(c);
+            names += (names.empty() ? "" : ", ") + Platform::Database::QuoteName(TableColumns[c]);
+            marks += marks.empty() ? "?" : ", ?";
+        }
         try {
             db.BeginTrans();
+            const std::unique_ptr<Platform::Statement> insert =
+                db.Prepare(used.empty() ? std::string("INSERT INTO LogData DEFAULT VALUES")
+                                        : "INSERT INTO LogData (" + names + ") VALUES (" + marks + ")");
+            Platform::DbParams values(used.size());
             sheet.First();
             while (!sheet.AtEnd()) {
-                std::string names, marks;
-                Platform::DbParams values;
-                for (std::size_t c : used) {
-                    const Registry::StagingColumn& col = map->Columns[c];
-                    Platform::DbValue v;
+                for (std::size_t u = 0; u < used.size(); ++u) {
+                    const Registry::StagingColumn& col = map->Columns[used[u]];
+                    Platform::DbValue& v = values[u];
+                    v = Platform::DbValue();
                     try {
                         const Platform::CellValue cell = sheet.Cell(static_cast<std::size_t>(col.Position));
                         if (Empty(cell) && col.When == Registry::StagingColumn::OnlyWhenPresent) continue;
@@ -133,18 +144,11 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
                             if (col.CutTo50 && v.IsText()) v = Cut50(v.ToText());
                         }
                     } catch (const Platform::WorkbookError& e) {
-                        // a position the sheet lacks leaves the column at its default.
+                        // a position the sheet lacks leaves the column Null.
                         if (e.kind() != Platform::WorkbookErrorKind::NoField) throw;
-                        continue;
                     }
-                    names += (names.empty() ? "" : ", ") + Platform::Database::QuoteName(TableColumns[c]);
-                    marks += marks.empty() ? "?" : ", ?";
-                    values.push_back(std::move(v));
                 }
-                if (names.empty())
-                    db.Execute("INSERT INTO LogData DEFAULT VALUES");
-                else
-                    db.Execute("INSERT INTO LogData (" + names + ") VALUES (" + marks + ")", values);
+                insert->Execute(values);
                 sheet.Next();
                 gauge.Step(map->RepaintEveryRow);
             }

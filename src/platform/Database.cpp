@@ -36,23 +36,27 @@ struct Column {
     bool notNull = false, key = false, hasDefault = false;
 };
 
-void Prepare(sqlite3* db, const std::string& sql, const DbParams& params, Stmt& st) {
-    if (Hook()) Hook()(sql);
-    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) Fail(db, "prepare");
+void Bind(sqlite3* db, sqlite3_stmt* s, const DbParams& params) {
     int i = 1;
     for (const auto& p : params) {
         int rc = SQLITE_OK;
         const auto& raw = p.Raw();
-        if (std::holds_alternative<std::monostate>(raw)) rc = sqlite3_bind_null(st.s, i);
-        else if (auto* n = std::get_if<int64_t>(&raw)) rc = sqlite3_bind_int64(st.s, i, *n);
-        else if (auto* d = std::get_if<double>(&raw)) rc = sqlite3_bind_double(st.s, i, *d);
+        if (std::holds_alternative<std::monostate>(raw)) rc = sqlite3_bind_null(s, i);
+        else if (auto* n = std::get_if<int64_t>(&raw)) rc = sqlite3_bind_int64(s, i, *n);
+        else if (auto* d = std::get_if<double>(&raw)) rc = sqlite3_bind_double(s, i, *d);
         else {
             const auto& t = std::get<std::string>(raw);
-            rc = sqlite3_bind_text(st.s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
+            rc = sqlite3_bind_text(s, i, t.data(), static_cast<int>(t.size()), SQLITE_TRANSIENT);
         }
         if (rc != SQLITE_OK) Fail(db, "bind");
         ++i;
     }
+}
+
+void PrepareBound(sqlite3* db, const std::string& sql, const DbParams& params, Stmt& st) {
+    if (Hook()) Hook()(sql);
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) Fail(db, "prepare");
+    Bind(db, st.s, params);
 }
 
 DbValue ColumnValue(sqlite3_stmt* s, int c) {
@@ -265,7 +269,7 @@ std::string Database::QuoteName(const std::string& name) {
 
 std::vector<DbRow> Database::Query(const std::string& sql, const DbParams& params) {
     Stmt st;
-    Prepare(db_, sql, params, st);
+    PrepareBound(db_, sql, params, st);
     std::vector<DbRow> rows;
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {
@@ -280,11 +284,36 @@ std::vector<DbRow> Database::Query(const std::string& sql, const DbParams& param
 
 int Database::Execute(const std::string& sql, const DbParams& params) {
     Stmt st;
-    Prepare(db_, sql, params, st);
+    PrepareBound(db_, sql, params, st);
     int rc;
     while ((rc = sqlite3_step(st.s)) == SQLITE_ROW) {}
     if (rc != SQLITE_DONE) Fail(db_, "execute");
     return sqlite3_changes(db_);
+}
+
+std::unique_ptr<Statement> Database::Prepare(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) != SQLITE_OK) Fail(db_, "prepare");
+    return std::unique_ptr<Statement>(new Statement(*this, sql, s));
+}
+
+Statement::~Statement() { sqlite3_finalize(s_); }
+
+int Statement::Execute(const DbParams& params) {
+    // Made ready for the next run however this one ends.
+    struct Reset {
+        sqlite3_stmt* s;
+        ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
+    } reset{s_};
+    if (Hook()) Hook()(sql_);
+    if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(s_))
+        throw DbError("bind: " + std::to_string(params.size()) + " values for " +
+                      std::to_string(sqlite3_bind_parameter_count(s_)) + " placeholders");
+    Bind(db_.db_, s_, params);
+    int rc;
+    while ((rc = sqlite3_step(s_)) == SQLITE_ROW) {}
+    if (rc != SQLITE_DONE) Fail(db_.db_, "execute");
+    return sqlite3_changes(db_.db_);
 }
 
 void Database::ExecScript(const std::string& sql) {
@@ -327,7 +356,7 @@ std::unique_ptr<Recordset> Database::OpenTable(const std::string& table, const s
     if (!where.empty()) sql += " WHERE " + where;
     sql += " ORDER BY " + (orderBy.empty() ? std::string("rowid") : orderBy);
     Stmt st;
-    Prepare(db_, sql, params, st);
+    PrepareBound(db_, sql, params, st);
     int n = sqlite3_column_count(st.s);
     for (int c = 1; c < n; ++c) rs->columns_.emplace_back(sqlite3_column_name(st.s, c));
     int rc;

@@ -13,6 +13,7 @@
 #include <vector>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 namespace Platform {
 
@@ -64,6 +65,27 @@ using DbParams = std::vector<DbValue>;
 using DbRow = std::vector<DbValue>;
 
 class Database;
+
+// One statement prepared once and run again and again with new values bound,
+// for many rows written alike (inside one transaction). Made by
+// Database::Prepare; it must not outlive its database.
+class Statement {
+public:
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    // Binds the values (in the order of the ? placeholders), runs the
+    // statement and makes it ready for the next run; returns the number of
+    // changed rows.
+    int Execute(const DbParams& params = {});
+
+private:
+    friend class Database;
+    Statement(Database& db, std::string sql, sqlite3_stmt* s) : db_(db), sql_(std::move(sql)), s_(s) {}
+    Database& db_;
+    std::string sql_;
+    sqlite3_stmt* s_;
+};
 
 // A snapshot of the rows of one table (optionally filtered and ordered), with a
 // current row. Edits go straight to the database on Update and Delete.
@@ -142,6 +164,8 @@ public:
     std::vector<DbRow> Query(const std::string& sql, const DbParams& params = {});
     // Runs one statement with bound parameters; returns the number of changed rows.
     int Execute(const std::string& sql, const DbParams& params = {});
+    // Prepares one statement to be run many times (see Statement).
+    std::unique_ptr<Statement> Prepare(const std::string& sql);
     void ExecScript(const std::string& sql);  // several statements, no parameters
     bool TableExists(const std::string& table);
     int64_t LastInsertRowId() const;
@@ -160,6 +184,7 @@ public:
 
 private:
     friend class Recordset;
+    friend class Statement;
     explicit Database(sqlite3* db, std::string path) : db_(db), path_(std::move(path)) {}
     static std::unique_ptr<Database> Open(const std::string& path, bool readOnly);
     // Whether BringUpToDate would change anything, found on a copy in memory.

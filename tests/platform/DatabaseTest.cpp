@@ -108,3 +108,37 @@ TEST(Database, RollbackLeavesRowsAsTheyWere) {
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0].ToText(), "reserved");
 }
+
+TEST(Database, PreparedStatementRunsAgainWithNewValues) {
+    TestSupport::TempProgramFolder folder(false);
+    auto db = Database::CreateOrUpgrade(folder.File("t.mdb"), kSchema);
+    db->ExecScript("CREATE TABLE Loose (a, b UNIQUE)");
+    auto insert = db->Prepare("INSERT INTO Loose (a, b) VALUES (?, ?)");
+    // Each run stores its own values with their kinds; nothing of a run before
+    // stays bound.
+    const std::vector<Platform::DbParams> runs = {
+        {"text", 1}, {Platform::DbValue(), 2.5}, {" ", "x"}, {7, Platform::DbValue()}};
+    db->BeginTrans();
+    for (const auto& values : runs) EXPECT_EQ(insert->Execute(values), 1);
+    db->CommitTrans();
+    const auto rows = db->Query("SELECT a, b FROM Loose ORDER BY rowid");
+    ASSERT_EQ(rows.size(), runs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        EXPECT_EQ(rows[i][0], runs[i][0]) << "row " << i;
+        EXPECT_EQ(rows[i][1], runs[i][1]) << "row " << i;
+    }
+
+    // A failing run (a value count not matching, a broken constraint, a
+    // statement the hook refuses) throws and leaves the statement usable.
+    EXPECT_THROW(insert->Execute({1}), DbError);
+    EXPECT_THROW(insert->Execute({1, "x"}), DbError);
+    int seen = 0;
+    Database::SetStatementHook([&](const std::string& sql) {
+        if (sql.rfind("INSERT INTO Loose", 0) == 0 && ++seen == 1) throw DbError("injected");
+    });
+    EXPECT_THROW(insert->Execute({1, "y"}), DbError);
+    EXPECT_NO_THROW(insert->Execute({1, "y"}));
+    Database::SetStatementHook(nullptr);
+    EXPECT_EQ(seen, 2);
+    EXPECT_EQ(db->Query("SELECT count(*) FROM Loose")[0][0].ToInt(), 5);
+}
