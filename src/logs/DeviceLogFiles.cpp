@@ -8,6 +8,7 @@
 
 #include "logs/LogLinks.h"
 #include "logs/LogWindow.h"
+#include "logs/MeasLogWorkbook.h"
 #include "platform/Clock.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
@@ -17,7 +18,6 @@
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
-#include "platform/TextHelpers.h"
 
 std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
 std::string LogTemplateName;
@@ -91,15 +91,15 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
         r.initialDir = slash == std::string::npos ? ProgramFolder() : proposed.substr(0, slash + 1);
         auto chosen = CommonDialogs().GetSaveFileName(r);
         if (!chosen) return std::nullopt;
-        std::string name = *chosen;
-        const std::string lowered = TextHelpers::Lower(name);
-        if (lowered.find("template.xls") != std::string::npos) {
+        // The workbook written is .xlsx content: the name gets that extension
+        // as the export dialog gives it, and the template is refused under
+        // the name the file would have.
+        const std::string name = MeasLogWorkbook::WorkbookFileName(*chosen);
+        if (MeasLogWorkbook::NamesTemplate(name)) {
             MsgBox(Text(LogTexts::TemplateNameRefused1) + "\r" + Text(LogTexts::TemplateNameRefused2),
                    MbOkOnly | MbCritical, Text(LogTexts::TemplateNameRefusedTitle));
             continue;
         }
-        auto base = name.substr(name.rfind('/') == std::string::npos ? 0 : name.rfind('/') + 1);
-        if (!base.empty() && base.find('.') == std::string::npos) name += ".xlsx";
         return name;
     }
 }

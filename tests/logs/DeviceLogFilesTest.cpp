@@ -152,6 +152,33 @@ TEST_F(DeviceLogFiles_, SaveDialogRefusesTheTemplateAndAddsTheExtension)
     EXPECT_EQ(DeviceLogFiles[3].Logging, 0);
 }
 
+TEST_F(DeviceLogFiles_, SaveDialogNameGetsTheExtensionOfWhatIsWritten)
+{
+    OpenWindow(3, "ZI640");
+    struct Name { std::string typed, written; };
+    const Name names[] = {
+        {"plant.xls", "plant.xlsx"},
+        {"line.2.xls", "line.xlsx"},
+        {"tank.txt", "tank.xlsx"},
+        {"Basin.XLSX", "Basin.XLSX"},
+    };
+    for (const Name& n : names) {
+        askLogFileName = -1;  // each workbook made asks for its name once
+        dialogs.saveAnswers.push_back(folder.File(n.typed));
+        ASSERT_TRUE(Global::CreateDeviceLogFile(3)) << n.typed;
+        EXPECT_EQ(DeviceLogFiles[3].FileName, folder.File(n.written)) << n.typed;
+        EXPECT_TRUE(Workbook::Open(folder.File(n.written)).HasSheet("PH640$")) << n.typed;
+    }
+    // A name that becomes the template's once it has its extension is refused.
+    boxes.shown.clear();
+    askLogFileName = -1;
+    dialogs.saveAnswers.push_back(folder.File("template"));
+    dialogs.saveAnswers.push_back(std::nullopt);
+    EXPECT_FALSE(Global::CreateDeviceLogFile(3));
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "T2802");
+}
+
 TEST_F(DeviceLogFiles_, MissingTemplateCreatesNothing)
 {
     OpenWindow(3, "ZI640");
