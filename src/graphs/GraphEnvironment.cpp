@@ -85,6 +85,11 @@ Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::s
     return family->GraphVariant(*model, variant);
 }
 
+void ApplyFamilyGraphCaptions(const std::string& type, const std::string& variant, int workMode) {
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
+    if (family && family->GraphCaptions) family->GraphCaptions(variant, workMode);
+}
+
 std::string DefaultWorkModeUnit(int workMode) {
     switch (workMode) {
         case 0:

@@ -57,5 +57,8 @@ const Registry::GraphProfile& GraphProfileOf(const std::string& type);
 // What the graph offers for a model variant (the family's GraphVariant rule;
 // nothing beyond the profile when it has none).
 Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::string& variant);
+// The family's own captions of a graph in a work mode (its GraphCaptions
+// rule), over the names taken from the log's columns; nothing when it has none.
+void ApplyFamilyGraphCaptions(const std::string& type, const std::string& variant, int workMode);
 
 }  // namespace Modulo3

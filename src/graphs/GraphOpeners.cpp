@@ -67,11 +67,13 @@ void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher) {
 }
 
 namespace {
-// Prepares the model, loads it under the busy pointer and shows the window;
-// a failed load says `failureText` and leaves no data behind.
-bool LoadAndShow(const GraphSubject& subject, const std::function<bool()>& load, int failureText,
+// Prepares the model (with the family's own captions for the work mode
+// `captionMode`, none when it is below 0), loads it under the busy pointer and
+// shows the window; a failed load says `failureText` and leaves no data behind.
+bool LoadAndShow(const GraphSubject& subject, int captionMode, const std::function<bool()>& load, int failureText,
                  const std::function<int()>& tempUnit, bool placeHigher, QWidget* parent) {
     PrepareGraph(subject);
+    if (captionMode >= 0) ApplyFamilyGraphCaptions(subject.DeviceType, subject.DeviceModel, captionMode);
     bool loaded;
     {
         Global::BusyPointer busy;
@@ -91,7 +93,7 @@ bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWid
     // The logged values are in the unit the workbook was written in, which
     // its Device sheet keeps; the device's present unit may differ.
     return LoadAndShow(
-        subject, [&] { return LoadGraphFromDeviceWindow(sheet); }, 4721,
+        subject, subject.WorkMode, [&] { return LoadGraphFromDeviceWindow(sheet); }, 4721,
         [&] { return WorkbookTempUnit(sheet, subject.TempUnit); }, false, parent);
 }
 
@@ -99,7 +101,7 @@ bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetS
                       GraphProgress* progress, QWidget* parent) {
     const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
     return LoadAndShow(
-        subject,
+        subject, viewerWorkMode,
         [&] {
             return instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
         },
@@ -108,14 +110,14 @@ bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetS
 
 bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent) {
     return LoadAndShow(
-        subject, [&] { return LoadGraphFromMeasLog(table, lotRecordCount); }, 4720,
+        subject, -1, [&] { return LoadGraphFromMeasLog(table, lotRecordCount); }, 4720,
         [&] { return subject.TempUnit; }, true, parent);
 }
 
 bool OpenAnalyzerLogGraph(const GraphSubject& subject, LogSheetSource* table, int logRecCounter, int gridRows,
                           QWidget* parent) {
     return LoadAndShow(
-        subject, [&] { return LeggiTabellaXlsFromQMABuffer(table, subject.DeviceType, logRecCounter, gridRows); },
+        subject, -1, [&] { return LeggiTabellaXlsFromQMABuffer(table, subject.DeviceType, logRecCounter, gridRows); },
         4720, [&] { return subject.TempUnit; }, true, parent);
 }
 

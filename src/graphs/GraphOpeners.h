@@ -38,11 +38,13 @@ void PrepareGraph(const GraphSubject& subject);
 // when placeHigher), with the temperature unit of the graphed data.
 void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher);
 
-// Open Graphic of a device window's log (main window and network tree):
-// false after the failure message (text 4721, title 4722).
+// Open Graphic of a device window's log (main window and network tree), with
+// the family's own captions for the subject's work mode: false after the
+// failure message (text 4721, title 4722).
 bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent);
-// Graphic Log of the log viewer: the workbook loader, or the instrument-log
-// sheet loader for work modes 3 and 4. False after text 4720, title 4722.
+// Graphic Log of the log viewer, with the family's own captions for the
+// viewer's work mode: the workbook loader, or the instrument-log sheet loader
+// for work modes 3 and 4. False after text 4720, title 4722.
 bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
                       GraphProgress* progress, QWidget* parent);
 // Graphic Log of the instrument-log data window for one lot.

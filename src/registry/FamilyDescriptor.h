@@ -355,6 +355,11 @@ struct FamilyDescriptor {
     std::function<void(const std::string& typeCode)> LogWorkModeDialog;
     // The graph's boxes that depend on the model variant; null: none.
     std::function<GraphVariantBoxes(const FamilyModel& model, const std::string& variant)> GraphVariant;
+    // Names the graph's quantities and reference lines and sets its default
+    // series for a log of the model variant in a work mode; the graph openers
+    // call it once the model has been named from the log's columns and before
+    // the loader runs. Null: the names taken from the columns stand.
+    std::function<void(const std::string& variant, int workMode)> GraphCaptions;
 
     // ---------------------------------------------------------------- engine
     // The settings entries: 46..LastSettingEntry.

@@ -126,6 +126,7 @@ void Register() {
         return it->second;
     });
     Modulo3::Host().WorkModeUnit = KV880Code::GetWorkModeUnit;
+    f.GraphCaptions = KV880Code::SetGraphLabelsForWorkMode;
     f.HelpContext = 5;
     f.ValueSeparator = '$';
     f.KeepsSubType = true;

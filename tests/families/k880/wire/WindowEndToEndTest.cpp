@@ -19,6 +19,11 @@
 
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include "graphs/DeviceLogGraph.h"
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphModel.h"
 #include <QScrollBar>
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
@@ -123,6 +128,21 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_EQ(ec[0][2], "1234");
     EXPECT_EQ(tds[0][2], "850");
     EXPECT_EQ(tds[0][3], "25.0");
+
+    // Open Graphic of the TDS log: the graph is captioned for the work mode.
+    std::string firstBox, firstName, lowAlarmName;
+    QTimer::singleShot(0, [&] {
+        Frmgraph* graph = Frmgraph::Current();
+        if (!graph) return;
+        firstBox = graph->Check3[0]->text().toStdString();
+        firstName = Modulo3::Graph().GraphQuantityNames[1];
+        lowAlarmName = Modulo3::Graph().GraphQuantityNames[3];
+        graph->Command2->click();
+    });
+    EXPECT_TRUE(Modulo3::OpenDeviceWindowGraph(Dev, nullptr));
+    EXPECT_EQ(firstBox, "ppm");
+    EXPECT_EQ(firstName, "ppm");
+    EXPECT_EQ(lowAlarmName, LanguageTexts(4772));
 }
 
 }  // namespace
