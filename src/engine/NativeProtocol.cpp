@@ -303,7 +303,7 @@ Identity NativeProtocol::ParseIdentity(const std::string& text) const {
 }
 
 std::string NativeProtocol::AnswerModel(const std::string& answer) const {
-    // Two capitals, then three capitals or digits ("ZI640", "FKV55"); no reading,
+    // Two capitals, then three capitals or digits (a model code); no reading,
     // setting or record answer starts so.
     if (answer.size() < 5) return {};
     auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };

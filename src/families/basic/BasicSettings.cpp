@@ -103,10 +103,10 @@ std::vector<int> SettingsOf(const VariantRow& row) {
 
 bool Has(const VariantRow& row, int setting) { return Listed(row.codes, SettingCode(setting)); }
 
-SettingSpec SpecOf(const FamilyTable& family, int row, int setting) {
-    for (const SpecOverride& o : family.overrides)
-        if (o.setting == setting && row >= 0 && (o.variants >> row & 1u)) return o.spec;
-    return family.specs.at(static_cast<size_t>(setting));
+SettingLimits LimitsOf(const FamilyTable& family, int row, int setting) {
+    for (const LimitsOverride& o : family.overrides)
+        if (o.setting == setting && row >= 0 && (o.variants >> row & 1u)) return o.limits;
+    return family.limits.at(static_cast<size_t>(setting));
 }
 
 bool LayOut(const FamilyTable& family, int row, int device, SettingItems& items) {
@@ -120,17 +120,17 @@ bool LayOut(const FamilyTable& family, int row, int device, SettingItems& items)
         items.Item(s) = entry;
         items.Present(s) = true;
         CommandEntry& e = CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
-        const SettingSpec spec = SpecOf(family, row, s);
+        const SettingLimits limits = LimitsOf(family, row, s);
         e.CodeText = Variant(std::string(Codes[s]));
         e.State = 3;
         if (family.requestSettings) e.Requested = -1;
-        e.Digits = static_cast<int16_t>(spec.widthClass);
-        if (spec.scale != 1) e.Scale = static_cast<int16_t>(spec.scale);
-        if (spec.ranged) {
-            e.MinValue = Bound(spec.minimum);
-            e.MaxValue = Bound(spec.maximum);
+        e.Digits = static_cast<int16_t>(limits.widthClass);
+        if (limits.scale != 1) e.Scale = static_cast<int16_t>(limits.scale);
+        if (limits.ranged) {
+            e.MinValue = Bound(limits.minimum);
+            e.MaxValue = Bound(limits.maximum);
         }
-        if (spec.refresh) e.RefreshMark = -1;
+        if (limits.refresh) e.RefreshMark = -1;
         ++entry;
     }
     return true;

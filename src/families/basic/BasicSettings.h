@@ -75,7 +75,7 @@ struct SettingItems {
 // ---------------------------------------------------------------- a family's table
 
 // One setting as a variant lays it out.
-struct SettingSpec {
+struct SettingLimits {
     int widthClass = 4;
     int scale = 1;
     double minimum = 0, maximum = 14;
@@ -91,11 +91,11 @@ constexpr VariantSet VariantsOf(std::initializer_list<int> rows) {
     return s;
 }
 
-// A spec that some variants have instead of the family's own.
-struct SpecOverride {
+// Limits that some variants have instead of the family's own.
+struct LimitsOverride {
     int setting;
     VariantSet variants;
-    SettingSpec spec;
+    SettingLimits limits;
 };
 
 // A relay-mode list of the settings editor: 'A'..'D', 0 none.
@@ -119,8 +119,8 @@ struct ChoiceRow {
 struct FamilyTable {
     std::span<const VariantRow> variants;
     std::span<const ChoiceRow> choices;
-    std::array<SettingSpec, SettingCount> specs;
-    std::span<const SpecOverride> overrides;
+    std::array<SettingLimits, SettingCount> limits;
+    std::span<const LimitsOverride> overrides;
     bool requestSettings = false;  // the laid-out entries are requested (Requested -1)
 };
 
@@ -131,8 +131,8 @@ const VariantRow* ChosenRow(const FamilyTable& family, const std::string& typeCo
 // The row's settings, in entry order.
 std::vector<int> SettingsOf(const VariantRow& row);
 bool Has(const VariantRow& row, int setting);
-// The spec of a setting in a variant: the family's, or the variant's override.
-SettingSpec SpecOf(const FamilyTable& family, int row, int setting);
+// The limits of a setting in a variant: the family's, or the variant's override.
+SettingLimits LimitsOf(const FamilyTable& family, int row, int setting);
 
 // Lays the variant's settings out in the device's entries from 46 on (code,
 // state, width, scale, range, refresh mark) and publishes the entries in

@@ -7,7 +7,7 @@
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
 #include "families/k676/RemoteKV676.h"
-#include "families/k676/Special676Form.h"
+#include "families/k676/ExtraOptions676Form.h"
 #include "families/k676/pH676Code.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"

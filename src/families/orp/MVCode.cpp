@@ -35,7 +35,7 @@ constexpr Basic::ChoiceRow Choices[] = {
 // The settings as most variants have them: width class, scale, range; the
 // setpoint and the alarms are read again after a connect. No variant has a
 // second relay.
-constexpr std::array<SettingSpec, Basic::SettingCount> Specs{{
+constexpr std::array<SettingLimits, Basic::SettingCount> SettingLimitsTable{{
     {4, 1, 0, 9999},                   // factory ID
     {2, 1, 0, 99},                     // process ID
     {1, 1, 0, 1},                      // control enabled
@@ -65,14 +65,14 @@ constexpr std::array<SettingSpec, Basic::SettingCount> Specs{{
     {4, 1, 0, 0, false},               // time of day: checked by its hours and minutes
 }};
 
-// Where variants differ from the specs above.
-constexpr Basic::SpecOverride Overrides[] = {
+// Where variants differ from the limits above.
+constexpr Basic::LimitsOverride Overrides[] = {
     {ProcessID, VariantsOf({MV730_112, MV730_122}), {4, 1, 0, 9999}},
     {R1Mode, VariantsOf({MV730_112, MV732_113, MV732_523}), {1, 1, 0, 2}},
     {MaxRelayONTime, VariantsOf({MV732_113, MV732_123, MV732_322, MV732_323}), {2, 1, 1, 60}},
 };
 
-const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides, true};
+const Basic::FamilyTable Table{Variants, Choices, SettingLimitsTable, Overrides, true};
 
 // The answers of the family: a pair of a calibration date that is not two
 // digits reads 0; dates up to 2098; the clock from 1997; exactly one status

@@ -15,7 +15,7 @@
 namespace MVCode {
 
 using Basic::SettingItems;
-using Basic::SettingSpec;
+using Basic::SettingLimits;
 
 // ---------------------------------------------------------------- model variants
 

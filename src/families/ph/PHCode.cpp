@@ -56,7 +56,7 @@ constexpr Basic::ChoiceRow Choices[] = {
 constexpr Basic::VariantSet PH640 = VariantsOf({PH640_112, PH640_122, PH640_212, PH640_222});
 
 // The settings as most variants have them: width class, scale, range.
-constexpr std::array<SettingSpec, Basic::SettingCount> Specs{{
+constexpr std::array<SettingLimits, Basic::SettingCount> SettingLimitsTable{{
     {4, 1, 0, 9999},                  // factory ID
     {2, 1, 0, 99},                    // process ID
     {1, 1, 0, 1},                     // control enabled
@@ -86,8 +86,8 @@ constexpr std::array<SettingSpec, Basic::SettingCount> Specs{{
     {4, 1, 0, 14, false},             // time of day: the engine's bounds
 }};
 
-// Where variants differ from the specs above.
-constexpr Basic::SpecOverride Overrides[] = {
+// Where variants differ from the limits above.
+constexpr Basic::LimitsOverride Overrides[] = {
     {ProcessID, PH640, {4, 1, 0, 9999}},
     {MaxRelayONTime, PH640, {4, 1, 10, 9999}},
     {R1Mode, VariantsOf({PH640_212, PH642_113, PH642_115, PH642_523, KV51_523}), {1, 1, 0, 2}},
@@ -95,7 +95,7 @@ constexpr Basic::SpecOverride Overrides[] = {
     {AnalogOutputLow, VariantsOf({PH642_115}), {4, 100, 0, 14}},
 };
 
-const Basic::FamilyTable Table{Variants, Choices, Specs, Overrides};
+const Basic::FamilyTable Table{Variants, Choices, SettingLimitsTable, Overrides};
 
 // The answers of the family: a pair of a calibration date that is not two
 // digits reads 0; dates up to 2098; the clock from 1997; "NA" is a status.
@@ -111,7 +111,7 @@ int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
 
 bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Rules(), row, device, items); }
 
-SettingSpec SpecOf(int row, int setting) { return Basic::SpecOf(Table, row, setting); }
+SettingLimits LimitsOf(int row, int setting) { return Basic::LimitsOf(Table, row, setting); }
 
 // ---------------------------------------------------------------- engine set-up
 

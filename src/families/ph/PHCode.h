@@ -21,7 +21,7 @@ using Basic::Setting;
 using enum Basic::Setting;
 using Basic::SettingCode;
 using Basic::SettingItems;
-using Basic::SettingSpec;
+using Basic::SettingLimits;
 
 // ---------------------------------------------------------------- model variants
 
@@ -44,7 +44,7 @@ int ChooseVariant(const std::string& typeCode, const std::string& variantCode);
 // Lays the row's settings out in the device's entries 46.. and publishes them
 // in the items; false (nothing done) for a row that is none.
 bool RunVariantProcedure(int row, int device, SettingItems& items);
-SettingSpec SpecOf(int row, int setting);
+SettingLimits LimitsOf(int row, int setting);
 
 // ---------------------------------------------------------------- engine set-up
 

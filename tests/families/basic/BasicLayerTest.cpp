@@ -26,16 +26,16 @@ constexpr ChoiceRow Choices[] = {
     {"TA TB", "523 525", T523},
     {"TC", "112", T112},
 };
-std::array<SettingSpec, SettingCount> Specs() {
-    std::array<SettingSpec, SettingCount> s;
+std::array<SettingLimits, SettingCount> Limits() {
+    std::array<SettingLimits, SettingCount> s;
     s.fill({4, 1, -2000, 2000});
     s[R1SetPoint].refresh = s[MaxAlarm].refresh = s[MinAlarm].refresh = true;
     s[R1ResetTime] = {4, 10, 0.1, 999.9};
     s[CurrentTime].ranged = false;
     return s;
 }
-constexpr SpecOverride Overrides[] = {{ProcessID, VariantsOf({T112}), {2, 1, 0, 99}}};
-const FamilyTable Family{Variants, Choices, Specs(), Overrides, true};
+constexpr LimitsOverride Overrides[] = {{ProcessID, VariantsOf({T112}), {2, 1, 0, 99}}};
+const FamilyTable Family{Variants, Choices, Limits(), Overrides, true};
 
 class BasicLayerTest : public ::testing::Test {
 protected:

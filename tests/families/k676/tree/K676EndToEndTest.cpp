@@ -24,7 +24,7 @@
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
 #include "families/k676/RemoteKV676.h"
-#include "families/k676/Special676Form.h"
+#include "families/k676/ExtraOptions676Form.h"
 #include "services/LanguageTexts.h"
 #include "families/k676/pH676Code.h"
 #include "registry/FamilyDescriptor.h"

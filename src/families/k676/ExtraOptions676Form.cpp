@@ -1,4 +1,4 @@
-#include "families/k676/Special676Form.h"
+#include "families/k676/ExtraOptions676Form.h"
 
 #include <QKeyEvent>
 #include <QLabel>
