@@ -14,7 +14,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSvgGenerator>
-#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
