@@ -113,7 +113,6 @@ void LogFile::ShowProgress()
 void LogFile::EndCommand()
 {
     EnableCommands();
-    CmdLogFile[Save]->setEnabled(false);
     LabelProgressBar->hide();
     ProgressBarGauge->hide();
     ProgressBarGauge->setValue(0);
@@ -124,17 +123,19 @@ bool LogFile::StageShownSheet()
 {
     // A sheet that cannot be read ends the command after its message: a table
     // staged from another sheet is never printed or exported.
-    const bool bound = Step([&] {
+    bool bound = false, staged = false;
+    Step([&] {
         LogData.Close();
         LogData.DatabaseName = pathOfFile_;
         LogData.RecordSource = sheetOfFile_;
         LogData.Refresh();
+        bound = true;
     });
     if (!bound) {
         LogData.Close();
         return false;
     }
-    bool staged = Step([&] {
+    Step([&] {
         auto db = Platform::Database::Open(NetworkDatabase());
         LogStaging::Subject subject;
         subject.DeviceNo = DeviceNo;
@@ -145,6 +146,7 @@ bool LogFile::StageShownSheet()
         LogStaging::BindingRows rows(LogData);
         ViewerProgress progress(*ProgressBarGauge, *LabelProgressBar);
         LogStaging::LoadFromXLS(subject, rows, *db, progress);
+        staged = true;
     });
     LogData.Close();
     return staged;
