@@ -368,6 +368,33 @@ TEST_F(PrintExport, AMissingReportLayoutIsToldByItsFile) {
     EXPECT_EQ(Enabled(v), AllEnabled());
 }
 
+// The report tables unreadable for the engine: its message, and Print and
+// Export stay disabled while the rest of the viewer is usable.
+TEST_F(PrintExport, AnEngineFailureLeavesPrintAndExportDisabled) {
+    LogFile& v = LoadOn(PHBook());
+    for (const int command : {LogFile::Print, LogFile::Export}) {
+        SCOPED_TRACE(command);
+        v.EnableCommands();
+        boxes.shown.clear();
+        {
+            auto db = Platform::Database::Open(folder.File("Network.mdb"));
+            db->Execute("DELETE FROM ItemStrings");
+        }
+        dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(folder.File("log.pdf")));
+        if (command == LogFile::Export) AnswerExport(2);
+        dialogs.saveAnswers.push_back(folder.File("log.txt"));
+        v.CmdLogFile_Click(command);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, T(676) + "\r" + T(677));
+        EXPECT_EQ(boxes.shown[0].title, T(678));
+        EXPECT_EQ(Enabled(v), (std::vector<bool>{true, false, false, false, true, true, true}));
+        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+        EXPECT_FALSE(folder.Exists("log.txt"));
+        dialogs.printSetupAnswers.clear();
+        dialogs.saveAnswers.clear();
+    }
+}
+
 // An analyzer's measurement log prints with the "IL" report of its group and
 // sub type; a QMA 29 with the QMA 27's.
 TEST_F(PrintExport, AnAnalyzerWorkbookPointsTheReportAtItsGroupAndSubType) {
