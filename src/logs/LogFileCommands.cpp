@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include <cctype>
 #include <filesystem>
 
 #include "logs/DeviceLogFiles.h"
