@@ -88,6 +88,8 @@ protected:
     std::vector<SaveField> SaveFields() const override;
     std::vector<QWidget*> PageFields(int page) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Set sends the changes and reads nothing back: Request reads all again.
+    bool ReadBackAfterSet() const override { return false; }
 
 private:
     void BuildPages();

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include "ECFixture.h"
+#include "EditorReport.h"
 #include "EngineReset.h"
 #include "engine/EngineState.h"
 #include "families/common/Checking.h"
@@ -29,12 +30,7 @@ namespace {
 std::string T(const QLineEdit* e) { return e->text().toStdString(); }
 std::string T(const QLabel* l) { return l->text().toStdString(); }
 
-// Leaves the field after typing text into it, as the operator does.
-void Type(SetECForm& f, QLineEdit* e, const std::string& text) {
-    f.FieldFocusIn(e);
-    e->setText(QString::fromStdString(text));
-    f.FieldFocusOut(e);
-}
+const auto Type = TestSupport::LeaveAfterTyping<SetECForm>;
 
 void Choose(SetECForm& f, QComboBox* list, int position) {
     f.FieldFocusIn(list);
@@ -382,6 +378,34 @@ TEST_F(SetECFormTest, SetRefusesAnEmptyBoxWithItsMessageAndStoresNothing) {
     EXPECT_EQ(f.SSTabDevice->currentIndex(), 1);
     EXPECT_EQ(f.focusWidget(), f.FloatTextBox.at(51));
     EXPECT_EQ(CommandTable[dev][49].Value, before) << "a refused Set changes nothing";
+}
+
+TEST_F(SetECFormTest, TheRelayCheckReadsTheBoxesWithTheFlagsTheEditorWrote) {
+    Add(1, "DA820", "223");
+    SetECForm f(1);
+    struct Case {
+        int r1Mode, r2Mode;
+        const char *sp1, *hys1, *dev1, *sp2, *hys2;
+        bool consistent;
+    };
+    // Alarms 1800 and 200; list position k is relay mode k.
+    const Case cases[] = {
+        {1, 0, "300", "20", "50", "1500", "20", true},
+        {1, 0, "210", "20", "50", "1500", "20", false},   // the band below the minimum alarm
+        {2, 0, "1790", "20", "50", "1500", "20", false},  // above the maximum
+        {3, 0, "1760", "20", "50", "1500", "20", false},  // the deviation past the maximum
+        {1, 2, "1000", "20", "50", "990", "20", false},   // the two bands overlap
+        {0, 0, "1900", "20", "50", "1900", "20", true},   // relays off: nothing to check
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.r1Mode) + "/" + std::to_string(c.r2Mode) + " " + c.sp1);
+        f.ComboRelay[0]->setCurrentIndex(c.r1Mode);
+        f.ComboRelay[1]->setCurrentIndex(c.r2Mode);
+        const std::pair<int, const char*> texts[] = {{56, c.sp1}, {57, c.hys1}, {58, c.dev1}, {62, c.sp2},
+                                                     {63, c.hys2}, {64, "50"}, {67, "1800"}, {68, "200"}};
+        for (const auto& [e, t] : texts) f.FloatTextBox.at(e)->setText(t);
+        EXPECT_EQ(Checking::CheckECRelaysConfiguration(1), c.consistent);
+    }
 }
 
 }  // namespace
