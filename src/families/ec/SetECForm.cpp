@@ -63,6 +63,8 @@ bool RangeBox(int entry) {
 
 SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceNo, "Conductivity", 17, parent, false) {
     setObjectName("SetECForm");
+    // A report the engine cannot print is told in texts 1502 to 1504.
+    ReportTexts = Reports::EngineTexts1502;
     BuildPages();
     // 20 and 25 degrees Celsius, whatever unit the program shows temperatures in.
     const QString celsius = Q(Registry::TemperatureUnitText(0));

@@ -7,19 +7,19 @@
 // boxes; the relays are checked against the alarms before anything is
 // stored. The rules live in ECEditorRules and ECCode; this window shows what
 // they give.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+
 #include <array>
 #include <map>
 #include <string>
 
 #include "families/common/Checking.h"
 #include "families/common/SettingsEditorBase.h"
-
-class QCheckBox;
-class QComboBox;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QRadioButton;
 
 class SetECForm : public SettingsEditorBase, public Checking::RelayControls {
     Q_OBJECT

@@ -20,6 +20,7 @@
 #include "families/ec/SetECForm.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetworkTree.h"
+#include "platform/ReportControl.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
@@ -406,6 +407,20 @@ TEST_F(SetECFormTest, TheRelayCheckReadsTheBoxesWithTheFlagsTheEditorWrote) {
         for (const auto& [e, t] : texts) f.FloatTextBox.at(e)->setText(t);
         EXPECT_EQ(Checking::CheckECRelaysConfiguration(1), c.consistent);
     }
+}
+
+TEST_F(SetECFormTest, AReportThatCannotBeMadeIsToldAndNotPrinted) {
+    Add(1, "DA820", "223");
+    Store(1, 49, 2);
+    Store(1, 56, 1000);
+    SetECForm f(1);
+    ASSERT_TRUE(f.PutECSettings(1));
+    Store(1, 55, std::string("x"));  // a relay mode that is no number
+    EXPECT_FALSE(f.PutECSettings(1));
+    f.CmdPrint();
+    ASSERT_EQ(Shown().size(), 1u);
+    EXPECT_EQ(Shown()[0].prompt, LanguageTexts(7781));
+    EXPECT_EQ(f.SettingCrystalReport.Preview(), nullptr) << "nothing printed";
 }
 
 }  // namespace
