@@ -244,7 +244,9 @@ void UpdateSettingsWindowStatus(int device) {
             break;
         case 1:
             w.SetStatus(ThreeBlanks(1701), StatusColour::Red);
-            SettingsTransferPending = -1;
+            // A family with a settings transaction sets the flag itself when its
+            // sets are queued, and clears it when the transaction ends or stops.
+            if (!family.SettingsTransaction) SettingsTransferPending = -1;
             break;
         case 3: w.SetStatus(" "); break;
         case 2:

@@ -7,6 +7,7 @@
 #include "engine/EngineState.h"
 #include "families/common/FieldRules.h"
 #include "families/common/SettingsReportWriter.h"
+#include "families/k676/SettingsFile676.h"
 #include "families/k676/pH676Code.h"
 #include "logs/ReportPrinting.h"
 #include "logs/SettingsLines.h"
@@ -48,9 +49,8 @@ public:
         const long long v = I(e);
         return v >= 0 && v < static_cast<long long>(texts.size()) ? texts[static_cast<size_t>(v)] : "";
     }
-    std::string Caption(int e) const {
-        return LanguageTexts(CommandTable.at(static_cast<size_t>(device_)).at(static_cast<size_t>(e)).CaptionText);
-    }
+    // The setting's caption; "setting C11" for one the language file does not name.
+    std::string Caption(int e) const { return SettingCaption(device_, e); }
     Param Reading(int block) const {
         const ReadingDescription& d = State(device_).Of(static_cast<pH676Code::Reading>(block));
         std::string pattern = FormatOfResolution(V(213 + 6 * block).ToDouble(-1));
