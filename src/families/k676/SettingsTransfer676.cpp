@@ -608,28 +608,32 @@ void EndTransaction(int device, const std::string& message) {
 }
 
 namespace {
-int Attempts(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }
+
+// The command queued again while the answers not taken stay below the link's
+// attempt count (the engine's own re-sends count when it got no answer at all);
+// then the transaction ends with the message.
+void TryAgainOrEnd(int device, int16_t& attempts, int templateEntry, bool noAnswer, const char* message) {
+    if (!noAnswer && ++attempts < std::max<int>(1, DeviceLinks[device].MaxAttemptDevice)) {
+        Core::QueueDeviceCommand(device, templateEntry, 0, Variant(0), true);
+        return;
+    }
+    EndTransaction(device, message);
+}
+
 }  // namespace
 
 void UpdateNotAcknowledged(int device, bool noAnswer) {
     PH676Family::TransactionState& t = T(device);
     if (t.Setting == 0 || t.WriteTransaction == 0) return;
-    if (!noAnswer && ++t.UpdateAttempts < Attempts(device)) {
-        Core::QueueDeviceCommand(device, Template::Update, 0, Variant(0), true);
-        return;
-    }
-    EndTransaction(device, "The controller did not open the change of its settings (UPD was not acknowledged).\r\n"
-                           "Nothing was sent. Press Set to try again.");
+    TryAgainOrEnd(device, t.UpdateAttempts, Template::Update, noAnswer,
+                  "The controller did not open the change of its settings (UPD was not acknowledged).\r\n"
+                  "Nothing was sent. Press Set to try again.");
 }
 
 void SaveNotAnswered(int device, bool noAnswer) {
-    PH676Family::TransactionState& t = T(device);
-    if (!noAnswer && ++t.SaveAttempts < Attempts(device)) {
-        Core::QueueDeviceCommand(device, Template::Save, 0, Variant(0), true);
-        return;
-    }
-    EndTransaction(device, "The controller did not confirm saving the new values (SAV was not answered).\r\n"
-                           "They may not be saved. Refresh shows what the controller holds.");
+    TryAgainOrEnd(device, T(device).SaveAttempts, Template::Save, noAnswer,
+                  "The controller did not confirm saving the new values (SAV was not answered).\r\n"
+                  "They may not be saved. Refresh shows what the controller holds.");
 }
 
 void SetNotAnswered(int device, int entry) {

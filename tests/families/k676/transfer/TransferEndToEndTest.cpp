@@ -15,6 +15,7 @@
 
 #include "app/AppWiring.h"
 #include "app/NetWinWire.h"
+#include "families/k676/K676Plant.h"
 #include "engine/Core.h"
 #include "engine/Refresh.h"
 #include "families/k676/Answers676.h"
@@ -161,16 +162,7 @@ protected:
     void Start() {
         kv.Put("C10", "+0***OOLO");
         kv.Put("C11", "+0000007");
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', '', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES ('Plant', -1, -1, 0, 'KV676', '0540', "
-                    "5, 0, 0, 5)");
-        for (int id = 1; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        db.reset();
-        Global::LoadLocationsFromDB();
+        K676Test::PlantWithOneKV676("0540", 5);
         AppWiring::ConnectSubsystems();
         frame = std::make_unique<MDIDevFrame>();
         frame->show();
