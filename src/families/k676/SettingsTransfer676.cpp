@@ -130,6 +130,12 @@ bool EditorHooks676::ScheduleTimeTicked(int entry) const {
 
 bool SettingsTransfer676::isSetting() const { return T(device_).Setting != 0; }
 
+void SettingsTransfer676::WindowLoaded() {
+    T(device_) = {};
+    DOProbeChangePending() = {};
+    ECProbeChangePending() = {};
+}
+
 // ---------------------------------------------------------------- sending
 
 void SettingsTransfer676::Send(int entry, const Variant& value) {

@@ -41,6 +41,9 @@ public:
 
     // isSetting: a transaction of the window is under way.
     bool isSetting() const;
+    // The window's load: nothing of an earlier window's transaction is left
+    // (isSetting, WriteTransaction676, the outcome and probe-change flags).
+    void WindowLoaded();
 
     // ---------------------------------------------------------------- sending
     // Whether anything that Set sends was edited.

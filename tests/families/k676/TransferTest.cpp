@@ -293,6 +293,9 @@ TEST_F(K676Transfer, AnUnansweredUpdOrSaveIsTriedAgainThenTheTransactionEnds) {
     EXPECT_EQ(boxes.shown.size(), 1u);
     transfer.StartTransaction();
     EXPECT_EQ(family.Engine->TransactionState(Dev), Registry::FamilyEngine::Transaction::Open);
+    transfer.WindowLoaded();
+    EXPECT_EQ(family.Engine->TransactionState(Dev), Registry::FamilyEngine::Transaction::NotOpen);
+    EXPECT_FALSE(transfer.isSetting());
 }
 
 TEST_F(K676Transfer, ASetNeverAnsweredIsMarked) {
