@@ -53,6 +53,7 @@ public:
 
 private:
     void ProbeFields();
+    void ProbeConstants();
 
     Probe676 probe_ = Probe676::PH;
     bool pulled_ = false;
