@@ -345,7 +345,7 @@ void KV676Instrument::ProbeConstants() {
         fields_[Code("f", c + 2)] = NumberField(x.lo);
         fields_[Code("f", c + 3)] = NumberField(x.hi);
         fields_[Code("f", c + 4)] = NumberField(x.value);
-        fields_[Code("f", c + 5)] = "";
+        fields_[Code("f", c + 5)] = "********";
     }
 }
 
@@ -387,7 +387,7 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
     if (m == "PHR") return reading(primary);
     if (m == "MVR") return reading(auxiliary);
     if (m == "TMR") return reading(temperature);
-    if (m == "MOR") return "0";
+    if (m == "MOR") return remote ? "0" : "1";  // 1 the operator works the controller, 0 remote mode
     if (m == "STS") {
         unsigned b = wordB;
         if (changeToTell_) b |= 0x0002u;

@@ -107,9 +107,9 @@ SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
     GDeviceIDLabel[1]->setText(Q(d.DeviceModel));
     pH676Code::ResetSettingsWorkTable(DeviceNo, false);
     InitWindow();
-    // Remote editing on, unless the controller reported it is in remote mode already.
-    if (AsInt(CommandTable[DeviceNo][6].Value) != 0)
-        Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOn, 0, Variant(d.Password), true);
+    // Remote mode on while the editor is open (the family does not poll the
+    // controller's mode, so it is asked for whatever entry 6 holds).
+    Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOn, 0, Variant(d.Password), true);
     Core::RequestAllDeviceData(DeviceNo);
     FinishOpening();
 }
@@ -340,7 +340,6 @@ QWidget* SetPH676Form::BuildChannelPage() {
         Grid(control)->addWidget(f, 1, 0);
         QGridLayout* g = Grid(f);
         const int paramCombo = one ? 4 : 9, modeCombo = one ? 5 : 10;
-        const int unitBase = one ? 0 : 4;  // value, hysteresis, deviation, PID deviation units
         g->addWidget(Check(Ch1CheckBox, one ? 1 : 2, f, "Ch1CheckBox", "Enabled"), 0, 0);
         g->addWidget(new QLabel("Parameter", f), 1, 0);
         g->addWidget(List(Ch1Combo, paramCombo, f, "Ch1Combo"), 1, 1);
@@ -924,20 +923,32 @@ bool SetPH676Form::WriteUnderWay() const {
            Devices.at(static_cast<size_t>(DeviceNo)).Answering != 0;
 }
 
-void SetPH676Form::reject() { close(); }
+void SetPH676Form::reject() {
+    // A write under way is never cut short: the window closes once it ended.
+    if (WriteUnderWay()) {
+        closeWanted_ = true;
+        return;
+    }
+    Unload();
+    SettingsEditorBase::reject();
+}
 
 void SetPH676Form::closeEvent(QCloseEvent* event) {
-    // A write under way is never cut short: the window closes once it ended.
     if (WriteUnderWay()) {
         closeWanted_ = true;
         event->ignore();
         return;
     }
-    DeviceLinks[DeviceNo].Unconnect();
-    if (AsInt(CommandTable[DeviceNo][6].Value) != 1)
-        Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOff, 0,
-                                 Variant(Devices.at(static_cast<size_t>(DeviceNo)).Password), true);
+    Unload();
     SettingsEditorBase::closeEvent(event);
+}
+
+void SetPH676Form::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    DeviceLinks[DeviceNo].Unconnect();
+    Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOff, 0,
+                             Variant(Devices.at(static_cast<size_t>(DeviceNo)).Password), true);
 }
 
 // ============================================================ showing values

@@ -194,6 +194,9 @@ private:
     static void Show(QLineEdit* box, const std::string& text, bool enabled);
     int Row(QLineEdit* box, const ControlArray<QLineEdit>& array) const;
 
+    // Queues emptied and remote mode ended, once.
+    void Unload();
+    bool unloaded_ = false;
     int pickerQuiet_ = 0;
     bool closeWanted_ = false;
     bool WriteUnderWay() const;
