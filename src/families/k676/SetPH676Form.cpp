@@ -679,6 +679,7 @@ void SetPH676Form::disableControls(bool fromFile) {
     for (auto& [i, b] : Ch1Values) Show(b, Blank, false);
     for (auto& [i, c] : Ch1Combo) blankList(c);
     for (int i : {4, 9, 21, 25, 26, 27, 28}) SetItems(Ch1Combo[i], {});
+    for (int f : {6, 7, 8, 10, 11, 12}) Ch1Frames[f]->setVisible(false);  // a setpoint's mode frames
     Ch1Frames[17]->setVisible(true);
     Ch1Frames[16]->setVisible(false);
     Ch1Frames[0]->setVisible(false);
