@@ -240,12 +240,12 @@ struct ProbeInfo {
 ProbeInfo InfoOf(Probe676 p) {
     const Block temp{"Temp", -10, 110, "\xC2\xB0" "C", 0.1};
     switch (p) {
-    case Probe676::ORP: return {2, "ORP-676", 1, {"ORP", -2000, 2000, "mV", 1}, temp, {"", 0, 0, "", 1}, 2};
+    case Probe676::ORP: return {19, "ORP-676", 1, {"ORP", -2000, 2000, "mV", 1}, temp, {"", 0, 0, "", 1}, 2};
     case Probe676::EC20: return {20, "EC-676-2", 3, {"EC", 0, 2000, "uS/cm", 1}, temp, {"TDS", 0, 1000, "ppm", 1}, 4};
     case Probe676::EC22: return {22, "EC-676-4", 3, {"EC", 0, 200, "mS/cm", 0.1}, temp, {"TDS", 0, 100, "ppt", 0.1}, 4};
     case Probe676::DO: return {23, "DO-676", 3, {"DO", 0, 20, "mg/l", 0.01}, temp, {"Sat", 0, 200, "%", 0.1}, 3};
     case Probe676::PH:
-    default: return {1, "PH-676", 2, {"pH", 0, 14, "pH", 0.01}, temp, {"mV", -2000, 2000, "mV", 1}, 3};
+    default: return {16, "PH-676", 2, {"pH", 0, 14, "pH", 0.01}, temp, {"mV", -2000, 2000, "mV", 1}, 3};
     }
 }
 
@@ -291,17 +291,63 @@ void KV676Instrument::ProbeFields() {
         fields_[Code("F", base + 4)] = NumberField(0);
         fields_[Code("F", base + 5)] = b.resolution == 1 ? "+0000001" : NumberField(b.resolution);
     }
-    fields_["F40"] = NumberField(p.constants);
+    ProbeConstants();
+    for (int i = 67; i <= 70; ++i) fields_[Code("f", i)] = "CAL LINE " + std::to_string(i - 66);
+}
+
+namespace {
+
+// A probe constant: name, type code, limits and value.
+struct Constant {
+    const char* name;
+    int type;
+    double lo, hi, value;
+};
+
+std::vector<Constant> ConstantsOf(Probe676 p) {
+    switch (p) {
+    case Probe676::EC20:
+    case Probe676::EC22:
+        return {{"+0Cal. Timeout", 7, 0, 999, 30},     {"+0Resolution", 8, 0, 6, 0},
+                {"+0*Meas.Mode", 0, 0, p == Probe676::EC20 ? 5.0 : 2.0, 0},
+                {"+0Temp. Offset", 6, -5, 5, 0},       {"+0Temp. Comp.", 4, 0, 2, 0},
+                {"+0*MTC value", 5, 0, 100, 25},      {"+0Ref.Temp.[\xC2\xB0" "C]", 0, 15, 30, 25},
+                {"+0Temp.Coef[%/\xC2\xB0" "C]", 0, 0, 5, 2},
+                {"+0****K Cell", 0, 0, 10, 1},        {"+0TDS factor", 0, 0, 1, 0.5},
+                {"+0Meas.Unit.", 0, 0, 1, 0}};
+    case Probe676::DO:
+        return {{"+0Cal. Timeout", 7, 0, 999, 0},      {"+0Temp. Offset", 6, -5, 5, 0},
+                {"+0Salinity Factor[g/l]", 0, 0, 50, 0}, {"+0*Meas.Mode", 10, 0, 1, 1},
+                {"+0*Meas.Unit", 1, 0, 1, 0},          {"+0Meas.AverageSamp.", 0, 1, 20, 5},
+                {"+0Salinity Source", 0, 0, 1, 0}};
+    case Probe676::ORP:
+        return {{"+0Cal. Timeout", 7, 0, 999, 0}, {"+0Temp. Offset", 6, -5, 5, 0}};
+    case Probe676::PH:
+    default:
+        return {{"+0Cal. Timeout", 7, 0, 999, 30}, {"+0Resolution", 8, 0, 1, 0},  {"+0Temp. Offset", 6, -5, 5, 0.5},
+                {"+0Temp. Comp.", 4, 0, 1, 0},     {"+0*MTC value", 5, 0, 100, 25}, {"+0Buffer Group", 9, 0, 1, 0}};
+    }
+}
+
+}  // namespace
+
+// The probe's constants f01..f66: six codes each (name, type, limits, value,
+// a text); those beyond its count answer as unused.
+void KV676Instrument::ProbeConstants() {
+    const std::vector<Constant> constants = ConstantsOf(probe_);
+    fields_["F40"] = NumberField(static_cast<double>(constants.size()));
     for (int k = 1; k <= 11; ++k) {
         const int c = 6 * k - 5;
-        fields_[Code("f", c)] = "Constant " + std::to_string(k);
-        fields_[Code("f", c + 1)] = NumberField(k % 12);
-        fields_[Code("f", c + 2)] = NumberField(0);
-        fields_[Code("f", c + 3)] = NumberField(100);
-        fields_[Code("f", c + 4)] = NumberField(10 * k);
-        fields_[Code("f", c + 5)] = "unit" + std::to_string(k);
+        const bool used = k <= static_cast<int>(constants.size());
+        const Constant none{"", 0, 0, 0, 0};
+        const Constant& x = used ? constants[static_cast<size_t>(k - 1)] : none;
+        fields_[Code("f", c)] = x.name;
+        fields_[Code("f", c + 1)] = NumberField(x.type);
+        fields_[Code("f", c + 2)] = NumberField(x.lo);
+        fields_[Code("f", c + 3)] = NumberField(x.hi);
+        fields_[Code("f", c + 4)] = NumberField(x.value);
+        fields_[Code("f", c + 5)] = "********";
     }
-    for (int i = 67; i <= 70; ++i) fields_[Code("f", i)] = "CAL LINE " + std::to_string(i - 66);
 }
 
 void KV676Instrument::Plug(Probe676 probe) {
@@ -342,7 +388,7 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
     if (m == "PHR") return reading(primary);
     if (m == "MVR") return reading(auxiliary);
     if (m == "TMR") return reading(temperature);
-    if (m == "MOR") return "0";
+    if (m == "MOR") return remote ? "0" : "1";  // 1 the operator works the controller, 0 remote mode
     if (m == "STS") {
         unsigned b = wordB;
         if (changeToTell_) b |= 0x0002u;

@@ -76,6 +76,7 @@ private:
     std::string AnswerTransaction(const std::string& command);
     bool open_ = false;
     std::map<std::string, std::string> work_;  // the settings while UPD is open
+    void ProbeConstants();
 
     Probe676 probe_ = Probe676::PH;
     bool pulled_ = false;

@@ -51,6 +51,34 @@ std::string FormatPattern(double value, const std::string& pattern) {
     return s;
 }
 
+double RoundHalfAway(double value, int decimals) {
+    const double scale = std::pow(10.0, decimals);
+    // A relative nudge lets a decimal half stored a little below (2.675) count as one.
+    const double scaled = value * scale;
+    const double nudged = scaled + (scaled >= 0 ? 1 : -1) * std::fabs(scaled) * 1e-12;
+    return std::round(nudged) / scale;
+}
+
+std::string FormatRounded(double value, const std::string& pattern) {
+    const auto dot = pattern.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(pattern.size() - dot - 1);
+    return FormatPattern(RoundHalfAway(value, decimals), pattern);
+}
+
+RangeCheck CheckRange(const std::string& text, double minimum, double maximum, const std::string& pattern) {
+    const auto x = ToNumber(text);
+    if (x && *x >= minimum && *x <= maximum) return {true, FormatRounded(*x, pattern), {}};
+    return {false, text,
+            "Please enter a numeric value between " + FormatRounded(minimum, pattern) + " and " +
+                FormatRounded(maximum, pattern)};
+}
+
+std::string RangePattern(bool integer, int decimals, const std::string& format) {
+    if (!format.empty()) return format;
+    if (integer || decimals <= 0) return "#0";
+    return "#0." + std::string(static_cast<size_t>(decimals), '0');
+}
+
 std::string GeneralForm(double value) {
     char buf[64];
     std::snprintf(buf, sizeof buf, "%.15g", value);

@@ -21,6 +21,25 @@ std::optional<double> ToNumber(const std::string& text);
 // "00:00" gives at least four digits with a colon before the last two.
 std::string FormatPattern(double value, const std::string& pattern);
 
+// A number rounded to `decimals` places, halves away from zero (2.675 with two
+// places gives 2.68 although its binary form lies just below).
+double RoundHalfAway(double value, int decimals);
+// FormatPattern of the number rounded halves away from zero first.
+std::string FormatRounded(double value, const std::string& pattern);
+
+// The range check of a numeric box: the text must read as a number within
+// minimum..maximum (both inclusive, before rounding). Accepted, the text becomes
+// the number in the pattern; refused, the tip names the range in the pattern.
+struct RangeCheck {
+    bool accepted = false;
+    std::string text;  // the box's new text (accepted) or its text as typed
+    std::string tip;   // empty when accepted
+};
+RangeCheck CheckRange(const std::string& text, double minimum, double maximum, const std::string& pattern);
+// The pattern of a range check: a given format wins, else a whole number
+// ("#0"), else `decimals` places ("#0.0", "#0.00").
+std::string RangePattern(bool integer, int decimals, const std::string& format);
+
 // A number in general form (07.50 -> 7.5, 3.0 -> 3) with the regional separator.
 std::string GeneralForm(double value);
 

@@ -6,6 +6,7 @@
 #include "families/k676/Answers676.h"
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
+#include "families/k676/SetPH676Form.h"
 #include "families/k676/RemoteKV676.h"
 #include "families/k676/SettingsTransfer676.h"
 #include "engine/Dispatch.h"
@@ -111,6 +112,7 @@ void Register() {
     f.MakeDeviceWindow = [] { return new DevPH676; };
     f.Sizes = {4400, 2500, 9500, 3110, 5900};
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH676Form>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPH676Form>;
     f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial676Form;
     f.Openers[Registry::Opener::RemoteKeypad] = ShowRemoteKV676;
     f.HelpContext = 5;

@@ -3,115 +3,11 @@
 // the display laid out for the probe plugged in, a probe swapped and pulled,
 // and the lamps of each variant. Pictures of the windows are kept in the build
 // folder.
-#include <QApplication>
-#include <QCheckBox>
-#include <QLabel>
-#include <QListWidget>
-#include <QPushButton>
-#include <QTabWidget>
-#include <QTimer>
-
-#include <algorithm>
-#include <memory>
-#include <string>
-#include <utility>
-#include <vector>
-
-#include "app/NetWinWire.h"
-#include "families/k676/K676Plant.h"
-#include "app/AppWiring.h"
-#include "app/GuardedTimer.h"
-#include "engine/Core.h"
-#include "families/k676/DevPH676.h"
-#include "families/k676/OptionPH676Form.h"
-#include "families/k676/RemoteKV676.h"
-#include "families/k676/ExtraOptions676Form.h"
-#include "services/LanguageTexts.h"
-#include "families/k676/pH676Code.h"
-#include "registry/FamilyDescriptor.h"
-#include "sim/KV676Instrument.h"
-#include "WindowChecks.h"
-
-using namespace NetWin;
-using TestSupport::ScreenshotFolder;
-using namespace pH676Code;
+#include "K676TreeFixture.h"
 
 namespace {
 
-void Keep(QWidget& w, const std::string& name) { w.grab().save(QString::fromStdString(ScreenshotFolder() + name)); }
-std::string Shown(const QLabel* l) { return l->text().toStdString(); }
-
-int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
-}
-
-// The requests an instrument received from `from` on, without address and CR.
-std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
-    std::vector<std::string> out;
-    for (size_t i = from; i < inst.requests.size(); ++i) {
-        std::string r = inst.requests[i];
-        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
-        if (!r.empty() && r.back() == '\r') r.pop_back();
-        out.push_back(r);
-    }
-    return out;
-}
-
-// Runs `act` on the modal window of type W that the next call opens.
-template <class W>
-void WhenShown(std::function<void(W&)> act, bool* seen) {
-    QTimer::singleShot(0, [act, seen] {
-        if (auto* w = dynamic_cast<W*>(QApplication::activeModalWidget())) {
-            *seen = true;
-            act(*w);
-        }
-    });
-}
-
-class K676FromTheTree : public ::testing::Test {
-protected:
-    void TearDown() override {
-        TestSupport::CloseDeviceWindows();
-        frame.reset();
-    }
-
-    // Location "Plant" with one KV 676 of the variant in slot 1, the main
-    // window with its network tree.
-    NetForm* Start(const std::string& variant, int address) {
-        K676Test::PlantWithOneKV676(variant, address);
-        AppWiring::ConnectSubsystems();
-        frame = std::make_unique<MDIDevFrame>();
-        frame->show();
-        NetForm* net = Menu::LoadNetworkWindow(*frame);
-        if (net) net->OutlineDevicesTree_Click(0);
-        return net;
-    }
-    kvsim::KV676Instrument& Controller(int address, const std::string& variant,
-                                       kvsim::Probe676 probe = kvsim::Probe676::PH) {
-        return static_cast<kvsim::KV676Instrument&>(
-            wire.sim.bus().Add(std::make_unique<kvsim::KV676Instrument>(address, variant, probe)));
-    }
-    DevPH676* Connect(NetForm& net, int device) {
-        OutlineTree& tree = *net.OutlineDevicesTree;
-        const int row = RowOf(tree, TreeNodeKind::Device, device);
-        if (row < 0) return nullptr;
-        tree.SetListIndex(row);
-        net.OutlineDevicesTree_DblClick(row);
-        return dynamic_cast<DevPH676*>(Devices[device].DeviceWindow.get());
-    }
-
-    void Select(NetForm& net, int device) {
-        net.OutlineDevicesTree->SetListIndex(RowOf(*net.OutlineDevicesTree, TreeNodeKind::Device, device));
-    }
-
-    Wire wire;
-    TestSupport::ScriptedCommonDialogs dialogs;
-    std::unique_ptr<MDIDevFrame> frame;
-};
+using namespace K676Tree;
 
 TEST_F(K676FromTheTree, APHProbeThenADissolvedOxygenProbeThenNone) {
     auto& kv = Controller(5, "0540");

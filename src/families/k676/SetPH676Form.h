@@ -1,0 +1,203 @@
+#pragma once
+// The settings editor of a KV 676 controller: a modal dialog that has the
+// engine read the whole parameter set, copies it into the editor's work table
+// (pH676Code::SettingsWorkTable) and shows it on its pages (general, channel 1
+// with the probe, control and alarm settings, hold, outputs, inputs,
+// cleaning), keeps dependent controls consistent and checks every typed value
+// against its limits when the box is left. The rules live in Set676
+// (SetPH676Rules); this class draws what they compute.
+//
+// The write of the edits (UPD, SETs, SAV), the settings file and the report are
+// handed to Transfer676Actions: the buttons Save, Load and Print and the
+// transaction's answers call its hooks, which the transfer code installs.
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "families/common/EntryControls.h"
+#include "families/common/SettingsEditorBase.h"
+#include "families/k676/K676Views.h"
+#include "families/k676/SetPH676Rules.h"
+#include "families/k676/pH676Code.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QSlider;
+class QDateTimeEdit;
+class QTimeEdit;
+class QTabWidget;
+class SetPH676Form;
+
+// What the transfer code does for the editor; an empty hook does nothing.
+struct Transfer676Actions {
+    std::function<void(SetPH676Form&)> doSave, doDOprobeChange, doECprobeChange;
+    std::function<void(SetPH676Form&)> handle_SAV_ACK, handleDOprobeChangeSavOK, handleECprobeChangeSavOK;
+    std::function<void(SetPH676Form&, std::string&)> handle_SAV_error;
+    std::function<void(SetPH676Form&)> SaveFile, LoadFile, Print, FillReport;
+};
+Transfer676Actions& TransferActions676();
+
+class SetPH676Form : public SettingsEditorBase, public K676SettingsView {
+    Q_OBJECT
+public:
+    explicit SetPH676Form(int deviceNo, QWidget* parent = nullptr);
+    ~SetPH676Form() override;
+
+    // SettingsWindow
+    void LoadInformation() override;
+    void FillSettingsReport() override;
+    void EnableSet(bool enabled) override;
+    bool SettingsLoaded(int workMode) override;
+    void RestartAfterSilence() override { doRefresh(); }
+    void SetStatus(const std::string& caption, int foreColour = -1) override;
+
+    // K676SettingsView
+    void remoteStatusChanged() override;
+    void handleNoProbe() override;
+    void SetNeedSettings(bool need) override { needSettings = need; }
+    void doDOprobeChange() override;
+    void doECprobeChange() override;
+    void doSave() override;
+    void handle_SAV_ACK() override;
+    void handle_SAV_error(std::string& answer) override;
+    void handleDOprobeChangeSavOK() override;
+    void handleECprobeChangeSavOK() override;
+
+    // Fills the pages once per needSettings: from the controller's values, or
+    // (fromFile) from the rows a settings file staged with SetResult 5.
+    void settingsLoaded(bool fromFile = false);
+    // Blanks and disables the pages (fromFile: the general page keeps what it shows).
+    void disableControls(bool fromFile);
+    // Reads every setting again: the pages blanked, the work table reset.
+    void doRefresh();
+    // Copies one entry into its row and shows it.
+    void ShowParamValue(int entry, bool fromFile);
+    // Whether the operator changed anything the Set path sends.
+    bool HasChangedSettings();
+    // The probe constant lookups (-1 when the probe has no such constant).
+    int getProbeConstantIdx(int typeCode) const { return Set676::ProbeConstantByType(DeviceNo, typeCode); }
+    int getProbeConstantIdxByName(const std::string& name) const {
+        return Set676::ProbeConstantByName(DeviceNo, name);
+    }
+    // A numeric box's check when the operator leaves it: true accepted (stored).
+    bool ValidateBox(QLineEdit* box);
+
+    // Buttons: 0 Set, 1 Refresh, 2 Print, 3 Cancel, 4 Help, 5 Save, 6 Load.
+    void CmdInstrumentID_Click(int index);
+
+    bool needSettings = true;
+    bool isSetting = false;
+    bool settingsShown = false;
+    std::array<uint8_t, 15> deviceCapabilities{};
+    std::string mainParamName, tempParamName, aux1ParamName;
+    double mainParamMin = 0, mainParamMax = 0, tempParamMin = 0, tempParamMax = 0, aux1ParamMin = 0, aux1ParamMax = 0;
+    std::string mainParamUnit, tempParamUnit, aux1ParamUnit;
+    std::string mainParamFormat = "###0.00", tempParamFormat = "###0.00", aux1ParamFormat = "###0.00";
+    std::string decimalSeparator;
+
+    // The controls, as arrays by their index.
+    ControlArray<QLineEdit> GValues, Ch1Values, OValues, CLValues;
+    QLineEdit* HValue = nullptr;
+    ControlArray<QComboBox> GCombo, Ch1Combo, OCombo, ICombo, CLCombo;
+    ControlArray<QCheckBox> GCheckBox, Ch1CheckBox, OCheckBox, CLCheckBox, HCheckBox;
+    ControlArray<QLabel> GDeviceIDLabel, Ch1ProbeInfo, Ch1Labels, Ch1ParamUnit, OLabels, OParamUnitLabel, HLabels,
+        CLLabels;
+    ControlArray<QGroupBox> Ch1Frames, OFrames, CLFrames, IFrame;
+    ControlArray<QTimeEdit> Ch1Time, CLTime;
+    ControlArray<QSlider> G_Slider;
+    ControlArray<QDateTimeEdit> G_Picker;
+    QTabWidget* probeInfoTab = nullptr;
+    QGroupBox* HFrame = nullptr;
+
+protected:
+    void LoadValues(bool) override {}
+    FieldRule FieldOf(const QWidget*) const override { return {}; }
+    std::vector<SaveField> SaveFields() const override { return {}; }
+    std::vector<QWidget*> PageFields(int) const override { return {}; }
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+private:
+    void BuildPages();
+    QWidget* BuildGeneralPage();
+    QWidget* BuildChannelPage();
+    QWidget* BuildHoldPage();
+    QWidget* BuildOutputsPage();
+    QWidget* BuildInputsPage();
+    QWidget* BuildCleaningPage();
+    void WireHandlers();
+    void InitWindow();
+
+    void ShowLoadedRows(bool fromFile);
+    bool CheckValuesBeforeSet();
+    bool IsDOUnitFixed() const;
+    void UpdateDOModeCombos();
+    Set676::ProbeRanges Ranges() const;
+    std::array<Set676::ParameterRange, 3> OutputRanges() const;
+    double Res(pH676Code::Reading r) const;
+
+    // Channel pages.
+    void FillChannelPages();
+    void ClearSetpointParamLists();
+    void ShowSetpointOutputs(int channel, int setpoint);
+    void FillPHProbePage();
+    void FillECProbePage();
+    void FillDOProbePage();
+    void UpdateCalTimeoutBox(int checkIndex, int valueIndex, int constant);
+    void Ch1CheckBox_Click(int index);
+    void Ch1Combo_Click(int index);
+    void Ch1Time_Change(int index);
+    void UpdateSetpointUnitLabels(int channel, int setpoint, bool clear);
+    void ShowTimeInPicker(int index);
+    void ProbeSelectorChanged(int index);
+    void StartProbeChange(bool dO, bool unit);
+    int SetpointOfControl(int index) const;
+
+    // Outputs.
+    void FitRelayFrame();
+    void FillRelayFunctionLists();
+    void FillRelays();
+    void FillAnalogOutputs();
+    void RefreshControlOutputLabels();
+    void ShowRelayLabels();
+    void OCombo_Click(int index);
+    void OnOutputModeChanged(int k);
+    void OnOutputParameterChanged(int k);
+    void OnHoldModeChanged(int k);
+    void ShowOutputUnits(int channel, int k, bool clear);
+    std::vector<int> RelayCodes() const;
+
+    // Inputs, hold, cleaning, general.
+    void FillInputsPage();
+    void FillCleaningPage();
+    void ICombo_Click(int index);
+    void CLCheckBox_Click(int index);
+    void CLCombo_Click(int index);
+    void CLTime_Change(int index);
+    void EnableCleaningValues();
+    void DisableCleaningValues();
+    void GCombo_Click(int index);
+
+    // Field checks.
+    bool CheckBox(QLineEdit* box, double minimum, double maximum, bool integer, int decimals,
+                  const std::string& format);
+    void StoreEdited(int entry, QLineEdit* box);
+
+    // A box shows a number in a format, or the placeholder.
+    static void Show(QLineEdit* box, const std::string& text, bool enabled);
+    int Row(QLineEdit* box, const ControlArray<QLineEdit>& array) const;
+
+    // Queues emptied and remote mode ended, once.
+    void Unload();
+    bool unloaded_ = false;
+    int pickerQuiet_ = 0;
+    bool closeWanted_ = false;
+    bool WriteUnderWay() const;
+};

@@ -1,0 +1,206 @@
+// The KV 676 settings editor opened from the main window against the simulated
+// controller on a pseudo-terminal: the settings read and shown on every page
+// for the probe plugged in and the variant, the remote mode on while the editor
+// is open, a refused box, the probe-mode question, and a probe swapped while
+// the editor is open. Pictures of every page are kept in the build folder.
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QTimeEdit>
+
+#include "K676TreeFixture.h"
+#include "families/common/EditorControls.h"
+#include "families/k676/SetPH676Form.h"
+#include "families/k676/SettingsWorkTable676.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+using namespace K676Tree;
+
+// Pictures of the shown pages (the second channel's page is hidden).
+void KeepPages(SetPH676Form& dlg, const std::string& probe) {
+    const char* names[] = {"general", "channel", "", "hold", "outputs", "inputs", "cleaning"};
+    for (int page = 0; page < 7; ++page) {
+        if (page == 2) continue;
+        dlg.SSTabDevice->setCurrentIndex(page);
+        QApplication::processEvents();
+        Keep(dlg, "k676-settings-" + probe + "-" + names[page] + ".png");
+    }
+    dlg.SSTabDevice->setCurrentIndex(0);
+}
+
+bool Sent(const kvsim::Instrument& kv, const std::string& request, size_t from = 0) {
+    const auto log = Requests(kv, from);
+    return std::find(log.begin(), log.end(), request) != log.end();
+}
+
+std::string Status(const SetPH676Form& dlg) { return dlg.StatusBarSSPanel->text().toStdString(); }
+
+class K676SettingsEditor : public K676FromTheTree {
+protected:
+    kvsim::Instrument* sim = nullptr;
+    // Opens the editor of slot 1 from the menu and runs `act` in it.
+    void OpenEditor(NetForm& net, std::function<void(SetPH676Form&)> act) {
+        bool shown = false;
+        WhenShown<SetPH676Form>(
+            [act](SetPH676Form& dlg) {
+                act(dlg);
+                if (dlg.isVisible()) dlg.close();  // also after a failed assertion
+            },
+            &shown);
+        Select(net, 1);
+        frame->MenuItem("smnuSettings")->trigger();
+        EXPECT_TRUE(shown);
+    }
+    bool Filled(SetPH676Form& dlg, double seconds = 60) {
+        const bool filled = wire.RunUntil([&] { return dlg.settingsShown; }, seconds);
+        if (!filled) {
+            // What kept the editor from filling: the status and the settings never read.
+            std::string missing;
+            for (int e = pH676Code::FirstSetupEntry; e <= pH676Code::LastSetupEntry; ++e) {
+                const CommandEntry& c = CommandTable[1][e];
+                if (c.State != 0 && c.Valid == 0) missing += " " + c.CodeText.ToText();
+            }
+            std::string tail;
+            if (sim) {
+                const auto log = Requests(*sim);
+                for (size_t i = log.size() > 30 ? log.size() - 30 : 0; i < log.size(); ++i) tail += " " + log[i];
+            }
+            ADD_FAILURE() << Status(dlg) << "; not read:" << missing << "; last requests:" << tail;
+            dlg.close();
+        }
+        return filled;
+    }
+};
+
+TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    kv.wordB = 0x0800u;  // remote editing allowed: with remote mode on the status reads 0
+    NetForm* net = Start("0540", 5);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    const int password = kv.password;
+    size_t opened = 0;
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        opened = kv.requests.size();
+        EXPECT_NE(Status(dlg).find(LanguageTexts(1700)), std::string::npos) << Status(dlg);
+        EXPECT_FALSE(dlg.CmdInstrumentID[0]->isEnabled());
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return Status(dlg).find(LanguageTexts(1702)) != std::string::npos; }, 5))
+            << Status(dlg);
+        std::string rem;
+        for (const auto& r : Requests(kv))
+            if (r.rfind("REM", 0) == 0) rem += " " + r;
+        EXPECT_TRUE(kv.remote) << "remote mode on while the editor is open:" << rem << " password " << Devices[1].Password;
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[0]->isEnabled(); }, 10)) << "Set once remote";
+        EXPECT_EQ(dlg.GCheckBox[1]->checkState(), Qt::Checked);
+
+        // The pH frame with the probe's constants, the probe's names and the variant's outputs.
+        EXPECT_FALSE(dlg.Ch1Frames[17]->isHidden());
+        EXPECT_TRUE(dlg.Ch1Frames[0]->isHidden());
+        EXPECT_TRUE(dlg.Ch1Frames[16]->isHidden());
+        EXPECT_EQ(dlg.mainParamName, "pH");
+        EXPECT_EQ(dlg.mainParamFormat, "###0.00");
+        EXPECT_EQ(dlg.tempParamFormat, "###0.0");
+        EXPECT_EQ(dlg.Ch1Values[0]->text().toStdString(), "30") << "calibration timeout";
+        EXPECT_TRUE(dlg.Ch1CheckBox[0]->isChecked());
+        EXPECT_EQ(dlg.Ch1Values[1]->text().toStdString(), "0.5") << "temperature offset";
+        EXPECT_FALSE(dlg.Ch1Combo[3]->isHidden()) << "buffer group";
+        EXPECT_EQ(dlg.Ch1ProbeInfo[5]->text().toStdString(), kv.Field("F01"));
+        EXPECT_EQ(dlg.Ch1Labels[10]->text().toStdString(), "CAL LINE 1");
+        EXPECT_TRUE(dlg.OCombo[0]->isEnabled()) << "four analog outputs";
+        EXPECT_FALSE(dlg.OCombo[5]->isHidden()) << "five relays";
+        EXPECT_TRUE(dlg.OCombo[6]->isEnabled());
+        EXPECT_TRUE(dlg.OCombo[21]->isEnabled()) << "output 4 filled";
+        EXPECT_EQ(dlg.Ch1Combo[4]->count(), 2) << "pH and temperature";
+        EXPECT_EQ(dlg.Ch1Labels[49]->text().toStdString(), "N/A");
+
+        // A refused box turns red with its range and keeps the focus.
+        dlg.SSTabDevice->setCurrentIndex(3);
+        QApplication::processEvents();
+        dlg.HValue->setFocus();
+        dlg.HValue->setText("150");
+        dlg.CmdInstrumentID[4]->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(EditorControls::MarkedRefused(dlg.HValue));
+        EXPECT_EQ(dlg.HValue->toolTip().toStdString(), "Please enter a numeric value between 0 and 99");
+        EXPECT_EQ(QApplication::focusWidget(), dlg.HValue);
+        EXPECT_TRUE(wire.boxes.shown.empty()) << "no message box";
+        dlg.HValue->setText("98.6");
+        dlg.CmdInstrumentID[4]->setFocus();
+        QApplication::processEvents();
+        EXPECT_FALSE(EditorControls::MarkedRefused(dlg.HValue));
+        EXPECT_EQ(dlg.HValue->text().toStdString(), "99");
+        EXPECT_EQ(pH676Code::SettingsWorkTable(1).Row(423).EditedValue.ToText(), "99");
+
+        // Nothing changed but that: Set goes on; an unchanged editor says there is nothing to set.
+        EXPECT_TRUE(dlg.HasChangedSettings());
+        KeepPages(dlg, "ph");
+        dlg.CmdInstrumentID[3]->click();
+    });
+    EXPECT_TRUE(Sent(kv, "REM" + std::string(5 - std::to_string(password).size(), '0') + std::to_string(password) + "Onn"));
+    ASSERT_TRUE(wire.RunUntil([&] { return !kv.remote; }, 10)) << "remote mode off after the editor closed";
+    EXPECT_GT(opened, 0u);
+}
+
+TEST_F(K676SettingsEditor, ConductivityProbesThenOxygenOnTheSmallerVariant) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
+    kv.wordB = 0x0800u;
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        // Conductivity with the salinity modes: the EC frame and the compact information tabs.
+        EXPECT_FALSE(dlg.Ch1Frames[0]->isHidden());
+        EXPECT_FALSE(dlg.probeInfoTab->isHidden());
+        EXPECT_TRUE(dlg.Ch1Frames[1]->isHidden());
+        EXPECT_EQ(dlg.Ch1Combo[26]->count(), 6);
+        EXPECT_EQ(dlg.Ch1Combo[25]->count(), 7) << "the conductivity resolutions";
+        EXPECT_EQ(dlg.Ch1Values[85]->text().toStdString(), "1") << "K cell";
+        EXPECT_FALSE(dlg.OCombo[0]->isEnabled()) << "two analog outputs";
+        EXPECT_TRUE(dlg.OCombo[4]->isHidden()) << "three relays";
+        EXPECT_FALSE(dlg.OCombo[16]->isEnabled()) << "output 3 not filled";
+        KeepPages(dlg, "ec");
+
+        // The probe swapped while the editor is open: the pages blank and reload.
+        kv.Plug(kvsim::Probe676::EC22);
+        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
+        EXPECT_EQ(dlg.Ch1Values[85]->text().toStdString(), "-----");
+        ASSERT_TRUE(Filled(dlg));
+        EXPECT_EQ(dlg.Ch1Combo[26]->count(), 3) << "no salinity modes";
+
+        kv.Plug(kvsim::Probe676::DO);
+        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
+        ASSERT_TRUE(Filled(dlg));
+        EXPECT_FALSE(dlg.Ch1Frames[16]->isHidden());
+        EXPECT_TRUE(dlg.Ch1Frames[0]->isHidden());
+        EXPECT_EQ(dlg.Ch1Combo[20]->currentIndex(), 1) << "measure mode DO_Conc";
+        EXPECT_EQ(dlg.Ch1Combo[21]->count(), 2) << "mg/L and ppm";
+        EXPECT_EQ(dlg.mainParamFormat, "###0.00");
+        EXPECT_EQ(dlg.Ch1Values[73]->text().toStdString(), "5") << "average samples";
+        EXPECT_TRUE(dlg.Ch1Values[70]->text() == "-----" && !dlg.Ch1CheckBox[9]->isChecked())
+            << "a calibration timeout of 0 is off";
+
+        // A measure-mode change asks; No puts the selector back and sends nothing.
+        const size_t before = kv.requests.size();
+        wire.boxes.Answer(Platform::IdNo);
+        dlg.Ch1Combo[20]->setCurrentIndex(0);
+        ASSERT_EQ(wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(wire.boxes.shown[0].title, "Are you sure you want to continue ?");
+        EXPECT_EQ(wire.boxes.shown[0].prompt.rfind("You are trying to change the measure mode of the probe.", 0), 0u);
+        EXPECT_EQ(dlg.Ch1Combo[20]->currentIndex(), 1);
+        EXPECT_TRUE(dlg.settingsShown);
+        wire.RunUntil([] { return false; }, 1);
+        EXPECT_FALSE(Sent(kv, "UPD", before));
+        KeepPages(dlg, "do");
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+}  // namespace
