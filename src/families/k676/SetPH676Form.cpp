@@ -24,6 +24,7 @@
 #include "families/common/EditorControls.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/PH676Family.h"
+#include "families/k676/SettingsReport676.h"
 #include "families/k676/SettingsWorkTable676.h"
 #include "families/k676/pH676Code.h"
 #include "platform/MessageBox.h"
@@ -63,11 +64,6 @@ void SetItems(QComboBox* box, const std::vector<std::string>& items) {
 
 }  // namespace
 
-Transfer676Actions& TransferActions676() {
-    static Transfer676Actions actions;
-    return actions;
-}
-
 // ============================================================ building
 
 namespace {
@@ -90,13 +86,11 @@ QGridLayout* Grid(QGroupBox* g) { return static_cast<QGridLayout*>(g->layout());
 SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
     : SettingsEditorBase(deviceNo, "KV676", 55, parent, false) {
     setWindowTitle("Device Settings");
-    PH676Family::TransactionState& t = PH676Family::Transaction(DeviceNo);
-    t.WriteTransaction = t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = 0;
+    transfer.WindowLoaded();
     BuildPages();
     SSTabDevice->setTabVisible(2, false);
     settingsShown = false;
     needSettings = true;
-    isSetting = false;
     DeviceRecord& d = Devices.at(static_cast<size_t>(DeviceNo));
     Core::InvalidateSettings(DeviceNo);
     d.RefreshRequest = -1;
@@ -728,7 +722,7 @@ void SetPH676Form::settingsLoaded(bool fromFile) {
     FillInputsPage();
     FillCleaningPage();
     FillRelays();
-    if (!isSetting && pH676Code::State(DeviceNo).RemoteStatus == 0) CmdInstrumentID[0]->setEnabled(true);
+    if (!isSetting() && pH676Code::State(DeviceNo).RemoteStatus == 0) CmdInstrumentID[0]->setEnabled(true);
     for (int i : {1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(true);
     RefreshControlOutputLabels();
     settingsShown = true;
@@ -775,8 +769,7 @@ void SetPH676Form::remoteStatusChanged() {
     switch (status) {
     case 0:
         setWindowTitle(Q(caption + LanguageTexts(5833)));
-        if (!CmdInstrumentID[0]->isEnabled() && !isSetting && !needSettings)
-            for (int i : {0, 1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(true);
+        if (!CmdInstrumentID[0]->isEnabled() && !isSetting() && !needSettings) EnableCommandButtons(true);
         GCheckBox[1]->setCheckState(Qt::Checked);
         break;
     case 1:
@@ -813,53 +806,29 @@ bool SetPH676Form::IsDOUnitFixed() const {
 
 void SetPH676Form::handleNoProbe() {
     settingsShown = false;
-    disableControls(false);
-    for (int i : {0, 1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(false);
-    pH676Code::ResetSettingsWorkTable(DeviceNo, false);
-    PH676Family::Transaction(DeviceNo).WriteTransaction = 0;
+    transfer.handleNoProbe();
 }
 
-void SetPH676Form::doRefresh() {
-    settingsShown = false;
-    handleNoProbe();
-    needSettings = true;
-    Core::InvalidateSettings(DeviceNo);
-    Devices.at(static_cast<size_t>(DeviceNo)).RefreshRequest = -1;
-    Core::RequestAllDeviceData(DeviceNo);
+void SetPH676Form::doRefresh() { transfer.doRefresh(); }
+
+void SetPH676Form::EnableCommandButtons(bool enabled) {
+    for (int i : {0, 1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(enabled);
 }
 
-// The transfer's steps, handed to the transfer code.
-void SetPH676Form::doSave() {
-    if (auto& f = TransferActions676().doSave) f(*this);
-}
-void SetPH676Form::doDOprobeChange() {
-    if (auto& f = TransferActions676().doDOprobeChange) f(*this);
-}
-void SetPH676Form::doECprobeChange() {
-    if (auto& f = TransferActions676().doECprobeChange) f(*this);
-}
-void SetPH676Form::handle_SAV_ACK() {
-    if (auto& f = TransferActions676().handle_SAV_ACK) f(*this);
-}
-void SetPH676Form::handle_SAV_error(std::string& answer) {
-    if (auto& f = TransferActions676().handle_SAV_error) f(*this, answer);
-}
-void SetPH676Form::handleDOprobeChangeSavOK() {
-    if (auto& f = TransferActions676().handleDOprobeChangeSavOK) f(*this);
-}
-void SetPH676Form::handleECprobeChangeSavOK() {
-    if (auto& f = TransferActions676().handleECprobeChangeSavOK) f(*this);
-}
-void SetPH676Form::FillSettingsReport() {
-    if (auto& f = TransferActions676().FillReport) f(*this);
+bool SetPH676Form::ScheduleTimeTicked(int entry) const {
+    const int i = entry - 187;
+    return i < 0 || i > 2 || CLCheckBox.at(9 + i)->isChecked();
 }
 
-bool SetPH676Form::HasChangedSettings() {
-    ChangeContext c;
-    c.analogOutputs = deviceCapabilities[pH676Code::Capability::AnalogOutputs];
-    for (int i = 0; i < 3; ++i) c.startTimeTicked[static_cast<size_t>(i)] = CLCheckBox[9 + i]->isChecked();
-    return Set676::HasChangedSettings(DeviceNo, c);
-}
+// The transaction's steps and answers are the transfer's.
+void SetPH676Form::doSave() { transfer.doSave(); }
+void SetPH676Form::doDOprobeChange() { transfer.doDOprobeChange(); }
+void SetPH676Form::doECprobeChange() { transfer.doECprobeChange(); }
+void SetPH676Form::handle_SAV_ACK() { transfer.handle_SAV_ACK(); }
+void SetPH676Form::handle_SAV_error(std::string& answer) { transfer.handle_SAV_error(answer); }
+void SetPH676Form::handleDOprobeChangeSavOK() { transfer.handleDOprobeChangeSavOK(); }
+void SetPH676Form::handleECprobeChangeSavOK() { transfer.handleECprobeChangeSavOK(); }
+void SetPH676Form::FillSettingsReport() { pH676Code::PutPHSettings(DeviceNo); }
 
 bool SetPH676Form::CheckValuesBeforeSet() {
     // A tracking output whose parameter is none the list offers (the instrument's
@@ -892,26 +861,15 @@ void SetPH676Form::CmdInstrumentID_Click(int index) {
             return;
         }
         if (!CheckValuesBeforeSet()) return;
-        isSetting = true;
-        PH676Family::TransactionState& t = PH676Family::Transaction(DeviceNo);
-        t.WriteTransaction = -1;
-        t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = 0;
-        for (int i : {0, 1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(false);
-        Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::Update, 0, Variant(0), true);
+        transfer.StartTransaction();
         break;
     }
     case 1: doRefresh(); break;
-    case 2:
-        if (auto& f = TransferActions676().Print) f(*this);
-        break;
+    case 2: pH676Code::printSettings(DeviceNo, SettingCrystalReport); break;
     case 3: close(); break;
     case 4: CmdHelp(); break;
-    case 5:
-        if (auto& f = TransferActions676().SaveFile) f(*this);
-        break;
-    case 6:
-        if (auto& f = TransferActions676().LoadFile) f(*this);
-        break;
+    case 5: transfer.SaveSettingsFile(); break;
+    case 6: transfer.LoadSettingsFile(); break;
     default: break;
     }
 }
@@ -920,7 +878,7 @@ bool SetPH676Form::WriteUnderWay() const {
     const PH676Family::TransactionState& t = PH676Family::Transaction(DeviceNo);
     if (SettingsTransferPending != 0) return true;
     const bool answered = t.SaveAcknowledged != 0 || t.SaveRefused != 0 || t.Aborted != 0;
-    return isSetting && t.WriteTransaction != 0 && !answered &&
+    return isSetting() && t.WriteTransaction != 0 && !answered &&
            Devices.at(static_cast<size_t>(DeviceNo)).Answering != 0;
 }
 
@@ -1560,19 +1518,13 @@ void SetPH676Form::ProbeSelectorChanged(int index) {
         return;
     }
     controller = Variant(sel);
-    StartProbeChange(index != 26, index == 21);
+    using Change = pH676Code::SettingsTransfer676::ProbeChange;
+    StartProbeChange(index == 26 ? Change::ECMode : index == 21 ? Change::DOUnit : Change::DOMode);
 }
 
-void SetPH676Form::StartProbeChange(bool dO, bool unit) {
+void SetPH676Form::StartProbeChange(pH676Code::SettingsTransfer676::ProbeChange change) {
     settingsShown = false;
-    isSetting = true;
-    PH676Family::TransactionState& t = PH676Family::Transaction(DeviceNo);
-    t.WriteTransaction = -1;
-    pH676Code::ProbeChangeFlags& flags = dO ? pH676Code::DOProbeChangePending() : pH676Code::ECProbeChangePending();
-    (unit ? flags.unit : flags.mode) = -1;
-    t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = 0;
-    for (int i : {0, 1, 6, 5, 2}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(false);
-    Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::Update, 0, Variant(0), true);
+    transfer.StartProbeChange(change);
     disableControls(false);
 }
 

@@ -7,13 +7,12 @@
 // against its limits when the box is left. The rules live in Set676
 // (SetPH676Rules); this class draws what they compute.
 //
-// The write of the edits (UPD, SETs, SAV), the settings file and the report are
-// handed to Transfer676Actions: the buttons Save, Load and Print and the
-// transaction's answers call its hooks, which the transfer code installs.
+// The write of the edits (UPD, SETs, SAV), the settings file and the refresh
+// are the transfer's (pH676Code::SettingsTransfer676), which the window owns;
+// the window gives it the controls it asks for (pH676Code::EditorHooks676).
 #include <QDialog>
 
 #include <array>
-#include <functional>
 #include <map>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "families/common/SettingsEditorBase.h"
 #include "families/k676/K676Views.h"
 #include "families/k676/SetPH676Rules.h"
+#include "families/k676/SettingsTransfer676.h"
 #include "families/k676/pH676Code.h"
 
 class QCheckBox;
@@ -32,18 +32,8 @@ class QSlider;
 class QDateTimeEdit;
 class QTimeEdit;
 class QTabWidget;
-class SetPH676Form;
 
-// What the transfer code does for the editor; an empty hook does nothing.
-struct Transfer676Actions {
-    std::function<void(SetPH676Form&)> doSave, doDOprobeChange, doECprobeChange;
-    std::function<void(SetPH676Form&)> handle_SAV_ACK, handleDOprobeChangeSavOK, handleECprobeChangeSavOK;
-    std::function<void(SetPH676Form&, std::string&)> handle_SAV_error;
-    std::function<void(SetPH676Form&)> SaveFile, LoadFile, Print, FillReport;
-};
-Transfer676Actions& TransferActions676();
-
-class SetPH676Form : public SettingsEditorBase, public K676SettingsView {
+class SetPH676Form : public SettingsEditorBase, public K676SettingsView, public pH676Code::EditorHooks676 {
     Q_OBJECT
 public:
     explicit SetPH676Form(int deviceNo, QWidget* parent = nullptr);
@@ -68,18 +58,26 @@ public:
     void handle_SAV_error(std::string& answer) override;
     void handleDOprobeChangeSavOK() override;
     void handleECprobeChangeSavOK() override;
+    void TransactionEnded() override { transfer.TransactionEnded(); }
+
+    // EditorHooks676
+    void EnableCommandButtons(bool enabled) override;
+    void SetSettingsShown(bool shown) override { settingsShown = shown; }
+    bool ScheduleTimeTicked(int entry) const override;
 
     // Fills the pages once per needSettings: from the controller's values, or
     // (fromFile) from the rows a settings file staged with SetResult 5.
-    void settingsLoaded(bool fromFile = false);
+    void settingsLoaded(bool fromFile = false) override;
     // Blanks and disables the pages (fromFile: the general page keeps what it shows).
-    void disableControls(bool fromFile);
+    void disableControls(bool fromFile) override;
     // Reads every setting again: the pages blanked, the work table reset.
     void doRefresh();
     // Copies one entry into its row and shows it.
-    void ShowParamValue(int entry, bool fromFile);
+    void ShowParamValue(int entry, bool fromFile) override;
     // Whether the operator changed anything the Set path sends.
-    bool HasChangedSettings();
+    bool HasChangedSettings() const { return transfer.HasChangedSettings(); }
+    // A transaction of the window is under way.
+    bool isSetting() const { return transfer.isSetting(); }
     // The probe constant lookups (-1 when the probe has no such constant).
     int getProbeConstantIdx(int typeCode) const { return Set676::ProbeConstantByType(DeviceNo, typeCode); }
     int getProbeConstantIdxByName(const std::string& name) const {
@@ -92,7 +90,6 @@ public:
     void CmdInstrumentID_Click(int index);
 
     bool needSettings = true;
-    bool isSetting = false;
     bool settingsShown = false;
     std::array<uint8_t, 15> deviceCapabilities{};
     std::string mainParamName, tempParamName, aux1ParamName;
@@ -114,6 +111,9 @@ public:
     ControlArray<QDateTimeEdit> G_Picker;
     QTabWidget* probeInfoTab = nullptr;
     QGroupBox* HFrame = nullptr;
+
+    // The write of the edits, the settings file and the refresh.
+    pH676Code::SettingsTransfer676 transfer{DeviceNo, *this};
 
 protected:
     void LoadValues(bool) override {}
@@ -157,7 +157,7 @@ private:
     void UpdateSetpointUnitLabels(int channel, int setpoint, bool clear);
     void ShowTimeInPicker(int index);
     void ProbeSelectorChanged(int index);
-    void StartProbeChange(bool dO, bool unit);
+    void StartProbeChange(pH676Code::SettingsTransfer676::ProbeChange change);
     int SetpointOfControl(int index) const;
 
     // Outputs.

@@ -153,20 +153,7 @@ std::vector<std::string> ECUnitItems(int measureMode);
 std::vector<std::string> ECCompensationItems(int maximum);
 std::vector<std::string> DOUnitItems(int measureMode);
 
-// ---------------------------------------------------------------- changes
-
-// What the change tests need of the window: the counts of the variant and the
-// start-time boxes of the cleaning schedule.
-struct ChangeContext {
-    int analogOutputs = 0;
-    std::array<bool, 3> startTimeTicked{};
-};
-bool HasChangedAnalogOutput(int device, int output);
-bool HasChangedCleaning(int device, const std::array<bool, 3>& startTimeTicked);
-bool HasChangedProbeConstants(int device);
-bool HasChangedSetpoint(int device, int channel, int setpoint);
-// Whether the operator changed anything the Set path sends.
-bool HasChangedSettings(int device, const ChangeContext& context);
+// ---------------------------------------------------------------- checks
 
 // The check before a Set: the temperature alarms in order. The message text
 // when both are on and the low one lies above the high one; nothing when they

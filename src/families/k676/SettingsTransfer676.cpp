@@ -15,6 +15,7 @@
 #include "families/k676/K676Views.h"
 #include "families/k676/PH676Family.h"
 #include "families/k676/SaveAnswers676.h"
+#include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsFile676.h"
 #include "families/k676/SettingsWorkTable676.h"
 #include "families/k676/pH676Code.h"
@@ -345,20 +346,6 @@ void SettingsTransfer676::StartProbeChange(ProbeChange change) {
     StartTransaction();
 }
 
-int getProbeConstantIdx(int device, int typeCode) {
-    for (int k = 1; k <= ConstantCount(device) && k <= MaxProbeConstants; ++k) {
-        const auto code = At(device, 347 + 6 * k).Value.ToNumber();
-        if (code && *code == typeCode) return 346 + 6 * k;
-    }
-    return -1;
-}
-
-int getProbeConstantIdxByName(int device, const std::string& name) {
-    for (int k = 1; k <= ConstantCount(device) && k <= MaxProbeConstants; ++k)
-        if (At(device, 346 + 6 * k).Value.ToText() == name) return 346 + 6 * k;
-    return -1;
-}
-
 namespace {
 
 // The probe change's SETs: the unit brought to 0 first when the new mode is 0,
@@ -380,15 +367,15 @@ void SendProbeChange(int device, int modeName, int unitName, const ProbeChangeFl
 
 void SettingsTransfer676::doDOprobeChange() {
     if (!isSetting()) return;
-    SendProbeChange(device_, getProbeConstantIdx(device_, 10), getProbeConstantIdx(device_, 1), DOProbeChangePending(),
+    SendProbeChange(device_, Set676::ProbeConstantByType(device_, 10), Set676::ProbeConstantByType(device_, 1), DOProbeChangePending(),
                     [this](int e, const Variant& v) { Send(e, v); });
     Sent();
 }
 
 void SettingsTransfer676::doECprobeChange() {
     if (!isSetting()) return;
-    SendProbeChange(device_, getProbeConstantIdxByName(device_, "+0*Meas.Mode"),
-                    getProbeConstantIdxByName(device_, "+0Meas.Unit."), ECProbeChangePending(),
+    SendProbeChange(device_, Set676::ProbeConstantByName(device_, "+0*Meas.Mode"),
+                    Set676::ProbeConstantByName(device_, "+0Meas.Unit."), ECProbeChangePending(),
                     [this](int e, const Variant& v) { Send(e, v); });
     Sent();
 }

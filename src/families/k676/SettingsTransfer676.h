@@ -98,11 +98,6 @@ private:
     EditorHooks676& hooks_;
 };
 
-// The name entry 346 + 6k of the probe constant with the type code (its second
-// entry) or the name; -1 when the probe has none.
-int getProbeConstantIdx(int device, int typeCode);
-int getProbeConstantIdxByName(int device, const std::string& name);
-
 // The reason shown for a refused SET's answer; "no answer" for a SET the
 // controller never answered (RefusalCode NoAnswerCode).
 std::string RefusalReason(const std::string& code);

@@ -3,11 +3,15 @@
 // range check of a numeric box, the dead band after a deviation, the setpoint
 // defaults and limits per controlled parameter, the assignment labels, and
 // whether anything the Set path sends was changed.
+#include <set>
+
 #include "K676Fixture.h"
 
 #include "families/common/FieldRules.h"
 #include "families/k676/SetPH676Rules.h"
+#include "families/k676/SettingsTransfer676.h"
 #include "families/k676/SettingsWorkTable676.h"
+#include "registry/DeviceRecord.h"
 
 using namespace K676Test;
 using namespace Set676;
@@ -204,46 +208,70 @@ TEST_F(K676EditorTable, LoadedValuesComeIntoTheirLimits) {
     EXPECT_THROW(PrepareSetpointValues(Dev, 2, PH()), std::invalid_argument);
 }
 
+// The window's side of the transfer as far as the change test asks it: which
+// start-time boxes of the cleaning schedule are ticked.
+class ScheduleBoxes : public pH676Code::EditorHooks676 {
+public:
+    explicit ScheduleBoxes(std::set<int> ticked = {}) : ticked_(std::move(ticked)) {}
+    void disableControls(bool) override {}
+    void EnableCommandButtons(bool) override {}
+    void ShowParamValue(int, bool) override {}
+    void settingsLoaded(bool) override {}
+    void SetNeedSettings(bool) override {}
+    void SetSettingsShown(bool) override {}
+    bool ScheduleTimeTicked(int entry) const override { return ticked_.count(entry) != 0; }
+
+private:
+    std::set<int> ticked_;
+};
+
+// Whether Set finds anything to send, with the variant's two analog outputs.
+bool Changed(std::set<int> ticked = {}) {
+    Devices[Dev].Capabilities[pH676Code::Capability::AnalogOutputs] = 2;
+    ScheduleBoxes boxes(std::move(ticked));
+    return pH676Code::SettingsTransfer676(Dev, boxes).HasChangedSettings();
+}
+
 TEST_F(K676EditorTable, HasChangedSettingsFindsWhatSetSends) {
     // Every row the change test reads holds the same value on both sides.
     for (int e = pH676Code::FirstSetupEntry; e <= pH676Code::LastSetupEntry; ++e) Same(e, Variant(0));
     for (int e : {187, 188, 189}) Same(e, Variant(2500));
-    const ChangeContext twoOutputs{2, {false, false, false}};
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_FALSE(Changed());
 
     Row(59, Variant(5), Variant(6));
-    EXPECT_TRUE(HasChangedSettings(Dev, twoOutputs)) << "start-up control delay";
+    EXPECT_TRUE(Changed()) << "start-up control delay";
     Same(59, Variant(5));
     Row(59, Variant(5), Variant("5"));
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs)) << "the same number as text";
+    EXPECT_FALSE(Changed()) << "the same number as text";
 
     // Output 3 differs, but the variant has two outputs; output 2 on "main" with its low end typed.
     Row(OutputEntry(3, 0), Variant(0), Variant(1));
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_FALSE(Changed());
     Same(OutputEntry(2, 2), Variant(2));
     pH676Code::AddNamedValue(Dev, OutputEntry(2, 4), "mainMin", Variant(0));
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_FALSE(Changed());
     pH676Code::SetNamedValue(Dev, OutputEntry(2, 4), "mainMin", Variant("2.5"));
-    EXPECT_TRUE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_TRUE(Changed());
     pH676Code::SetNamedValue(Dev, OutputEntry(2, 4), "mainMin", Variant(0));
 
     // The schedule: a cleared start-time box sends 2500 unless the controller holds it.
     Same(186, Variant(2));
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_FALSE(Changed());
     Same(188, Variant(830));
-    EXPECT_TRUE(HasChangedSettings(Dev, twoOutputs));
-    EXPECT_FALSE(HasChangedSettings(Dev, {2, {false, true, false}}));
+    EXPECT_TRUE(Changed());
+    EXPECT_FALSE(Changed({188}));
 
     // A setpoint switched off compares its mode only.
     Same(188, Variant(2500));
     Row(80, Variant(1), Variant(5));
-    EXPECT_FALSE(HasChangedSettings(Dev, twoOutputs));
+    EXPECT_FALSE(Changed());
     Same(72, Variant(1));
-    EXPECT_TRUE(HasChangedSettings(Dev, twoOutputs)) << "minimum ON time of a setpoint in use";
+    EXPECT_TRUE(Changed()) << "minimum ON time of a setpoint in use";
 
-    // A row holding a text that is no number cannot be compared.
+    // A row holding a text that is no number differs from every number, so Set
+    // tries it (and the send marks it not taken).
     Row(52, Variant(0), Variant("abc"));
-    EXPECT_THROW(HasChangedSettings(Dev, twoOutputs), std::invalid_argument);
+    EXPECT_TRUE(Changed());
 }
 
 TEST_F(K676EditorTable, OutputValueSetsPerParameter) {
@@ -273,7 +301,8 @@ TEST_F(K676EditorTable, OutputValueSetsPerParameter) {
     EXPECT_EQ(Named(OutputEntry(1, 6), "tempHoldVal"), 50);
     EXPECT_THROW(pH676Code::NamedValue(Dev, OutputEntry(1, 4), "aux1Min"), std::invalid_argument)
         << "a probe of two parameters has no auxiliary set";
-    EXPECT_TRUE(HasChangedAnalogOutput(Dev, 1)) << "the corrected low end is sent";
+    ScheduleBoxes boxes;
+    EXPECT_TRUE(pH676Code::SettingsTransfer676(Dev, boxes).HasChangedAnalogOutput(1)) << "the corrected low end is sent";
 }
 
 TEST(K676EditorRules, ProbeLists) {

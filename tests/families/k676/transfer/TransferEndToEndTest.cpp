@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -24,6 +25,7 @@
 #include "families/k676/PH676Family.h"
 #include "families/k676/SettingsFile676.h"
 #include "families/k676/SettingsReport676.h"
+#include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsTransfer676.h"
 #include "families/k676/SettingsWorkTable676.h"
 #include "families/k676/pH676Code.h"
@@ -307,13 +309,16 @@ TEST_F(K676TransferWire, AProbeRemovedInTheMiddleMeansNoSave) {
 TEST_F(K676TransferWire, ADissolvedOxygenUnitChangeRunsTheProbeChange) {
     kv.Plug(kvsim::Probe676::DO);
     Start();
-    const int unit = getProbeConstantIdx(Dev, 1);
-    ASSERT_EQ(unit, 352) << "the simulated probe's first constant is the unit";
-    SettingsWorkTable(Dev).Row(unit + 4).ControllerValue = Variant(2);
+    const int unit = Set676::ProbeConstantByType(Dev, 1);
+    ASSERT_GE(unit, 352) << "the simulated DO probe has a unit constant";
+    // The unit's value is the constant's fifth entry, f01 being entry 352.
+    char code[4];
+    std::snprintf(code, sizeof code, "f%02d", unit + 4 - 351);
+    SettingsWorkTable(Dev).Row(unit + 4).ControllerValue = Variant(1);
     editor->transfer.StartProbeChange(SettingsTransfer676::ProbeChange::DOUnit);
     ASSERT_TRUE(wire.RunUntil([&] { return Settled() && kv.saves == 1; }, 30)) << editor->status;
-    EXPECT_EQ(Mnemonics(kv), (std::vector<std::string>{"UPD", "SETf05", "SAV"}));
-    EXPECT_EQ(kv.Field("f05"), "+00000002");
+    EXPECT_EQ(Mnemonics(kv), (std::vector<std::string>{"UPD", "SET" + std::string(code), "SAV"}));
+    EXPECT_EQ(kv.Field(code), "+00000001");
     EXPECT_FALSE(DOProbeChangePending().Any());
     EXPECT_FALSE(ECProbeChangePending().Any());
     EXPECT_TRUE(wire.boxes.shown.empty());

@@ -3,6 +3,9 @@
 // for the probe plugged in and the variant, the remote mode on while the editor
 // is open, a refused box, the probe-mode question, and a probe swapped while
 // the editor is open. Pictures of every page are kept in the build folder.
+#include <fstream>
+#include <sstream>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -199,6 +202,105 @@ TEST_F(K676SettingsEditor, ConductivityProbesThenOxygenOnTheSmallerVariant) {
         wire.RunUntil([] { return false; }, 1);
         EXPECT_FALSE(Sent(kv, "UPD", before));
         KeepPages(dlg, "do");
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// The commands of the controller's edit transactions, without values and checksums.
+std::vector<std::string> TransactionMnemonics(const kvsim::KV676Instrument& kv) {
+    std::vector<std::string> out;
+    for (const std::string& c : kv.transaction) out.push_back(c.substr(0, c.rfind("SET", 0) == 0 ? 6 : 3));
+    return out;
+}
+
+TEST_F(K676SettingsEditor, ASetpointTypedInTheEditorIsWrittenSavedAndShown) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    kv.wordB = 0x0800u;
+    // Setpoint 1: ON/OFF low on pH at 7, its hysteresis inside the editor's
+    // range (one outside would be corrected as a pending edit and sent too).
+    kv.Put("C10", "+0***OOLO");
+    kv.Put("C11", "+0000007");
+    kv.Put("C12", "+000000.5");
+    NetForm* net = Start("0540", 5);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[0]->isEnabled(); }, 10)) << "Set once remote";
+        QLineEdit* value = dlg.Ch1Values[10];
+        ASSERT_TRUE(value->isEnabled());
+        EXPECT_EQ(value->text().toStdString(), "7.00");
+
+        dlg.SSTabDevice->setCurrentIndex(1);
+        QApplication::processEvents();
+        value->setFocus();
+        value->setText("7.5");
+        dlg.CmdInstrumentID[4]->setFocus();
+        QApplication::processEvents();
+        ASSERT_FALSE(EditorControls::MarkedRefused(value));
+        ASSERT_TRUE(dlg.HasChangedSettings());
+
+        dlg.CmdInstrumentID[0]->click();
+        EXPECT_FALSE(dlg.CmdInstrumentID[0]->isEnabled()) << "Set waits for the transaction";
+        EXPECT_TRUE(dlg.isSetting());
+        ASSERT_TRUE(wire.RunUntil([&] { return kv.saves == 1 && !dlg.isSetting(); }, 30)) << Status(dlg);
+        EXPECT_EQ(TransactionMnemonics(kv), (std::vector<std::string>{"UPD", "SETC11", "SAV"}));
+        ASSERT_EQ(kv.sets.size(), 1u);
+        EXPECT_EQ(kv.sets[0].substr(0, 15), "SETC11+000007.5");
+        EXPECT_EQ(kv.Field("C11"), "+000007.5");
+
+        // The value is the controller's now, and Set is offered again with nothing new to set.
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[0]->isEnabled(); }, 10)) << Status(dlg);
+        EXPECT_EQ(pH676Code::SettingsWorkTable(1).Row(73).ControllerValue.ToDouble(), 7.5);
+        EXPECT_EQ(value->text().toStdString(), "7.50");
+        EXPECT_FALSE(dlg.HasChangedSettings());
+        EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+        dlg.CmdInstrumentID[3]->click();
+    });
+    ASSERT_TRUE(wire.RunUntil([&] { return !kv.remote; }, 10)) << "remote mode off after the editor closed";
+}
+
+TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    kv.wordB = 0x0800u;
+    kv.Put("C10", "+0***OOLO");
+    kv.Put("C11", "+0000007");
+    kv.Put("C12", "+000000.5");
+    NetForm* net = Start("0540", 5);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    const std::string path = wire.folder.Path() + "editor.k6s";
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[5]->isEnabled(); }, 10));
+        ASSERT_FALSE(dlg.HasChangedSettings());
+        dialogs.saveAnswers.push_back(path);
+        dlg.CmdInstrumentID[5]->click();
+        EXPECT_EQ(dialogs.requests.back().fileName, "KV676_0540.k6s");
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream saved;
+        saved << in.rdbuf();
+        EXPECT_NE(saved.str().find("\"C11\",\"+00000007\"\r\n"), std::string::npos);
+
+        // A typed setpoint, then the file loaded: the pages show the file's value again.
+        QLineEdit* value = dlg.Ch1Values[10];
+        dlg.SSTabDevice->setCurrentIndex(1);
+        QApplication::processEvents();
+        value->setFocus();
+        value->setText("8");
+        dlg.CmdInstrumentID[4]->setFocus();
+        QApplication::processEvents();
+        ASSERT_TRUE(dlg.HasChangedSettings());
+        dialogs.openAnswers.push_back(path);
+        dlg.CmdInstrumentID[6]->click();
+        EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+        EXPECT_EQ(value->text().toStdString(), "7.00");
+        EXPECT_TRUE(dlg.settingsShown);
+        EXPECT_FALSE(dlg.HasChangedSettings()) << "the file holds the controller's values";
         dlg.CmdInstrumentID[3]->click();
     });
 }
