@@ -76,6 +76,18 @@ protected:
         }
         return filled;
     }
+    // The KV676/0540 at address 5 with a pH probe and setpoint 1 ON/OFF low on
+    // pH at 7, its hysteresis inside the editor's range (one outside would be
+    // corrected as a pending edit and sent too), connected from the tree.
+    NetForm* ConnectWithSetpoint(kvsim::KV676Instrument& kv) {
+        kv.wordB = 0x0800u;
+        kv.Put("C10", "+0***OOLO");
+        kv.Put("C11", "+0000007");
+        kv.Put("C12", "+000000.5");
+        NetForm* net = Start("0540", 5);
+        if (!net || !Connect(*net, 1)) return nullptr;
+        return wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30) ? net : nullptr;
+    }
 };
 
 TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
@@ -213,19 +225,21 @@ std::vector<std::string> TransactionMnemonics(const kvsim::KV676Instrument& kv) 
     return out;
 }
 
+// A value typed into a page's box, and the box left.
+void Type(SetPH676Form& dlg, int page, QLineEdit* box, const char* text) {
+    dlg.SSTabDevice->setCurrentIndex(page);
+    QApplication::processEvents();
+    box->setFocus();
+    box->setText(text);
+    dlg.CmdInstrumentID[4]->setFocus();
+    QApplication::processEvents();
+}
+
 TEST_F(K676SettingsEditor, ASetpointTypedInTheEditorIsWrittenSavedAndShown) {
     auto& kv = Controller(5, "0540");
     sim = &kv;
-    kv.wordB = 0x0800u;
-    // Setpoint 1: ON/OFF low on pH at 7, its hysteresis inside the editor's
-    // range (one outside would be corrected as a pending edit and sent too).
-    kv.Put("C10", "+0***OOLO");
-    kv.Put("C11", "+0000007");
-    kv.Put("C12", "+000000.5");
-    NetForm* net = Start("0540", 5);
+    NetForm* net = ConnectWithSetpoint(kv);
     ASSERT_NE(net, nullptr);
-    ASSERT_NE(Connect(*net, 1), nullptr);
-    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
     OpenEditor(*net, [&](SetPH676Form& dlg) {
         ASSERT_TRUE(Filled(dlg));
         ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[0]->isEnabled(); }, 10)) << "Set once remote";
@@ -233,12 +247,7 @@ TEST_F(K676SettingsEditor, ASetpointTypedInTheEditorIsWrittenSavedAndShown) {
         ASSERT_TRUE(value->isEnabled());
         EXPECT_EQ(value->text().toStdString(), "7.00");
 
-        dlg.SSTabDevice->setCurrentIndex(1);
-        QApplication::processEvents();
-        value->setFocus();
-        value->setText("7.5");
-        dlg.CmdInstrumentID[4]->setFocus();
-        QApplication::processEvents();
+        Type(dlg, 1, value, "7.5");
         ASSERT_FALSE(EditorControls::MarkedRefused(value));
         ASSERT_TRUE(dlg.HasChangedSettings());
 
@@ -265,14 +274,8 @@ TEST_F(K676SettingsEditor, ASetpointTypedInTheEditorIsWrittenSavedAndShown) {
 TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
     auto& kv = Controller(5, "0540");
     sim = &kv;
-    kv.wordB = 0x0800u;
-    kv.Put("C10", "+0***OOLO");
-    kv.Put("C11", "+0000007");
-    kv.Put("C12", "+000000.5");
-    NetForm* net = Start("0540", 5);
+    NetForm* net = ConnectWithSetpoint(kv);
     ASSERT_NE(net, nullptr);
-    ASSERT_NE(Connect(*net, 1), nullptr);
-    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
     const std::string path = wire.folder.Path() + "editor.k6s";
     OpenEditor(*net, [&](SetPH676Form& dlg) {
         ASSERT_TRUE(Filled(dlg));
@@ -288,12 +291,7 @@ TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
 
         // A typed setpoint, then the file loaded: the pages show the file's value again.
         QLineEdit* value = dlg.Ch1Values[10];
-        dlg.SSTabDevice->setCurrentIndex(1);
-        QApplication::processEvents();
-        value->setFocus();
-        value->setText("8");
-        dlg.CmdInstrumentID[4]->setFocus();
-        QApplication::processEvents();
+        Type(dlg, 1, value, "8");
         ASSERT_TRUE(dlg.HasChangedSettings());
         dialogs.openAnswers.push_back(path);
         dlg.CmdInstrumentID[6]->click();
