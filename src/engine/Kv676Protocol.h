@@ -38,4 +38,6 @@ protected:
     bool IsSingleAnswer(char c) const override;
     bool CheckData(std::string& data, const QueuedCommand& command) const override;
     std::string AnswerData(const std::string& data) const override { return data + Checksum(data); }
+    // A set the controller refuses is answered with the reason's code.
+    bool SetRefusedWithCode() const override { return true; }
 };

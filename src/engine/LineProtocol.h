@@ -145,7 +145,8 @@ public:
     // What answers a command of a template type may get. A data request
     // (readings, status, records, identification, gets, log pages) is answered
     // with data or refused; a key, password or set is acknowledged or refused,
-    // never answered with data. An answer of the other kind belongs to no
+    // never answered with data (but a dialect may refuse a set with a code:
+    // NativeProtocol::SetRefusedWithCode). An answer of the other kind belongs to no
     // command of this kind and is dropped while the wait goes on. The other
     // types may get either.
     static bool AsksForData(int templateType);

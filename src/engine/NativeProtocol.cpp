@@ -200,7 +200,9 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         }
         // Another device's frame, or data to a command that is only
         // acknowledged or refused: dropped, the wait goes on.
-        if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || AsksForVerdict(request.command.Type)) {
+        const int type = request.command.Type;
+        const bool verdictOnly = AsksForVerdict(type) && !(type == TemplateType::SetSetting && SetRefusedWithCode());
+        if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || verdictOnly) {
             pos = etx + 1;
             continue;
         }

@@ -51,4 +51,7 @@ protected:
     virtual bool CheckData(std::string& data, const QueuedCommand& command) const;
     // The data of an answer as it goes between STX and ETX.
     virtual std::string AnswerData(const std::string& data) const { return data; }
+    // Whether the instrument may refuse a set with a code in a data frame (the
+    // reason) rather than only acknowledge or refuse it.
+    virtual bool SetRefusedWithCode() const { return false; }
 };

@@ -26,6 +26,7 @@ constexpr int TextSettingsRefused = 7951;
 constexpr int TextSettingsRefusedTitle = 7952;
 constexpr int TextNotChangedStatus = 7953;
 constexpr int TextSettingCode = 7954;
+constexpr int TextTransactionFailed = 7940;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
@@ -76,6 +77,7 @@ int GetSettingsWindowState(int device) {
     using Transaction = Registry::FamilyEngine::Transaction;
     switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
         case Transaction::NotOpen: return 2;
+        case Transaction::Failed: return 10;
         case Transaction::SetsRefused: return 8;
         case Transaction::SaveRefused: return 9;
         case Transaction::Saved: return 7;
@@ -225,7 +227,8 @@ void UpdateSettingsWindowStatus(int device) {
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
     SettingsWindow& w = *r.SettingsWindow;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    switch (Core::GetSettingsWindowState(device)) {
+    const int state = Core::GetSettingsWindowState(device);
+    switch (state) {
         case 5: w.SetStatus(ThreeBlanks(1703), StatusColour::Red); break;
         case 6:
             w.SetStatus(ThreeBlanks(1704), StatusColour::Red);
@@ -241,15 +244,23 @@ void UpdateSettingsWindowStatus(int device) {
             break;
         case 1:
             w.SetStatus(ThreeBlanks(1701), StatusColour::Red);
-            SettingsTransferPending = -1;
+            // A family with a settings transaction sets the flag itself when its
+            // sets are queued, and clears it when the transaction ends or stops.
+            if (!family.SettingsTransaction) SettingsTransferPending = -1;
             break;
         case 3: w.SetStatus(" "); break;
         case 2:
+        case 10:
             if (SettingsTransferPending == 0) {
                 if (w.SettingsLoaded(ValueAsInt(CommandTable[device][46].Value))) SettingsTransferPending = -1;
                 RefusedSettingsT& refused = RefusedSettings[device];
                 if (refused.entries.empty()) {
-                    w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
+                    // After a transaction the instrument left unanswered the line says
+                    // the settings were not saved, until the next one.
+                    if (state == 10)
+                        w.SetStatus(ThreeBlanks(TextTransactionFailed), StatusColour::Red);
+                    else
+                        w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
                 } else {
                     // Read back after a Set that the instrument partly refused: the
                     // fields show the values it kept, and the operator is told which.

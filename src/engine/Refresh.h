@@ -8,7 +8,8 @@ namespace Core {
 void RefreshDeviceWindows();
 // 5 not connected, 6 not answering, 0 reading, 1 writing, 3 settings not all
 // valid yet, 2 all valid, and the KV 676 save states 7 (saved), 8 (sets
-// refused), 9 (save refused).
+// refused), 9 (save refused) and 10 (all valid, after a transaction that ended
+// without the instrument's answer).
 int GetSettingsWindowState(int device);
 // From the last command sent: 1 a read, 2 a write, 3 a special command, 4 other.
 // A KV 676 transfer queues its save command once no set is left, and counts as a

@@ -280,7 +280,9 @@ public:
     // For a family whose settings go inside an edit transaction
     // (FamilyDescriptor::SettingsTransaction). How it stands, for the settings
     // window's status line.
-    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused };
+    // Failed: the last transaction ended without the instrument's answer (the
+    // editor told the operator); otherwise as NotOpen.
+    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused, Failed };
     virtual Transaction TransactionState(int16_t device);
     // Called each second while the settings transfer of the device is pending:
     // the family closes the transaction (its save command) once no set is left

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "engine/Kv676Protocol.h"
@@ -371,20 +372,7 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
         if (!Has(code)) return refuse;
         return Field(code);
     }
-    if (m == "SET") {
-        const std::string code = command.substr(3, 3);
-        const std::string rest = command.substr(6);
-        char address[8];
-        std::snprintf(address, sizeof address, "%02d", Address());
-        if (rest.size() < 3 || !Has(code) ||
-            rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(address + command.substr(0, command.size() - 2))) {
-            ++refusedSets;
-            return refuse;
-        }
-        sets.push_back(command);
-        fields_[code] = rest.substr(0, rest.size() - 2);
-        return ack;
-    }
+    if (m == "SET" || m == "UPD" || m == "SAV") return AnswerTransaction(command);
     if (m == "REM") {
         const std::string digits = command.substr(3, command.size() - 6);
         const std::string mode = command.substr(command.size() - 3);
@@ -392,12 +380,85 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
         remote = mode == "Onn";
         return ack;
     }
-    if (m == "UPD" || m == "SAV") return ack;
     if (m[0] == 'K' && command.size() == 3) {
         keys.push_back(command);
         return ack;
     }
     return refuse;
+}
+
+// ---------------------------------------------------------------- the edit transaction
+
+namespace {
+
+// The limits and options of a setup code of the table; nothing for a probe's.
+const S* Setting(const std::string& code) {
+    for (const S& s : Table)
+        if (code == s.code) return &s;
+    return nullptr;
+}
+
+}  // namespace
+
+std::string KV676Instrument::AnswerTransaction(const std::string& command) {
+    const std::string ack(1, '\x06'), refuse(1, '\x15');
+    const std::string m = command.substr(0, 3);
+    if (m == "UPD") {
+        if (updRefusals > 0) {
+            --updRefusals;
+            return refuse;
+        }
+        transaction = {m};
+        open_ = true;
+        work_ = fields_;
+        return ack;
+    }
+    if (m == "SAV") {
+        if (!open_) return refuse;
+        transaction.push_back(m);
+        if (savSilent > 0) {
+            --savSilent;
+            return "";
+        }
+        if (savRefusals > 0) {
+            --savRefusals;
+            return refuse;
+        }
+        open_ = false;
+        if (!savErrorWord.empty()) return savErrorWord;
+        fields_ = work_;
+        ++saves;
+        return ack;
+    }
+    // SET: the code, the value and the checksum of address, command and value.
+    const std::string code = command.substr(3, 3);
+    const std::string rest = command.substr(6);
+    char address[8];
+    std::snprintf(address, sizeof address, "%02d", Address());
+    if (!open_ || rest.size() < 3 || !Has(code) ||
+        rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(address + command.substr(0, command.size() - 2))) {
+        ++refusedSets;
+        return refuse;
+    }
+    transaction.push_back(command);
+    const std::string value = rest.substr(0, rest.size() - 2);
+    if (auto it = setAnswers.find(code); it != setAnswers.end()) return it->second;
+    if (const S* s = Setting(code)) {
+        if (s->kind == 'N') {
+            char* endp = nullptr;
+            const double v = std::strtod(value.c_str(), &endp);
+            if (endp == value.c_str()) return "2";
+            if (v < s->lo) return "1";
+            if (v > s->hi) return "2";
+        } else if (s->kind == 'L') {
+            bool named = false;
+            for (const std::string& o : Split(s->options)) named = named || ListField(o) == value;
+            if (!named) return "2";
+        }
+    }
+    sets.push_back(command);
+    work_[code] = value;
+    return ack;
 }
 
 namespace {

@@ -51,8 +51,31 @@ public:
     int refusedSets = 0;
     bool remote = false;            // REM "Onn" taken
 
+    // The edit transaction. UPD opens it on a copy of the settings; a SET
+    // outside it is refused (15h), and inside it a number out of its limits
+    // gets the refusal code "1" or "2", a text naming no option "2"; SAV
+    // commits the copy and ends the transaction. On demand: the next UPDs or
+    // SAVs refused (15h), the next SAVs left unanswered, SAV answered with an
+    // error word (nothing committed), or a setup code's SET answered with a
+    // given text.
+    int updRefusals = 0;
+    int savRefusals = 0;
+    int savSilent = 0;
+    std::string savErrorWord;
+    std::map<std::string, std::string> setAnswers;  // code -> answer of its SETs
+    bool transactionOpen() const { return open_; }
+    // The transaction's commands as received (UPD, SETxxx..., SAV), and the
+    // SAVs that committed.
+    std::vector<std::string> transaction;
+    int saves = 0;
+    // A setup code's value as a GET answers it, set by a test.
+    void Put(const std::string& code, const std::string& answer) { fields_[code] = answer; }
+
 private:
     void ProbeFields();
+    std::string AnswerTransaction(const std::string& command);
+    bool open_ = false;
+    std::map<std::string, std::string> work_;  // the settings while UPD is open
 
     Probe676 probe_ = Probe676::PH;
     bool pulled_ = false;

@@ -17,6 +17,7 @@
 #include "families/common/AnswerKinds.h"
 #include "families/common/DeviceViews.h"
 #include "families/k676/PH676Family.h"
+#include "families/k676/SettingsTransfer676.h"
 #include "families/k676/pH676Code.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
@@ -211,7 +212,10 @@ bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
     }
     case Entry::Update:
     case Entry::Save:
-        if (pValue != std::string(1, AnswerCode::Acknowledged)) return false;
+        if (pValue != std::string(1, AnswerCode::Acknowledged)) {
+            if (paramIndex == Entry::Update && update) UpdateNotAcknowledged(device, false);
+            return false;
+        }
         Store(e, pValue);
         if (paramIndex == Entry::Update) UpdateStep(device);
         return true;
@@ -476,9 +480,10 @@ bool SpecialValidation(int device) {
     }
     if (a.ReqEntry == Template::Save) {
         if (transport) {
-            Core::ResendSetting(device, a.Code, a.ReqValue);
+            SaveNotAnswered(device, text[0] == AnswerCode::NoAnswer);
             return true;
         }
+        PH676Family::Transaction(device).SaveAttempts = 0;
         SettingsTransferPending = 0;
         K676SettingsView* editor = ViewOf<K676SettingsView>(device);
         if (!editor) return true;

@@ -44,6 +44,9 @@ public:
     virtual void handle_SAV_error(std::string& answer) = 0;
     virtual void handleDOprobeChangeSavOK() = 0;
     virtual void handleECprobeChangeSavOK() = 0;
+    // The transaction ended without the controller's answer (told already):
+    // the window enables Set again.
+    virtual void TransactionEnded() {}
 };
 
 class K676KeypadView {

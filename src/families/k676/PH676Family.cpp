@@ -7,6 +7,8 @@
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
 #include "families/k676/RemoteKV676.h"
+#include "families/k676/SettingsTransfer676.h"
+#include "engine/Dispatch.h"
 #include "families/k676/ExtraOptions676Form.h"
 #include "families/k676/pH676Code.h"
 #include "engine/EngineState.h"
@@ -29,6 +31,7 @@ class Engine676 : public Registry::FamilyEngine {
 public:
     Transaction TransactionState(int16_t device) override {
         const PH676Family::TransactionState& t = PH676Family::Transaction(device);
+        if (t.Failed != 0) return Transaction::Failed;
         if (t.WriteTransaction == 0) return Transaction::NotOpen;
         if (t.SetsRefused != 0) return Transaction::SetsRefused;
         if (t.SaveRefused != 0) return Transaction::SaveRefused;
@@ -43,6 +46,16 @@ public:
         if (t.Aborted != 0) return;
         Core::QueueDeviceCommand(device, SaveTemplate, 0, Variant(0), true);
         t.WriteTransaction = -1;
+    }
+    // A SET, UPD or SAV of the transaction that the instrument never answered.
+    void NotAnswered(int16_t device, int) override {
+        const QueuedCommand& a = LastAnswer;
+        if (a.ReqEntry == pH676Code::Template::Set)
+            pH676Code::SetNotAnswered(device, a.ReqParam);
+        else if (a.ReqEntry == pH676Code::Template::Update)
+            pH676Code::UpdateNotAcknowledged(device, true);
+        else if (a.ReqEntry == pH676Code::Template::Save)
+            pH676Code::SaveNotAnswered(device, true);
     }
     // Only in the own protocol, and only after a setup change or a refresh
     // request: the readings, status and information requests and a read of

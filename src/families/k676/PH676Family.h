@@ -19,6 +19,15 @@ struct TransactionState {
     int16_t SetsRefused = 0;
     // The probe went away or changed during the transfer: no save follows.
     int16_t Aborted = 0;
+    // The settings window's isSetting: a transaction of the window is under
+    // way (Set pressed, outcome not in yet); Set stays disabled meanwhile.
+    int16_t Setting = 0;
+    // The transaction ended without an answer the controller stands by (no
+    // acknowledged UPD, or SAV not answered after the retries).
+    int16_t Failed = 0;
+    // The UPD and SAV answers that could not be taken so far.
+    int16_t UpdateAttempts = 0;
+    int16_t SaveAttempts = 0;
 };
 TransactionState& Transaction(int device);
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/NetWinWire.h"
+#include "families/k676/K676Plant.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
 #include "engine/Core.h"
@@ -81,17 +82,7 @@ protected:
     // Location "Plant" with one KV 676 of the variant in slot 1, the main
     // window with its network tree.
     NetForm* Start(const std::string& variant, int address) {
-        auto db = Registry::OpenNetworkDatabase();
-        db->Execute("INSERT INTO Location (LocNo, Name, Description, Phone, masterno, address) "
-                    "VALUES (1, 'Plant', 'Main building', '', 100, '')");
-        db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
-                    "address, Commtype, LogRequest, DisplaySettingTime) VALUES ('Plant', -1, -1, 0, 'KV676', ?, ?, 0, "
-                    "0, 5)",
-                    {variant, address});
-        for (int id = 1; id < MaxDevices; ++id)
-            db->Execute("INSERT INTO Network (Location, InstrumentID) VALUES ('Plant', ?)", {id});
-        db.reset();
-        Global::LoadLocationsFromDB();
+        K676Test::PlantWithOneKV676(variant, address);
         AppWiring::ConnectSubsystems();
         frame = std::make_unique<MDIDevFrame>();
         frame->show();
