@@ -23,6 +23,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class LogFile;
 
 namespace Registry {
 struct FamilyDescriptor;
@@ -53,6 +54,12 @@ struct CommandError {
 
 // The error number of a workbook failure at the file `path`.
 int ErrorNumberOf(const Platform::WorkbookError& e, const std::string& path);
+
+// Graphic Log: opens the graph of the viewer's shown sheet modally, moving the
+// viewer's gauge while it loads; false when the log could not be graphed (the
+// operator has been told). The graphs lie above the viewer: the program sets
+// it; null, the command does nothing.
+extern std::function<bool(LogFile& viewer)> OpenGraph;
 }  // namespace LogViewer
 
 class LogFile : public QWidget {
@@ -131,6 +138,7 @@ private:
     void Load();
     void BuildControls();
     void OpenCommand();
+    void GraphicLogCommand();
     // Runs one step of a command; a failure goes to the shared handling and the
     // result says whether the command goes on.
     bool Step(const std::function<void()>& step);
