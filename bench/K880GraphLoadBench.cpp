@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "EngineReset.h"
 #include "TestSupport.h"
 #include "families/Families.h"
 #include "graphs/GraphEnvironment.h"
@@ -23,6 +22,7 @@
 #include "graphs/WorkbookSheetSource.h"
 #include "logs/LogCells.h"
 #include "platform/Workbook.h"
+#include "services/LanguageTexts.h"
 
 int main(int argc, char** argv)
 {
@@ -31,7 +31,9 @@ int main(int argc, char** argv)
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     Families::RegisterAll();
     TestSupport::TempProgramFolder folder;
-    TestSupport::LoadEnglishTexts();
+    LanguageFile = folder.File(EnglishLanguageFileName);
+    LanguageSection = EnglishLanguageSection;
+    Global::LoadLanguageTexts();
 
     // Samples 5 s apart over several days, the relay 2 setpoint absent in
     // every seventh.
