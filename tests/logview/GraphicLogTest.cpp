@@ -49,7 +49,9 @@ protected:
     // it showed (and its picture under `picture`).
     GraphSeen Click(LogFile& v, const char* picture = nullptr) {
         GraphSeen s;
-        QTimer::singleShot(0, [&] {
+        // The look is dropped with this call when no window showed.
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
             Frmgraph* w = Frmgraph::Current();
             if (!w) return;
             const Modulo3::GraphModel& g = Modulo3::Graph();
