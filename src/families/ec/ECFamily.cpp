@@ -4,6 +4,7 @@
 #include "families/common/LogStagingMaps.h"
 #include "families/ec/DevEC.h"
 #include "families/ec/OptionECForm.h"
+#include "families/ec/SetECForm.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
@@ -80,6 +81,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevEC; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionECForm>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetECForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.HelpContext = 5;
     f.LastSettingEntry = 84;
