@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "families/common/EntryWorkTable.h"
+#include "families/common/RelayChecks.h"
 
 namespace EntryEditor {
 
@@ -110,7 +111,8 @@ struct Caption {
     const char* fixed = nullptr;
 };
 
-// A list item: its language text (or a fixed text) and the value it carries.
+// A list item: its language text, a fixed text, or a fixed text followed by
+// the language text, and the value it carries.
 struct ListItem {
     int text = 0;
     int value = 0;
@@ -138,6 +140,31 @@ struct EditorTables {
     // language text entryCaptionText + entry; the page titles are language texts.
     int entryCaptionText = 0;
     std::vector<int> pageTitles;
+
+    // The measure-mode entry: its value as held picks the gap of the field
+    // comparisons that follow the mode; 0 none.
+    int measureModeEntry = 0;
+    // The first of the four relay-function lists (relays 1..4, one entry
+    // after the other; the hold output's list follows them and is recorded
+    // with them); 0 none.
+    int firstRelayEntry = 0;
+    // The relay-settings consistency check (its entries), run when one of the
+    // lists or text fields named here is left; null none.
+    const RelayChecks::RelayCheckRules* relayCheckRules = nullptr;
+    std::vector<int> consistencyLists, consistencyTexts;
+    // The comparisons of single fields; null none.
+    const RelayChecks::FieldComparisons* fieldComparisons = nullptr;
+    // The day of the instrument's date (day, month, year: three entries); 0 none.
+    int dayEntry = 0;
+    // The identification entries shown in LabelFactoryID ("0000") and
+    // LabelInstrID ("##00"); 0 none.
+    int factoryIdEntry = 0, instrumentIdEntry = 0;
+    // Time fields of hours, minutes and seconds ("00:00:00"); the other time
+    // fields hold hours and minutes.
+    std::vector<int> longTimes;
+    // The question asked when the editor closes while SETs still wait (Yes
+    // closes); 0 closes without asking.
+    int setsQueuedText = 0, setsQueuedTitle = 0;
 
     bool HasElement(Array array, int entry) const;
 };

@@ -28,6 +28,12 @@ std::string FormatPattern(double value, const std::string& pattern) {
         std::string digits = FormatPattern(value, "0000");
         return digits.insert(digits.size() - 2, ":");
     }
+    // "00:00:00": at least six digits, in pairs from the right.
+    if (pattern == "00:00:00") {
+        std::string digits = FormatPattern(value, "000000");
+        digits.insert(digits.size() - 2, ":");
+        return digits.insert(digits.size() - 5, ":");
+    }
     const auto dot = pattern.find('.');
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>(pattern.size() - dot - 1);
     const std::string whole = pattern.substr(0, dot);
@@ -82,6 +88,12 @@ std::optional<std::string> TimeFieldValue(const std::string& text) {
     if (text.size() < 5) return std::nullopt;
     const std::string first = text.substr(0, 2), second = text.substr(3, 2);
     if (!IsNumeric(first) || !IsNumeric(second)) return std::nullopt;
+    // A field of hours, minutes and seconds gives all three pairs.
+    if (text.size() >= 8 && text[5] == ':') {
+        const std::string third = text.substr(6, 2);
+        if (!IsNumeric(third)) return std::nullopt;
+        return first + second + third;
+    }
     return first + second;
 }
 

@@ -46,7 +46,6 @@ public:
     void EnableInputSettingsControls(bool digitalInput);
 
     SetPH671Rules::NumberFormats671 NumberFormats{};
-    std::string ModelVariant, FirmwareText;
 
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
            *LabelInstrID = nullptr, *LabelSerialNoID = nullptr, *LabelCalibDateTime = nullptr,
@@ -64,15 +63,11 @@ protected:
     std::vector<EntryEditor::FocusItem> AfterButtons(int page) const override;
     std::string ElementTag(Array array, int entry) const override;
     bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const override;
-    bool TextRefused(int entry, double value) override;
     void CheckClicked(int entry, QCheckBox* box) override;
     void ComboClicked(int entry) override;
-    bool ListRefused(int entry) override;
-    std::vector<int> ListsRecordedWith(int entry) const override;
     void ListShown(int entry, double value) override;
-    void ShowIdentification(int entry) override;
     void BeforeShowing(int entry) override;
-    bool CloseConfirmed() override;
+    bool RelayRulesApply() const override;
 
 private:
     // ReportSource671
@@ -83,11 +78,4 @@ private:
 
     void FillFromSetupCodes(int entry);
     void ShowCalibration();
-    void SetRelayFlag(int entry);
-    void RelayFunctionRules(int entry);
-    void RestoreRelayFunctions(bool focusRelay1);
-    bool ConsistencyRefuses(int entry, double newValue);
-    double Measured46() const;
-
-    std::array<Set671::RelayRole, 4> relayRoles_{};
 };

@@ -1,5 +1,6 @@
 #include "families/k671/SetPH671Rules.h"
 
+#include "families/k671/Set671.h"
 #include "families/k671/SettingsWorkTable671.h"
 
 #include <algorithm>
@@ -108,6 +109,17 @@ const EntryEditor::EditorTables& Tables() {
         t.smsRow = LastAlarmRow;
         t.entryCaptionText = EntryCaptionText;
         for (int page = 0; page < PageCount; ++page) t.pageTitles.push_back(PageTitleText + page);
+        t.measureModeEntry = 46;
+        t.firstRelayEntry = 79;  // O01..O04, then the hold output O05
+        t.relayCheckRules = &Set671::RelayCheckRules671();
+        t.consistencyLists = {52, 58, 79, 80, 84, 90};
+        t.consistencyTexts = {53, 54, 55, 59, 60, 61, 64, 65};
+        t.fieldComparisons = &Set671::FieldComparisons671();
+        t.dayEntry = 107;
+        t.factoryIdEntry = 49;
+        t.instrumentIdEntry = 50;
+        t.setsQueuedText = 3773;
+        t.setsQueuedTitle = 3500;
         return t;
     }();
     return tables;
