@@ -119,6 +119,13 @@ struct ListItem {
     const char* fixed = nullptr;
 };
 
+// A list whose items stand for their positions, one language text each.
+std::vector<ListItem> ByPosition(std::initializer_list<int> texts);
+// The lists the families' editors offer alike: the hold output, an analog
+// output's mode, type and value upon hold, the life check, the alarm relay.
+enum class CommonList { HoldOutput, OutputMode, OutputType, HoldValue, LifeCheck, AlarmRelay };
+std::vector<ListItem> CommonListItems(CommonList list);
+
 // ---------------------------------------------------------------- a family's tables
 
 struct EditorTables {
@@ -152,6 +159,8 @@ struct EditorTables {
     // lists or text fields named here is left; null none.
     const RelayChecks::RelayCheckRules* relayCheckRules = nullptr;
     std::vector<int> consistencyLists, consistencyTexts;
+    // The items' names in the checks' messages: language text nameText + entry.
+    int nameText = 3800;
     // The comparisons of single fields; null none.
     const RelayChecks::FieldComparisons* fieldComparisons = nullptr;
     // The day of the instrument's date (day, month, year: three entries); 0 none.
@@ -167,6 +176,19 @@ struct EditorTables {
     int setsQueuedText = 0, setsQueuedTitle = 0;
 
     bool HasElement(Array array, int entry) const;
+    // The family's rules the editor asks by entry or page; null gives the
+    // defaults: every list by position, no focus order of its own, nothing
+    // after the buttons, each element tagged with its entry.
+    bool (*listByItemData)(int entry) = nullptr;
+    std::vector<FocusItem> (*focusOrder)(int page) = nullptr;
+    std::vector<FocusItem> (*afterButtons)(int page) = nullptr;
+    std::string (*elementTag)(Array array, int entry) = nullptr;
+
+    // A family's tables: its entries, item table, control arrays and pages.
+    static EditorTables Of(int first, int last, std::vector<ItemColumns> items,
+                           const std::vector<int>& (*entriesOf)(Array), std::vector<std::vector<PagePiece>> pages);
+    // Every control array's entries, as the family lists them.
+    void FillArrays(const std::vector<int>& (*entriesOf)(Array));
 };
 
 // ---------------------------------------------------------------- shared rules

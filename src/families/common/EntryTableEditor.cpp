@@ -376,6 +376,17 @@ void EntryTableEditor::BuildControls() {
     auto* cv = new QVBoxLayout(commands);
     AddCommands(cv);
     top->addWidget(commands);
+    // The identification labels, where the pages have them.
+    const auto label = [this](const char* name) {
+        const auto it = named_.find(name);
+        return it == named_.end() ? nullptr : qobject_cast<QLabel*>(it->second);
+    };
+    LabelType = label("LabelType");
+    LabelModel = label("LabelModel");
+    LabelFirmware = label("LabelFirmware");
+    LabelSerialNoID = label("LabelSerialNoID");
+    LabelFactoryID = label("LabelFactoryID");
+    LabelInstrID = label("LabelInstrID");
     // Every element the tables list stands on a page.
     for (const auto& [array, entries] : Tables.arrays)
         for (int e : entries)
@@ -387,7 +398,15 @@ void EntryTableEditor::BuildControls() {
 
 void EntryTableEditor::InitWorkTable() { WorkTable.InitStaticColumns(Tables.items); }
 
-std::string EntryTableEditor::ElementTag(Array, int entry) const { return std::to_string(entry); }
+std::string EntryTableEditor::ElementTag(Array array, int entry) const {
+    return Tables.elementTag ? Tables.elementTag(array, entry) : std::to_string(entry);
+}
+
+bool EntryTableEditor::ListByItemData(int entry) const { return Tables.listByItemData && Tables.listByItemData(entry); }
+
+std::vector<EntryEditor::FocusItem> EntryTableEditor::PageFocusOrder(int page) const {
+    return Tables.focusOrder ? Tables.focusOrder(page) : std::vector<EntryEditor::FocusItem>{};
+}
 
 void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags) {
     for (const auto& [array, entries] : Tables.arrays)
@@ -531,7 +550,9 @@ int EntryTableEditor::RelayActionCode(int entry) const {
 
 // ---------------------------------------------------------------- tab order
 
-std::vector<EntryEditor::FocusItem> EntryTableEditor::AfterButtons(int) const { return {}; }
+std::vector<EntryEditor::FocusItem> EntryTableEditor::AfterButtons(int page) const {
+    return Tables.afterButtons ? Tables.afterButtons(page) : std::vector<EntryEditor::FocusItem>{};
+}
 
 std::vector<QWidget*> EntryTableEditor::PageFields(int page) const {
     std::vector<QWidget*> fields;
@@ -581,7 +602,7 @@ void EntryTableEditor::ShowIdentification(int) {
     shown("LabelInstrID", Tables.instrumentIdEntry, "##00");
 }
 
-void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int serialEntry) {
+void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int serialEntry, int serialGroup) {
     const int d = DeviceNo;
     if (Core::IsGroupChanged(d, 6)) {
         std::string type = Global::GetModelName(Devices[static_cast<size_t>(d)].DeviceType);
@@ -593,7 +614,7 @@ void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int ser
         NamedLabel("LabelModel")->setText(Q(ModelVariant));
         NamedLabel("LabelFirmware")->setText(Q(FirmwareText));
     }
-    if (Core::IsGroupChanged(d, 4) && CommandTable[d][serialEntry].Valid != 0)
+    if (Core::IsGroupChanged(d, serialGroup) && CommandTable[d][serialEntry].Valid != 0)
         NamedLabel("LabelSerialNoID")
             ->setText(Q(FieldRules::FormatPattern(CommandTable[d][serialEntry].Value.ToDouble(), "0000000")));
 }
@@ -672,7 +693,7 @@ bool EntryTableEditor::TextRefused(int e, double value) {
     if (Tables.dayEntry && e >= Tables.dayEntry && e <= Tables.dayEntry + 2) return DateRefused(e, value, Tables.dayEntry);
     if (!Tables.fieldComparisons) return false;
     const double mode = Tables.measureModeEntry ? CommandTable[DeviceNo][Tables.measureModeEntry].Value.ToDouble() : 0;
-    return RelayChecks::CheckFieldLimits(WorkTable, *Tables.fieldComparisons, e, value, mode);
+    return RelayChecks::CheckFieldLimits(WorkTable, *Tables.fieldComparisons, e, value, mode, Tables.nameText);
 }
 
 bool EntryTableEditor::ListRefused(int e) {

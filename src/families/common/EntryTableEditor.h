@@ -63,6 +63,10 @@ public:
     // value, and the caption of its unit label; nothing when it has none.
     std::optional<std::string> ListText(int entry, int value) const;
     std::optional<std::string> UnitText(int entry) const;
+    // The kind of control of the entry's row and its number pattern, as a
+    // settings report writes the value.
+    int16_t ControlKindOf(int entry) const { return WorkTable.Row(entry).ControlKind; }
+    std::string NumberFormatOf(int entry) const { return NumberFormat(entry); }
 
     // The operator's steps in a field (the index is the entry).
     void Text_GotFocus(int entry);
@@ -98,6 +102,9 @@ public:
     QWidget* Control(const EntryEditor::ControlRef& ref) const;
     QLabel* NamedLabel(const char* name) const;
 
+    // The identification labels, where the pages have them (else null).
+    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
+           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
     // The model variant and the firmware text ("d.d") the identification
     // labels show.
     std::string ModelVariant, FirmwareText;
@@ -137,8 +144,9 @@ protected:
     void ShowChangedSettings();
     // The identification group: the type (the model's name), the variant and
     // the firmware (taken anew from the identification entry when it holds
-    // one); the device-information group: the serial number "0000000".
-    void ShowIdentificationGroups(int identificationEntry, int serialEntry);
+    // one); the serial number "0000000" when its group (the device
+    // information, 4, unless the family keeps it elsewhere) changed.
+    void ShowIdentificationGroups(int identificationEntry, int serialEntry, int serialGroup = 4);
     // An answer the read-back brought: shown, unless the operator is in the
     // field or holds an edit that was not sent yet; then only the value read
     // is kept, and the edit stays marked when it differs from it.
@@ -181,11 +189,11 @@ protected:
     // The entry's number pattern ("" the general form).
     virtual std::string NumberFormat(int entry) const = 0;
     // The lists whose items carry their value (the others: their position).
-    virtual bool ListByItemData(int entry) const = 0;
+    virtual bool ListByItemData(int entry) const;
     // The fields of a page in focus order, and those after the buttons.
-    virtual std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const = 0;
+    virtual std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const;
     virtual std::vector<EntryEditor::FocusItem> AfterButtons(int page) const;
-    // The Tag of an array element (default: its entry).
+    // The Tag of an array element (default: the tables' rule, else its entry).
     virtual std::string ElementTag(Array array, int entry) const;
     // The check of a value when the device window is closed (default: accepted).
     virtual bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const;

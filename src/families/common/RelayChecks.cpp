@@ -17,7 +17,6 @@ namespace RelayChecks {
 
 namespace {
 
-using EntryEditor::ParamNameText;
 using Set671::FormatMessage;
 using Set671::MessageValue;
 
@@ -37,6 +36,8 @@ std::array<std::array<int, 4>, MaxDevices + 1> RelayFunctionCache{};
 
 double V(const SettingsWorkView& t, int entry) { return t.EditedValue(entry); }
 
+std::string Name(int nameText, int entry) { return LanguageTexts(nameText + entry); }
+
 // Step 3 of the check for one setpoint: the alarm frame of its relay mode.
 bool CheckAlarmFrame(const SettingsWorkView& t, const RelayCheckRules& r, int mode, int setpoint, int deviation,
                      int alarm) {
@@ -47,7 +48,7 @@ bool CheckAlarmFrame(const SettingsWorkView& t, const RelayCheckRules& r, int mo
     if (m == 3 || m == 4) {
         // Both comparisons are made, so both messages may appear.
         const bool frame = m == 3 ? SumAboveRangeMax(t, setpoint, alarm, r) : DiffBelowRangeMin(t, setpoint, alarm, r);
-        const bool deviationAbove = FirstAboveSecond(t, deviation, alarm);
+        const bool deviationAbove = FirstAboveSecond(t, deviation, alarm, r);
         return frame || deviationAbove;
     }
     return false;
@@ -73,11 +74,11 @@ bool CheckRelayFunctionsAgainstOutputs(const SettingsWorkView& t, const RelayChe
     return conflict;
 }
 
-bool CheckOnOffAgainstOutputMode(const SettingsWorkView& t, int m, int o) {
+bool CheckOnOffAgainstOutputMode(const SettingsWorkView& t, int m, int o, const RelayCheckRules& r) {
     if (!AllEnabled(t, {m, o})) return false;
     const double mode = V(t, m), output = V(t, o);
     if ((mode == 1 || mode == 2) && (output == 1 || output == 3)) {
-        Show(4084, {ParamNameText(m), ParamNameText(o)});
+        Show(4084, {Name(r.nameText, m), Name(r.nameText, o)});
         return true;
     }
     return false;
@@ -87,7 +88,7 @@ bool SumAboveRangeMax(const SettingsWorkView& t, int a, int b, const RelayCheckR
     if (!AllEnabled(t, {a, b})) return false;
     const double maximum = r.range(t.MeasureModeAsRead()).second;
     if (V(t, a) + V(t, b) > maximum) {
-        Show(4085, {ParamNameText(a), ParamNameText(b), maximum});
+        Show(4085, {Name(r.nameText, a), Name(r.nameText, b), maximum});
         return true;
     }
     return false;
@@ -97,43 +98,43 @@ bool DiffBelowRangeMin(const SettingsWorkView& t, int a, int b, const RelayCheck
     if (!AllEnabled(t, {a, b})) return false;
     const double minimum = r.range(t.MeasureModeAsRead()).first;
     if (V(t, a) - V(t, b) < minimum) {
-        Show(4086, {ParamNameText(a), ParamNameText(b), minimum});
+        Show(4086, {Name(r.nameText, a), Name(r.nameText, b), minimum});
         return true;
     }
     return false;
 }
 
-bool FirstAboveSecond(const SettingsWorkView& t, int a, int b) {
+bool FirstAboveSecond(const SettingsWorkView& t, int a, int b, const RelayCheckRules& r) {
     if (!AllEnabled(t, {a, b})) return false;
     if (V(t, a) > V(t, b)) {
-        Show(4087, {ParamNameText(a), ParamNameText(b)});
+        Show(4087, {Name(r.nameText, a), Name(r.nameText, b)});
         return true;
     }
     return false;
 }
 
-bool BandsOverlap(const SettingsWorkView& t, int a, int b, int c, int d) {
+bool BandsOverlap(const SettingsWorkView& t, int a, int b, int c, int d, const RelayCheckRules& r) {
     if (!AllEnabled(t, {a, b, c, d})) return false;
     if (V(t, c) - V(t, d) < V(t, a) + V(t, b)) {
-        Show(4088, {ParamNameText(a), ParamNameText(b), ParamNameText(c), ParamNameText(d)});
+        Show(4088, {Name(r.nameText, a), Name(r.nameText, b), Name(r.nameText, c), Name(r.nameText, d)});
         return true;
     }
     return false;
 }
 
-bool SumAboveParam(const SettingsWorkView& t, int a, int b, int c) {
+bool SumAboveParam(const SettingsWorkView& t, int a, int b, int c, const RelayCheckRules& r) {
     if (!AllEnabled(t, {a, b, c})) return false;
     if (V(t, a) + V(t, b) > V(t, c)) {
-        Show(4085, {ParamNameText(a), ParamNameText(b), ParamNameText(c)});
+        Show(4085, {Name(r.nameText, a), Name(r.nameText, b), Name(r.nameText, c)});
         return true;
     }
     return false;
 }
 
-bool DiffBelowParam(const SettingsWorkView& t, int a, int b, int c) {
+bool DiffBelowParam(const SettingsWorkView& t, int a, int b, int c, const RelayCheckRules& r) {
     if (!AllEnabled(t, {a, b, c})) return false;
     if (V(t, a) - V(t, b) < V(t, c)) {
-        Show(4086, {ParamNameText(a), ParamNameText(b), ParamNameText(c)});
+        Show(4086, {Name(r.nameText, a), Name(r.nameText, b), Name(r.nameText, c)});
         return true;
     }
     return false;
@@ -141,56 +142,76 @@ bool DiffBelowParam(const SettingsWorkView& t, int a, int b, int c) {
 
 bool CheckRelaySettingsConsistency(const SettingsWorkView& t, const RelayCheckRules& r) {
     if (CheckRelayFunctionsAgainstOutputs(t, r)) return true;
-    if (CheckOnOffAgainstOutputMode(t, r.C10, r.O10)) return true;
-    if (CheckAlarmFrame(t, r, r.C10, r.C11, r.C13, r.C30)) return true;
-    if (CheckOnOffAgainstOutputMode(t, r.C20, r.O20)) return true;
-    if (CheckAlarmFrame(t, r, r.C20, r.C21, r.C23, r.C31)) return true;
+    if (CheckOnOffAgainstOutputMode(t, r.C10, r.O10, r)) return true;
+    if (r.alarmFrames && CheckAlarmFrame(t, r, r.C10, r.C11, r.C13, r.C30)) return true;
+    if (CheckOnOffAgainstOutputMode(t, r.C20, r.O20, r)) return true;
+    if (r.alarmFrames && CheckAlarmFrame(t, r, r.C20, r.C21, r.C23, r.C31)) return true;
     if (!t.Enabled(r.C10) || !t.Enabled(r.C20)) return false;
     const double pair = 10 * V(t, r.C10) + V(t, r.C20);
-    if (pair == 12) return BandsOverlap(t, r.C21, r.C22, r.C11, r.C12);
-    if (pair == 21) return BandsOverlap(t, r.C11, r.C12, r.C21, r.C22);
-    if (pair == 32) return SumAboveParam(t, r.C21, r.C22, r.C11);
-    if (pair == 23) return SumAboveParam(t, r.C11, r.C12, r.C21);
-    if (pair == 41) return DiffBelowParam(t, r.C21, r.C22, r.C11);
-    if (pair == 14) return DiffBelowParam(t, r.C11, r.C12, r.C21);
-    if (pair == 34) return FirstAboveSecond(t, r.C21, r.C11);
-    if (pair == 43) return FirstAboveSecond(t, r.C11, r.C21);
+    if (pair == 12) return BandsOverlap(t, r.C21, r.C22, r.C11, r.C12, r);
+    if (pair == 21) return BandsOverlap(t, r.C11, r.C12, r.C21, r.C22, r);
+    if (pair == 32) return SumAboveParam(t, r.C21, r.C22, r.C11, r);
+    if (pair == 23) return SumAboveParam(t, r.C11, r.C12, r.C21, r);
+    if (pair == 41) return DiffBelowParam(t, r.C21, r.C22, r.C11, r);
+    if (pair == 14) return DiffBelowParam(t, r.C11, r.C12, r.C21, r);
+    if (pair == 34) return FirstAboveSecond(t, r.C21, r.C11, r);
+    if (pair == 43) return FirstAboveSecond(t, r.C11, r.C21, r);
     return false;
 }
 
 // ---------------------------------------------------------------- limits of single fields
 
-bool LessThanParam(const SettingsWorkView& t, int entry, double newValue) {
+bool LessThanParam(const SettingsWorkView& t, int entry, double newValue, int nameText) {
     if (!t.Enabled(entry) || !(newValue < V(t, entry))) return false;
-    Show(4073, {ParamNameText(entry), V(t, entry)});
+    Show(4073, {Name(nameText, entry), V(t, entry)});
     return true;
 }
 
-bool GreatThanParam(const SettingsWorkView& t, int entry, double newValue) {
+bool GreatThanParam(const SettingsWorkView& t, int entry, double newValue, int nameText) {
     if (!t.Enabled(entry) || !(newValue > V(t, entry))) return false;
-    Show(4072, {ParamNameText(entry), V(t, entry)});
+    Show(4072, {Name(nameText, entry), V(t, entry)});
     return true;
 }
 
-bool LessAbsDiff(const SettingsWorkView& t, int entry, double newValue, int other, double minimumGap) {
+bool LessAbsDiff(const SettingsWorkView& t, int entry, double newValue, int other, double minimumGap, int nameText) {
     if (!AllEnabled(t, {entry, other})) return false;
     if (!(std::fabs(newValue - V(t, other)) < minimumGap)) return false;
-    Show(4071, {ParamNameText(entry), newValue, ParamNameText(other), V(t, other), minimumGap});
+    Show(4071, {Name(nameText, entry), newValue, Name(nameText, other), V(t, other), minimumGap});
     return true;
+}
+
+FieldComparisons AnalogOutputComparisons(int minimum, int maximum, int hold, double gap, bool gapByMode) {
+    using F = FieldComparison;
+    return {
+        {minimum, {{F::Greater, hold}, {F::Greater, maximum}, {F::AbsDiff, minimum, maximum, gap, gapByMode}}},
+        {maximum, {{F::Less, hold}, {F::Less, minimum}, {F::AbsDiff, maximum, minimum, gap, gapByMode}}},
+        {hold, {{F::Less, minimum}, {F::Greater, maximum}}},
+    };
+}
+
+FieldComparisons NotBelowComparisons(int field, int minimum) {
+    using F = FieldComparison;
+    return {{field, {{F::Less, minimum}}}, {minimum, {{F::Greater, field}}}};
+}
+
+FieldComparisons JoinComparisons(std::initializer_list<FieldComparisons> lists) {
+    FieldComparisons all;
+    for (const FieldComparisons& l : lists) all.insert(all.end(), l.begin(), l.end());
+    return all;
 }
 
 bool CheckFieldLimits(const SettingsWorkView& t, const FieldComparisons& comparisons, int entry, double newValue,
-                      double measureMode) {
+                      double measureMode, int nameText) {
     for (const auto& [field, list] : comparisons) {
         if (field != entry) continue;
         for (const FieldComparison& c : list) {
             bool conflict = false;
             switch (c.kind) {
-            case FieldComparison::Less: conflict = LessThanParam(t, c.entry, newValue); break;
-            case FieldComparison::Greater: conflict = GreatThanParam(t, c.entry, newValue); break;
+            case FieldComparison::Less: conflict = LessThanParam(t, c.entry, newValue, nameText); break;
+            case FieldComparison::Greater: conflict = GreatThanParam(t, c.entry, newValue, nameText); break;
             case FieldComparison::AbsDiff: {
                 const double gap = c.gapByMode ? (measureMode != 0 ? 50 : 1) : c.gap;
-                conflict = LessAbsDiff(t, c.entry, newValue, c.other, gap);
+                conflict = LessAbsDiff(t, c.entry, newValue, c.other, gap, nameText);
                 break;
             }
             }

@@ -9,6 +9,7 @@
 // They read the editor's work table through SettingsWorkView and never store
 // anything.
 #include <array>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -28,6 +29,12 @@ struct RelayCheckRules {
     int C30, C31;
     int O01, O02, O10, O20;
     std::pair<double, double> (*range)(double measureMode);
+    // Whether each setpoint's alarm (C30, C31) frames it within the range
+    // (the alarms are offsets from the setpoints); false where they are
+    // levels of their own.
+    bool alarmFrames = true;
+    // The items' names in the messages: language text nameText + entry.
+    int nameText = 3800;
 };
 
 // Relay functions against the analog outputs, each relay mode against its
@@ -37,21 +44,24 @@ bool CheckRelaySettingsConsistency(const SettingsWorkView& table, const RelayChe
 
 // The comparisons it is made of (entries by number).
 bool CheckRelayFunctionsAgainstOutputs(const SettingsWorkView& table, const RelayCheckRules& rules);
-bool CheckOnOffAgainstOutputMode(const SettingsWorkView& table, int modeEntry, int outputModeEntry);
+bool CheckOnOffAgainstOutputMode(const SettingsWorkView& table, int modeEntry, int outputModeEntry,
+                                 const RelayCheckRules& rules);
 bool SumAboveRangeMax(const SettingsWorkView& table, int a, int b, const RelayCheckRules& rules);
 bool DiffBelowRangeMin(const SettingsWorkView& table, int a, int b, const RelayCheckRules& rules);
-bool FirstAboveSecond(const SettingsWorkView& table, int a, int b);
-bool BandsOverlap(const SettingsWorkView& table, int a, int b, int c, int d);
-bool SumAboveParam(const SettingsWorkView& table, int a, int b, int c);
-bool DiffBelowParam(const SettingsWorkView& table, int a, int b, int c);
+bool FirstAboveSecond(const SettingsWorkView& table, int a, int b, const RelayCheckRules& rules);
+bool BandsOverlap(const SettingsWorkView& table, int a, int b, int c, int d, const RelayCheckRules& rules);
+bool SumAboveParam(const SettingsWorkView& table, int a, int b, int c, const RelayCheckRules& rules);
+bool DiffBelowParam(const SettingsWorkView& table, int a, int b, int c, const RelayCheckRules& rules);
 
 // ---------------------------------------------------------------- limits of single fields
 
 // newValue below the entry's edited value (text 4073), above it (4072), or
 // closer than minimumGap to the edited value of other (4071).
-bool LessThanParam(const SettingsWorkView& table, int entry, double newValue);
-bool GreatThanParam(const SettingsWorkView& table, int entry, double newValue);
-bool LessAbsDiff(const SettingsWorkView& table, int entry, double newValue, int other, double minimumGap);
+// Items are named by language text nameText + entry.
+bool LessThanParam(const SettingsWorkView& table, int entry, double newValue, int nameText = 3800);
+bool GreatThanParam(const SettingsWorkView& table, int entry, double newValue, int nameText = 3800);
+bool LessAbsDiff(const SettingsWorkView& table, int entry, double newValue, int other, double minimumGap,
+                 int nameText = 3800);
 
 // One comparison of a field: below or above another entry, or closer than a
 // gap to it (gapByMode: 1 in measure mode 0, 50 in the others).
@@ -65,12 +75,22 @@ struct FieldComparison {
 // A family's comparisons: the field and its comparisons in order.
 using FieldComparisons = std::vector<std::pair<int, std::vector<FieldComparison>>>;
 
+// An analog output's minimum, maximum and value upon hold: the minimum not
+// above the hold value nor the maximum and at least `gap` from the maximum
+// (gapByMode: 1 in measure mode 0, 50 in the others), the maximum the reverse,
+// the hold value between them.
+FieldComparisons AnalogOutputComparisons(int minimum, int maximum, int hold, double gap, bool gapByMode);
+// Two fields of which the first is never below the second (a pause and its minimum).
+FieldComparisons NotBelowComparisons(int field, int minimum);
+// The lists joined in order.
+FieldComparisons JoinComparisons(std::initializer_list<FieldComparisons> lists);
+
 // The comparisons of the field of `entry` when the operator leaves it with
 // newValue, in order, up to the first conflict. measureMode is the device's
 // measure mode as held in the command table. Fields without comparisons never
 // conflict.
 bool CheckFieldLimits(const SettingsWorkView& table, const FieldComparisons& comparisons, int entry,
-                      double newValue, double measureMode);
+                      double newValue, double measureMode, int nameText = 3800);
 
 // ---------------------------------------------------------------- relay-function rules
 

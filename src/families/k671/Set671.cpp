@@ -24,22 +24,15 @@ bool CheckRelaySettingsConsistency(const SettingsWorkView& t) {
 
 const RelayChecks::FieldComparisons& FieldComparisons671() {
     using F = RelayChecks::FieldComparison;
-    static const RelayChecks::FieldComparisons rows{
-        {86, {{F::Greater, 89}, {F::Greater, 87}, {F::AbsDiff, 86, 87, 0, true}}},
-        {87, {{F::Less, 89}, {F::Less, 86}, {F::AbsDiff, 87, 86, 0, true}}},
-        {89, {{F::Less, 86}, {F::Greater, 87}}},
-        {92, {{F::Greater, 95}, {F::Greater, 93}, {F::AbsDiff, 92, 93, 10}}},
-        {93, {{F::Less, 95}, {F::Less, 92}, {F::AbsDiff, 93, 92, 10}}},
-        {95, {{F::Less, 92}, {F::Greater, 93}}},
-        {97, {{F::AbsDiff, 97, 98, 60}}},
-        {98, {{F::AbsDiff, 98, 97, 60}}},
-        {117, {{F::AbsDiff, 117, 119, 1}}},
-        {119, {{F::AbsDiff, 119, 117, 1}}},
-        {125, {{F::Less, 126}}},
-        {126, {{F::Greater, 125}}},
+    static const RelayChecks::FieldComparisons rows = RelayChecks::JoinComparisons({
+        RelayChecks::AnalogOutputComparisons(86, 87, 89, 0, true),
+        RelayChecks::AnalogOutputComparisons(92, 93, 95, 10, false),
+        {{97, {{F::AbsDiff, 97, 98, 60}}}, {98, {{F::AbsDiff, 98, 97, 60}}}},
+        {{117, {{F::AbsDiff, 117, 119, 1}}}, {119, {{F::AbsDiff, 119, 117, 1}}}},
+        RelayChecks::NotBelowComparisons(125, 126),
         // Only an edit of U01 is compared with U00, not the other way round.
-        {149, {{F::AbsDiff, 149, 148, 2}}},
-    };
+        {{149, {{F::AbsDiff, 149, 148, 2}}}},
+    });
     return rows;
 }
 

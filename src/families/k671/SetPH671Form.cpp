@@ -48,12 +48,6 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent)
     IsActive = false;
     FirstSettingsReadPending = -1;
     BuildControls();
-    LabelType = NamedLabel("LabelType");
-    LabelModel = NamedLabel("LabelModel");
-    LabelFirmware = NamedLabel("LabelFirmware");
-    LabelFactoryID = NamedLabel("LabelFactoryID");
-    LabelInstrID = NamedLabel("LabelInstrID");
-    LabelSerialNoID = NamedLabel("LabelSerialNoID");
     LabelCalibDateTime = NamedLabel("LabelCalibDateTime");
     LabelCalibOffset = NamedLabel("LabelCalibOffset");
     OffsetUnitLabel = NamedLabel("OffsetUnitLabel");
@@ -80,7 +74,6 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent)
 
 void SetPH671Form::InitSMSControls(int, bool shown) { ShowSMSControls(shown); }
 
-std::string SetPH671Form::ElementTag(Array array, int entry) const { return R::ElementTag(array, entry); }
 
 void SetPH671Form::InitControlTags() {
     EntryTableEditor::InitControlTags(R::NamedTags([this](int e) { return CommandTable[DeviceNo][e].Requested != 0; }));
@@ -136,11 +129,6 @@ void SetPH671Form::LoadFormStrings() {
 
 void SetPH671Form::LoadEntryCaptions() { EntryTableEditor::LoadEntryCaptions(); }
 
-std::vector<EntryEditor::FocusItem> SetPH671Form::PageFocusOrder(int page) const { return R::PageFocusOrder(page); }
-
-std::vector<EntryEditor::FocusItem> SetPH671Form::AfterButtons(int page) const { return R::AfterButtons(page); }
-
-bool SetPH671Form::ListByItemData(int entry) const { return R::ListByItemData(entry); }
 
 std::string SetPH671Form::NumberFormat(int entry) const { return R::FormatOf(NumberFormats, entry); }
 

@@ -47,8 +47,7 @@ public:
 
     SetPH671Rules::NumberFormats671 NumberFormats{};
 
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
-           *LabelInstrID = nullptr, *LabelSerialNoID = nullptr, *LabelCalibDateTime = nullptr,
+    QLabel *LabelCalibDateTime = nullptr,
            *LabelCalibOffset = nullptr, *OffsetUnitLabel = nullptr, *Slope1UnitLabel = nullptr,
            *Slope2UnitLabel = nullptr;
     std::array<QLabel*, 3> LabelCalibBuffer{};
@@ -58,10 +57,6 @@ protected:
     void LoadValues(bool overEdits) override;
     // EntryTableEditor: the family's steps.
     std::string NumberFormat(int entry) const override;
-    bool ListByItemData(int entry) const override;
-    std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const override;
-    std::vector<EntryEditor::FocusItem> AfterButtons(int page) const override;
-    std::string ElementTag(Array array, int entry) const override;
     bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const override;
     void CheckClicked(int entry, QCheckBox* box) override;
     void ComboClicked(int entry) override;

@@ -72,21 +72,14 @@ void ResetItemFormats880() { ItemFormats880() = {}; }
 SetKV880Form::SetKV880Form(int deviceNo, QWidget* parent)
     : EntryTableEditor(deviceNo, "KV880", R::HelpContext, R::Tables(), parent) {
     setObjectName("SetKV880Form");
-    IsActive = false;
     BuildControls();
-    LabelType = NamedLabel("LabelType");
-    LabelModel = NamedLabel("LabelModel");
-    LabelFirmware = NamedLabel("LabelFirmware");
-    LabelSerialNoID = NamedLabel("LabelSerialNoID");
-    LabelFactoryID = NamedLabel("LabelFactoryID");
-    LabelInstrID = NamedLabel("LabelInstrID");
-    CalStatusValLabel = NamedLabel("CalStatusValLabel");
-    CalDateValLabel = NamedLabel("CalDateValLabel");
-    CalTimeValLabel = NamedLabel("CalTimeValLabel");
-    CalTypeValueLabel = NamedLabel("CalTypeValueLabel");
-    CalCelFactorValLabel = NamedLabel("CalCelFactorValLabel");
+    const std::pair<QLabel**, const char*> calibration[] = {
+        {&CalStatusValLabel, "CalStatusValLabel"}, {&CalDateValLabel, "CalDateValLabel"},
+        {&CalTimeValLabel, "CalTimeValLabel"},     {&CalTypeValueLabel, "CalTypeValueLabel"},
+        {&CalCelFactorValLabel, "CalCelFactorValLabel"}};
+    for (const auto& [label, name] : calibration) *label = NamedLabel(name);
     InitSMSControls(R::SMSColumnShown(Devices[static_cast<size_t>(DeviceNo)].DeviceModel));
-    for (int group : {3, 4, 2, 6}) Core::MarkGroupChanged(DeviceNo, group);
+    for (int group : {3, 4, 2, 6, 5}) Core::MarkGroupChanged(DeviceNo, group);
     InitWorkTable();
     InitControlTags();
     InitMaskFormats();
@@ -153,7 +146,6 @@ QWidget* SetKV880Form::BuildCurveTable(QWidget* parent) {
 
 void SetKV880Form::InitSMSControls(bool visible) { ShowSMSControls(visible); }
 
-std::string SetKV880Form::ElementTag(Array array, int entry) const { return R::ElementTag(array, entry); }
 
 void SetKV880Form::InitControlTags() {
     EntryTableEditor::InitControlTags(R::NamedTags([this](int e) { return CommandTable[DeviceNo][e].Requested != 0; }));
@@ -203,9 +195,6 @@ void SetKV880Form::InitInstrument(int measureMode) {
     R::ApplyMeasureModeFormats(ItemFormats880(), measureMode);
 }
 
-std::vector<EntryEditor::FocusItem> SetKV880Form::PageFocusOrder(int page) const { return R::PageFocusOrder(page); }
-
-bool SetKV880Form::ListByItemData(int entry) const { return R::ListByItemData(entry); }
 
 std::string SetKV880Form::NumberFormat(int entry) const { return R::FormatOf(ItemFormats880(), entry); }
 
@@ -252,7 +241,8 @@ void SetKV880Form::LoadValues(bool) {
     CheckClickedByUser = false;
     ShowChangedSettings();
     if (Core::IsGroupChanged(DeviceNo, 2) && CommandTable[DeviceNo][12].Valid != 0) ShowCalibration();
-    ShowIdentificationGroups(KV880Code::Entry::Model, KV880Code::Entry::EventLogEnd);
+    // The family keeps the serial number in entry 162, of the status group 5.
+    ShowIdentificationGroups(KV880Code::Entry::Model, KV880Code::Entry::SerialNumber, 5);
 }
 
 bool SetKV880Form::SettingsLoaded(int measureMode) {
@@ -359,9 +349,3 @@ void SetKV880Form::PutECSettings(int deviceNo) {
 }
 
 void SetKV880Form::FillSettingsReport() { PutECSettings(DeviceNo); }
-
-int16_t SetKV880Form::ControlKind(int entry) const { return WorkTable.Row(entry).ControlKind; }
-
-std::optional<std::string> SetKV880Form::OptionText(int entry, int value) const { return ListText(entry, value); }
-
-std::optional<std::string> SetKV880Form::UnitCaption(int entry) const { return UnitText(entry); }

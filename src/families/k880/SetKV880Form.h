@@ -21,7 +21,7 @@
 class QPushButton;
 class QTableWidget;
 
-class SetKV880Form : public EntryTableEditor, public KV880SettingsView, private SetKV880::ReportSource880 {
+class SetKV880Form : public EntryTableEditor, public KV880SettingsView {
     Q_OBJECT
 public:
     explicit SetKV880Form(int deviceNo, QWidget* parent = nullptr);
@@ -57,8 +57,6 @@ public:
     void DisplayRow();
     void UpdateCurveControls();
 
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
-           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
     QLabel *CalStatusValLabel = nullptr, *CalDateValLabel = nullptr, *CalTimeValLabel = nullptr,
            *CalTypeValueLabel = nullptr, *CalCelFactorValLabel = nullptr;
     QTableWidget *TempTableGrid = nullptr, *CurveTableGrid = nullptr;
@@ -69,9 +67,6 @@ protected:
     void LoadValues(bool overEdits) override;
     // EntryTableEditor: the family's steps.
     std::string NumberFormat(int entry) const override;
-    bool ListByItemData(int entry) const override;
-    std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const override;
-    std::string ElementTag(Array array, int entry) const override;
     bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const override;
     void ComboClicked(int entry) override;
     void ListShown(int entry, double value) override;
@@ -79,11 +74,6 @@ protected:
     QWidget* BuildBlock(const char* name, QWidget* parent) override;
 
 private:
-    // ReportSource880
-    int16_t ControlKind(int entry) const override;
-    std::optional<std::string> OptionText(int entry, int value) const override;
-    std::optional<std::string> UnitCaption(int entry) const override;
-
     void ShowCalibration();
     QWidget* BuildTempTable(QWidget* parent);
     QWidget* BuildCurveTable(QWidget* parent);

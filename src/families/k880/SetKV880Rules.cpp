@@ -22,12 +22,7 @@ bool SecondSetpointRelay(const std::string& v) { return v == "222" || v == "224"
 // Variants with relays 3 and 4 and the cleaning trigger.
 bool CleaningRelays(const std::string& v) { return v == "822" || v == "824" || v == "922" || v == "924"; }
 
-// Items standing for their positions, one language text each.
-std::vector<ListItem> ByPosition(std::initializer_list<int> texts) {
-    std::vector<ListItem> items;
-    for (int t : texts) items.push_back({t, static_cast<int>(items.size())});
-    return items;
-}
+using EntryEditor::ByPosition;
 
 std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
     using namespace EntryEditor;
@@ -77,12 +72,6 @@ const std::vector<int>& ArrayEntries(Array array) {
                                122, 124, 126, 129, -131, 133, -139, 141, 142})},
         {Array::Mask, Entries({92, 94, 95, 103, 105, 132})},
         {Array::Check, Entries({76, 96, -102, 128})},
-        {Array::AlarmRelayCheck, Entries({143, -160})},
-        {Array::Cur22Check, Entries({143, -160})},
-        {Array::Cur3_6Check, Entries({143, -160})},
-        {Array::HoldCheck, Entries({143, -160})},
-        {Array::CleanCheck, Entries({143, -160})},
-        {Array::SMSCheck, Entries({143, -160})},
         {Array::CtrlLabel, Entries({51, 52, 56, -67, 69, -75, 78, -82, 84, -95, 103, -109, 113, 114, 116, 119, 120, 122,
                                     124, 126, 129, -139, 141, -161})},
         {Array::UnitLabel, Entries({64, 78, 79, 80, 84, 85, 86, 89, 90, 93, 113, 114, 116})},
@@ -90,37 +79,44 @@ const std::vector<int>& ArrayEntries(Array array) {
                                           105, 119, 120, 122, 126, 132, -139})},
         {Array::Frames, Entries({46, -50, 66, 69, 73, 77, 83, 110, 111, 112, 115, 117, 118, 121, 123, 127, 140})},
     };
+    // The six columns of the alarm table have its rows.
+    static const std::vector<int> alarmRows = Entries({FirstAlarmRow, -LastAlarmRow});
+    const auto& columns = EntryEditor::AlarmColumns;
+    if (std::find(columns.begin(), columns.end(), array) != columns.end()) return alarmRows;
     return arrays.at(array);
 }
 
+namespace {
+
+EntryEditor::EditorTables MakeTables() {
+    EntryEditor::EditorTables t =
+        EntryEditor::EditorTables::Of(FirstEntry, LastEntry, SetKV880::ItemTable880(), &ArrayEntries, Pages());
+    t.sentAloneEntry = t.measureModeEntry = 46;  // G00
+    t.holdAlwaysRow = HoldAlwaysRow;
+    t.smsRow = SMSRow;
+    t.pageTitles.assign(std::begin(PageTitles), std::end(PageTitles));
+    t.firstRelayEntry = 106;  // O01..O04, then the hold output O05
+    t.relayCheckRules = &RelayCheckRules880();
+    t.consistencyLists = {77, 83, 106, 107, 111, 117};
+    t.consistencyTexts = {78, 79, 80, 84, 85, 86, 89, 90};
+    t.fieldComparisons = &FieldComparisons880();
+    t.nameText = ReportLabelText;
+    t.dayEntry = 129;
+    t.factoryIdEntry = 53;
+    t.instrumentIdEntry = 54;
+    t.longTimes = {92, 103, 105};
+    t.setsQueuedText = 3773;
+    t.setsQueuedTitle = 3500;
+    t.listByItemData = &ListByItemData;
+    t.focusOrder = &PageFocusOrder;
+    t.elementTag = &ElementTag;
+    return t;
+}
+
+}  // namespace
+
 const EntryEditor::EditorTables& Tables() {
-    static const EntryEditor::EditorTables tables = [] {
-        EntryEditor::EditorTables t;
-        t.firstEntry = FirstEntry;
-        t.lastEntry = LastEntry;
-        t.items = SetKV880::ItemTable880();
-        for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::AlarmRelayCheck, Array::Cur22Check,
-                        Array::Cur3_6Check, Array::HoldCheck, Array::CleanCheck, Array::SMSCheck, Array::CtrlLabel,
-                        Array::UnitLabel, Array::StaticUnitLabel, Array::Frames})
-            t.arrays[a] = ArrayEntries(a);
-        t.pages = Pages();
-        t.sentAloneEntry = t.measureModeEntry = 46;  // G00
-        t.holdAlwaysRow = HoldAlwaysRow;
-        t.smsRow = SMSRow;
-        t.pageTitles.assign(std::begin(PageTitles), std::end(PageTitles));
-        t.firstRelayEntry = 106;  // O01..O04, then the hold output O05
-        t.relayCheckRules = &RelayCheckRules880();
-        t.consistencyLists = {77, 83, 106, 107, 111, 117};
-        t.consistencyTexts = {78, 79, 80, 84, 85, 86, 89, 90};
-        t.fieldComparisons = &FieldComparisons880();
-        t.dayEntry = 129;
-        t.factoryIdEntry = 53;
-        t.instrumentIdEntry = 54;
-        t.longTimes = {92, 103, 105};
-        t.setsQueuedText = 3773;
-        t.setsQueuedTitle = 3500;
-        return t;
-    }();
+    static const EntryEditor::EditorTables tables = MakeTables();
     return tables;
 }
 
@@ -171,6 +167,7 @@ const std::vector<int>& FixedListEntries() {
 }
 
 std::vector<ListItem> FixedList(int entry) {
+    using L = EntryEditor::CommonList;
     switch (entry) {
     // A literal with a language text after it: the literal stands in `fixed`,
     // the text is added by the window (ListItem::text).
@@ -181,14 +178,14 @@ std::vector<ListItem> FixedList(int entry) {
     case 50: return {{0, 0, " XXXX "}, {0, 1, " XXX.x"}, {0, 2, " XX.xx"}, {0, 3, " X.xxx"}};
     case 70:
     case 72: return {{0, 1, "1"}, {0, 2, "2"}, {0, 3, "3"}, {0, 4, "4"}};
-    case 110: return ByPosition({4021, 4022});
-    case 111: return ByPosition({4024, 4025});
+    case 110: return CommonListItems(L::HoldOutput);
+    case 111: return CommonListItems(L::OutputMode);
     case 112:
-    case 118: return ByPosition({4027, 4028});
+    case 118: return CommonListItems(L::OutputType);
     case 115:
-    case 121: return ByPosition({4030, 4031});
-    case 127: return ByPosition({4042, 4043, 4044, 4045});
-    case 161: return ByPosition({4052, 4053});
+    case 121: return CommonListItems(L::HoldValue);
+    case 127: return CommonListItems(L::LifeCheck);
+    case 161: return CommonListItems(L::AlarmRelay);
     default: return {};
     }
 }
@@ -278,6 +275,8 @@ const std::vector<EntryEditor::Caption>& Captions() {
         using EntryEditor::Button;
         using EntryEditor::Element;
         using EntryEditor::Named;
+        // The setpoint frames and the alarm mask time take the items' own
+        // names: the English texts 3730, 3731 and 3867 are the KV 671 editor's.
         std::vector<EntryEditor::Caption> c;
         const auto add = [&](Array array, std::initializer_list<std::pair<int, int>> pairs) {
             for (const auto& [entry, text] : pairs) c.push_back({Element(array, entry), text});
@@ -295,7 +294,7 @@ const std::vector<EntryEditor::Caption>& Captions() {
                {"Cur3_6Label", 3595}, {"HoldLabel", 3596}, {"SMSLabel", 3770}, {"CleanLabel", 3597},
                {"RelaysModeFrame", 3573}, {"SimpleCleanFrame", 5428}, {"AdvCleanFrame", 5429}, {"CmdUpdate", 5463},
                {"EmptyCmd", 5464}, {"DefaultCmd", 5511}});
-        add(Array::Frames, {{46, 5513}, {47, 5386}, {48, 5387}, {49, 5388}, {50, 5389}, {77, 3730}, {83, 3731},
+        add(Array::Frames, {{46, 5513}, {47, 5386}, {48, 5387}, {49, 5388}, {50, 5389}, {77, 5677}, {83, 5683},
                             {111, 3684}, {112, 3685}, {115, 3688}, {117, 3690}, {118, 3691}, {121, 3694}, {73, 5501},
                             {140, 5740}, {110, 3683}, {123, 5723}, {127, 3702}, {66, 5474}, {69, 5477}});
         add(Array::Check, {{76, 4733}, {128, 5728}});
@@ -306,7 +305,7 @@ const std::vector<EntryEditor::Caption>& Captions() {
         }
         add(Array::CtrlLabel,
             {{51, 5390}, {52, 5391}, {89, 569}, {90, 568}, {91, 3666}, {94, 3668}, {95, 3669}, {104, 3678}, {103, 3677},
-             {92, 3867}, {93, 5416}, {105, 5494}, {62, 5495}, {63, 5466}, {64, 5496}, {65, 5462}, {129, 5729},
+             {92, 5692}, {93, 5416}, {105, 5494}, {62, 5495}, {63, 5466}, {64, 5496}, {65, 5462}, {129, 5729},
              {130, 5730}, {131, 5731}, {132, 5732}, {113, 3686}, {114, 3687}, {116, 3689}, {119, 3692}, {120, 3693},
              {122, 3695}, {70, 5497}, {71, 5498}, {72, 5500}, {73, 5502}, {74, 5503}, {75, 5504}, {5, 5499},
              {133, 5737}, {134, 5738}, {135, 5735}, {136, 5736}, {137, 5737}, {138, 5738}, {139, 5739}, {141, 5741},
@@ -382,17 +381,13 @@ std::vector<FocusItem> PageFocusOrder(int page) {
 // ---------------------------------------------------------------- cross-field checks
 
 const RelayChecks::FieldComparisons& FieldComparisons880() {
-    using F = RelayChecks::FieldComparison;
-    static const RelayChecks::FieldComparisons rows{
-        {113, {{F::Greater, 116}, {F::Greater, 114}, {F::AbsDiff, 113, 114, 0, true}}},
-        {114, {{F::Less, 116}, {F::Less, 113}, {F::AbsDiff, 114, 113, 0, true}}},
-        {116, {{F::Less, 113}, {F::Greater, 114}}},
-        {119, {{F::Greater, 122}, {F::Greater, 120}, {F::AbsDiff, 119, 120, 10}}},
-        {120, {{F::Less, 122}, {F::Less, 119}, {F::AbsDiff, 120, 119, 10}}},
-        {122, {{F::Less, 119}, {F::Greater, 120}}},
-        {138, {{F::Less, 139}}},
-        {139, {{F::Greater, 138}}},
-    };
+    // The outputs' limits (output 1's span follows the mode, output 2's is
+    // 10), and the pause time not below its minimum.
+    static const RelayChecks::FieldComparisons rows = RelayChecks::JoinComparisons({
+        RelayChecks::AnalogOutputComparisons(113, 114, 116, 0, true),
+        RelayChecks::AnalogOutputComparisons(119, 120, 122, 10, false),
+        RelayChecks::NotBelowComparisons(138, 139),
+    });
     return rows;
 }
 
@@ -401,8 +396,10 @@ const RelayChecks::FieldComparisons& FieldComparisons880() {
 std::pair<double, double> MeasureRange880(double workMode) { return {0, workMode == 2 ? 1000000 : 2000000}; }
 
 const RelayChecks::RelayCheckRules& RelayCheckRules880() {
-    static const RelayChecks::RelayCheckRules rules{77, 78, 79, 80, 83, 84, 85, 86, 89, 90, 106, 107, 111, 117,
-                                                    &MeasureRange880};
+    // The alarms are levels of their own (low and high), not offsets framing
+    // the setpoints.
+    static const RelayChecks::RelayCheckRules rules{
+        77, 78, 79, 80, 83, 84, 85, 86, 89, 90, 106, 107, 111, 117, &MeasureRange880, false, ReportLabelText};
     return rules;
 }
 

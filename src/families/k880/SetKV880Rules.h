@@ -22,6 +22,8 @@ namespace SetKV880Rules {
 constexpr int FirstEntry = 46, LastEntry = 161;
 constexpr int PageCount = 12;
 constexpr int HelpContext = 54;
+// The items' names (in messages and the report): language text 5600 + item.
+constexpr int ReportLabelText = 5600;
 constexpr int FirstAlarmRow = 143, LastAlarmRow = 160;
 // The row whose hold box cannot be cleared (E91) and the SMS error row (E50).
 constexpr int HoldAlwaysRow = 159, SMSRow = 153;

@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "FakeWorkView.h"
 #include "TestSupport.h"
 #include "families/k880/CurveTable880.h"
 #include "families/k880/SetKV880Rules.h"
@@ -21,17 +22,9 @@ namespace CK = EntryEditor::ControlKind;
 
 namespace {
 
-class Table : public SettingsWorkView {
-public:
-    double EditedValue(int entry) const override {
-        const auto it = values.find(entry);
-        return it == values.end() ? 0 : it->second;
-    }
-    bool Enabled(int entry) const override { return values.count(entry) != 0 && !absent.count(entry); }
-    double MeasureModeAsRead() const override { return mode; }
-    std::map<int, double> values;
-    std::set<int> absent;
-    double mode = 0;
+// Only the rows given a value are there.
+struct Table : TestSupport::FakeWorkView {
+    Table() { onlyValued = true; }
 };
 
 class EditorRules880 : public ::testing::Test {
@@ -53,7 +46,7 @@ protected:
 }  // namespace
 
 TEST_F(EditorRules880, ItemKindsAndPages) {
-    SetKV880::SettingsWorkTable880 t;
+    EntryEditor::SettingsWorkTable t(R::FirstEntry, R::LastEntry);
     t.Row(51).Changed = t.Row(51).Enabled = -1;
     SetKV880::InitItemTable(t);
     struct Case {
@@ -133,35 +126,36 @@ TEST_F(EditorRules880, FieldComparisonsInEachMeasureMode) {
     // An item the model lacks blocks nothing.
     Table t;
     t.values = {{113, 0}, {114, 20}, {116, 25}};
-    t.absent = {116};
+    t.disabled = {116};
     EXPECT_FALSE(RelayChecks::CheckFieldLimits(t, R::FieldComparisons880(), 114, 21, 0));
 }
 
-TEST_F(EditorRules880, RelayConsistencyFollowsTheWorkModesRange) {
-    // Setpoint 1 on/off high with its alarm: the frame ends at the mode's maximum.
+TEST_F(EditorRules880, RelayConsistencyOfTheFamilysItems) {
+    // Relay modes (C10 77, C20 83), setpoints and hysteresis (78, 79, 84, 85),
+    // alarm levels (89, 90), relay functions (106, 107), output modes (111, 117).
     struct Case {
-        double mode, setpoint, alarm;
+        const char* what;
+        std::map<int, double> values;
         int told;
     };
     const Case cases[] = {
-        {0, 1999000, 1000, 0}, {0, 1999000, 1001, 4085}, {2, 999000, 1000, 0}, {2, 999000, 1001, 4085},
-        {1, 1999999, 1, 0},
+        {"the instrument's defaults", {{77, 1}, {78, 15}, {79, 0.5}, {83, 2}, {84, 5}, {85, 0.5}, {89, 2}, {90, 18}}, 0},
+        {"alarm levels frame no setpoint", {{77, 1}, {78, 1999000}, {89, 1000}, {90, 1999999}}, 0},
+        {"on/off high with output 1 on its setpoint", {{77, 1}, {78, 50}, {111, 1}}, 4084},
+        {"relay 1 on setpoint 1 with output 1 on it", {{106, 1}, {111, 1}}, 4080},
+        {"relay 2 on setpoint 2 with output 2 on it", {{107, 2}, {117, 1}}, 4081},
+        {"the low band reaches into the high one", {{77, 1}, {78, 10}, {79, 2}, {83, 2}, {84, 9}, {85, 0.5}}, 4088},
+        {"both bands apart", {{77, 1}, {78, 10}, {79, 2}, {83, 2}, {84, 5}, {85, 0.5}}, 0},
     };
     for (const Case& c : cases) {
         boxes.shown.clear();
         Table t;
-        t.mode = c.mode;
-        t.values = {{77, 1}, {78, c.setpoint}, {89, c.alarm}, {106, 0}, {111, 0}};
-        EXPECT_EQ(RelayChecks::CheckRelaySettingsConsistency(t, R::RelayCheckRules880()), c.told != 0) << c.mode;
-        EXPECT_EQ(Told(), c.told);
+        t.values = c.values;
+        EXPECT_EQ(RelayChecks::CheckRelaySettingsConsistency(t, R::RelayCheckRules880()), c.told != 0) << c.what;
+        EXPECT_EQ(Told(), c.told) << c.what;
     }
-    // On/off below its setpoint while analog output 1 follows setpoint 1: refused.
-    boxes.shown.clear();
-    Table t;
-    t.values = {{77, 2}, {78, 50}, {89, 10}, {111, 1}};
-    EXPECT_TRUE(RelayChecks::CheckRelaySettingsConsistency(t, R::RelayCheckRules880()));
-    EXPECT_EQ(Told(), 4084);
     EXPECT_EQ(R::MeasureRange880(0), (std::pair<double, double>{0, 2000000}));
+    EXPECT_EQ(R::MeasureRange880(2), (std::pair<double, double>{0, 1000000}));
 }
 
 TEST_F(EditorRules880, NumberFormatsPerMeasureMode) {
@@ -226,7 +220,7 @@ TEST_F(EditorRules880, FocusOrderOfThePages) {
     EXPECT_EQ(io.back(), (F{A::Check, 128}));
     EXPECT_EQ(R::PageFocusOrder(2), (std::vector<F>{{A::Text, 62}, {A::Text, 63}, {A::Text, 64}, {A::Text, 65}}));
     // Every field placed stands on the page whose order places it.
-    SetKV880::SettingsWorkTable880 t;
+    EntryEditor::SettingsWorkTable t(R::FirstEntry, R::LastEntry);
     SetKV880::InitItemTable(t);
     for (int page = 0; page < R::PageCount; ++page)
         for (const F& f : R::PageFocusOrder(page)) EXPECT_EQ(t.Row(f.entry).TabPage, page) << f.entry;

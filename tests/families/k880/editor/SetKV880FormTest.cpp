@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 
+#include "EntryEditorDriver.h"
 #include "engine/ChangeMarks.h"
 #include "families/common/EntryControls.h"
 #include "families/k880/K880Fixture.h"
@@ -27,13 +28,13 @@ class SetKV880FormTest : public K880Fixture {
 protected:
     void SetUp() override {
         K880Fixture::SetUp();
+        RelayTexts();
+    }
+    // Numbered texts; the relay functions' texts carry the instrument's words.
+    static void RelayTexts() {
         NumberTexts();
-        // The relay functions' texts carry the instrument's words.
-        LanguageTexts[4013] = "SCLE";
-        LanguageTexts[4014] = "HOLd";
-        LanguageTexts[4017] = "SCLE";
-        LanguageTexts[4018] = "ACLE";
-        LanguageTexts[4019] = "HOLd";
+        for (const auto& [n, word] : {std::pair{4013, "SCLE"}, {4014, "HOLd"}, {4017, "SCLE"}, {4018, "ACLE"}, {4019, "HOLd"}})
+            LanguageTexts[n] = word;
     }
     static void Store(int entry, const std::string& value) {
         E(entry).Value = Variant(value);
@@ -63,26 +64,13 @@ protected:
         Store(70, "1");
         Store(72, "1");
         Store(25, "DO880" + Devices[Dev].DeviceModel + "32");
-        Store(166, "1234");
+        Store(162, "1234");
         Store(12, "0");
     }
-    void Show(SetKV880Form& f) {
-        for (int g : {3, 2, 4, 6}) Core::MarkGroupChanged(Dev, g);
-        f.InitInstrument(static_cast<int>(E(46).Value.ToDouble()));
-        f.LoadInformation();
-        for (int g : {3, 2, 4, 6}) Core::ClearGroupChanged(Dev, g);
-    }
-    static void Type(SetKV880Form& f, int entry, const std::string& text) {
-        f.Text_GotFocus(entry);
-        f.Text.at(entry)->setText(QString::fromStdString(text));
-        f.Text_LostFocus(entry);
-    }
-    static std::string Shown(const QLineEdit* e) { return e->text().toStdString(); }
-    bool Told(int text) const {
-        for (const auto& m : boxes.shown)
-            if (m.prompt.find("T" + std::to_string(text)) != std::string::npos) return true;
-        return false;
-    }
+    void Show(SetKV880Form& f) { TestSupport::ShowRead(f, Dev); }
+    static void Type(SetKV880Form& f, int entry, const std::string& text) { TestSupport::TypeInto(f, entry, text); }
+    static std::string Shown(const QLineEdit* e) { return TestSupport::ShownText(e); }
+    bool Told(int text) const { return TestSupport::Told(boxes, text); }
 };
 
 }  // namespace
@@ -200,9 +188,7 @@ TEST_F(SetKV880FormTest, SecondHoldRelayUndoneFromFirmware32) {
     for (const char* firmware : {"31", "32", "x1"}) {
         SCOPED_TRACE(firmware);
         ResetAll();
-        NumberTexts();
-        LanguageTexts[4014] = "HOLd";
-        LanguageTexts[4019] = "HOLd";
+        RelayTexts();
         Make("924", firmware);
         ReadDefaults();
         Store(106, "4");  // relay 1 holds
