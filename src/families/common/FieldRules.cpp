@@ -52,6 +52,15 @@ std::string FormatPattern(double value, const std::string& pattern) {
     const size_t sign = s[0] == '-' ? 1 : 0;
     const size_t intDigits = std::min(s.find('.'), s.size()) - sign;
     if (static_cast<int>(intDigits) < minDigits) s.insert(sign, minDigits - intDigits, '0');
+    // Decimals written "#" are shown only when significant.
+    if (dot != std::string::npos && s.find('.') != std::string::npos) {
+        const int kept = static_cast<int>(std::count(pattern.begin() + static_cast<long>(dot), pattern.end(), '0'));
+        const size_t point = s.find('.');
+        size_t end = s.size();
+        while (end > point + 1 + static_cast<size_t>(kept) && s[end - 1] == '0') --end;
+        if (end == point + 1) --end;
+        s.erase(end);
+    }
     const auto p = s.find('.');
     if (p != std::string::npos && !LocaleDecimal.empty()) s.replace(p, 1, LocaleDecimal);
     return s;

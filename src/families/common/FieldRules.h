@@ -16,8 +16,9 @@ bool IsNumeric(const std::string& text);
 std::optional<double> ToNumber(const std::string& text);
 
 // A number written with a format pattern of "0" and "#" digits and an optional
-// decimal point ("#0.00", "##0.0", "#0", "0000"), rounded, with the regional
-// separator and as many leading zeros as the pattern has "0" before the point;
+// decimal point ("#0.00", "##0.0", "#0", "0000", "###0.###"), rounded, with
+// the regional separator, as many leading zeros as the pattern has "0" before
+// the point and the decimals written "#" only when significant;
 // "00:00" gives at least four digits with a colon before the last two,
 // "00:00:00" at least six digits in pairs separated by colons.
 std::string FormatPattern(double value, const std::string& pattern);

@@ -10,6 +10,7 @@
 
 #include "FakeWorkView.h"
 #include "TestSupport.h"
+#include "families/common/FieldRules.h"
 #include "families/k880/CurveTable880.h"
 #include "families/k880/SetKV880Rules.h"
 #include "families/k880/SettingsWorkTable880.h"
@@ -174,6 +175,10 @@ TEST_F(EditorRules880, NumberFormatsPerMeasureMode) {
         R::ApplyMeasureModeFormats(f, *c.mode);
         for (const auto& [item, pattern] : c.expected) EXPECT_EQ(R::FormatOf(f, item), pattern) << *c.mode << " " << item;
     }
+    // Decimals written "#" show only when significant.
+    for (const auto& [value, shown] : {std::pair{1500.0, "1500"}, {1.25, "1.25"}, {0.1234, "0.123"}, {-2.5, "-2.5"}})
+        EXPECT_EQ(FieldRules::FormatPattern(value, "###0.###"), shown) << value;
+    EXPECT_EQ(FieldRules::FormatPattern(2, "#0.00"), "2.00");
     // A mode not read, or another mode, leaves what an earlier one wrote.
     R::ItemFormats880 f{};
     R::InitMaskFormats(f, std::nullopt);

@@ -155,6 +155,11 @@ TEST_F(SetKV880FormTest, MeasureModeChangeSentAloneAndRefusalsUndone) {
     ReadDefaults();
     SetKV880Form f(Dev);
     Show(f);
+    // A typed level is checked as typed, its first digit no indicator.
+    Type(f, 78, "3000000");
+    EXPECT_EQ(Shown(f.Text.at(78)), "1500");
+    Type(f, 78, "1999999");
+    EXPECT_EQ(f.WorkTable.Row(78).EditedValue, 1999999);
     // A limit that crosses the hold value: told, the text back.
     Type(f, 114, "9");
     EXPECT_TRUE(Told(4073));
