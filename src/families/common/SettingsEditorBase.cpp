@@ -442,8 +442,10 @@ void SettingsEditorBase::CmdSet() {
         return;
     }
     Core::SendChangedSettings(DeviceNo);
-    BeforeReadBack();
-    Core::RequestAllSettings(DeviceNo, true);
+    if (ReadBackAfterSet()) {
+        BeforeReadBack();
+        Core::RequestAllSettings(DeviceNo, true);
+    }
     Core::DiscardChangedSettings(DeviceNo);
     SettingsTransferPending = -1;
 }

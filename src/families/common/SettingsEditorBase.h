@@ -125,6 +125,9 @@ protected:
     // What Set (after queuing the changed settings) and Request do before the
     // settings are read back; default: nothing.
     virtual void BeforeReadBack();
+    // Set reads the settings back after sending the changed ones (default); a
+    // family whose Request alone reads them says false.
+    virtual bool ReadBackAfterSet() const { return true; }
 
     // The command buttons and the status line at the foot of the dialog.
     void AddCommands(QBoxLayout* layout);

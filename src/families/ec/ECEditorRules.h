@@ -6,6 +6,7 @@
 // measuring ranges in uS/mS or ppm/ppt) and the groups of controls it
 // disables. Plain C++; the editor window shows what these give.
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ constexpr int SelectedAnalogItem = 2, SelectedRangeItem = 3;
 // 54, "##0.0" for the reset and rate times, the range's pattern for the
 // others) and the value handed to the check (that number times the entry's
 // scale). Nothing for a text that is not a number.
+// The pattern of a number box: "###0.00" for entries 51 and 54, "##0.0" for
+// the reset and rate times, else the range's.
+std::string PatternOf(int entry, const std::string& rangePattern);
 struct FloatEntry {
     std::string shown;
     double asked = 0;
@@ -79,5 +83,32 @@ struct OrderGuard {
     int focus;
 };
 std::optional<OrderGuard> EntryOrderGuard(int entry, const PairTexts& boxes);
+
+// ---------------------------------------------------------------- saving
+
+// What a control of the editor shows when Set is pressed, keyed by the entry
+// it edits (a date box by its day's entry, an option pair by its entry with
+// `listIndex` the option chosen).
+struct Shown {
+    bool enabled = false;
+    std::string text;
+    int listIndex = -1;
+    bool checked = false;
+};
+
+// Set's walk over the controls in their order. The first refusal ends it and
+// names the control (by the key of `shown`), its message and its page; the
+// relay deviation of relay 2 brings its page to the front only after its
+// message. Nothing is collected on a refusal, so nothing is stored.
+struct SaveOutcome {
+    bool ok = false;
+    int step = 0;  // 1..37, the step refused
+    int control = 0;
+    int text = 0;
+    int page = 0;
+    bool pageAfterMessage = false;
+    std::vector<std::pair<int, std::string>> stores;  // entry, value
+};
+SaveOutcome CollectSettings(const std::map<int, Shown>& shown);
 
 }  // namespace ECEditorRules

@@ -3,6 +3,7 @@
 #include "families/common/LogColumnTable.h"
 #include "families/ec/DevEC.h"
 #include "families/ec/OptionECForm.h"
+#include "families/ec/SetECForm.h"
 #include "logs/LogGrid.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
@@ -62,6 +63,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevEC; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionECForm>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetECForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.HelpContext = 5;
     f.LastSettingEntry = 84;

@@ -72,19 +72,20 @@ void SetRangeOfReport(int device, Basic::ListOptions& lists) {
     lists.rangeUnit = tds ? (f.thousandths ? " ppt" : " ppm") : (f.thousandths ? " mS" : " uS");
 }
 
-void PutECSettings(int device, const Basic::SettingItems& items, const Basic::ListOptions& lists) {
+bool PutECSettings(int device, const Basic::SettingItems& items, const Basic::ListOptions& lists) {
     SettingsReportWriter out;
-    if (device < 1 || device > MaxDevices) return;
+    if (device < 1 || device > MaxDevices) return false;
     const DeviceRecord& d = Devices[device];
-    if (d.DeviceWindowOpen == 0) return;
+    if (d.DeviceWindowOpen == 0) return false;
     const auto& table = CommandTable[device];
     out.Header(d, table[25].Value.ToText());
-    if (!Basic::WriteSettingLines(out, device, items, lists, Rows)) return;
+    if (!Basic::WriteSettingLines(out, device, items, lists, Rows)) return false;
 
     out.LastCalibration(device);
     const std::optional<double> cell = table[15].Value.ToNumber();
     out.Label(611, table[15].Valid != 0 && cell ? FieldRules::FormatPattern(*cell / 1000, "0.000")
                                      : std::string(SettingsReportWriter::NotRead));
+    return true;
 }
 
 }  // namespace ECSettingsReport

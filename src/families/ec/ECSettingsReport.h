@@ -14,7 +14,8 @@ namespace ECSettingsReport {
 void SetRangeOfReport(int device, Basic::ListOptions& lists);
 
 // Writes the report of the device into the settings lines; nothing while its
-// device window is closed. `lists` holds the editor's list texts.
-void PutECSettings(int device, const Basic::SettingItems& items, const Basic::ListOptions& lists);
+// device window is closed. `lists` holds the editor's list texts. False when
+// nothing was written or a value could not be shown (the report ends there).
+bool PutECSettings(int device, const Basic::SettingItems& items, const Basic::ListOptions& lists);
 
 }  // namespace ECSettingsReport

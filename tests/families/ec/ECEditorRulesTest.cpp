@@ -2,6 +2,8 @@
 // device window's choice, the lists and the disabled groups.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
 #include "services/Globals.h"
@@ -124,6 +126,97 @@ TEST(ECEditorRules, AlarmsAndOutputEndsInOrder) {
     EXPECT_EQ(EntryOrderGuard(73, {"", "", "", "x"})->text, 750);
     EXPECT_FALSE(EntryOrderGuard(68, {"100", "", "", ""}));
     EXPECT_FALSE(EntryOrderGuard(73, {"", "", "", "10"}));
+}
+
+// What a model with every setting shows, each control enabled.
+std::map<int, Shown> EveryControl() {
+    std::map<int, Shown> s;
+    const auto box = [&](int e, const char* text) { s[e] = {true, text}; };
+    const auto list = [&](int e, int index) { s[e] = {true, "", index}; };
+    list(49, 2);
+    list(50, 0);
+    list(52, 1);
+    list(53, 0);
+    list(55, 3);
+    list(61, 0);
+    list(72, 2);
+    s[48] = {true, "", -1, true};
+    for (int e : {51, 54, 56, 57, 58, 59, 60, 62, 63, 64, 65, 66, 67, 68, 73, 74}) box(e, "1.5");
+    for (int e : {69, 70, 79, 84}) box(e, "12");
+    box(71, "05:30");
+    box(75, "07/03/2024");
+    box(78, "12:05");
+    box(80, "01/01/2099");
+    box(83, "23:59");
+    return s;
+}
+
+std::string Stored(const SaveOutcome& out, int entry) {
+    for (const auto& [e, v] : out.stores)
+        if (e == entry) return v;
+    return "(none)";
+}
+
+TEST(ECEditorRules, SetCollectsEveryControlInItsForm) {
+    std::map<int, Shown> shown = EveryControl();
+    shown[56].text = " ";  // only an empty box is refused; what it holds is copied
+    SaveOutcome out = CollectSettings(shown);
+    ASSERT_TRUE(out.ok) << out.step;
+    EXPECT_EQ(out.stores.size(), 37u) << "one value a step";
+    const std::pair<int, const char*> expected[] = {
+        {49, "3"},  {50, "20"}, {48, "1"},  {52, "1"},  {53, "0"},    {71, "0530"}, {72, "2"},  {75, "07"},
+        {76, "03"}, {77, "2024"}, {78, "1205"}, {82, "2099"}, {83, "2359"}, {55, "3"}, {61, "0"}, {56, " "},
+        {70, "12"}, {74, "1.5"}};
+    for (const auto& [e, v] : expected) EXPECT_EQ(Stored(out, e), v) << e;
+
+    // Disabled controls keep their entries, except those always written; a
+    // list with no item chosen keeps its entry too.
+    shown = EveryControl();
+    for (int e : {54, 52, 72, 73, 74, 61, 75}) shown[e].enabled = false;
+    shown[49].listIndex = -1;
+    shown[50].listIndex = -1;
+    shown[55].enabled = false;
+    out = CollectSettings(shown);
+    ASSERT_TRUE(out.ok);
+    for (int e : {54, 52, 72, 73, 74, 75, 76, 77, 49}) EXPECT_EQ(Stored(out, e), "(none)") << e;
+    EXPECT_EQ(Stored(out, 50), "25") << "no reference temperature chosen: 25";
+    EXPECT_EQ(Stored(out, 55), "3") << "the relay modes are always written";
+    EXPECT_EQ(Stored(out, 61), "0");
+}
+
+TEST(ECEditorRules, SetStopsAtTheFirstRefusalAndCollectsNothing) {
+    struct Case {
+        int control;
+        const char* text;
+        int step, message, page;
+    };
+    const Case cases[] = {
+        {51, "", 2, 722, 1},          {69, "", 5, 727, 1},           {71, "05:3", 8, 728, 1},
+        {74, "", 12, 729, 2},         {73, "", 13, 730, 2},          {75, "xx/03/2024", 14, 731, 3},
+        {75, "07/0_/2024", 15, 731, 3}, {75, "07/03/20xx", 16, 731, 3}, {78, "1_:05", 17, 732, 3},
+        {80, "01/01/20__", 20, 733, 3}, {83, "ab:00", 21, 734, 3},   {84, "", 23, 736, 3},
+        {56, "", 25, 737, 5},         {64, "", 33, 744, 5},          {68, "", 37, 748, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.control) + " \"" + c.text + "\"");
+        std::map<int, Shown> shown = EveryControl();
+        shown[c.control].text = c.text;
+        const SaveOutcome out = CollectSettings(shown);
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.step, c.step);
+        EXPECT_EQ(out.control, c.control);
+        EXPECT_EQ(out.text, c.message);
+        EXPECT_EQ(out.page, c.page);
+        EXPECT_EQ(out.pageAfterMessage, c.step == 33) << "only relay 2's deviation shows its page after the message";
+        EXPECT_TRUE(out.stores.empty());
+    }
+    // The first refusal in Set's order wins: the control page before the relays.
+    std::map<int, Shown> shown = EveryControl();
+    shown[68].text = "";
+    shown[54].text = "";
+    EXPECT_EQ(CollectSettings(shown).text, 725);
+    shown[54].enabled = false;
+    EXPECT_EQ(CollectSettings(shown).text, 748);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <sstream>
 
 #include "../MVFixture.h"
+#include "EditorReport.h"
 #include "EngineReset.h"
 #include "PlantTree.h"
 #include "WindowChecks.h"
@@ -46,19 +47,8 @@ void Type(SetMVForm& f, QLineEdit* e, const std::string& text) {
     f.FieldFocusOut(e);
 }
 
-// A request as the instrument read it, without its two-digit address.
-std::string Command(const std::string& request) { return request.substr(2); }
-
-// The codes of the requests that set one, each checked to follow its password.
-std::vector<std::string> SetsWithPassword(const std::vector<std::string>& log) {
-    std::vector<std::string> sets;
-    for (size_t i = 0; i < log.size(); ++i)
-        if (Command(log[i]).rfind("SET", 0) == 0) {
-            EXPECT_TRUE(i > 0 && Command(log[i - 1]).rfind("PWD", 0) == 0) << log[i] << " without the password before it";
-            sets.push_back(Command(log[i]).substr(3, 2));
-        }
-    return sets;
-}
+std::string Command(const std::string& request) { return TestSupport::RequestCommand(request); }
+using TestSupport::SetsWithPassword;
 
 class MVEditorEndToEnd : public ::testing::Test {
 protected:
@@ -117,14 +107,7 @@ TEST_F(MVEditorEndToEnd, LoadsRefusesAndSendsTwoEdits) {
         // the minimum alarm. Set refuses with 1630 and sends nothing.
         Type(form, form.TextSetPoint[0], "205");
         ASSERT_EQ(CommandTable[4][sp].State, 2);
-        wire.boxes.shown.clear();
-        inst.requests.clear();
-        form.CmdSet();
-        ASSERT_EQ(wire.boxes.shown.size(), 1u);
-        EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(1630)));
-        EXPECT_EQ(wire.boxes.shown[0].title, LanguageTexts(1631));
-        wire.RunSeconds(2);
-        EXPECT_TRUE(SetsWithPassword(inst.requests).empty()) << ::testing::PrintToString(inst.requests);
+        TestSupport::ExpectSetRefused(wire, inst.requests, [&] { form.CmdSet(); });
         EXPECT_EQ(inst.values["12"], 350);
 
         // Two valid edits; a refresh meanwhile keeps them.
@@ -168,56 +151,26 @@ TEST_F(MVEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {
     TestSupport::ScriptedCommonDialogs dialogs;
     wire.AddInstrument(7, "UM732", "323");
     TestSupport::PlantTree plant;
-    NetForm* net = plant.Start("UM732", "323", 7);
+    NetForm* net = TestSupport::ConnectFromTree(plant, dialogs, "UM732", "323", 7, wire.folder.File("Plant ORP.xlsx"));
     ASSERT_NE(net, nullptr);
-    dialogs.saveAnswers.push_back(wire.folder.File("Plant ORP.xlsx"));
-    ASSERT_TRUE(TestSupport::PlantTree::DoubleClick(*net, TreeNodeKind::Device, 1));
-    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[1][2].Valid != 0; }, 30)) << "no mV reading";
 
     // Printed into the test's own folder (runs of the program at the same time
     // each print their own), and kept among the pictures of the run.
     const std::string pdf = wire.folder.File("orp-settings-report.pdf");
-    const std::string txt = wire.folder.File("Device01.txt");
-    std::vector<std::string> lines;
-    bool shown = false, filled = false;
-    QTimer::singleShot(0, [&] {
-        auto* f = dynamic_cast<SetMVForm*>(QApplication::activeModalWidget());
-        if (!f) return;
-        shown = true;
-        filled = wire.RunUntil([&] { return f->StatusBarSSPanel->text().toStdString() == "   " + LanguageTexts(1702) &&
-                                            !T(f->MaskEdBoxDate).empty() && f->LabelCalibBuffer[1]->text() != "-"; },
-                               30);
-        if (filled) {
-            dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
-            f->CmdInstrumentID[2]->click();
-            for (int i = 0; i <= Global::SettingsLinesLast; ++i)
-                if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
-            if (Platform::ReportPreview* preview = f->SettingCrystalReport.Preview()) {
-                preview->printButton->click();
-                preview->close();
-            }
-            dialogs.saveAnswers.push_back(txt);
-            f->CmdInstrumentID[6]->click();
-        }
-        f->CmdInstrumentID[3]->click();
-    });
-    ASSERT_TRUE(TestSupport::PlantTree::DoubleClick(*net, TreeNodeKind::Settings, 1));
-    ASSERT_TRUE(shown) << "no settings editor from the settings row";
-    ASSERT_TRUE(filled) << "the editor did not fill";
-    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+    const std::vector<std::string> lines = TestSupport::PrintAndSaveFromTree(
+        wire, dialogs, *net, 1,
+        [](SettingsEditorBase& f) {
+            const auto* mv = dynamic_cast<SetMVForm*>(&f);
+            return mv && !T(mv->MaskEdBoxDate).empty() && mv->LabelCalibBuffer[1]->text() != "-";
+        },
+        pdf, wire.folder.File("Device01.txt"));
     // Every setting of the variant and both calibration points.
     ASSERT_EQ(lines.size(), 27u) << ::testing::PrintToString(lines);
     EXPECT_NE(std::find(lines.begin(), lines.end(), Global::PadSettingsLabel(LanguageTexts(568)) + "600 mV"),
               lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), Global::PadSettingsLabel(LanguageTexts(581)) + "470 mV"),
               lines.end());
-    for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
-        ADD_FAILURE() << "not in the text file: " << l;
-    ASSERT_TRUE(std::ifstream(pdf).good()) << "printed into the file chosen";
-    std::filesystem::copy_file(pdf, TestSupport::ScreenshotFolder() + "orp-settings-report.pdf",
-                               std::filesystem::copy_options::overwrite_existing);
-    const auto printed = TestSupport::PdfText(pdf);
-    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
-    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
+    if (!TestSupport::CheckReportFiles(lines, wire.folder.ReadFile("Device01.txt"), pdf, "orp-settings-report.pdf"))
+        GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
 }

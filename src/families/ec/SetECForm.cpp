@@ -1,0 +1,796 @@
+#include "families/ec/SetECForm.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/Core.h"
+#include "engine/EngineState.h"
+#include "families/basic/BasicSettings.h"
+#include "families/basic/BasicSettingsReport.h"
+#include "families/ec/ECCode.h"
+#include "families/ec/ECEditorRules.h"
+#include "families/ec/ECSettingsReport.h"
+#include "platform/MessageBox.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+std::string S(const QString& s) { return s.toStdString(); }
+QString Text(int n) { return Q(LanguageTexts(n)); }
+
+template <class W>
+W* Named(W* w, const QString& name) {
+    w->setObjectName(name);
+    return w;
+}
+
+// The settings report cannot be made: a setting holds a value it cannot write.
+constexpr int TxtReportNotMade = 7781;
+
+const char* const TimeMask = "99:99;_";
+const char* const DateMask = "99/99/9999;_";
+
+bool WindowOpen(int device) {
+    return device >= 1 && device <= MaxDevices && Devices[device].DeviceWindowOpen && Devices[device].DeviceWindow;
+}
+
+bool RangeBox(int entry) {
+    for (int e : SetECForm::RangeBoxes)
+        if (e == entry) return true;
+    return false;
+}
+
+}  // namespace
+
+SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceNo, "Conductivity", 17, parent, false) {
+    setObjectName("SetECForm");
+    // A report the engine cannot print is told in texts 1502 to 1504.
+    ReportTexts = Reports::EngineTexts1502;
+    BuildPages();
+    // 20 and 25 degrees Celsius, whatever unit the program shows temperatures in.
+    const QString celsius = Q(Registry::TemperatureUnitText(0));
+    RefTempCombo->addItem("20" + celsius);
+    RefTempCombo->addItem("25" + celsius);
+    RefTempCombo->setCurrentIndex(1);
+    InitModelSettings();
+    SetControlsToEnable();
+    LoadFormStrings();
+    // No Set checks the relays with the flags of an editor opened before.
+    RecordRelayControls();
+    FinishOpening();
+    // Read again when the instrument says its settings changed, a read was
+    // asked for, or a setting the model has was never read; else the editor
+    // shows what the command table holds.
+    for (int e = ECCode::FirstSettingEntry; e <= ECCode::LastSettingEntry; ++e)
+        if (CommandTable[DeviceNo][e].State != 0 && CommandTable[DeviceNo][e].Valid == 0) {
+            Devices[DeviceNo].RefreshRequest = -1;
+            break;
+        }
+    Core::RequestAllDeviceData(DeviceNo);
+}
+
+// ---------------------------------------------------------------- building
+
+void SetECForm::BuildPages() {
+    auto* top = new QVBoxLayout(this);
+    SSTabDevice = Named(new QTabWidget(this), "SSTabDevice");
+    top->addWidget(SSTabDevice);
+    std::array<QWidget*, 6> pages{};
+    for (QWidget*& p : pages) p = new QWidget;
+
+    const auto caption = [this](auto* w, int text) {
+        captions_.emplace_back(w, text);
+        return w;
+    };
+    const auto frame = [&](QWidget* page, QLayout* column, const char* name, int text, const char* design) {
+        auto* g = caption(Named(new QGroupBox(design, page), name), text);
+        column->addWidget(g);
+        return g;
+    };
+    const auto label = [&](QWidget* parent, const QString& name, const char* design, int text) {
+        auto* l = Named(new QLabel(design, parent), name);
+        if (text) caption(l, text);
+        return l;
+    };
+    // A box with its unit after it, as one field of its form's row.
+    const auto withUnit = [&](QWidget* parent, QLineEdit* box, int unitIndex, const char* design, int text) {
+        auto* field = new QWidget(parent);
+        auto* line = new QHBoxLayout(field);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->addWidget(box);
+        LabelUnits[unitIndex] = label(field, QString("LabelUnits_%1").arg(unitIndex), design, text);
+        line->addWidget(LabelUnits[unitIndex]);
+        return field;
+    };
+    // A box of one of the two arrays, named and tagged by its entry.
+    const auto arrayBox = [&](std::map<int, QLineEdit*>& array, const char* name, QWidget* parent, int entry,
+                              int maxLength) {
+        auto* e = Named(new QLineEdit(parent), QString("%1_%2").arg(name).arg(entry));
+        e->setMaxLength(maxLength);
+        SetTag(e, entry);
+        array[entry] = e;
+        return e;
+    };
+    const auto floatBox = [&](QWidget* parent, int entry, int maxLength) {
+        return arrayBox(FloatTextBox, "FloatTextBox", parent, entry, maxLength);
+    };
+    const auto integerBox = [&](QWidget* parent, int entry, int maxLength) {
+        return arrayBox(IntegerTextBox, "IntegerTextBox", parent, entry, maxLength);
+    };
+    const auto masked = [&](QWidget* parent, const char* name, int entry, const char* mask) {
+        auto* e = Named(new QLineEdit(parent), name);
+        e->setInputMask(mask);
+        SetTag(e, entry);
+        return e;
+    };
+    const auto list = [&](QWidget* parent, const QString& name, int entry) {
+        auto* c = Named(new QComboBox(parent), name);
+        SetTag(c, entry);
+        return c;
+    };
+
+    // Page 0: identification.
+    {
+        auto* column = new QVBoxLayout(pages[0]);
+        QGroupBox* g = frame(pages[0], column, "InstrIdentifyFrame", 210, "Instrument's Identification data");
+        auto* form = new QFormLayout(g);
+        const auto row = [&](const char* name, const char* design, int text, QLabel*& value, const char* valueName) {
+            value = label(g, valueName, "-", 0);
+            form->addRow(label(g, name, design, text), value);
+        };
+        row("TypeLabel", "Type:", 211, LabelType, "LabelType");
+        row("ModelLabel", "Model:", 212, LabelModel, "LabelModel");
+        row("FirmVerLabel", "Firmware version:", 213, LabelFirmware, "LabelFirmware");
+        row("LabelFactory", "Factory ID:", 214, LabelFactoryID, "LabelFactoryID");
+        row("LabelInstrument", "Instrument ID:", 554, LabelInstrID, "LabelInstrID");
+        column->addStretch();
+    }
+
+    // Page 1: control.
+    {
+        QWidget* p = pages[1];
+        auto* columns = new QHBoxLayout(p);
+        auto* left = new QVBoxLayout;
+        auto* right = new QVBoxLayout;
+        columns->addLayout(left);
+        columns->addLayout(right);
+        RangeFrame = frame(p, left, "RangeFrame", 39, "Range");
+        RangeCombo = list(RangeFrame, "RangeCombo", 49);
+        (new QVBoxLayout(RangeFrame))->addWidget(RangeCombo);
+        TempCoefFrame = frame(p, left, "TempCoefFrame", 228, "Temperature Coeficient");
+        (new QVBoxLayout(TempCoefFrame))->addWidget(withUnit(TempCoefFrame, floatBox(TempCoefFrame, 51, 5), 0, "%", 0));
+        InputSelectionFrame = frame(p, left, "InputSelectionFrame", 225, "Input Selection");
+        TempConpensFrame = frame(p, left, "TempConpensFrame", 222, "Temperature Compensation");
+        const auto options = [&](QGroupBox* g, std::array<QRadioButton*, 2>& pair, const char* name,
+                                 std::array<const char*, 2> design, int firstText, int entry) {
+            auto* v = new QVBoxLayout(g);
+            for (int i = 0; i < 2; ++i) {
+                pair[i] = caption(Named(new QRadioButton(design[i], g), QString("%1_%2").arg(name).arg(i)),
+                                  firstText + i);
+                v->addWidget(pair[i]);
+                // The operator's click marks the entry, whichever option.
+                connect(pair[i], &QRadioButton::clicked, this, [this, entry] { Mark(entry); });
+            }
+        };
+        options(InputSelectionFrame, InputSelectionOption, "InputSelectionOption",
+                {" Conductivity probe", " 4 -  20 mA input signal"}, 226, 52);
+        options(TempConpensFrame, TempCompensationOption, "TempCompensationOption", {" ATC: Automatic", " User: Manual"},
+                223, 53);
+        FrameTDSFactor = frame(p, left, "FrameTDSFactor", 194, "TDS Factor");
+        (new QVBoxLayout(FrameTDSFactor))->addWidget(floatBox(FrameTDSFactor, 54, 4));
+        MaxONRelayFrame = frame(p, right, "MaxONRelayFrame", 230, "Max. relay ON time:");
+        (new QVBoxLayout(MaxONRelayFrame))
+            ->addWidget(withUnit(MaxONRelayFrame, integerBox(MaxONRelayFrame, 70, 2), 1, "min.", 0));
+        PropControlFrame = frame(p, right, "PropControlFrame", 231, "Proportional control mode period");
+        (new QVBoxLayout(PropControlFrame))
+            ->addWidget(withUnit(PropControlFrame, integerBox(PropControlFrame, 69, 2), 2, "min.", 0));
+        auto* form = new QFormLayout;
+        right->addLayout(form);
+        AlarmMaskLabel = label(p, "AlarmMaskLabel", "Alarm mask time:", 238);
+        MaskEdBoxAlarm = masked(p, "MaskEdBoxAlarm", 71, TimeMask);
+        form->addRow(AlarmMaskLabel, MaskEdBoxAlarm);
+        RefTempLabel = label(p, "RefTempLabel", "Reference Temp.", 240);
+        RefTempCombo = list(p, "RefTempCombo", 50);
+        form->addRow(RefTempLabel, RefTempCombo);
+        CheckCtrlEnabled = caption(Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
+        SetTag(CheckCtrlEnabled, 48);
+        right->addWidget(CheckCtrlEnabled);
+        right->addStretch();
+    }
+
+    // Page 2: analog output.
+    {
+        QWidget* p = pages[2];
+        auto* column = new QVBoxLayout(p);
+        FrameAnalogOutput = frame(p, column, "FrameAnalogOutput", 217, "Analog output type");
+        ComboAnalogOutput = list(FrameAnalogOutput, "ComboAnalogOutput", 72);
+        (new QVBoxLayout(FrameAnalogOutput))->addWidget(ComboAnalogOutput);
+        FrameMeasureRange = frame(p, column, "FrameMeasureRange", 218, "Measure range");
+        auto* form = new QFormLayout(FrameMeasureRange);
+        MinAnalogLabel = label(FrameMeasureRange, "MinAnalogLabel", "Min. analog output value", 219);
+        form->addRow(MinAnalogLabel, withUnit(FrameMeasureRange, floatBox(FrameMeasureRange, 73, 5), 73, "mS", 0));
+        MaxAnalogLabel = label(FrameMeasureRange, "MaxAnalogLabel", "Max. analog output value", 220);
+        form->addRow(MaxAnalogLabel, withUnit(FrameMeasureRange, floatBox(FrameMeasureRange, 74, 5), 74, "mS", 0));
+        LabelAnalogOutputCapability = label(p, "LabelAnalogOutputCapability",
+                                            "This model does not support analog output capability.", 239);
+        LabelAnalogOutputCapability->setVisible(false);
+        column->addWidget(LabelAnalogOutputCapability);
+        column->addStretch();
+    }
+
+    // Page 3: date, time and cleaning.
+    {
+        QWidget* p = pages[3];
+        auto* column = new QVBoxLayout(p);
+        const auto dateAndTime = [&](QGroupBox* g, QLabel*& dateLabel, const char* dateLabelName, QLineEdit*& date,
+                                     const char* dateName, int dateEntry, QLabel*& timeLabel,
+                                     const char* timeLabelName, QLineEdit*& time, const char* timeName,
+                                     int timeEntry) {
+            auto* form = new QFormLayout(g);
+            dateLabel = label(g, dateLabelName, "Date ( dd / mm / yyyy )", 209);
+            date = masked(g, dateName, dateEntry, DateMask);
+            form->addRow(dateLabel, date);
+            timeLabel = label(g, timeLabelName, "Time ( hh : mm )", 208);
+            time = masked(g, timeName, timeEntry, TimeMask);
+            form->addRow(timeLabel, time);
+        };
+        FrameDateTime = frame(p, column, "FrameDateTime", 221, "Device's Date and Time");
+        dateAndTime(FrameDateTime, DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel, "TimeLabel",
+                    MaskEdBoxTime, "MaskEdBoxTime", 78);
+        InitCleaningFrame = frame(p, column, "InitCleaningFrame", 207, "Initial Cleaning ");
+        dateAndTime(InitCleaningFrame, InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
+                    "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
+                    CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83);
+        CleaningTimerFrame = frame(p, column, "CleaningTimerFrame", 205, "CleaningTimer");
+        (new QVBoxLayout(CleaningTimerFrame))
+            ->addWidget(withUnit(CleaningTimerFrame, integerBox(CleaningTimerFrame, 79, 4), 79, "days", 206));
+        CleaningONFrame = frame(p, column, "CleaningONFrame", 204, "Cleaning ON interval");
+        (new QVBoxLayout(CleaningONFrame))
+            ->addWidget(withUnit(CleaningONFrame, integerBox(CleaningONFrame, 84, 5), 84, "min.", 203));
+        column->addStretch();
+    }
+
+    // Page 4: last calibration.
+    {
+        auto* column = new QVBoxLayout(pages[4]);
+        QGroupBox* g = frame(pages[4], column, "LastCalibrFrame", 234, "Last Calibration Data");
+        auto* form = new QFormLayout(g);
+        const std::pair<const char*, const char*> rows[] = {
+            {"DateCalibrLabel", "Date :"}, {"TimeCalibrLabel", "Time :"}, {"CellConstCalibrLabel", "Cell Constant :"}};
+        const int texts[] = {162, 158, 237};
+        for (int i = 0; i < 3; ++i) {
+            LabelCalibration[13 + i] = label(g, QString("LabelCalibration_%1").arg(13 + i), "-", 0);
+            form->addRow(label(g, rows[i].first, rows[i].second, texts[i]), LabelCalibration[13 + i]);
+        }
+        column->addStretch();
+    }
+
+    // Page 5: relays and alarms.
+    {
+        QWidget* p = pages[5];
+        auto* column = new QVBoxLayout(p);
+        auto* relays = new QHBoxLayout;
+        column->addLayout(relays);
+        for (int r = 0; r < 2; ++r) {
+            const int base = r == 0 ? 55 : 61;
+            RelayFrame[r] = frame(p, relays, r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? 232 : 195,
+                                  r == 0 ? "Relay 1" : "Relay 2");
+            QGroupBox* g = RelayFrame[r];
+            auto* form = new QFormLayout(g);
+            ComboRelay[r] = list(g, QString("ComboRelay_%1").arg(r), base);
+            form->addRow(label(g, QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode",
+                               558 + r),
+                         ComboRelay[r]);
+            struct Row {
+                std::array<QLabel*, 2>* label;
+                const char *name, *design;
+                int text;
+                const char* unit;
+                int unitText;
+            };
+            const Row rows[] = {{&RSetPointLabel, "RSetPointLabel", "Setpoint", 197, "mS", 0},
+                                {&RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, "mS", 0},
+                                {&RDeviationLabel, "RDeviationLabel", "Deviation", 199, "mS", 0},
+                                {&RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, "min.", 203},
+                                {&RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, "min.", 203}};
+            for (int k = 0; k < 5; ++k) {
+                const Row& row = rows[k];
+                const int entry = base + 1 + k;
+                (*row.label)[r] = label(g, QString("%1_%2").arg(row.name).arg(r), row.design, row.text);
+                form->addRow((*row.label)[r], withUnit(g, floatBox(g, entry, 5), entry, row.unit, row.unitText));
+            }
+        }
+        auto* alarms = new QHBoxLayout;
+        column->addLayout(alarms);
+        MaxAlarmFrame = frame(p, alarms, "MaxAlarmFrame", 244, "Max. Alarm");
+        (new QVBoxLayout(MaxAlarmFrame))->addWidget(withUnit(MaxAlarmFrame, floatBox(MaxAlarmFrame, 67, 5), 67, "mS", 0));
+        MinAlarmFrame = frame(p, alarms, "MinAlarmFrame", 245, "Min. Alarm");
+        (new QVBoxLayout(MinAlarmFrame))->addWidget(withUnit(MinAlarmFrame, floatBox(MinAlarmFrame, 68, 5), 68, "mS", 0));
+        column->addStretch();
+    }
+
+    const char* designTabs[] = {"&Instrument ID", "&Control", "&Output", "&Date && Time", "&Calibr. Data", "&Relays"};
+    for (int i = 0; i < 6; ++i) SSTabDevice->addTab(pages[i], designTabs[i]);
+    AddCommands(top);
+
+    // Every checked field reports its focus changes, clicks and keys here.
+    std::vector<QWidget*> watched{RangeCombo,     RefTempCombo,  ComboAnalogOutput,     ComboRelay[0],
+                                  ComboRelay[1],  MaskEdBoxAlarm, MaskEdBoxDate,        MaskEdBoxTime,
+                                  CleaningDateMaskEdBox, CleaningTimeMaskEdBox, CheckCtrlEnabled};
+    for (const auto& [e, box] : FloatTextBox) watched.push_back(box);
+    for (const auto& [e, box] : IntegerTextBox) watched.push_back(box);
+    WatchFields(watched);
+
+    // The controls whose Enabled state follows the presence of a setting, in
+    // the order the enabling pass sets them.
+    const auto box = [this](int e) -> QWidget* { return FloatTextBox.at(e); };
+    const auto unit = [this](int e) -> QWidget* { return LabelUnits.at(e); };
+    presence_ = {
+        {48, {CheckCtrlEnabled}},
+        {49, {RangeCombo, RangeFrame}},
+        {50, {RefTempCombo, RefTempLabel}},
+        {51, {TempCoefFrame, box(51), unit(0)}},
+        {52, {InputSelectionFrame, InputSelectionOption[0], InputSelectionOption[1]}},
+        {53, {TempConpensFrame, TempCompensationOption[0], TempCompensationOption[1]}},
+        {54, {FrameTDSFactor, box(54)}},
+        {70, {MaxONRelayFrame, IntegerTextBox.at(70), unit(1)}},
+        {69, {PropControlFrame, IntegerTextBox.at(69), unit(2)}},
+        {71, {MaskEdBoxAlarm, AlarmMaskLabel}},
+    };
+    for (int r = 0; r < 2; ++r) {
+        const int base = r == 0 ? 55 : 61;
+        presence_.push_back({base, {RelayFrame[r], ComboRelay[r]}});
+        const std::array<QLabel*, 5> labels{RSetPointLabel[r], RHysteresysLabel[r], RDeviationLabel[r],
+                                            RResetTimeLabel[r], RRateTimeLabel[r]};
+        for (int k = 0; k < 5; ++k) presence_.push_back({base + 1 + k, {labels[k], box(base + 1 + k), unit(base + 1 + k)}});
+    }
+    const std::vector<std::pair<int, std::vector<QWidget*>>> rest = {
+        {67, {MaxAlarmFrame, box(67), unit(67)}},
+        {68, {MinAlarmFrame, box(68), unit(68)}},
+        {72, {FrameAnalogOutput, ComboAnalogOutput}},
+        {73, {FrameMeasureRange, MinAnalogLabel, box(73), unit(73)}},
+        {74, {FrameMeasureRange, MaxAnalogLabel, box(74), unit(74)}},
+        {75, {FrameDateTime, DateLabel, MaskEdBoxDate, TimeLabel, MaskEdBoxTime}},
+        {80, {InitCleaningFrame, InitCleaningDateLabel, CleaningDateMaskEdBox, InitCleaningTimeLabel,
+              CleaningTimeMaskEdBox}},
+        {79, {CleaningTimerFrame, IntegerTextBox.at(79)}},
+        {84, {CleaningONFrame, IntegerTextBox.at(84)}},
+    };
+    presence_.insert(presence_.end(), rest.begin(), rest.end());
+}
+
+void SetECForm::LoadFormStrings() {
+    setWindowTitle(Text(183));
+    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, Text(188 + i));
+    for (const auto& [w, text] : captions_) {
+        if (auto* g = qobject_cast<QGroupBox*>(w)) g->setTitle(Text(text));
+        if (auto* l = qobject_cast<QLabel*>(w)) l->setText(Text(text));
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(Text(text));
+    }
+    const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
+    for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
+}
+
+// ---------------------------------------------------------------- model set-up
+
+void SetECForm::InitModelSettings() {
+    using namespace ECEditorRules;
+    const DeviceRecord& d = Devices[DeviceNo];
+    const int row = ECCode::ChooseSetUp(d.DeviceType, d.DeviceModel);
+    const EditorSetUp* setUp = EditorSetUpOf(row);
+    if (!setUp) return;  // no set-up: the lists stay empty
+    for (QComboBox* relay : ComboRelay) {
+        relay->clear();
+        for (int t : RelayModeTexts(row)) relay->addItem(" " + Text(t));
+        relay->setCurrentIndex(0);
+    }
+    ComboAnalogOutput->clear();
+    if (setUp->analogItems) {
+        for (const std::string& item : AnalogOutputItems()) ComboAnalogOutput->addItem(Q(item));
+        ComboAnalogOutput->setCurrentIndex(SelectedAnalogItem);
+    }
+    RangeCombo->clear();
+    for (const char* item : RangeItems(setUp->tdsRanges)) RangeCombo->addItem(item);
+    RangeCombo->setCurrentIndex(SelectedRangeItem);
+
+    const auto disable = [](std::initializer_list<QWidget*> controls) {
+        for (QWidget* w : controls) w->setEnabled(false);
+    };
+    if (setUp->disabled & TdsFactorGroup) disable({FloatTextBox.at(54), FrameTDSFactor});
+    if (setUp->disabled & AnalogOutputGroup) {
+        disable({FrameAnalogOutput, ComboAnalogOutput, MinAnalogLabel, MaxAnalogLabel, FrameMeasureRange,
+                 FloatTextBox.at(73), LabelUnits.at(73), FloatTextBox.at(74), LabelUnits.at(74)});
+        LabelAnalogOutputCapability->setVisible(true);
+    }
+    if (setUp->disabled & TuningGroup) {
+        disable({PropControlFrame, LabelUnits.at(2), IntegerTextBox.at(69)});
+        for (int r = 0; r < 2; ++r) disable({RDeviationLabel[r], RResetTimeLabel[r], RRateTimeLabel[r]});
+        for (int e : {58, 59, 60, 64, 65, 66}) disable({FloatTextBox.at(e), LabelUnits.at(e)});
+    }
+}
+
+void SetECForm::SetControlsToEnable() {
+    const auto present = [this](int entry) { return CommandTable[DeviceNo][entry].State != 0; };
+    for (const auto& [entry, controls] : presence_)
+        for (QWidget* w : controls) w->setEnabled(present(entry));
+    LabelAnalogOutputCapability->setVisible(!present(72));
+}
+
+void SetECForm::RecordRelayControls() {
+    Checking::RelayCheckValuesType& v = Checking::RelayCheckValues;
+    const auto flag = [](const QWidget* w) -> int16_t { return w->isEnabled() ? -1 : 0; };
+    v.R1ModeEnabled = flag(ComboRelay[0]);
+    v.R2ModeEnabled = flag(ComboRelay[1]);
+    v.R1SetPointEnabled = flag(FloatTextBox.at(56));
+    v.R1HysteresisEnabled = flag(FloatTextBox.at(57));
+    v.R1DeviationEnabled = flag(FloatTextBox.at(58));
+    v.R2SetPointEnabled = flag(FloatTextBox.at(62));
+    v.R2HysteresisEnabled = flag(FloatTextBox.at(63));
+    v.R2DeviationEnabled = flag(FloatTextBox.at(64));
+}
+
+// ---------------------------------------------------------------- ranges
+
+void SetECForm::ApplyRange() {
+    // A range chosen and not yet sent stays in force over what the table holds.
+    if (Marked(49) && ECCode::ChangeRange(DeviceNo, RangeCombo->currentIndex())) return;
+    ECCode::AdjustSettingsParams(DeviceNo);
+}
+
+std::string SetECForm::RangeFormat() const { return ECCode::SettingsRangeOf(DeviceNo).format; }
+
+void SetECForm::ShowRangeUnits() {
+    const QString unit = Q(ECCode::SettingsRangeOf(DeviceNo).unit);
+    for (int e : RangeBoxes) LabelUnits.at(e)->setText(unit);
+}
+
+void SetECForm::RangeChanged() {
+    if (ECCode::ChangeRange(DeviceNo, RangeCombo->currentIndex())) ShowRangeUnits();
+    const auto before = FocusIndex(RangeCombo);
+    if (!before || *before == RangeCombo->currentIndex()) return;
+    Mark(49);
+    // The values of the former range mean nothing in the new one: each is
+    // entered again (and marked then).
+    for (int e : RangeBoxes) FloatTextBox.at(e)->clear();
+    QLineEdit* high = FloatTextBox.at(74);
+    if (high->isEnabled()) {
+        Platform::MsgBox(LanguageTexts(758), Platform::MbOkOnly);
+        SSTabDevice->setCurrentIndex(2);
+        high->setFocus();
+    } else {
+        Platform::MsgBox(LanguageTexts(759), Platform::MbOkOnly);
+        SSTabDevice->setCurrentIndex(5);
+    }
+}
+
+// ---------------------------------------------------------------- loading
+
+void SetECForm::InitFloatTextBox(int index, bool overEdits) {
+    if (!ValidEntry(index)) return;
+    if (RangeBox(index)) LabelUnits.at(index)->setText(Q(ECCode::SettingsRangeOf(DeviceNo).unit));
+    if (!Unsent(index, overEdits)) return;
+    const std::string pattern = ECEditorRules::PatternOf(index, RangeFormat());
+    FloatTextBox.at(index)->setText(Q(FieldRules::FormatPattern(Number(index), pattern)));
+}
+
+void SetECForm::InitIntegerTextBox(int index, bool overEdits) {
+    if (ValidEntry(index) && Unsent(index, overEdits))
+        IntegerTextBox.at(index)->setText(Q(CommandTable[DeviceNo][index].Value.ToText()));
+}
+
+void SetECForm::LoadValues(bool overEdits) {
+    loading_ = true;
+    RecordRelayControls();
+    ApplyRange();
+    const DeviceRecord& d = Devices[DeviceNo];
+    const auto shows = [&](int entry) { return ValidEntry(entry) && Unsent(entry, overEdits); };
+    const auto enabled = [&](int entry) { return FloatTextBox.at(entry)->isEnabled(); };
+
+    LabelType->setText(Q(Global::GetModelName(d.DeviceType)).trimmed());
+    const std::string ident = CommandTable[DeviceNo][25].Value.ToText();
+    if (ident.size() >= 10) {
+        LabelModel->setText(Q(ident.substr(5, 3)));
+        LabelFirmware->setText(Q(ident.substr(8, 1) + "." + ident.substr(9, 1)));
+    }
+    if (ValidEntry(46)) LabelFactoryID->setText(Q(FieldRules::FormatPattern(Number(46), "0000")));
+    LabelInstrID->setText(Q(FieldRules::FormatPattern(Number(47), "##00")));
+    if (shows(48)) CheckCtrlEnabled->setChecked(Number(48) == 1);
+    if (shows(49)) {
+        const double position = Number(49) - 1;
+        // A range the list lacks leaves it with no item chosen.
+        RangeCombo->setCurrentIndex(position >= 0 && position < RangeCombo->count() && position == int(position)
+                                        ? static_cast<int>(position)
+                                        : -1);
+    }
+    if (shows(50) && (Number(50) == 20 || Number(50) == 25)) RefTempCombo->setCurrentIndex(Number(50) == 20 ? 0 : 1);
+    InitFloatTextBox(51, overEdits);
+    const auto option = [&](int entry, std::array<QRadioButton*, 2>& pair) {
+        if (!shows(entry)) return;
+        const double v = Number(entry);
+        // A value without its option leaves both clear.
+        for (int i = 0; i < 2; ++i) {
+            pair[i]->setAutoExclusive(false);
+            pair[i]->setChecked(v == i);
+            pair[i]->setAutoExclusive(true);
+        }
+    };
+    option(52, InputSelectionOption);
+    option(53, TempCompensationOption);
+    if (enabled(54)) InitFloatTextBox(54, overEdits);
+    if (shows(71)) MaskEdBoxAlarm->setText(Q(FieldRules::FormatPattern(Number(71), "00:00")));
+    for (int e : {69, 70})
+        if (IntegerTextBox.at(e)->isEnabled()) InitIntegerTextBox(e, overEdits);
+    ShowListItem(ComboAnalogOutput, overEdits);
+    for (int e : {73, 74})
+        if (enabled(e)) InitFloatTextBox(e, overEdits);
+    ShowDate(MaskEdBoxDate, overEdits);
+    ShowTime(MaskEdBoxTime, overEdits);
+    InitIntegerTextBox(79, overEdits);
+    ShowDate(CleaningDateMaskEdBox, overEdits);
+    ShowTime(CleaningTimeMaskEdBox, overEdits);
+    InitIntegerTextBox(84, overEdits);
+    LoadCalibration();
+    for (QComboBox* relay : ComboRelay) ShowListItem(relay, overEdits);
+    for (int e : {56, 57, 58, 59, 60, 62, 63, 64, 65, 66, 67, 68})
+        if (enabled(e)) InitFloatTextBox(e, overEdits);
+    loading_ = false;
+}
+
+void SetECForm::LoadCalibration() {
+    if (!ValidEntry(12)) return;
+    const auto& table = CommandTable[DeviceNo];
+    if (Number(12) != 1) {
+        LabelCalibration.at(13)->setText(Text(720));
+        LabelCalibration.at(14)->setText("-");
+        LabelCalibration.at(15)->setText("-");
+        return;
+    }
+    for (int e : {13, 14}) LabelCalibration.at(e)->setText(ValidEntry(e) ? Q(table[e].Value.ToText()) : "-");
+    LabelCalibration.at(15)->setText(ValidEntry(15) ? Q(FieldRules::FormatPattern(Number(15) / 1000, "0.000")) : "-");
+}
+
+// ---------------------------------------------------------------- field checks
+
+bool SetECForm::IsFloatBox(const QWidget* w) const {
+    const auto it = FloatTextBox.find(Tag(w));
+    return it != FloatTextBox.end() && it->second == w;
+}
+
+bool SetECForm::IsIntegerBox(const QWidget* w) const {
+    const auto it = IntegerTextBox.find(Tag(w));
+    return it != IntegerTextBox.end() && it->second == w;
+}
+
+SettingsEditorBase::FieldRule SetECForm::FieldOf(const QWidget* field) const {
+    if (field == MaskEdBoxAlarm || field == MaskEdBoxTime || field == CleaningTimeMaskEdBox) return {FieldKind::Time};
+    if (field == MaskEdBoxDate || field == CleaningDateMaskEdBox) return {FieldKind::Date};
+    if (qobject_cast<const QComboBox*>(field)) return {FieldKind::List};
+    if (IsFloatBox(field)) return {FieldKind::Scaled};
+    if (IsIntegerBox(field)) return {FieldKind::Plain};
+    return {};
+}
+
+void SetECForm::FieldFocusOut(QWidget* field) {
+    const bool own = field == RangeCombo || field == CheckCtrlEnabled || IsFloatBox(field) || IsIntegerBox(field);
+    if (!own) return SettingsEditorBase::FieldFocusOut(field);
+    if (FieldBeingEdited() == field) EditingEnds();
+    if (Refusing()) return;
+    if (field == RangeCombo) return RangeChanged();
+    if (field == CheckCtrlEnabled) {
+        if (checkAtFocus_ >= 0 && (CheckCtrlEnabled->isChecked() ? 1 : 0) != checkAtFocus_) Mark(48);
+        return;
+    }
+    if (!field->isEnabled()) return;
+    if (IsFloatBox(field))
+        ValidateFloatTextBox(Tag(field));
+    else
+        ValidateIntegerTextBox(Tag(field));
+}
+
+namespace {
+ECEditorRules::PairTexts PairsOf(const std::map<int, QLineEdit*>& boxes) {
+    return {S(boxes.at(67)->text()), S(boxes.at(68)->text()), S(boxes.at(73)->text()), S(boxes.at(74)->text())};
+}
+
+int ScaleOf(int device, int entry) {
+    return device >= 1 && device <= MaxDevices ? CommandTable[device][entry].Scale : 0;
+}
+}  // namespace
+
+void SetECForm::ValidateFloatTextBox(int index) {
+    QLineEdit* box = FloatTextBox.at(index);
+    const auto kept = FocusText(box);
+    if (!kept) return;  // never entered: nothing typed
+    const auto restore = [&] { box->setText(Q(*kept)); };
+    const int dev = Registry::SelectedDevice;
+    const auto entry = ECEditorRules::FloatEntryOf(index, S(box->text()), RangeFormat(), ScaleOf(dev, index));
+    if (!entry) return restore();
+    // The box shows the number in its form whatever the check says next.
+    box->setText(Q(entry->shown));
+    if (!WindowOpen(dev)) return;
+    char asked[64];
+    std::snprintf(asked, sizeof asked, "%.10g", entry->asked);
+    std::string value = asked;
+    if (!Devices[dev].DeviceWindow->valid(index, value, dev, false)) return restore();
+    if (const auto refusal = ECEditorRules::PairRefusal(index, PairsOf(FloatTextBox))) {
+        TellRefusal([&] {
+            restore();
+            SSTabDevice->setCurrentIndex(refusal->page);
+            Platform::MsgBox(LanguageTexts(refusal->text), Platform::MbOkOnly);
+            box->setFocus();
+            box->selectAll();
+        });
+        return;
+    }
+    if (S(box->text()) != *kept) Mark(index);
+}
+
+void SetECForm::ValidateIntegerTextBox(int index) {
+    QLineEdit* box = IntegerTextBox.at(index);
+    const auto kept = FocusText(box);
+    if (!kept) return;
+    const int dev = Registry::SelectedDevice;
+    const auto asked = ECEditorRules::IntegerAsked(S(box->text()), ScaleOf(dev, index));
+    if (!asked) return box->setText(Q(*kept));
+    if (!WindowOpen(dev)) return;
+    std::string value = *asked;
+    if (!Devices[dev].DeviceWindow->valid(index, value, dev, false)) return box->setText(Q(*kept));
+    if (S(box->text()) != *kept) Mark(index);
+}
+
+bool SetECForm::EntryOrderGuard(int index) {
+    const auto guard = ECEditorRules::EntryOrderGuard(index, PairsOf(FloatTextBox));
+    if (!guard) return false;
+    Platform::MsgBox(LanguageTexts(guard->text), Platform::MbOkOnly);
+    QLineEdit* box = FloatTextBox.at(index);
+    if (const auto kept = FocusText(box)) box->setText(Q(*kept));
+    QLineEdit* first = FloatTextBox.at(guard->focus);
+    first->selectAll();
+    first->setFocus();
+    return true;
+}
+
+bool SetECForm::eventFilter(QObject* watched, QEvent* event) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (w && (w == FloatTextBox.at(68) || w == FloatTextBox.at(73))) {
+        const bool click = event->type() == QEvent::MouseButtonPress;
+        // A key that moves to the next field leaves the box alone.
+        const bool key = event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Tab &&
+                         static_cast<QKeyEvent*>(event)->key() != Qt::Key_Backtab;
+        if ((click || key) && EntryOrderGuard(Tag(w))) return true;
+    }
+    if (w == CheckCtrlEnabled && event->type() == QEvent::FocusIn) checkAtFocus_ = CheckCtrlEnabled->isChecked() ? 1 : 0;
+    return SettingsEditorBase::eventFilter(watched, event);
+}
+
+std::vector<QWidget*> SetECForm::PageFields(int page) const {
+    switch (page) {
+    case 1:
+        return {RangeCombo,        FloatTextBox.at(51),       FloatTextBox.at(54),       IntegerTextBox.at(70),
+                IntegerTextBox.at(69), InputSelectionOption[0], InputSelectionOption[1], TempCompensationOption[0],
+                TempCompensationOption[1], MaskEdBoxAlarm,        RefTempCombo,              CheckCtrlEnabled};
+    case 2: return {ComboAnalogOutput, FloatTextBox.at(74), FloatTextBox.at(73)};
+    case 3:
+        return {MaskEdBoxDate,         MaskEdBoxTime,        CleaningDateMaskEdBox,
+                CleaningTimeMaskEdBox, IntegerTextBox.at(79), IntegerTextBox.at(84)};
+    case 5: {
+        std::vector<QWidget*> fields{ComboRelay[0]};
+        for (int e = 56; e <= 60; ++e) fields.push_back(FloatTextBox.at(e));
+        fields.push_back(ComboRelay[1]);
+        for (int e = 62; e <= 68; ++e) fields.push_back(FloatTextBox.at(e));
+        return fields;
+    }
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------- saving
+
+// Set stores through SaveInformation below, by the family's own walk.
+std::vector<SettingsEditorBase::SaveField> SetECForm::SaveFields() const { return {}; }
+
+std::map<int, QWidget*> SetECForm::SaveControls() const {
+    std::map<int, QWidget*> controls{{48, CheckCtrlEnabled},
+                                     {49, RangeCombo},
+                                     {50, RefTempCombo},
+                                     {52, InputSelectionOption[0]},
+                                     {53, TempCompensationOption[0]},
+                                     {55, ComboRelay[0]},
+                                     {61, ComboRelay[1]},
+                                     {71, MaskEdBoxAlarm},
+                                     {72, ComboAnalogOutput},
+                                     {75, MaskEdBoxDate},
+                                     {78, MaskEdBoxTime},
+                                     {80, CleaningDateMaskEdBox},
+                                     {83, CleaningTimeMaskEdBox}};
+    for (const auto& [e, box] : FloatTextBox) controls[e] = box;
+    for (const auto& [e, box] : IntegerTextBox) controls[e] = box;
+    return controls;
+}
+
+bool SetECForm::SaveInformation() {
+    const std::map<int, QWidget*> controls = SaveControls();
+    std::map<int, ECEditorRules::Shown> shown;
+    for (const auto& [key, w] : controls) {
+        ECEditorRules::Shown s;
+        s.enabled = w->isEnabled() && !ShownOutOfRange(w);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) s.text = S(e->text());
+        if (auto* b = qobject_cast<QComboBox*>(w)) s.listIndex = b->currentIndex();
+        if (auto* c = qobject_cast<QCheckBox*>(w)) s.checked = c->isChecked();
+        if (auto* o = qobject_cast<QRadioButton*>(w)) s.listIndex = o->isChecked() ? 0 : 1;
+        shown[key] = s;
+    }
+    const ECEditorRules::SaveOutcome out = ECEditorRules::CollectSettings(shown);
+    if (!out.ok) {
+        if (!out.pageAfterMessage) SSTabDevice->setCurrentIndex(out.page);
+        Platform::MsgBox(LanguageTexts(out.text) + "\r" + LanguageTexts(723), Platform::MbCritical | Platform::MbOkOnly,
+                         LanguageTexts(667));
+        if (out.pageAfterMessage) SSTabDevice->setCurrentIndex(out.page);
+        controls.at(out.control)->setFocus();
+        return false;
+    }
+    // The relays are checked against the alarms as the boxes show them; the
+    // command table changes only once both checks passed.
+    if (!Checking::CheckECRelaysConfiguration(DeviceNo)) return false;
+    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = Variant(value);
+    return true;
+}
+
+Checking::RelayTexts SetECForm::RelayControlTexts() const {
+    Checking::RelayTexts t;
+    const auto text = [this](int e) { return S(FloatTextBox.at(e)->text()); };
+    t.r1ListIndex = ComboRelay[0]->currentIndex();
+    t.r2ListIndex = ComboRelay[1]->currentIndex();
+    t.r1SetPoint = text(56);
+    t.r1Hysteresis = text(57);
+    t.r1Deviation = text(58);
+    t.r2SetPoint = text(62);
+    t.r2Hysteresis = text(63);
+    t.r2Deviation = text(64);
+    t.maxAlarm = text(67);
+    t.minAlarm = text(68);
+    return t;
+}
+
+// ---------------------------------------------------------------- report
+
+bool SetECForm::PutECSettings(int deviceNo) {
+    if (deviceNo < 1 || deviceNo > MaxDevices) return false;
+    const auto* items = dynamic_cast<const Basic::SettingItems*>(Devices[deviceNo].DeviceWindow.get());
+    if (!items) return false;
+    const auto texts = [](const QComboBox* box) {
+        std::vector<std::string> out;
+        for (int i = 0; i < box->count(); ++i) out.push_back(S(box->itemText(i)));
+        return out;
+    };
+    Basic::ListOptions lists;
+    lists.relay1 = texts(ComboRelay[0]);
+    lists.relay2 = texts(ComboRelay[1]);
+    lists.analogOutput = texts(ComboAnalogOutput);
+    lists.range = texts(RangeCombo);
+    ECSettingsReport::SetRangeOfReport(deviceNo, lists);
+    return ECSettingsReport::PutECSettings(deviceNo, *items, lists);
+}
+
+void SetECForm::FillSettingsReport() {
+    if (!PutECSettings(DeviceNo)) throw std::runtime_error(LanguageTexts(TxtReportNotMade));
+}
