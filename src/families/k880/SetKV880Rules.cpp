@@ -287,7 +287,7 @@ const std::vector<EntryEditor::Caption>& Captions() {
         for (const auto& [button, text] : {std::pair{0, 3501}, {1, 3502}, {2, 3503}, {3, 3504}, {4, 3505}, {6, 3506}})
             c.push_back({Button(button), text});
         named({{"InstrIdentifyFrame", 3565}, {"TypeLabel", 3566}, {"ModelLabel", 3567}, {"FirmVerLabel", 3568},
-               {"LabelSerialNumber", 3569}, {"FactoryIDLabel", 3853}, {"InstrIDLabel", 3854}, {"AlarmFrame", 4982},
+               {"LabelSerialNumber", 3569}, {"FactoryIDLabel", ReportLabelText + 53}, {"InstrIDLabel", ReportLabelText + 54}, {"AlarmFrame", 4982},
                {"ControlTimingFrame", 3576}, {"HoldModeFrame", 3577}, {"LastCalibrFrame", 3579}, {"CalStatus", 4866},
                {"LastCalibrDateLabel", 235}, {"LastCalibrTimeLabel", 236}, {"CalTypeLabel", 5522},
                {"CalCelFactorLabel", 5521}, {"AlarmActionLabel", 3592}, {"AlarmRelayLabel", 3593}, {"Cur22Label", 3594},
