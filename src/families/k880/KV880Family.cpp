@@ -16,6 +16,7 @@
 #include "families/k880/KV880WorkModeForm.h"
 #include "graphs/GraphEnvironment.h"
 #include "families/k880/OptionKV880Form.h"
+#include "families/k880/SetKV880Form.h"
 #include "families/k880/SetupCodes880.h"
 #include "logs/LogFile.h"
 #include "logs/LogGrid.h"
@@ -147,6 +148,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevKV880; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionKV880Form>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetKV880Form>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) {
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) view->DoLog();
@@ -185,7 +187,12 @@ void Register() {
     f.WorkModeEntry = true;
     f.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
-    f.ResetState = [] { InstrumentLog::ResetState(); };
+    f.ResetState = [] {
+        InstrumentLog::ResetState();
+        // The editor's formats and compensation table outlive its openings.
+        ResetItemFormats880();
+        SetKV880::ResetTempTable();
+    };
     Registry::RegisterFamily(std::move(f));
 }
 
