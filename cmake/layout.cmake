@@ -26,6 +26,30 @@ foreach(g IN LISTS groups)
   endforeach()
 endforeach()
 
+# The analyzers' log reports of the log viewer: one layout per group and kind
+# (qma26log.rpt, qma26logIL.rpt, ...) made into one per sub type (QMA260.rpt,
+# QMA260IL.rpt, ...), @HALOGEN@ and @SETPOINT@ becoming the headings of the
+# sub type's halogen and its setpoint.
+set(setpoints "{ItemStrings.ChlorSetP}" "{ItemStrings.BrSetP}" "{ItemStrings.ISetP}")
+file(GLOB logs ${SRC}/data/reports/analyzer/qma2?log*.rpt)
+foreach(g IN LISTS logs)
+  get_filename_component(name ${g} NAME_WE)
+  string(SUBSTRING ${name} 0 5 stem)
+  string(TOUPPER ${stem} stem)
+  string(SUBSTRING ${name} 8 -1 twin)
+  file(READ ${g} layout)
+  foreach(sub RANGE 2)
+    list(GET halogens ${sub} heading)
+    list(GET setpoints ${sub} setpoint)
+    string(REPLACE "@HALOGEN@" "${heading}" body "${layout}")
+    string(REPLACE "@SETPOINT@" "${setpoint}" body "${body}")
+    set(out ${DEST}/reports/${stem}${sub}${twin}.rpt)
+    file(WRITE ${out}.new "${body}")
+    file(COPY_FILE ${out}.new ${out} ONLY_IF_DIFFERENT)
+    file(REMOVE ${out}.new)
+  endforeach()
+endforeach()
+
 file(GLOB texts ${SRC}/data/lang/en/*.ini)
 list(SORT texts)
 # A valid language file carries [Control] Value=77.

@@ -451,6 +451,8 @@ bool LogFile::Step(const std::function<void()>& step)
         return HandleCommandError(e.number);
     } catch (const Platform::WorkbookError& e) {
         return HandleCommandError(ErrorNumberOf(e, LogData.DatabaseName));
+    } catch (const Platform::ReportError& e) {
+        return HandleCommandError(e.Code());
     } catch (const std::exception&) {
         return HandleCommandError(5);
     }
@@ -462,6 +464,8 @@ void LogFile::CmdLogFile_Click(int index)
     case Open: OpenCommand(); break;
     case Close: Unload(); break;
     case Help: Global::ShowHelpForDialog(nullptr, HelpContext); break;
+    case Print: PrintCommand(); break;
+    case Export: ExportCommand(); break;
     default: break;  // Save does nothing; Print, Export and Graphic Log come with the printing.
     }
 }
@@ -546,6 +550,7 @@ void LogFile::OpenCommand()
 
 bool LogFile::HandleCommandError(int error, const std::function<void()>& retryExport)
 {
+    lastCommandError_ = error;
     SetBusy(false);
     LabelProgressBar->hide();
     ProgressBarGauge->hide();

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/Grid.h"
+#include "platform/ReportControl.h"
 #include "platform/Workbook.h"
 
 class QLabel;
@@ -96,6 +97,8 @@ public:
     QProgressBar* ProgressBarGauge = nullptr;
     std::array<QPushButton*, 7> CmdLogFile{};
     Platform::WorkbookBinding LogData;
+    // The report control of Print and Export.
+    Platform::ReportControl CrystalReport1;
 
     // ---------------------------------------------------------------- procedures
     void LoadFormStrings();
@@ -117,6 +120,15 @@ public:
     // Writes the remark into record `index` (0-based); false when it could not be written.
     bool SaveRemarksToXLS(int index, const std::string& remark);
 
+    // Points the report control at the log report of the shown workbook's
+    // model and work mode over Network.mdb (the report file stays as it was
+    // when none prints that mode).
+    void SetReportLocation();
+    // The log report's file name for the shown workbook; empty: none.
+    std::string ReportFileName() const;
+    // The export file name first offered for a kind (1 workbook, 2 text).
+    std::string OfferedExportName(int kind) const;
+
     // The commands' shared error handling; true when the command goes on with
     // its next step. `retryExport`, for 20514, runs again the export it names.
     bool HandleCommandError(int error, const std::function<void()>& retryExport = {});
@@ -131,6 +143,21 @@ private:
     void Load();
     void BuildControls();
     void OpenCommand();
+    void PrintCommand();
+    void ExportCommand();
+    // The mode the staging map and the report are chosen by.
+    int StagingMode() const;
+    // False, after telling the operator, when no report prints the shown log.
+    bool HasLogReport();
+    // Binds the shown sheet and stages it into LogData; false when the sheet
+    // could not be read (told by the shared handling).
+    bool StageShownSheet();
+    void ShowProgress();
+    void EndCommand();
+    // The failure handled last left the viewer's buttons as the command ends with.
+    bool CommandEndedByHandling() const;
+    // Runs the report into the export file; a failure goes to the shared handling.
+    void RunExport(int kind, const std::string& path);
     // Runs one step of a command; a failure goes to the shared handling and the
     // result says whether the command goes on.
     bool Step(const std::function<void()>& step);
@@ -152,4 +179,6 @@ private:
     int16_t tempUnitOfFile_ = 0;
     // The report file of the print or export that runs (named in the 20504 message).
     std::string reportFileName_;
+    // The error number the shared handling acted on last.
+    int lastCommandError_ = 0;
 };

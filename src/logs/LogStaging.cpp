@@ -63,6 +63,16 @@ const Registry::LogStagingMap* MapFor(const std::string& typeCode, int workMode)
     return any;
 }
 
+std::string ReportFileFor(const std::string& typeCode, int workMode, int subType)
+{
+    const Registry::LogStagingMap* map = MapFor(typeCode, workMode);
+    if (!map || map->Report.empty()) return {};
+    std::string name = map->Report;
+    const std::string sub = "{sub}";
+    if (const std::size_t at = name.find(sub); at != std::string::npos) name.replace(at, sub.size(), std::to_string(subType));
+    return name + ".rpt";
+}
+
 Platform::DbValue StoredValue(const Platform::CellValue& cell)
 {
     using T = Platform::CellValue::Type;

@@ -65,6 +65,10 @@ struct Subject {
 // The map for the type code (compared exactly) and work mode; null: none.
 const Registry::LogStagingMap* MapFor(const std::string& typeCode, int workMode);
 
+// The file name of the log report ("ph642.rpt") that prints and exports the
+// rows staged by the map of that type code and mode; empty when none does.
+std::string ReportFileFor(const std::string& typeCode, int workMode, int subType);
+
 // The value a cell of the sheet is stored with in LogData.
 Platform::DbValue StoredValue(const Platform::CellValue& cell);
 

@@ -22,8 +22,9 @@ public:
     std::optional<std::string> GetSaveFileName(const FileDialogRequest& r) override {
         QString dir = QString::fromStdString(r.initialDir);
         if (!r.fileName.empty()) dir = QDir(dir).filePath(QString::fromStdString(r.fileName));
-        QString f = QFileDialog::getSaveFileName(QApplication::activeWindow(), QString::fromStdString(r.title), dir,
-                                                 QString::fromStdString(r.filter));
+        QString f = QFileDialog::getSaveFileName(
+            QApplication::activeWindow(), QString::fromStdString(r.title), dir, QString::fromStdString(r.filter),
+            nullptr, r.confirmOverwrite ? QFileDialog::Options() : QFileDialog::DontConfirmOverwrite);
         if (f.isEmpty()) return std::nullopt;
         return f.toStdString();
     }

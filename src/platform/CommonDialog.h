@@ -30,6 +30,9 @@ struct FileDialogRequest {
     std::string filter;       // Qt filter text, e.g. "Workbooks (*.xlsx)"
     std::string initialDir;
     std::string fileName;     // proposed name
+    // Save: the dialog asks before an existing file is chosen (off where the
+    // caller asks itself).
+    bool confirmOverwrite = true;
 };
 
 class CommonDialogService {

@@ -165,11 +165,15 @@ struct StagingColumn {
 
 // The staging map of a sheet: the ten columns in table order, the work mode it
 // serves (AnyMode: every mode; none for a mode: nothing is staged), and whether
-// the gauge is repainted after every row or every 20th.
+// the gauge is repainted after every row or every 20th. Report names the log
+// report that prints and exports the staged rows: its layout file in the
+// program folder without ".rpt", "{sub}" standing for the analyzer sub type
+// digit; empty: the rows of that mode are neither printed nor exported.
 struct LogStagingMap {
     int Mode = -1;
     std::array<StagingColumn, 10> Columns{};
     bool RepaintEveryRow = true;
+    std::string Report;
 };
 
 // How the log viewer finds and shows the model's log in a saved workbook.

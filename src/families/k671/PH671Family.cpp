@@ -70,11 +70,15 @@ void Register() {
         pHLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}};
         orpLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}};
         samples.Mode = 0;
+        samples.Report = "ph671";
         m.View.Staging = {samples};
         samples.Mode = 1;
+        samples.Report = "orp671";
         m.View.Staging.push_back(samples);
         pHLog.Mode = 3;
+        pHLog.Report = "pH671l1";
         orpLog.Mode = 4;
+        orpLog.Report = "orp671l1";
         m.View.Staging.push_back(pHLog);
         m.View.Staging.push_back(orpLog);
     }

@@ -40,10 +40,12 @@ void Register() {
         m.View.Layouts = {{.HeaderColumns = true, .Columns = {{BasicRemarks, 2250}}}};
         // Staged for printing: positions 0 to 9 in order, relay 2 and the
         // remark " " when empty; the pH 640's gauge repaints every 20th row.
+        // The three models print with one report.
         Registry::LogStagingMap stage;
         for (int c = 0; c < 10; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
         stage.Columns[8].When = stage.Columns[9].When = Registry::StagingColumn::SpaceWhenEmpty;
         stage.RepaintEveryRow = i != 0;
+        stage.Report = "ph642";
         m.View.Staging = {stage};
     }
     f.MakeDeviceWindow = [] { return new DevPH; };

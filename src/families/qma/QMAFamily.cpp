@@ -151,12 +151,19 @@ void Register() {
             v.Layouts = *layouts[i];
             v.ModeFromFile = true;
             v.ReadsTempUnit = i > 0;
-            // Staged for printing: the date, the time and the group's values as they are.
+            // Staged for printing: the date, the time and the group's values as
+            // they are. The report is the group's (the QMA 29 prints with the
+            // QMA 27's) for the sub type, its "IL" twin for a measurement log.
             const int values[] = {5, 6, 7, 6};
+            const char* reports[] = {"QMA26{sub}", "QMA27{sub}", "QMA28{sub}", "QMA27{sub}"};
             Registry::LogStagingMap stage;
             for (int c = 0; c < 2 + values[i]; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
             stage.RepaintEveryRow = false;
-            v.Staging = {stage};
+            stage.Report = reports[i];
+            Registry::LogStagingMap measLog = stage;
+            measLog.Mode = 5;
+            measLog.Report += "IL";
+            v.Staging = {measLog, stage};
         }
     }
     f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
