@@ -305,8 +305,8 @@ Identity NativeProtocol::ParseIdentity(const std::string& text) const {
 }
 
 std::string NativeProtocol::AnswerModel(const std::string& answer) const {
-    // Two capitals, then three capitals, digits or underscores (a model code,
-    // such as "UE53_"); no reading, setting or record answer starts so.
+    // Two capitals, then three capitals, digits or underscores (a model code;
+    // some pad theirs with "_"); no reading, setting or record answer starts so.
     if (answer.size() < 5) return {};
     auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
     for (size_t i = 0; i < 5; ++i)
