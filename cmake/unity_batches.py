@@ -65,6 +65,7 @@ class Sources:
         self.include_dirs = include_dirs
         self.parsed = {}
         self.closures = {}
+        self.units = {}
         # What earlier runs read, by path, with the file's size and time: every
         # target of the tree sees mostly the same headers.
         self.cache_path = cache
@@ -227,15 +228,32 @@ class Sources:
         """The namespaces that the file and its headers open at file scope."""
         return frozenset(ns for f in self.closure(path) for scope, ns in self.parse(f)[1] if not scope)
 
-    def unit(self, path):
-        """Everything one file sees declared: (scope, name) -> {(origin, is namespace)}.
-        A name of a namespace that a using directive opens is seen at file scope
-        as well (where a directive makes them appear for a namespace of the
-        top level)."""
+    def namespaces(self, files):
+        """Every namespace that the files declare, by its full name."""
+        return {scope + (name,) for f in files for scope, name, is_ns in self.parse(f)[0] if is_ns}
+
+    def declared(self, sources):
+        """Everything a unit of the given .cpp files sees declared: (scope, name) ->
+        {(origin, is namespace)}. A .cpp file's declaration of a name that a header
+        it includes declares at the same scope is that declaration's definition, no
+        name of its own. A name of a namespace that a using directive opens is seen
+        at file scope as well (where a directive makes them appear for a namespace
+        of the top level)."""
         seen = {}
-        files = self.closure(path)
+        files = set()
+        for path in sources:
+            files |= self.closure(path)
+        headers = {}
+        for path in sources:
+            for f in self.closure(path) - {path}:
+                for scope, name, is_ns in self.parse(f)[0]:
+                    if not is_ns:
+                        headers.setdefault(path, set()).add((scope, name))
         for f in files:
+            own = headers.get(f, ()) if f in sources else ()
             for scope, name, is_ns in self.parse(f)[0]:
+                if (scope, name) in own:
+                    continue
                 seen.setdefault((scope, name), set()).add((f, is_ns))
         for f in files:
             for _, ns in self.parse(f)[1]:
@@ -244,31 +262,49 @@ class Sources:
                         seen.setdefault(((), name), set()).update(origins)
         return seen
 
+    def unit(self, path):
+        """Everything one file sees declared, as declared() tells."""
+        if path not in self.units:
+            self.units[path] = self.declared([path])
+        return self.units[path]
 
-def clash(a, b):
-    """Whether two files compiled as one unit make either meet a declaration of
-    a name beside another one that it did not meet alone."""
-    for key in a.keys() & b.keys():
-        both = a[key] | b[key]
-        if len({origin for origin, _ in both}) > 1 and not all(is_ns for _, is_ns in both) and \
-                (a[key] != both or b[key] != both):
+    def foreign_opens(self, path):
+        """The namespaces the file opens that no project file declares: what they
+        hold is not known here."""
+        known = self.namespaces(self.closure(path))
+        return frozenset(ns for ns in self.opens(path)
+                         if not any(k[-len(ns):] == ns for k in known))
+
+
+def meets_more(alone, together):
+    """Whether a file that sees `alone` by itself meets, in a unit that sees
+    `together`, a declaration of a name beside another one it did not meet."""
+    for key, mine in alone.items():
+        both = together.get(key, mine)
+        if both != mine and len({origin for origin, _ in both}) > 1 and not all(is_ns for _, is_ns in both):
             return True
     return False
 
 
 def batches_of(sources, files, size):
-    """Batches of one folder's files: no clash, one set of opened namespaces each."""
-    batches = []   # [opens, [(path, unit)]]
+    """Batches of one folder's files in which no file meets a declaration it does
+    not meet alone, the names that another file's using directive opens
+    included. A file that opens a namespace no project file declares shares a
+    batch only with files that open the same such namespaces."""
+    batches = []   # [foreign opens, [paths]]
     for path in files:
-        opens = sources.opens(path)
-        unit = sources.unit(path)
+        foreign = sources.foreign_opens(path)
         for b in batches:
-            if b[0] == opens and len(b[1]) < size and not any(clash(unit, u) for _, u in b[1]):
-                b[1].append((path, unit))
+            if b[0] != foreign or len(b[1]) >= size:
+                continue
+            members = b[1] + [path]
+            together = sources.declared(members)
+            if not any(meets_more(sources.unit(m), together) for m in members):
+                b[1].append(path)
                 break
         else:
-            batches.append([opens, [(path, unit)]])
-    return [[p for p, _ in b[1]] for b in batches]
+            batches.append([foreign, [path]])
+    return [b[1] for b in batches]
 
 
 def write_if_changed(path, text):

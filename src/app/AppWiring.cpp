@@ -12,9 +12,12 @@
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
+#include "graphs/ViewerLogGraph.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogFile.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
+#include "platform/MessageBox.h"
 #include "registry/DeviceWindowFactory.h"
 
 namespace AppWiring {
@@ -35,6 +38,13 @@ void ConnectSubsystems() {
     NetForm::GraphOpener = [](int16_t device) {
         Modulo3::OpenDeviceWindowGraph(device, MDIDevFrame::Instance(), true);
     };
+
+    // The log viewer's Graphic Log opens the graph of the sheet it shows; a
+    // log longer than the graph holds is told before it is drawn.
+    LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
+    Modulo3::SetPointLimitNotice([](const std::string& text, const std::string& title) {
+        Platform::MsgBox(text, Platform::MbOkOnly, title);
+    });
 
     // Each instrument family registers its descriptor: models, windows, openers,
     // and the common pieces they use plug in.

@@ -305,11 +305,11 @@ Identity NativeProtocol::ParseIdentity(const std::string& text) const {
 }
 
 std::string NativeProtocol::AnswerModel(const std::string& answer) const {
-    // Two capitals, then three capitals or digits (a model code); no reading,
-    // setting or record answer starts so.
+    // Two capitals, then three capitals, digits or underscores (a model code;
+    // some pad theirs with "_"); no reading, setting or record answer starts so.
     if (answer.size() < 5) return {};
     auto upper = [](char c) { return c >= 'A' && c <= 'Z'; };
     for (size_t i = 0; i < 5; ++i)
-        if (!(upper(answer[i]) || (i >= 2 && IsDigit(answer[i])))) return {};
+        if (!(upper(answer[i]) || (i >= 2 && (IsDigit(answer[i]) || answer[i] == '_')))) return {};
     return answer.substr(0, 5);
 }

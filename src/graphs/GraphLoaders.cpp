@@ -306,6 +306,27 @@ bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress) {
     return LoadDeviceLog(source, false, true, progress);
 }
 
+bool LoadGraphFromCheckedLogFile(LogSheetSource* source, GraphProgress* progress) {
+    return LoadDeviceLog(source, true, true, progress);
+}
+
+Registry::GraphSheetLoader ViewerSheetLoader(const std::string& type, int workMode) {
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    const auto it = profile.ViewerLoaders.find(workMode);
+    return it != profile.ViewerLoaders.end() ? it->second : profile.ViewerLoader;
+}
+
+bool LoadViewerSheet(const std::string& type, int workMode, LogSheetSource* source, GraphProgress* progress) {
+    using L = Registry::GraphSheetLoader;
+    switch (ViewerSheetLoader(type, workMode)) {
+    case L::DeviceLog: return LoadGraphFromLogFile(source, progress);
+    case L::CheckedDeviceLog: return LoadGraphFromCheckedLogFile(source, progress);
+    case L::InstrumentLog: return LoadGraphFromMLLogFile(source, progress);
+    case L::None: return true;
+    }
+    return false;
+}
+
 namespace {
 
 // Reads the value cell of row i into the buffer (NoValue when the cell is

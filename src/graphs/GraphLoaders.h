@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "registry/FamilyDescriptor.h"
+
 namespace Modulo3 {
 
 // A row-by-position view of one data sheet or table.
@@ -73,6 +75,15 @@ bool LoadGraphFromDeviceWindow(LogSheetSource* source);
 bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress);
 bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount);
 bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress);
+// A log workbook opened in the log viewer, read as the device window's load
+// reads it: a row or cell that cannot be read fails the load (false) rather
+// than being passed over; an empty cell is no value.
+bool LoadGraphFromCheckedLogFile(LogSheetSource* source, GraphProgress* progress);
+// The log viewer's loader for a sheet of the type code in the viewer's work
+// mode, as the code's family names it (the device log loader for a code no
+// family serves), and that loader run.
+Registry::GraphSheetLoader ViewerSheetLoader(const std::string& type, int workMode);
+bool LoadViewerSheet(const std::string& type, int workMode, LogSheetSource* source, GraphProgress* progress);
 // The readings of an analyzer log's days in MeasLogData (columns by position:
 // 0 date, 1 time, 2 pH, 3 mV, 4 temperature, 6 halogen): the time from the
 // first reading, Y1 the halogen and, by the analyzer's quantities, pH, mV and

@@ -71,7 +71,8 @@ namespace {
 // `captionMode`, none when it is below 0), loads it under the busy pointer and
 // shows the window; a failed load says `failureText` and leaves no data behind.
 bool LoadAndShow(const GraphSubject& subject, int captionMode, const std::function<bool()>& load, int failureText,
-                 const std::function<int()>& tempUnit, bool placeHigher, QWidget* parent) {
+                 const std::function<int()>& tempUnit, bool placeHigher, QWidget* parent,
+                 const std::function<void()>& afterLoad = {}) {
     PrepareGraph(subject);
     if (captionMode >= 0) ApplyFamilyGraphCaptions(subject.DeviceType, subject.DeviceModel, captionMode);
     bool loaded;
@@ -79,6 +80,7 @@ bool LoadAndShow(const GraphSubject& subject, int captionMode, const std::functi
         Global::BusyPointer busy;
         loaded = load();
     }
+    if (afterLoad) afterLoad();
     if (!loaded) {
         ShowFailure(failureText);
         ClearGraphData();
@@ -98,14 +100,10 @@ bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWid
 }
 
 bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
-                      GraphProgress* progress, QWidget* parent) {
-    const bool instrumentLogSheet = viewerWorkMode == 3 || viewerWorkMode == 4;
+                      GraphProgress* progress, QWidget* parent, const std::function<void()>& afterLoad) {
     return LoadAndShow(
-        subject, viewerWorkMode,
-        [&] {
-            return instrumentLogSheet ? LoadGraphFromMLLogFile(sheet, progress) : LoadGraphFromLogFile(sheet, progress);
-        },
-        4720, [&] { return subject.TempUnit; }, true, parent);
+        subject, viewerWorkMode, [&] { return LoadViewerSheet(subject.DeviceType, viewerWorkMode, sheet, progress); },
+        4720, [&] { return subject.TempUnit; }, true, parent, afterLoad);
 }
 
 bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "graphs/GraphLoaders.h"
@@ -43,10 +44,11 @@ void ShowGraphWindow(QWidget* parent, int tempUnit, bool placeHigher);
 // failure message (text 4721, title 4722).
 bool OpenDeviceLogGraph(const GraphSubject& subject, LogSheetSource* sheet, QWidget* parent);
 // Graphic Log of the log viewer, with the family's own captions for the
-// viewer's work mode: the workbook loader, or the instrument-log sheet loader
-// for work modes 3 and 4. False after text 4720, title 4722.
+// viewer's work mode: the loader the family names for the sheet of that work
+// mode (LoadViewerSheet). False after text 4720, title 4722. afterLoad runs
+// once the loader has finished, before the message or the window.
 bool OpenLogFileGraph(const GraphSubject& subject, int viewerWorkMode, LogSheetSource* sheet,
-                      GraphProgress* progress, QWidget* parent);
+                      GraphProgress* progress, QWidget* parent, const std::function<void()>& afterLoad = {});
 // Graphic Log of the instrument-log data window for one lot.
 bool OpenMeasLogGraph(const GraphSubject& subject, LogSheetSource* table, int lotRecordCount, QWidget* parent);
 // Graphic Log of the analyzer log data window: the readings stored

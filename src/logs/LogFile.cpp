@@ -42,6 +42,7 @@ namespace LogViewer {
 
 int16_t OpenLogAtOnce = 0;
 int16_t CloseLogOnCancel = 0;
+std::function<bool(LogFile& viewer)> OpenGraph;
 
 int ErrorNumberOf(const Platform::WorkbookError& e, const std::string& path)
 {
@@ -466,7 +467,8 @@ void LogFile::CmdLogFile_Click(int index)
     case Help: Global::ShowHelpForDialog(nullptr, HelpContext); break;
     case Print: PrintCommand(); break;
     case Export: ExportCommand(); break;
-    default: break;  // Save does nothing; Print, Export and Graphic Log come with the printing.
+    case GraphicLog: GraphicLogCommand(); break;
+    default: break;  // Save does nothing.
     }
 }
 
@@ -546,6 +548,18 @@ void LogFile::OpenCommand()
     if (!Step([&] { InitGridHeader(TypeOfDevice, WorkMode); })) return;
     FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_);
     SetBusy(false);
+}
+
+// Graphic Log leaves the buttons as they are: the graph window is modal.
+void LogFile::GraphicLogCommand()
+{
+    if (!OpenGraph) return;
+    Step([&] { OpenGraph(*this); });
+    SetBusy(false);
+    ProgressBarGauge->setValue(0);
+    ProgressBarGauge->hide();
+    LabelProgressBar->hide();
+    LogData.Close();
 }
 
 bool LogFile::HandleCommandError(int error, const std::function<void()>& retryExport)

@@ -24,6 +24,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class LogFile;
 
 namespace Registry {
 struct FamilyDescriptor;
@@ -54,6 +55,12 @@ struct CommandError {
 
 // The error number of a workbook failure at the file `path`.
 int ErrorNumberOf(const Platform::WorkbookError& e, const std::string& path);
+
+// Graphic Log: opens the graph of the viewer's shown sheet modally, moving the
+// viewer's gauge while it loads; false when the log could not be graphed (the
+// operator has been told). The graphs lie above the viewer: the program sets
+// it; null, the command does nothing.
+extern std::function<bool(LogFile& viewer)> OpenGraph;
 }  // namespace LogViewer
 
 class LogFile : public QWidget {
@@ -158,6 +165,7 @@ private:
     bool CommandEndedByHandling() const;
     // Runs the report into the export file; a failure goes to the shared handling.
     void RunExport(int kind, const std::string& path);
+    void GraphicLogCommand();
     // Runs one step of a command; a failure goes to the shared handling and the
     // result says whether the command goes on.
     bool Step(const std::function<void()>& step);

@@ -194,6 +194,14 @@ struct LogViewProfile {
 // lines after them; the others have rules of their own in the graph code.
 enum class GraphKind { None, Basic, WorkModes671, WorkModes880, Analyzer };
 
+// How the log viewer's Graphic Log reads the sheet it shows.
+enum class GraphSheetLoader {
+    DeviceLog,         // a device window's log: a cell that is no number is a gap
+    CheckedDeviceLog,  // the same, but a cell or row that cannot be read fails the graph
+    InstrumentLog,     // an exported instrument log: date, time, reading, temperature
+    None,              // nothing is read: the graph opens without points
+};
+
 struct GraphProfile {
     GraphKind Kind = GraphKind::None;
     // Plottable quantities (the family's QuantityRule, when given, decides instead).
@@ -209,6 +217,10 @@ struct GraphProfile {
     int AlarmOffset = 0;
     // A log of two quantities draws the first and the third (TDS controllers).
     bool FirstAndThird = false;
+    // The log viewer's loader for the sheet of a work mode; a mode not named
+    // takes ViewerLoader.
+    std::map<int, GraphSheetLoader> ViewerLoaders;
+    GraphSheetLoader ViewerLoader = GraphSheetLoader::DeviceLog;
 };
 
 // What the graph offers for a model variant beyond its profile.
@@ -366,6 +378,11 @@ struct FamilyDescriptor {
     // call it once the model has been named from the log's columns and before
     // the loader runs. Null: the names taken from the columns stand.
     std::function<void(const std::string& variant, int workMode)> GraphCaptions;
+    // The names of the graph's quantities 1.. for a saved log of the model and
+    // sub type, in place of the names of the log's columns (the log viewer's
+    // Graphic Log). Null: the logged columns name them.
+    std::function<std::vector<std::string>(const FamilyModel& model, const std::string& subType)>
+        GraphQuantityNames;
 
     // ---------------------------------------------------------------- engine
     // The settings entries: 46..LastSettingEntry.

@@ -118,6 +118,25 @@ TEST_F(Staging, EveryMapStagesItsPositionsByItsRules) {
          {"01/03/2026", "14:05:00", 7.0, 25.0, " ", Null, Null, Null, Null, Null}},
         {"671 exported ORP log", "DI671", 4, {Date, Time, N(95), none},
          {"01/03/2026", "14:05:00", 95.0, Null, Null, Null, Null, Null, Null, Null}},
+        {"mV 730: the remark in Item7, relay 2 a space when empty", "UM730", 0,
+         {Date, Time, N(95), S("25.0"), N(400), N(-400), N(100), none, S(Long)},
+         {"01/03/2026", "14:05:00", 95.0, "25.0", 400.0, -400.0, 100.0, " ", Long, Null}},
+        {"KV 52: relay 2 as it is", "UKV52", 0, {Date, Time, N(95), S("25.0"), N(400), N(-400), N(100), none, none},
+         {"01/03/2026", "14:05:00", 95.0, "25.0", 400.0, -400.0, 100.0, Null, " ", Null}},
+        {"KV 810: relay 2 and remark a space when empty", "ZI810", 0,
+         {Date, Time, N(1.5), S(" -- "), S("25.0"), N(2), N(1), N(1.2), none, S("")},
+         {"01/03/2026", "14:05:00", 1.5, " -- ", "25.0", 2.0, 1.0, 1.2, " ", " "}},
+        {"KV 815 and KV 820: no space", "VI815", 0, {Date, Time, S(" -- "), N(500), S("25.0"), N(2), N(1), N(1.2), none, none},
+         {"01/03/2026", "14:05:00", " -- ", 500.0, "25.0", 2.0, 1.0, 1.2, Null, Null}},
+        {"KV 54 as the KV 820", "UE54_", 0, {Date, Time, N(1), N(2), N(3), N(4), N(5), N(6), N(7), S(Long)},
+         {"01/03/2026", "14:05:00", 1.0, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, Long}},
+        {"KV 880 TDS samples: a sheet ending at position 7", "DO880", 3,
+         {Date, Time, N(1.234), S("25.0"), none, none, N(0.1), S(Long)},
+         {"01/03/2026", "14:05:00", 1.234, "25.0", " ", Null, 0.1, Long.substr(0, 50), Null, Null}},
+        {"KV 880 exported conductivity log: three items of four positions", "DO880", 4, {Date, Time, N(1.2), S("25.0")},
+         {"01/03/2026", "14:05:00", 1.2, "25.0", Null, Null, Null, Null, Null, Null}},
+        {"KV 880 exported ppm log: two items", "DO880", 5, {Date, Time, N(500), S("25.0"), N(9)},
+         {"01/03/2026", "14:05:00", 500.0, "25.0", Null, Null, Null, Null, Null, Null}},
         {"QMA 26: five values as they are", "QMA26", 0, {Date, Time, S(""), N(1), none, N(3), N(4), N(5), S("x")},
          {"01/03/2026", "14:05:00", "", 1.0, Null, 3.0, 4.0, Null, Null, Null}},
         {"QMA 29 as the QMA 27: six values", "QMA29", 5, {Date, Time, N(1), N(2), N(3), N(4), N(5), N(6), N(7), S("r")},
@@ -137,7 +156,7 @@ TEST_F(Staging, EveryMapStagesItsPositionsByItsRules) {
 
 TEST_F(Staging, NoMapForOtherCodesAndModesLeavesTheTableEmptyWithTheHeaderWritten) {
     const std::vector<CellValue> row{Date, Time, N(7)};
-    for (auto [type, mode] : std::vector<std::pair<std::string, int>>{{"zi640", 0}, {"ZI640 ", 0}, {"DI671", 2}, {"XX999", 0}}) {
+    for (auto [type, mode] : std::vector<std::pair<std::string, int>>{{"zi640", 0}, {"ZI640 ", 0}, {"DI671", 2}, {"DO880", 2}, {"DO880", 6}, {"DO880", 8}, {"XX999", 0}}) {
         SCOPED_TRACE(type + " " + std::to_string(mode));
         db->Execute("INSERT INTO LogData (Item1) VALUES ('left from before')");
         db->Execute("DELETE FROM ReportData");

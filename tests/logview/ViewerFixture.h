@@ -73,6 +73,21 @@ inline void WriteBook(const std::string& path, const DeviceRow& d, const std::ve
     book.SaveAs(path);
 }
 
+// A sample record at 09:00:s of `fields` positions: the date, the time, then
+// the number k at each position k.
+inline std::vector<CellValue> Record(int fields, int s) {
+    std::vector<CellValue> r{CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s)};
+    for (int k = 2; k < fields; ++k) r.push_back(CellValue::Number(k));
+    return r;
+}
+
+// A sheet of `count` records filling every column but the last.
+inline Sheet Records(const std::string& name, std::vector<std::string> columns, int count) {
+    Sheet s{name, columns, {}};
+    for (int i = 0; i < count; ++i) s.records.push_back(Record(static_cast<int>(columns.size()) - 1, i));
+    return s;
+}
+
 inline std::vector<int> Widths(const Platform::Grid& g) {
     std::vector<int> w;
     for (int i = 0; i < g.Cols(); ++i) w.push_back(g.ColWidth(i));
@@ -83,6 +98,13 @@ inline std::vector<std::string> GridRow(const Platform::Grid& g, int row) {
     std::vector<std::string> r;
     for (int i = 0; i < g.Cols(); ++i) r.push_back(g.TextMatrix(row, i));
     return r;
+}
+
+// The grid's column widths and the titles named (column: title) as expected.
+inline void ExpectHeader(const Platform::Grid& g, const std::vector<int>& widths,
+                         const std::map<int, std::string>& titles) {
+    EXPECT_EQ(Widths(g), widths);
+    for (const auto& [col, title] : titles) EXPECT_EQ(g.TextMatrix(0, col), title) << "column " << col;
 }
 
 class Fixture : public ::testing::Test {

@@ -35,18 +35,6 @@ protected:
     TestSupport::ScopedFamily hidden{HiddenColumnFamily()};
 };
 
-std::vector<CellValue> Record(int fields, int s) {
-    std::vector<CellValue> r{CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s)};
-    for (int k = 2; k < fields; ++k) r.push_back(CellValue::Number(k));
-    return r;
-}
-
-Sheet Records(const std::string& name, std::vector<std::string> columns, int count) {
-    Sheet s{name, columns, {}};
-    for (int i = 0; i < count; ++i) s.records.push_back(Record(static_cast<int>(columns.size()) - 1, i));
-    return s;
-}
-
 struct Layout {
     const char* what;
     DeviceRow device;
@@ -62,6 +50,17 @@ TEST_F(ViewerGrid, LayoutsByModelAndModeWithTheirRecords) {
     const std::vector<std::string> orp671{"Date", "Time", "mV", "MaxAlarm", "MinAlarm", "R1SetPoint", "R2SetPoint", "remarks"};
     const std::vector<std::string> qma28{"Date", "Time", "Conc", "SetPoint", "pH", "pHSetPoint", "ORP", "temp", "remarks"};
     const std::vector<std::string> qma26ml{"Date", "Time", "Chlorine", "Alarms", "Errors", "remarks"};
+    const std::vector<std::string> ec{"Date", "Time", "EC", "TDS", "temp", "MaxAlarm", "MinAlarm", "R1SetPoint",
+                                      "R2SetPoint", "remarks"};
+    const std::vector<std::string> orp{"Date", "Time", "mV", "temp", "MaxAlarm", "MinAlarm", "R1SetPoint",
+                                       "R2SetPoint", "remarks"};
+    const std::vector<std::string> k880{"Date", "Time", "EC", "temp", "MinAlarm", "MaxAlarm", "R1SetPoint",
+                                        "R2SetPoint"};
+    const std::vector<std::string> k880ml{"Date", "Time", "EC", "temp"};
+    const std::vector<int> conductivityWidths{600, 1300, 1300, 1250, 1, 1250, 1250, 1250, 1250, 1250, 2250};
+    const std::vector<int> tdsWidths{600, 1300, 1300, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 2250};
+    const std::vector<int> k880Widths{600, 1300, 1300, 1250, 1250, 1250, 1250, 1250, 1250};
+    const std::string fahrenheit = "Temperature (\xC2\xB0" "F)";
     const std::vector<Layout> cases{
         {"basic pH",
          {"2", "122", "ZI640"},
@@ -82,6 +81,35 @@ TEST_F(ViewerGrid, LayoutsByModelAndModeWithTheirRecords) {
          {{3, "Iodine"}, {4, "Iodine setpoint"}, {5, "pH"}, {9, "Remarks"}}, 2},
         {"chlorine analyzer measurement log", {"3", "X", "QMA260", "0", "5"}, {Records("QMA260ML", qma26ml, 4)},
          {600, 1300, 1300, 1450, 1850, 1850, 1650}, {{3, "Chlorine"}, {4, "Alarms"}, {6, "Remarks"}}, 4},
+        {"KV 810: the mV column hidden", {"2", "212", "ZI810"}, {Records("RI810", ec, 2)}, conductivityWidths,
+         {{3, "Conductivity"}, {4, "mV"}, {5, fahrenheit}, {6, "Max. alarm"}, {9, "Relay 2 setpoint"}, {10, "Remarks"}},
+         2},
+        {"KV 53 as the KV 810", {"2", "212", "UE53_"}, {Records("KV53", ec, 1)}, conductivityWidths,
+         {{3, "Conductivity"}, {10, "Remarks"}}, 1},
+        {"KV 820: conductivity and TDS", {"2", "212", "DA820"}, {Records("VU820", ec, 3)}, tdsWidths,
+         {{3, "Conductivity"}, {4, "TDS"}, {5, fahrenheit}, {8, "TDS max. alarm"}, {9, "TDS min. alarm"},
+          {10, "Remarks"}},
+         3},
+        {"KV 815 as the KV 820", {"2", "222", "VI815"}, {Records("DO815", ec, 1)}, tdsWidths,
+         {{3, "Conductivity"}, {4, "TDS"}, {9, "TDS min. alarm"}, {10, "Remarks"}}, 1},
+        {"mV 730", {"2", "112", "UM730"}, {Records("MV730", orp, 2)},
+         {600, 1300, 1300, 1250, 1250, 1250, 1250, 1250, 1250, 2250},
+         {{3, "mV"}, {4, fahrenheit}, {5, "Max. alarm"}, {6, "Min. alarm"}, {7, "Relay 1 setpoint"}, {9, "Remarks"}}, 2},
+        {"KV 52 as the mV 730", {"2", "122", "UKV52"}, {Records("KV52", orp, 1)},
+         {600, 1300, 1300, 1250, 1250, 1250, 1250, 1250, 1250, 2250}, {{3, "mV"}, {9, "Remarks"}}, 1},
+        {"KV 880 conductivity: no remarks", {"4", "924", "DO880"}, {Records("KV880EC", k880, 2)}, k880Widths,
+         {{3, "EC"}, {4, fahrenheit}, {5, "Min alarm"}, {6, "Max alarm"}, {7, "Relay 1 setpoint"}, {8, "Relay 2 setpoint"}},
+         2},
+        {"KV 880 concentration in ppm", {"4", "924", "DO880"}, {Records("KV880COM", k880, 1)}, k880Widths,
+         {{3, "Concentration (ppm)"}, {8, "Relay 2 setpoint"}}, 1},
+        {"KV 880 concentration in %", {"4", "924", "DO880"}, {Records("KV880COP", k880, 1)}, k880Widths,
+         {{3, "Concentration (%)"}}, 1},
+        {"KV 880 TDS", {"4", "924", "DO880"}, {Records("KV880TDS", k880, 1)}, k880Widths, {{3, "TDS (ppm)"}}, 1},
+        {"KV 880 exported log in ppm: reading and temperature", {"4", "924", "DO880"},
+         {Records("KV880COMML", k880ml, 3)}, {600, 1300, 1300, 1250, 1250},
+         {{3, "Concentration (ppm)"}, {4, fahrenheit}}, 3},
+        {"KV 880 exported TDS log", {"4", "924", "DO880"}, {Records("KV880TDSML", k880ml, 1)},
+         {600, 1300, 1300, 1250, 1250}, {{3, "TDS (ppm)"}}, 1},
         {"a sheet short of the layout's positions", {"2", "122", "ZI640"},
          {Records("PH640", {"Date", "Time", "pH"}, 3)}, {600, 1300, 1300, 1250, 1250, 1250, 1250, 1250, 1250, 1250, 2250},
          {}, 0},
@@ -93,8 +121,7 @@ TEST_F(ViewerGrid, LayoutsByModelAndModeWithTheirRecords) {
         WriteBook(path, c.device, c.sheets);
         LogFile& v = LoadOn(path);
         ASSERT_TRUE(v.IsLoaded());
-        EXPECT_EQ(Widths(v.LogGrid), c.widths);
-        for (const auto& [col, title] : c.titles) EXPECT_EQ(v.LogGrid.TextMatrix(0, col), title) << "column " << col;
+        ExpectHeader(v.LogGrid, c.widths, c.titles);
         EXPECT_EQ(v.LogGrid.Rows(), 2 + c.records);
         EXPECT_EQ(v.RecNoLabel->text().toStdString(), std::to_string(c.records) + " records");
         EXPECT_EQ(v.CmdLogFile[LogFile::Print]->isEnabled(), c.records > 0);

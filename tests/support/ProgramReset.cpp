@@ -12,6 +12,8 @@
 #include "engine/EngineHooks.h"
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
+#include "graphs/GraphLoaders.h"
+#include "logs/LogFile.h"
 #include "logs/LogLinks.h"
 #include "platform/Database.h"
 #include "registry/DeviceWindowFactory.h"
@@ -35,6 +37,8 @@ void ResetWiring() {
     Platform::Database::SetStatementHook({});
     // What the program's wiring points at the main window and its prompts.
     NetForm::GraphOpener = nullptr;
+    LogViewer::OpenGraph = nullptr;
+    Modulo3::SetPointLimitNotice(nullptr);
     LogLinks::ResetLinks();
     Families::RegisterAll();
 }

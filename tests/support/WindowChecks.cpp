@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QWidget>
 
 #include <cstdlib>
@@ -97,6 +98,15 @@ std::string ReportLine(int text, const std::string& value) { return Global::PadS
 
 std::string ReportSubLine(int text, const std::string& value) {
     return "  " + Global::PadSettingsLabelShort(LanguageTexts(text)) + value;
+}
+
+void DoubleClick(QWidget* widget) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(widget, &twice);
 }
 
 }  // namespace TestSupport

@@ -34,6 +34,9 @@ std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back);
 // The window shown and made the active one, its events run; false where the
 // platform gives it no activation.
 bool ShowActive(QWidget& window);
+// A double click of the left button on the widget (a device window's display
+// switches its view so).
+void DoubleClick(QWidget* widget);
 // Every open device window unloaded as the program unloads them when it ends
 // (no disconnect asked), and the events that follow run.
 void CloseDeviceWindows();

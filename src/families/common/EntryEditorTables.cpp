@@ -67,9 +67,45 @@ ControlRef Named(const char* name) { return {ControlRef::Kind::Named, name, Arra
 ControlRef Element(Array array, int entry) { return {ControlRef::Kind::Element, nullptr, array, entry}; }
 ControlRef Button(int index) { return {ControlRef::Kind::Button, nullptr, Array::Combo, index}; }
 
+std::vector<ListItem> ByPosition(std::initializer_list<int> texts) {
+    std::vector<ListItem> items;
+    for (int t : texts) items.push_back({t, static_cast<int>(items.size())});
+    return items;
+}
+
+std::vector<ListItem> CommonListItems(CommonList list) {
+    switch (list) {
+    case CommonList::HoldOutput: return ByPosition({4021, 4022});
+    case CommonList::OutputMode: return ByPosition({4024, 4025});
+    case CommonList::OutputType: return ByPosition({4027, 4028});
+    case CommonList::HoldValue: return ByPosition({4030, 4031});
+    case CommonList::LifeCheck: return ByPosition({4042, 4043, 4044, 4045});
+    case CommonList::AlarmRelay: return ByPosition({4052, 4053});
+    }
+    return {};
+}
+
 bool EditorTables::HasElement(Array array, int entry) const {
     const auto it = arrays.find(array);
     return it != arrays.end() && std::find(it->second.begin(), it->second.end(), entry) != it->second.end();
+}
+
+EditorTables EditorTables::Of(int first, int last, std::vector<ItemColumns> items,
+                              const std::vector<int>& (*entriesOf)(Array), std::vector<std::vector<PagePiece>> pages) {
+    EditorTables t;
+    t.firstEntry = first;
+    t.lastEntry = last;
+    t.items = std::move(items);
+    t.FillArrays(entriesOf);
+    t.pages = std::move(pages);
+    return t;
+}
+
+void EditorTables::FillArrays(const std::vector<int>& (*entriesOf)(Array)) {
+    for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::AlarmRelayCheck, Array::Cur22Check,
+                    Array::Cur3_6Check, Array::HoldCheck, Array::CleanCheck, Array::SMSCheck, Array::CtrlLabel,
+                    Array::UnitLabel, Array::StaticUnitLabel, Array::Frames})
+        arrays[a] = entriesOf(a);
 }
 
 // ---------------------------------------------------------------- shared rules

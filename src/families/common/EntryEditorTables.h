@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "families/common/EntryWorkTable.h"
+#include "families/common/RelayChecks.h"
 
 namespace EntryEditor {
 
@@ -110,12 +111,20 @@ struct Caption {
     const char* fixed = nullptr;
 };
 
-// A list item: its language text (or a fixed text) and the value it carries.
+// A list item: its language text, a fixed text, or a fixed text followed by
+// the language text, and the value it carries.
 struct ListItem {
     int text = 0;
     int value = 0;
     const char* fixed = nullptr;
 };
+
+// A list whose items stand for their positions, one language text each.
+std::vector<ListItem> ByPosition(std::initializer_list<int> texts);
+// The lists the families' editors offer alike: the hold output, an analog
+// output's mode, type and value upon hold, the life check, the alarm relay.
+enum class CommonList { HoldOutput, OutputMode, OutputType, HoldValue, LifeCheck, AlarmRelay };
+std::vector<ListItem> CommonListItems(CommonList list);
 
 // ---------------------------------------------------------------- a family's tables
 
@@ -139,7 +148,47 @@ struct EditorTables {
     int entryCaptionText = 0;
     std::vector<int> pageTitles;
 
+    // The measure-mode entry: its value as held picks the gap of the field
+    // comparisons that follow the mode; 0 none.
+    int measureModeEntry = 0;
+    // The first of the four relay-function lists (relays 1..4, one entry
+    // after the other; the hold output's list follows them and is recorded
+    // with them); 0 none.
+    int firstRelayEntry = 0;
+    // The relay-settings consistency check (its entries), run when one of the
+    // lists or text fields named here is left; null none.
+    const RelayChecks::RelayCheckRules* relayCheckRules = nullptr;
+    std::vector<int> consistencyLists, consistencyTexts;
+    // The items' names in the checks' messages: language text nameText + entry.
+    int nameText = 3800;
+    // The comparisons of single fields; null none.
+    const RelayChecks::FieldComparisons* fieldComparisons = nullptr;
+    // The day of the instrument's date (day, month, year: three entries); 0 none.
+    int dayEntry = 0;
+    // The identification entries shown in LabelFactoryID ("0000") and
+    // LabelInstrID ("##00"); 0 none.
+    int factoryIdEntry = 0, instrumentIdEntry = 0;
+    // Time fields of hours, minutes and seconds ("00:00:00"); the other time
+    // fields hold hours and minutes.
+    std::vector<int> longTimes;
+    // The question asked when the editor closes while SETs still wait (Yes
+    // closes); 0 closes without asking.
+    int setsQueuedText = 0, setsQueuedTitle = 0;
+
     bool HasElement(Array array, int entry) const;
+    // The family's rules the editor asks by entry or page; null gives the
+    // defaults: every list by position, no focus order of its own, nothing
+    // after the buttons, each element tagged with its entry.
+    bool (*listByItemData)(int entry) = nullptr;
+    std::vector<FocusItem> (*focusOrder)(int page) = nullptr;
+    std::vector<FocusItem> (*afterButtons)(int page) = nullptr;
+    std::string (*elementTag)(Array array, int entry) = nullptr;
+
+    // A family's tables: its entries, item table, control arrays and pages.
+    static EditorTables Of(int first, int last, std::vector<ItemColumns> items,
+                           const std::vector<int>& (*entriesOf)(Array), std::vector<std::vector<PagePiece>> pages);
+    // Every control array's entries, as the family lists them.
+    void FillArrays(const std::vector<int>& (*entriesOf)(Array));
 };
 
 // ---------------------------------------------------------------- shared rules

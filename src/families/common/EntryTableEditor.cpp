@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +30,7 @@
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
+#include "registry/ModelCatalogue.h"
 #include "services/FormatMessage.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
@@ -46,6 +48,15 @@ std::string S(const QString& s) { return s.toStdString(); }
 constexpr int TextNotValidValue = 4070;
 constexpr int TextSaveTitle = 667;
 constexpr int TextEditOfUnusedSetting = 7955;
+
+bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
+
+// A list item's text: its fixed text, its language text, or the fixed text
+// followed by the language text.
+std::string ItemText(const EntryEditor::ListItem& item) {
+    if (!item.fixed) return LanguageTexts(item.text);
+    return item.text ? item.fixed + LanguageTexts(item.text) : std::string(item.fixed);
+}
 
 Variant Stored(double v) {
     if (v == std::floor(v) && std::fabs(v) < 1e15) return Variant(static_cast<int64_t>(v));
@@ -199,7 +210,7 @@ void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
         input = box;
     } else if (Tables.HasElement(Array::Mask, e)) {
         auto* mask = NameAfter(new QLineEdit(parent), Array::Mask, e);
-        mask->setInputMask("99:99");
+        mask->setInputMask(Listed(Tables.longTimes, e) ? "99:99:99" : "99:99");
         Mask[e] = mask;
         masks_.insert(mask);
         input = mask;
@@ -365,6 +376,17 @@ void EntryTableEditor::BuildControls() {
     auto* cv = new QVBoxLayout(commands);
     AddCommands(cv);
     top->addWidget(commands);
+    // The identification labels, where the pages have them.
+    const auto label = [this](const char* name) {
+        const auto it = named_.find(name);
+        return it == named_.end() ? nullptr : qobject_cast<QLabel*>(it->second);
+    };
+    LabelType = label("LabelType");
+    LabelModel = label("LabelModel");
+    LabelFirmware = label("LabelFirmware");
+    LabelSerialNoID = label("LabelSerialNoID");
+    LabelFactoryID = label("LabelFactoryID");
+    LabelInstrID = label("LabelInstrID");
     // Every element the tables list stands on a page.
     for (const auto& [array, entries] : Tables.arrays)
         for (int e : entries)
@@ -376,7 +398,15 @@ void EntryTableEditor::BuildControls() {
 
 void EntryTableEditor::InitWorkTable() { WorkTable.InitStaticColumns(Tables.items); }
 
-std::string EntryTableEditor::ElementTag(Array, int entry) const { return std::to_string(entry); }
+std::string EntryTableEditor::ElementTag(Array array, int entry) const {
+    return Tables.elementTag ? Tables.elementTag(array, entry) : std::to_string(entry);
+}
+
+bool EntryTableEditor::ListByItemData(int entry) const { return Tables.listByItemData && Tables.listByItemData(entry); }
+
+std::vector<EntryEditor::FocusItem> EntryTableEditor::PageFocusOrder(int page) const {
+    return Tables.focusOrder ? Tables.focusOrder(page) : std::vector<EntryEditor::FocusItem>{};
+}
 
 void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags) {
     for (const auto& [array, entries] : Tables.arrays)
@@ -454,9 +484,25 @@ void EntryTableEditor::FillList(QComboBox* box, const std::vector<EntryEditor::L
     Quietly([&] {
         box->clear();
         for (const EntryEditor::ListItem& item : items)
-            EntryControls::AddItem(box, item.fixed ? item.fixed : LanguageTexts(item.text), item.value);
+            EntryControls::AddItem(box, ItemText(item), item.value);
         box->setCurrentIndex(-1);
     });
+}
+
+void EntryTableEditor::RefillList(int entry, const std::vector<EntryEditor::ListItem>& items,
+                                   const std::function<void()>& afterFill) {
+    QComboBox* box = Combo.at(entry);
+    const int position = box->currentIndex();
+    const std::optional<int> shownWithoutItem = EntryControls::ShownValueWithoutItem(box);
+    FillList(box, items);
+    if (afterFill) afterFill();
+    // A stored value the old list had no item for is shown again as the new
+    // list shows it (as its item, or as its number).
+    if (shownWithoutItem) {
+        Quietly([&] { setComboValue(entry, *shownWithoutItem); });
+    } else if (position < box->count()) {
+        box->setCurrentIndex(position);
+    }
 }
 
 void EntryTableEditor::SetFieldEnabled(int entry, bool enabled) {
@@ -504,7 +550,9 @@ int EntryTableEditor::RelayActionCode(int entry) const {
 
 // ---------------------------------------------------------------- tab order
 
-std::vector<EntryEditor::FocusItem> EntryTableEditor::AfterButtons(int) const { return {}; }
+std::vector<EntryEditor::FocusItem> EntryTableEditor::AfterButtons(int page) const {
+    return Tables.afterButtons ? Tables.afterButtons(page) : std::vector<EntryEditor::FocusItem>{};
+}
 
 std::vector<QWidget*> EntryTableEditor::PageFields(int page) const {
     std::vector<QWidget*> fields;
@@ -544,8 +592,32 @@ bool EntryTableEditor::event(QEvent* e) {
 // ---------------------------------------------------------------- showing the instrument's values
 
 void EntryTableEditor::ListShown(int, double) {}
-void EntryTableEditor::ShowIdentification(int) {}
 void EntryTableEditor::BeforeShowing(int) {}
+
+void EntryTableEditor::ShowIdentification(int) {
+    const auto shown = [this](const char* label, int entry, const char* pattern) {
+        if (entry) NamedLabel(label)->setText(Q(FieldRules::FormatPattern(CommandTable[DeviceNo][entry].Value.ToDouble(), pattern)));
+    };
+    shown("LabelFactoryID", Tables.factoryIdEntry, "0000");
+    shown("LabelInstrID", Tables.instrumentIdEntry, "##00");
+}
+
+void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int serialEntry, int serialGroup) {
+    const int d = DeviceNo;
+    if (Core::IsGroupChanged(d, 6)) {
+        std::string type = Global::GetModelName(Devices[static_cast<size_t>(d)].DeviceType);
+        type.erase(0, type.find_first_not_of(' '));
+        NamedLabel("LabelType")->setText(Q(type));
+        // The identification may arrive after the window opened.
+        if (const auto firmware = EntryEditor::FirmwareText(CommandTable[d][identificationEntry].Value.ToText()))
+            FirmwareText = *firmware;
+        NamedLabel("LabelModel")->setText(Q(ModelVariant));
+        NamedLabel("LabelFirmware")->setText(Q(FirmwareText));
+    }
+    if (Core::IsGroupChanged(d, serialGroup) && CommandTable[d][serialEntry].Valid != 0)
+        NamedLabel("LabelSerialNoID")
+            ->setText(Q(FieldRules::FormatPattern(CommandTable[d][serialEntry].Value.ToDouble(), "0000000")));
+}
 
 void EntryTableEditor::updateParam(int entry) {
     const CommandEntry& ce = CommandTable[DeviceNo][entry];
@@ -565,7 +637,9 @@ void EntryTableEditor::updateParam(int entry) {
         ListShown(entry, v);
         break;
     case CK::Identification: ShowIdentification(entry); break;
-    case CK::Time: Mask.at(entry)->setText(Q(FieldRules::FormatPattern(v, "00:00"))); break;
+    case CK::Time:
+        Mask.at(entry)->setText(Q(FieldRules::FormatPattern(v, Listed(Tables.longTimes, entry) ? "00:00:00" : "00:00")));
+        break;
     case CK::AlarmAction: {
         const EntryEditor::RelayActions a = EntryEditor::DecodeRelayActionCode(static_cast<int>(std::lround(v)));
         const bool values[6] = {a.alarmRelay, a.cur22, a.cur3_6, a.hold, a.cleaning, a.sms};
@@ -611,12 +685,109 @@ void EntryTableEditor::ShowChangedSettings() {
 // ---------------------------------------------------------------- field editing
 
 bool EntryTableEditor::AcceptedWithoutDeviceWindow(int, std::string&) const { return true; }
-bool EntryTableEditor::TextRefused(int, double) { return false; }
 void EntryTableEditor::CheckClicked(int, QCheckBox*) {}
 void EntryTableEditor::ComboClicked(int) {}
-bool EntryTableEditor::ListRefused(int) { return false; }
-std::vector<int> EntryTableEditor::ListsRecordedWith(int entry) const { return {entry}; }
-bool EntryTableEditor::CloseConfirmed() { return true; }
+
+bool EntryTableEditor::TextRefused(int e, double value) {
+    if (Listed(Tables.consistencyTexts, e)) return ConsistencyRefuses(e, value);
+    if (Tables.dayEntry && e >= Tables.dayEntry && e <= Tables.dayEntry + 2) return DateRefused(e, value, Tables.dayEntry);
+    if (!Tables.fieldComparisons) return false;
+    const double mode = Tables.measureModeEntry ? CommandTable[DeviceNo][Tables.measureModeEntry].Value.ToDouble() : 0;
+    return RelayChecks::CheckFieldLimits(WorkTable, *Tables.fieldComparisons, e, value, mode, Tables.nameText);
+}
+
+bool EntryTableEditor::ListRefused(int e) {
+    if (IsRelayList(e) && RelayRulesApply()) RelayFunctionRules(e);
+    if (Listed(Tables.consistencyLists, e) && ConsistencyRefuses(e, getComboValue(e))) {
+        RestoreListPosition(e);
+        return true;
+    }
+    return false;
+}
+
+std::vector<int> EntryTableEditor::ListsRecordedWith(int e) const {
+    if (!IsRelayList(e)) return {e};
+    std::vector<int> lists;
+    for (int r = Tables.firstRelayEntry; r <= Tables.firstRelayEntry + 4; ++r)
+        if (CommandTable[DeviceNo][r].Requested != 0) lists.push_back(r);
+    return lists;
+}
+
+bool EntryTableEditor::CloseConfirmed() {
+    const SerialClass& link = DeviceLinks[static_cast<size_t>(DeviceNo)];
+    return Tables.setsQueuedText == 0 || !link.IsMsgInTxBuffer(TemplateType::SetSetting) ||
+           Platform::MsgBox(LanguageTexts(Tables.setsQueuedText),
+                            Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
+                            LanguageTexts(Tables.setsQueuedTitle)) == Platform::IdYes;
+}
+
+// ---------------------------------------------------------------- relay functions
+
+bool EntryTableEditor::IsRelayList(int entry) const {
+    return Tables.firstRelayEntry && entry >= Tables.firstRelayEntry && entry < Tables.firstRelayEntry + 4;
+}
+
+bool EntryTableEditor::RelayRulesApply() const {
+    return RelayChecks::RelayRulesApply(Devices[static_cast<size_t>(DeviceNo)].Version);
+}
+
+void EntryTableEditor::SetRelayRole(int entry) {
+    RelayRoles[static_cast<size_t>(entry - Tables.firstRelayEntry)] = RelayChecks::RoleOfItemText(S(Combo.at(entry)->currentText()));
+}
+
+void EntryTableEditor::ClearAbsentRelayRoles() {
+    for (int relay = 1; relay < 4; ++relay)
+        if (CommandTable[DeviceNo][Tables.firstRelayEntry + relay].Requested == 0)
+            RelayRoles[static_cast<size_t>(relay)] = RelayChecks::RelayRole::None;
+}
+
+void EntryTableEditor::RestoreRelayFunctions(bool focusRelay1) {
+    const int first = Tables.firstRelayEntry;
+    std::array<bool, 4> present{};
+    for (int relay = 0; relay < 4; ++relay)
+        present[static_cast<size_t>(relay)] = CommandTable[DeviceNo][first + relay].Requested != 0;
+    const std::array<int, 4> restore =
+        RelayChecks::RelayFunctionsToRestore(RelayChecks::CachedRelayFunctions(DeviceNo), present);
+    for (int relay = 0; relay < 4; ++relay) {
+        const int value = restore[static_cast<size_t>(relay)];
+        if (value < 0) continue;
+        QComboBox* box = Combo.at(first + relay);
+        // Relays 1 and 2 by the value their items carry; 3 and 4 by position,
+        // a position the list lacks leaving it alone.
+        if (relay < 2) setComboValue(first + relay, value);
+        else if (value < box->count()) box->setCurrentIndex(value);
+    }
+    if (focusRelay1) Combo.at(first)->setFocus();
+}
+
+void EntryTableEditor::RelayFunctionRules(int entry) {
+    using RelayChecks::RelayRuleOutcome;
+    const RelayChecks::RelayRuleDecision d = RelayChecks::CheckRelayFunctionRules(RelayRoles, entry - Tables.firstRelayEntry);
+    switch (d.outcome) {
+    case RelayRuleOutcome::Accepted: return;
+    case RelayRuleOutcome::HoldWarning:
+    case RelayRuleOutcome::CleaningWarning:
+        RelayChecks::ShowRelayWarning(d.outcome == RelayRuleOutcome::HoldWarning ? RelayChecks::HoldWarningText
+                                                                                 : RelayChecks::CleaningWarningText);
+        RestoreRelayFunctions(true);
+        return;
+    case RelayRuleOutcome::AskAlternatingCleaning:
+        switch (RelayChecks::AskAlternatingCleaning()) {
+        case Platform::IdYes: Combo.at(Tables.firstRelayEntry + d.yesRelay)->setCurrentIndex(2); break;
+        case Platform::IdNo:
+            for (int e : {Tables.firstRelayEntry + 2, Tables.firstRelayEntry + 3}) Combo.at(e)->setCurrentIndex(0);
+            break;
+        default: RestoreRelayFunctions(d.cancelFocusRelay1); break;
+        }
+        return;
+    }
+}
+
+bool EntryTableEditor::ConsistencyRefuses(int entry, double newValue) {
+    if (!Tables.relayCheckRules) return false;
+    return RefusedWithValue(entry, newValue,
+                            [this] { return RelayChecks::CheckRelaySettingsConsistency(WorkTable, *Tables.relayCheckRules); });
+}
 
 QWidget* EntryTableEditor::BuildBlock(const char* name, QWidget*) {
     throw std::logic_error(std::string("the settings editor builds no block ") + name);

@@ -17,6 +17,7 @@
 // its rules through the virtual steps below and drives the opening itself.
 #include <QGroupBox>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -62,6 +63,10 @@ public:
     // value, and the caption of its unit label; nothing when it has none.
     std::optional<std::string> ListText(int entry, int value) const;
     std::optional<std::string> UnitText(int entry) const;
+    // The kind of control of the entry's row and its number pattern, as a
+    // settings report writes the value.
+    int16_t ControlKindOf(int entry) const { return WorkTable.Row(entry).ControlKind; }
+    std::string NumberFormatOf(int entry) const { return NumberFormat(entry); }
 
     // The operator's steps in a field (the index is the entry).
     void Text_GotFocus(int entry);
@@ -97,6 +102,15 @@ public:
     QWidget* Control(const EntryEditor::ControlRef& ref) const;
     QLabel* NamedLabel(const char* name) const;
 
+    // The identification labels, where the pages have them (else null).
+    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
+           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
+    // The model variant and the firmware text ("d.d") the identification
+    // labels show.
+    std::string ModelVariant, FirmwareText;
+    // The roles of relays 1..4 as their lists last showed them.
+    std::array<RelayChecks::RelayRole, 4> RelayRoles{};
+
 protected:
     // ---- opening, in the order the family's opening wants
 
@@ -118,12 +132,21 @@ protected:
     void FillList(QComboBox* box, const std::vector<EntryEditor::ListItem>& items);
     // Runs `change` with the controls' clicks doing nothing.
     void Quietly(const std::function<void()>& change);
+    // A list filled anew (afterFill may add to it) that keeps what it showed:
+    // the value it showed without an item of its own, else its position.
+    void RefillList(int entry, const std::vector<EntryEditor::ListItem>& items,
+                    const std::function<void()>& afterFill = {});
     void SetFieldEnabled(int entry, bool enabled);
 
     // ---- showing the instrument's values
 
     // Every entry of the table the settings group marks changed.
     void ShowChangedSettings();
+    // The identification group: the type (the model's name), the variant and
+    // the firmware (taken anew from the identification entry when it holds
+    // one); the serial number "0000000" when its group (the device
+    // information, 4, unless the family keeps it elsewhere) changed.
+    void ShowIdentificationGroups(int identificationEntry, int serialEntry, int serialGroup = 4);
     // An answer the read-back brought: shown, unless the operator is in the
     // field or holds an edit that was not sent yet; then only the value read
     // is kept, and the edit stays marked when it differs from it.
@@ -145,37 +168,63 @@ protected:
 
     // ---- the family's rules
 
+    // ---- relay functions (the tables' firstRelayEntry)
+
+    bool IsRelayList(int entry) const;
+    // The relay's role from the text its list shows.
+    void SetRelayRole(int entry);
+    // Relays the instrument lacks have no role.
+    void ClearAbsentRelayRoles();
+    // The relay-function rules when the operator leaves a relay list: a
+    // warning (the relays back as last read), or the question of alternating
+    // cleaning and its answer.
+    void RelayFunctionRules(int entry);
+    void RestoreRelayFunctions(bool focusRelay1);
+    // The rules apply to the instrument (default: its firmware is 32 or later).
+    virtual bool RelayRulesApply() const;
+    // The consistency check with newValue in the entry's row: true refused
+    // (the row keeps its previous value).
+    bool ConsistencyRefuses(int entry, double newValue);
+
     // The entry's number pattern ("" the general form).
     virtual std::string NumberFormat(int entry) const = 0;
     // The lists whose items carry their value (the others: their position).
-    virtual bool ListByItemData(int entry) const = 0;
+    virtual bool ListByItemData(int entry) const;
     // The fields of a page in focus order, and those after the buttons.
-    virtual std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const = 0;
+    virtual std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const;
     virtual std::vector<EntryEditor::FocusItem> AfterButtons(int page) const;
-    // The Tag of an array element (default: its entry).
+    // The Tag of an array element (default: the tables' rule, else its entry).
     virtual std::string ElementTag(Array array, int entry) const;
     // The check of a value when the device window is closed (default: accepted).
     virtual bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const;
     // The cross-field checks of a number the device window accepted: true
-    // refused (a check tells its own message).
+    // refused (a check tells its own message). Default: the consistency
+    // check, the date and the field comparisons of the tables.
     virtual bool TextRefused(int entry, double value);
     // Steps before a box's value is recorded and on a list's click.
     virtual void CheckClicked(int entry, QCheckBox* box);
     virtual void ComboClicked(int entry);
-    // A list the operator leaves: true when its rules put it back.
+    // A list the operator leaves: true when its rules put it back. Default:
+    // the relay-function rules and the consistency check of the tables.
     virtual bool ListRefused(int entry);
-    // The lists recorded when the operator leaves one (default: itself).
+    // The lists recorded when the operator leaves one (default: itself; a
+    // relay list: every relay list the instrument has and the hold output's,
+    // as a relay rule may have changed them).
     virtual std::vector<int> ListsRecordedWith(int entry) const;
-    // A list shown from the command table, and an identification entry.
+    // A list shown from the command table, and an identification entry
+    // (default: both identification labels of the tables' entries).
     virtual void ListShown(int entry, double value);
     virtual void ShowIdentification(int entry);
     // Before a changed entry is shown (a new measure mode lays out anew).
     virtual void BeforeShowing(int entry);
-    // Whether the editor may close now (default: yes).
+    // Whether the editor may close now (default: yes, or, while SETs still
+    // wait for the device, the tables' question).
     virtual bool CloseConfirmed();
     // A block of the family's own on a page (kept under its name); a family
     // whose pages have none needs none (default: a programming error).
     virtual QWidget* BuildBlock(const char* name, QWidget* parent);
+    // Keeps a control under its name (the tables may name it).
+    void Keep(const char* name, QWidget* w);
 
     // SettingsEditorBase: this editor checks and stores by its work table.
     bool EditPending(int entry) const override;
@@ -197,7 +246,6 @@ private:
     QWidget* BuildLabels(QWidget* parent, const EntryEditor::PagePiece& piece);
     QWidget* BuildAlarmTable(QWidget* parent, const EntryEditor::PagePiece& piece);
     QLabel* NewNamedLabel(QWidget* parent, const char* name);
-    void Keep(const char* name, QWidget* w);
     void Watch(QWidget* field, int entry);
     void EditGotFocus(QLineEdit* field, int entry);
     void RefuseValue(QLineEdit* field);

@@ -28,6 +28,12 @@ std::string FormatPattern(double value, const std::string& pattern) {
         std::string digits = FormatPattern(value, "0000");
         return digits.insert(digits.size() - 2, ":");
     }
+    // "00:00:00": at least six digits, in pairs from the right.
+    if (pattern == "00:00:00") {
+        std::string digits = FormatPattern(value, "000000");
+        digits.insert(digits.size() - 2, ":");
+        return digits.insert(digits.size() - 5, ":");
+    }
     const auto dot = pattern.find('.');
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>(pattern.size() - dot - 1);
     const std::string whole = pattern.substr(0, dot);
@@ -46,6 +52,15 @@ std::string FormatPattern(double value, const std::string& pattern) {
     const size_t sign = s[0] == '-' ? 1 : 0;
     const size_t intDigits = std::min(s.find('.'), s.size()) - sign;
     if (static_cast<int>(intDigits) < minDigits) s.insert(sign, minDigits - intDigits, '0');
+    // Decimals written "#" are shown only when significant.
+    if (dot != std::string::npos && s.find('.') != std::string::npos) {
+        const int kept = static_cast<int>(std::count(pattern.begin() + static_cast<long>(dot), pattern.end(), '0'));
+        const size_t point = s.find('.');
+        size_t end = s.size();
+        while (end > point + 1 + static_cast<size_t>(kept) && s[end - 1] == '0') --end;
+        if (end == point + 1) --end;
+        s.erase(end);
+    }
     const auto p = s.find('.');
     if (p != std::string::npos && !LocaleDecimal.empty()) s.replace(p, 1, LocaleDecimal);
     return s;
@@ -110,6 +125,12 @@ std::optional<std::string> TimeFieldValue(const std::string& text) {
     if (text.size() < 5) return std::nullopt;
     const std::string first = text.substr(0, 2), second = text.substr(3, 2);
     if (!IsNumeric(first) || !IsNumeric(second)) return std::nullopt;
+    // A field of hours, minutes and seconds gives all three pairs.
+    if (text.size() >= 8 && text[5] == ':') {
+        const std::string third = text.substr(6, 2);
+        if (!IsNumeric(third)) return std::nullopt;
+        return first + second + third;
+    }
     return first + second;
 }
 

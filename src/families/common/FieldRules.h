@@ -16,9 +16,11 @@ bool IsNumeric(const std::string& text);
 std::optional<double> ToNumber(const std::string& text);
 
 // A number written with a format pattern of "0" and "#" digits and an optional
-// decimal point ("#0.00", "##0.0", "#0", "0000"), rounded, with the regional
-// separator and as many leading zeros as the pattern has "0" before the point;
-// "00:00" gives at least four digits with a colon before the last two.
+// decimal point ("#0.00", "##0.0", "#0", "0000", "###0.###"), rounded, with
+// the regional separator, as many leading zeros as the pattern has "0" before
+// the point and the decimals written "#" only when significant;
+// "00:00" gives at least four digits with a colon before the last two,
+// "00:00:00" at least six digits in pairs separated by colons.
 std::string FormatPattern(double value, const std::string& pattern);
 
 // A number rounded to `decimals` places, halves away from zero (2.675 with two
@@ -47,8 +49,9 @@ std::string GeneralForm(double value);
 // 1997 <= year <= 2099, the month 1..12 and the day within the month.
 bool DateAccepted(const std::string& text);
 
-// A "##:##" field as the four-digit text handed to the check ("12:30" -> "1230");
-// nothing when either half is not a number.
+// A "##:##" field as the four-digit text handed to the check ("12:30" -> "1230"),
+// a "##:##:##" field as six digits ("00:01:30" -> "000130"); nothing when a
+// pair is not a number.
 std::optional<std::string> TimeFieldValue(const std::string& text);
 
 // A spin button's step down or up within low..high (an empty or non-numeric

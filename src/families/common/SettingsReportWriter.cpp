@@ -42,6 +42,39 @@ void SettingsReportWriter::Header(const DeviceRecord& device, const std::string&
     }
 }
 
+void SettingsReportWriter::ModelHeader(const DeviceRecord& device, const std::string& id) {
+    for (const char* line : {"", "   ", "   "}) Add(line);
+    Label(549, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
+    if (id.size() < 10) {
+        Add(LanguageTexts(550) + " - ");
+        Add(LanguageTexts(551) + " - ");
+        return;
+    }
+    Label(550, Global::GetModelVariantText(device.DeviceType, id.substr(5, 3)));
+    Label(551, id.substr(8, 1) + "." + id.substr(9, 1));
+}
+
+double SettingsReportWriter::Number(const CommandEntry& e, const std::string& name) {
+    if (const std::optional<double> v = e.Value.ToNumber()) return *v;
+    throw Unreadable{name + ": \"" + e.Value.ToText() + "\""};
+}
+
+std::optional<std::string> SettingsReportWriter::ForOpenDevice(
+    int device, const std::function<void(SettingsReportWriter&, const DeviceRecord&)>& lines) {
+    Global::ClearSettingsLines();
+    if (device < 1 || device > MaxDevices) return "device " + std::to_string(device);
+    const DeviceRecord& d = Devices[static_cast<size_t>(device)];
+    if (d.DeviceWindowOpen == 0) return std::nullopt;
+    try {
+        SettingsReportWriter w;
+        lines(w, d);
+        return std::nullopt;
+    } catch (const Unreadable& u) {
+        Global::SettingsLineCount = 0;
+        return u.reason;
+    }
+}
+
 void SettingsReportWriter::CalibrationTitle(int text) {
     Add("   ");
     Add(" " + LanguageTexts(text) + " ");

@@ -3,8 +3,11 @@
 // identification header, one line per setting with its label padded to the
 // value column, and the block of the last calibration. A family's report says
 // which settings it prints and how; the layout is the same for every family.
+#include <functional>
+#include <optional>
 #include <string>
 
+struct CommandEntry;
 struct DeviceRecord;
 
 class SettingsReportWriter {
@@ -30,6 +33,25 @@ public:
     // is stored (entry 12 valid and 1, date 13 and time 14 valid), else
     // "Not calibrated !".
     void LastCalibration(int device);
+
+    // The head lines of the entry-table editors' reports: blank lines, the
+    // model's name (549) and, from the identification text, the variant by the
+    // catalogue (550) and the firmware (551); each "text - " when the
+    // identification is too short to hold them.
+    void ModelHeader(const DeviceRecord& device, const std::string& identification);
+
+    // A line that cannot be composed (a value that is no number).
+    struct Unreadable {
+        std::string reason;
+    };
+    // The entry's value as a number; throws Unreadable naming it by `name`.
+    static double Number(const CommandEntry& entry, const std::string& name);
+    // Empties SettingsLines and, while the device's window is open, runs
+    // `lines` to write the report. A device outside 1..31 or a line that
+    // cannot be composed is the result (the line count then 0: nothing to
+    // print or save); an empty report of a closed window is no failure.
+    static std::optional<std::string> ForOpenDevice(
+        int device, const std::function<void(SettingsReportWriter&, const DeviceRecord&)>& lines);
 
     // The placeholder of a setting not read yet.
     static constexpr const char* NotRead = "   -   ";

@@ -1,9 +1,8 @@
 #pragma once
 // The settings an editor is working on, as the cross-field checks read them:
 // per command-table entry the value its control holds and whether it is
-// enabled, and the measure mode as read from the instrument. The KV 671
-// editor's work table implements it; the KV 880 editor brings its own table
-// (and its own rules, see Set671::RelayCheckRules).
+// enabled, and the measure mode as read from the instrument. The entry-table
+// editors' work tables implement it; the relay checks (RelayChecks) read it.
 class SettingsWorkView {
 public:
     virtual ~SettingsWorkView() = default;

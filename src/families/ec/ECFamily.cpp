@@ -1,6 +1,7 @@
 #include "families/ec/ECFamily.h"
 
 #include "families/common/LogColumnTable.h"
+#include "families/common/LogStagingMaps.h"
 #include "families/ec/DevEC.h"
 #include "families/ec/OptionECForm.h"
 #include "families/ec/SetECForm.h"
@@ -43,16 +44,33 @@ void Register() {
         const char* sheet;
         const std::vector<Registry::LogColumn>* header;
         const Registry::GraphProfile* graph;
+        // Printing stores " " for an empty relay 2 setpoint or remark.
+        bool stagesSpaces;
     };
-    const Row rows[] = {{"RI810$", &single, &conductivity}, {"VU820$", &withTds, &twoReadings},
-                        {"DO815$", nullptr, &tds},           {"KV53$", &single, &conductivity},
-                        {"KV54$", &withTds, &twoReadings}};
+    const Row rows[] = {{"RI810$", &single, &conductivity, true}, {"VU820$", &withTds, &twoReadings, false},
+                        {"DO815$", nullptr, &tds, false},           {"KV53$", &single, &conductivity, true},
+                        {"KV54$", &withTds, &twoReadings, false}};
     for (size_t i = 0; i < f.Models.size(); ++i) {
         Registry::FamilyModel& m = f.Models[i];
         m.Log.Sheet = rows[i].sheet;
         if (rows[i].header) m.Log.Header = *rows[i].header;
         m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
         m.Graph = *rows[i].graph;
+        // The log viewer's grid: the log header's columns (the hidden mV of a
+        // conductivity-only model stays hidden) and the remarks; the TDS
+        // controller, whose device window has a grid of its own, takes the
+        // columns of the two-reading models.
+        const Registry::LogViewColumn remarks{BasicRemarks, 2250};
+        if (rows[i].header) {
+            m.View.Layouts = {{.HeaderColumns = true, .Columns = {remarks}}};
+        } else {
+            Registry::LogViewLayout layout;
+            for (size_t c = 2; c < withTds.size(); ++c) layout.Columns.push_back({withTds[c].Caption});
+            layout.Columns.push_back(remarks);
+            m.View.Layouts = {layout};
+        }
+        // Staged for printing: positions 0 to 9 in order.
+        m.View.Staging = {rows[i].stagesSpaces ? LogStagingMaps::InOrder(10, {8, 9}) : LogStagingMaps::InOrder(10)};
     }
     // The variants that carry a range digit show with a blank after them.
     f.VariantText = [](const std::string& code, const std::string& variant) {

@@ -2,6 +2,7 @@
 
 #include "families/common/EventLog.h"
 #include "families/common/InstrumentLog.h"
+#include "families/common/LogStagingMaps.h"
 #include "families/common/LCD.h"
 #include "families/common/LcdSegmentDisplay.h"
 #include "families/common/Remote.h"
@@ -45,6 +46,10 @@ void Register() {
                         {MV},          {Registry::LogCaption::Temperature}, {MaxAlarm671},
                         {MinAlarm671}, {Relay1SetPoint}, {Relay2SetPoint}};
         m.Graph.Kind = Registry::GraphKind::WorkModes671;
+        // The viewer graphs the exported instrument logs (modes 3 and 4) by
+        // their own columns.
+        m.Graph.ViewerLoaders = {{3, Registry::GraphSheetLoader::InstrumentLog},
+                                 {4, Registry::GraphSheetLoader::InstrumentLog}};
         // The log viewer's sheets: the pH and ORP samples (modes 0 and 1) and
         // the instrument's own logs exported (modes 3 and 4), with its grids.
         const bool kv55 = m.Code == "FKV55";
@@ -60,27 +65,12 @@ void Register() {
             {.Mode = 3, .DateTimeWidth = 1800, .Columns = {{PH, 1800}, {Temperature, 1800}, {Remarks, 1800}}},
             {.Mode = 4, .DateTimeWidth = 2200, .Columns = {{MV, 2200}, {Remarks, 2200}}},
             {.Cols = 12, .Positions = 0}};
-        // Staged for printing: the sample sheets by one map, each exported log by its own.
-        using SC = Registry::StagingColumn;
-        Registry::LogStagingMap samples;
-        samples.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}, SC{5, SC::OnlyWhenPresent},
-                           SC{6, SC::OnlyWhenPresent}, SC{7, SC::SpaceWhenEmpty, true}, SC{8, SC::SpaceWhenEmpty, true},
-                           SC{9, SC::SpaceWhenEmpty, true}};
-        Registry::LogStagingMap pHLog, orpLog;
-        pHLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}, SC{4, SC::SpaceWhenEmpty}};
-        orpLog.Columns = {SC{0}, SC{1}, SC{2}, SC{3}};
-        samples.Mode = 0;
-        samples.Report = "ph671";
-        m.View.Staging = {samples};
-        samples.Mode = 1;
-        samples.Report = "orp671";
-        m.View.Staging.push_back(samples);
-        pHLog.Mode = 3;
-        pHLog.Report = "pH671l1";
-        orpLog.Mode = 4;
-        orpLog.Report = "orp671l1";
-        m.View.Staging.push_back(pHLog);
-        m.View.Staging.push_back(orpLog);
+        // Staged for printing: the sample sheets by one map, the exported pH
+        // log with its temperature, the ORP log without; each with its report.
+        m.View.Staging = {LogStagingMaps::WorkModeSamples(0), LogStagingMaps::WorkModeSamples(1),
+                          LogStagingMaps::WorkModeInstrumentLog(3, 3), LogStagingMaps::WorkModeInstrumentLog(4, 2)};
+        const char* reports[] = {"ph671", "orp671", "pH671l1", "orp671l1"};
+        for (size_t k = 0; k < m.View.Staging.size(); ++k) m.View.Staging[k].Report = reports[k];
     }
     f.LogWorkModeDialog = WorkModeForm::Choose;
     // The work mode in entry 46: 0 the pH sheet, 1 the ORP sheet.

@@ -33,10 +33,8 @@ namespace {
 // Texts of the family's own messages.
 constexpr int TextMeasureModeNotice = 4090;
 constexpr int TextInputSwitchedOff = 4209;
-constexpr int TextSetsStillQueued = 3773;
 constexpr int TextReportFailed = 3774;
 
-bool IsRelayList(int entry) { return entry >= Entry::O01 && entry <= Entry::O04; }
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 
@@ -50,12 +48,6 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent)
     IsActive = false;
     FirstSettingsReadPending = -1;
     BuildControls();
-    LabelType = NamedLabel("LabelType");
-    LabelModel = NamedLabel("LabelModel");
-    LabelFirmware = NamedLabel("LabelFirmware");
-    LabelFactoryID = NamedLabel("LabelFactoryID");
-    LabelInstrID = NamedLabel("LabelInstrID");
-    LabelSerialNoID = NamedLabel("LabelSerialNoID");
     LabelCalibDateTime = NamedLabel("LabelCalibDateTime");
     LabelCalibOffset = NamedLabel("LabelCalibOffset");
     OffsetUnitLabel = NamedLabel("OffsetUnitLabel");
@@ -82,7 +74,6 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent)
 
 void SetPH671Form::InitSMSControls(int, bool shown) { ShowSMSControls(shown); }
 
-std::string SetPH671Form::ElementTag(Array array, int entry) const { return R::ElementTag(array, entry); }
 
 void SetPH671Form::InitControlTags() {
     EntryTableEditor::InitControlTags(R::NamedTags([this](int e) { return CommandTable[DeviceNo][e].Requested != 0; }));
@@ -113,27 +104,15 @@ void SetPH671Form::InitModelSettings() {
         FillList(Combo.at(e), R::VariantList(e, ModelVariant));
         FillFromSetupCodes(e);
     }
-    for (int relay = 1; relay < 4; ++relay)
-        if (CommandTable[DeviceNo][Entry::O01 + relay].Requested == 0)
-            relayRoles_[static_cast<size_t>(relay)] = Set671::RelayRole::None;
+    ClearAbsentRelayRoles();
 }
 
 void SetPH671Form::InitInstrument(int measureMode) {
     const std::string unit = CommandTable[DeviceNo][Entry::MeasureUnit].Value.ToText();
     for (auto& [e, label] : UnitLabel) label->setText(Q(unit));
     Config();
-    QComboBox* output = Combo.at(R::OutputTwoModeEntry);
-    const int position = output->currentIndex();
-    const std::optional<int> shownWithoutItem = EntryControls::ShownValueWithoutItem(output);
-    FillList(output, R::OutputTwoModeList(measureMode));
-    FillFromSetupCodes(R::OutputTwoModeEntry);
-    // A stored value the old list had no item for is shown again as the new
-    // list shows it (as its item, or as its number).
-    if (shownWithoutItem) {
-        Quietly([&] { setComboValue(R::OutputTwoModeEntry, *shownWithoutItem); });
-    } else if (position < output->count()) {
-        output->setCurrentIndex(position);
-    }
+    RefillList(R::OutputTwoModeEntry, R::OutputTwoModeList(measureMode),
+               [this] { FillFromSetupCodes(R::OutputTwoModeEntry); });
     R::ApplyMeasureModeFormats(NumberFormats, measureMode);
 }
 
@@ -150,11 +129,6 @@ void SetPH671Form::LoadFormStrings() {
 
 void SetPH671Form::LoadEntryCaptions() { EntryTableEditor::LoadEntryCaptions(); }
 
-std::vector<EntryEditor::FocusItem> SetPH671Form::PageFocusOrder(int page) const { return R::PageFocusOrder(page); }
-
-std::vector<EntryEditor::FocusItem> SetPH671Form::AfterButtons(int page) const { return R::AfterButtons(page); }
-
-bool SetPH671Form::ListByItemData(int entry) const { return R::ListByItemData(entry); }
 
 std::string SetPH671Form::NumberFormat(int entry) const { return R::FormatOf(NumberFormats, entry); }
 
@@ -169,8 +143,6 @@ void SetPH671Form::EnableInputSettingsControls(bool digital) {
 
 // ---------------------------------------------------------------- showing the instrument's values
 
-double SetPH671Form::Measured46() const { return CommandTable[DeviceNo][Entry::G00].Value.ToDouble(); }
-
 void SetPH671Form::ListShown(int entry, double v) {
     if (entry == Entry::G01) SetFieldEnabled(Entry::F11, v == 0);
     if (entry == Entry::I00) {
@@ -178,11 +150,6 @@ void SetPH671Form::ListShown(int entry, double v) {
             w->setEnabled(v == 1);
         WorkTable.Row(99).Enabled = v == 1 ? -1 : 0;
     }
-}
-
-void SetPH671Form::ShowIdentification(int) {
-    LabelFactoryID->setText(Q(FieldRules::FormatPattern(CommandTable[DeviceNo][49].Value.ToDouble(), "0000")));
-    LabelInstrID->setText(Q(FieldRules::FormatPattern(CommandTable[DeviceNo][50].Value.ToDouble(), "##00")));
 }
 
 void SetPH671Form::BeforeShowing(int entry) {
@@ -218,18 +185,7 @@ void SetPH671Form::LoadValues(bool) {
     const int d = DeviceNo;
     ShowChangedSettings();
     if (Core::IsGroupChanged(d, 2) && CommandTable[d][12].Valid != 0) ShowCalibration();
-    if (Core::IsGroupChanged(d, 6)) {
-        std::string type = Global::GetModelName(Devices[static_cast<size_t>(d)].DeviceType);
-        type.erase(0, type.find_first_not_of(' '));
-        LabelType->setText(Q(type));
-        // The identification may arrive after the window opened.
-        if (const auto firmware = R::FirmwareText(CommandTable[d][Entry::Model].Value.ToText())) FirmwareText = *firmware;
-        LabelModel->setText(Q(ModelVariant));
-        LabelFirmware->setText(Q(FirmwareText));
-    }
-    if (Core::IsGroupChanged(d, 4) && CommandTable[d][Entry::SerialNumber].Valid != 0)
-        LabelSerialNoID->setText(
-            Q(FieldRules::FormatPattern(CommandTable[d][Entry::SerialNumber].Value.ToDouble(), "0000000")));
+    ShowIdentificationGroups(Entry::Model, Entry::SerialNumber);
 }
 
 bool SetPH671Form::SettingsLoaded(int measureMode) {
@@ -250,21 +206,9 @@ bool SetPH671Form::AcceptedWithoutDeviceWindow(int entry, std::string& value) co
     return pH671Code::Valid(entry, value, DeviceNo, false, firstMode);
 }
 
-bool SetPH671Form::TextRefused(int e, double value) {
-    switch (e) {
-    case 53: case 54: case 55: case 59: case 60: case 61: case 64: case 65: return ConsistencyRefuses(e, value);
-    case 107: case 108: case 109: return DateRefused(e, value, 107);
-    default: return Set671::CheckFieldLimits(WorkTable, e, value, Measured46());
-    }
-}
-
 void SetPH671Form::CheckClicked(int e, QCheckBox* box) {
     if (e == Entry::I04 && CheckClickedByUser && CommandTable[DeviceNo][e].Value.ToDouble() == 1 && !box->isChecked())
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextInputSwitchedOff)), Platform::MbExclamation);
-}
-
-void SetPH671Form::SetRelayFlag(int entry) {
-    relayRoles_[static_cast<size_t>(entry - Entry::O01)] = Set671::RoleOfItemText(S(Combo.at(entry)->currentText()));
 }
 
 void SetPH671Form::ComboClicked(int e) {
@@ -273,76 +217,10 @@ void SetPH671Form::ComboClicked(int e) {
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextMeasureModeNotice)));
     if (e == Entry::G01) SetFieldEnabled(Entry::F11, value == 0);
     if (e == Entry::I00) EnableInputSettingsControls(value == 1);
-    if (IsRelayList(e) && Set671::RelayFunctionRulesApply(DeviceNo)) SetRelayFlag(e);
+    if (IsRelayList(e) && RelayRulesApply()) SetRelayRole(e);
 }
 
-bool SetPH671Form::ConsistencyRefuses(int entry, double newValue) {
-    return RefusedWithValue(entry, newValue, [this] { return Set671::CheckRelaySettingsConsistency(WorkTable); });
-}
-
-void SetPH671Form::RestoreRelayFunctions(bool focusRelay1) {
-    const std::array<int, 4> restore = Set671::RelayFunctionsToRestore(DeviceNo);
-    for (int relay = 0; relay < 4; ++relay) {
-        const int value = restore[static_cast<size_t>(relay)];
-        if (value < 0) continue;
-        QComboBox* box = Combo.at(Entry::O01 + relay);
-        if (relay < 2) setComboValue(Entry::O01 + relay, value);
-        else if (value < box->count()) box->setCurrentIndex(value);
-    }
-    if (focusRelay1) Combo.at(Entry::O01)->setFocus();
-}
-
-void SetPH671Form::RelayFunctionRules(int entry) {
-    const Set671::RelayRuleDecision d = Set671::CheckRelayFunctionRules(relayRoles_, entry - Entry::O01);
-    switch (d.outcome) {
-    case Set671::RelayRuleOutcome::Accepted: return;
-    case Set671::RelayRuleOutcome::HoldWarning:
-    case Set671::RelayRuleOutcome::CleaningWarning:
-        Set671::ShowRelayWarning(d.outcome == Set671::RelayRuleOutcome::HoldWarning ? Set671::HoldWarningText
-                                                                                     : Set671::CleaningWarningText);
-        RestoreRelayFunctions(true);
-        return;
-    case Set671::RelayRuleOutcome::AskAlternatingCleaning:
-        switch (Set671::AskAlternatingCleaning()) {
-        case Platform::IdYes: Combo.at(Entry::O01 + d.yesRelay)->setCurrentIndex(2); break;
-        case Platform::IdNo:
-            for (int e : {Entry::O03, Entry::O04}) Combo.at(e)->setCurrentIndex(0);
-            break;
-        default: RestoreRelayFunctions(d.cancelFocusRelay1); break;
-        }
-        return;
-    }
-}
-
-bool SetPH671Form::ListRefused(int e) {
-    if (IsRelayList(e) && Set671::RelayFunctionRulesApply(DeviceNo)) RelayFunctionRules(e);
-    if (e == 52 || e == 58 || e == 79 || e == 80 || e == 84 || e == 90) {
-        if (ConsistencyRefuses(e, getComboValue(e))) {
-            RestoreListPosition(e);
-            return true;
-        }
-    }
-    return false;
-}
-
-// A relay rule may have changed the other relay lists: every relay list the
-// instrument has (and the hold output's) is recorded with the one left.
-std::vector<int> SetPH671Form::ListsRecordedWith(int e) const {
-    if (!IsRelayList(e)) return {e};
-    std::vector<int> lists;
-    for (int r = Entry::O01; r <= 83; ++r)
-        if (CommandTable[DeviceNo][r].Requested != 0) lists.push_back(r);
-    return lists;
-}
-
-// ---------------------------------------------------------------- closing
-
-bool SetPH671Form::CloseConfirmed() {
-    const SerialClass& link = DeviceLinks[static_cast<size_t>(DeviceNo)];
-    return !link.IsMsgInTxBuffer(TemplateType::SetSetting) ||
-           Platform::MsgBox(LanguageTexts(TextSetsStillQueued), Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
-                            LanguageTexts(3500)) == Platform::IdYes;
-}
+bool SetPH671Form::RelayRulesApply() const { return Set671::RelayFunctionRulesApply(DeviceNo); }
 
 // ---------------------------------------------------------------- report
 

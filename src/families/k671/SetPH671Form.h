@@ -46,10 +46,8 @@ public:
     void EnableInputSettingsControls(bool digitalInput);
 
     SetPH671Rules::NumberFormats671 NumberFormats{};
-    std::string ModelVariant, FirmwareText;
 
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
-           *LabelInstrID = nullptr, *LabelSerialNoID = nullptr, *LabelCalibDateTime = nullptr,
+    QLabel *LabelCalibDateTime = nullptr,
            *LabelCalibOffset = nullptr, *OffsetUnitLabel = nullptr, *Slope1UnitLabel = nullptr,
            *Slope2UnitLabel = nullptr;
     std::array<QLabel*, 3> LabelCalibBuffer{};
@@ -59,20 +57,12 @@ protected:
     void LoadValues(bool overEdits) override;
     // EntryTableEditor: the family's steps.
     std::string NumberFormat(int entry) const override;
-    bool ListByItemData(int entry) const override;
-    std::vector<EntryEditor::FocusItem> PageFocusOrder(int page) const override;
-    std::vector<EntryEditor::FocusItem> AfterButtons(int page) const override;
-    std::string ElementTag(Array array, int entry) const override;
     bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const override;
-    bool TextRefused(int entry, double value) override;
     void CheckClicked(int entry, QCheckBox* box) override;
     void ComboClicked(int entry) override;
-    bool ListRefused(int entry) override;
-    std::vector<int> ListsRecordedWith(int entry) const override;
     void ListShown(int entry, double value) override;
-    void ShowIdentification(int entry) override;
     void BeforeShowing(int entry) override;
-    bool CloseConfirmed() override;
+    bool RelayRulesApply() const override;
 
 private:
     // ReportSource671
@@ -83,11 +73,4 @@ private:
 
     void FillFromSetupCodes(int entry);
     void ShowCalibration();
-    void SetRelayFlag(int entry);
-    void RelayFunctionRules(int entry);
-    void RestoreRelayFunctions(bool focusRelay1);
-    bool ConsistencyRefuses(int entry, double newValue);
-    double Measured46() const;
-
-    std::array<Set671::RelayRole, 4> relayRoles_{};
 };

@@ -1,5 +1,6 @@
 #include "families/k671/SetPH671Rules.h"
 
+#include "families/k671/Set671.h"
 #include "families/k671/SettingsWorkTable671.h"
 
 #include <algorithm>
@@ -94,20 +95,28 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
 
 const EntryEditor::EditorTables& Tables() {
     static const EntryEditor::EditorTables tables = [] {
-        EntryEditor::EditorTables t;
-        t.firstEntry = FirstEntry;
-        t.lastEntry = LastEntry;
-        t.items = Set671::ItemTable671();
-        for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::AlarmRelayCheck, Array::Cur22Check,
-                        Array::Cur3_6Check, Array::HoldCheck, Array::CleanCheck, Array::SMSCheck, Array::CtrlLabel,
-                        Array::UnitLabel, Array::StaticUnitLabel, Array::Frames})
-            t.arrays[a] = ArrayEntries(a);
-        t.pages = Pages();
+        EntryEditor::EditorTables t =
+            EntryEditor::EditorTables::Of(FirstEntry, LastEntry, Set671::ItemTable671(), &ArrayEntries, Pages());
+        t.listByItemData = &ListByItemData;
+        t.focusOrder = &PageFocusOrder;
+        t.afterButtons = &AfterButtons;
+        t.elementTag = &ElementTag;
         t.sentAloneEntry = 46;  // G00, the measure mode
         t.holdAlwaysRow = HoldAlwaysRow;
         t.smsRow = LastAlarmRow;
         t.entryCaptionText = EntryCaptionText;
         for (int page = 0; page < PageCount; ++page) t.pageTitles.push_back(PageTitleText + page);
+        t.measureModeEntry = 46;
+        t.firstRelayEntry = 79;  // O01..O04, then the hold output O05
+        t.relayCheckRules = &Set671::RelayCheckRules671();
+        t.consistencyLists = {52, 58, 79, 80, 84, 90};
+        t.consistencyTexts = {53, 54, 55, 59, 60, 61, 64, 65};
+        t.fieldComparisons = &Set671::FieldComparisons671();
+        t.dayEntry = 107;
+        t.factoryIdEntry = 49;
+        t.instrumentIdEntry = 50;
+        t.setsQueuedText = 3773;
+        t.setsQueuedTitle = 3500;
         return t;
     }();
     return tables;
@@ -168,22 +177,19 @@ const std::vector<int>& FixedListEntries() {
 }
 
 std::vector<ListItem> FixedList(int entry) {
-    const auto positions = [](std::initializer_list<int> texts) {
-        std::vector<ListItem> items;
-        for (int t : texts) items.push_back({t, static_cast<int>(items.size())});
-        return items;
-    };
+    using EntryEditor::ByPosition;
+    using L = EntryEditor::CommonList;
     switch (entry) {
-    case 46: return positions({3990, 3991});
-    case 47: return positions({4000, 4001});
-    case 83: return positions({4021, 4022});
-    case 84: return positions({4024, 4025});
+    case 46: return ByPosition({3990, 3991});
+    case 47: return ByPosition({4000, 4001});
+    case 83: return CommonListItems(L::HoldOutput);
+    case 84: return CommonListItems(L::OutputMode);
     case 85:
-    case 91: return positions({4027, 4028});
+    case 91: return CommonListItems(L::OutputType);
     case 88:
-    case 94: return positions({4030, 4031});
-    case 146: return positions({4052, 4053});
-    case 102: return positions({4042, 4043, 4044, 4045});
+    case 94: return CommonListItems(L::HoldValue);
+    case 146: return CommonListItems(L::AlarmRelay);
+    case 102: return CommonListItems(L::LifeCheck);
     case 147: return {{0, 0, "50 Hz"}, {0, 1, "60 Hz"}};
     default: return {};
     }

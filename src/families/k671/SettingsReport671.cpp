@@ -17,15 +17,7 @@ namespace Set671 {
 
 namespace {
 
-struct ReportFailure {
-    std::string reason;
-};
-
-double NumberOf(const CommandEntry& e, int entry) {
-    const std::optional<double> v = e.Value.ToNumber();
-    if (!v) throw ReportFailure{GetParamNameText(entry) + ": \"" + e.Value.ToText() + "\""};
-    return *v;
-}
+double NumberOf(const CommandEntry& e, int entry) { return SettingsReportWriter::Number(e, GetParamNameText(entry)); }
 
 std::string ValueText(int device, int n, const ReportSource671& source) {
     const CommandEntry& e = CommandTable[device][n];
@@ -68,24 +60,8 @@ std::string CalibrationText(int device, int n, const ReportSource671& source) {
 }  // namespace
 
 std::optional<std::string> PutPHSettings(int device, const ReportSource671& source) {
-    Global::ClearSettingsLines();
-    if (device < 1 || device > MaxDevices) return "device " + std::to_string(device);
-    const DeviceRecord& d = Devices[static_cast<size_t>(device)];
-    if (d.DeviceWindowOpen == 0) return std::nullopt;
-    try {
-        SettingsReportWriter w;
-        w.Add("");
-        w.Add("   ");
-        w.Add("   ");
-        w.Label(549, TextHelpers::TrimLeft(Global::GetModelName(d.DeviceType), " "));
-        const std::string id = CommandTable[device][25].Value.ToText();
-        if (id.size() >= 10) {
-            w.Label(550, Global::GetModelVariantText(d.DeviceType, id.substr(5, 3)));
-            w.Label(551, id.substr(8, 1) + "." + id.substr(9, 1));
-        } else {
-            w.Add(LanguageTexts(550) + " - ");
-            w.Add(LanguageTexts(551) + " - ");
-        }
+    return SettingsReportWriter::ForOpenDevice(device, [&](SettingsReportWriter& w, const DeviceRecord& d) {
+        w.ModelHeader(d, CommandTable[device][25].Value.ToText());
         for (int n = SettingsWorkTable671::First; n <= SettingsWorkTable671::Last; ++n)
             if (CommandTable[device][n].Requested != 0)
                 w.Add(Global::PadSettingsLabel(GetParamNameText(n)) + ValueText(device, n, source));
@@ -96,11 +72,7 @@ std::optional<std::string> PutPHSettings(int device, const ReportSource671& sour
         } else {
             w.Label(3515, LanguageTexts(3560));
         }
-        return std::nullopt;
-    } catch (const ReportFailure& f) {
-        Global::SettingsLineCount = 0;
-        return f.reason;
-    }
+    });
 }
 
 }  // namespace Set671

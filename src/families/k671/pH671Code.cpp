@@ -48,9 +48,6 @@ bool ModeIs(int device, double mode) {
     return m && *m == mode;
 }
 
-// The relay-function cache, one row per device slot.
-std::array<std::array<int, 4>, MaxDevices + 1> RelayFunctionCache{};
-
 }  // namespace
 
 // ---------------------------------------------------------------- engine set-up
@@ -153,37 +150,6 @@ void InitFirmwareEntries(int device) {
         At(device, e).State = state;
         At(device, e).Requested = 0;
     }
-}
-
-double FirmwareNumber(const std::string& version) {
-    // Blanks anywhere are passed over; a sign, digits with one decimal point and
-    // an exponent make the number, which ends at the first other character.
-    std::string text;
-    for (char c : version)
-        if (c != ' ' && c != '\t') text += c;
-    size_t i = 0;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
-    bool digits = false, point = false;
-    while (i < text.size()) {
-        if (std::isdigit(static_cast<unsigned char>(text[i]))) {
-            digits = true;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            break;
-        }
-        ++i;
-    }
-    if (!digits) return 0;
-    size_t end = i;
-    if (i < text.size() && (text[i] == 'E' || text[i] == 'e')) {
-        size_t j = i + 1;
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) ++j;
-        size_t k = j;
-        while (k < text.size() && std::isdigit(static_cast<unsigned char>(text[k]))) ++k;
-        if (k > j) end = k;
-    }
-    return std::strtod(text.substr(0, end).c_str(), nullptr);
 }
 
 double FirmwareOf(int device) { return FirmwareNumber(Devices.at(device).Version); }
@@ -318,19 +284,7 @@ std::optional<ControlStatusLabel> ControlStatusLabelState(int device) {
 
 // ---------------------------------------------------------------- relay functions and thresholds
 
-void CacheRelayFunctions(int device) {
-    const std::array<int, 4> entries = RelayFunctionEntriesOf(device);
-    std::array<int, 4>& cache = RelayFunctionCache.at(static_cast<size_t>(device));
-    for (size_t i = 0; i < 4; ++i) {
-        std::optional<double> v = At(device, entries[i]).Value.ToNumber();
-        if (!v) throw std::invalid_argument("a relay function is no number");
-        cache[i] = static_cast<int>(std::nearbyint(*v));
-    }
-}
-
-std::array<int, 4> CachedRelayFunctions(int device) { return RelayFunctionCache.at(static_cast<size_t>(device)); }
-
-void ClearRelayFunctionCache() { RelayFunctionCache = {}; }
+void CacheRelayFunctions(int device) { RelayChecks::CacheRelayFunctions(device, RelayFunctionEntriesOf(device)); }
 
 std::string ComputeRelayThreshold(const Variant& offset, const Variant& setpoint, const Variant& relayMode,
                                   const Variant& measureMode) {

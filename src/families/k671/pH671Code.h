@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/Variant.h"
+#include "families/common/RelayChecks.h"
 
 namespace pH671Code {
 
@@ -36,7 +37,7 @@ void InitFirmwareEntries(int device);
 
 // The firmware number of a version text: the number at its start, blanks
 // skipped; 0 when the text does not start with a number.
-double FirmwareNumber(const std::string& version);
+using RelayChecks::FirmwareNumber;
 double FirmwareOf(int device);
 
 // ---------------------------------------------------------------- measure mode and input type
@@ -88,10 +89,10 @@ std::optional<ControlStatusLabel> ControlStatusLabelState(int device);
 
 // Keeps the device's relay functions O01..O04 as read; each device has its own.
 void CacheRelayFunctions(int device);
-// What the device's last fill left (0 for a device never filled).
-std::array<int, 4> CachedRelayFunctions(int device);
-// Forgets every device's relay functions (program-state reset).
-void ClearRelayFunctionCache();
+// What the device's last fill left (0 for a device never filled), and the
+// forgetting of every device's (program-state reset): the shared cache.
+using RelayChecks::CachedRelayFunctions;
+using RelayChecks::ClearRelayFunctionCache;
 
 // The alarm threshold of a relay for a log row from the values of its offset,
 // setpoint, relay mode and the measure mode: mode 0 "-4" (pH) / "-2000" (ORP) /

@@ -138,7 +138,9 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
     const bool level = IsLevelItem(paramIndex);
     if (level) {
         ApplyValueScale(device, paramIndex);
-        if (!pValue.empty()) pValue.erase(0, 1);
+        // An answer starts with its decimal-point indicator; a value the
+        // settings editor checks (update false) is the number as typed.
+        if (update && !pValue.empty()) pValue.erase(0, 1);
     }
     const AnswerKinds::Scaled scaled = AnswerKinds::Begin(e, pValue, update);
     if (e.DependsOn != 0 && At(device, e.DependsOn).Valid == 0) return false;

@@ -7,17 +7,22 @@
 
 #include "engine/EngineState.h"
 #include "families/common/InstrumentLog.h"
+#include "families/common/LogStagingMaps.h"
 #include "families/common/MeasLogSheets.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/GraphLabels880.h"
 #include "families/k880/KV880Code.h"
+#include "families/k880/KV880WorkModeForm.h"
 #include "graphs/GraphEnvironment.h"
 #include "families/k880/OptionKV880Form.h"
+#include "families/k880/SetKV880Form.h"
 #include "families/k880/SetupCodes880.h"
+#include "logs/LogFile.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
 #include "logs/LogSheets.h"
+#include "logs/LogViewerChoice.h"
 #include "platform/TextHelpers.h"
 #include "registry/FamilyDescriptor.h"
 
@@ -64,6 +69,11 @@ std::optional<std::string> SetField(int device, int entry, const std::string& fi
     return std::string("+") + (indicated ? info[0] : '0') + digits;
 }
 
+namespace {
+// Titles of the log viewer's grid.
+constexpr int ECReading = 5369, Concentration = 5361, TDSReading = 5370, MinAlarm880 = 569, MaxAlarm880 = 568;
+}  // namespace
+
 void Register() {
     using namespace LogTexts;
     Registry::FamilyDescriptor f;
@@ -73,7 +83,43 @@ void Register() {
     m.Log.Header = {{Date},     {Time},     {Conductivity},   {Registry::LogCaption::Temperature, true},
                     {MaxAlarm}, {MinAlarm}, {Relay1SetPoint}, {Relay2SetPoint}};
     m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7};
+    // The log viewer: a sheet per work mode, probed in this order (the
+    // instrument logs shown only when no sample sheet holds records).
+    m.View.Sheets = {{"KV880EC$", 0},          {"KV880TDS$", 3},          {"KV880COM$", 1},
+                     {"KV880COP$", 2},         {"KV880ECML$", 4, false},  {"KV880TDSML$", 7, false},
+                     {"KV880COMML$", 5, false}, {"KV880COPML$", 6, false}};
+    // Its grid by work mode: the reading of the mode, the temperature, the
+    // alarms and the setpoints (no remarks); an instrument log shows its
+    // reading and temperature.
+    using Registry::LogCaption::Temperature;
+    struct Reading {
+        int caption;
+        const char* unit;
+    };
+    const Reading readings[4] = {{ECReading, ""}, {Concentration, " (ppm)"}, {Concentration, " (%)"}, {TDSReading, " (ppm)"}};
+    for (int mode = 0; mode <= 3; ++mode) {
+        const Registry::LogViewColumn reading{readings[mode].caption, 1250, readings[mode].unit};
+        m.View.Layouts.push_back({.Mode = mode,
+                                  .Columns = {reading, {Temperature}, {MinAlarm880}, {MaxAlarm880},
+                                              {Relay1SetPoint}, {Relay2SetPoint}}});
+        m.View.Layouts.push_back({.Mode = mode + 4, .Columns = {reading, {Temperature}}});
+    }
+    m.View.Layouts.push_back({.Cols = 9});
+    // Staged for printing: the sample sheets but the one in % as the pH samples
+    // of the work-mode controllers; the conductivity log with three values, the
+    // ppm and TDS logs with two; nothing for the sheets in %.
+    m.View.Staging = {LogStagingMaps::WorkModeSamples(0), LogStagingMaps::WorkModeSamples(1),
+                      LogStagingMaps::WorkModeSamples(3), LogStagingMaps::WorkModeInstrumentLog(4, 3),
+                      LogStagingMaps::WorkModeInstrumentLog(5, 2), LogStagingMaps::WorkModeInstrumentLog(7, 2)};
     m.Graph.Kind = Registry::GraphKind::WorkModes880;
+    // The viewer's work modes 0..3 are the sample sheets, read as the device
+    // window's log with a failed read failing the graph; 4..7 the exported
+    // instrument logs; any other mode reads nothing.
+    m.Graph.ViewerLoader = Registry::GraphSheetLoader::None;
+    for (int mode = 0; mode <= 3; ++mode) {
+        m.Graph.ViewerLoaders[mode] = Registry::GraphSheetLoader::CheckedDeviceLog;
+        m.Graph.ViewerLoaders[mode + 4] = Registry::GraphSheetLoader::InstrumentLog;
+    }
     // The work mode in entry 46 (0 conductivity, 1 concentration, 2 TDS) and,
     // for a concentration, its unit in entry 49.
     f.SheetRule = [](int16_t device, const Registry::FamilyModel&) -> std::string {
@@ -102,6 +148,7 @@ void Register() {
     };
     f.MakeDeviceWindow = [] { return new DevKV880; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionKV880Form>;
+    f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetKV880Form>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.ShowLogColumns = [](int16_t device) {
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) view->DoLog();
@@ -127,13 +174,25 @@ void Register() {
     });
     Modulo3::Host().WorkModeUnit = KV880Code::GetWorkModeUnit;
     f.GraphCaptions = KV880Code::SetGraphLabelsForWorkMode;
+    // With records of two or more work modes the operator chooses the sheet.
+    f.LogWorkModeDialog = [](const std::string& typeCode) {
+        KV880WorkModeForm form(typeCode);
+        form.exec();
+        SelectedLogSheet = LogViewerChoice::ChosenLogSheet;
+        SelectedLogWorkMode = static_cast<int16_t>(LogViewerChoice::ChosenWorkMode);
+    };
     f.HelpContext = 5;
     f.ValueSeparator = '$';
     f.KeepsSubType = true;
     f.WorkModeEntry = true;
     f.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
-    f.ResetState = [] { InstrumentLog::ResetState(); };
+    f.ResetState = [] {
+        InstrumentLog::ResetState();
+        // The editor's formats and compensation table outlive its openings.
+        ResetItemFormats880();
+        SetKV880::ResetTempTable();
+    };
     Registry::RegisterFamily(std::move(f));
 }
 

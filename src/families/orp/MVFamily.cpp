@@ -2,6 +2,7 @@
 
 #include "families/common/Checking.h"
 #include "families/common/LogColumnTable.h"
+#include "families/common/LogStagingMaps.h"
 #include "families/orp/DevMV.h"
 #include "families/orp/OptionMVForm.h"
 #include "families/orp/SetMVForm.h"
@@ -34,6 +35,14 @@ void Register() {
                         {OrpMaxAlarm}, {OrpMinAlarm}, {OrpRelay1}, {OrpRelay2}};
         m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7, 8};
         m.Graph = {Registry::GraphKind::Basic, 2, "MV", 2, 2};
+        // The log viewer's grid: mV, the temperature, the alarms, the
+        // setpoints and the remarks (position 8).
+        using Registry::LogCaption::Temperature;
+        m.View.Layouts = {{.Columns = {{MV}, {Temperature}, {MaxAlarm}, {MinAlarm}, {Relay1SetPoint},
+                                       {Relay2SetPoint}, {BasicRemarks, 2250}}}};
+        // Staged for printing: positions 0 to 8 in order, the remarks in
+        // Item7; the mV 730 also stores " " for an empty relay 2 setpoint.
+        m.View.Staging = {i == 0 ? LogStagingMaps::InOrder(9, {7, 8}) : LogStagingMaps::InOrder(9, {8})};
     }
     f.MakeDeviceWindow = [] { return new DevMV; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionMVForm>;

@@ -2,6 +2,7 @@
 
 #include "families/common/Checking.h"
 #include "families/common/LogColumnTable.h"
+#include "families/common/LogStagingMaps.h"
 #include "families/ph/DevPH.h"
 #include "families/ph/OptionPHForm.h"
 #include "families/ph/SetPHForm.h"
@@ -41,10 +42,7 @@ void Register() {
         // Staged for printing: positions 0 to 9 in order, relay 2 and the
         // remark " " when empty; the pH 640's gauge repaints every 20th row.
         // The three models print with one report.
-        Registry::LogStagingMap stage;
-        for (int c = 0; c < 10; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
-        stage.Columns[8].When = stage.Columns[9].When = Registry::StagingColumn::SpaceWhenEmpty;
-        stage.RepaintEveryRow = i != 0;
+        auto stage = LogStagingMaps::InOrder(10, {8, 9}, i != 0);
         stage.Report = "ph642";
         m.View.Staging = {stage};
     }

@@ -6,6 +6,7 @@
 #include "families/qma/LogQMAForm.h"
 #include "families/qma/MeasInfoQMAForm.h"
 #include "families/qma/OptionQMAForm.h"
+#include "families/qma/QMAMeasLog.h"
 #include "families/qma/SetQMAForm.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAMeasInfo.h"
@@ -166,6 +167,12 @@ void Register() {
             v.Staging = {measLog, stage};
         }
     }
+    // A saved log's graph names the halogen of its sub type and the group's
+    // other quantities.
+    f.GraphQuantityNames = [](const Registry::FamilyModel& m, const std::string& subType) {
+        const QMAMeasLog::GraphQuantities q = QMAMeasLog::GraphQuantitiesOf(m.Code, subType);
+        return std::vector<std::string>(q.names.begin(), q.names.begin() + q.count);
+    };
     f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
         return m.Log.Sheet + Devices[static_cast<size_t>(device)].DevSubType + "$";
     };

@@ -95,6 +95,32 @@ TEST_F(ECEndToEnd, DA820TakesNothingBeforeItsRangeThenFollowsIt) {
     EXPECT_EQ(inst.keys, (std::vector<std::string>{"KDS", "K01"}));
 }
 
+// The KV 53 and KV 54 answer the identification with a model code ending in
+// "_": such an answer identifies them like any other model's.
+TEST_F(ECEndToEnd, KV53AndKV54ConnectAndShowAReading) {
+    struct Case {
+        const char *type, *variant;
+    };
+    const Case cases[] = {{"UE53_", "212"}, {"UE54_", "225"}};
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.variant);
+        ++device;
+        kvsim::ECInstrument& inst = wire.AddInstrument(device + 10, c.type, c.variant);
+        inst.conductivity = 1000 + device;
+        AddDevice(device, device + 10, c.type, c.variant);
+        DevEC* w = wire.Open(device);
+        ASSERT_NE(w, nullptr) << "not connected";
+        EXPECT_EQ(Devices[device].Connected, -1);
+        EXPECT_EQ(Devices[device].IdentState, 1);
+        EXPECT_EQ(Devices[device].DeviceModel, c.variant);
+        const std::string shown = std::to_string(1000 + device);
+        EXPECT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == shown; }, 15))
+            << "shows " << Shown(w->LabelsArray[0]);
+        EXPECT_EQ(Shown(w->LabelsArray[1]), "uS");
+    }
+}
+
 TEST_F(ECEndToEnd, VI815NeverReceivesTheConductivityCommand) {
     kvsim::ECInstrument& inst = wire.AddInstrument(4, "VI815", "223");
     inst.tds = 500;

@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 
+#include "FakeWorkView.h"
 #include "K671Fixture.h"
 #include "families/k671/Set671.h"
 
@@ -13,19 +14,7 @@ using namespace Set671;
 namespace {
 
 // A work table: every named row enabled unless switched off.
-class WorkTable : public SettingsWorkView {
-public:
-    double EditedValue(int entry) const override {
-        auto it = values.find(entry);
-        return it == values.end() ? 0 : it->second;
-    }
-    bool Enabled(int entry) const override { return disabled.count(entry) == 0; }
-    double MeasureModeAsRead() const override { return mode; }
-
-    std::map<int, double> values;
-    std::set<int> disabled;
-    double mode = 0;
-};
+using WorkTable = TestSupport::FakeWorkView;
 
 enum : int { C10 = 52, C11 = 53, C12 = 54, C13 = 55, C20 = 58, C21 = 59, C22 = 60, C23 = 61, C30 = 64, C31 = 65,
              O01 = 79, O02 = 80, O10 = 84, O12 = 86, O13 = 87, O15 = 89, O20 = 90, O22 = 92, O23 = 93, O25 = 95,

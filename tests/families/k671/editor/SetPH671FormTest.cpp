@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "EntryEditorDriver.h"
 #include "engine/ChangeMarks.h"
 #include "families/common/EntryControls.h"
 #include "families/k671/Set671.h"
@@ -56,24 +57,10 @@ protected:
         Store(181, "pH");
         Store(12, "0");  // no calibration since the last reset
     }
-    void Show(SetPH671Form& f) {
-        for (int g : {3, 2, 4, 6}) Core::MarkGroupChanged(Dev, g);
-        f.InitInstrument(static_cast<int>(E(46).Value.ToDouble()));
-        f.LoadInformation();
-        for (int g : {3, 2, 4, 6}) Core::ClearGroupChanged(Dev, g);
-    }
-    // The operator enters a text field, types and leaves it.
-    static void Type(SetPH671Form& f, int entry, const std::string& text) {
-        f.Text_GotFocus(entry);
-        f.Text.at(entry)->setText(QString::fromStdString(text));
-        f.Text_LostFocus(entry);
-    }
-    static std::string Shown(QLineEdit* e) { return e->text().toStdString(); }
-    bool Told(int text) const {
-        for (const auto& m : boxes.shown)
-            if (m.prompt.find("T" + std::to_string(text)) != std::string::npos) return true;
-        return false;
-    }
+    void Show(SetPH671Form& f) { TestSupport::ShowRead(f, Dev); }
+    static void Type(SetPH671Form& f, int entry, const std::string& text) { TestSupport::TypeInto(f, entry, text); }
+    static std::string Shown(QLineEdit* e) { return TestSupport::ShownText(e); }
+    bool Told(int text) const { return TestSupport::Told(boxes, text); }
 };
 
 }  // namespace

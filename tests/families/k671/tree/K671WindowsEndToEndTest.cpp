@@ -66,14 +66,7 @@ std::string Shown(const QLabel* l) { return l->text().toStdString(); }
 
 // A double click on the display, as the operator switches the window's view
 // (the press selects the window's device in the tree first).
-void DoubleClick(DevPH671& w) {
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w.SSPanel1, &press);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(w.SSPanel1, &twice);
-}
+void DoubleClick(DevPH671& w) { TestSupport::DoubleClick(w.SSPanel1); }
 
 // Runs `act` on the modal window of type W that the next call opens.
 template <class W>

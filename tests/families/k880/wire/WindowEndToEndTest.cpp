@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QTabWidget>
 
 #include "EngineReset.h"
+#include "ModalScript.h"
+#include "WindowChecks.h"
 #include "SheetRows.h"
 #include "SimWire.h"
 #include "engine/ConnectionLife.h"
@@ -21,7 +24,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include "families/common/LogDataForm.h"
+#include "families/common/LogLotsForm.h"
 #include "graphs/DeviceLogGraph.h"
+#include "graphs/ViewerLogGraph.h"
+#include "logs/ExportForm.h"
+#include "logs/LogFile.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/GraphModel.h"
 #include <QScrollBar>
@@ -42,6 +50,11 @@ void ResetEngine() {
 }
 
 std::string Shown(const QLabel* l) { return l->text().toStdString(); }
+
+// A double click on the display switches the window's view.
+void DoubleClick(DevKV880& w) { TestSupport::DoubleClick(w.SSPanel1); }
+
+using TestSupport::Keep;
 
 class K880WindowEndToEnd : public ::testing::Test {
 protected:
@@ -98,6 +111,13 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_TRUE(w->RelaysShape[0]->styleSheet().contains("#ffff00"));
     EXPECT_TRUE(w->RelaysShape[1]->styleSheet().contains("#404040"));
     EXPECT_NE(Shown(w->ModelLabel).find("924 v3.2"), std::string::npos) << Shown(w->ModelLabel);
+    // Both views, the compact one and the one with the log grid, kept as pictures.
+    Keep(*w, "k880-device.png");
+    DoubleClick(*w);
+    EXPECT_EQ(w->Width(), 9500);
+    Keep(*w, "k880-device-full.png");
+    DoubleClick(*w);
+    EXPECT_NE(w->Width(), 9500);
 
     // Samples of the conductivity mode, in uS as the sheet keeps them.
     const std::string book = DeviceLogFiles[Dev].FileName;
@@ -176,7 +196,12 @@ TEST_F(K880WindowEndToEnd, OptionsAreKeptAcrossARestart) {
         EXPECT_FALSE(dlg.CheckSheetParameter[7]->isEnabled()) << "one setpoint: no relay-2 column";
         EXPECT_FALSE(dlg.CheckSheetParameter[7]->isChecked());
         EXPECT_EQ(dlg.DisplayCheck[0]->text().toStdString(), "&" + LanguageTexts(5360));
-        dlg.grab();
+        // Each page of the dialog kept as a picture.
+        for (int page = 0; page < dlg.SSTabOptions->count(); ++page) {
+            dlg.SSTabOptions->setCurrentIndex(page);
+            Keep(dlg, ("k880-options-" + std::to_string(page + 1) + ".png").c_str());
+        }
+        dlg.SSTabOptions->setCurrentIndex(0);
         dlg.DisplayCheck[1]->setChecked(false);
         dlg.CheckSheetParameter[5]->setChecked(false);
         dlg.CheckSpecialKeypad->setChecked(true);
@@ -200,3 +225,112 @@ TEST_F(K880WindowEndToEnd, OptionsAreKeptAcrossARestart) {
 
 }  // namespace
 
+
+namespace {
+
+// The instrument's own log: downloaded from the log lots window, a lot
+// exported to the workbook sheet of the work mode, graphed from the lot's
+// window, and the exported workbook graphed again from the log viewer.
+TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndIsGraphed) {
+    kvsim::LotScript lot;
+    lot.interval = 10;
+    lot.year = 2026, lot.month = 12, lot.day = 10, lot.hour = 9, lot.minute = 0;
+    lot.records = kvsim::LotScript::Ramp(30, 1200, 5, 250);
+    inst->log.Write(lot);
+    TestSupport::ScriptedCommonDialogs dialogs;
+    LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Valid != 0 && CommandTable[Dev][49].Valid != 0; }, 20));
+    wire.boxes.shown.clear();
+
+    const std::string exported = wire.folder.File("KV880 lot.xlsx");
+    bool lotsShown = false, dataShown = false, exportShown = false, lotGraphShown = false;
+    int lotPoints = 0, lotWorkMode = -1;
+    std::string lotFirstName;
+    TestSupport::WhenShown<LogLotsForm>(
+        [&](LogLotsForm& lots) {
+            lotsShown = true;
+            lots.LogLotsCmd_Click(LogLotsForm::GetOrStop);
+            // The lots are listed once every page is read: the lot's number in row 2.
+            const auto listed = [&] {
+                const std::string number = lots.LogLotsGrid().Rows() > 2 ? lots.LogLotsGrid().TextMatrix(2, 0) : "";
+                return !number.empty() && number != " ";
+            };
+            if (!wire.RunUntil(listed, 120)) {
+                ADD_FAILURE() << "the lots were not listed";
+                lots.LogLotsCmd_Click(LogLotsForm::GetOrStop);  // stopped, so that the window closes
+                lots.LogLotsCmd_Click(LogLotsForm::CloseWindow);
+                return;
+            }
+            lots.LogLotsGrid_Click(2);
+            TestSupport::WhenShown<LogDataForm>(
+                [&](LogDataForm& data) {
+                    dialogs.saveAnswers.push_back(exported);
+                    TestSupport::WhenShown<ExportForm>([](ExportForm& f) { f.ExportCmd_Click(); }, &exportShown);
+                    data.CmdLogFile_Click(LogDataForm::Export);
+                    TestSupport::WhenShown<Frmgraph>(
+                        [&](Frmgraph& g) {
+                            lotPoints = Modulo3::Graph().GraphPointCount;
+                            lotWorkMode = Modulo3::Graph().GraphWorkMode;
+                            lotFirstName = Modulo3::Graph().GraphQuantityNames[1];
+                            g.Command2->click();
+                        },
+                        &lotGraphShown);
+                    data.CmdLogFile_Click(LogDataForm::GraphicLog);
+                    data.CmdLogFile_Click(LogDataForm::CloseWindow);
+                },
+                &dataShown);
+            lots.LogLotsCmd_Click(LogLotsForm::OpenLot);
+            lots.LogLotsCmd_Click(LogLotsForm::CloseWindow);
+        },
+        &lotsShown);
+    Registry::FamilyOfDevice(Dev).Openers.at(Registry::Opener::InstrumentLog)(Dev, "");
+    ASSERT_TRUE(lotsShown);
+    ASSERT_TRUE(dataShown) << "no lot downloaded";
+    EXPECT_TRUE(exportShown);
+
+    // The lot in the conductivity instrument-log sheet, read back.
+    const auto rows = TestSupport::SheetRows(exported, "KV880ECML$", 4);
+    ASSERT_EQ(rows.size(), 30u);
+    EXPECT_FALSE(rows[0][2].empty());
+    EXPECT_FALSE(rows[29][3].empty());
+    // Graphed from the lot's window in the instrument-log work mode.
+    EXPECT_TRUE(lotGraphShown);
+    EXPECT_EQ(lotWorkMode, 4);
+    EXPECT_EQ(lotPoints, 30);
+
+    // The exported workbook opened in the log viewer shows that sheet in work
+    // mode 4, and its Graphic Log reads it with the instrument-log loader.
+    LogFile& viewer = LogFile::Instance();
+    viewer.LoggingFileName = exported;
+    LogViewer::OpenLogAtOnce = 0;
+    viewer.ShowViewer();
+    ASSERT_TRUE(viewer.IsLoaded());
+    EXPECT_EQ(viewer.SheetOfFile(), "KV880ECML$");
+    EXPECT_EQ(viewer.WorkMode, 4);
+    ASSERT_EQ(viewer.LogGrid.Rows(), 32);
+    int viewerPoints = 0;
+    std::vector<int16_t> flags;
+    std::string firstName;
+    bool viewerGraphShown = false;
+    TestSupport::WhenShown<Frmgraph>(
+        [&](Frmgraph& g) {
+            viewerPoints = Modulo3::Graph().GraphPointCount;
+            firstName = Modulo3::Graph().GraphQuantityNames[1];
+            for (int k = 1; k <= 8; ++k) flags.push_back(Modulo3::Graph().GraphSeriesFlags[k]);
+            Keep(g, "k880-instrument-log-graph.png");
+            g.Command2->click();
+        },
+        &viewerGraphShown);
+    viewer.CmdLogFile[LogFile::GraphicLog]->click();
+    EXPECT_TRUE(viewerGraphShown);
+    EXPECT_EQ(viewerPoints, 30);
+    EXPECT_EQ(firstName, LanguageTexts(5363)) << "the 924's caption of the conductivity log";
+    EXPECT_EQ(flags, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown.front().prompt;
+    LogViewer::OpenGraph = nullptr;
+    LogFile::ResetInstance();
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The viewer's Graphic Log offscreen: the shown sheet goes to the graph window
+// named by the logged quantities of its columns (or the family's own names),
+// read with the family's loader of the viewer's work mode, in the unit the
+// workbook was logged in; a sheet that cannot be graphed is told and shows no
+// window.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ModalScript.h"
+#include "ViewerFixture.h"
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "graphs/ViewerLogGraph.h"
+
+using namespace ViewerTest;
+
+namespace {
+
+// What the graph window held while it was shown.
+struct GraphSeen {
+    bool window = false;
+    std::vector<std::string> names;
+    std::vector<int16_t> flags;
+    int points = 0;
+    double y1Last = 0;
+    int tempUnit = -1;
+    int workMode = -1;
+    bool gaugeHidden = false;
+};
+
+class GraphicLog : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
+    }
+    void TearDown() override {
+        LogViewer::OpenGraph = nullptr;
+        LogFile::ResetInstance();
+        Modulo3::ResetGraphState();
+        Fixture::TearDown();
+    }
+
+    // Clicks Graphic Log and closes the graph window from inside, keeping what
+    // it showed (and its picture under `picture`).
+    GraphSeen Click(LogFile& v, const char* picture = nullptr) {
+        GraphSeen s;
+        // The look is dropped with this call when no window showed.
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            Frmgraph* w = Frmgraph::Current();
+            if (!w) return;
+            const Modulo3::GraphModel& g = Modulo3::Graph();
+            s.window = true;
+            for (int k = 1; k <= 4; ++k) s.names.push_back(g.GraphQuantityNames[k]);
+            for (int k = 1; k <= 8; ++k) s.flags.push_back(g.GraphSeriesFlags[k]);
+            s.points = g.GraphPointCount;
+            s.y1Last = s.points > 0 ? g.GraphY1[static_cast<size_t>(s.points)] : 0;
+            s.tempUnit = Modulo3::GraphDevice().CrtTempUnit;
+            s.workMode = g.GraphWorkMode;
+            s.gaugeHidden = !v.ProgressBarGauge->isVisible() && !v.LabelProgressBar->isVisible();
+            if (picture) TestSupport::Keep(*w, picture);
+            w->Command2->click();
+        });
+        v.CmdLogFile[LogFile::GraphicLog]->click();
+        return s;
+    }
+};
+
+TEST_F(GraphicLog, ABasicPhLogIsGraphedWithItsLoggedQuantitiesInItsUnit) {
+    const std::string path = Book("ph.xlsx");
+    WriteBook(path, {"2", "122", "ZI640", "1"},
+              {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2, "a remark"), PHRecord(3)}}});
+    LogFile& v = LoadOn(path);
+    ASSERT_EQ(v.LogGrid.Rows(), 5);
+    ASSERT_TRUE(v.CmdLogFile[LogFile::GraphicLog]->isEnabled());
+
+    const GraphSeen s = Click(v, "log-viewer-graphic-log.png");
+    ASSERT_TRUE(s.window);
+    // pH, mV and the temperature are the quantities (relay 2 is not logged by a 122).
+    EXPECT_EQ(s.names, (std::vector<std::string>{"pH", "mV", "temp", T(587)}));
+    EXPECT_EQ(s.flags, (std::vector<int16_t>{1, 1, 1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(s.points, 3);
+    EXPECT_DOUBLE_EQ(s.y1Last, 7.03);
+    EXPECT_EQ(s.tempUnit, 1);  // the workbook's Fahrenheit
+    EXPECT_TRUE(s.gaugeHidden);
+    EXPECT_TRUE(boxes.shown.empty());
+    // The viewer is as it was and the graph model empty once the window closed.
+    EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+    EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
+    for (QPushButton* b : v.CmdLogFile)
+        if (b != v.CmdLogFile[LogFile::Save]) EXPECT_TRUE(b->isEnabled());
+}
+
+TEST_F(GraphicLog, AWorkModeFamilyGraphsTheViewersWorkModeWithItsLoader) {
+    // A KV 671 workbook whose only records are its exported pH log: work mode 3.
+    const std::string path = Book("k671.xlsx");
+    const std::vector<std::string> columns{"Date", "Time", "pH", "temp", "remarks"};
+    std::vector<std::vector<CellValue>> rows;
+    for (int s = 0; s < 4; ++s)
+        rows.push_back({CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s * 10), CellValue::Number(6.5 + s),
+                        CellValue::Number(21), CellValue()});
+    WriteBook(path, {"3", "924", "DI671"}, {{"pH671ML", columns, rows}});
+    LogFile& v = LoadOn(path);
+    ASSERT_EQ(v.WorkMode, 3);
+    ASSERT_EQ(v.LogGrid.Rows(), 6);
+
+    const GraphSeen s = Click(v);
+    ASSERT_TRUE(s.window);
+    EXPECT_EQ(s.workMode, 3);
+    EXPECT_EQ(s.points, 4);
+    EXPECT_DOUBLE_EQ(s.y1Last, 9.5);
+    EXPECT_EQ(s.flags, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
+    // A KV 880 conductivity sheet with a reading that is no number.
+    const std::string path = Book("k880.xlsx");
+    const std::vector<std::string> columns{"Date", "Time", "EC", "temp", "MinAlarm", "MaxAlarm", "R1SetPoint",
+                                           "R2SetPoint"};
+    std::vector<std::vector<CellValue>> rows;
+    for (int s = 0; s < 3; ++s)
+        rows.push_back({CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s), CellValue::Text(s == 1 ? "1x3" : "1.23"),
+                        CellValue::Number(25), CellValue::Text(" -- "), CellValue::Text(" -- "),
+                        CellValue::Text(" -- "), CellValue::Text(" -- ")});
+    WriteBook(path, {"4", "924", "DO880"}, {{"KV880EC", columns, rows}});
+    LogFile& v = LoadOn(path);
+    ASSERT_EQ(v.WorkMode, 0);
+    ASSERT_EQ(v.LogGrid.Rows(), 5);
+
+    const GraphSeen s = Click(v);
+    EXPECT_FALSE(s.window);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, T(4720));
+    EXPECT_EQ(boxes.shown[0].title, T(4722));
+    EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+    EXPECT_FALSE(v.LabelProgressBar->isVisible());
+    EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
+}
+
+}  // namespace
