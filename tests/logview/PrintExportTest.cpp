@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -55,7 +56,16 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"QMA26", 5, 0, "QMA260IL.rpt"}, ReportCase{"QMA27", 255, 2, "QMA272.rpt"},
                       ReportCase{"QMA28", 5, 1, "QMA281IL.rpt"}, ReportCase{"QMA29", 0, 1, "QMA271.rpt"},
                       ReportCase{"QMA29", 5, 2, "QMA272IL.rpt"}, ReportCase{"zi640", 0, 0, ""},
-                      ReportCase{"ZI640 ", 0, 0, ""}, ReportCase{"XX999", 0, 0, ""}));
+                      ReportCase{"ZI640 ", 0, 0, ""}, ReportCase{"XX999", 0, 0, ""},
+                      ReportCase{"UM730", 255, 0, "mv730.rpt"}, ReportCase{"UM732", 0, 0, "mv730.rpt"},
+                      ReportCase{"UKV52", 4, 0, "mv730.rpt"}, ReportCase{"ZI810", 0, 0, "ri810.rpt"},
+                      ReportCase{"UE53_", 3, 0, "ri810.rpt"}, ReportCase{"DA820", 255, 0, "vu820.rpt"},
+                      ReportCase{"UE54_", 0, 0, "vu820.rpt"}, ReportCase{"VI815", 1, 0, "do815.rpt"},
+                      ReportCase{"DO880", 0, 0, "ph671.rpt"}, ReportCase{"DO880", 1, 0, "ph671.rpt"},
+                      ReportCase{"DO880", 3, 0, "ph671.rpt"}, ReportCase{"DO880", 4, 0, "pH671l1.rpt"},
+                      ReportCase{"DO880", 5, 0, "pH671l1.rpt"}, ReportCase{"DO880", 7, 0, "pH671l1.rpt"},
+                      ReportCase{"DO880", 2, 0, ""}, ReportCase{"DO880", 6, 0, ""},
+                      ReportCase{"DO880", 255, 0, ""}));
 
 // Every report a map names is a layout of the program folder that prints the
 // staged table: only columns the map sets, nothing left of the build's
@@ -69,6 +79,19 @@ TEST(LogReportLayouts, EveryNamedReportPrintsTheStagedTable) {
     Global::PutReportHeaderIntoMDB(4, "ZI640", "", "122");
     auto db = Platform::Database::Open(folder.File("Network.mdb"));
     db->Execute("INSERT INTO LogData VALUES ('01/03/2026', '14:05:01', 'i1', 'i2', 'i3', 'i4', 'i5', 'i6', 'i7', 'rm')");
+    // Columns a shared report prints blank for a map that does not set them:
+    // the KV 880's two-item instrument logs print with the KV 671's pH
+    // instrument-log report, whose remarks (Item3) they do not have.
+    struct Blank {
+        const char* type;
+        int mode;
+        const char* field;
+    };
+    const Blank blanks[] = {{"DO880", 5, "Item3"}, {"DO880", 7, "Item3"}};
+    const auto printedBlank = [&](const std::string& type, int mode, const std::string& field) {
+        return std::any_of(std::begin(blanks), std::end(blanks),
+                           [&](const Blank& b) { return type == b.type && mode == b.mode && field == b.field; });
+    };
     int reports = 0;
     for (const Registry::FamilyDescriptor* f : Registry::Families())
         for (const Registry::FamilyModel& m : f->Models)
@@ -95,6 +118,10 @@ TEST(LogReportLayouts, EveryNamedReportPrintsTheStagedTable) {
                         const auto at = std::find(std::begin(columns), std::end(columns), doc.fieldNames[k]);
                         ASSERT_NE(at, std::end(columns)) << doc.fieldNames[k];
                         const size_t c = static_cast<size_t>(at - std::begin(columns));
+                        if (printedBlank(m.Code, map.Mode, doc.fieldNames[k])) {
+                            EXPECT_LT(map.Columns[c].Position, 0) << doc.fieldNames[k];
+                            continue;
+                        }
                         EXPECT_GE(map.Columns[c].Position, 0) << doc.fieldNames[k];
                         EXPECT_EQ(doc.rows[0][k], c == 9 ? "rm" : c >= 2 ? "i" + std::to_string(c - 1) : doc.rows[0][k]);
                     }

@@ -46,10 +46,13 @@ void Register() {
         const Registry::GraphProfile* graph;
         // Printing stores " " for an empty relay 2 setpoint or remark.
         bool stagesSpaces;
+        const char* report;  // the log report that prints the staged rows
     };
-    const Row rows[] = {{"RI810$", &single, &conductivity, true}, {"VU820$", &withTds, &twoReadings, false},
-                        {"DO815$", nullptr, &tds, false},           {"KV53$", &single, &conductivity, true},
-                        {"KV54$", &withTds, &twoReadings, false}};
+    const Row rows[] = {{"RI810$", &single, &conductivity, true, "ri810"},
+                        {"VU820$", &withTds, &twoReadings, false, "vu820"},
+                        {"DO815$", nullptr, &tds, false, "do815"},
+                        {"KV53$", &single, &conductivity, true, "ri810"},
+                        {"KV54$", &withTds, &twoReadings, false, "vu820"}};
     for (size_t i = 0; i < f.Models.size(); ++i) {
         Registry::FamilyModel& m = f.Models[i];
         m.Log.Sheet = rows[i].sheet;
@@ -70,7 +73,9 @@ void Register() {
             m.View.Layouts = {layout};
         }
         // Staged for printing: positions 0 to 9 in order.
-        m.View.Staging = {rows[i].stagesSpaces ? LogStagingMaps::InOrder(10, {8, 9}) : LogStagingMaps::InOrder(10)};
+        auto stage = rows[i].stagesSpaces ? LogStagingMaps::InOrder(10, {8, 9}) : LogStagingMaps::InOrder(10);
+        stage.Report = rows[i].report;
+        m.View.Staging = {stage};
     }
     // The variants that carry a range digit show with a blank after them.
     f.VariantText = [](const std::string& code, const std::string& variant) {

@@ -111,6 +111,9 @@ void Register() {
     m.View.Staging = {LogStagingMaps::WorkModeSamples(0), LogStagingMaps::WorkModeSamples(1),
                       LogStagingMaps::WorkModeSamples(3), LogStagingMaps::WorkModeInstrumentLog(4, 3),
                       LogStagingMaps::WorkModeInstrumentLog(5, 2), LogStagingMaps::WorkModeInstrumentLog(7, 2)};
+    // They print with the KV 671's pH reports: the samples with its sample
+    // report, the instrument logs with its instrument-log report.
+    for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
     m.Graph.Kind = Registry::GraphKind::WorkModes880;
     // The viewer's work modes 0..3 are the sample sheets, read as the device
     // window's log with a failed read failing the graph; 4..7 the exported

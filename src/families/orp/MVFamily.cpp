@@ -42,7 +42,10 @@ void Register() {
                                        {Relay2SetPoint}, {BasicRemarks, 2250}}}};
         // Staged for printing: positions 0 to 8 in order, the remarks in
         // Item7; the mV 730 also stores " " for an empty relay 2 setpoint.
-        m.View.Staging = {i == 0 ? LogStagingMaps::InOrder(9, {7, 8}) : LogStagingMaps::InOrder(9, {8})};
+        // The three models print with one report.
+        auto stage = i == 0 ? LogStagingMaps::InOrder(9, {7, 8}) : LogStagingMaps::InOrder(9, {8});
+        stage.Report = "mv730";
+        m.View.Staging = {stage};
     }
     f.MakeDeviceWindow = [] { return new DevMV; };
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionMVForm>;
