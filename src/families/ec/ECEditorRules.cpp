@@ -140,7 +140,7 @@ constexpr SaveStep Steps[] = {
 };
 constexpr int StepWithPageAfterMessage = 33;
 
-// The characters of a date's part (day 1-2, month 4-5, year 7-10) when they
+// The characters of a date's field (day 1-2, month 4-5, year 7-10) when they
 // form a number.
 std::optional<std::string> DatePart(const std::string& text, Step part) {
     const size_t at = part == Step::Day ? 0 : part == Step::Month ? 3 : 6;

@@ -96,7 +96,7 @@ SetpointDefaults DefaultsFor(int probeType, bool temperature) {
     return {0, 0, 0, 0};
 }
 
-std::optional<std::pair<int, int>> ModeParts(int mode) {
+std::optional<std::pair<int, int>> ModeValueAndType(int mode) {
     if (mode == 0) return std::make_pair(0, 0);
     if (mode >= 1 && mode <= 6) return std::make_pair((mode - 1) / 2, (mode - 1) % 2);
     return std::nullopt;
@@ -141,10 +141,10 @@ void PrepareSetpointValues(int device, int setpoint, const ProbeRanges& ranges) 
     const ParameterRange* range[2] = {&ranges.main, &ranges.temperature};
     const Variant& modeValue = Edited(device, e.mode);
     const int mode = modeValue.ToNumber() ? static_cast<int>(*modeValue.ToNumber()) : -1;
-    const auto parts = ModeParts(mode);
-    if (parts) {
-        AddNamedValue(device, e.mode, "modeVal", Variant(parts->first));
-        AddNamedValue(device, e.mode, "modeType", Variant(parts->second));
+    const auto valueAndType = ModeValueAndType(mode);
+    if (valueAndType) {
+        AddNamedValue(device, e.mode, "modeVal", Variant(valueAndType->first));
+        AddNamedValue(device, e.mode, "modeType", Variant(valueAndType->second));
     }
     const int active = Edited(device, e.parameter).ToDouble(0) == 0 ? 0 : 1;
     ParameterSet& s = sets[active];

@@ -78,7 +78,7 @@ struct ProbeRanges {
 };
 // "modeVal" (0 ON/OFF, 1 proportional, 2 PID) and "modeType" (0 low, 1 high) of
 // a control mode 0..6; nothing for another mode.
-std::optional<std::pair<int, int>> ModeParts(int mode);
+std::optional<std::pair<int, int>> ModeValueAndType(int mode);
 // Adds the setpoint's named values (defaults and limits per parameter, the
 // loaded values brought into their limits and written back as edits).
 void PrepareSetpointValues(int device, int setpoint, const ProbeRanges& ranges);
