@@ -27,6 +27,8 @@
 #include "families/k671/pH671Code.h"
 #include "registry/StoredFields.h"
 #include "sim/Instrument.h"
+#include "PlantTree.h"
+#include "SimRequests.h"
 #include "WindowChecks.h"
 
 namespace K671Tree {
@@ -55,24 +57,10 @@ inline bool Idle(int device) {
 }
 
 inline int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
+    return TestSupport::PlantTree::RowOf(tree, kind, device);
 }
 
-// The requests an instrument received from `from` on, without address and CR.
-inline std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
-    std::vector<std::string> out;
-    for (size_t i = from; i < inst.requests.size(); ++i) {
-        std::string r = inst.requests[i];
-        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
-        if (!r.empty() && r.back() == '\r') r.pop_back();
-        out.push_back(r);
-    }
-    return out;
-}
+using TestSupport::Requests;
 
 // The position of each wanted request in the log, in order; -1 where missing.
 inline bool InOrder(const std::vector<std::string>& log, const std::vector<std::string>& wanted, size_t from = 0) {

@@ -30,6 +30,8 @@
 #include "families/k676/pH676Code.h"
 #include "registry/FamilyDescriptor.h"
 #include "sim/KV676Instrument.h"
+#include "PlantTree.h"
+#include "SimRequests.h"
 #include "WindowChecks.h"
 
 using namespace NetWin;
@@ -44,24 +46,10 @@ inline void Keep(QWidget& w, const std::string& name) { w.grab().save(QString::f
 inline std::string Shown(const QLabel* l) { return l->text().toStdString(); }
 
 inline int RowOf(OutlineTree& tree, TreeNodeKind kind, int device) {
-    for (int r = 0; r < tree.ListCount(); ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(kind) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == device)
-            return r;
-    return -1;
+    return TestSupport::PlantTree::RowOf(tree, kind, device);
 }
 
-// The requests an instrument received from `from` on, without address and CR.
-inline std::vector<std::string> Requests(const kvsim::Instrument& inst, size_t from = 0) {
-    std::vector<std::string> out;
-    for (size_t i = from; i < inst.requests.size(); ++i) {
-        std::string r = inst.requests[i];
-        if (r.size() >= 2 && std::isdigit(static_cast<unsigned char>(r[0]))) r = r.substr(2);
-        if (!r.empty() && r.back() == '\r') r.pop_back();
-        out.push_back(r);
-    }
-    return out;
-}
+using TestSupport::Requests;
 
 // Runs `act` on the modal window of type W that the next call opens.
 template <class W>
