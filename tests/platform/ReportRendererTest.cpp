@@ -17,6 +17,7 @@
 #include <QTextItem>
 
 #include "TestSupport.h"
+#include "WindowChecks.h"
 #include "logs/ReportMessages.h"
 #include "logs/ReportTables.h"
 #include "logs/ReportTexts.h"
@@ -217,7 +218,7 @@ TEST_F(SettingsReport, WideLinesAreDrawnSmallerToStayOnTheSheet)
 TEST_F(SettingsReport, PdfHoldsEveryLineOnTheExpectedPages)
 {
     StoreLines(120);
-    const std::string outDir = TestSupport::BuiltProgramFolder() + "../test-output/";
+    const std::string outDir = TestSupport::ScreenshotFolder();  // one folder for each run of the program
     fs::create_directories(outDir);
     const std::string pdf = outDir + "settings-report-120.pdf";
     fs::remove(pdf);
@@ -281,7 +282,7 @@ TEST_F(SettingsReport, PreviewOpensWithTheReportsPages)
     preview->lastButton->click();
     EXPECT_EQ(preview->CurrentPage(), pages);
     // A picture of the window, kept in the build folder for a look.
-    const std::string outDir = TestSupport::BuiltProgramFolder() + "../test-output/";
+    const std::string outDir = TestSupport::ScreenshotFolder();  // one folder for each run of the program
     fs::create_directories(outDir);
     preview->firstButton->click();
     EXPECT_TRUE(preview->grab().save(QString::fromStdString(outDir + "settings-preview.png")));
