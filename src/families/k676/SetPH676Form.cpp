@@ -1094,54 +1094,43 @@ void SetPH676Form::FillChannelPages() {
     }
 }
 
+void SetPH676Form::ShowProbeLabels(std::initializer_list<int> labels) {
+    for (int l : labels) Ch1Labels[l]->setVisible(true);
+}
+
+void SetPH676Form::ShowProbeBox(int box, const Variant& v) {
+    Ch1Values[box]->setVisible(true);
+    Show(Ch1Values[box], v.ToText(), true);
+}
+
+void SetPH676Form::ShowProbeList(int list, const Variant& v, bool enabled) {
+    Ch1Combo[list]->setVisible(true);
+    Ch1Combo[list]->setEnabled(enabled);
+    Ch1Combo[list]->setCurrentIndex(AsInt(v));
+}
+
+void SetPH676Form::ShowOptionalProbeValue(int check, int box, const Variant& v) {
+    Ch1CheckBox[check]->setVisible(true);
+    Ch1CheckBox[check]->setEnabled(true);
+    Ch1Values[box]->setVisible(true);
+    const bool on = v.ToDouble(0) > 0;
+    Ch1CheckBox[check]->setChecked(on);
+    Show(Ch1Values[box], on ? v.ToText() : Blank, on);
+}
+
 void SetPH676Form::FillPHProbePage() {
     Ch1Frames[18]->setVisible(true);
     const int count = ProbeConstantCount(DeviceNo);
-    auto showLabels = [this](std::initializer_list<int> ls) {
-        for (int l : ls) Ch1Labels[l]->setVisible(true);
-    };
     for (int k = 1; k <= count; ++k) {
         const int n = 346 + 6 * k;
         const Variant& v = Edited(DeviceNo, n + ConstantValue);
         switch (AsInt(Edited(DeviceNo, n + ConstantType))) {
-        case 7:
-            showLabels({0, 1, 51});
-            Ch1CheckBox[0]->setVisible(true);
-            Ch1CheckBox[0]->setEnabled(true);
-            Ch1Values[0]->setVisible(true);
-            if (v.ToDouble(0) > 0) {
-                Ch1CheckBox[0]->setChecked(true);
-                Show(Ch1Values[0], v.ToText(), true);
-            } else {
-                Ch1CheckBox[0]->setChecked(false);
-                Show(Ch1Values[0], Blank, false);
-            }
-            break;
-        case 8:
-            showLabels({2});
-            Ch1Combo[0]->setVisible(true), Ch1Combo[0]->setEnabled(true);
-            Ch1Combo[0]->setCurrentIndex(AsInt(v));
-            break;
-        case 6:
-            showLabels({3, 52});
-            Ch1Values[1]->setVisible(true);
-            Show(Ch1Values[1], v.ToText(), true);
-            break;
-        case 4:
-            showLabels({4});
-            Ch1Combo[1]->setVisible(true), Ch1Combo[1]->setEnabled(true);
-            Ch1Combo[1]->setCurrentIndex(AsInt(v));
-            break;
-        case 5:
-            showLabels({5, 53});
-            Ch1Values[2]->setVisible(true);
-            Show(Ch1Values[2], v.ToText(), true);
-            break;
-        case 9:
-            showLabels({50});
-            Ch1Combo[3]->setVisible(true), Ch1Combo[3]->setEnabled(true);
-            Ch1Combo[3]->setCurrentIndex(AsInt(v));
-            break;
+        case 7: ShowProbeLabels({0, 1, 51}), ShowOptionalProbeValue(0, 0, v); break;
+        case 8: ShowProbeLabels({2}), ShowProbeList(0, v); break;
+        case 6: ShowProbeLabels({3, 52}), ShowProbeBox(1, v); break;
+        case 4: ShowProbeLabels({4}), ShowProbeList(1, v); break;
+        case 5: ShowProbeLabels({5, 53}), ShowProbeBox(2, v); break;
+        case 9: ShowProbeLabels({50}), ShowProbeList(3, v); break;
         default: break;
         }
     }
@@ -1151,60 +1140,46 @@ void SetPH676Form::FillECProbePage() {
     const int modeConstant = getProbeConstantIdxByName("+0*Meas.Mode");
     const int m = modeConstant < 0 ? -1 : AsInt(Edited(DeviceNo, modeConstant + ConstantValue));
     const int count = ProbeConstantCount(DeviceNo);
-    auto showLabels = [this](std::initializer_list<int> ls) {
-        for (int l : ls) Ch1Labels[l]->setVisible(true);
-    };
-    auto showBox = [this](int i, const Variant& v) {
-        Ch1Values[i]->setVisible(true);
-        Show(Ch1Values[i], v.ToText(), true);
-    };
     auto showList = [this](int i, const std::vector<std::string>& items, bool enabled, const Variant& v) {
         SetItems(Ch1Combo[i], items);
-        Ch1Combo[i]->setVisible(true);
-        Ch1Combo[i]->setEnabled(enabled);
-        Ch1Combo[i]->setCurrentIndex(AsInt(v));
+        ShowProbeList(i, v, enabled);
     };
     for (int k = 1; k <= count; ++k) {
         const int n = 346 + 6 * k;
         const std::string name = Edited(DeviceNo, n).ToText();
         const Variant& v = Edited(DeviceNo, n + ConstantValue);
         if (name == "+0Cal. Timeout") {
-            showLabels({100, 101, 102});
-            Ch1CheckBox[10]->setVisible(true);
-            Ch1CheckBox[10]->setEnabled(true);
-            Ch1Values[80]->setVisible(true);
-            const bool on = v.ToDouble(0) > 0;
-            Ch1CheckBox[10]->setChecked(on);
-            Show(Ch1Values[80], on ? v.ToText() : Blank, on);
+            ShowProbeLabels({100, 101, 102});
+            ShowOptionalProbeValue(10, 80, v);
         } else if (name == "+0Resolution") {
-            showLabels({103});
+            ShowProbeLabels({103});
             showList(25, ECResolutionItems(m), m >= 0 && m <= 2, v);
         } else if (name == "+0*Meas.Mode") {
-            showLabels({104});
+            ShowProbeLabels({104});
             showList(26, ECModeItems(ProbeType(DeviceNo)), true, v);
         } else if (name == "+0Temp. Offset") {
-            showLabels({105, 115});
-            showBox(81, v);
+            ShowProbeLabels({105, 115});
+            ShowProbeBox(81, v);
         } else if (name == "+0Temp. Comp.") {
-            showLabels({106});
+            ShowProbeLabels({106});
             showList(27, ECCompensationItems(AsInt(Edited(DeviceNo, n + ConstantMax))), true, v);
         } else if (name == "+0*MTC value") {
-            showLabels({107, 108});
-            showBox(82, v);
+            ShowProbeLabels({107, 108});
+            ShowProbeBox(82, v);
         } else if (name == "+0Ref.Temp.[\u00B0C]") {
-            showLabels({109, 110});
-            showBox(83, v);
+            ShowProbeLabels({109, 110});
+            ShowProbeBox(83, v);
         } else if (name == "+0Temp.Coef[%/\u00B0C]") {
-            showLabels({111});
-            showBox(84, v);
+            ShowProbeLabels({111});
+            ShowProbeBox(84, v);
         } else if (name == "+0****K Cell") {
-            showLabels({112});
-            showBox(85, v);
+            ShowProbeLabels({112});
+            ShowProbeBox(85, v);
         } else if (name == "+0TDS factor") {
-            showLabels({113});
-            showBox(86, v);
+            ShowProbeLabels({113});
+            ShowProbeBox(86, v);
         } else if (name == "+0Meas.Unit.") {
-            showLabels({114});
+            ShowProbeLabels({114});
             showList(28, ECUnitItems(m), m == 1, v);
         }
     }
@@ -1213,46 +1188,32 @@ void SetPH676Form::FillECProbePage() {
 void SetPH676Form::FillDOProbePage() {
     Ch1Frames[19]->setVisible(true);
     const int count = ProbeConstantCount(DeviceNo);
-    auto showLabels = [this](std::initializer_list<int> ls) {
-        for (int l : ls) Ch1Labels[l]->setVisible(true);
-    };
-    auto showBox = [this](int i, const Variant& v) {
-        Ch1Values[i]->setVisible(true);
-        Show(Ch1Values[i], v.ToText(), true);
-    };
     for (int k = 1; k <= count; ++k) {
         const int n = 346 + 6 * k;
         const std::string name = Edited(DeviceNo, n).ToText();
         const Variant& v = Edited(DeviceNo, n + ConstantValue);
         if (name == "+0Cal. Timeout") {
-            showLabels({90, 91, 96});
-            Ch1CheckBox[9]->setVisible(true);
-            Ch1CheckBox[9]->setEnabled(true);
-            Ch1Values[70]->setVisible(true);
-            const bool on = v.ToDouble(0) > 0;
-            Ch1CheckBox[9]->setChecked(on);
-            Show(Ch1Values[70], on ? v.ToText() : Blank, on);
+            ShowProbeLabels({90, 91, 96});
+            ShowOptionalProbeValue(9, 70, v);
         } else if (name == "+0Temp. Offset") {
-            showLabels({92, 97});
-            showBox(71, v);
+            ShowProbeLabels({92, 97});
+            ShowProbeBox(71, v);
         } else if (name == "+0Salinity Factor[g/l]") {
-            showLabels({93});
-            showBox(72, v);
+            ShowProbeLabels({93});
+            ShowProbeBox(72, v);
         } else if (name == "+0*Meas.Mode") {
-            showLabels({94});
+            ShowProbeLabels({94});
             Ch1Combo[20]->setVisible(true);
             Ch1Combo[20]->setCurrentIndex(AsInt(v));
         } else if (name == "+0*Meas.Unit") {
-            showLabels({95});
+            ShowProbeLabels({95});
             const int modeConstant = getProbeConstantIdx(10);
             const int mode = modeConstant < 0 ? -1 : AsInt(Edited(DeviceNo, modeConstant + ConstantValue));
             SetItems(Ch1Combo[21], DOUnitItems(mode));
-            Ch1Combo[21]->setVisible(true);
-            Ch1Combo[21]->setEnabled(mode == 1);
-            Ch1Combo[21]->setCurrentIndex(AsInt(v));
+            ShowProbeList(21, v, mode == 1);
         } else if (name == "+0Meas.AverageSamp.") {
-            showLabels({98});
-            showBox(73, v);
+            ShowProbeLabels({98});
+            ShowProbeBox(73, v);
         }
     }
 }

@@ -150,6 +150,13 @@ private:
     void FillPHProbePage();
     void FillECProbePage();
     void FillDOProbePage();
+    // The pieces a probe page shows for one probe constant: its labels, its
+    // value box, its list (items, enabled, chosen by the value), and the
+    // optional value whose check box is on while the value is above 0.
+    void ShowProbeLabels(std::initializer_list<int> labels);
+    void ShowProbeBox(int box, const Variant& v);
+    void ShowProbeList(int list, const Variant& v, bool enabled = true);
+    void ShowOptionalProbeValue(int check, int box, const Variant& v);
     void UpdateCalTimeoutBox(int checkIndex, int valueIndex, int constant);
     void Ch1CheckBox_Click(int index);
     void Ch1Combo_Click(int index);
