@@ -237,6 +237,11 @@ std::vector<CellValue> SampleRow(const std::vector<std::optional<std::string>>& 
     return cells;
 }
 
+CellValue ReportCell(const std::string& field, const std::string& text)
+{
+    return SampleCell(text, field == "Date" ? Kind::Date : field == "Time" ? Kind::Time : Kind::Value);
+}
+
 std::string CellText(const CellValue& cell)
 {
     switch (cell.type()) {

@@ -30,6 +30,11 @@ Platform::CellValue SampleCell(std::string_view text, Kind kind);
 // its time of day, the others values; a field not written stays empty.
 std::vector<Platform::CellValue> SampleRow(const std::vector<std::optional<std::string>>& fields);
 
+// The cell of a log report's spreadsheet export for the text of a column of
+// the staged log table: the Date and Time columns as date and time cells, the
+// others as SampleCell gives them (a reading a number with its decimals).
+Platform::CellValue ReportCell(const std::string& field, const std::string& text);
+
 // value with exactly `decimals` decimals (halves away from zero), the regional
 // decimal mark, no grouping, never "-0": the form the program writes readings in.
 std::string FixedText(double value, int decimals);

@@ -479,8 +479,12 @@ void LogFile::OpenCommand()
         bool& flag;
         ~Leave() { flag = false; }
     } leave{inOpenCommand_};
-    TypeOfDevice.clear();
-    ModelOfDevice.clear();
+    // A cancelled Open changes nothing: the workbook shown keeps its type and
+    // model, and its commands stay as they were. Only a workbook refused in
+    // this Open (which empties the grid) leaves nothing to print or graph.
+    const std::array<bool, 3> shownCommands{CmdLogFile[Print]->isEnabled(), CmdLogFile[Export]->isEnabled(),
+                                            CmdLogFile[GraphicLog]->isEnabled()};
+    bool refused = false;
     ProgressBarGauge->setValue(0);
     ProgressBarGauge->repaint();
     for (;;) {
@@ -493,6 +497,11 @@ void LogFile::OpenCommand()
         const std::optional<std::string> chosen = Platform::CommonDialogs().GetOpenFileName(request);
         if (!chosen) {
             HandleCommandError(Error::Cancel);
+            if (loaded_) {
+                CmdLogFile[Print]->setEnabled(!refused && shownCommands[0]);
+                CmdLogFile[Export]->setEnabled(!refused && shownCommands[1]);
+                CmdLogFile[GraphicLog]->setEnabled(!refused && shownCommands[2]);
+            }
             return;
         }
         std::string lower = *chosen;
@@ -505,8 +514,11 @@ void LogFile::OpenCommand()
         pathOfFile_ = *chosen;
         LogData.DatabaseName = pathOfFile_;
         LabelLogFileName->setText(QString::fromStdString(pathOfFile_));
+        TypeOfDevice.clear();
+        ModelOfDevice.clear();
         DeviceNo = GetDeviceNoFromFile(pathOfFile_);
         if (TypeOfDevice.empty() || DeviceNo < 1 || DeviceNo > MaxDevices || ModelOfDevice.empty()) {
+            refused = true;
             ShowNothingToShow();
             Platform::MsgBox(T(Txt::UnknownDevice) + "\r" + T(Txt::UnknownDeviceHint), Platform::MbCritical,
                              T(Txt::ForeignTitle));
@@ -873,6 +885,8 @@ void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
             }
             LogGrid.AddItems(rows);
         }
+        // The captions in view again, wherever the workbook shown before was scrolled to.
+        LogGrid.SetTopRow(0);
     } catch (const std::exception&) {
         // a sheet that cannot be read shows no records.
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
@@ -908,12 +922,18 @@ void LogFile::LogGrid_MouseDown(int button)
     const int col = LogGrid.Col();
     if (row < 2 || button != 1 || col != LogGrid.Cols() - 1) return;
     // The last column takes a remark only where it shows the sheet's remarks.
+    // A workbook or sheet gone since it was shown is told, not passed over.
     int remarksAt = -1;
     try {
         Platform::Workbook book = Platform::Workbook::Open(pathOfFile_);
         remarksAt = book.Sheet(sheetOfFile_).ColumnIndex("remarks");
-    } catch (const std::exception&) {
-        remarksAt = -1;
+    } catch (const Platform::WorkbookError& e) {
+        const int error = ErrorNumberOf(e, pathOfFile_);
+        if (error == Error::NoSheet || error == Error::FileNotFound || error == Error::PathNotFound)
+            HandleCommandError(error);
+        else
+            Platform::MsgBox(T(Txt::RemarkNotWritten), Platform::MbCritical, T(Txt::ErrorTitle));
+        return;
     }
     if (remarksAt < 0 || remarksAt != col - 1) return;
     const std::string record = Set671::FormatMessage(T(Txt::RemarkRecord), {row - 1});

@@ -11,6 +11,7 @@
 
 #include "logs/DeviceLogFiles.h"
 #include "logs/ExportForm.h"
+#include "logs/LogCells.h"
 #include "logs/LogFile.h"
 #include "logs/LogStaging.h"
 #include "logs/MeasLogWorkbook.h"
@@ -192,6 +193,7 @@ void LogFile::RunExport(int kind, const std::string& path)
     CrystalReport1.PrintFileName = path;
     CrystalReport1.PrintFileType = kind == 1 ? Platform::ReportFileSpreadsheet : Platform::ReportFileText;
     CrystalReport1.Destination = Platform::ReportToFile;
+    CrystalReport1.SpreadsheetCell = LogCells::ReportCell;
     // An existing file is not written over unasked (the 20514 question).
     std::error_code ec;
     if (fs::exists(path, ec))

@@ -30,23 +30,35 @@ std::string Cut50(const std::string& s)
     return s;
 }
 
-// The gauge: a step never reaches the maximum; the end sets it.
+// The gauge: a step never reaches the maximum; the end sets it. A repaint
+// shows the gauge at once, so one is made only where the gauge has moved by a
+// step it can show (a 200th of its length) since the last one: a repaint for
+// every row cost more than the staging itself on a large sheet.
 class Gauge {
 public:
+    static constexpr int Steps = 200;
     Gauge(Progress& p, int maximum) : p_(p), max_(maximum) { p_.SetMaximum(maximum); }
     void Step(bool repaintEveryStep)
     {
         if (value_ + 1 < max_) ++value_;
         p_.SetValue(value_);
-        if (repaintEveryStep) p_.RepaintGauge();
-        if (value_ % 20 == 0) p_.RepaintGauge();
+        if (repaintEveryStep || value_ % 20 == 0) Repaint();
     }
     void Full() { p_.SetValue(max_); }
 
 private:
+    void Repaint()
+    {
+        const long long shown = static_cast<long long>(value_) * Steps / max_;
+        if (shown == lastShown_) return;
+        lastShown_ = shown;
+        p_.RepaintGauge();
+    }
+
     Progress& p_;
     int max_;
     int value_ = 0;
+    long long lastShown_ = -1;
 };
 
 }  // namespace
@@ -79,7 +91,9 @@ Platform::DbValue StoredValue(const Platform::CellValue& cell)
     switch (cell.type()) {
     case T::Empty: return {};
     case T::Text: return cell.text();
-    case T::Number: return cell.AsNumber();
+    // A reading with its number format is staged as the grid shows it ("7.30"),
+    // so the report prints the decimals the log was written with.
+    case T::Number: return cell.format().empty() ? Platform::DbValue(cell.AsNumber()) : Platform::DbValue(LogCells::CellText(cell));
     case T::Boolean: return static_cast<int>(cell.AsNumber());
     default: return LogCells::CellText(cell);  // a date or a time as the program shows it
     }

@@ -69,7 +69,9 @@ const Registry::LogStagingMap* MapFor(const std::string& typeCode, int workMode)
 // rows staged by the map of that type code and mode; empty when none does.
 std::string ReportFileFor(const std::string& typeCode, int workMode, int subType);
 
-// The value a cell of the sheet is stored with in LogData.
+// The value a cell of the sheet is stored with in LogData: a number with a
+// number format as the text the log shows for it ("7.30"), so that it prints
+// with its decimals; a date or time as its text; anything else as it is.
 Platform::DbValue StoredValue(const Platform::CellValue& cell);
 
 // Empties LogData and stages the sheet's rows into it, then writes the report

@@ -52,7 +52,22 @@ WorkModeForm::WorkModeForm(const std::string& typeCode, QWidget* parent)
         move(r.x() + (r.width() - width()) / 2, r.y() + (r.height() - height()) / 2);
     }
     LoadFormStrings();
+    FitQuestion();
     WorkModeOption[0]->setChecked(true);
+}
+
+void WorkModeForm::FitQuestion()
+{
+    // The question is one line: where its text is wider than its place, the
+    // window grows by the difference, so that no word of it is cut off.
+    const int needed = QuestionLabel->fontMetrics().horizontalAdvance(QuestionLabel->text()) +
+                       QuestionLabel->contentsMargins().left() + QuestionLabel->contentsMargins().right() + 2;
+    const int grow = needed - QuestionLabel->width();
+    if (grow <= 0) return;
+    setFixedSize(width() + grow, height());
+    for (QLabel* label : {InfoLabel, QuestionLabel}) label->resize(label->width() + grow, label->height());
+    for (QWidget* w : std::initializer_list<QWidget*>{WorkModeFrame, WorkModeCmd}) w->move(w->x() + grow / 2, w->y());
+    move(x() - grow / 2, y());
 }
 
 void WorkModeForm::Choose(const std::string& typeCode)

@@ -39,6 +39,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void FitQuestion();
     std::string typeCode_;
     bool answered_ = false;
 };

@@ -56,8 +56,18 @@ void WriteTextFile(const std::string& path, const std::string& text)
 
 }  // namespace
 
-void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path)
+CellValue PlainReportCell(const std::string&, const std::string& text)
 {
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos &&
+                       std::isdigit(static_cast<unsigned char>(text.back()));
+    char* end = nullptr;
+    const double number = plain ? std::strtod(text.c_str(), &end) : 0;
+    return plain && end && *end == '\0' ? CellValue::Number(number) : CellValue::Text(text);
+}
+
+void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path, const ReportCellMaker& cell)
+{
+    const ReportCellMaker& make = cell ? cell : ReportCellMaker(PlainReportCell);
     std::vector<std::string> columns = document.headings;
     columns.resize(document.fieldNames.size());
     for (size_t i = 0; i < columns.size(); ++i)
@@ -65,17 +75,11 @@ void WriteReportSpreadsheet(const ReportDocument& document, const std::string& p
     try {
         Workbook book = Workbook::Create();
         WorkSheet& sheet = book.AddSheet("Report", columns);
+        std::vector<CellValue> cells;
         for (const auto& row : document.rows) {
-            std::vector<CellValue> cells;
-            for (const auto& text : row) {
-                // Plain decimal numbers become numbers; everything else stays text.
-                const bool plain = !text.empty() && text.find_first_not_of("0123456789+-.eE") == std::string::npos &&
-                                   std::isdigit(static_cast<unsigned char>(text.back()));
-                char* end = nullptr;
-                const double number = plain ? std::strtod(text.c_str(), &end) : 0;
-                const bool numeric = plain && end && *end == '\0';
-                cells.push_back(numeric ? CellValue::Number(number) : CellValue::Text(text));
-            }
+            cells.clear();
+            for (size_t i = 0; i < row.size(); ++i)
+                cells.push_back(make(i < document.fieldNames.size() ? document.fieldNames[i] : std::string(), row[i]));
             sheet.AppendRecord(cells);
         }
         book.SaveAs(path);
@@ -147,7 +151,7 @@ void ReportControl::Run()
         if (PrintFileName.empty())
             throw ReportError(ReportErrOutputFile, "no file name for the export", PrintFileName);
         if (PrintFileType == ReportFileSpreadsheet) {
-            WriteReportSpreadsheet(doc, PrintFileName);
+            WriteReportSpreadsheet(doc, PrintFileName, SpreadsheetCell);
         } else if (PrintFileType == ReportFilePdf) {
             ReportRenderer(doc).WritePdf(PrintFileName);
         } else {

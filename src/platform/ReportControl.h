@@ -12,6 +12,7 @@
 
 #include "platform/ReportError.h"
 #include "platform/ReportPreview.h"
+#include "platform/Workbook.h"
 
 class QWidget;
 
@@ -23,11 +24,19 @@ struct ReportDocument;
 enum ReportDestination : int { ReportToWindow = 0, ReportToPrinter = 1, ReportToFile = 2 };
 enum ReportFileType : int { ReportFilePdf = 1, ReportFileText = 2, ReportFileSpreadsheet = 3 };
 
+// The cell of the spreadsheet export for the text of a detail column, given
+// the column's field name.
+using ReportCellMaker = std::function<CellValue(const std::string& field, const std::string& text)>;
+
+// A plain decimal number as a number, anything else as text.
+CellValue PlainReportCell(const std::string& field, const std::string& text);
+
 // Writes the spreadsheet export of a report: one sheet "Report" whose first row
 // names the columns (their headings, else the fields' names) and one row per
-// detail line, numbers as numbers. Throws ReportError 20514 when the file cannot
-// be written.
-void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path);
+// detail line, each cell made by `cell` (PlainReportCell when unset). Throws
+// ReportError 20514 when the file cannot be written.
+void WriteReportSpreadsheet(const ReportDocument& document, const std::string& path,
+                            const ReportCellMaker& cell = {});
 
 class ReportControl {
 public:
@@ -43,6 +52,8 @@ public:
     std::string PrintFileName;             // for ReportToFile
     int PrintFileType = ReportFileText;
     QWidget* WindowParent = nullptr;
+    // Makes the cells of the spreadsheet export; unset: PlainReportCell.
+    ReportCellMaker SpreadsheetCell;
     // Told about failures inside the preview window (its Print button).
     std::function<void(const ReportError&)> PreviewErrorHandler;
 

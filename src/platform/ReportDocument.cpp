@@ -210,21 +210,33 @@ ReportDocument ReportDocument::Build(const ReportLayout& layout, Database& db, c
         std::stable_sort(order.begin(), order.end(),
                          [&](size_t a, size_t b) { return CompareValues(raw[a][key], raw[b][key]) < 0; });
     }
-    std::vector<std::string> lines;
     for (size_t r : order) {
         std::vector<std::string> cells;
         for (size_t f : fields) cells.push_back(OneLine(raw[r][f].ToText()));
-        lines.push_back(JoinCells(layout.columns, cells));
         doc.rows.push_back(std::move(cells));
     }
 
     bool hasHeadings = false;
     for (const auto& c : layout.columns) hasHeadings = hasHeadings || c.hasHeading;
-    std::string headingLine;
-    if (hasHeadings) {
+    if (hasHeadings)
         for (const auto& c : layout.columns) doc.headings.push_back(c.hasHeading ? resolve(c.heading) : std::string());
-        headingLine = JoinCells(layout.columns, doc.headings);
+
+    // A heading is never cut: its column is at least as wide; a whole column
+    // grows to its longest cell.
+    std::vector<ReportColumn> columns = layout.columns;
+    for (size_t i = 0; i < columns.size(); ++i) {
+        ReportColumn& c = columns[i];
+        if (c.width <= 0) continue;
+        size_t width = static_cast<size_t>(c.width);
+        if (i < doc.headings.size()) width = std::max(width, ReportTextLength(doc.headings[i]));
+        if (c.whole)
+            for (const auto& row : doc.rows) width = std::max(width, ReportTextLength(row[i]));
+        c.width = static_cast<int>(width);
     }
+    std::vector<std::string> lines;
+    lines.reserve(doc.rows.size());
+    for (const auto& cells : doc.rows) lines.push_back(JoinCells(columns, cells));
+    const std::string headingLine = hasHeadings ? JoinCells(columns, doc.headings) : std::string();
 
     const size_t pageCount = lines.empty() ? 1 : (lines.size() + perPage - 1) / perPage;
     resolve.pages = static_cast<int>(pageCount);

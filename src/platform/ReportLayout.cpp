@@ -213,6 +213,8 @@ ReportLayout ReportLayout::Parse(const std::string& text)
                         col.alignRight = true;
                     } else if (w == "left") {
                         col.alignRight = false;
+                    } else if (w == "whole") {
+                        col.whole = true;
                     } else if (w == "heading") {
                         std::string heading;
                         std::getline(ws, heading);

@@ -37,6 +37,7 @@ struct ReportColumn {
     ReportFieldRef field;
     int width = 0;            // characters; 0 = the rest of the line (last column only)
     bool alignRight = false;
+    bool whole = false;       // grows to its longest cell: no text of the column is cut
     ReportTemplate heading;
     bool hasHeading = false;
 };

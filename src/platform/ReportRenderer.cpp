@@ -33,7 +33,7 @@ QFont ReportRenderer::FontFor(const QPaintDevice& device) const
     const double unit = device.logicalDpiX() / 72.0;
     const double usable = (l.PageWidthPt() - (l.marginLeftMm + l.marginRightMm) * PointsPerMm) * unit;
     const double needed = QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0')) *
-                          static_cast<double>(doc_.WidestLine());
+                          static_cast<double>(widestLine_);
     if (needed > usable && needed > 0) font.setPointSizeF(std::max(3.0, l.fontPoints * usable / needed * 0.99));
     return font;
 }

@@ -3,6 +3,7 @@
 // by page, or one page onto any paint device. Each page is drawn on the whole
 // sheet with the layout's own margins, in a fixed-pitch font that is made smaller
 // when the widest line would not fit between the margins.
+#include <cstddef>
 #include <string>
 
 #include <QFont>
@@ -18,7 +19,7 @@ namespace Platform {
 
 class ReportRenderer {
 public:
-    explicit ReportRenderer(const ReportDocument& document) : doc_(document) {}
+    explicit ReportRenderer(const ReportDocument& document) : doc_(document), widestLine_(document.WidestLine()) {}
 
     const ReportDocument& Document() const { return doc_; }
     int PageCount() const { return static_cast<int>(doc_.pages.size()); }
@@ -36,6 +37,8 @@ public:
 
 private:
     const ReportDocument& doc_;
+    // The widest line sets the font of every page: counted once, not per page.
+    size_t widestLine_;
 };
 
 }  // namespace Platform

@@ -264,6 +264,7 @@ public:
     using Entry = std::pair<std::size_t, StoredCell>;
 
     bool empty() const { return cells_.empty(); }
+    void reserve(std::size_t cells) { cells_.reserve(cells); }
     // One past the last column that holds a value.
     std::size_t valueWidth() const
     {

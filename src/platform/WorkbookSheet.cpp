@@ -389,6 +389,10 @@ CellValue WorkSheet::Impl::readCell(pugi::xml_node c)
 StoredRow WorkSheet::Impl::readRow(pugi::xml_node row, std::size_t number)
 {
     StoredRow stored;
+    // Room for every cell at once: grown cell by cell, a row was moved several times.
+    std::size_t cells = 0;
+    for (auto c = row.first_child(); c; c = c.next_sibling()) ++cells;
+    stored.reserve(cells);
     std::size_t col = 0;
     for (auto c = row.first_child(); c; c = c.next_sibling()) {
         if (c.type() != pugi::node_element || localName(c.name()) != "c") continue;

@@ -2,6 +2,8 @@
 // the device number, type and model of the "Device$" sheet, the analyzer sub
 // type, the workbook's own mode and temperature unit, the sheets probed for
 // records and the work-mode question when several sample sheets hold some.
+#include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -147,6 +149,11 @@ TEST_F(Identification, TheWorkModeDialogOffersPHAndORPOfTheWorkbooksFamily) {
                 phFirst = d.WorkModeOption[0]->isChecked() && !d.WorkModeOption[1]->isChecked();
                 EXPECT_EQ(d.windowTitle().toStdString(), T(4220));
                 EXPECT_EQ(d.WorkModeOption[1]->text().toStdString(), "ORP");
+                // The question shows whole, inside the window.
+                const QLabel& q = *d.QuestionLabel;
+                EXPECT_LE(q.fontMetrics().horizontalAdvance(q.text()), q.contentsRect().width()) << q.text().toStdString();
+                EXPECT_TRUE(d.rect().contains(q.geometry()));
+                EXPECT_TRUE(d.rect().contains(d.WorkModeFrame->geometry()));
                 if (c.orp) d.WorkModeOption[1]->click();
                 if (n == 1) TestSupport::Keep(d, "log-viewer-work-mode.png");
                 d.reject();  // Esc does not close it

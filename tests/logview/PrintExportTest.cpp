@@ -210,6 +210,86 @@ TEST_F(PrintExport, PrintStagesTheSheetAndPrintsItIntoThePdfChosen) {
         EXPECT_NE(text->find(shown), std::string::npos) << shown << "\n" << *text;
 }
 
+// Readings are number cells with the decimals the log was written with: the
+// PDF, the text export and the exported workbook show them as the grid does
+// (7.30, not 7.3), and the exported workbook holds numbers with those formats
+// and the date and time as date and time cells.
+TEST_F(PrintExport, ReadingsKeepTheirDecimalsAndTheExportedWorkbookItsValueCells) {
+    const std::string path = Book("d02_0101.xlsx");
+    WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(30), PHRecord(40, "rinsed")}}});
+    LogFile& v = LoadOn(path);
+    // As the grid shows the first record: pH, mV, temperature, the alarms and setpoints.
+    const std::vector<std::string> shown{"7.30", "-12.0", "25.0", "8.50", "6.00", "7.00", "8.00"};
+    for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(v.LogGrid.TextMatrix(2, static_cast<int>(i) + 3), shown[i]);
+    const std::string line = "7.30 -12.0 25.0 8.50 6.00 7.00 8.00";
+
+    const std::string pdf = folder.File("log.pdf");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+    v.CmdLogFile_Click(LogFile::Print);
+    ASSERT_NE(v.CrystalReport1.Preview(), nullptr);
+    v.CrystalReport1.Preview()->printButton->click();
+    v.CrystalReport1.Preview()->close();
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    EXPECT_NE(TestSupport::Squeezed(*text).find(line), std::string::npos) << *text;
+    EXPECT_NE(text->find("7.40"), std::string::npos) << *text;
+
+    AnswerExport(2);
+    dialogs.saveAnswers.push_back(folder.File("log.txt"));
+    v.CmdLogFile_Click(LogFile::Export);
+    const std::string exported = folder.ReadFile("log.txt");
+    EXPECT_NE(TestSupport::Squeezed(exported).find(line), std::string::npos) << exported;
+
+    AnswerExport(1);
+    dialogs.saveAnswers.push_back(folder.File("log.xlsx"));
+    v.CmdLogFile_Click(LogFile::Export);
+    ASSERT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+    Platform::Workbook book = Platform::Workbook::Open(folder.File("log.xlsx"));
+    Platform::WorkSheet& sheet = book.Sheet("Report");
+    ASSERT_EQ(sheet.RecordCount(), 2u);
+    const CellValue date = sheet.Cell(0, 0), time = sheet.Cell(0, 1);
+    EXPECT_EQ(date.type(), CellValue::Type::Date);
+    EXPECT_EQ(date, CellValue::Date(2026, 3, 1));
+    EXPECT_EQ(LogCells::CellText(date), LogCells::CellText(CellValue::Date(2026, 3, 1)));
+    EXPECT_EQ(time.type(), CellValue::Type::Time);
+    EXPECT_EQ(LogCells::CellText(time), "14:05:30");
+    for (size_t i = 0; i < shown.size(); ++i) {
+        SCOPED_TRACE(shown[i]);
+        const CellValue reading = sheet.Cell(0, i + 2);
+        EXPECT_EQ(reading.type(), CellValue::Type::Number);
+        EXPECT_EQ(LogCells::CellText(reading), shown[i]);
+    }
+    EXPECT_EQ(sheet.Cell(1, 9).ToText(), "rinsed");
+}
+
+// The alarm and error lists of an analyzer's exported measurement log are
+// printed and exported whole, however long.
+TEST_F(PrintExport, AnAnalyzersAlarmAndErrorListsAreNotCut) {
+    const std::string path = Book("qma.xlsx");
+    const std::string alarms = "No sample water Reagent empty Flow low", errors = "Probe error Cleaning failure";
+    WriteBook(path, {"3", "A", "QMA280", "0", "5"},
+              {{"QMA280ML",
+                {"Date", "Time", "Chlorine", "pH", "mV", "temp", "Alarms", "Errors", "remarks"},
+                {{CellValue::Date(2026, 3, 1), CellValue::Time(14, 5, 0), CellValue::Number(0.5).WithFormat("0.00"),
+                  CellValue::Number(7.1).WithFormat("0.00"), CellValue::Number(650), CellValue::Number(21.5).WithFormat("0.0"),
+                  CellValue::Text(alarms), CellValue::Text(errors), CellValue()}}}});
+    AllowModel("QMA28", "A");
+    LogFile& v = LoadOn(path);
+    const std::string pdf = folder.File("qma.pdf");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+    v.CmdLogFile_Click(LogFile::Print);
+    ASSERT_NE(v.CrystalReport1.Preview(), nullptr) << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+    v.CrystalReport1.Preview()->printButton->click();
+    v.CrystalReport1.Preview()->close();
+    AnswerExport(2);
+    dialogs.saveAnswers.push_back(folder.File("qma.txt"));
+    v.CmdLogFile_Click(LogFile::Export);
+    const std::optional<std::string> text = TestSupport::PdfText(pdf);
+    ASSERT_TRUE(text) << "pdftotext could not read the file";
+    for (const std::string& printed : {TestSupport::Squeezed(*text), folder.ReadFile("qma.txt")})
+        for (const std::string& list : {alarms, errors}) EXPECT_NE(printed.find(list), std::string::npos) << printed;
+}
+
 TEST_F(PrintExport, ACancelledPrinterChoiceLeavesTheTableStagedAndTheViewerReady) {
     LogFile& v = LoadOn(PHBook());
     dialogs.printSetupAnswers.push_back(std::nullopt);

@@ -180,10 +180,25 @@ TEST_F(Staging, TheGaugeCountsDeletedAndCopiedRowsAndFillsOnlyAtTheEnd) {
     EXPECT_EQ(p.values[p.values.size() - 2], 14) << "one below the maximum while rows are copied";
     EXPECT_EQ(p.value, 15);
     EXPECT_EQ(Staged().size(), 12u);
-    EXPECT_EQ(p.repaints, 12) << "this map repaints after every row";
+    EXPECT_EQ(p.repaints, 11) << "this map repaints after every row that moved the gauge (the last leaves it at 14)";
 
     RecordedProgress every20 = Stage("ZI640", 0, std::vector<std::vector<CellValue>>(45, {Date, Time, N(7)}));
     EXPECT_EQ(every20.repaints, 2) << "the pH 640 map at 20 and 40 only";
+}
+
+// A repaint shows the gauge at once, which costs more than copying a row: on a
+// long sheet the gauge is repainted only where it moved by a step it can show,
+// whichever map stages the rows.
+TEST_F(Staging, ALongSheetRepaintsTheGaugeOnlyWhereItMoves) {
+    for (const char* type : {"ZO642", "ZI640"}) {
+        SCOPED_TRACE(type);
+        db->Execute("DELETE FROM LogData");
+        RecordedProgress p = Stage(type, 0, std::vector<std::vector<CellValue>>(4000, {Date, Time, N(7)}));
+        EXPECT_EQ(p.values[p.values.size() - 2], 3999);
+        EXPECT_EQ(p.value, 4000);
+        EXPECT_GE(p.repaints, 150);
+        EXPECT_LE(p.repaints, 200);
+    }
 }
 
 TEST_F(Staging, TheHeaderNamesTheModelWithTheAnalyzersSubType) {

@@ -5,11 +5,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
+#include <QScrollBar>
+#include <QTableWidget>
 
 #include <filesystem>
 
 #include "ViewerFixture.h"
 #include "WindowChecks.h"
+#include "logs/ReportTables.h"
 
 using namespace ViewerTest;
 
@@ -85,6 +88,79 @@ TEST_F(ViewerWindow, TheOpenCommandRefusesTemplatesAndForeignWorkbooksThenShowsT
     EXPECT_FALSE(v.IsLoaded());
     EXPECT_EQ(v.DeviceNo, 2);
     EXPECT_EQ(v.LoggingFileName, folder.Path() + "ph.xlsx");
+}
+
+// A cancelled Open changes nothing: the workbook shown keeps its type and
+// model, so Print, Export and Graphic Log work on it; its commands stay as they
+// were. A workbook refused before the cancel has emptied the grid: nothing is
+// left to print or graph.
+TEST_F(ViewerWindow, ACancelledOpenLeavesTheShownWorkbookPrintableAndGraphable) {
+    std::string graphed;
+    const auto openGraph = LogViewer::OpenGraph;
+    LogViewer::OpenGraph = [&](LogFile& viewer) {
+        graphed = viewer.TypeOfDevice;
+        return true;
+    };
+    Global::PutItemStringsIntoMDB();  // as the start-up does, for the report
+    LogFile& v = LoadOn(PHBook());
+    v.CmdLogFile[LogFile::Open]->click();  // cancelled
+    EXPECT_EQ(v.TypeOfDevice, "ZI640");
+    EXPECT_EQ(v.ModelOfDevice, "122");
+    v.CmdLogFile[LogFile::GraphicLog]->click();
+    EXPECT_EQ(graphed, "ZI640");
+    const std::string pdf = folder.File("log.pdf");
+    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+    v.CmdLogFile[LogFile::Print]->click();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+    ASSERT_NE(v.CrystalReport1.Preview(), nullptr);
+    v.CrystalReport1.Preview()->close();
+
+    // A sheet without records: the cancel leaves its commands disabled.
+    const std::string empty = Book("empty.xlsx");
+    WriteBook(empty, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {}}});
+    LoadOn(empty);
+    ASSERT_FALSE(v.CmdLogFile[LogFile::Print]->isEnabled());
+    v.CmdLogFile[LogFile::Open]->click();
+    for (int c : {LogFile::Print, LogFile::Export, LogFile::GraphicLog})
+        EXPECT_FALSE(v.CmdLogFile[static_cast<size_t>(c)]->isEnabled()) << c;
+
+    // A workbook of no known device refused, then Cancel: nothing is shown.
+    LoadOn(PHBook());
+    const std::string foreign = Book("foreign.xlsx");
+    WriteBook(foreign, {"32", "122", "ZI640"}, {});
+    dialogs.openAnswers = {foreign};
+    v.CmdLogFile[LogFile::Open]->click();
+    EXPECT_EQ(v.LogGrid.TextMatrix(2, 0), " ");
+    for (int c : {LogFile::Print, LogFile::Export, LogFile::GraphicLog})
+        EXPECT_FALSE(v.CmdLogFile[static_cast<size_t>(c)]->isEnabled()) << c;
+    for (int c : {LogFile::Open, LogFile::Close, LogFile::Help})
+        EXPECT_TRUE(v.CmdLogFile[static_cast<size_t>(c)]->isEnabled()) << c;
+    LogViewer::OpenGraph = openGraph;
+}
+
+// The grid of a second workbook shows its captions, wherever the first was scrolled to.
+TEST_F(ViewerWindow, ASecondWorkbookShowsTheCaptionRow) {
+    std::vector<std::vector<CellValue>> records;
+    for (int s = 0; s < 59; ++s) records.push_back(PHRecord(s));
+    const std::string first = Book("first.xlsx");
+    WriteBook(first, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), records}});
+    LogFile& v = LoadOn(first);
+    v.show();
+    QApplication::processEvents();
+    QScrollBar* bar = v.LogGrid.Widget()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    ASSERT_GT(bar->value(), 0);
+    ASSERT_NE(v.LogGrid.Widget()->rowAt(0), 0);
+
+    const std::string second = Book("second.xlsx");
+    WriteBook(second, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), records}});
+    dialogs.openAnswers = {second};
+    v.CmdLogFile[LogFile::Open]->click();
+    ASSERT_EQ(v.PathOfFile(), second);
+    QApplication::processEvents();
+    EXPECT_EQ(v.LogGrid.Widget()->rowAt(0), 0);
+    EXPECT_EQ(v.LogGrid.TopRow(), 0);
+    v.hide();
 }
 
 TEST_F(ViewerWindow, AWorkbookWithoutItsSheetOrOfAFamilyWithNothingChosenShowsTheEmptyGrid) {
@@ -170,9 +246,17 @@ TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStore
     std::filesystem::remove(path);
     std::filesystem::create_directory(path);  // the workbook gone, a folder in its place
     boxes.inputAnswers = {std::string("lost")};
+    // A workbook that cannot be opened, or is gone: told, and no remark asked for.
     Press(v, 3, 10);
-    EXPECT_TRUE(boxes.inputs.empty()) << "no remarks column can be found";
+    EXPECT_TRUE(boxes.inputs.empty());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, T(4233));
     std::filesystem::remove(path);
+    Press(v, 3, 10);
+    EXPECT_TRUE(boxes.inputs.empty());
+    ASSERT_EQ(boxes.shown.size(), 2u);
+    EXPECT_EQ(boxes.shown[1].prompt, T(656) + " " + T(657));
+    boxes.shown.clear();
 
     WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2, "old")}}});
     LoadOn(path);

@@ -586,4 +586,26 @@ TEST(ReportDocumentLayout, ColumnsHeadingsOrderAndPages)
                                    expected[2] + "\n" + expected[3] + "\n");
 }
 
+// A heading is never cut: its column grows to it. A whole column grows to its
+// longest cell; any other column still cuts its cells at its width.
+TEST(ReportDocumentLayout, HeadingsAndWholeColumnsAreNotCut)
+{
+    TestSupport::TempProgramFolder folder;
+    auto db = Database::Open(ProgramFile("Network.mdb"));
+    db->Execute("CREATE TABLE Readings (Temp TEXT, Alarms TEXT, Note TEXT, Last TEXT)");
+    db->Execute("INSERT INTO Readings VALUES (?, ?, ?, ?)", {"21.5", "No sample water Reagent empty", "cut here", "x"});
+    db->Execute("INSERT INTO Readings VALUES (?, ?, ?, ?)", {"22.0", "Flow low", "", "y"});
+    const ReportLayout layout = ReportLayout::Parse(
+        "detail Readings\n"
+        "column Temp 4 right heading Temperature\n"
+        "column Alarms 10 whole heading Alarms\n"
+        "column Note 3 heading N\n"
+        "column Last 0 heading L\n");
+    const ReportDocument doc = ReportDocument::Build(layout, *db, {});
+    EXPECT_EQ(doc.pages[0].header.back().text, "Temperature Alarms                        N   L");
+    ASSERT_EQ(doc.pages[0].body.size(), 2u);
+    EXPECT_EQ(doc.pages[0].body[0].text, "       21.5 No sample water Reagent empty cut x");
+    EXPECT_EQ(doc.pages[0].body[1].text, "       22.0 Flow low                          y");
+}
+
 }  // namespace
