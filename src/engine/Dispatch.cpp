@@ -75,6 +75,22 @@ std::string MnemonicFor(int device, int code) {
     return {};
 }
 
+void SettleSetAnswer(int device, int entry, bool acknowledged) {
+    if (entry < 1 || entry > MaxCommandEntry) return;
+    CommandEntry& e = CommandTable[device][entry];
+    e.ErrorFlag = 0;
+    if (acknowledged) {
+        e.Valid = -1;
+        e.RefusedReads = 0;
+        Core::MarkEntryChanged(device, entry);
+        return;
+    }
+    Core::NoteRefusedSetting(device, entry);
+    e.Valid = 0;
+    const int get = Core::FirstTemplate(device, TemplateType::GetSetting);
+    if (get != 0 && !ReadPending(device, entry)) Core::QueueDeviceCommand(device, get, entry, Variant(0), true);
+}
+
 void CallLogLotsButtons(DeviceRecord& r) {
     if (r.LogLotsWindowOpen != 0 && r.LogLotsWindow) r.LogLotsWindow->SetButtons();
 }
@@ -199,13 +215,6 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     const bool logCommand = family.EngineLogCommands && (code == 163 || code == 165 || code == 168);
 
-    // A SET the instrument refused is told to the operator once its settings
-    // have been read back (the settings status step); a family with a settings
-    // transaction reports its own.
-    if (!family.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar &&
-        (c == AnswerCode::Refused || c == AnswerCode::Cancelled || c == AnswerCode::Invalid))
-        Core::NoteRefusedSetting(device, code);
-
     if (c == AnswerCode::NoAnswer) {
         if (logCommand) {
             r.Answering = 0;
@@ -213,6 +222,17 @@ void DispatchOne(int device, const QueuedCommand& answer) {
             return;
         }
         HandleNoAnswer(device, answer);
+        return;
+    }
+
+    // The verdict on a SET settles its entry (a family with a settings
+    // transaction reports its own): acknowledged, the value sent is the
+    // instrument's and stays valid; refused, it is noted for the settings
+    // status step and read again, so that the editor shows the value the
+    // instrument kept whether or not the family reads its settings back.
+    if (!family.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar) {
+        if (r.Connected != 0) r.Answering = -1;
+        SettleSetAnswer(device, code, c == AnswerCode::Acknowledged);
         return;
     }
 

@@ -220,6 +220,20 @@ std::string RefusedNames(int device, const std::vector<int>& entries) {
     return names;
 }
 
+// The status line names the settings the instrument refused at the last Set;
+// the first time, a message tells it too (the fields first showing the values
+// the instrument kept, when `showFirst`).
+void TellRefusedSettings(SettingsWindow& w, int device, bool showFirst) {
+    RefusedSettingsT& refused = RefusedSettings[device];
+    const std::string names = RefusedNames(device, refused.entries);
+    w.SetStatus("   " + Set671::FormatMessage(LanguageTexts(TextNotChangedStatus), {names}), StatusColour::Red);
+    if (refused.told) return;
+    refused.told = true;
+    if (showFirst) w.LoadInformation();
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextSettingsRefused), {names}), MessageStyle::Exclamation,
+                     LanguageTexts(TextSettingsRefusedTitle));
+}
+
 }  // namespace
 
 void UpdateSettingsWindowStatus(int device) {
@@ -264,16 +278,14 @@ void UpdateSettingsWindowStatus(int device) {
                 } else {
                     // Read back after a Set that the instrument partly refused: the
                     // fields show the values it kept, and the operator is told which.
-                    const std::string names = RefusedNames(device, refused.entries);
-                    w.SetStatus("   " + Set671::FormatMessage(LanguageTexts(TextNotChangedStatus), {names}),
-                                StatusColour::Red);
-                    if (!refused.told) {
-                        refused.told = true;
-                        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextSettingsRefused), {names}),
-                                         MessageStyle::Exclamation, LanguageTexts(TextSettingsRefusedTitle));
-                    }
+                    TellRefusedSettings(w, device, false);
                 }
                 w.EnableSet(true);
+            } else if (!RefusedSettings[device].entries.empty()) {
+                // A Set that reads nothing back: once every refused setting was
+                // read again the fields show what the instrument kept, and the
+                // operator is told at once, not at the next Request.
+                TellRefusedSettings(w, device, true);
             }
             if (FirstSettingsReadPending != 0) {
                 FirstSettingsReadPending = 0;

@@ -306,10 +306,6 @@ bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress) {
     return LoadDeviceLog(source, false, true, progress);
 }
 
-bool LoadGraphFromCheckedLogFile(LogSheetSource* source, GraphProgress* progress) {
-    return LoadDeviceLog(source, true, true, progress);
-}
-
 Registry::GraphSheetLoader ViewerSheetLoader(const std::string& type, int workMode) {
     const Registry::GraphProfile& profile = GraphProfileOf(type);
     const auto it = profile.ViewerLoaders.find(workMode);
@@ -320,7 +316,6 @@ bool LoadViewerSheet(const std::string& type, int workMode, LogSheetSource* sour
     using L = Registry::GraphSheetLoader;
     switch (ViewerSheetLoader(type, workMode)) {
     case L::DeviceLog: return LoadGraphFromLogFile(source, progress);
-    case L::CheckedDeviceLog: return LoadGraphFromCheckedLogFile(source, progress);
     case L::InstrumentLog: return LoadGraphFromMLLogFile(source, progress);
     case L::None: return true;
     }

@@ -75,10 +75,6 @@ bool LoadGraphFromDeviceWindow(LogSheetSource* source);
 bool LoadGraphFromLogFile(LogSheetSource* source, GraphProgress* progress);
 bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount);
 bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress);
-// A log workbook opened in the log viewer, read as the device window's load
-// reads it: a row or cell that cannot be read fails the load (false) rather
-// than being passed over; an empty cell is no value.
-bool LoadGraphFromCheckedLogFile(LogSheetSource* source, GraphProgress* progress);
 // The log viewer's loader for a sheet of the type code in the viewer's work
 // mode, as the code's family names it (the device log loader for a code no
 // family serves), and that loader run.

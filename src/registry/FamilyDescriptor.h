@@ -197,7 +197,6 @@ enum class GraphKind { None, Basic, WorkModes671, WorkModes880, Analyzer };
 // How the log viewer's Graphic Log reads the sheet it shows.
 enum class GraphSheetLoader {
     DeviceLog,         // a device window's log: a cell that is no number is a gap
-    CheckedDeviceLog,  // the same, but a cell or row that cannot be read fails the graph
     InstrumentLog,     // an exported instrument log: date, time, reading, temperature
     None,              // nothing is read: the graph opens without points
 };

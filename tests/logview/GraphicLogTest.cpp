@@ -117,8 +117,9 @@ TEST_F(GraphicLog, AWorkModeFamilyGraphsTheViewersWorkModeWithItsLoader) {
     EXPECT_EQ(s.flags, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
-    // A KV 880 conductivity sheet with a reading that is no number.
+// A KV 880 sample sheet always gives its graph: a reading that is no number
+// is a gap in the series.
+TEST_F(GraphicLog, AKV880SampleSheetWithAnUnreadableCellIsGraphedWithAGap) {
     const std::string path = Book("k880.xlsx");
     const std::vector<std::string> columns{"Date", "Time", "EC", "temp", "MinAlarm", "MaxAlarm", "R1SetPoint",
                                            "R2SetPoint"};
@@ -130,6 +131,26 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
     WriteBook(path, {"4", "924", "DO880"}, {{"KV880EC", columns, rows}});
     LogFile& v = LoadOn(path);
     ASSERT_EQ(v.WorkMode, 0);
+    ASSERT_EQ(v.LogGrid.Rows(), 5);
+
+    const GraphSeen s = Click(v);
+    EXPECT_TRUE(s.window);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(s.points, 3);
+    EXPECT_DOUBLE_EQ(s.y1Last, 1.23);
+}
+
+TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
+    // A KV 880 instrument log exported with a temperature missing.
+    const std::string path = Book("k880ml.xlsx");
+    const std::vector<std::string> columns{"Date", "Time", "EC", "temp"};
+    std::vector<std::vector<CellValue>> rows;
+    for (int s = 0; s < 3; ++s)
+        rows.push_back({CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s), CellValue::Number(1.23),
+                        s == 1 ? CellValue() : CellValue::Number(25)});
+    WriteBook(path, {"4", "924", "DO880"}, {{"KV880ECML", columns, rows}});
+    LogFile& v = LoadOn(path);
+    ASSERT_EQ(v.WorkMode, 4);
     ASSERT_EQ(v.LogGrid.Rows(), 5);
 
     const GraphSeen s = Click(v);

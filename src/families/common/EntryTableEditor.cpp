@@ -629,7 +629,7 @@ void EntryTableEditor::updateParam(int entry) {
     case CK::CheckBox: Check.at(entry)->setChecked(std::lround(v) != 0); break;
     case CK::TextBox: {
         const std::string pattern = NumberFormat(entry);
-        Text.at(entry)->setText(Q(pattern.empty() ? FieldRules::GeneralForm(v) : FieldRules::FormatPattern(v, pattern)));
+        Text.at(entry)->setText(Q(FieldRules::FormatPattern(v, pattern)));
         break;
     }
     case CK::List:
@@ -839,7 +839,7 @@ void EntryTableEditor::Text_LostFocus(int e) {
         return;
     }
     const std::string pattern = NumberFormat(e);
-    t->setText(Q(pattern.empty() ? FieldRules::GeneralForm(ParsedValue) : FieldRules::FormatPattern(ParsedValue, pattern)));
+    t->setText(Q(FieldRules::FormatPattern(ParsedValue, pattern)));
     ParsedValue = FieldRules::ToNumber(S(t->text())).value_or(ParsedValue);
     if (TextRefused(e, ParsedValue)) return RefuseValue(t);
     EntryEditor::WorkRow& row = WorkTable.Row(e);

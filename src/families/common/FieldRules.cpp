@@ -23,6 +23,8 @@ std::optional<double> ToNumber(const std::string& text) {
 bool IsNumeric(const std::string& text) { return ToNumber(text).has_value(); }
 
 std::string FormatPattern(double value, const std::string& pattern) {
+    // No pattern: the number as it is, not rounded to a whole one.
+    if (pattern.empty()) return GeneralForm(value);
     // "00:00": a whole number of at least four digits, a colon before the last two.
     if (pattern == "00:00") {
         std::string digits = FormatPattern(value, "0000");

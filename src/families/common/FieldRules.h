@@ -20,7 +20,8 @@ std::optional<double> ToNumber(const std::string& text);
 // the regional separator, as many leading zeros as the pattern has "0" before
 // the point and the decimals written "#" only when significant;
 // "00:00" gives at least four digits with a colon before the last two,
-// "00:00:00" at least six digits in pairs separated by colons.
+// "00:00:00" at least six digits in pairs separated by colons; an empty
+// pattern gives the general form.
 std::string FormatPattern(double value, const std::string& pattern);
 
 // A number rounded to `decimals` places, halves away from zero (2.675 with two

@@ -8,6 +8,7 @@
 #include "logs/LogSheets.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
 namespace {
@@ -57,10 +58,16 @@ void DevEC::ApplyLayout(const ECCode::Layout& layout) {
         LabelsArray[static_cast<size_t>(k)]->setFont(f);
         LabelsArray[static_cast<size_t>(k)]->adjustSize();
     }
+    // The large value ends a little before its unit: right-aligned in the room
+    // from 1300 twips to the unit, and growing to the left when a longer text
+    // needs more (at 28 points four digits are wider than that room).
     QLabel* v = LabelsArray[static_cast<size_t>(value)];
     QLabel* u = LabelsArray[static_cast<size_t>(value + 1)];
-    v->move(Platform::TwipsToPixels(1300), v->y());
-    u->move(Platform::TwipsToPixels(2460), u->y());
+    const int unitLeft = Platform::TwipsToPixels(2460);
+    const int left = Platform::TwipsToPixels(1300);
+    const int gap = Platform::TwipsToPixels(60);
+    v->setGeometry(left, v->y(), unitLeft - gap - left, v->height());
+    u->move(unitLeft, u->y());
 }
 
 void DevEC::UpdateLCD() {
@@ -69,6 +76,23 @@ void DevEC::UpdateLCD() {
 }
 
 // ---------------------------------------------------------------- window
+
+DevMenuState DevEC::ValidatePopupMenu() const {
+    if (WorkOnline != 0) return BasicDeviceWindow::ValidatePopupMenu();
+    DevMenuState m;
+    const int d = DeviceOfTreeSelection(NrOfDevice);
+    const DeviceRecord& r = Devices.at(static_cast<size_t>(d));
+    if (r.Enabled == 0) {
+        m.enableEnabled = true;
+        return m;
+    }
+    const bool logs = r.LogRequest != 0;
+    m.disableEnabled = m.optionsEnabled = true;
+    m.deviceLogEnabled = m.graphicLogEnabled = logs;
+    m.deviceLogChecked = logs && r.DeviceWindowOpen != 0 && r.DeviceWindow && 
+                        r.DeviceWindow->Width() == Registry::FamilyOfDevice(d).Sizes.FullWidth;
+    return m;
+}
 
 void DevEC::LoadPanel() {
     const auto device = static_cast<int16_t>(NrOfDevice);

@@ -20,6 +20,10 @@ public:
     void InitDevEngine(int device) override;
     void NewLogRecord() override;
 
+    // Off line the device can be neither connected nor disconnected and its
+    // settings not read: only disabling it, its options and its logs are offered.
+    DevMenuState ValidatePopupMenu() const override;
+
     void InitMeasParams(int device);
     void AdjustSettingsParams(int device);
     bool BlinkingON() const { return SSPanel1->BlinkingON; }

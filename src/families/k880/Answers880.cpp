@@ -28,6 +28,13 @@ CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<siz
 using AnswerKinds::Accept;
 using Kind = AnswerKinds::Kind;
 
+// A list answer's position as a whole number; nothing for a number outside
+// what a list can hold (no int conversion of an out-of-range number).
+std::optional<int> ListPosition(const std::optional<double>& number) {
+    if (!number || !(*number >= -1000 && *number <= 1000)) return std::nullopt;
+    return static_cast<int>(*number);
+}
+
 // Calibration dates of the years 00..99 with the calendar's leap days (a pair
 // that is no number reads as 0); the clock from 2000; the reading letter any
 // part of "NAC", empty included.
@@ -174,14 +181,14 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
         if (update) WorkModeFollowUp(device, values);
         return true;
     case Entry::G01:
-        if (scaled.number) values.KV880_CrtCondRange = static_cast<int>(*scaled.number);
+        if (const std::optional<int> p = ListPosition(scaled.number)) values.KV880_CrtCondRange = *p;
         return ListItem(device, paramIndex, pValue, update, scaled);
     case Entry::G02:
-        if (scaled.number) values.KV880_CrtTDSRange = static_cast<int>(*scaled.number);
+        if (const std::optional<int> p = ListPosition(scaled.number)) values.KV880_CrtTDSRange = *p;
         return ListItem(device, paramIndex, pValue, update, scaled);
     case Entry::G03: {
         static const char* units[] = {"ppm/ppt", "ppm", "ppt", "%"};
-        const int unit = static_cast<int>(scaled.number.value_or(-1));
+        const int unit = ListPosition(scaled.number).value_or(-1);
         if (unit >= 0 && unit <= 3) values.KV880_CrtConcMeasUnit = units[unit];
         if (!ListItem(device, paramIndex, pValue, update, scaled)) return false;
         if (update) ConcentrationUnitFollowUp(device);
@@ -189,7 +196,7 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
     }
     case Entry::G04: {
         static const char* formats[] = {"####", "##0.0", "#0.00", "0.000"};
-        const int format = static_cast<int>(scaled.number.value_or(-1));
+        const int format = ListPosition(scaled.number).value_or(-1);
         if (format >= 0 && format <= 3) values.KV880_ConcFormat = formats[format];
         return ListItem(device, paramIndex, pValue, update, scaled);
     }

@@ -212,6 +212,12 @@ void ApplyModelVariant(int device) {
         }
         if (row->dropsSecondColumns) r.MinAlarmShow = r.R2SetPointShow = 0;
     }
+    // Whatever the variant, what the display and the log need is read after a
+    // connect: the work mode, the concentration unit and format, and the
+    // setpoints and alarms a sample records (a variant the table does not
+    // list, as the measuring-only 910, would otherwise log nothing).
+    for (int e : {Entry::G00, Entry::G03, Entry::G04, Entry::C11, Entry::C21, Entry::C30, Entry::C31})
+        if (At(device, e).State != 0) At(device, e).RefreshMark = -1;
     InitLogPageEntries(device);
     // No setup item of the family depends on the firmware.
 }

@@ -116,11 +116,11 @@ void Register() {
     for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
     m.Graph.Kind = Registry::GraphKind::WorkModes880;
     // The viewer's work modes 0..3 are the sample sheets, read as the device
-    // window's log with a failed read failing the graph; 4..7 the exported
-    // instrument logs; any other mode reads nothing.
+    // window's log (a cell that cannot be read is a gap, the graph always
+    // opens); 4..7 the exported instrument logs; any other mode reads nothing.
     m.Graph.ViewerLoader = Registry::GraphSheetLoader::None;
     for (int mode = 0; mode <= 3; ++mode) {
-        m.Graph.ViewerLoaders[mode] = Registry::GraphSheetLoader::CheckedDeviceLog;
+        m.Graph.ViewerLoaders[mode] = Registry::GraphSheetLoader::DeviceLog;
         m.Graph.ViewerLoaders[mode + 4] = Registry::GraphSheetLoader::InstrumentLog;
     }
     // The work mode in entry 46 (0 conductivity, 1 concentration, 2 TDS) and,

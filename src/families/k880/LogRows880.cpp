@@ -1,7 +1,6 @@
 #include "families/k880/LogRows880.h"
 
 #include <cmath>
-#include <stdexcept>
 
 #include "engine/EngineState.h"
 #include "families/common/FieldRules.h"
@@ -93,7 +92,9 @@ std::vector<std::optional<std::string>> ComposeSampleRow(int device, const KV880
         const double v = e.Value.ToDouble(0);
         if (*mode == 1) {
             if (i > 1) continue;
-            if (!divisor) throw std::runtime_error("the concentration format (G04) of the instrument is not known");
+            // Without the concentration format the setting cannot be written:
+            // this sample is dropped, and logging goes on with the next.
+            if (!divisor) return {};
             row[4 + c] = FieldRules::FormatPattern((i == 1 ? v * concentration : v) / divisor->value, divisor->pattern);
             continue;
         }

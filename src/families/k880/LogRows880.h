@@ -18,7 +18,7 @@ inline const std::string AbsentMark = " -- ";
 // The eight cells of a sample; an empty optional is a cell left empty (a
 // setting the model lacks). No cells: no record (a work mode other than 0..2).
 // A concentration record whose settings need the concentration format while
-// entry 50 holds none throws std::runtime_error.
+// entry 50 holds none has no cells either: that sample is dropped.
 std::vector<std::optional<std::string>> ComposeSampleRow(int device, const KV880WindowValues& values, int tempUnit);
 
 struct LogColumn880 {

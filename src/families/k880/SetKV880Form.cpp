@@ -192,7 +192,8 @@ void SetKV880Form::InitGridTables() {
 void SetKV880Form::InitInstrument(int measureMode) {
     Config();
     RefillList(R::OutputTwoModeEntry, R::OutputTwoModeList());
-    R::ApplyMeasureModeFormats(ItemFormats880(), measureMode);
+    R::ApplyMeasureModeFormats(ItemFormats880(), measureMode,
+                               [this](int entry) { return CommandTable[DeviceNo][entry].Scale; });
 }
 
 
@@ -213,6 +214,9 @@ void SetKV880Form::BeforeShowing(int entry) {
     if (entry == KV880Code::Entry::G00) InitInstrument(KV880Code::WorkModeOf(DeviceNo).value_or(-1));
     if (entry == KV880Code::Entry::b34) FillCurveGrid();
     KV880_SetMeasUnitByAditionalInfo(entry);
+    // A level item shows the decimals of the range its answer came in.
+    R::ApplyLevelFormat(ItemFormats880(), KV880Code::WorkModeOf(DeviceNo).value_or(-1), entry,
+                        CommandTable[DeviceNo][entry].Scale);
 }
 
 // The transmitter's address is edited only while the input is a transmitter.

@@ -239,11 +239,20 @@ void InitMaskFormats(ItemFormats880& f, std::optional<int> mode) {
     Put(f, "#0.000", {75});
 }
 
-void ApplyMeasureModeFormats(ItemFormats880& f, int mode) {
-    const std::initializer_list<int> levels{79, 80, 84, 85, 86, 89, 90, 113, 114, 116};
+namespace {
+constexpr std::initializer_list<int> LevelItems{79, 80, 84, 85, 86, 89, 90, 113, 114, 116};
+}
+
+void ApplyLevelFormat(ItemFormats880& f, int mode, int entry, int scale) {
+    if (mode != 0 || !In(LevelItems, entry)) return;
+    Put(f, scale >= 100 ? "#0.00" : scale >= 10 ? "##0.0" : "####0", {entry});
+}
+
+void ApplyMeasureModeFormats(ItemFormats880& f, int mode, const std::function<int(int entry)>& scaleOf) {
+    const std::initializer_list<int> levels = LevelItems;
     if (mode == 0) {
         Put(f, "###0.###", {78});
-        Put(f, "####0", levels);
+        for (int entry : levels) ApplyLevelFormat(f, mode, entry, scaleOf ? scaleOf(entry) : 1);
     } else if (mode == 1 || mode == 2) {
         Put(f, "#0.00", {78});
         Put(f, "#0.00", levels);

@@ -68,8 +68,15 @@ using ItemFormats880 = std::array<std::string, LastEntry - FirstEntry + 1>;
 // leaves them.
 void InitMaskFormats(ItemFormats880& formats, std::optional<int> measureMode);
 // The patterns of the setpoint, alarm and analog-output items for the mode
-// (0: conductivity, 1 and 2: two decimals); another mode leaves them.
-void ApplyMeasureModeFormats(ItemFormats880& formats, int measureMode);
+// (0: conductivity, 1 and 2: two decimals); another mode leaves them. In
+// conductivity mode a level item shows the decimals its divisor gives it (the
+// instrument's range: 100 two, 10 one, else none), as the instrument shows it;
+// without `scaleOf` every level item counts as whole.
+void ApplyMeasureModeFormats(ItemFormats880& formats, int measureMode,
+                             const std::function<int(int entry)>& scaleOf = {});
+// That pattern of one level item anew, for the divisor of its last answer;
+// any other item, or another mode, is left.
+void ApplyLevelFormat(ItemFormats880& formats, int measureMode, int entry, int scale);
 std::string FormatOf(const ItemFormats880& formats, int entry);
 
 // ---------------------------------------------------------------- units

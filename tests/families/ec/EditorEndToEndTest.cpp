@@ -154,6 +154,50 @@ TEST_F(ECEditorEndToEnd, EditsSentWithoutReadBackRequestRelayRefusalAndRangeChan
     EXPECT_EQ(Devices[2].SettingsWindowOpen, 0);
 }
 
+// The family reads nothing back after Set: a SET the instrument refuses is
+// still told at once, the field showing the value the instrument kept, and a
+// value it acknowledged is its value (the report and the log show it, not "-").
+TEST_F(ECEditorEndToEnd, ARefusedSetIsToldAtOnceAndAnAcknowledgedValueStaysValid) {
+    Wire wire;
+    TestSupport::LoadEnglishTexts();
+    kvsim::ECInstrument& inst = wire.AddInstrument(7, "DA820", "223");
+    AddDevice(2, 7, "DA820", "223");
+    ASSERT_NE(wire.Open(2), nullptr);
+    Registry::SelectedDevice = 2;
+    SetECForm f(2);
+    ASSERT_TRUE(wire.RunUntil([&] { return Filled(f); }, 30));
+    ASSERT_TRUE(f.PutECSettings(2));
+    const std::vector<std::string> before(Global::SettingsLines.begin(), Global::SettingsLines.end());
+
+    inst.locked = {"12"};  // relay 1's setpoint (1000) cannot be changed
+    Type(f, f.FloatTextBox.at(56), "1100");
+    Type(f, f.FloatTextBox.at(67), "1850");
+    wire.boxes.shown.clear();
+    f.CmdSet();
+    ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 10)) << "the refusal is not told";
+    EXPECT_EQ(inst.refusedSets, 1);
+    const std::string name = "\"" + f.SettingCaption(56) + "\"";
+    EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7951), {name}));
+    EXPECT_EQ(T(f.FloatTextBox.at(56)), "1000") << "the field shows the value the instrument kept";
+    EXPECT_EQ(f.StatusBarSSPanel->text().toStdString(), "   " + Set671::FormatMessage(LanguageTexts(7953), {name}));
+    wire.RunSeconds(3);
+    EXPECT_EQ(wire.boxes.shown.size(), 1u) << "told once";
+    EXPECT_EQ(T(f.FloatTextBox.at(67)), "1850");
+
+    // Both setpoints valid with the instrument's values: the report differs
+    // from the one before only in relay 2's setpoint.
+    EXPECT_EQ(CommandTable[2][56].Valid, -1);
+    EXPECT_EQ(CommandTable[2][56].Value.ToDouble(), 1000);
+    EXPECT_EQ(CommandTable[2][67].Valid, -1);
+    ASSERT_TRUE(f.PutECSettings(2));
+    std::vector<std::string> changed;
+    for (size_t i = 0; i < before.size(); ++i)
+        if (Global::SettingsLines[i] != before[i]) changed.push_back(Global::SettingsLines[i]);
+    ASSERT_EQ(changed.size(), 1u) << ::testing::PrintToString(changed);
+    EXPECT_NE(changed[0].find("1850"), std::string::npos) << changed[0];
+    f.close();
+}
+
 // The report of a DA820 223 from the tree's settings row: printed into the
 // PDF file chosen in the print dialog, saved as text, every line in both.
 TEST_F(ECEditorEndToEnd, ReportPrintedAndSavedFromTheTree) {

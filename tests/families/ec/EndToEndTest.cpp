@@ -31,6 +31,30 @@ namespace {
 
 std::string Shown(QLabel* l) { return l->text().toStdString(); }
 
+// The box of a label's drawn text (pixels unlike its corner, the background),
+// in its panel's coordinates; empty when it draws nothing.
+QRect InkOf(QLabel* l) {
+    const QImage alone = l->grab().toImage();
+    const QRgb background = alone.pixel(0, 0);
+    QRect ink;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            if (alone.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+    return ink.translated(l->pos());
+}
+
+// Whether the panel, as the operator sees it, shows the label's text as the
+// label alone draws it: nothing of another label covers it.
+bool DrawnWhole(QWidget* panel, QLabel* l) {
+    const QImage seen = panel->grab().toImage();
+    const QImage alone = l->grab().toImage();
+    const QRect ink = InkOf(l);
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+        for (int x = ink.left(); x <= ink.right(); ++x)
+            if (seen.pixel(x, y) != alone.pixel(x - l->x(), y - l->y())) return false;
+    return !ink.isEmpty();
+}
+
 size_t Count(const std::vector<std::string>& requests, const std::string& mnemonic, size_t from = 0) {
     return static_cast<size_t>(std::count_if(requests.begin() + static_cast<long>(from), requests.end(),
                                              [&](const std::string& r) { return r.find(mnemonic) != std::string::npos; }));
@@ -219,6 +243,99 @@ TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
     EXPECT_EQ(Devices[4].DisplaySettingTime, 40);
     EXPECT_EQ(Devices[4].ParamReq2, 0);
     EXPECT_EQ(Devices[4].ParamReq1, -1);
+}
+
+// The one-reading models show their reading large: each digit and the unit
+// drawn whole and apart, for the widest texts of the ranges and the marks.
+TEST_F(ECEndToEnd, OneReadingModelsDrawTheDigitsAndTheUnitApart) {
+    struct Case {
+        const char *type, *variant;
+        int range;
+        double value;
+        const char* shown;
+        size_t label;
+    };
+    const Case cases[] = {{"ZI810", "222", 2, 1261, "1261", 0},   {"ZI810", "222", 1, 188.8, "188.8", 0},
+                          {"UE53_", "212", 2, 1261, "1261", 0},   {"UE53_", "212", 3, 18.88, "18.88", 0},
+                          {"VI815", "223", 2, 759, "759", 2},     {"VI815", "223", 3, 8.88, "8.88", 2}};
+    int device = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.shown);
+        ++device;
+        kvsim::ECInstrument& inst = wire.AddInstrument(device + 10, c.type, c.variant);
+        inst.SetRange(c.range);
+        inst.conductivity = inst.tds = c.value;
+        AddDevice(device, device + 10, c.type, c.variant);
+        DevEC* w = wire.Open(device);
+        ASSERT_NE(w, nullptr);
+        QLabel* value = w->LabelsArray[c.label];
+        QLabel* unit = w->LabelsArray[c.label + 1];
+        ASSERT_TRUE(wire.RunUntil([&] { return Shown(value) == c.shown; }, 15)) << "shows " << Shown(value);
+        w->UpdateLedsStatus();
+        for (const char* mark : {"", "----", ">>>>"}) {
+            if (*mark) value->setText(mark);
+            SCOPED_TRACE(Shown(value));
+            EXPECT_LT(InkOf(value).right() + 2, InkOf(unit).left()) << "the digits run into the unit";
+            EXPECT_TRUE(DrawnWhole(w->SSPanel1, value)) << "the value is covered";
+            EXPECT_TRUE(DrawnWhole(w->SSPanel1, unit)) << "the unit is covered";
+            EXPECT_GE(InkOf(value).left(), 0) << "the value leaves the panel";
+        }
+        EXPECT_TRUE(w->grab().save(QString::fromStdString(TestSupport::ScreenshotFolder() + "ec-one-reading-" +
+                                                          std::to_string(device) + ".png")));
+    }
+}
+
+// Off line the pop-up menu offers neither connecting nor disconnecting nor the
+// settings (nothing can reach the instrument), still a device that stayed
+// connected when the program went off line.
+TEST_F(ECEndToEnd, OffLineThePopUpMenuOffersNoDisconnectAndNoSettings) {
+    wire.AddInstrument(7, "DA820", "223");
+    AddDevice(2, 7, "DA820", "223");
+    DevEC* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(Devices[2].Connected, -1);
+    struct Case {
+        bool online, enabled, logs;
+        DevMenuState expected;
+    };
+    const auto menu = [](bool connect, bool disconnect, bool enable, bool disable, bool options, bool settings,
+                         bool log) {
+        DevMenuState m;
+        m.connectEnabled = connect;
+        m.disconnectEnabled = disconnect;
+        m.enableEnabled = enable;
+        m.disableEnabled = disable;
+        m.optionsEnabled = options;
+        m.settingsEnabled = settings;
+        m.deviceLogEnabled = m.graphicLogEnabled = log;
+        return m;
+    };
+    const Case cases[] = {
+        {true, true, true, menu(false, true, false, true, true, true, true)},
+        {false, true, true, menu(false, false, false, true, true, false, true)},
+        {false, true, false, menu(false, false, false, true, true, false, false)},
+        {false, false, true, menu(false, false, true, false, false, false, false)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.online ? "on" : "off") + " line, enabled " + std::to_string(c.enabled) + ", logs " +
+                     std::to_string(c.logs));
+        WorkOnline = c.online ? -1 : 0;
+        Devices[2].Enabled = c.enabled ? -1 : 0;
+        Devices[2].LogRequest = c.logs ? -1 : 0;
+        const DevMenuState m = w->ValidatePopupMenu();
+        const DevMenuState& e = c.expected;
+        EXPECT_EQ(m.connectEnabled, e.connectEnabled);
+        EXPECT_EQ(m.disconnectEnabled, e.disconnectEnabled);
+        EXPECT_EQ(m.enableEnabled, e.enableEnabled);
+        EXPECT_EQ(m.disableEnabled, e.disableEnabled);
+        EXPECT_EQ(m.optionsEnabled, e.optionsEnabled);
+        EXPECT_EQ(m.settingsEnabled, e.settingsEnabled);
+        EXPECT_EQ(m.deviceLogEnabled, e.deviceLogEnabled);
+        EXPECT_EQ(m.graphicLogEnabled, e.graphicLogEnabled);
+    }
+    WorkOnline = -1;
+    Devices[2].Enabled = -1;
+    Devices[2].LogRequest = 0;
 }
 
 TEST_F(ECEndToEnd, ScreenshotsOfBothViewsAndTheOptionsDialog) {

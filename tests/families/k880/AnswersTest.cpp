@@ -124,6 +124,26 @@ TEST_F(K880Answers, CheckOnlyStoresNothing) {
     }
 }
 
+// A list answer far outside any list leaves what the window keeps of the
+// ranges, the unit and the format as they were.
+TEST_F(K880Answers, ListAnswersOutOfAnyRangeChangeNothingKept) {
+    Make("924");
+    AnswerMode(1);
+    values.KV880_CrtCondRange = 2;
+    values.KV880_CrtTDSRange = 1;
+    values.KV880_CrtConcMeasUnit = "ppt";
+    values.KV880_ConcFormat = "#0.00";
+    for (int entry : {47, 48, 49, 50})
+        for (const char* answer : {"99999999999999999999", "-3000000000", "1e300"}) {
+            SCOPED_TRACE(std::to_string(entry) + " " + answer);
+            Answer(entry, answer, false);
+            EXPECT_EQ(values.KV880_CrtCondRange, 2);
+            EXPECT_EQ(values.KV880_CrtTDSRange, 1);
+            EXPECT_EQ(values.KV880_CrtConcMeasUnit, "ppt");
+            EXPECT_EQ(values.KV880_ConcFormat, "#0.00");
+        }
+}
+
 TEST_F(K880Answers, ReactionItemsAndDependencies) {
     Make("924");
     struct Case {

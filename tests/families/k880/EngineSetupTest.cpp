@@ -106,7 +106,9 @@ TEST_F(K880Setup, VariantsClearWhatTheyLack) {
         EXPECT_EQ(Devices[Dev].MinAlarmShow == 0, c.dropsColumns);
         EXPECT_EQ(Devices[Dev].R2SetPointShow == 0, c.dropsColumns);
         EXPECT_EQ(Devices[Dev].ReqInstrSetting, 0);
-        EXPECT_EQ(E(46).RefreshMark, std::string(c.variant) == "910" ? 0 : -1);
+        // The work mode, the concentration unit and format are read after a
+        // connect whatever the variant: the display and the log need them.
+        for (int e : {46, 49, 50}) EXPECT_EQ(E(e).RefreshMark, -1) << e;
     }
 }
 

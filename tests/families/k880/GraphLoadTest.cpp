@@ -79,8 +79,8 @@ TEST_F(K880GraphLoad, EachWorkModeHasItsLoaderAndOtherFamiliesKeepTheirs) {
         int mode;
         L loader;
     } cases[] = {
-        {"DO880", 0, L::CheckedDeviceLog}, {"DO880", 1, L::CheckedDeviceLog}, {"DO880", 2, L::CheckedDeviceLog},
-        {"DO880", 3, L::CheckedDeviceLog}, {"DO880", 4, L::InstrumentLog},    {"DO880", 5, L::InstrumentLog},
+        {"DO880", 0, L::DeviceLog},        {"DO880", 1, L::DeviceLog},        {"DO880", 2, L::DeviceLog},
+        {"DO880", 3, L::DeviceLog},        {"DO880", 4, L::InstrumentLog},    {"DO880", 5, L::InstrumentLog},
         {"DO880", 6, L::InstrumentLog},    {"DO880", 7, L::InstrumentLog},    {"DO880", 8, L::None},
         {"DO880", 255, L::None},           {"DI671", 0, L::DeviceLog},        {"DI671", 1, L::DeviceLog},
         {"DI671", 3, L::InstrumentLog},    {"FKV55", 4, L::InstrumentLog},    {"DI671", 5, L::DeviceLog},
@@ -126,14 +126,16 @@ TEST_F(K880GraphLoad, InstrumentLogSheetsPlotTheReadingAndTheTemperatureOnly) {
     EXPECT_EQ(Flags(), (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST_F(K880GraphLoad, AnUnreadableSheetFailsTheGraph) {
+// A sample sheet always gives its graph: a cell that cannot be read is a gap
+// (no value) in its series. An instrument log missing a cell fails the graph.
+TEST_F(K880GraphLoad, AnUnreadableSampleCellIsAGapAndAnUnreadableInstrumentLogFails) {
     struct Case {
         const char* what;
         int mode;
         FixtureSheet sheet;
         bool loads;
     } cases[] = {
-        {"a reading that is no number", 1, SampleSheet("12x4"), false},
+        {"a reading that is no number", 1, SampleSheet("12x4"), true},
         {"an instrument log missing a temperature", 5, InstrumentLogSheet(std::nullopt), false},
         {"an instrument log reading \"ERR\"", 7, InstrumentLogSheet("ERR"), true},
         {"a work mode without a sheet", 8, SampleSheet("12x4"), true},
@@ -142,6 +144,13 @@ TEST_F(K880GraphLoad, AnUnreadableSheetFailsTheGraph) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(Load(c.mode, c.sheet), c.loads);
         if (c.mode == 8) EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
+        if (c.mode == 1) {
+            const Modulo3::GraphModel& g = Modulo3::Graph();
+            EXPECT_EQ(g.GraphPointCount, 2);
+            EXPECT_EQ(g.GraphY1[1], 1234.0);
+            EXPECT_EQ(g.GraphY1[2], Modulo3::NoValue);
+            EXPECT_EQ(g.GraphY2[2], 25.1) << "the rest of the row is read";
+        }
     }
 }
 

@@ -82,12 +82,13 @@ TEST_F(K880LogRows, AbsentUnknownAndMissingCells) {
     EXPECT_FALSE(row[7].has_value()) << "a setting the variant lacks";
     Valid(46, 5);
     EXPECT_TRUE(ComposeSampleRow(Dev, values, 0).empty()) << "no record in an unknown mode";
-    // Concentration settings need the display format.
+    // Concentration settings need the display format: without it that one
+    // sample is dropped (no row, nothing thrown that would stop the logging).
     Mode(1);
     E(50).Valid = 0;
-    EXPECT_THROW(ComposeSampleRow(Dev, values, 0), std::runtime_error);
+    EXPECT_TRUE(ComposeSampleRow(Dev, values, 0).empty());
     for (int e : {89, 90, 78}) Valid(e, 1, "2");
-    EXPECT_NO_THROW(ComposeSampleRow(Dev, values, 0)) << "no setting needs it";
+    EXPECT_FALSE(ComposeSampleRow(Dev, values, 0).empty()) << "no setting needs it";
 }
 
 TEST_F(K880LogRows, GridColumnsByFlagsAndMode) {

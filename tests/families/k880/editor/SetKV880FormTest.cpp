@@ -163,7 +163,7 @@ TEST_F(SetKV880FormTest, MeasureModeChangeSentAloneAndRefusalsUndone) {
     // A limit that crosses the hold value: told, the text back.
     Type(f, 114, "9");
     EXPECT_TRUE(Told(4073));
-    EXPECT_EQ(Shown(f.Text.at(114)), "20");
+    EXPECT_EQ(Shown(f.Text.at(114)), "20.00") << "in the conductivity mode's divisor 100";
     EXPECT_EQ(f.WorkTable.Row(114).Changed, 0);
     Type(f, 114, "30");
     EXPECT_EQ(f.WorkTable.Row(114).Changed, -1);
@@ -242,6 +242,41 @@ TEST_F(SetKV880FormTest, CoupleTableButtons) {
     EXPECT_EQ(Shown(f.Text.at(64)), "");
     EXPECT_FALSE(f.CmdUpdate->isEnabled());
     EXPECT_FALSE(f.TempTableGrid->isVisible());
+}
+
+// In conductivity mode the level items show the decimals their answer came
+// with (the range), and a number without a pattern shows as it is; the
+// report writes them as the editor shows them.
+TEST_F(SetKV880FormTest, LevelItemsAndUnpatternedNumbersKeepTheirDecimals) {
+    Make("924");
+    ReadDefaults(0);
+    struct Case {
+        int entry;
+        const char* value;
+        int16_t scale;
+        const char* shown;
+    };
+    const Case cases[] = {{79, "0.05", 100, "0.05"}, {80, "0.2", 100, "0.20"}, {89, "1.8", 10, "1.8"},
+                          {90, "1800", 1, "1800"},   {51, "0.65", 100, "0.65"}, {64, "1.41", 1, "1.41"},
+                          {93, "0.05", 1, "0.05"}};
+    for (const Case& c : cases) {
+        Store(c.entry, c.value);
+        E(c.entry).Scale = c.scale;
+    }
+    SetKV880Form f(Dev);
+    Show(f);
+    Devices[Dev].DeviceWindowOpen = -1;
+    f.PutECSettings(Dev);
+    Devices[Dev].DeviceWindowOpen = 0;
+    std::vector<std::string> lines(Global::SettingsLines.begin(), Global::SettingsLines.begin() + Global::SettingsLineCount);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        EXPECT_EQ(Shown(f.Text.at(c.entry)), c.shown);
+        const std::string label = Global::PadSettingsLabel("T" + std::to_string(5600 + c.entry));
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) { return l.rfind(label, 0) == 0; });
+        ASSERT_NE(line, lines.end());
+        EXPECT_EQ(line->substr(label.size(), line->find(' ', label.size()) - label.size()), c.shown);
+    }
 }
 
 TEST_F(SetKV880FormTest, ReportLines) {

@@ -141,6 +141,7 @@ TEST_F(K880EditorEndToEnd, FillsSendsThreeEditsAndReadsThemBack) {
     EXPECT_EQ(ShownText(f.Text.at(52)), "10");
     EXPECT_EQ(ShownText(f.Text.at(133)), "20");
     EXPECT_EQ(f.LabelType->text().toStdString(), "KV 880");
+    EXPECT_FALSE(f.windowTitle().contains("671")) << "titled for another family: " << f.windowTitle().toStdString();
     EXPECT_EQ(f.LabelModel->text().toStdString(), "924");
     EXPECT_EQ(f.LabelFirmware->text().toStdString(), "3.2");
     EXPECT_FALSE(f.SMSCheck.at(143)->isHidden());
@@ -228,6 +229,11 @@ TEST_F(K880EditorEndToEnd, ASecondHoldRelayAndACrossFieldRefusalAreUndone) {
 TEST_F(K880EditorEndToEnd, ReportPrintedToPdfAndExportedAsText) {
     ASSERT_TRUE(Connect("924", "32"));
     inst->SetValue("G06", 10);
+    // Numbers with decimals: the TDS factor (no pattern), a setpoint, the
+    // hysteresis and the high alarm in the mS range, the alarm hysteresis.
+    const std::pair<int, const char*> decimals[] = {{51, "0.65"}, {64, "1.41"}, {79, "0.05"}, {90, "1.80"}, {93, "0.05"}};
+    for (const auto& [code, value] : {std::pair{"G05", 0.65}, {"b33", 1.41}, {"C12", 0.05}, {"C31", 1.8}, {"C34", 0.05}})
+        inst->SetValue(code, value);
     ASSERT_TRUE(OpenEditor()) << editor->StatusBarSSPanel->text().toStdString();
     SetKV880Form& f = *editor;
     Global::PutItemStringsIntoMDB();  // as the start-up does
@@ -245,6 +251,17 @@ TEST_F(K880EditorEndToEnd, ReportPrintedToPdfAndExportedAsText) {
     ASSERT_GT(lines.size(), 100u);
     const std::string g06 = Global::PadSettingsLabel(LanguageTexts(5652)) + "10";
     EXPECT_NE(std::find(lines.begin(), lines.end(), g06), lines.end());
+    std::vector<std::string> withDecimals;
+    for (const auto& [entry, value] : decimals) {
+        SCOPED_TRACE(entry);
+        EXPECT_EQ(ShownText(f.Text.at(entry)), value);
+        const std::string start = Global::PadSettingsLabel(LanguageTexts(5600 + entry)) + value;
+        const auto line = std::find_if(lines.begin(), lines.end(), [&](const std::string& l) {
+            return l.rfind(start, 0) == 0 && (l.size() == start.size() || l[start.size()] == ' ');
+        });
+        ASSERT_NE(line, lines.end()) << "no line " << start;
+        withDecimals.push_back(*line);
+    }
 
     const std::string txt = wire.folder.File("Device04.txt");
     dialogs.saveAnswers.push_back(txt);
@@ -259,4 +276,5 @@ TEST_F(K880EditorEndToEnd, ReportPrintedToPdfAndExportedAsText) {
     ASSERT_NE(at, std::string::npos) << *text;
     const std::string printed = text->substr(at, text->find('\n', at) - at);
     EXPECT_EQ(printed.substr(printed.find_last_of(' ') + 1), "10") << printed;
+    EXPECT_EQ(TestSupport::LinesNotIn(withDecimals, *text, true), std::vector<std::string>{}) << *text;
 }

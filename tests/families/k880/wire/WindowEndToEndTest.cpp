@@ -165,6 +165,29 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_EQ(lowAlarmName, LanguageTexts(4772));
 }
 
+// A measuring-only 910 that works in TDS mode, logging from a fresh connect:
+// its work mode and units are read after the connect, so the display shows
+// the unit, the grid is captioned for TDS and the samples go to the TDS sheet.
+TEST_F(K880WindowEndToEnd, A910InTDSModeShowsItsUnitAndLogsFromAFreshConnect) {
+    inst->SetModel("910", "32");
+    inst->SetValue("G00", 2);
+    Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET DeviceModel = '910'");
+    Devices[Dev].DeviceModel = "910";
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 3; }, 40))
+        << "no sample logged; work mode " << CommandTable[Dev][46].Value.ToText();
+    EXPECT_EQ(DeviceLogFiles[Dev].SheetName, "KV880TDS$");
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 2), LanguageTexts(4144) + " (ppm)");
+    EXPECT_EQ(w->LogGrid().TextMatrix(2, 2), "850");
+    EXPECT_EQ(Shown(w->LabelsArray[0]), "850");
+    EXPECT_EQ(Shown(w->LabelsArray[1]), "ppm");
+    const auto tds = TestSupport::SheetRows(DeviceLogFiles[Dev].FileName, "KV880TDS$", 8);
+    ASSERT_FALSE(tds.empty());
+    EXPECT_EQ(tds[0][2], "850");
+    EXPECT_NE(tds[0][4], " -- ") << "the alarms are read after the connect";
+}
+
 }  // namespace
 
 namespace {
