@@ -21,28 +21,18 @@ std::optional<double> ValidEntry(int device, int entry) {
     return e.Value.ToNumber();
 }
 
-// Work mode of the graphed log; false when the family needs one and the
-// device has not reported it.
+// Work mode of the graphed log, by the family's rule; false when the family
+// needs one and the device has not reported it.
 bool WorkModeOf(int device, const std::string& type, int& mode) {
     mode = -1;
-    const Registry::GraphKind kind = GraphProfileOf(type).Kind;
-    if (kind == Registry::GraphKind::WorkModes671) {
-        std::optional<double> m = ValidEntry(device, 46);
-        if (!m) {
-            Graph().GraphWorkMode = 255;
-            return false;
-        }
-        mode = static_cast<int>(*m);
-    } else if (kind == Registry::GraphKind::WorkModes880) {
-        std::optional<double> m46 = ValidEntry(device, 46), m49 = ValidEntry(device, 49);
-        if (!m46 || !m49) return false;
-        const int a = static_cast<int>(*m46), b = static_cast<int>(*m49);
-        if (a == 0) mode = 0;
-        else if (a == 2) mode = 3;
-        else if (a == 1 && b >= 0 && b <= 2) mode = 1;
-        else if (a == 1 && b == 3) mode = 2;
-        else return false;
+    const Registry::GraphProfile& profile = GraphProfileOf(type);
+    if (!profile.WorkModeRule) return true;
+    const std::optional<int> reported = profile.WorkModeRule([device](int entry) { return ValidEntry(device, entry); });
+    if (!reported) {
+        Graph().GraphWorkMode = 255;
+        return false;
     }
+    mode = *reported;
     return true;
 }
 

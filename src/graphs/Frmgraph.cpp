@@ -124,28 +124,27 @@ std::string HalogenName(const std::string& subType) {
     return "";
 }
 
+// The work mode's part of a family's graph profile; nullptr for a family
+// whose graph follows no work mode.
+const Registry::GraphModeProfile* ModeOf(const Registry::GraphProfile& profile, int workMode, bool& named) {
+    named = !profile.Modes.empty();
+    const auto it = profile.Modes.find(workMode);
+    return it == profile.Modes.end() ? nullptr : &it->second;
+}
+
 // Main word and quantity count of a family for the reference-line boxes.
 void MainWordOf(const std::string& type, int workMode, bool logDataOpen, std::string& word, int& n) {
     word.clear();
     n = 0;
     const Registry::GraphProfile& profile = GraphProfileOf(type);
-    if (profile.Kind == Registry::GraphKind::Basic) {
+    bool named = false;
+    const Registry::GraphModeProfile* mode = ModeOf(profile, workMode, named);
+    if (mode) {
+        if (!logDataOpen) word = mode->MainWord;
+        n = logDataOpen ? mode->QuantitiesLogOpen : mode->Quantities;
+    } else if (!named && profile.Kind == Registry::GraphKind::Basic) {
         word = profile.MainWord;
         n = profile.Quantities;
-    } else if (profile.Kind == Registry::GraphKind::WorkModes671) {
-        switch (workMode) {
-            case 0:
-                if (!logDataOpen) word = "PH";
-                n = logDataOpen ? 2 : 3;
-                break;
-            case 1:
-                if (!logDataOpen) word = "MV";
-                n = 1;
-                break;
-            case 3: n = 2; break;
-            case 4: n = 1; break;
-            default: n = 0; break;
-        }
     }
 }
 
@@ -319,16 +318,15 @@ void Frmgraph::PutInfoInGraphic() {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
     if (family && family->NameWithSubType) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
     else info += modelName + "  " + dev.DeviceModel;
-    const bool is671 = profile.Kind == Registry::GraphKind::WorkModes671;
     const bool answering = Answering(dev.DeviceNo);
     auto entry = [&](int n) -> double {
         if (Host().EntryValue) return Host().EntryValue(dev.DeviceNo, n).value_or(0);
         if (dev.DeviceNo < 1 || dev.DeviceNo > MaxDevices) return 0;
         return CommandTable[dev.DeviceNo][n].Value.ToDouble(0);
     };
-    if (answering) info += "  " + GraphText(494) + " " + Format00(entry(is671 ? 50 : 47), 2);
+    if (answering) info += "  " + GraphText(494) + " " + Format00(entry(profile.TitleEntries[0]), 2);
     info += "  ";
-    if (answering) info += " " + GraphText(495) + Format00(entry(is671 ? 49 : 46), 4);
+    if (answering) info += " " + GraphText(495) + Format00(entry(profile.TitleEntries[1]), 4);
     dev.InfoString = info;
 }
 
@@ -361,28 +359,11 @@ void Frmgraph::CaricaCheckGrandezze() {
     for (int k = std::max<int>(g.GraphQuantityCount, 0); k <= 3; ++k) HideBox(Check3[k]);
 
     const Registry::GraphProfile& profile = GraphProfileOf(type);
-    if (profile.Kind == Registry::GraphKind::WorkModes671) {
-        switch (g.GraphWorkMode) {
-            case 0:
-                if (logOpen) HideBox(Check3[2]);
-                break;
-            case 1:
-                if (logOpen) {
-                    HideBox(Check3[1]);
-                    HideBox(Check3[2]);
-                }
-                break;
-            case 3:
-                HideBox(Check3[2]);
-                HideBox(Check3[3]);
-                break;
-            case 4:
-                HideBox(Check3[1]);
-                HideBox(Check3[2]);
-                HideBox(Check3[3]);
-                break;
-            default: break;
-        }
+    bool named = false;
+    if (const Registry::GraphModeProfile* mode = ModeOf(profile, g.GraphWorkMode, named)) {
+        for (int k : mode->HiddenBoxes) HideBox(Check3[static_cast<size_t>(k)]);
+        if (logOpen)
+            for (int k : mode->HiddenBoxesLogOpen) HideBox(Check3[static_cast<size_t>(k)]);
     }
 
     auto noReferenceLines = [&] {
@@ -393,26 +374,23 @@ void Frmgraph::CaricaCheckGrandezze() {
         }
     };
     const Registry::GraphVariantBoxes variant = GraphVariantOf(type, dev.DeviceModel);
-    if (profile.Kind == Registry::GraphKind::WorkModes880) {
+    if (profile.OwnBoxes) {
         if (variant.ReferenceBoxes) {
-            const std::string unit =
-                Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
+            const Registry::GraphOwnBoxes& own = *profile.OwnBoxes;
+            const std::string unit = own.Unit ? own.Unit(g.GraphWorkMode) : std::string();
             Check3[0]->setText(QString::fromStdString(unit));
             Check3[0]->setVisible(true);
-            Check3[1]->setText(QString::fromStdString(GraphText(4139)));
+            Check3[1]->setText(QString::fromStdString(GraphText(own.SecondQuantityText)));
             Check3[1]->setVisible(true);
             HideBox(Check3[2]);
             HideBox(Check3[3]);
             for (int c = 0; c < 4; ++c) chkAlarmSetp[c]->setChecked(false);
             for (int k = 5; k <= 8; ++k) g.GraphSeriesFlags[k] = 0;
-            chkAlarmSetp[0]->setText(QString::fromStdString(GraphText(4772)));
-            chkAlarmSetp[0]->setVisible(true);
-            chkAlarmSetp[1]->setText(QString::fromStdString(GraphText(4771)));
-            chkAlarmSetp[1]->setVisible(true);
-            chkAlarmSetp[2]->setText(QString::fromStdString(GraphText(4773) + " 1"));
-            chkAlarmSetp[3]->setText(QString::fromStdString(GraphText(4773) + " 2"));
-            chkAlarmSetp[2]->setVisible(variant.SetpointBoxes);
-            chkAlarmSetp[3]->setVisible(variant.SetpointBoxes);
+            for (size_t c = 0; c < 4; ++c) {
+                chkAlarmSetp[c]->setText(
+                    QString::fromStdString(GraphText(own.ReferenceTexts[c]) + own.ReferenceSuffixes[c]));
+                chkAlarmSetp[c]->setVisible(c < 2 || variant.SetpointBoxes);
+            }
         }
     } else if (profile.Kind == Registry::GraphKind::Analyzer) {
         Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));

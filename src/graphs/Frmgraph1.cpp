@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 
 #include "graphs/Frmgraph.h"
@@ -87,26 +88,35 @@ void Frmgraph1::PaintPicture() {
     player.drawPicture(0, 0, metafile);
 }
 
+void Frmgraph1::PrintPicture(const QPicture& picture, QSize pictureSize, const Platform::PrinterChoice& choice) {
+    const std::unique_ptr<QPrinter> printer = Platform::OpenPrinter(choice);
+    printer->setResolution(std::max(printer->resolution(), 300));
+    printer->setPageOrientation(QPageLayout::Landscape);
+    printer->setFullPage(true);
+    QPainter painter;
+    Platform::BeginPrint(painter, *printer, choice);
+    // A picture plays scaled from the screen's resolution to the printer's
+    // by itself; it is made smaller only where it would run off the page.
+    const double resolution = printer->resolution();
+    const double toPrinter = resolution / 96.0;
+    const double oneCm = resolution / 2.54;
+    const QRectF page = printer->pageLayout().fullRectPixels(printer->resolution());
+    const double width = pictureSize.width() * toPrinter, height = pictureSize.height() * toPrinter;
+    double fit = 1.0;
+    if (width > 0 && height > 0)
+        fit = std::min({1.0, (page.width() - 2 * oneCm) / width, (page.height() - 2 * oneCm) / height});
+    const QRectF area(oneCm, oneCm, width * fit, height * fit);
+    painter.setClipRect(area);
+    painter.fillRect(area, Qt::white);
+    painter.translate(oneCm, oneCm);
+    painter.scale(fit, fit);
+    painter.drawPicture(0, 0, picture);
+    Platform::EndPrint(painter, *printer, choice);
+}
+
 bool Frmgraph1::PrintPage() {
-    const Platform::PrinterChoice choice = Platform::CommonDialogs().CurrentPrinter();
     try {
-        const std::unique_ptr<QPrinter> printer = Platform::OpenPrinter(choice);
-        printer->setResolution(std::max(printer->resolution(), 300));
-        printer->setPageOrientation(QPageLayout::Landscape);
-        printer->setFullPage(true);
-        QPainter painter;
-        Platform::BeginPrint(painter, *printer, choice);
-        // The picture at its own size, 1 cm from the top left corner of the
-        // page. A picture plays scaled from the screen's resolution to the
-        // printer's by itself: it is drawn without a scale of its own.
-        const double scale = printer->resolution() / 96.0;
-        const double oneCm = printer->resolution() / 2.54;
-        const QRectF area(oneCm, oneCm, image.width() * scale, image.height() * scale);
-        painter.setClipRect(area);
-        painter.fillRect(area, Qt::white);
-        painter.translate(oneCm, oneCm);
-        painter.drawPicture(0, 0, metafile);
-        Platform::EndPrint(painter, *printer, choice);
+        PrintPicture(metafile, image.size(), Platform::CommonDialogs().CurrentPrinter());
         return true;
     } catch (const Platform::PrintError& e) {
         // Nothing reached the printer or the file: the operator is told why.

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Printing.h"
+
 class QPrinter;
 
 class Frmgraph1 : public QWidget {
@@ -29,6 +31,14 @@ public:
     // Picture size in pixels: as wide as the maximised window less 200
     // twips, 10335 twips high.
     static QSize PictureSize();
+
+    // Prints a recorded graph picture of the given size in pixels on one
+    // landscape page, 1 cm from the top left corner: at its own size where it
+    // fits the page within 1 cm of every edge, else made smaller, as a whole,
+    // until it fits (a picture as wide as a wide screen is wider than the
+    // paper). Throws Platform::PrintError when the page did not reach the
+    // printer or the file.
+    static void PrintPicture(const QPicture& picture, QSize pictureSize, const Platform::PrinterChoice& choice);
 
 private:
     void Load();

@@ -7,6 +7,8 @@
 #include <QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <cstdlib>
 #include <vector>
 
 #include "graphs/GraphEnvironment.h"
@@ -113,7 +115,69 @@ std::string FirstCharacters(const std::string& text, int count) {
     return q.left(count).toStdString();
 }
 
+// The first dash of a pen style in pixels (a piece no longer than it is
+// drawn whole); 0 for a solid pen.
+int DashLength(int penStyle) {
+    switch (QtPenStyle(penStyle)) {
+        case Qt::DashLine:
+        case Qt::DashDotLine:
+        case Qt::DashDotDotLine: return 4;
+        case Qt::DotLine: return 1;
+        default: return 0;
+    }
+}
+
 }  // namespace
+
+void ThinVerticalRuns(std::vector<QLine>& pieces, int dash) {
+    // A full log has many more points than the plot has pixel columns, so
+    // most pieces run up or down one column, each starting where the last
+    // ended. A piece from row a to row b draws rows min(a, b) to max(a, b)
+    // less the last one (a piece of no length its one pixel); such a chain
+    // therefore draws the rows from its lowest to its highest point less the
+    // highest, which one piece draws as well, and the highest only where a
+    // piece of no length lies on it. With a dashed pen each piece starts the
+    // pattern anew: only pieces shorter than the first dash, which draw
+    // whole, are joined, and what is drawn in their place is cut into pieces
+    // shorter than the dash.
+    std::vector<QLine> out;
+    out.reserve(pieces.size());
+    const int longest = dash == 0 ? std::numeric_limits<int>::max() : dash - 1;
+    auto chainable = [longest](const QLine& l) { return l.x1() == l.x2() && std::abs(l.y2() - l.y1()) <= longest; };
+    size_t i = 0;
+    while (i < pieces.size()) {
+        if (!chainable(pieces[i])) {
+            out.push_back(pieces[i++]);
+            continue;
+        }
+        // The chain pieces[i..j): one column, each starting at the last's end.
+        const int x = pieces[i].x1();
+        size_t j = i + 1;
+        while (j < pieces.size() && chainable(pieces[j]) && pieces[j].x1() == x && pieces[j].p1() == pieces[j - 1].p2())
+            ++j;
+        if (j - i < 3) {
+            out.insert(out.end(), pieces.begin() + static_cast<long>(i), pieces.begin() + static_cast<long>(j));
+            i = j;
+            continue;
+        }
+        int low = pieces[i].y1(), high = low;
+        bool dotOnHigh = false;
+        for (size_t k = i; k < j; ++k) {
+            low = std::min({low, pieces[k].y1(), pieces[k].y2()});
+            high = std::max({high, pieces[k].y1(), pieces[k].y2()});
+        }
+        for (size_t k = i; k < j; ++k)
+            if (pieces[k].y1() == high && pieces[k].y2() == high) dotOnHigh = true;
+        for (int y = low; y < high;) {
+            const int next = high - y <= longest ? high : y + longest;
+            out.emplace_back(x, y, x, next);
+            y = next;
+        }
+        if (dotOnHigh) out.emplace_back(x, high, x, high);
+        i = j;
+    }
+    pieces.swap(out);
+}
 
 QColor PaletteColour(int index) {
     static const QColor palette[16] = {
@@ -127,19 +191,8 @@ QColor PaletteColour(int index) {
 }
 
 int SeriesColour(int k, int colourMode, const std::string& deviceType) {
-    if (colourMode == 0) return 0;
-    const bool kv880 = ProfileOf(deviceType).Kind == Registry::GraphKind::WorkModes880;
-    switch (k) {
-        case 1: return 1;
-        case 2: return kv880 ? 12 : 2;
-        case 3: return kv880 ? 2 : 12;
-        case 4: return 13;
-        case 5: return 9;
-        case 6: return 11;
-        case 7: return 4;
-        case 8: return 8;
-        default: return 0;
-    }
+    if (colourMode == 0 || k < 1 || k > 8) return 0;
+    return ProfileOf(deviceType).SeriesColours[static_cast<size_t>(k)];
 }
 
 int GetSeriesPenStyle(int k) { return k <= 5 ? k - 1 : k - 5; }
@@ -302,6 +355,9 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
     std::vector<QPoint> centres;
     const bool boxes = markerType <= 2;
     const bool centred = markerType % 2 == 0;
+    // The rows of the current pixel column that hold a marker already.
+    int column = std::numeric_limits<int>::min();
+    std::vector<int> occupied;
     for (int i = 1; i <= count; ++i) {
         const double t = times[i];
         const double v = values[i];
@@ -309,6 +365,14 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
         if (v == NoValue || v < valueMin || v > valueMax) continue;
         const int x = RoundPixel(map.X(t));
         const int y = RoundPixel(map.Y(v));
+        // A marker drawn again on a pixel that already has one changes
+        // nothing: each occupied pixel is drawn once.
+        if (x != column) {
+            column = x;
+            occupied.clear();
+        }
+        if (std::find(occupied.begin(), occupied.end(), y) != occupied.end()) continue;
+        occupied.push_back(y);
         MarkerShape(dc, x, y, markerType, boxes ? &rects : nullptr);
         if (centred) centres.emplace_back(x, y);
     }
@@ -371,6 +435,7 @@ void DrawSeriesLines(QPainter& dc, int left, int top, int right, int bottom, int
             if (ct <= right) pieces.emplace_back(crossX(bottom), bottom, ct, top);
         }
     }
+    ThinVerticalRuns(pieces, DashLength(penStyle));
     if (!pieces.empty()) dc.drawLines(pieces.data(), static_cast<int>(pieces.size()));
 }
 
@@ -406,26 +471,11 @@ std::string LegendName(int k) {
     const int n = g.GraphQuantityCount;
     if (k <= 4) return k <= n ? g.GraphQuantityNames[k] : std::string();
     const Registry::GraphProfile& profile = ProfileOf(Device().DeviceType);
-    const int mode = g.GraphWorkMode;
-    int d = -1, e = -1;
-    switch (profile.Kind) {
-        case Registry::GraphKind::Basic:
-            d = profile.LegendShift;
-            e = profile.LegendSkip;
-            break;
-        case Registry::GraphKind::WorkModes671:
-            if (mode == 0 || mode == 3) { d = 1; e = 1; }
-            else if (mode == 1 || mode == 4) { d = 3; e = 3; }
-            break;
-        case Registry::GraphKind::WorkModes880:
-            if (mode >= 0 && mode <= 3) { d = 2; e = 2; }
-            else if (mode >= 4 && mode <= 7) { d = 3; e = 3; }
-            break;
-        case Registry::GraphKind::Analyzer:
-            d = 3;
-            e = 2;
-            break;
-        case Registry::GraphKind::None: break;
+    int d = profile.LegendShift, e = profile.LegendSkip;
+    if (!profile.Modes.empty()) {
+        const auto mode = profile.Modes.find(g.GraphWorkMode);
+        d = mode == profile.Modes.end() ? -1 : mode->second.LegendShift;
+        e = mode == profile.Modes.end() ? -1 : mode->second.LegendSkip;
     }
     if (d < 0 || k <= n + e || k - d < 0 || k - d > 15) return "";
     return g.GraphQuantityNames[k - d];
@@ -483,16 +533,22 @@ void DrawGraphLegend(QPainter& dc, int left, int top, int right, int bottom, int
 int AxisLabelDecimals(double mn, double mx, int chosen) {
     int decimals = std::max(chosen, 0);
     if (!(mx > mn)) return decimals;  // one value: the labels cannot differ
+    // A label may round its tick's value by a twentieth of the tick spacing
+    // at most: a point read against the labels then lands within a twentieth
+    // of a division of its value.
+    const double step = (mx - mn) / 5;
+    const double slack = step / 20 + 1e-9 * std::max(std::abs(mn), std::abs(mx));
     for (; decimals < 6; ++decimals) {
         const std::string pattern = GetDecimalsFormat(std::to_string(decimals));
         std::string previous;
-        bool apart = true;
-        for (int j = 0; j <= 5 && apart; ++j) {
-            const std::string label = FormatWithPattern(mn + (mx - mn) / 5 * j, pattern, '.');
-            apart = j == 0 || label != previous;
+        bool fits = true;
+        for (int j = 0; j <= 5 && fits; ++j) {
+            const double value = mn + step * j;
+            const std::string label = FormatWithPattern(value, pattern, '.');
+            fits = (j == 0 || label != previous) && std::abs(std::strtod(label.c_str(), nullptr) - value) <= slack;
             previous = label;
         }
-        if (apart) break;
+        if (fits) break;
     }
     return decimals;
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include <QColor>
+#include <QLine>
 #include <QPainter>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "graphs/GraphModel.h"
 #include "registry/FamilyDescriptor.h"
@@ -78,11 +80,16 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
                        double valueMin, double timeMax, double valueMax, int colour,
                        int markerType);
 void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
+// Replaces each chain of line pieces that runs up and down one pixel column
+// by the fewest pieces that draw the same pixels with a pen whose first dash
+// is `dash` pixels long (0: solid).
+void ThinVerticalRuns(std::vector<QLine>& pieces, int dash);
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
                    int angle, int alignment);
 
 // The decimals of a value axis's six labels from mn to mx: the chosen count,
-// raised (up to six) until no two labels read the same.
+// raised (up to six) until no two labels read the same and each label is
+// within a twentieth of the tick spacing of its tick's value.
 int AxisLabelDecimals(double mn, double mx, int chosen);
 // Unit caption of quantity k (1..4) for its name, as the value axis shows it.
 std::string AxisUnitCaption(int k, const std::string& name, int tempUnit);

@@ -90,18 +90,4 @@ void ApplyFamilyGraphCaptions(const std::string& type, const std::string& varian
     if (family && family->GraphCaptions) family->GraphCaptions(variant, workMode);
 }
 
-std::string DefaultWorkModeUnit(int workMode) {
-    switch (workMode) {
-        case 0:
-        case 4: return GraphText(5363);
-        case 2:
-        case 6: return "%";
-        case 1:
-        case 3:
-        case 5:
-        case 7: return "ppm";
-        default: return "";
-    }
-}
-
 }  // namespace Modulo3

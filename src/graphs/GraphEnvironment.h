@@ -26,8 +26,6 @@ struct GraphHost {
     std::function<std::string(const std::string&)> ModelName;
     // Number of plottable quantities of a log (type code, model code).
     std::function<int(const std::string&, const std::string&)> QuantityCount;
-    // Unit of the first quantity of the 880 family for a work mode.
-    std::function<std::string(int)> WorkModeUnit;
     // Shows a help topic.
     std::function<void(int)> ShowHelp;
 };
@@ -50,7 +48,6 @@ void ResetGraphState();
 // Defaults that follow the descriptors of the program's families.
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model);
 std::string DefaultModelName(const std::string& type);
-std::string DefaultWorkModeUnit(int workMode);
 // How the family of the type code has its logs graphed (a profile of kind None
 // for a code no family serves).
 const Registry::GraphProfile& GraphProfileOf(const std::string& type);

@@ -169,7 +169,7 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     if (n > 1 && cells.y2 >= 0) targets.push_back({SeriesY2, cells.y2});
     if (n > 2 && cells.y3 >= 0) targets.push_back({SeriesY3, cells.y3});
     if (n > 3 && cells.y4 >= 0) targets.push_back({SeriesY4, cells.y4});
-    if (cells.reader == 'C') {
+    if (cells.referenceLines) {
         targets.push_back({SeriesMaxAlarm, cells.maxAlarm});
         targets.push_back({SeriesMinAlarm, cells.minAlarm});
         targets.push_back({SeriesSetpoint1, cells.setpoint1});
@@ -278,19 +278,16 @@ std::optional<double> ParseLogTime(const std::string& raw) {
 LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int n, int e) {
     LogCellMap map;
     const Registry::GraphProfile& profile = GraphProfileOf(type);
-    if (profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities >= 3) {
-        map.reader = profile.Quantities == 4 ? 'B' : 'A';
-        map.y1 = 2;
-        map.y2 = 4 - e;
-        map.y3 = 6 - e;
-        if (map.reader == 'B') map.y4 = 7 - e;
-        return map;
-    }
+    const bool exported = e == 1 && profile.ExportedLogColumns;
+    const std::array<int, 4>& columns = exported ? *profile.ExportedLogColumns : profile.ValueColumns;
+    map.y1 = columns[0];
+    map.y2 = columns[1];
+    map.y3 = columns[2];
+    map.y4 = columns[3];
+    map.referenceLines = profile.ReferenceLines && !exported;
+    if (!map.referenceLines) return map;
     const int offset = profile.AlarmOffset;
     const int shift = GraphVariantOf(type, model).MinAlarmShift;
-    map.y1 = profile.ValueColumns[0];
-    map.y2 = profile.ValueColumns[1];
-    map.y3 = profile.ValueColumns[2];
     map.maxAlarm = n + 2 + offset;
     map.minAlarm = n + 3 + offset + shift;
     map.setpoint1 = n + 4 + offset;

@@ -57,17 +57,18 @@ double ParseLogDate(const std::string& text);
 // (its fraction). nullopt when the text is no time.
 std::optional<double> ParseLogTime(const std::string& text);
 
-// Cells of a device log row per family (reader C unless noted).
+// Cells of a device log row per family; the reference lines are read only
+// where the sheet has them.
 struct LogCellMap {
-    char reader = 'C';
+    bool referenceLines = true;
     int y1 = -1, y2 = -1, y3 = -1, y4 = -1;
     int maxAlarm = -1, minAlarm = -1, setpoint1 = -1, setpoint2 = -1;
 };
 // The cells a device log of this type, variant and quantity count is read
-// from; exportShift is 1 for an analyzer workbook exported from its own
+// from; exportedLog is 1 for a workbook exported from the instrument's own
 // measurement log (CurrentMode 5).
 LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int quantityCount,
-                          int exportShift);
+                          int exportedLog);
 
 // Loaders. Each expects the opener to have emptied and prepared the model
 // and set the graphed device (type code and model variant).

@@ -45,11 +45,11 @@ std::optional<int> LoggedTempUnit(LogFile& viewer, const Registry::FamilyModel* 
 
 std::string ViewerColumnCaption(const std::string& type, const std::string& column) {
     const std::string word = TextHelpers::Upper(TextHelpers::Trim(column, " "));
-    const bool k671 = GraphProfileOf(type).Kind == Registry::GraphKind::WorkModes671;
+    const std::array<int, 2>& alarms = GraphProfileOf(type).AlarmColumnTexts;
     if (word == "DATE") return GraphText(591);
     if (word == "TIME") return GraphText(592);
-    if (word == "MAXALARM") return GraphText(k671 ? 4140 : 587);
-    if (word == "MINALARM") return GraphText(k671 ? 4141 : 586);
+    if (word == "MAXALARM") return GraphText(alarms[0]);
+    if (word == "MINALARM") return GraphText(alarms[1]);
     if (word == "R1SETPOINT") return GraphText(588);
     if (word == "R2SETPOINT") return GraphText(589);
     return column;

@@ -191,8 +191,38 @@ struct LogViewProfile {
 };
 
 // How the graph code treats a log. Basic: up to three quantities, reference
-// lines after them; the others have rules of their own in the graph code.
-enum class GraphKind { None, Basic, WorkModes671, WorkModes880, Analyzer };
+// lines after them. WorkModes: the same, but what is graphed follows the
+// instrument's work mode (the profile's Modes). Analyzer: the halogen and the
+// group's other quantities, no reference lines.
+enum class GraphKind { None, Basic, WorkModes, Analyzer };
+
+// What one work mode changes in a graph.
+struct GraphModeProfile {
+    // The quantity whose alarm and setpoint lines the reference boxes draw
+    // ("" for none; none while the instrument-log data window is open), and
+    // the quantities before the reference columns, with that window closed
+    // and open.
+    std::string MainWord{};
+    int Quantities = 0;
+    int QuantitiesLogOpen = 0;
+    // Quantity boxes (0-based) the graph window hides always, and those it
+    // hides while the instrument-log data window is open.
+    std::vector<int> HiddenBoxes{}, HiddenBoxesLogOpen{};
+    // Legend of the reference lines, as the profile's LegendShift and LegendSkip.
+    int LegendShift = -1, LegendSkip = -1;
+};
+
+// Boxes a family captions itself rather than by the log's columns (where
+// its variant has reference boxes): the first quantity box names the work
+// mode's unit, the second takes text SecondQuantityText, the other two are
+// hidden; the four reference boxes take the texts ReferenceTexts followed by
+// the suffixes, the setpoint boxes shown as the variant has them.
+struct GraphOwnBoxes {
+    std::function<std::string(int workMode)> Unit{};
+    int SecondQuantityText = 0;
+    std::array<int, 4> ReferenceTexts{};
+    std::array<const char*, 4> ReferenceSuffixes{"", "", "", ""};
+};
 
 // How the log viewer's Graphic Log reads the sheet it shows.
 enum class GraphSheetLoader {
@@ -210,16 +240,41 @@ struct GraphProfile {
     // Legend of the reference lines: the name of line k is quantity name k - LegendShift,
     // for k above the quantities plus LegendSkip (-1: no names).
     int LegendShift = -1, LegendSkip = -1;
-    // Sheet columns of quantities 1..3, and how many columns lie between the
-    // quantities and the alarm columns beyond the usual.
-    std::array<int, 3> ValueColumns{2, 3, 4};
+    // Sheet columns of quantities 1..4 (-1: none), and how many columns lie
+    // between the quantities and the alarm columns beyond the usual.
+    std::array<int, 4> ValueColumns{2, 3, 4, -1};
     int AlarmOffset = 0;
     // A log of two quantities draws the first and the third (TDS controllers).
     bool FirstAndThird = false;
+    // The sheet has alarm and setpoint columns after the quantities.
+    bool ReferenceLines = true;
+    // A workbook exported from the instrument's own measurement log (its
+    // Device sheet's CurrentMode is 5): the columns of quantities 1..4 in its
+    // sheet, which has no reference lines. None: such a workbook is read as
+    // a sample sheet.
+    std::optional<std::array<int, 4>> ExportedLogColumns{};
     // The log viewer's loader for the sheet of a work mode; a mode not named
     // takes ViewerLoader.
-    std::map<int, GraphSheetLoader> ViewerLoaders;
+    std::map<int, GraphSheetLoader> ViewerLoaders{};
     GraphSheetLoader ViewerLoader = GraphSheetLoader::DeviceLog;
+    // The work modes a family's graph follows. When any is named, a mode not
+    // named has no reference boxes and no legend names.
+    std::map<int, GraphModeProfile> Modes{};
+    // The work mode of a device window's log from the device's command table:
+    // the rule is given each entry's value (nullopt while it is not valid) and
+    // gives the mode, or nullopt while the device has not reported it. None:
+    // the log has no work mode.
+    using EntryValue = std::function<std::optional<double>(int entry)>;
+    std::function<std::optional<int>(const EntryValue& entry)> WorkModeRule{};
+    std::optional<GraphOwnBoxes> OwnBoxes{};
+    // The command-table entries whose values the graph's title shows, after
+    // texts 494 and 495.
+    std::array<int, 2> TitleEntries{47, 46};
+    // Colours (indexes of the 16-colour palette) of series 1..8 in colour.
+    std::array<int, 9> SeriesColours{0, 1, 2, 12, 13, 9, 11, 4, 8};
+    // Captions (texts) of the maximum and minimum alarm columns of a log
+    // graphed from the log viewer.
+    std::array<int, 2> AlarmColumnTexts{587, 586};
 };
 
 // What the graph offers for a model variant beyond its profile.

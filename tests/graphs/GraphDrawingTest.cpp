@@ -9,6 +9,10 @@
 #include <QPaintEngine>
 #include <QPicture>
 #include <QTextItem>
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "graphs/GraphDrawing.h"
@@ -291,9 +295,10 @@ TEST_F(GraphDrawingTest, SegmentRulesAtTheEdges) {
     EXPECT_FALSE(HasColourIn(image, QRect(X(32), 40, 960 - X(32), 400), Blue));
 }
 
-TEST_F(GraphDrawingTest, AxisLabelsCarryTheDecimalsThatTellThemApart) {
-    // The chosen decimals are kept where the six labels differ with them, and
-    // raised where they would repeat.
+TEST_F(GraphDrawingTest, AxisLabelsCarryTheDecimalsThatTellThemApartAndPlaceThePoints) {
+    // The chosen decimals are kept where the six labels differ with them and
+    // each reads its tick's value, and raised where they would repeat or
+    // misplace the points read against them.
     struct Case {
         double mn, mx;
         int chosen, decimals;
@@ -305,6 +310,12 @@ TEST_F(GraphDrawingTest, AxisLabelsCarryTheDecimalsThatTellThemApart) {
         {7.0, 7.05, 0, 2},  // 7.00, 7.01 ...
         {7.0, 7.0, 0, 0},  // one value: nothing to tell apart
         {5, 10, -1, 0},
+        // Ticks 1.546, 1.646 ...: "1.5", "1.6" differ but put a reading of
+        // 1.58 near "1.5"; "1.55" is within a twentieth of a division.
+        {1.546, 2.046, 0, 2},
+        {1.546, 2.046, 1, 2},
+        {1.546, 1.846, 0, 3},  // a division of 0.06: 1.55 is too far from 1.546
+        {1e-7, 2e-7, 0, 6},    // six decimals at most
     };
     for (const Case& c : cases) EXPECT_EQ(AxisLabelDecimals(c.mn, c.mx, c.chosen), c.decimals) << c.mn << ".." << c.mx;
 
@@ -322,4 +333,155 @@ TEST_F(GraphDrawingTest, AxisLabelsCarryTheDecimalsThatTellThemApart) {
     }
     for (const char* label : {"6.9", "7.1", "7.3", "7.5", "7.7", "7.9"})
         EXPECT_NE(FindText(device.engine.texts, label), nullptr) << label;
+}
+
+namespace {
+
+// A picture drawn straight into an image, or recorded and played into one
+// (the print rendering and the file copy).
+QImage Drawn(bool recorded, const std::function<void(QPainter&)>& paint) {
+    QImage image(480, 230, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    if (recorded) {
+        QPicture picture;
+        {
+            QPainter recorder(&picture);
+            paint(recorder);
+        }
+        QPainter player(&image);
+        player.drawPicture(0, 0, picture);
+    } else {
+        QPainter p(&image);
+        paint(p);
+    }
+    return image;
+}
+
+// Where two pictures differ first, and in how many pixels.
+std::string Difference(const QImage& a, const QImage& b) {
+    int count = 0, fx = -1, fy = -1;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) {
+                fx = x;
+                fy = y;
+            }
+    return std::to_string(count) + " pixels differ, the first at " + std::to_string(fx) + "," + std::to_string(fy);
+}
+
+// A repeatable stream of numbers in [0, 1).
+struct Random {
+    uint32_t seed = 12345;
+    double operator()() {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / (1u << 24);
+    }
+};
+
+}  // namespace
+
+// A full log has far more points than the plot has pixel columns, so most
+// line pieces run up and down one column. Recorded and played, as the print
+// rendering and the file copy draw them, the pieces kept must draw the very
+// pixels that all the pieces draw, with every pen style of the series: the
+// pieces of chains that run smoothly, jump, stay flat, break where the
+// curve left the plot and go on from another place, and cross columns.
+TEST(GraphThinning, LinePiecesInOneColumnDrawTheSamePixelsWhenThinned) {
+    Random random;
+    std::vector<QLine> pieces;
+    QPoint at(20, 100);
+    for (int i = 0; i < 20000; ++i) {
+        const int x = 20 + i / 45;  // about 45 points a column
+        int y = at.y();
+        const double r = random();
+        if (i < 6000) y = 110 + static_cast<int>(std::lround(80 * std::sin(i / 300.0)));
+        else if (i < 12000) y += static_cast<int>(std::lround((random() - 0.5) * (r < 0.1 ? 30 : 6)));
+        else if (i >= 15000) y = 110 + static_cast<int>(std::lround(100 * std::sin(i / 60.0)));
+        y = std::clamp(y, 10, 210);
+        const QPoint next(x, y);
+        if (r < 0.02) {
+            // The curve left the plot: the next piece starts elsewhere.
+            pieces.emplace_back(at, QPoint(at.x(), 10));
+            at = QPoint(x, 210);
+        }
+        pieces.emplace_back(at, next);
+        at = next;
+    }
+    for (int style = 0; style <= 4; ++style) {
+        {
+            SCOPED_TRACE("pen style " + std::to_string(style));
+            QPen pen(Qt::blue);
+            pen.setWidth(0);
+            pen.setCosmetic(true);
+            pen.setStyle(QtPenStyle(style));
+            pen.setCapStyle(Qt::FlatCap);
+            std::vector<QLine> thinned = pieces;
+            const int dash = style == 0 ? 0 : style == 2 ? 1 : 4;
+            ThinVerticalRuns(thinned, dash);
+            EXPECT_LT(thinned.size(), style == 2 ? pieces.size() : pieces.size() / 2);
+            auto draw = [&pen](const std::vector<QLine>& lines) {
+                return [&pen, &lines](QPainter& p) {
+                    p.setPen(pen);
+                    p.drawLines(lines.data(), static_cast<int>(lines.size()));
+                };
+            };
+            const QImage all = Drawn(true, draw(pieces)), kept = Drawn(true, draw(thinned));
+            EXPECT_TRUE(all == kept) << Difference(all, kept);
+        }
+    }
+}
+
+// Each marker drawn on a pixel that already has one of its series is left
+// out: the picture is the one that drawing every point's marker gives.
+TEST(GraphThinning, MarkersOnOccupiedPixelsAreLeftOutWithoutChangingThePicture) {
+    const int left = 40, top = 10, right = 440, bottom = 210;
+    const int count = MaxGraphPoints;
+    auto times = std::make_unique<GraphBuffer>();
+    auto values = std::make_unique<GraphBuffer>();
+    Random random;
+    double walk = 5;
+    for (int i = 1; i <= count; ++i) {
+        (*times)[i] = i * 10.0;
+        // A smooth stretch, a noisy walk, a flat run, gaps, and excursions
+        // beyond the axis.
+        if (i < 4000) walk = 5 + 4 * std::sin(i / 80.0);
+        else if (i < 8000) walk += (random() - 0.5) * 0.6;
+        else if (i < 9000) walk = 3;
+        else walk = 5 + 7 * std::sin(i / 40.0) + (random() - 0.5);
+        (*values)[i] = i % 997 == 0 ? NoValue : walk;
+    }
+    const double timeMin = 5000, timeMax = count * 10.0 - 3000, valueMin = 1, valueMax = 9;
+    for (const bool recorded : {false, true}) {
+        for (int marker = 1; marker <= 8; ++marker) {
+            SCOPED_TRACE(std::string(recorded ? "recorded, " : "direct, ") + "marker " + std::to_string(marker));
+            const QImage thinned = Drawn(recorded, [&](QPainter& p) {
+                DrawSeriesMarkers(p, left, top, right, bottom, count, *times, *values, timeMin, valueMin, timeMax,
+                                  valueMax, 12, marker);
+            });
+            // The series draws its markers' black centre pixels after all
+            // its markers: so does the reference.
+            const QImage reference = Drawn(recorded, [&](QPainter& p) {
+                GraphBuffer one{}, oneValue{};
+                std::vector<QPoint> centres;
+                for (int i = 1; i <= count; ++i) {
+                    one[1] = (*times)[i];
+                    oneValue[1] = (*values)[i];
+                    DrawSeriesMarkers(p, left, top, right, bottom, 1, one, oneValue, timeMin, valueMin, timeMax,
+                                      valueMax, 12, marker);
+                    const double t = (*times)[i], v = (*values)[i];
+                    if (t >= timeMin && t <= timeMax && v >= valueMin && v <= valueMax)
+                        centres.emplace_back(RoundPixel(left + (t - timeMin) * (right - left) / (timeMax - timeMin)),
+                                             RoundPixel(bottom - (v - valueMin) * (bottom - top) / (valueMax - valueMin)));
+                }
+                if (marker % 2 == 0) {
+                    QPen black(Qt::black);
+                    black.setWidth(0);
+                    black.setCosmetic(true);
+                    p.setPen(black);
+                    for (const QPoint& c : centres) p.drawPoint(c);
+                }
+            });
+            EXPECT_TRUE(thinned == reference) << Difference(thinned, reference);
+        }
+    }
 }

@@ -286,7 +286,7 @@ TEST_F(GraphLoadersTest, ViewerReadsTheExportFlagMovesTheGaugeAndMatchesTheDevic
     struct Case {
         std::optional<std::string> mode;
         int y2, y3, y4;
-    } cases[] = {{"5", 3, 5, 6}, {"0", 4, 6, 7}, {std::nullopt, 4, 6, 7}};
+    } cases[] = {{"5", 3, 4, 5}, {"0", 4, 6, 7}, {std::nullopt, 4, 6, 7}};
     for (const Case& c : cases) {
         Open("QMA28", "0");
         sheet.currentMode = c.mode;

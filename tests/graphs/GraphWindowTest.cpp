@@ -317,6 +317,7 @@ TEST_F(GraphWindowTest, ReferenceLinesFollowTheMainQuantity) {
 }
 
 TEST_F(GraphWindowTest, BoxesOfOtherFamilies) {
+    TestSupport::LoadEnglishTexts();
     struct Case {
         const char* type;
         const char* model;
@@ -480,6 +481,36 @@ TEST_F(GraphWindowTest, PrintsOneLandscapePageToPdfAndLeavesTheWindowAsItWas) {
     EXPECT_NE(boxes.shown[1].prompt.find(lost), std::string::npos) << boxes.shown[1].prompt;
     EXPECT_NE(boxes.shown[1].prompt.find("No such file"), std::string::npos) << boxes.shown[1].prompt;
     EXPECT_EQ(PrintGraphWindowLoaded, 0);
+}
+
+// The print rendering is as wide as the screen: on a wide screen the picture
+// is wider than the paper and must be made smaller to fit, not cut at the
+// page's edge (read back from the PDF: the whole time axis).
+TEST_F(GraphWindowTest, AGraphAsWideAsAWideScreenPrintsWholeOnThePage) {
+    GraphModel& g = Graph();
+    g.GraphStartTime = DateToDayNumber(2024, 5, 1) + 10.0 / 24;
+    g.GraphWindowStart = 0;
+    g.GraphWindowLength = g.GraphWindowEnd = 3 * 3600;
+    g.GraphDrawLines = 1;
+    InitGraphFont();
+    for (const int screenWidth : {1024, 1920, 2560}) {
+        SCOPED_TRACE(screenWidth);
+        const QSize size(Platform::TwipsToPixels(Platform::PixelsToTwips(screenWidth) - 200),
+                         Platform::TwipsToPixels(10335));
+        QPicture picture;
+        {
+            QPainter recorder(&picture);
+            int left = 220, top = 30, right = size.width() - 40, bottom = size.height() - 85;
+            DrawGraph(recorder, left, top, right, bottom, 1);
+        }
+        const std::string pdf = folder.File("wide.pdf");
+        Frmgraph1::PrintPicture(picture, size, Platform::PrinterChoice::File(pdf));
+        const std::optional<std::string> text = TestSupport::PdfText(pdf);
+        ASSERT_TRUE(text) << "pdftotext could not read the file";
+        for (const char* label : {"10:00:00", "11:30:00", "13:00:00"})
+            EXPECT_NE(text->find(label), std::string::npos) << label << " is not on the page: " << *text;
+        folder.Remove("wide.pdf");
+    }
 }
 
 TEST_F(GraphWindowTest, PrintRenderingReadsTheKeptTimeWindow) {

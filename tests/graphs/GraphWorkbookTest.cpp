@@ -76,30 +76,72 @@ TEST(GraphWorkbookTest, BasicPhWorkbookFromTheDeviceWindowAndTheViewer) {
     }
 }
 
-TEST(GraphWorkbookTest, AnalyzerWorkbookExportedFromItsOwnLog) {
+// An analyzer's measurement log exported to a workbook has its own sheet per
+// group: the quantities side by side, then the alarm and error texts. Graphed
+// from the log viewer, each quantity comes from its own column and the series
+// are named as the log-data window names them; a sample sheet of the same
+// group (CurrentMode 0) keeps the setpoints between the quantities.
+TEST(GraphWorkbookTest, AnalyzerWorkbooksExportedFromTheirOwnLogGraphEachQuantityFromItsColumn) {
     TestSupport::TempProgramFolder folder;
     SetLogDecimalSeparator('.');
-    std::vector<std::vector<CellValue>> rows;
-    for (int m = 0; m < 3; ++m) {
-        std::vector<CellValue> values;
-        for (int cell = 2; cell <= 8; ++cell) values.push_back(CellValue::Number(cell));
-        rows.push_back(Sample(m, values));
-    }
-    const std::vector<std::string> columns{"Date", "Time", "Cl", "a", "pH", "b", "ORP", "Temp", "c"};
+    const CellValue alarm = CellValue::Text(" High alarm"), error = CellValue::Text(" No sample water");
     struct Case {
-        std::optional<double> mode;
-        double y2, y3, y4;
-    } cases[] = {{5, 3, 5, 6}, {0, 4, 6, 7}, {std::nullopt, 4, 6, 7}};
+        const char* type;
+        int quantities;
+        std::vector<std::string> columns;
+        std::vector<CellValue> values;
+        std::vector<double> series;  // Y1..Y4 as graphed
+    };
+    const Case cases[] = {
+        {"QMA26", 1, {"Date", "Time", "Chlorine", "Alarms", "Errors"}, {CellValue::Number(1.5), alarm, error}, {1.5}},
+        {"QMA27",
+         3,
+         {"Date", "Time", "Chlorine", "pH", "temp", "Alarms", "Errors"},
+         {CellValue::Number(1.5), CellValue::Number(7.2), CellValue::Number(25.5), alarm, error},
+         {1.5, 7.2, 25.5}},
+        {"QMA28",
+         4,
+         {"Date", "Time", "Chlorine", "pH", "mV", "temp", "Alarms", "Errors"},
+         {CellValue::Number(1.5), CellValue::Number(7.2), CellValue::Number(310), CellValue::Number(25.5), alarm,
+          error},
+         {1.5, 7.2, 310, 25.5}},
+        {"QMA29",
+         3,
+         {"Date", "Time", "Chlorine", "pH", "temp", "Alarms", "Errors"},
+         {CellValue::Number(1.5), CellValue::Number(7.2), CellValue::Number(25.5), alarm, error},
+         {1.5, 7.2, 25.5}},
+    };
     for (const Case& c : cases) {
-        const std::string path = folder.File("qma.xlsx");
-        WriteLogWorkbook(path, "QMA28", "QMA28", columns, rows, c.mode, 0);
+        SCOPED_TRACE(c.type);
+        const std::string path = folder.File(std::string(c.type) + ".xlsx");
+        WriteLogWorkbook(path, c.type, "ML", c.columns, {Sample(0, c.values), Sample(10, c.values)}, 5, 0);
+        Open(c.type, c.quantities);
+        WorkbookSheetSource sheet(path, "ML$");
+        ASSERT_TRUE(LoadGraphFromLogFile(&sheet, nullptr));
+        const GraphModel& g = Graph();
+        ASSERT_EQ(g.GraphPointCount, 2);
+        for (int k = 1; k <= 4; ++k) {
+            const bool drawn = k <= c.quantities;
+            if (drawn) EXPECT_EQ((*g.SeriesBuffer(k))[2], c.series[static_cast<size_t>(k - 1)]) << "Y" << k;
+            EXPECT_EQ(g.GraphSeriesFlags[k], drawn ? 1 : 0) << "Y" << k;
+        }
+        for (int k = 5; k <= 8; ++k) EXPECT_EQ(g.GraphSeriesFlags[k], 0) << "no reference lines in an export";
+    }
+
+    // The QMA 28's samples: halogen, its setpoint, pH, its setpoint, mV, temperature.
+    std::vector<CellValue> values;
+    for (int cell = 2; cell <= 8; ++cell) values.push_back(CellValue::Number(cell));
+    for (const std::optional<double> mode : {std::optional<double>(0), std::optional<double>()}) {
+        const std::string path = folder.File("samples.xlsx");
+        WriteLogWorkbook(path, "QMA28", "QMA28", {"Date", "Time", "Cl", "a", "pH", "b", "ORP", "Temp", "c"},
+                         {Sample(0, values), Sample(1, values)}, mode, 0);
         Open("QMA28", 4);
         WorkbookSheetSource sheet(path, "QMA28$");
         ASSERT_TRUE(LoadGraphFromLogFile(&sheet, nullptr));
         EXPECT_EQ(Graph().GraphY1[2], 2);
-        EXPECT_EQ(Graph().GraphY2[2], c.y2);
-        EXPECT_EQ(Graph().GraphY3[2], c.y3);
-        EXPECT_EQ(Graph().GraphY4[2], c.y4);
+        EXPECT_EQ(Graph().GraphY2[2], 4);
+        EXPECT_EQ(Graph().GraphY3[2], 6);
+        EXPECT_EQ(Graph().GraphY4[2], 7);
     }
 }
 

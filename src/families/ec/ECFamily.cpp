@@ -37,9 +37,9 @@ void Register() {
                                                    {MaxAlarm}, {MinAlarm}, {TDSMaxAlarm},  {TDSMinAlarm}};
     // Conductivity alone: the second column is a hidden mV column, so the
     // quantities and the alarms lie one column further on.
-    const Registry::GraphProfile conductivity{Registry::GraphKind::Basic, 2, "EC", 2, 2, {2, 4, 5}, 1};
+    const Registry::GraphProfile conductivity{Registry::GraphKind::Basic, 2, "EC", 2, 2, {2, 4, 5, -1}, 1};
     const Registry::GraphProfile twoReadings{Registry::GraphKind::Basic, 3, "EC", 1, 1};
-    const Registry::GraphProfile tds{Registry::GraphKind::Basic, 2, "TDS", 2, 2, {3, 4, 5}, 1, true};
+    const Registry::GraphProfile tds{Registry::GraphKind::Basic, 2, "TDS", 2, 2, {3, 4, 5, -1}, 1, true};
     struct Row {
         const char* sheet;
         const std::vector<Registry::LogColumn>* header;

@@ -45,7 +45,28 @@ void Register() {
         m.Log.Header = {{Date},        {Time},        {PH},
                         {MV},          {Registry::LogCaption::Temperature}, {MaxAlarm671},
                         {MinAlarm671}, {Relay1SetPoint}, {Relay2SetPoint}};
-        m.Graph.Kind = Registry::GraphKind::WorkModes671;
+        m.Graph.Kind = Registry::GraphKind::WorkModes;
+        // The graph follows the work mode in entry 46: the pH samples (0),
+        // the ORP samples (1) and the exported instrument logs of each
+        // (3, 4). The pH and ORP samples draw the alarm and setpoint lines
+        // of their reading; with the instrument-log data window open a log
+        // holds no temperature (pH) or nothing beyond the reading (ORP).
+        m.Graph.Modes = {{0, {.MainWord = "PH", .Quantities = 3, .QuantitiesLogOpen = 2,
+                              .HiddenBoxesLogOpen = {2}, .LegendShift = 1, .LegendSkip = 1}},
+                         {1, {.MainWord = "MV", .Quantities = 1, .QuantitiesLogOpen = 1,
+                              .HiddenBoxesLogOpen = {1, 2}, .LegendShift = 3, .LegendSkip = 3}},
+                         {3, {.Quantities = 2, .QuantitiesLogOpen = 2, .HiddenBoxes = {2, 3},
+                              .LegendShift = 1, .LegendSkip = 1}},
+                         {4, {.Quantities = 1, .QuantitiesLogOpen = 1, .HiddenBoxes = {1, 2, 3},
+                              .LegendShift = 3, .LegendSkip = 3}}};
+        m.Graph.WorkModeRule = [](const Registry::GraphProfile::EntryValue& entry) -> std::optional<int> {
+            const std::optional<double> mode = entry(46);
+            if (!mode) return std::nullopt;
+            return static_cast<int>(*mode);
+        };
+        // The title shows the firmware version and release of entries 50 and 49.
+        m.Graph.TitleEntries = {50, 49};
+        m.Graph.AlarmColumnTexts = {4140, 4141};
         // The viewer graphs the exported instrument logs (modes 3 and 4) by
         // their own columns.
         m.Graph.ViewerLoaders = {{3, Registry::GraphSheetLoader::InstrumentLog},

@@ -114,7 +114,31 @@ void Register() {
     // They print with the KV 671's pH reports: the samples with its sample
     // report, the instrument logs with its instrument-log report.
     for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
-    m.Graph.Kind = Registry::GraphKind::WorkModes880;
+    m.Graph.Kind = Registry::GraphKind::WorkModes;
+    // The sample sheets (modes 0..3) name their reference lines after the
+    // reading and the temperature, the instrument-log sheets (4..7) after the
+    // columns beyond those.
+    for (int mode = 0; mode <= 7; ++mode) {
+        const int shift = mode <= 3 ? 2 : 3;
+        m.Graph.Modes[mode] = {.LegendShift = shift, .LegendSkip = shift};
+    }
+    // The work mode: entry 46 (0 conductivity, 1 concentration, 2 TDS) and,
+    // for a concentration, its unit in entry 49 (0..2 ppm, 3 %).
+    m.Graph.WorkModeRule = [](const Registry::GraphProfile::EntryValue& entry) -> std::optional<int> {
+        const std::optional<double> m46 = entry(46), m49 = entry(49);
+        if (!m46 || !m49) return std::nullopt;
+        const int a = static_cast<int>(*m46), b = static_cast<int>(*m49);
+        if (a == 0) return 0;
+        if (a == 2) return 3;
+        if (a == 1 && b >= 0 && b <= 2) return 1;
+        if (a == 1 && b == 3) return 2;
+        return std::nullopt;
+    };
+    // The reading box names the work mode's unit, the second the temperature;
+    // the reference boxes are the alarms and the two relay setpoints.
+    m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit, 4139, {4772, 4771, 4773, 4773}, {"", "", " 1", " 2"}};
+    // Its second series in red and its third in green.
+    m.Graph.SeriesColours = {0, 1, 12, 2, 13, 9, 11, 4, 8};
     // The viewer's work modes 0..3 are the sample sheets, read as the device
     // window's log (a cell that cannot be read is a gap, the graph always
     // opens); 4..7 the exported instrument logs; any other mode reads nothing.
@@ -175,7 +199,6 @@ void Register() {
         if (it == bySheet.end()) return std::nullopt;
         return it->second;
     });
-    Modulo3::Host().WorkModeUnit = KV880Code::GetWorkModeUnit;
     f.GraphCaptions = KV880Code::SetGraphLabelsForWorkMode;
     // With records of two or more work modes the operator chooses the sheet.
     f.LogWorkModeDialog = [](const std::string& typeCode) {

@@ -1,5 +1,8 @@
 #include "families/qma/QMAFamily.h"
 
+#include <algorithm>
+#include <array>
+
 #include "engine/EngineState.h"
 #include "families/common/DeviceWindowBase.h"
 #include "families/qma/DevQMA.h"
@@ -102,6 +105,24 @@ void Register() {
         m.Log.GridCells = cells[i];
         m.Graph.Kind = Registry::GraphKind::Analyzer;
         m.Graph.Quantities = quantities[i];
+        m.Graph.LegendShift = 3;
+        m.Graph.LegendSkip = 2;
+        // The sample sheets of the groups with pH put each quantity's
+        // setpoint beside it and have no reference lines; an exported
+        // measurement log has the quantities side by side, in the order the
+        // graph names them: halogen, pH, mV, temperature.
+        if (quantities[i] > 1) {
+            m.Graph.ValueColumns = quantities[i] == 4 ? std::array<int, 4>{2, 4, 6, 7} : std::array<int, 4>{2, 4, 6, -1};
+            m.Graph.ReferenceLines = false;
+        }
+        const std::vector<std::string> exported = QMAMeasLog::ExportColumns(QMAMeasLog::LayoutOf(m.Code));
+        std::array<int, 4> columns{-1, -1, -1, -1};
+        size_t k = 0;
+        for (const char* quantity : {"Chlorine", "pH", "mV", "temp"}) {
+            const auto at = std::find(exported.begin(), exported.end(), quantity);
+            if (at != exported.end() && k < columns.size()) columns[k++] = static_cast<int>(at - exported.begin());
+        }
+        m.Graph.ExportedLogColumns = columns;
     }
     f.Models[0].Log.Header = {{Date},      {Time},     {Registry::LogCaption::Halogen},
                               {HighAlarm}, {LowAlarm}, {DosingSetPoint},

@@ -79,6 +79,37 @@ TEST_F(LogParserTest, AHeaderOnlyLotIsCutAndGroupedButGivesNoReadings) {
     EXPECT_EQ(Reading(3).Time, 700);
 }
 
+// A lot keeps the day it started on in its header; the readings it takes
+// after midnight belong to the next day (and a lot of hourly readings may run
+// over two midnights), so the window, the workbook, the reports and the
+// graphs never see the time run backwards under one date.
+TEST_F(LogParserTest, ReadingsTakenAfterMidnightAreDatedByTheirOwnDay) {
+    const std::string image = Lot(d4, 23 * 60 + 50, 10, 4) + Lot(d4, 22 * 60, 720, 4);
+    ASSERT_EQ(SplitLogIntoLots(device, image), 0);
+    GroupLotsByDay();
+    ASSERT_EQ(S().QMALogDownload.DayCount, 1);
+    ASSERT_EQ(DecodeLogReadings(1, 1, device), 0);
+    struct Case {
+        int reading;
+        int32_t date;
+        int32_t time;
+    };
+    const Case cases[] = {
+        {1, DateSerial(2021, 3, 4), 23 * 60 + 50},
+        {2, DateSerial(2021, 3, 5), 0},
+        {4, DateSerial(2021, 3, 5), 20},
+        {5, DateSerial(2021, 3, 4), 22 * 60},
+        {6, DateSerial(2021, 3, 5), 10 * 60},
+        {7, DateSerial(2021, 3, 5), 22 * 60},
+        {8, DateSerial(2021, 3, 6), 10 * 60},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(Reading(c.reading).Valid) << c.reading;
+        EXPECT_EQ(Reading(c.reading).Date, c.date) << c.reading;
+        EXPECT_EQ(Reading(c.reading).Time, c.time) << c.reading;
+    }
+}
+
 TEST_F(LogParserTest, WithoutAValidWrapFlagNothingIsCut) {
     device.WrapFlagValid = false;
     EXPECT_EQ(SplitLogIntoLots(device, Lot(d5, 60, 10, 2)), 1);

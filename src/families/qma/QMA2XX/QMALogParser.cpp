@@ -253,8 +253,12 @@ int16_t DecodeLogReadings(int first, int last, const DeviceSnapshot& device) {
                 const auto c = [&](int n) { return r[n - 1]; };
                 QMALogReading& out = s.QMALogReadings[static_cast<size_t>(++j)];
                 out = QMALogReading{};
-                out.Date = day.Date;
-                out.Time = static_cast<int32_t>(start + k * interval);
+                // A lot's header gives the day it started on: a reading
+                // taken after midnight is dated by its own day.
+                const long minute = start + k * interval;
+                const long dayCarry = minute >= 0 ? minute / 1440 : 0;
+                out.Date = static_cast<int32_t>(day.Date + dayCarry);
+                out.Time = static_cast<int32_t>(minute - dayCarry * 1440);
                 // A value of a damaged record (a character that is no hex
                 // digit) is missing, like one the analyzer did not measure.
                 const auto missing = [](int v) { return v == kNoValue || v == kDamaged; };
