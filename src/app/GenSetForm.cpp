@@ -25,6 +25,8 @@
 #include "platform/WidgetTwips.h"
 #include "registry/DialogOption.h"
 #include "registry/NetConfig.h"
+#include "registry/NetConfigStore.h"
+#include "registry/NetworkTable.h"
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
@@ -600,6 +602,13 @@ void GenSetForm::CmdGenSetting_Click(int index) {
                     Global::ShowTextMessage(5332, MessageStyle::Exclamation);
             }
             SetGprsCall(value);
+        }
+        // Stored at once, so that a setting that cannot be kept is told now and
+        // not lost at exit without a word: the stored settings then stay in force.
+        if (!Global::StoreNetConfig()) {
+            Global::ShowTextMessage(Global::TextNetConfigNotSaved, MessageStyle::Critical,
+                                    Registry::TextDatabaseErrorTitle);
+            Global::LoadNetConfig();
         }
         accept();
         break;

@@ -313,6 +313,12 @@ void Install(MDIDevFrame& frame) {
         else
             w.Show();
     };
+    services.CascadeSlotPlace = [](int slot) {
+        Resizcod::ComputeWindowPositions();
+        if (slot < 1 || slot > MaxWindowPositions) return CascadePlace{};
+        const WindowPosition& p = WindowPositions[static_cast<size_t>(slot)];
+        return CascadePlace{p.Left, p.Top};
+    };
     // The device windows' right-button menus are the main window's pop-ups.
     services.PopupDevMenu = [](int16_t device, const DevMenuState& menu) { ShowDevicePopup(device, menu); };
     services.PopupLogMenu = [](int16_t device) { ShowLogPopup(device); };

@@ -90,8 +90,11 @@ void NetForm::OutlineDevicesTree_Click(int row) {
         Menu::EnableDeviceMenu();
         return;
     }
+    // Loading the location anew resets every device's line and forgets the
+    // windows open: while a device is connected, or its window open, even one
+    // that does not answer now, the click leaves the line alone.
     for (int n = 1; n <= MaxDevices; ++n)
-        if (Devices[n].Answering != 0) return;
+        if (Devices[n].Answering != 0 || Devices[n].Connected != 0 || Devices[n].DeviceWindowOpen != 0) return;
     if (WaitForm::Current()) return;
     if (CommMode == 2) {
         const int state = ModemState;

@@ -428,6 +428,8 @@ void NetworkSettingForm::CmdUpdate_Click() {
         AutoLogCheck->setChecked(false);
     }
     const int16_t n = EditedDeviceNo;
+    const DeviceRecord stored = Devices[n];
+    const int16_t storedAddress = DevicesAddress[n];
     if (AddressAlreadyExist(a, n) != -1) {
         DeviceRecord& d = Devices[n];
         d.Password = *ParsePassword(PasswordText->text().toStdString());
@@ -443,8 +445,21 @@ void NetworkSettingForm::CmdUpdate_Click() {
         d.LogRequest = AutoLogCheck->isChecked() ? -1 : 0;
         d.Location = LocationCombo->currentText().toStdString();
     }
+    if (!Global::SaveNetworkToDB()) {
+        // Told by the save; the devices stay as stored, and so does the row shown.
+        DeviceRecord& d = Devices[n];
+        d.Password = stored.Password;
+        d.Configured = stored.Configured;
+        d.Address = stored.Address;
+        d.Enabled = stored.Enabled;
+        d.LogRequest = stored.LogRequest;
+        d.Location = stored.Location;
+        DevicesAddress[n] = storedAddress;
+        LoadNetworkGrid();
+        DisplayRow(n);
+        return;
+    }
     LoadNetworkGrid();
-    Global::SaveNetworkToDB();
     EditedDeviceNo = static_cast<int16_t>(std::min(MaxDevices, n + 1));
     DisplayRow(EditedDeviceNo);
 }

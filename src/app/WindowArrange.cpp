@@ -13,6 +13,7 @@
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
+#include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 
 std::array<WindowPosition, MaxWindowPositions + 1> WindowPositions{};
@@ -24,12 +25,9 @@ std::function<int()> ModemBarBottom = [] { return 10 + 360; };
 
 std::array<WindowPosition, MaxWindowPositions + 1> ComputePositions(int netWidth, int firstTop) {
     std::array<WindowPosition, MaxWindowPositions + 1> p{};
-    p[1] = {netWidth, firstTop};
-    for (int k = 2; k <= MaxDevices; ++k) {
-        if (k == 23)
-            p[k] = {p[1].Left + SecondColumnShift, p[1].Top};
-        else
-            p[k] = {p[k - 1].Left + CascadeStep, p[k - 1].Top + CascadeStep};
+    for (int k = 1; k <= MaxDevices; ++k) {
+        const CascadePlace place = Registry::CascadeSlot(k, netWidth, firstTop);
+        p[static_cast<size_t>(k)] = {place.Left, place.Top};
     }
     return p;
 }

@@ -144,6 +144,13 @@ std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const
         const int n = PortOfEntryText(key);
         if (n >= 1 && n <= 255 && std::to_string(n) == key) numbers.insert(n);
     }
+    // A /dev/ttyS<N> present beyond maxPort is still listed under its own number.
+    for (const SerialDevice& d : present) {
+        std::string kind;
+        long number = 0;
+        if (SplitName(BaseName(d.path), kind, number) && kind == "ttyS" && number >= 0 && number < 255)
+            numbers.insert(static_cast<int>(number) + 1);
+    }
     for (int n : numbers) {
         // A device a number names is reached by it, whether or not it opens now.
         reached.insert(Resolved(SerialPort::DevicePath(n)));
@@ -169,6 +176,11 @@ std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const
     int next = 1;
     for (const SerialDevice& d : present) {
         if (reached.count(Resolved(d.path))) continue;
+        // /dev/ttyS<N> is port N+1 and no other number: one whose number
+        // [Ports] gives to another device is not offered anew.
+        std::string kind;
+        long number = 0;
+        if (SplitName(BaseName(d.path), kind, number) && kind == "ttyS") continue;
         while (next < 255 && taken(next)) ++next;
         if (taken(next)) break;
         list.push_back({next, d.path, d.byId, true});

@@ -4,8 +4,9 @@
 // The program names its serial port by number; key N of section [Ports] of
 // kv41700.ini names the device that number opens (SerialPort::DevicePath). The
 // port list offers every number 1..16 that opens, with the device it opens, and
-// each serial device present that no listed number reaches, under the first free
-// number: choosing such an entry writes its [Ports] key. The number stays what
+// each adapter present (ttyUSB*, ttyACM*) that no listed number reaches, under
+// the first free number: choosing such an entry writes its [Ports] key. A
+// /dev/ttyS<N> is only ever port N+1, as without [Ports]. The number stays what
 // is stored, so the port settings and the error numbers do not change.
 //
 //     for (const PortEntry& e : Platform::PortList(available, Platform::ListSerialDevices()))
@@ -42,9 +43,9 @@ struct PortEntry {
 };
 
 // Numbers 1..maxPort and those [Ports] names that open (available(n) true), each
-// with its device; then the present devices none of those numbers names, each
-// under the first number from 1 up that is neither listed nor named in [Ports]
-// nor a /dev/ttyS* present.
+// with its device; then the present adapters (not /dev/ttyS*) none of those
+// numbers names, each under the first number from 1 up that is neither listed
+// nor named in [Ports] nor a /dev/ttyS* present.
 std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const std::vector<SerialDevice>& present,
                                 int maxPort = 16);
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
 #include <QUrl>
 
@@ -18,6 +19,29 @@ public:
     }
     bool OpenUrl(const std::string& url) override {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+    }
+    // xdg-open started as a child, so that its exit status is seen: with no
+    // program for the address it ends with an error that would otherwise reach
+    // only its stderr. The process is not parented: one that outlives the
+    // program (a browser xdg-open waits for) is not ended with it.
+    bool OpenUrlWatched(const std::string& url, std::function<void()> failed) override {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) return OpenUrl(url);
+        auto* process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({QString::fromStdString(url)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, [process, failed](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+        });
+        process->start();
+        if (!process->waitForStarted()) {
+            delete process;
+            return false;
+        }
+        return true;
     }
     void DoEvents() override {
         if (QCoreApplication::instance()) QCoreApplication::processEvents();

@@ -28,6 +28,13 @@ std::string& OpenFailure() {
 }  // namespace
 
 const std::string& LastOpenFailure() { return OpenFailure(); }
+
+CascadePlace CascadeSlot(int slot, int netWidth, int firstTop) {
+    constexpr int step = 330, columnShift = 1320, columnLength = 22;
+    if (slot < 1 || slot > MaxDevices) return {};
+    const int column = (slot - 1) / columnLength, row = (slot - 1) % columnLength;
+    return {netWidth + column * columnShift + row * step, firstTop + row * step};
+}
 }  // namespace Registry
 
 namespace {

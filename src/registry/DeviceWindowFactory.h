@@ -10,6 +10,13 @@
 
 class DeviceWindow;
 
+// A place of the device windows' cascade, in twips from the main window's
+// client area.
+struct CascadePlace {
+    int Left = 0;
+    int Top = 0;
+};
+
 // Result of opening a device window.
 enum WindowOpenResult : int16_t {
     WindowOpenDone = 3,        // also when nothing was opened
@@ -60,6 +67,10 @@ struct DeviceWindowServices {
     std::function<bool()> LogTransferActive;
     // Main window: show the window as its child (modeless); default: DeviceWindow::Show.
     std::function<void(DeviceWindow& window)> ShowWindow;
+    // Main window: the cascade places worked out anew (beside the network window
+    // when it is shown, below the modem bar in remote-modem mode) and the place
+    // of a slot (1..64); default: Registry::CascadeSlot with neither.
+    std::function<CascadePlace(int slot)> CascadeSlotPlace;
     // Main window: the device and log pop-up menus of a device window, at the
     // pointer; the device pop-up with the states the window gives its items.
     std::function<void(int16_t device, const DevMenuState& menu)> PopupDevMenu;
@@ -76,6 +87,12 @@ const std::string& LastOpenFailure();
 constexpr int TextOpenFailed = 4723;
 constexpr int TextOpenFailedTitle = 4724;
 constexpr int TextLogHeaderFailed = 4725;
+
+// The place of cascade slot `slot` for a network window netWidth twips wide (0
+// when hidden) and a first top of firstTop: slot 1 at (netWidth, firstTop), each
+// next one 330 twips right and down, slot 23 back at firstTop and 1320 right of
+// slot 1; slots outside 1..31 at (0, 0).
+CascadePlace CascadeSlot(int slot, int netWidth, int firstTop);
 }  // namespace Registry
 
 namespace Global {

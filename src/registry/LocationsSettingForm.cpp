@@ -310,6 +310,8 @@ void LocationsSettingForm::CmdUpdate_Click() {
         LoadLocationControls(n);
         return;
     }
+    const auto storedLocations = Locations;
+    const auto storedNames = LocationNames;
     LocationRecord& l = Locations[s];
     l.LocNo = static_cast<int16_t>(n);
     const std::string oldName = l.Name;
@@ -326,8 +328,18 @@ void LocationsSettingForm::CmdUpdate_Click() {
     l.Address = LocAddressText->text().toStdString();
     l.MasterNo = ParseMaster(MasterDevText->text().toStdString()).value_or(100);
     LocationNames[s] = name;
+    if (!Global::SaveLocationsToDB()) {
+        // Told by the save; the locations stay as stored, and so does the row shown.
+        Locations = storedLocations;
+        LocationNames = storedNames;
+        for (int d = 1; d <= MaxDevices; ++d)
+            if (!oldName.empty() && Devices[d].Location == name) Devices[d].Location = oldName;
+        LoadLocationGrid();
+        SelectGridRow(n);
+        ShowRow(n);
+        return;
+    }
     LoadLocationGrid();
-    Global::SaveLocationsToDB();
     SelectedLocationNo = static_cast<int16_t>(std::min(99, n + 1));
     SelectGridRow(SelectedLocationNo);
     ShowRow(SelectedLocationNo);

@@ -1,5 +1,6 @@
 #include "registry/NetConfig.h"
 
+#include "registry/NetConfigStore.h"
 #include "registry/StoredFields.h"
 
 int16_t ComPort = 0;
@@ -56,7 +57,9 @@ void LoadNetConfig() {
     }
 }
 
-void SaveNetConfig() {
+void SaveNetConfig() { (void)StoreNetConfig(); }
+
+bool StoreNetConfig() {
     try {
         auto db = Registry::OpenNetworkDatabase();
         auto rs = db->OpenTable("NetConfig");
@@ -72,8 +75,10 @@ void SaveNetConfig() {
         rs->SetField("AskFileName", AskFileName != 0 ? -1 : 0);
         rs->SetField("tempUnit", static_cast<int>(TempUnit));
         rs->Update();
+        return true;
     } catch (const std::exception&) {
-        // the settings stay in memory and are written at the next save.
+        // the settings stay in memory; the caller tells or tries again at exit.
+        return false;
     }
 }
 

@@ -37,7 +37,11 @@ void OpenHelp(int16_t topic) {
     if (HelpFilePath.size() <= folder.size() || HelpFilePath.compare(0, folder.size(), folder) != 0) return;
     if (Global::HelpFileInProgramFolder(HelpFilePath.substr(folder.size())) != HelpFilePath) return;
     if (!Global::IsOrdinaryFile(HelpFilePath)) return;
-    Platform::Shell().OpenUrl(Global::HelpTopicUrl(HelpFilePath, topic));
+    const std::string file = HelpFilePath;
+    const auto tell = [file] {
+        Global::ShowTextMessage(Global::TextHelpNotShown, MessageStyle::Exclamation, 0, {file});
+    };
+    if (!Platform::Shell().OpenUrlWatched(Global::HelpTopicUrl(HelpFilePath, topic), tell)) tell();
 }
 
 }  // namespace

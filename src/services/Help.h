@@ -18,7 +18,10 @@ std::string HelpFileInProgramFolder(const std::string& name);
 std::string HelpTopicUrl(const std::string& helpFile, int16_t topic);
 
 // Opens the help file at the topic; nothing happens when there is no help file.
+// When no program shows it (no browser installed), the operator is told where
+// the help pages are (text TextHelpNotShown).
 void ShowHelpTopic(int16_t topic);
+constexpr int TextHelpNotShown = 7996;
 
 // The same for a dialog's Help button; the control is not used.
 void ShowHelpForDialog(const void* control, int16_t topic);

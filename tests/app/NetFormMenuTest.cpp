@@ -6,11 +6,14 @@
 #include <QApplication>
 #include <QDialog>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
 
 #include "QuietDeviceWindow.h"
+#include "WindowChecks.h"
+#include "engine/ConnectionLife.h"
 #include "families/ph/DevPH.h"
 #include "platform/Grid.h"
 #include "ScopedFamily.h"
@@ -222,6 +225,51 @@ TEST_F(NetFormMenu, RightButtonOnADeviceWindowPopsUpTheMainWindowsMenus) {
     EXPECT_TRUE(Menu::popupLogMenu()->isVisible());
     Menu::popupLogMenu()->hide();
     Devices[3].DeviceWindowOpen = 0;
+}
+
+// A real device window of every family opens at its cascade place of the main
+// window: beside the network window, and below the modem bar in remote-modem
+// mode, never under either.
+TEST_F(NetFormMenu, DeviceWindowsOfEveryFamilyOpenBesideTheNetworkWindowAndBelowTheModemBar) {
+    const char* codes[] = {"ZI640", "UM730", "ZI810", "DI671", "KV676", "DO880", "QMA26"};
+    {
+        auto db = Registry::OpenNetworkDatabase();
+        db->Execute("INSERT INTO Location (LocNo, Name) VALUES (1, 'Plant')");
+        for (int id = 0; id < MaxDevices; ++id) {
+            const bool used = id < static_cast<int>(std::size(codes));
+            db->Execute("INSERT INTO Network (Location, configured, enabled, InstrumentID, DeviceType, DeviceModel, "
+                        "address, LogRequest) VALUES ('Plant', ?, ?, ?, ?, '0', ?, 0)",
+                        {used ? -1 : 0, used ? -1 : 0, id, used ? codes[id] : "0", used ? id + 1 : 100});
+        }
+    }
+    Global::LoadLocationsFromDB();
+    Global::ShowLocationTree();
+    net->OutlineDevicesTree_Click(0);
+    Core::InstallWindowServices();
+    WorkOnline = 0;
+    frame->resize(1600, 1100);
+    QApplication::processEvents();
+    for (int16_t mode : {int16_t{0}, int16_t{2}}) {
+        CommMode = mode;
+        Global::ArrangeNetworkWindow();
+        const int top = mode == 2 ? Resizcod::ModemBarBottom() : 0;
+        const QWidget* netFrame = net->parentWidget();
+        for (int d = 1; d <= static_cast<int>(std::size(codes)); ++d) {
+            SCOPED_TRACE(std::string(codes[d - 1]) + (mode == 2 ? " with the modem bar" : ""));
+            Global::OpenDeviceWindow(static_cast<int16_t>(d), static_cast<int16_t>(Global::NetTreeQuery(RowOfDevice, d)));
+            QApplication::processEvents();
+            ASSERT_NE(Devices[d].DeviceWindowOpen, 0);
+            QWidget* w = Devices[d].DeviceWindow->Widget();
+            const QWidget* placed = qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
+            EXPECT_EQ(placed->pos(), QPoint(Platform::TwipsToPixels(NetForm::WidthTwips + (d - 1) * 330),
+                                            Platform::TwipsToPixels(top + (d - 1) * 330)));
+            EXPECT_GE(placed->x(), netFrame->geometry().right()) << "not under the network window";
+            EXPECT_GE(placed->y(), Platform::TwipsToPixels(top)) << "not under the modem bar";
+        }
+        TestSupport::CloseDeviceWindows();
+        QApplication::processEvents();
+    }
+    CommMode = 0;
 }
 
 // A device window that only records its closing.

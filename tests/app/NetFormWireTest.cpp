@@ -4,6 +4,8 @@
 // disabling, as the operator does them.
 #include <QAction>
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 
 #include "NetWinWire.h"
@@ -217,6 +219,43 @@ TEST_F(Restart, ConnectAllConnectsTheDevicesOfTheOneStoredSite) {
     EXPECT_EQ(tree.ListCount(), 1 + 4 * 5);
     frame.reset();
     EXPECT_EQ(GenericDeviceWindow::alive, 0);
+}
+
+// A click on the location row while its device is connected but silent leaves
+// the line alone: the device stays connected with its one window, polling goes
+// on and finds it again once it answers, and Connect All opens no second window.
+TEST_F(Restart, ALocationClickWhileConnectedLeavesTheLineAlone) {
+    StoreSite("Plant", 1);
+    kvsim::Instrument& device = wire.sim.bus().AddGeneric(11);
+    device.identification = "ZI64052321";
+    MDIDevFrame& f = Start();
+    // The device windows of the main window (the network window aside).
+    const auto deviceWindows = [&f] {
+        int n = 0;
+        for (QMdiSubWindow* w : f.mdiArea->subWindowList())
+            if (w->widget() != NetForm::Instance()) ++n;
+        return n;
+    };
+    f.MenuItem("smnuConnectAll")->trigger();
+    ASSERT_EQ(Devices[1].Answering, -1);
+    ASSERT_EQ(deviceWindows(), 1);
+
+    device.fault = {kvsim::Fault::Silent, -1, 0};
+    ASSERT_TRUE(wire.RunUntil([] { return Devices[1].Answering == 0; }, 60));
+    NetForm* net = NetForm::Instance();
+    net->OutlineDevicesTree->SetListIndex(0);
+    net->OutlineDevicesTree_Click(0);
+    EXPECT_NE(Devices[1].Connected, 0);
+    EXPECT_NE(Devices[1].DeviceWindowOpen, 0);
+    device.fault = {};
+    EXPECT_TRUE(wire.RunUntil([] { return Devices[1].Answering == -1; }, 60)) << "the polling stopped";
+
+    f.MenuItem("smnuConnectAll")->trigger();
+    wire.RunSeconds(2);
+    QApplication::processEvents();
+    EXPECT_EQ(deviceWindows(), 1) << "a device has one window";
+    EXPECT_EQ(Devices[1].Answering, -1);
+    frame.reset();
 }
 
 // Nothing to connect: the operator is told why, and no port is opened.

@@ -105,4 +105,20 @@ TEST_F(SerialPortListTest, NumbersWithTheirDevicesAndNewMappingsOffered) {
     EXPECT_EQ(again[2].port, 4);
 }
 
+// A port number opens key N of [Ports], else /dev/ttyS<N-1>, and the list
+// follows the same rule: with port 1 given to an adapter, /dev/ttyS0 is not
+// offered under another number (port 2 stays /dev/ttyS1); the other adapter
+// still gets a free number.
+TEST_F(SerialPortListTest, AUartIsOfferedOnlyUnderItsOwnNumber) {
+    const std::string ini = folder.File("kv41700.ini");
+    WriteProfileString(ini, "Ports", "1", usb.path);
+    const auto list = PortList([](int n) { return n == 1; }, ListSerialDevices());
+    for (const PortEntry& e : list) EXPECT_NE(e.device, dev + "/ttyS0") << e.Text();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].Text(), "1: " + usb.path + " (usb-FTDI_FT232R_A1-if00-port0)");
+    EXPECT_EQ(list[1].Text(), "2: " + dev + "/ttyACM1");
+    EXPECT_TRUE(list[1].newMapping);
+    EXPECT_EQ(SerialPort::DevicePath(2), "/dev/ttyS1");
+}
+
 }  // namespace

@@ -2,8 +2,14 @@
 // texts and help file the program folder ships with.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +23,7 @@
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
+#include "platform/Shell.h"
 
 using TestSupport::RecordingShell;
 using TestSupport::ScriptedMessageBoxes;
@@ -115,6 +122,73 @@ TEST_F(Messages, HelpOpensTheFileAtTheTopic) {
     Global::SetHelpFilePath();
     Global::ShowHelpTopic(3);
     EXPECT_TRUE(shell.opened.empty());
+}
+
+// A shell whose opener starts or not, and ends with or without showing the page.
+class OpenerShell : public RecordingShell {
+public:
+    bool starts = true;
+    std::function<void()> failed;
+    bool OpenUrlWatched(const std::string& url, std::function<void()> onFailure) override {
+        opened.push_back(url);
+        failed = std::move(onFailure);
+        return starts;
+    }
+};
+
+// With no browser to show them, the operator is told where the help pages are,
+// whether the desktop has no opener at all or its opener gives up later.
+TEST_F(Messages, HelpWithNoBrowserTellsWhereThePagesAre) {
+    TempProgramFolder folder(false);
+    folder.WriteFile("help/kv41700.html", "<html></html>");
+    LanguageTexts[970] = "help/kv41700.html";
+    LanguageTexts[Global::TextHelpNotShown] = "No browser.\\nThe pages are in %v.";
+    Global::SetHelpFilePath();
+    const std::string told = "No browser.\rThe pages are in " + folder.File("help/kv41700.html") + ".";
+    struct Case {
+        const char* what;
+        bool starts, failsLater;
+        size_t boxes;
+    } cases[] = {
+        {"shown", true, false, 0},
+        {"no opener", false, false, 1},
+        {"the opener finds no browser", true, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenerShell opener;
+        opener.starts = c.starts;
+        boxes.shown.clear();
+        Global::ShowHelpContents();
+        ASSERT_EQ(opener.opened.size(), 1u);
+        if (c.failsLater) {
+            EXPECT_TRUE(boxes.shown.empty()) << "told only once the opener has given up";
+            ASSERT_TRUE(opener.failed);
+            opener.failed();
+        }
+        ASSERT_EQ(boxes.shown.size(), c.boxes);
+        if (c.boxes) EXPECT_EQ(boxes.shown[0].prompt, told);
+    }
+}
+
+// The desktop's own shell sees how xdg-open ends: an opener that finds no
+// program for the page (exit status 3) is reported, one that shows it is not.
+TEST_F(Messages, TheDesktopShellSeesAnOpenerThatGivesUp) {
+    TempProgramFolder folder(false);
+    folder.WriteFile("bin/xdg-open", "#!/bin/sh\ncase \"$1\" in *fail*) exit 3;; esac\n: > \"${1#file://}.opened\"\n");
+    ASSERT_EQ(::chmod(folder.File("bin/xdg-open").c_str(), 0755), 0);
+    TestSupport::ScopedEnv path("PATH", folder.File("bin").c_str());
+    Platform::SetShellService(nullptr);
+    int failures = 0;
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("page.html"), [&] { ++failures; }));
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("fail.html"), [&] { ++failures; }));
+    QElapsedTimer waited;
+    waited.start();
+    while ((failures == 0 || !folder.Exists("page.html.opened")) && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(folder.Exists("page.html.opened"));
+    EXPECT_EQ(failures, 1);
+    Platform::SetShellService(&shell);
 }
 
 std::string ReadAll(const std::string& path) {

@@ -23,6 +23,7 @@
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
+#include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
@@ -316,10 +317,10 @@ void DeviceWindowBase::PrepareFormForLoad() {
     ++k;
     // Past the last of the 31 places the cascade starts again at the first.
     if (k > MaxDevices) k = 1;
-    // Each next window 330 twips right and down of the one before; a new
-    // column every 22 windows.
-    const int column = (k - 1) / 22, step = (k - 1) % 22;
-    FrameOf(this)->move(Px(step * 330 + column * 1320), Px(step * 330));
+    // The main window's cascade: beside the network window, below the modem bar.
+    const auto& services = Registry::Services();
+    const CascadePlace place = services.CascadeSlotPlace ? services.CascadeSlotPlace(k) : Registry::CascadeSlot(k, 0, 0);
+    FrameOf(this)->move(Px(place.Left), Px(place.Top));
     IndexLoad = k;
 }
 

@@ -84,6 +84,28 @@ size_t OptionsDialogBase::ReadingEntry(size_t i) const {
     const int entry = description_.readings[i].entry;
     return entry > 0 ? static_cast<size_t>(entry) : i + 1;
 }
+
+namespace {
+
+// Puts back the options the dialog wrote over `stored`, and the reading requests
+// (entry, flag), when they could not be stored.
+void RestoreOptions(const OptionsDescription& description, int16_t device, const DeviceRecord& stored,
+                    const std::vector<std::pair<size_t, int16_t>>& requested) {
+    DeviceRecord& r = Devices.at(device);
+    auto& table = CommandTable.at(device);
+    for (const auto& [entry, flag] : requested) table[entry].Requested = flag;
+    for (const auto& reading : description.readings) r.*reading.request = stored.*reading.request;
+    for (const auto& column : description.columns)
+        if (column.Shown) r.*column.Shown = stored.*column.Shown;
+    for (int16_t DeviceRecord::*field :
+         {&DeviceRecord::DisplaySettingTime, &DeviceRecord::InstrSettingTime, &DeviceRecord::ReqInstrSetting,
+          &DeviceRecord::EnableKeypad, &DeviceRecord::SpecialKeypad, &DeviceRecord::RemarksShow,
+          &DeviceRecord::LogTime, &DeviceRecord::LogRequest, &DeviceRecord::MaxSamples})
+        r.*field = stored.*field;
+}
+
+}  // namespace
+
 void OptionsDialogBase::ApplySaved() {}
 
 void OptionsDialogBase::Build() {
@@ -502,9 +524,17 @@ void OptionsDialogBase::CmdProgSetClick(int index) {
             samplesRefused_ = false;
             return;
         }
+        const DeviceRecord stored = Devices.at(DeviceNo);
+        std::vector<std::pair<size_t, int16_t>> requested;
+        for (size_t i = 0; i < DisplayCheck.size(); ++i)
+            requested.emplace_back(ReadingEntry(i), CommandTable.at(DeviceNo)[ReadingEntry(i)].Requested);
         SaveInformation();
         ApplySaved();
-        Global::SaveNetworkToDB();
+        if (!Global::SaveNetworkToDB()) {
+            // Told by the save; the device keeps the options that are stored
+            // and the readings it polled with them.
+            RestoreOptions(description_, DeviceNo, stored, requested);
+        }
         Global::UpdateKeypadFrame(DeviceNo);
         const DeviceRecord& r = Devices.at(DeviceNo);
         if (r.DeviceWindowOpen != 0 && r.DeviceWindow) {

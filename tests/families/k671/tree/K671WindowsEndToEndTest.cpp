@@ -357,6 +357,63 @@ TEST_P(K671Samples, TheFirstSamplesAreLoggedOnceEachAndNoneIsLost) {
 INSTANTIATE_TEST_SUITE_P(LoggingSwitchedOn, K671Samples, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "AtConnect" : "InTheOptions"; });
 
+// Connected again and told to add the samples to the end of its workbook, a
+// controller's first new row is its first due sample: 30 s after its window
+// opened (the time the connect gives the settings the rows carry), then one a
+// log period, none lost and the earlier rows kept.
+TEST_F(K671WindowsFromTheTree, SamplesAddedToTheEndOfTheWorkbookStartAtTheFirstDueSample) {
+    auto& di = Controller(7);
+    wire.onTick = [&] { di.pH = 4.0 + static_cast<double>(Platform::TickMs() / 1000 % 500) / 100; };
+    const std::string book = wire.folder.File("Samples.xlsx");
+    AddPlant({{"DI671", 7}});
+    Registry::OpenNetworkDatabase()->Execute(
+        "UPDATE Network SET LogRequest = -1, LogTime = 10, MaxSamples = 2000 WHERE InstrumentID = 0");
+    Global::LoadLocationsFromDB();
+    AppWiring::ConnectSubsystems();
+    Global::SetLogTemplateName();
+    Global::PutItemStringsIntoMDB();
+    NetForm* net = OpenNetwork(frame);
+    ASSERT_NE(net, nullptr);
+    frame->resize(1600, 1000);
+    dialogs.saveAnswers.push_back(book);
+    DevPH671* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 2; }, 60));
+    wire.boxes.Answer(Platform::IdYes);
+    Select(*net, 1);
+    Menu::PopupItem("popupDevDisconnect")->trigger();
+    QApplication::processEvents();
+    ASSERT_EQ(Devices[1].Connected, 0);
+    const auto earlier = SheetRows(book, "PH671$", 9);
+    const size_t before = earlier.size();
+    ASSERT_EQ(before, 2u);
+
+    dialogs.saveAnswers.push_back(book);
+    wire.boxes.Answer(Platform::IdYes);  // add the new samples to the end of it
+    const Platform::LocalDateTime opened = Platform::Now();
+    w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(DeviceLogFiles[1].FileName, book);
+    EXPECT_TRUE(wire.boxes.answers.empty()) << "the question to add to the workbook was asked";
+    ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= static_cast<int>(2 + before + 3); }, 80));
+    wire.onTick = nullptr;
+    const auto rows = SheetRows(book, "PH671$", 9);
+    ASSERT_GE(rows.size(), before + 3);
+    EXPECT_EQ(std::vector(rows.begin(), rows.begin() + static_cast<long>(before)), earlier);
+    const auto seconds = [](const std::string& hms) {
+        return std::stoi(hms.substr(0, 2)) * 3600 + std::stoi(hms.substr(3, 2)) * 60 + std::stoi(hms.substr(6, 2));
+    };
+    const int openedAt = opened.hour * 3600 + opened.minute * 60 + opened.second;
+    const int first = seconds(rows[before][1]) - openedAt;
+    EXPECT_GE(first, 29) << rows[before][1];
+    EXPECT_LE(first, 33) << rows[before][1] << ": the first due sample was not logged";
+    for (size_t i = before; i + 1 < before + 3; ++i) {
+        const int gap = seconds(rows[i + 1][1]) - seconds(rows[i][1]);
+        EXPECT_GE(gap, 8) << rows[i][1] << " to " << rows[i + 1][1];
+        EXPECT_LE(gap, 12) << rows[i][1] << " to " << rows[i + 1][1] << ": a sample lost between them";
+    }
+}
+
 // The three message lines stand where the controller's own display has them:
 // the setup state at the top right, the hold line below the calibration line.
 TEST_F(K671WindowsFromTheTree, DisplayMessagesStandWhereTheControllerShowsThem) {
