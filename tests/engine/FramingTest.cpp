@@ -136,6 +136,15 @@ TEST_F(Framing, KV676FieldsAndSetChecksum) {
     e.ValueType = 3;
     EXPECT_THROW(Core::FormatSetValue(1, 59, Variant("abc")), std::invalid_argument);
 
+    // An option beyond ASCII counts as the one byte it is on the line, in the
+    // padding, the checksum and the frame.
+    e.ValueType = 4;
+    e.Options = {"\u00B0C", "\u00B0F"};
+    q = Queue(1, 8, 59, Variant(1));
+    const std::string cs = Kv676Protocol::Checksum("01SETG27+0*****\xB0" "F");
+    EXPECT_EQ(q.Text, "SETG27+0*****\u00B0F" + cs);
+    EXPECT_EQ(DeviceLinks[1].Protocol().Frame(q, "01", true), "01SETG27+0*****\xB0" "F" + cs + "\r");
+
     EXPECT_EQ(Queue(1, 19, 0, Variant(123)).Text, "REM00123Onn");
     EXPECT_EQ(Queue(1, 20, 0, Variant(123)).Text, "REM00123Off");
 }
@@ -292,6 +301,13 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
         {"676: 07h alone", Dialect676(), Request("GETG27", 59), true, "\x07", invalid},
         {"676: image taken by its length", Dialect676(), Request("LCD", 10), true, "05\x02" + image + "\x03", image},
         {"676: image not yet whole", Dialect676(), Request("LCD", 10), true, "05\x02" + image.substr(0, 1000), none},
+        // Text answers come in the instruments' code page and are read into UTF-8.
+        {"own: the degree sign is one byte", Own(), Request("GET26", 58), true, "05\x02+0*\xB0" "C  \x03",
+         "+0*\u00B0C  "},
+        {"676: the checksum is over the bytes", Dialect676(), Request("GETG26", 58), true,
+         "05\x02+0*****\xB0" "C" + Kv676Protocol::Checksum("+0*****\xB0" "C") + "\x03", "+0*****\u00B0C"},
+        {"own: the display answer stays bytes", Own(), Request("LCD", 10), true, "05\x02\xC2\xB0\xFF\x03",
+         "\xC2\xB0\xFF"},
         {"Modbus: data answer", ModbusAscii(), Request(read, 1), true, ModbusFrame("01030202BC"), "030202BC"},
         {"Modbus: noise and a broken frame first", ModbusAscii(), Request(read, 1), true,
          "x:0103\r\n" + ModbusFrame("01030202BC"), "030202BC"},

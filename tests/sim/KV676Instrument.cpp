@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Kv676Protocol.h"
+#include "platform/AnsiText.h"
 
 namespace kvsim {
 
@@ -482,7 +483,7 @@ std::string KV676Instrument::AnswerTransaction(const std::string& command) {
     char address[8];
     std::snprintf(address, sizeof address, "%02d", Address());
     if (!open_ || rest.size() < 3 || !Has(code) ||
-        rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(address + command.substr(0, command.size() - 2))) {
+        rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(AnsiText::FromUtf8(address + command.substr(0, command.size() - 2)))) {
         ++refusedSets;
         return refuse;
     }
