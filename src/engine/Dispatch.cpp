@@ -339,6 +339,9 @@ void RequeueRejectedRequest(int device, int code) {
     for (int t = 1; t <= MaxTemplateEntry; ++t) {
         const CommandTemplate& tp = CommandTemplates[device][t];
         if (tp.Type != TemplateType::None && tp.Code == main) {
+            // A reading no longer polled (switched off since it was sent, as
+            // while an instrument reports its probe missing) is not asked again.
+            if (tp.Type == TemplateType::Measurement && CommandTable[device][main].Requested == 0) return;
             QueueDeviceCommand(device, t, 0, Variant(0), false);
             return;
         }

@@ -133,6 +133,16 @@ TEST_F(Dispatch, RefusedValueIsAskedAgainAtLowPriority) {
         EXPECT_EQ(Queued(false), std::vector<std::string>{c.expectLow});
         EXPECT_TRUE(Queued(true).empty());
     }
+    // A reading switched off since it was sent (its instrument lost the probe)
+    // is not asked again: it would be refused for as long.
+    DeviceLinks[4].ClearTxBuffers();
+    CommandTable[4][1].Requested = 0;
+    LastAnswer = QueuedCommand{};
+    LastAnswer.Code = 1;
+    LastAnswer.Type = TemplateType::Measurement;
+    EXPECT_FALSE(Core::ValidateWithWindow(4, 1, "\x15"));
+    EXPECT_TRUE(Queued(false).empty());
+    CommandTable[4][1].Requested = -1;
     // A refused answer to a password, key or set is not sent again.
     CommandTemplates[4][9] = {TemplateType::Key, 2000, 7, "KUP", 28};
     for (auto [code, type] : {std::pair{43, TemplateType::Password}, std::pair{28, TemplateType::Key},
