@@ -444,3 +444,27 @@ TEST_F(Framing, ModbusBlockReadCarriesItsRegisterAndCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Protocols, AnalyzerTextsAreReadFromTheCodePage) {
+    // The identification's fields as the analyzer sends them: 8-bit text, the
+    // degree sign one byte; the program keeps them in UTF-8 and writes a text
+    // setting back in the same bytes.
+    const std::string bytes("QMA270\0V1.2\xB0\0", 13);
+    QueuedCommand answer;
+    answer.Code = LineProtocol::IdentificationEntry;
+    answer.Text = "0308" + Float::BytesToHex(bytes);
+    const AnswerPayload payload = ModbusAscii().ReadAnswer(1, answer);
+    EXPECT_EQ(payload.data, std::string("QMA270\0V1.2\u00B0\0", 14));
+    EXPECT_EQ(ModbusAscii().ParseIdentity(payload.data).Variant, "V1.2\u00B0");
+
+    EngineTest::SetUpDevice(2, 2, CommProtocol::Modbus, "QMA27");
+    CommandEntry& text = CommandTable[2][65];
+    text.ValueType = 5;
+    text.ModbusDataType = 8;
+    EXPECT_EQ(Modbus::EncodeValue(2, 65, Variant("5\u00B0")), Float::BytesToHex("5\xB0") + "00");
+    EXPECT_EQ(Modbus::GetParamByteCount(2, 65, Variant("5\u00B0")), 3);
+}
+
+}  // namespace
