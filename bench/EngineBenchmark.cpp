@@ -13,6 +13,7 @@
 // The simulator runs in its own thread and holds each answer back for the wire
 // time of the request and the answer, so the round minus the wire time is what
 // the engine adds. Goal: under 2 ms a command; an idle tick under 50 us.
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -187,10 +188,10 @@ double TimedRound(bool notifier) {
 
 // 30 answering devices and one silent one (the last), at 9600 baud with the
 // read notifier, against the same round with all answering, measured first.
-// The silent device's first round costs its three sends and the quiet after
-// them; from then on each round costs the one identification that would put it
-// in step again (sent once) and the quiet after it. Goal: no more than its
-// sends times its time-out plus one settle window a round.
+// The silent device's first round costs its reading's three sends and the
+// settle time after them; from then on each round costs the one identification
+// that would put it in step again (sent once) and the settle time after it.
+// Goal: no more than its sends times its time-out plus 300 ms a round.
 void PollRoundWithSilentDevice(benchmark::State& state) {
     Line line(9600);
     line.sim.Start();
@@ -202,7 +203,7 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     const SerialClass& silent = DeviceLinks[MaxDevices];
     const int probeTimeoutMs = CommandTemplates[MaxDevices][1].TimeoutMs;
     const int readingTimeoutMs = CommandTemplates[MaxDevices][2].TimeoutMs;
-    double first = -1, totalMs = 0;
+    double first = -1, totalMs = 0, worst = 0;
     int rounds = 0;
     for (auto _ : state) {
         const double ms = TimedRound(true);
@@ -216,6 +217,7 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
             continue;
         }
         totalMs += ms;
+        worst = std::max(worst, ms);
         ++rounds;
     }
     const double steady = rounds ? totalMs / rounds : 0;
@@ -223,11 +225,12 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     state.counters["first_round_ms"] = first;
     state.counters["round_ms"] = steady;
     state.counters["silent_costs_ms"] = steady - allAnswering;
-    // One send of the identification, its time-out, and the settle window after it.
-    state.counters["goal_ms"] = probeTimeoutMs + (SerialClass::SettleWindowFactor - 1) * probeTimeoutMs +
-                                SerialClass::QuietMarginMs;
-    state.counters["first_goal_ms"] = 3 * readingTimeoutMs + (SerialClass::SettleWindowFactor - 1) * readingTimeoutMs +
-                                      SerialClass::QuietMarginMs;
+    // What the silent device may cost a round beyond the all-answering round:
+    // the first round its reading's three sends, each later round the one
+    // identification send, and 300 ms for the settle time and the ticks.
+    state.counters["first_goal_ms"] = allAnswering + 3 * readingTimeoutMs + 300;
+    state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
+    state.counters["worst_round_ms"] = worst;
     state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
 }
 BENCHMARK(PollRoundWithSilentDevice)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);

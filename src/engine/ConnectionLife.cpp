@@ -12,6 +12,7 @@
 #include "engine/LifeState.h"
 #include "engine/Polling.h"
 #include "engine/Refresh.h"
+#include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
 #include "platform/Clock.h"
@@ -46,6 +47,17 @@ int64_t IdentificationWaitMs(int device) {
     return (trial ? 2 * std::max<int64_t>(perProtocol, 2000LL * attempts) : perProtocol) + 3000;
 }
 
+// Another device holds the line, or settles on it after a time-out: the
+// device's own identification cannot be on the line meanwhile.
+bool LineHeldByOther(int device) {
+    const int holder = Scheduler::LineHolder();
+    if (holder != 0 && holder != device) return true;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (d != device)
+            if (const SerialClass* link = DeviceLinks.Find(d); link && link->Settling()) return true;
+    return false;
+}
+
 bool CallEnded() {
     if (CommMode != 2) return false;
     if (LifeHooks::EndCallRequested && LifeHooks::EndCallRequested()) return true;
@@ -70,10 +82,17 @@ bool ConnectDevice(int device) {
     r.IdentState = 0;
 
     WaitForm* wait = WaitForm::Open(device);
-    int64_t deadline = Platform::TickMs() + IdentificationWaitMs(device);
+    // The outcome of the identification is its answer, or its no-answer after
+    // the device's sends; the wait's limit is only a guard and counts the time
+    // the line is the device's or free, never the time another device holds it.
+    const int64_t limit = IdentificationWaitMs(device);
+    int64_t waited = 0, last = Platform::TickMs();
     while (r.IdentState == 0 && !ConnectCancelled && !CallEnded()) {
         Platform::Shell().DoEvents();
-        if (Platform::TickMs() > deadline) {
+        const int64_t now = Platform::TickMs();
+        if (!LineHeldByOther(device)) waited += now - last;
+        last = now;
+        if (waited > limit) {
             r.IdentState = 2;
             break;
         }

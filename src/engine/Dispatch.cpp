@@ -359,6 +359,9 @@ void RequeueRejectedRequest(int device, int code) {
     for (int t = 1; t <= MaxTemplateEntry; ++t) {
         const CommandTemplate& tp = CommandTemplates[device][t];
         if (tp.Type != TemplateType::None && tp.Code == main) {
+            // A reading no longer polled (switched off since it was sent, as
+            // while an instrument reports its probe missing) is not asked again.
+            if (tp.Type == TemplateType::Measurement && CommandTable[device][main].Requested == 0) return;
             QueueDeviceCommand(device, t, 0, Variant(0), false);
             return;
         }
@@ -395,10 +398,16 @@ bool ValidateNumericValue(int entry, std::string& value, int device, bool store)
 }
 
 std::string FindOptionIndex(int device, int entry, const std::string& text) {
+    // The longest option the answer holds: an option may be part of another
+    // ("5m" of "15m"), and the answer's padding around it differs by family.
+    // Of two as long, the first.
     const auto& options = CommandTable.at(device).at(entry).Options;
-    for (size_t i = 0; i < options.size(); ++i)
-        if (!options[i].empty() && text.find(options[i]) != std::string::npos) return std::to_string(i);
-    return "255";
+    size_t best = options.size();
+    for (size_t i = 0; i < options.size(); ++i) {
+        if (options[i].empty() || text.find(options[i]) == std::string::npos) continue;
+        if (best == options.size() || options[i].size() > options[best].size()) best = i;
+    }
+    return best == options.size() ? "255" : std::to_string(best);
 }
 
 std::string KeepDigits(const std::string& text) {

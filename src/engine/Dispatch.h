@@ -32,8 +32,9 @@ inline void RequestAgain(int device, int code) { RequeueRejectedRequest(device, 
 // Range check of a numeric answer; see the .cpp. The value's decimal separator is
 // made the locale's, in the caller's text.
 bool ValidateNumericValue(int entry, std::string& value, int device, bool store);
-// The 0-based position, as text, of the first option of the entry that occurs in
-// text; "255" when none does.
+// The 0-based position, as text, of the longest option of the entry that occurs
+// in text (the first of two as long), so that "+0****15m" is "15m", not "5m";
+// "255" when none does.
 std::string FindOptionIndex(int device, int entry, const std::string& text);
 // The digit characters of text, in order.
 std::string KeepDigits(const std::string& text);

@@ -28,6 +28,18 @@ constexpr int IdentEntry = 25;
 // The message of an instrument whose model the program does not serve.
 constexpr int TextUnknownModel = 289;
 
+// The identification as the model it names lays it out. Every layout starts
+// with the model code, so the text is read once as the device's link reads it
+// now (for a device met for the first time, the own protocol's) and, when that
+// code names a model of another dialect, again in that dialect's layout, before
+// the variant and firmware are cut.
+Identity ReadIdentity(int device, const std::string& text) {
+    const SerialClass& link = DeviceLinks[device];
+    const Identity first = link.Protocol().ParseIdentity(text);
+    const LineProtocol& own = LineProtocol::For(Devices.at(device).Commtype, first.Model);
+    return &own == &link.Protocol() ? first : own.ParseIdentity(text);
+}
+
 bool ModelKnown(const std::string& model, const std::string& variant) {
     if (LifeHooks::IsModelInAppConfig) return LifeHooks::IsModelInAppConfig(model, variant) != 0;
     return Global::IsModelInAppConfig(model, variant) != 0;
@@ -70,7 +82,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         // The firmware, its class by the family's tables, and the sub type the
         // text names (the analyzers).
         const std::string& text = CommandTable[device][IdentEntry].Value.ToText();
-        const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+        const Identity id = ReadIdentity(device, text);
         r.Version = id.Firmware;
         r.VersionClass = family ? family->Engine->FirmwareClass(id.Firmware) : id.Firmware;
         if (id.SubType) r.DevSubType = *id.SubType;
@@ -116,7 +128,7 @@ void ReportIdentityChange(int device) {
 bool CheckDeviceIdentity(int device, bool identifiedBefore) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
-    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(e.Value.ToText());
+    const Identity id = ReadIdentity(device, e.Value.ToText());
     // An open device window serves the model it was opened for.
     const bool otherThanConfigured = r.DeviceWindowOpen != 0 && r.DeviceWindow &&
                                      !r.DeviceWindow->TypeOfDevice.empty() &&
@@ -147,7 +159,7 @@ void HandleIdentification(int device, const std::string& text) {
     DeviceRecord& r = Devices.at(device);
     CommandEntry& e = CommandTable.at(device)[IdentEntry];
     if (r.Connected == 0) return;   // a late answer of a device no longer started
-    const Identity id = DeviceLinks[device].Protocol().ParseIdentity(text);
+    const Identity id = ReadIdentity(device, text);
     if (!id.IsText) return;
     if (id.Refused) {
         // The instrument is there but not identified.

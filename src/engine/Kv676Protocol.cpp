@@ -7,13 +7,10 @@
 
 #include "registry/FamilyDescriptor.h"
 #include "services/IniFiles.h"
+#include "platform/AnsiText.h"
 #include "platform/TextHelpers.h"
 
 namespace {
-
-std::string PadLeft(const std::string& text, char fill, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
-}
 
 // Codes whose answers carry no checksum.
 bool ChecksumExempt(int code) {
@@ -58,7 +55,8 @@ std::string Kv676Protocol::BuildSetPayload(int device, int templateEntry, int se
     const CommandEntry& e = CommandTable.at(device).at(settingEntry);
     if (e.ValueType == 3) Global::ToDotDecimal(valueText);
     std::string summed = TextHelpers::TwoDigits(Devices.at(device).Address) + CommandTemplates.at(device).at(templateEntry).Mnemonic + e.CodeText.ToText() + valueText;
-    return valueText + Checksum(summed);
+    // The sum is over the bytes that go on the line.
+    return valueText + Checksum(AnsiText::FromUtf8(summed));
 }
 
 std::string Kv676Protocol::PasswordField(int templateEntry, const Variant& value) const {
@@ -90,7 +88,12 @@ bool Kv676Protocol::CheckData(std::string& data, const QueuedCommand& command) c
 }
 
 int Kv676Protocol::ReadLimitMs(const QueuedCommand& command) const {
-    return command.Code == ImageCode ? ImageReadMs : 0;
+    if (command.Code == ImageCode) return ImageReadMs;
+    // The save commits the edit transaction and goes out once: the controller
+    // may have committed it without its answer arriving, and a second save
+    // outside a transaction is an error to it.
+    if (command.Type == TemplateType::SettingsSave) return std::max<int>(command.TimeoutMs, 1);
+    return 0;
 }
 
 DecodedAnswer Kv676Protocol::Decode(const std::string& received, const PendingRequest& request) const {

@@ -4,7 +4,8 @@
 // password (remote mode) has five digits and "Onn" or "Off". An answer is also
 // complete on 07h alone; data answers end in a two-hex-digit checksum that is
 // checked and taken off (except for the codes that carry none); the display
-// image (code 10) is a binary block read within 2000 ms.
+// image (code 10) is a binary block read within 2000 ms; the save (SAV) is
+// sent once, its answer awaited for its time-out.
 #include "engine/NativeProtocol.h"
 
 class Kv676Protocol : public NativeProtocol {
@@ -27,7 +28,7 @@ public:
     static std::string BuildSetPayload(int device, int templateEntry, int settingEntry, std::string& valueText);
 
     // The display image: address, STX, 1024 image bytes, the image checksum, ETX.
-    static constexpr int ImageCode = 10;
+    static constexpr int ImageCode = DisplayCode;
     static constexpr int ImageBytes = 1025;   // the image and its checksum byte
     static constexpr int ImageReadMs = 2000;
 

@@ -105,7 +105,8 @@ public:
     // Looks at the bytes received since the send.
     virtual DecodedAnswer Decode(const std::string& received, const PendingRequest& request) const = 0;
     // A read that ends after this many ms from the send with a no-answer and is not
-    // sent again (a binary block); 0 when the command's time-out and re-sends apply.
+    // sent again (a binary block, a command that must go out once); 0 when the
+    // command's time-out and re-sends apply.
     virtual int ReadLimitMs(const QueuedCommand&) const { return 0; }
 
     // --- queues

@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/Float.h"
 #include "engine/SerialClass.h"
+#include "platform/AnsiText.h"
 
 namespace Modbus {
 
@@ -13,7 +14,7 @@ int GetParamByteCount(int device, int code, const Variant& value) {
     switch (CommandTable.at(device).at(code).ModbusDataType) {
     case 1: case 2: case 9: case 10: return 1;
     case 3: case 4: case 11: case 12: return 2;
-    case 8: return static_cast<int>(value.ToText().size()) + 1;
+    case 8: return static_cast<int>(AnsiText::Length(value.ToText())) + 1;
     case 5: case 6: case 7: case 13: case 14: case 15: return 4;
     default: return 0;
     }
@@ -21,7 +22,8 @@ int GetParamByteCount(int device, int code, const Variant& value) {
 
 std::string EncodeValue(int device, int code, const Variant& value) {
     const CommandEntry& e = CommandTable.at(device).at(code);
-    if (e.ValueType == 5) return Float::BytesToHex(value.ToText()) + "00";
+    // A text goes in the instruments' code page, ended by a 0 byte.
+    if (e.ValueType == 5) return Float::BytesToHex(AnsiText::FromUtf8(value.ToText())) + "00";
     std::optional<double> number = value.ToNumber();
     if (!number) return {};  // a value that is no number leaves the value part empty
     long long n = std::llround(std::fabs(*number * e.Scale));

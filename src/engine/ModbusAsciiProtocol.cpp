@@ -6,6 +6,7 @@
 #include "engine/HexHelpers.h"
 #include "engine/Modbus.h"
 #include "engine/NativeProtocol.h"
+#include "platform/AnsiText.h"
 
 namespace {
 
@@ -144,7 +145,8 @@ AnswerPayload ModbusAsciiProtocol::ReadAnswer(int, const QueuedCommand& answer) 
     payload.data = text.size() > 4 ? text.substr(4) : std::string();
     if (answer.Code == IdentificationEntry) {
         payload.kind = AnswerPayload::Kind::Identification;
-        payload.data = Float::HexToBytes(payload.data);
+        // The identification's fields are text in the instruments' code page.
+        payload.data = AnsiText::ToUtf8(Float::HexToBytes(payload.data));
     } else if (text.compare(0, 2, "10") == 0) {
         payload.kind = AnswerPayload::Kind::WriteTaken;
     } else {

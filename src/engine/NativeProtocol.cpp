@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "registry/FamilyDescriptor.h"
 
+#include "platform/AnsiText.h"
 #include "platform/TextHelpers.h"
 
 namespace {
@@ -17,9 +18,6 @@ constexpr char ETX = '\x03';
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string PadLeft(const std::string& text, char fill, size_t width) {
-    return text.size() >= width ? text : std::string(width - text.size(), fill) + text;
-}
 
 std::string Trim(const std::string& s) {
     size_t b = s.find_first_not_of(' ');
@@ -67,6 +65,11 @@ QueuedCommand LineProtocol::FromTemplate(int device, int templateEntry, int code
     q.ReqValue = value;
     q.Code = tpl.Code;
     return q;
+}
+
+std::string NativeProtocol::PadLeft(const std::string& text, char fill, size_t width) {
+    const size_t length = AnsiText::Length(text);
+    return length >= width ? text : std::string(width - length, fill) + text;
 }
 
 std::string NativeProtocol::OwnSetValue(int device, int entry, const Variant& value) {
@@ -153,7 +156,7 @@ void NativeProtocol::PresetTemplates(DeviceTemplates& templates) const {
 }
 
 std::string NativeProtocol::Frame(const QueuedCommand& command, const std::string& address, bool addressed) const {
-    return (addressed ? address : std::string()) + command.Text + "\r";
+    return AnsiText::FromUtf8((addressed ? address : std::string()) + command.Text + "\r");
 }
 
 bool NativeProtocol::IsSingleAnswer(char c) const {
@@ -213,7 +216,8 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             out.answer.assign(1, AnswerCode::Invalid);
             return out;
         }
-        out.answer = std::move(data);
+        // Text answers become the program's UTF-8; the display answer is bytes.
+        out.answer = request.command.Code == DisplayCode ? std::move(data) : AnsiText::ToUtf8(data);
         return out;
     }
     out.consumed = pos;

@@ -9,6 +9,11 @@ class NativeProtocol : public LineProtocol {
 public:
     const char* Name() const override { return "own"; }
 
+    // The display answer (command-table entry 10) is bytes, not text: it is
+    // handed on as it came. Every other answer is text in the instruments'
+    // code page and is read into UTF-8; every request is written in it.
+    static constexpr int DisplayCode = 10;
+
     QueuedCommand BuildRequest(int device, int templateEntry, int code, const Variant& value) const override;
     std::string FormatSetValue(int device, int entry, const Variant& value) const override;
     CommandTemplate IdentificationTemplate() const override;
@@ -51,6 +56,9 @@ protected:
     virtual bool CheckData(std::string& data, const QueuedCommand& command) const;
     // The data of an answer as it goes between STX and ETX.
     virtual std::string AnswerData(const std::string& data) const { return data; }
+    // The text filled in front to width characters as the instrument counts
+    // them (one byte each in its code page).
+    static std::string PadLeft(const std::string& text, char fill, size_t width);
     // Whether the instrument may refuse a set with a code in a data frame (the
     // reason) rather than only acknowledge or refuse it.
     virtual bool SetRefusedWithCode() const { return false; }

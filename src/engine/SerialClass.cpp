@@ -60,7 +60,7 @@ void SerialClass::Init() {
     timedOut_ = false;
     resync_ = false;
     probing_ = false;
-    probeLost_ = false;
+    refusal_.clear();
     wakeUpWait_ = true;
 }
 
@@ -107,6 +107,7 @@ void SerialClass::Unconnect() {
     // as after a time-out, and a settling line goes on settling.
     if (current_ && phase_ == Phase::Awaiting) {
         timedOut_ = true;
+        resync_ = true;
         StartSettling();
     } else if (phase_ != Phase::Settling) {
         phase_ = Phase::Idle;
@@ -152,6 +153,7 @@ bool SerialClass::SendCommand() {
     }
     current_->Attempts = 0;
     timedOut_ = false;
+    refusal_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -183,7 +185,7 @@ void SerialClass::Transmit() {
     Comm::Write(frame);
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
-    if (++current_->Attempts == 1) firstSentAt_ = sentAt_;
+    ++current_->Attempts;
     phase_ = Phase::Awaiting;
 }
 
@@ -206,12 +208,15 @@ bool SerialClass::TryComplete() {
         }
         if (Fits(decoded.answer)) {
             // A lone refusal of a data request names no device: it may be a
-            // stray, and the request's own answer may still come. The refusal
-            // stands, and the next exchange is the probe, which drops that answer.
+            // stray, and the request's own answer may still come. It is held,
+            // and stands only when the time-out comes first.
             const bool lone = !decoded.tagged && decoded.answer.size() == 1;
-            const bool mayBeStray = lone && LineProtocol::AsksForData(current_->Type) && !probing_;
+            if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
+                refusal_ = decoded.answer;
+                answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+                continue;
+            }
             Complete(decoded.answer);
-            if (mayBeStray) resync_ = true;
             return true;
         }
         // An answer of another command, come late: dropped, the wait goes on.
@@ -232,25 +237,14 @@ bool SerialClass::Fits(const std::string& answer) const {
     return true;
 }
 
-void SerialClass::IdentificationEnded(bool answered) {
-    const int horizon = ProbeHorizonFactor * std::max<int>(current_->TimeoutMs, 0);
-    const bool lostLately = probeLost_ && firstSentAt_ - probeLostAt_ < horizon;
-    if (answered && !timedOut_ && !lostLately) {
-        resync_ = false;
-        return;
-    }
-    // Its answer may come late still, and be taken by a later probe.
-    if (timedOut_ || (answered && resync_)) {
-        probeLost_ = true;
-        probeLostAt_ = sentAt_;
-    }
-}
-
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
-    if (current_->Type == TemplateType::Identification) IdentificationEnded(answer.size() > 1);
     if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
+    // After a time-out an answer may still come, later than the settle time; an
+    // identification text is unmistakable: every earlier answer is in or lost.
+    if (current_->Type == TemplateType::Identification && answer.size() > 1) resync_ = false;
+    else if (timedOut_) resync_ = true;
     answer_.clear();
     raw_.clear();
     if (probing_) {
@@ -287,24 +281,25 @@ void SerialClass::IncAttemptNumber() {
     // The probe is sent once: a second send's answer could come after the
     // first's and be taken by the next command.
     int allowed = probing_ ? 1 : std::max<int>(1, MaxAttemptDevice);
-    if (current_->Attempts < allowed) {
+    if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();
         return;
     }
-    Complete(std::string(1, AnswerCode::NoAnswer));
+    // A refusal held through the time-out stands.
+    Complete(refusal_.empty() ? std::string(1, AnswerCode::NoAnswer) : refusal_);
+}
+
+int SerialClass::SettleMs(int answerLen, long baud) {
+    if (baud <= 0) baud = 9600;
+    const long chars = std::max(answerLen, 1) + 4;
+    return static_cast<int>(chars * 10000L / baud) + QuietMarginMs;
 }
 
 void SerialClass::StartSettling() {
     phase_ = Phase::Settling;
-    resync_ = true;
-    const int timeout = std::max<int>(current_->TimeoutMs, protocol_->ReadLimitMs(*current_));
-    settleUntil_ = sentAt_ + static_cast<int64_t>(SettleWindowFactor) * std::max(timeout, 0);
     lastHeard_ = Platform::TickMs();
-    // Ten bits a character at the line's speed.
-    const long baud = BaudRate > 0 ? BaudRate : 9600;
-    const int chars = std::max<int>(current_->AnswerLen, 1) + 4;
-    quietMs_ = static_cast<int>(chars * 10000L / baud) + QuietMarginMs;
+    quietMs_ = SettleMs(current_->AnswerLen, BaudRate);
 }
 
 bool SerialClass::Settle(int64_t now) {
@@ -313,7 +308,7 @@ bool SerialClass::Settle(int64_t now) {
         Trace::Dropped(in);
         lastHeard_ = now;
     }
-    if (now < settleUntil_ || now - lastHeard_ < quietMs_) return false;
+    if (now - lastHeard_ < quietMs_) return false;
     phase_ = Phase::Idle;
     timedOut_ = false;
     return true;

@@ -6,32 +6,35 @@
 // each tick, never waiting; TakeArrivedAnswer does the same the moment bytes
 // arrive, without the tick's time-out rules.
 //
-// An answer never outlives its request. The own protocol carries no request tag,
-// so an answer that comes after its time-out would be taken for the next
-// command's. Once a send of a command has timed out, the link therefore keeps
-// the line after that command ends (with its answer or with the no-answer) and
-// sends nothing until the late answers it may still get have had their time:
-// SettleWindowFactor time-outs after the command's last send, and then until the
-// line has been quiet for an answer's wire time and a margin. Whatever arrives
-// meanwhile is dropped (and traced as late). The scheduler keeps the whole line
-// quiet while any link settles: on a half-duplex bus another device's request
-// would collide with the late answer.
+// The life of one command on the line is a small state machine (README.md,
+// "The life of a command on the line", has the table of its states and times):
+//   Idle     -> WakingUp  RS-232 only: the wake-up line raised, at most WakeUpWaitMs
+//   Idle/WakingUp -> Sent the frame written; its time-out runs from the send
+//   Sent     -> Idle      an answer that fits the command: stored
+//   Sent     -> Sent      time-out with sends left: sent again; a late answer of an
+//                         earlier send is this command's own
+//   Sent     -> Settling  time-out of the last send: the no-answer record is stored
+//                         (or a lone refusal seen meanwhile); the same after an
+//                         answer that came only after a time-out
+//   Settling -> Idle      the line has been quiet for the answer's wire time and
+//                         QuietMarginMs; what arrives meanwhile is dropped
+// A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
+// it may be a stray, and the request's own answer may still come. The command
+// waits out its time-out; an answer that fits it is taken, otherwise the refusal
+// stands.
 //
-// An instrument may answer later still. So after a time-out the link is out of
-// step with its instrument until an exchange whose answer cannot be mistaken has
-// gone through: its identification. Before the next command the link sends the
-// identification (the probe, one send) and takes only an identification text
-// for it, dropping whatever else arrives; the instrument answers in order, so
-// once that text is in, every earlier command's answer is in or lost. When the
-// probe gets no answer, every queued command of the device ends as a no-answer
-// unsent (the instrument does not answer), and the next command probes again.
-// A probe's answer may itself come late and be taken by a later probe: the link
-// is in step again only when its probe is answered in time and no probe went
-// unanswered within ProbeHorizonFactor probe time-outs before it. A data request
-// never takes an identification text of the device's own model. A lone refusal
-// (no address) of a data request stands, but may have been a stray one: the
-// next exchange is the probe too, so the request's own answer, should it come,
-// is dropped.
+// The own protocol carries no request tag: an answer later than the settle time
+// would fit the device's next data request. So after a time-out the link is out
+// of step with its instrument, and before its next data request it sends its
+// identification once (the probe), which takes only an identification text; the
+// instrument answers in order, so once that text is in every earlier answer is
+// in or lost, and the data request goes out at once. An identification command
+// of the queue is its own proof, and any identification text that answers the
+// probe or such a command puts the link in step again, whatever went before. A
+// data request never takes an identification text of the device's own model, so
+// a probe's own answer, should it come late, is dropped too. When the probe gets
+// no answer the device's queued commands end as no-answers unsent: an instrument
+// that is off costs the line one identification send a round.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -116,14 +119,14 @@ public:
 
     // How long the RS-232 wake-up waits for the instrument (ms).
     static constexpr int WakeUpWaitMs = 100;
-    // After a time-out the line settles for this many of the command's
-    // time-outs from its last send...
-    static constexpr int SettleWindowFactor = 4;
-    // ...and then until it has been quiet for the answer's wire time and this margin (ms).
+    // After a time-out the line settles until it has been quiet for the
+    // answer's wire time and this margin (ms).
     static constexpr int QuietMarginMs = 50;
-    // An unanswered probe keeps the link out of step for this many probe time-outs.
-    static constexpr int ProbeHorizonFactor = 10;
-    // A send timed out and no probe has put the link in step again since.
+    // The settle time of a command: its answer's wire time at the line's speed
+    // (ten bits a character, the address and frame characters included) and
+    // QuietMarginMs.
+    static int SettleMs(int answerLen, long baud);
+    // A send timed out and no identification has put the link in step again since.
     bool OutOfStep() const { return resync_; }
 
 private:
@@ -142,8 +145,6 @@ private:
     void Store(QueuedCommand record, const std::string& answer);
     // The identification of the device as the probe; false when it has none.
     bool MakeProbe();
-    // An identification exchange ended: with its answer (answered) or without.
-    void IdentificationEnded(bool answered);
     // The probe got no answer: the device's queued commands end unanswered.
     void EndQueuedUnanswered();
     bool Addressed() const;
@@ -161,13 +162,9 @@ private:
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
     bool probing_ = false;      // the command on the line is the probe
-    int64_t firstSentAt_ = 0;   // the first send of the command on the line
-    bool probeLost_ = false;    // a probe went unanswered...
-    int64_t probeLostAt_ = 0;   // ...sent at this time
-    int probeHorizonMs_ = 0;
-    int64_t settleUntil_ = 0;   // settling: nothing is sent before this time...
-    int64_t lastHeard_ = 0;     // ...nor before the line has been quiet since this one
-    int quietMs_ = 0;
+    std::string refusal_;       // a lone refusal of the data request on the line, held
+    int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
+    int quietMs_ = 0;           // quiet this long since this time
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

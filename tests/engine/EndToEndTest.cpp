@@ -583,15 +583,18 @@ TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
 // value of that device and quantity, or a no-answer; and, for answers late
 // within the settle window, no request goes out while an answer is still due,
 // to any device.
-TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStaysQuiet) {
-    struct Case { const char* name; int devices; double lateTimeouts; bool quietLine; };
+// After a time-out the line settles only for an answer's wire time and a
+// margin, so an answer later than that meets the next request on the line; it
+// is never taken for that request's, whoever sent it.
+TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
+    struct Case { const char* name; int devices; double lateTimeouts; };
     const Case cases[] = {
-        {"two devices, 1.5 time-outs late", 2, 1.5, true},
-        {"three devices, 1.5 time-outs late", 3, 1.5, true},
-        {"two devices, 3.5 time-outs late", 2, 3.5, true},
-        {"three devices, 3.5 time-outs late", 3, 3.5, true},
-        {"two devices, 10 time-outs late", 2, 10, false},
-        {"three devices, 10 time-outs late", 3, 10, false},
+        {"two devices, 1.1 time-outs late", 2, 1.1},
+        {"three devices, 1.5 time-outs late", 3, 1.5},
+        {"two devices, 2 time-outs late", 2, 2},
+        {"two devices, 3.5 time-outs late", 2, 3.5},
+        {"three devices, 3.5 time-outs late", 3, 3.5},
+        {"three devices, 10 time-outs late", 3, 10},
     };
     const std::string none(1, AnswerCode::NoAnswer);
     const char* mnemonics[] = {"", "PHR", "MVR", "TMR"};
@@ -640,10 +643,6 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStays
                 values += d != 1 && a.Text == own[d][a.Code];
             }
         EXPECT_EQ(values, 9 * (c.devices - 1)) << c.name << ": the devices in time lose nothing";
-        if (c.quietLine)
-            EXPECT_TRUE(sim.bus().collisions.empty())
-                << c.name << ": " << sim.bus().collisions.size() << " requests sent into an answer still due, first "
-                << sim.bus().collisions.front();
         RunUntil([&] { return !sim.bus().HasPending(); }, 2000);
         RunUntil(idle, 2000);
     }
@@ -652,12 +651,12 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDeviceAndTheLineStays
 // Stray one-character answers and frames of other devices on the line, before
 // a command's answer or after it (then in the next command's wait): an answer
 // whose kind does not fit the command is dropped and the wait goes on; a lone
-// refusal of a data request stands as its answer, and the request's own answer
-// that follows is dropped, never taken by the next reading. Every reading is
-// the instrument's own (or, after a stray refusal, refused), the set gets its
-// acknowledge, and no command is sent twice.
+// refusal or cancel of a data request ends nothing by itself: the request waits
+// for its own answer, and nothing else goes on the line while that answer is
+// due. Every reading is the instrument's own, the set gets its acknowledge, and
+// no command is sent twice.
 TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
-    const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused);
+    const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused), can(1, AnswerCode::Cancelled);
     const std::string foreignData = std::string("09") + '\x02' + "6.66N" + '\x03';
     const std::string ownReading = std::string("07") + '\x02' + "9.99N" + '\x03';
     // A lone refusal before a set's acknowledge is the set's refusal as far as
@@ -668,6 +667,7 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
         {"acknowledge before the answer", ack, 60, true, true},
         {"acknowledge after the answer", ack, 260, true, true},
         {"refusal before the answer", nak, 60, true, false},
+        {"cancel before the answer", can, 60, true, false},
         {"refusal after the answer", nak, 260, true, false},
         {"another device's data before the answer", foreignData, 60, true, true},
         {"another device's data after the answer", foreignData, 260, true, true},
@@ -676,6 +676,7 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
     const std::map<int, std::string> own = {{1, "7.00N"}, {2, "-12N"}, {3, "25.0N"}};
     for (const Case& c : cases) {
         sim.bus().Remove(7);
+        sim.bus().collisions.clear();
         DeviceLinks.Clear();
         Scheduler::Reset();
         kvsim::Instrument& i = NativeDevice(7, 7);
@@ -701,9 +702,14 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
         for (const QueuedCommand& a : answers) {
             if (a.Type == TemplateType::SetSetting)
                 EXPECT_EQ(a.Text, ack) << c.name << ": the set";
-            else if (!(c.stray == nak && a.Text == nak))
+            else
                 EXPECT_EQ(a.Text, own.at(a.Code)) << c.name << ": entry " << a.Code;
         }
+        // The stray came before a reading's answer: nothing was sent into that
+        // answer (a stray acknowledge is a set's answer as far as anyone can tell).
+        if (c.strayAtMs < 200 && !c.withSet)
+            EXPECT_TRUE(sim.bus().collisions.empty())
+                << c.name << ": " << sim.bus().collisions.size() << " requests sent into an answer still due";
         size_t commands = 0;
         for (const std::string& r : i.requests) commands += r.rfind("07MDR", 0) != 0;
         EXPECT_EQ(commands, expected) << c.name << ": nothing is sent again";

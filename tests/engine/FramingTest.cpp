@@ -136,6 +136,15 @@ TEST_F(Framing, KV676FieldsAndSetChecksum) {
     e.ValueType = 3;
     EXPECT_THROW(Core::FormatSetValue(1, 59, Variant("abc")), std::invalid_argument);
 
+    // An option beyond ASCII counts as the one byte it is on the line, in the
+    // padding, the checksum and the frame.
+    e.ValueType = 4;
+    e.Options = {"\u00B0C", "\u00B0F"};
+    q = Queue(1, 8, 59, Variant(1));
+    const std::string cs = Kv676Protocol::Checksum("01SETG27+0*****\xB0" "F");
+    EXPECT_EQ(q.Text, "SETG27+0*****\u00B0F" + cs);
+    EXPECT_EQ(DeviceLinks[1].Protocol().Frame(q, "01", true), "01SETG27+0*****\xB0" "F" + cs + "\r");
+
     EXPECT_EQ(Queue(1, 19, 0, Variant(123)).Text, "REM00123Onn");
     EXPECT_EQ(Queue(1, 20, 0, Variant(123)).Text, "REM00123Off");
 }
@@ -292,6 +301,13 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
         {"676: 07h alone", Dialect676(), Request("GETG27", 59), true, "\x07", invalid},
         {"676: image taken by its length", Dialect676(), Request("LCD", 10), true, "05\x02" + image + "\x03", image},
         {"676: image not yet whole", Dialect676(), Request("LCD", 10), true, "05\x02" + image.substr(0, 1000), none},
+        // Text answers come in the instruments' code page and are read into UTF-8.
+        {"own: the degree sign is one byte", Own(), Request("GET26", 58), true, "05\x02+0*\xB0" "C  \x03",
+         "+0*\u00B0C  "},
+        {"676: the checksum is over the bytes", Dialect676(), Request("GETG26", 58), true,
+         "05\x02+0*****\xB0" "C" + Kv676Protocol::Checksum("+0*****\xB0" "C") + "\x03", "+0*****\u00B0C"},
+        {"own: the display answer stays bytes", Own(), Request("LCD", 10), true, "05\x02\xC2\xB0\xFF\x03",
+         "\xC2\xB0\xFF"},
         {"Modbus: data answer", ModbusAscii(), Request(read, 1), true, ModbusFrame("01030202BC"), "030202BC"},
         {"Modbus: noise and a broken frame first", ModbusAscii(), Request(read, 1), true,
          "x:0103\r\n" + ModbusFrame("01030202BC"), "030202BC"},
@@ -425,6 +441,30 @@ TEST_F(Framing, ModbusBlockReadCarriesItsRegisterAndCount) {
     Devices[1].Enabled = 0;
     Modbus::QueueBlockRead(1, 3, 203, {0x0200, 8}, true);
     EXPECT_TRUE(DeviceLinks[1].HighQueue().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Protocols, AnalyzerTextsAreReadFromTheCodePage) {
+    // The identification's fields as the analyzer sends them: 8-bit text, the
+    // degree sign one byte; the program keeps them in UTF-8 and writes a text
+    // setting back in the same bytes.
+    const std::string bytes("QMA270\0V1.2\xB0\0", 13);
+    QueuedCommand answer;
+    answer.Code = LineProtocol::IdentificationEntry;
+    answer.Text = "0308" + Float::BytesToHex(bytes);
+    const AnswerPayload payload = ModbusAscii().ReadAnswer(1, answer);
+    EXPECT_EQ(payload.data, std::string("QMA270\0V1.2\u00B0\0", 14));
+    EXPECT_EQ(ModbusAscii().ParseIdentity(payload.data).Variant, "V1.2\u00B0");
+
+    EngineTest::SetUpDevice(2, 2, CommProtocol::Modbus, "QMA27");
+    CommandEntry& text = CommandTable[2][65];
+    text.ValueType = 5;
+    text.ModbusDataType = 8;
+    EXPECT_EQ(Modbus::EncodeValue(2, 65, Variant("5\u00B0")), Float::BytesToHex("5\xB0") + "00");
+    EXPECT_EQ(Modbus::GetParamByteCount(2, 65, Variant("5\u00B0")), 3);
 }
 
 }  // namespace

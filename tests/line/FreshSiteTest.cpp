@@ -15,9 +15,21 @@ const std::vector<SiteInstrument> kMixedBus = {
     {"ph", 1}, {"orp", 2}, {"ec", 3}, {"k880", 4}, {"k671", 5}, {"ph", 6}, {"orp", 7}, {"ec", 8},
 };
 
+std::vector<int> AllSlots(const FreshSite& site) {
+    std::vector<int> all;
+    for (int s = 1; s <= site.Slots(); ++s) all.push_back(s);
+    return all;
+}
+
+std::vector<size_t> Marks(const FreshSite& site) {
+    std::vector<size_t> marks;
+    for (int s = 1; s <= site.Slots(); ++s) marks.push_back(site.Requests(s));
+    return marks;
+}
+
 }  // namespace
 
-TEST(FreshSite, ConnectAllIdentifiesEveryDeviceOfAMixedBus) {
+TEST(FreshSite, ConnectAllIdentifiesAndPollsEveryDeviceOfAMixedBus) {
     FreshSite site(kMixedBus);
     for (int s = 1; s <= site.Slots(); ++s) EXPECT_EQ(Devices[s].Commtype, CommProtocol::Unknown) << s;
     ASSERT_TRUE(site.ConnectAll());
@@ -25,6 +37,9 @@ TEST(FreshSite, ConnectAllIdentifiesEveryDeviceOfAMixedBus) {
         EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
         EXPECT_EQ(Devices[s].Commtype, CommProtocol::Native) << "slot " << s;
     }
+    // Every device is asked for its readings within a round of the connect.
+    EXPECT_TRUE(site.RunUntilPolled(AllSlots(site), Marks(site), 12));
+    for (int s = 1; s <= site.Slots(); ++s) EXPECT_EQ(Devices[s].Answering, -1) << "slot " << s;
 }
 
 TEST(FreshSite, ConnectAllOverLoopbackTcpIdentifiesEveryDevice) {

@@ -6,6 +6,7 @@
 
 #include "engine/Float.h"
 #include "engine/LineProtocol.h"
+#include "platform/AnsiText.h"
 
 namespace kvsim {
 namespace {
@@ -115,8 +116,11 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     instrument->requests.push_back(frame);
     const Fault fault = TakeFault(*instrument);
     if (fault == Fault::Silent) return;
+    // The instrument reads the request in its code page and answers text in it.
+    body = AnsiText::ToUtf8(body);
     std::string answer = fault == Fault::Refuse ? std::string(1, '\x15') : instrument->AnswerNative(body);
     if (answer.empty()) return;
+    if (!instrument->AnswersInBytes(body)) answer = AnsiText::FromUtf8(answer);
     std::string out;
     if (fault == Fault::Garbage) {
         for (int i = 0; i < 12; ++i) {

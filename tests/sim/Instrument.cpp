@@ -28,6 +28,8 @@ Instrument::Instrument(int address) : address_(address) {}
 
 bool Instrument::AnswerCarriesChecksum(const std::string&) const { return checksum676; }
 
+bool Instrument::AnswersInBytes(const std::string& command) const { return command.rfind("LCD", 0) == 0; }
+
 std::string Instrument::AnswerNative(const std::string& command) {
     const std::string mnemonic = command.substr(0, 3);
     const std::string rest = command.size() > 3 ? command.substr(3) : std::string();

@@ -45,6 +45,9 @@ public:
     virtual std::string AnswerNative(const std::string& command);
     // Whether a data answer to the command carries the KV 676 checksum.
     virtual bool AnswerCarriesChecksum(const std::string& command) const;
+    // Whether the answer to the command is bytes (the display answer "LCD")
+    // rather than text: text goes on the line in the instruments' code page.
+    virtual bool AnswersInBytes(const std::string& command) const;
     // Modbus: the request's function code and data as bytes give the answer's
     // function code and data as bytes ("" for no answer). Registers hold a word
     // each; a read of n registers answers 2n bytes, a write fills one register

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/Kv676Protocol.h"
+#include "platform/AnsiText.h"
 
 namespace kvsim {
 
@@ -215,9 +216,11 @@ std::string NumberField(double v) {
     return std::string(v < 0 ? "-" : "+") + digits;
 }
 
-// A list text padded with "*" to seven characters after "+0".
+// A list text padded with "*" to seven characters after "+0" (characters as
+// the controller counts them: "°" is one).
 std::string ListField(const std::string& option) {
-    std::string padded = option.size() >= 7 ? option : std::string(7 - option.size(), '*') + option;
+    const size_t length = AnsiText::Length(option);
+    std::string padded = length >= 7 ? option : std::string(7 - length, '*') + option;
     return "+0" + padded;
 }
 
@@ -482,7 +485,7 @@ std::string KV676Instrument::AnswerTransaction(const std::string& command) {
     char address[8];
     std::snprintf(address, sizeof address, "%02d", Address());
     if (!open_ || rest.size() < 3 || !Has(code) ||
-        rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(address + command.substr(0, command.size() - 2))) {
+        rest.substr(rest.size() - 2) != Kv676Protocol::Checksum(AnsiText::FromUtf8(address + command.substr(0, command.size() - 2)))) {
         ++refusedSets;
         return refuse;
     }
@@ -510,6 +513,10 @@ std::string KV676Instrument::AnswerTransaction(const std::string& command) {
 namespace {
 const FamilyRegistration Registration("k676", [](int address) {
     return std::unique_ptr<Instrument>(std::make_unique<KV676Instrument>(address));
+});
+// The smaller variant with a conductivity probe.
+const FamilyRegistration Registration0320("k676-0320", [](int address) {
+    return std::unique_ptr<Instrument>(std::make_unique<KV676Instrument>(address, "0320", Probe676::EC20));
 });
 }  // namespace
 

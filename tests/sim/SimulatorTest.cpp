@@ -14,6 +14,7 @@
 #include <string>
 
 #include "TestSupport.h"
+#include "engine/Kv676Protocol.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -150,6 +151,22 @@ TEST(Simulator, KV676AnswersCarryTheirChecksum) {
     sim.bus().At(5)->fault = {Fault::BadChecksum, 1, 0};
     EXPECT_EQ(Exchange(sim, line, clock, "05GET01\r"), "05\x02+0070  00\x03");
     EXPECT_EQ(Exchange(sim, line, clock, "05GET99\r"), "\x15") << "a one-character answer carries none";
+}
+
+TEST(Simulator, KV676SpeaksItsCodePageOnTheLine) {
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    sim.bus().Add(kvsim::MakeInstrument("k676", 5));
+    // Its own identification layout, and the degree sign as the one byte B0h
+    // (the checksum over that byte).
+    EXPECT_EQ(Exchange(sim, line, clock, "05MDR\r"), "05\x02KV676054012\x03");
+    const std::string g26 = "+0*****\xB0" "C";
+    EXPECT_EQ(Exchange(sim, line, clock, "05GETG26\r"), "05\x02" + g26 + Kv676Protocol::Checksum(g26) + "\x03");
+    // A set naming the option in that byte is taken.
+    EXPECT_EQ(Exchange(sim, line, clock, "05UPD\r"), "\x06");
+    const std::string set = "SETG26+0*****\xB0" "F";
+    EXPECT_EQ(Exchange(sim, line, clock, "05" + set + Kv676Protocol::Checksum("05" + set) + "\r"), "\x06");
 }
 
 TEST(Simulator, RS232LineCarriesNoAddress) {

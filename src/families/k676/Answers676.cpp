@@ -39,9 +39,12 @@ void Store(CommandEntry& e, const std::string& value) { AnswerKinds::Accept(e, v
 
 // The whole text as a number, "." as its separator; nothing for any other text.
 std::optional<double> Number(const std::string& text) { return ParseNumber(text); }
+// The same rounded to a whole number; a text that is no number, or a number
+// beyond what a stored whole number holds, is refused before it is converted.
 long long WholeNumber(const std::string& text) {
     const auto n = Number(text);
     if (!n) throw std::invalid_argument("no number");
+    if (!(std::fabs(*n) <= 2147483647.0)) throw std::out_of_range("number out of range");
     return std::llround(*n);
 }
 
@@ -98,12 +101,19 @@ void StatusSteps(int device) {
     UpdateLcdMessages(device);
 }
 
+// What was read of a probe that went, or while none was there, is not the
+// new probe's: the readings start again only once all of it is read anew.
+void ForgetProbeInfo(int device) {
+    for (int entry : ProbeInfoEntries()) At(device, entry).Valid = 0;
+}
+
 void AlarmSteps(int device) {
     DeviceState676& s = State(device);
     const bool noProbe = IsAlarmBitSet(device, NoProbeBit) != 0;
     if (noProbe || IsAlarmBitSet(device, ProbeMissingBit) != 0) {
         if (s.hasNoProbeStatus) return;
         DisableMeasurementEntries(device);
+        ForgetProbeInfo(device);
         s.probeParamsLoaded = false;
         s.loadingProbeParamsMsg = true;
         DeviceLinks[device].ClearTxBuffers();
@@ -111,6 +121,7 @@ void AlarmSteps(int device) {
         ProbeLostForEditor(device);
     } else if (s.hasNoProbeStatus) {
         s.hasNoProbeStatus = false;
+        ForgetProbeInfo(device);
         PH676_RequestProbeInfo(device);
     }
 }
@@ -342,11 +353,14 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update) {
 }
 
 void checkProbeInit(int device) {
+    DeviceState676& s = State(device);
+    // While the alarm word reports no probe, answers of a settings read do not
+    // start the readings again.
+    if (s.hasNoProbeStatus) return;
     for (int entry : ProbeInfoEntries()) {
         const CommandEntry& e = At(device, entry);
         if (e.Valid == 0 || e.ErrorFlag != 0) return;
     }
-    DeviceState676& s = State(device);
     InitMeasurementEntries(device);
     SetLcdLayoutForProbe(device);
     s.probeParamsLoaded = true;
@@ -441,6 +455,32 @@ void UpdateLcdMessages(int device) {
 ProbeChangeFlags& DOProbeChangePending() { return DOFlags; }
 ProbeChangeFlags& ECProbeChangePending() { return ECFlags; }
 
+namespace {
+
+// The value a set was queued with, from the value field it went out with (the
+// field the command keeps): a list's option as its index, a number as its value
+// before the entry's scale, a text as it stands. Nothing when the field holds
+// no option or no number of the entry's range: such a set is not sent again.
+std::optional<Variant> QueuedValueOfField(int device, int entry, const std::string& field) {
+    const CommandEntry& e = At(device, entry);
+    switch (e.ValueType) {
+    case 4: {
+        const std::string index = Core::FindOptionIndex(device, entry, field);
+        if (index == "255") return std::nullopt;
+        return Variant(static_cast<int64_t>(std::stoi(index)));
+    }
+    case 5:
+        return Variant(field);
+    default: {
+        const auto n = Number(field);
+        if (!n || e.Scale == 0 || !std::isfinite(*n / e.Scale)) return std::nullopt;
+        return Variant(*n / e.Scale);
+    }
+    }
+}
+
+}  // namespace
+
 bool SpecialValidation(int device) {
     const QueuedCommand& a = LastAnswer;
     const std::string& text = a.Text;
@@ -472,15 +512,15 @@ bool SpecialValidation(int device) {
             return true;
         }
         row.SetResult = 3;
-        if (transport)
-            Core::ResendSetting(device, a.Code, a.ReqValue);
-        else
+        if (!transport)
             row.RefusalCode = text;
+        else if (const auto value = QueuedValueOfField(device, a.ReqParam, a.ReqValue.ToText()))
+            Core::ResendSetting(device, a.Code, *value);
         return true;
     }
     if (a.ReqEntry == Template::Save) {
         if (transport) {
-            SaveNotAnswered(device, text[0] == AnswerCode::NoAnswer);
+            SaveNotAnswered(device);
             return true;
         }
         PH676Family::Transaction(device).SaveAttempts = 0;

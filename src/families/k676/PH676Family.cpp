@@ -56,7 +56,7 @@ public:
         else if (a.ReqEntry == pH676Code::Template::Update)
             pH676Code::UpdateNotAcknowledged(device, true);
         else if (a.ReqEntry == pH676Code::Template::Save)
-            pH676Code::SaveNotAnswered(device, true);
+            pH676Code::SaveNotAnswered(device);
     }
     // Only in the own protocol, and only after a setup change or a refresh
     // request: the readings, status and information requests and a read of

@@ -168,8 +168,15 @@ FileLoad676 LoadSettingsText(int device, const std::string& text) {
     }
     const size_t checkLine = parsed.empty() ? 0 : parsed.size() - 1;
     bool rangeChanged = false;
-    const auto blocks = ParseNumber(head["F02"]);
-    for (int k = 0; blocks && k < static_cast<int>(*blocks) && k < 4; ++k)
+    // The file's count of range blocks: a whole number up to the four the
+    // instrument has, or the file is not one the program wrote.
+    const auto count = ParseNumber(head["F02"]);
+    if (count && !(*count >= 0 && *count <= 4 && *count == std::floor(*count))) {
+        out.error = "Your settings file is corupted !";
+        return out;
+    }
+    const int blocks = count ? static_cast<int>(*count) : 0;
+    for (int k = 0; k < blocks; ++k)
         for (int e : {210 + 6 * k, 211 + 6 * k}) {
             if (next >= checkLine) break;
             const auto v = ParseNumber(parsed[next++].second);

@@ -623,10 +623,19 @@ void UpdateNotAcknowledged(int device, bool noAnswer) {
                   "Nothing was sent. Press Set to try again.");
 }
 
-void SaveNotAnswered(int device, bool noAnswer) {
-    TryAgainOrEnd(device, T(device).SaveAttempts, Template::Save, noAnswer,
-                  "The controller did not confirm saving the new values (SAV was not answered).\r\n"
-                  "They may not be saved. Refresh shows what the controller holds.");
+void SaveNotAnswered(int device) {
+    if (T(device).WriteTransaction == 0) return;   // ended already
+    // The save went out once and is never sent again: the controller may have
+    // committed it. Its settings are read back to show what it holds.
+    EndTransaction(device, "The controller did not confirm saving the new values (SAV was not answered).\r\n"
+                           "They may not be saved: the settings are read again to show what the controller "
+                           "holds.");
+    K676SettingsView* editor = ViewOf<K676SettingsView>(device);
+    if (!editor) return;
+    editor->SetNeedSettings(true);
+    Core::InvalidateSettings(device);
+    Devices.at(static_cast<size_t>(device)).RefreshRequest = -1;
+    Core::RequestAllDeviceData(device);
 }
 
 void SetNotAnswered(int device, int entry) {

@@ -104,12 +104,14 @@ std::string RefusalReason(const std::string& code);
 constexpr const char* NoAnswerCode = "no answer";
 
 // The family's side of an unanswered transaction, called from the answer
-// handling: the UPD answered with anything but ACK (noAnswer: not at all, the
-// engine's re-sends spent), the SAV answered with NAK, BEL or CAN or not at all.
-// Each is tried again up to the link's attempt count; then the transaction
-// ends (EndTransaction). A SET never answered is marked refused with "no answer".
+// handling. The UPD answered with anything but ACK (noAnswer: not at all, the
+// engine's re-sends spent) is tried again up to the link's attempt count, then
+// the transaction ends (EndTransaction). The SAV answered with NAK, BEL or CAN
+// or not at all is never sent again: the transaction ends at once, the
+// operator is told the save is not confirmed, and an open editor reads the
+// settings back. A SET never answered is marked refused with "no answer".
 void UpdateNotAcknowledged(int device, bool noAnswer);
-void SaveNotAnswered(int device, bool noAnswer);
+void SaveNotAnswered(int device);
 void SetNotAnswered(int device, int entry);
 // Ends the device's transaction: nothing more is sent, every transaction flag
 // is cleared, the status line says the settings were not saved, the message is

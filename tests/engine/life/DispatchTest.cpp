@@ -11,9 +11,11 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Refresh.h"
+#include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "families/common/EventLog.h"
 #include "families/k676/PH676Family.h"
+#include "registry/StoredFields.h"
 
 using namespace LifeTest;
 
@@ -131,6 +133,16 @@ TEST_F(Dispatch, RefusedValueIsAskedAgainAtLowPriority) {
         EXPECT_EQ(Queued(false), std::vector<std::string>{c.expectLow});
         EXPECT_TRUE(Queued(true).empty());
     }
+    // A reading switched off since it was sent (its instrument lost the probe)
+    // is not asked again: it would be refused for as long.
+    DeviceLinks[4].ClearTxBuffers();
+    CommandTable[4][1].Requested = 0;
+    LastAnswer = QueuedCommand{};
+    LastAnswer.Code = 1;
+    LastAnswer.Type = TemplateType::Measurement;
+    EXPECT_FALSE(Core::ValidateWithWindow(4, 1, "\x15"));
+    EXPECT_TRUE(Queued(false).empty());
+    CommandTable[4][1].Requested = -1;
     // A refused answer to a password, key or set is not sent again.
     CommandTemplates[4][9] = {TemplateType::Key, 2000, 7, "KUP", 28};
     for (auto [code, type] : {std::pair{43, TemplateType::Password}, std::pair{28, TemplateType::Key},
@@ -164,6 +176,34 @@ TEST_F(Dispatch, IdentificationNeverReachesTheWindow) {
     Devices[4].IdentState = 3;
     Answer(25, "ZI64052321");
     EXPECT_EQ(Devices[4].IdentState, 3);
+}
+
+TEST_F(Dispatch, AFirstIdentificationIsReadInTheLayoutOfTheModelItNames) {
+    // A slot met for the first time knows no model: its link reads the own
+    // protocol's layout, whose variant has three characters.
+    struct Case { const char* answer; const char* model; const char* variant; const char* firmware; const char* line; };
+    for (const Case& c : {Case{"KV676054020", "KV676", "0540", "20", "KV 676"},
+                          Case{"KV676032012", "KV676", "0320", "12", "KV 676"},
+                          Case{"ZI64052321", "ZI640", "523", "21", "own"}}) {
+        SCOPED_TRACE(c.answer);
+        SetUpDevice(6, 6, CommProtocol::Native, "0");
+        AddNetworkRow(6, "Plant", "0");
+        Devices[6].Location = "Plant";
+        Devices[6].Connected = -1;
+        Devices[6].IdentState = 0;
+        AddKnownModel("ZI640", "523");
+        Answer(25, c.answer, 0, 6);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        EXPECT_EQ(Devices[6].IdentState, 1);
+        EXPECT_EQ(Devices[6].DeviceType, c.model);
+        EXPECT_EQ(Devices[6].DeviceModel, c.variant);
+        EXPECT_EQ(Devices[6].Version, c.firmware);
+        EXPECT_STREQ(DeviceLinks[6].Protocol().Name(), c.line);
+        auto db = Registry::OpenNetworkDatabase();
+        auto rs = db->OpenTable("Network", "InstrumentID = 5", {}, "id");
+        EXPECT_EQ(rs->Field("DeviceModel").ToText(), c.variant);
+        db->Execute("DELETE FROM Network", {});
+    }
 }
 
 TEST_F(Dispatch, NoAnswerOfTheOwnProtocolKeepsTheQueuesButModbusDropsThem) {
@@ -391,6 +431,13 @@ TEST(ValueChecks, NumericRangeOptionsAndDigits) {
     EXPECT_EQ(Core::FindOptionIndex(3, 46, "+0ORP  "), "1");
     EXPECT_EQ(Core::FindOptionIndex(3, 46, "*mV"), "2");
     EXPECT_EQ(Core::FindOptionIndex(3, 46, "none"), "255");
+    // An option inside another is not taken for it, whichever comes first.
+    e.Options = {"10s", "1m", "5m", "10m", "15m", "120m", "20m"};
+    struct OptionCase { const char* answer; const char* index; };
+    for (const OptionCase& c : {OptionCase{"+0****15m", "4"}, OptionCase{"+0*****5m", "2"},
+                                OptionCase{"+0****10m", "3"}, OptionCase{"+0***120m", "5"},
+                                OptionCase{"+0*****1m", "1"}})
+        EXPECT_EQ(Core::FindOptionIndex(3, 46, c.answer), c.index) << c.answer;
     EXPECT_EQ(Core::KeepDigits("*12:3a4"), "1234");
     EXPECT_EQ(Core::KeepDigits("abc"), "");
 }

@@ -136,16 +136,26 @@ TEST_F(K676Answers, ProbeStates) {
     EXPECT_EQ(E(1).Requested, 0);
     EXPECT_TRUE(Queued().empty());
     EXPECT_EQ(MessageLines(Dev)[1], "No probe connected");
+    // A settings read while no probe is there (the editor reloading) does not
+    // start the readings again, nor does the next alarm word.
+    AnswerProbeInfo(1);
+    ASSERT_TRUE(Answer(8, "00080000"));
+    EXPECT_EQ(E(1).Requested, 0);
+    EXPECT_FALSE(s.probeParamsLoaded);
 
-    // The probe is back: the 29 entries are asked for once.
+    // The probe is back: the 29 entries are asked for once, and the readings
+    // wait for the last of them, not for what the old probe left.
     ASSERT_TRUE(Answer(8, "00000000"));
     EXPECT_FALSE(s.hasNoProbeStatus);
     ASSERT_EQ(Queued().size(), 29u);
     EXPECT_EQ(Queued().front(), "GETG01");
     EXPECT_EQ(Queued().back(), "GETF40");
     EXPECT_EQ(MessageLines(Dev)[1], "Loading probe info ...");
+    ASSERT_TRUE(Answer(pH676Code::ProbeInfoEntries().front(), "0"));
+    EXPECT_EQ(E(1).Requested, 0);
     AnswerProbeInfo(1);
     EXPECT_TRUE(s.probeParamsLoaded);
+    EXPECT_EQ(E(1).Requested, -1);
     EXPECT_FALSE(MessageLines(Dev)[1].has_value());
 
     // Bit 14 alone repeats the missing-probe step on every alarm word.
@@ -270,6 +280,51 @@ TEST_F(K676Answers, SetAndSaveAnswersOfTheTransaction) {
     }
     // A set that was not answered is sent again.
     EXPECT_FALSE(Queued().empty());
+    LastAnswer = {};
+}
+
+TEST_F(K676Answers, ASetLostOnTheLineGoesAgainWithTheSameValue) {
+    // Each kind of value as the transfer queues it; a refusal (15h) or a
+    // damaged answer (07h) sends the very same command again.
+    struct Case {
+        const char* what;
+        int entry;
+        Variant value;
+    } cases[] = {
+        {"list, not its first option", 47, Variant(2)},
+        {"list whose option ends another's", 52, Variant(6)},
+        {"list, its last option", 52, Variant(10)},
+        {"number with a fraction", 53, Variant(12.5)},
+        {"negative number", 53, Variant(-3)},
+        {"text", 48, Variant("TAG-7")},
+    };
+    E(53).MinValue = Variant(-100);
+    E(48).ValueType = 5;   // the dialect's third kind, a text; the controller's own table has none
+    for (const Case& c : cases) {
+        for (char refusal : {AnswerCode::Refused, AnswerCode::Invalid}) {
+            SCOPED_TRACE(std::string(c.what) + (refusal == AnswerCode::Refused ? " 15h" : " 07h"));
+            ClearQueues();
+            SettingsWorkTable(Dev).Row(c.entry) = {};
+            Core::QueueDeviceCommand(Dev, Template::Set, c.entry, c.value, false);
+            ASSERT_EQ(Queued().size(), 1u);
+            const QueuedCommand sent = DeviceLinks[Dev].LowQueue().front();
+            ClearQueues();
+            LastAnswer = sent;
+            LastAnswer.Text = std::string(1, refusal);
+            EXPECT_TRUE(SpecialValidation(Dev));
+            EXPECT_EQ(Queued(), std::vector<std::string>{sent.Text});
+        }
+    }
+    // A field that holds no number of its entry is not sent at all.
+    ClearQueues();
+    LastAnswer = {};
+    LastAnswer.ReqEntry = Template::Set;
+    LastAnswer.ReqParam = LastAnswer.Code = 53;
+    LastAnswer.ReqValue = Variant("+0**abc");
+    LastAnswer.Text = std::string(1, AnswerCode::Refused);
+    EXPECT_NO_THROW(SpecialValidation(Dev));
+    EXPECT_TRUE(Queued().empty());
+    EXPECT_EQ(SettingsWorkTable(Dev).Row(53).SetResult, 3);
     LastAnswer = {};
 }
 

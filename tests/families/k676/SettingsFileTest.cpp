@@ -177,6 +177,28 @@ TEST_F(K676DeviceFile, ValuesASettingCannotTakeAreListedAndSkipped) {
     EXPECT_EQ(Row(60).FileValue, "4");
 }
 
+TEST_F(K676DeviceFile, ARangeCountNoControllerHasRefusesTheFile) {
+    // The count of range blocks is checked before it is used: a file whose
+    // check line matches but whose count cannot be is refused whole.
+    for (const char* count : {"1e300", "-1e300", "1e999", "5", "-1", "1.5"}) {
+        Lines lines = Head();
+        for (auto& [k, v] : lines)
+            if (k == "F02") v = count;
+        lines.push_back({"G27", "+00000007"});
+        const FileLoad676 load = LoadSettingsText(Dev, Compose(lines));
+        EXPECT_EQ(load.error.value_or(""), "Your settings file is corupted !") << count;
+        EXPECT_EQ(Row(59).SetResult, 0) << count;
+    }
+}
+
+TEST_F(K676DeviceFile, AnOptionEndingAnotherLoadsAsItself) {
+    Lines lines = Head();
+    lines.push_back({"G20", "+0****15m"});
+    const FileLoad676 load = LoadSettingsText(Dev, Compose(lines));
+    EXPECT_FALSE(load.error);
+    EXPECT_EQ(Row(52).FileValue, "6") << "15m, not 5m";
+}
+
 class K676DeviceFile0320 : public K676DeviceFile {
 protected:
     void SetUp() override {

@@ -260,7 +260,7 @@ TEST_F(K676Transfer, AProbeGoneDuringTheTransferStopsIt) {
     EXPECT_EQ(boxes.shown.size(), 1u);
 }
 
-TEST_F(K676Transfer, AnUnansweredUpdOrSaveIsTriedAgainThenTheTransactionEnds) {
+TEST_F(K676Transfer, AnUnansweredUpdIsTriedAgainButASaveGoesOnce) {
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(Dev);
     for (bool save : {false, true}) {
         Open();
@@ -269,15 +269,18 @@ TEST_F(K676Transfer, AnUnansweredUpdOrSaveIsTriedAgainThenTheTransactionEnds) {
             family.Engine->CloseTransactionWhenSent(Dev);  // SAV queued
             ClearQueues();
         }
-        for (int attempt = 1; attempt < DeviceLinks[Dev].MaxAttemptDevice; ++attempt) {
-            save ? SaveNotAnswered(Dev, false) : UpdateNotAcknowledged(Dev, false);
-            ASSERT_EQ(Queued().size(), 1u) << save << attempt;
-            EXPECT_EQ(Queued()[0].substr(Queued()[0].find(save ? "SAV" : "UPD"), 3), save ? "SAV" : "UPD");
+        // The UPD goes again up to the link's attempt count; the SAV never
+        // does: the controller may have committed it.
+        const int attempts = save ? 1 : DeviceLinks[Dev].MaxAttemptDevice;
+        for (int attempt = 1; attempt < attempts; ++attempt) {
+            UpdateNotAcknowledged(Dev, false);
+            ASSERT_EQ(Queued().size(), 1u) << attempt;
+            EXPECT_EQ(Queued()[0].substr(Queued()[0].find("UPD"), 3), "UPD");
             ClearQueues();
             EXPECT_TRUE(boxes.shown.empty());
         }
-        save ? SaveNotAnswered(Dev, false) : UpdateNotAcknowledged(Dev, false);
-        EXPECT_TRUE(Queued().empty());
+        save ? SaveNotAnswered(Dev) : UpdateNotAcknowledged(Dev, false);
+        for (const std::string& q : Queued()) EXPECT_EQ(q.find("SAV"), std::string::npos) << q;
         ASSERT_EQ(boxes.shown.size(), 1u) << save;
         EXPECT_NE(boxes.shown[0].prompt.find(save ? "SAV was not answered" : "UPD was not acknowledged"),
                   std::string::npos);
@@ -285,6 +288,9 @@ TEST_F(K676Transfer, AnUnansweredUpdOrSaveIsTriedAgainThenTheTransactionEnds) {
         EXPECT_EQ(T().WriteTransaction, 0);
         EXPECT_EQ(SettingsTransferPending, 0);
         EXPECT_EQ(family.Engine->TransactionState(Dev), Registry::FamilyEngine::Transaction::Failed);
+        // The engine's no-answer and the answer check both report it: told once.
+        if (save) SaveNotAnswered(Dev);
+        EXPECT_EQ(boxes.shown.size(), 1u);
         boxes.shown.clear();
     }
     // The engine's own re-sends spent: the end at once.

@@ -12,6 +12,7 @@
 #include "families/common/ReadingText.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
+#include "platform/AnsiText.h"
 #include "platform/Clock.h"
 
 namespace QMA2XX {
@@ -120,7 +121,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool UpdateParamTabl
         case 65: case 67: {
             // The telephone number ends at its terminating character 0.
             std::string text = Float::HexToBytes(pValue);
-            text = text.substr(0, text.find('\0'));
+            text = AnsiText::ToUtf8(text.substr(0, text.find('\0')));
             Accept(E, Variant(text));
             return true;
         }

@@ -259,21 +259,27 @@ TEST_F(K676TransferWire, AnErrorWordGivesItsCategories) {
     ASSERT_TRUE(wire.RunUntil([&] { return editor->status == "   " + LanguageTexts(1707); }, 5)) << editor->status;
 }
 
-TEST_F(K676TransferWire, AnUnansweredSaveIsTriedAgainThenTheTransactionEnds) {
+TEST_F(K676TransferWire, AnUnansweredSaveGoesOnceAndTheSettingsAreReadBack) {
     Start();
     kv.savSilent = 100;
+    const int loads = editor->loads;
     Editor676::EditSetpoint(8);
     ASSERT_TRUE(editor->Set());
     ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 120)) << editor->status;
     EXPECT_NE(wire.boxes.shown[0].prompt.find("SAV was not answered"), std::string::npos);
-    const auto saves = std::count(kv.transaction.begin(), kv.transaction.end(), "SAV");
-    EXPECT_EQ(saves, DeviceLinks[Dev].MaxAttemptDevice) << "the engine's attempts";
-    EXPECT_TRUE(Settled());
+    EXPECT_NE(wire.boxes.shown[0].prompt.find("read again"), std::string::npos);
     EXPECT_EQ(T().WriteTransaction, 0);
-    // Set works again once the settings are back, and the controller answers now.
-    kv.savSilent = 0;
-    ASSERT_TRUE(wire.RunUntil([&] { return editor->buttons && editor->shown; }, 120)) << editor->status;
+    // What the controller holds is read back, and Set works again.
+    ASSERT_TRUE(wire.RunUntil([&] { return editor->loads > loads && editor->buttons && editor->shown; }, 120))
+        << editor->status;
+    wire.RunSeconds(30);
+    EXPECT_EQ(std::count(kv.transaction.begin(), kv.transaction.end(), "SAV"), 1) << "sent once";
+    EXPECT_EQ(std::count_if(kv.requests.begin(), kv.requests.end(),
+                            [](const std::string& r) { return r.find("SAV") != std::string::npos; }),
+              1);
+    EXPECT_TRUE(Settled());
     EXPECT_EQ(editor->status, "   " + LanguageTexts(7940));
+    kv.savSilent = 0;
     Editor676::EditSetpoint(8);
     ASSERT_TRUE(editor->Set());
     ASSERT_TRUE(wire.RunUntil([&] { return T().SaveAcknowledged != 0; }, 60)) << editor->status;
