@@ -84,7 +84,7 @@ QGridLayout* Grid(QGroupBox* g) { return static_cast<QGridLayout*>(g->layout());
 }  // namespace
 
 SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
-    : SettingsEditorBase(deviceNo, "KV676", 55, parent, false) {
+    : SettingsEditorBase(deviceNo, "PH676", 55, parent, false) {
     setWindowTitle("Device Settings");
     transfer.WindowLoaded();
     BuildPages();
@@ -101,9 +101,11 @@ SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
     GDeviceIDLabel[1]->setText(Q(d.DeviceModel));
     pH676Code::ResetSettingsWorkTable(DeviceNo, false);
     InitWindow();
-    // Remote mode on while the editor is open (the family does not poll the
-    // controller's mode, so it is asked for whatever entry 6 holds).
-    Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOn, 0, Variant(d.Password), true);
+    // Remote mode on while the editor is open, unless the controller's status
+    // says remote control is disabled there (the family does not poll the
+    // controller's mode; the status word tells it).
+    if (pH676Code::State(DeviceNo).RemoteStatus != 2)
+        Core::QueueDeviceCommand(DeviceNo, pH676Code::Template::RemoteOn, 0, Variant(d.Password), true);
     Core::RequestAllDeviceData(DeviceNo);
     FinishOpening();
 }
@@ -645,6 +647,9 @@ void SetPH676Form::InitWindow() {
 // ============================================================ frame
 
 void SetPH676Form::disableControls(bool fromFile) {
+    // Blanking the lists is no choice of the operator's: the probe's mode and
+    // unit lists ask nothing until the pages are filled again.
+    settingsShown = false;
     auto blankList = [](QComboBox* c) {
         c->setCurrentIndex(-1);
         c->setEnabled(false);
@@ -757,15 +762,23 @@ void SetPH676Form::EnableSet(bool enabled) {
 }
 
 void SetPH676Form::SetStatus(const std::string& caption, int foreColour) {
-    SettingsEditorBase::SetStatus(caption, foreColour);
+    // Once the settings are shown, the status line says why Set stays disabled
+    // when the controller is not in remote mode.
+    const char* note = nullptr;
+    const uint8_t remote = pH676Code::State(DeviceNo).RemoteStatus;
+    if (settingsShown && remote == 1) note = RemoteRefusedNote;
+    if (settingsShown && remote == 2) note = RemoteDisabledNote;
+    SettingsEditorBase::SetStatus(note ? caption + " - " + note : caption, foreColour);
     if (closeWanted_ && !WriteUnderWay()) close();
 }
 
 void SetPH676Form::remoteStatusChanged() {
     const uint8_t status = pH676Code::State(DeviceNo).RemoteStatus;
+    // The model's name, then "Settings": the editors' shared title text names
+    // another model.
     std::string caption = LanguageTexts(6) + " " + std::to_string(DeviceNo) + " - " +
-                          Global::GetModelName(Devices.at(static_cast<size_t>(DeviceNo)).DeviceType) + " - " +
-                          LanguageTexts(3500) + " - ";
+                          Global::GetModelName(Devices.at(static_cast<size_t>(DeviceNo)).DeviceType) +
+                          " - Settings - ";
     switch (status) {
     case 0:
         setWindowTitle(Q(caption + LanguageTexts(5833)));
@@ -806,6 +819,9 @@ bool SetPH676Form::IsDOUnitFixed() const {
 
 void SetPH676Form::handleNoProbe() {
     settingsShown = false;
+    // The pages wait for the new probe's settings: until they are read again no
+    // status answer gives Set, Refresh, Print, Save and Load back.
+    needSettings = true;
     transfer.handleNoProbe();
 }
 
@@ -865,7 +881,7 @@ void SetPH676Form::CmdInstrumentID_Click(int index) {
         break;
     }
     case 1: doRefresh(); break;
-    case 2: pH676Code::printSettings(DeviceNo, SettingCrystalReport); break;
+    case 2: CmdPrint(); break;
     case 3: close(); break;
     case 4: CmdHelp(); break;
     case 5: transfer.SaveSettingsFile(); break;
@@ -1465,7 +1481,8 @@ void SetPH676Form::ProbeSelectorChanged(int index) {
     if (!settingsShown || n < 0) return;
     Variant& controller = Controller(DeviceNo, n + ConstantValue);
     const int sel = box->currentIndex();
-    if (sel == AsInt(controller)) return;
+    // No item chosen stands for no value the probe takes.
+    if (sel < 0 || sel == AsInt(controller)) return;
     const std::string first = index == 21 ? "You are going to change the measure unit of the probe."
                                           : "You are trying to change the measure mode of the probe.";
     const std::string prompt =
@@ -1813,8 +1830,8 @@ void SetPH676Form::DisableCleaningValues() {
 void SetPH676Form::GCombo_Click(int index) {
     const int sel = GCombo[index]->currentIndex();
     if (index == 1 && sel >= 0) Edited(DeviceNo, 52) = Variant(sel);
-    static const char* const dates[] = {"  yyy-MM-dd", "  dd-MM-yyy", "  MM-dd-yyy",
-                                        "  yyy/MM/dd", "  dd/MM/yyy", "  MM/dd/yyy"};
+    static const char* const dates[] = {"  yyyy-MM-dd", "  dd-MM-yyyy", "  MM-dd-yyyy",
+                                        "  yyyy/MM/dd", "  dd/MM/yyyy", "  MM/dd/yyyy"};
     if (index == 2 && sel >= 0 && sel <= 5) G_Picker[0]->setDisplayFormat(dates[sel]);
     if (index == 3 && (sel == 0 || sel == 1)) G_Picker[1]->setDisplayFormat(sel == 0 ? "     HH:mm:ss" : "     hh:mm:ss");
 }

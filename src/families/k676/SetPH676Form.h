@@ -86,6 +86,12 @@ public:
     // A numeric box's check when the operator leaves it: true accepted (stored).
     bool ValidateBox(QLineEdit* box);
 
+    // What the status line adds while the controller is not in remote mode.
+    static constexpr const char* RemoteRefusedNote =
+        "The controller does not take remote mode (check the device's password): the settings cannot be set";
+    static constexpr const char* RemoteDisabledNote =
+        "Remote control is disabled at the controller: the settings cannot be set";
+
     // Buttons: 0 Set, 1 Refresh, 2 Print, 3 Cancel, 4 Help, 5 Save, 6 Load.
     void CmdInstrumentID_Click(int index);
 
