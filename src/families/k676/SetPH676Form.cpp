@@ -84,7 +84,7 @@ QGridLayout* Grid(QGroupBox* g) { return static_cast<QGridLayout*>(g->layout());
 }  // namespace
 
 SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
-    : SettingsEditorBase(deviceNo, "PH676", 55, parent, false) {
+    : SettingsEditorFrame(deviceNo, "PH676", 55, parent, false) {
     setWindowTitle("Device Settings");
     transfer.WindowLoaded();
     BuildPages();
@@ -124,14 +124,11 @@ void SetPH676Form::BuildPages() {
     SSTabDevice->addTab(BuildOutputsPage(), "&Outputs");
     SSTabDevice->addTab(BuildInputsPage(), "&Inputs");
     SSTabDevice->addTab(BuildCleaningPage(), "Cl&eaning");
-    AddCommands(layout);
-    const char* captions[] = {"&Set", "&Refresh", "&Print", "&Cancel", "&Help", "&Save", "&Load"};
-    for (int i = 0; i < 7; ++i) {
-        QPushButton* b = CmdInstrumentID[static_cast<size_t>(i)];
-        b->disconnect();
-        b->setText(captions[i]);
-        connect(b, &QPushButton::clicked, this, [this, i] { CmdInstrumentID_Click(i); });
-    }
+    // Print, Cancel and Help are the frame's; Set, Refresh, Save and Load the transfer's.
+    AddCommands(layout, {"&Set", "&Refresh", "&Print", "&Cancel", "&Help", "&Save", "&Load"});
+    for (int i : {0, 1, 5, 6})
+        connect(CmdInstrumentID[static_cast<size_t>(i)], &QPushButton::clicked, this,
+                [this, i] { CmdInstrumentID_Click(i); });
     for (int i : {0, 1, 2, 5, 6}) CmdInstrumentID[static_cast<size_t>(i)]->setEnabled(false);
     WireHandlers();
 }
@@ -768,7 +765,7 @@ void SetPH676Form::SetStatus(const std::string& caption, int foreColour) {
     const uint8_t remote = pH676Code::State(DeviceNo).RemoteStatus;
     if (settingsShown && remote == 1) note = RemoteRefusedNote;
     if (settingsShown && remote == 2) note = RemoteDisabledNote;
-    SettingsEditorBase::SetStatus(note ? caption + " - " + note : caption, foreColour);
+    SettingsEditorFrame::SetStatus(note ? caption + " - " + note : caption, foreColour);
     if (closeWanted_ && !WriteUnderWay()) close();
 }
 
@@ -905,7 +902,7 @@ void SetPH676Form::reject() {
         return;
     }
     Unload();
-    SettingsEditorBase::reject();
+    SettingsEditorFrame::reject();
 }
 
 void SetPH676Form::closeEvent(QCloseEvent* event) {
@@ -915,7 +912,7 @@ void SetPH676Form::closeEvent(QCloseEvent* event) {
         return;
     }
     Unload();
-    SettingsEditorBase::closeEvent(event);
+    SettingsEditorFrame::closeEvent(event);
 }
 
 void SetPH676Form::Unload() {

@@ -10,6 +10,10 @@
 // The write of the edits (UPD, SETs, SAV), the settings file and the refresh
 // are the transfer's (pH676Code::SettingsTransfer676), which the window owns;
 // the window gives it the controls it asks for (pH676Code::EditorHooks676).
+// The editor keeps its own record of the settings, so it builds on the editors'
+// window frame alone (SettingsEditorFrame): registration, buttons, status line,
+// Help, closing and the report.
+
 #include <QDialog>
 
 #include <array>
@@ -17,7 +21,7 @@
 #include <string>
 
 #include "families/common/EntryControls.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/SettingsEditorFrame.h"
 #include "families/k676/K676Views.h"
 #include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsTransfer676.h"
@@ -33,7 +37,7 @@ class QDateTimeEdit;
 class QTimeEdit;
 class QTabWidget;
 
-class SetPH676Form : public SettingsEditorBase, public K676SettingsView, public pH676Code::EditorHooks676 {
+class SetPH676Form : public SettingsEditorFrame, public K676SettingsView, public pH676Code::EditorHooks676 {
     Q_OBJECT
 public:
     explicit SetPH676Form(int deviceNo, QWidget* parent = nullptr);
@@ -122,10 +126,6 @@ public:
     pH676Code::SettingsTransfer676 transfer{DeviceNo, *this};
 
 protected:
-    void LoadValues(bool) override {}
-    FieldRule FieldOf(const QWidget*) const override { return {}; }
-    std::vector<SaveField> SaveFields() const override { return {}; }
-    std::vector<QWidget*> PageFields(int) const override { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
