@@ -13,7 +13,11 @@
 // The editor keeps its own record of the settings, so it builds on the editors'
 // window frame alone (SettingsEditorFrame): registration, buttons, status line,
 // Help, closing and the report.
-
+//
+// Its code by page: SetPH676Form.cpp the window, SetPH676Channel.cpp and
+// SetPH676ChannelRules.cpp the channel page, SetPH676Outputs.cpp the outputs,
+// SetPH676Pages.cpp the general, hold, inputs and cleaning pages,
+// SetPH676Fields.cpp the check of a value box when it is left.
 #include <QDialog>
 
 #include <array>
