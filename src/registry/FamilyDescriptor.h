@@ -9,7 +9,8 @@
 // Registering a family (src/families/ph/PHFamily.cpp is a complete one; the
 // fixture family in tests/families/fixture the smallest). The windows derive
 // from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
-// SettingsEditorBase.
+// and a settings editor from SettingsEditorFrame (with the field path of
+// EntryFieldsEditor or SettingsEditorBase where its fields stand for entries).
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;

@@ -395,7 +395,7 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
     if (m == "STS") {
         unsigned b = wordB;
         if (changeToTell_) b |= 0x0002u;
-        if (remote) b |= 0x0400u;
+        if (remote) b |= 0x0800u;  // bit 11: remote mode on
         changeToTell_ = false;
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04X%04X", wordA & 0xFFFFu, b & 0xFFFFu);
@@ -425,7 +425,9 @@ std::string KV676Instrument::AnswerNative(const std::string& command) {
     if (m == "REM") {
         const std::string digits = command.substr(3, command.size() - 6);
         const std::string mode = command.substr(command.size() - 3);
-        if (digits.empty() || std::stol(digits) != password) return refuse;
+        // Refused with the wrong password, and while remote control is disabled
+        // at the controller (word B bit 10 clear).
+        if (digits.empty() || std::stol(digits) != password || (wordB & 0x0400u) == 0) return refuse;
         remote = mode == "Onn";
         return ack;
     }

@@ -41,7 +41,9 @@ public:
     bool Has(const std::string& code) const;
 
     double primary = 7.0, auxiliary = -12.0, temperature = 25.0;
-    unsigned wordA = 0, wordB = 0;  // STS
+    // STS. Word B bit 10: remote control enabled at the controller (REM is
+    // refused without it); bit 11 is set while remote mode is on.
+    unsigned wordA = 0, wordB = 0;
     unsigned alarms = 0;            // AER
     std::string variant;
     std::string image = std::string(1024, '\0');  // LCD: the bytes on the wire

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdlib>
 #include <fstream>
@@ -76,6 +77,55 @@ std::vector<QWidget*> TabWalk(QWidget* start, const QWidget* back) {
         QApplication::sendEvent(w, &tab);
     }
     return seen;
+}
+
+}  // namespace TestSupport
+
+// The window-system entry points the Qt test library itself feeds its input
+// through (exported by Qt GUI).
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* window, QEvent::Type type, int key, Qt::KeyboardModifiers mods,
+                                    const QString& text, bool autorep, ushort count);
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int key, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
+namespace TestSupport {
+
+namespace {
+int InputTime() {
+    static int time = 0;
+    return time += 20;
+}
+}  // namespace
+
+void UserClick(QWidget* widget) {
+    QWidget* top = widget->window();
+    QWindow* window = top->windowHandle();
+    if (!window) return;
+    const QPoint middle = widget->rect().center();
+    const QPointF local = widget->mapTo(top, middle), global = widget->mapToGlobal(middle);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, InputTime());
+    qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                        Qt::NoModifier, InputTime());
+    QApplication::processEvents();
+}
+
+void UserKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QWindow* window = widget->window()->windowHandle();
+    if (!window) return;
+    const QString text = key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde && !(modifiers & Qt::AltModifier)
+                             ? QString(QChar(key)).toLower()
+                             : QString();
+    // The shortcuts of the active window first (a window a modal dialog blocks is
+    // never the active one), then the key itself.
+    QObject* focus = window->focusObject() ? window->focusObject() : window;
+    if (!qt_sendShortcutOverrideEvent(focus, static_cast<ulong>(InputTime()), key, modifiers, text, false, 1))
+        qt_handleKeyEvent(window, QEvent::KeyPress, key, modifiers, text, false, 1);
+    qt_handleKeyEvent(window, QEvent::KeyRelease, key, modifiers, text, false, 1);
+    QApplication::processEvents();
 }
 
 bool ShowActive(QWidget& window) {

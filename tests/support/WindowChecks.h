@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <Qt>
+
 class QWidget;
 
 namespace TestSupport {
@@ -37,6 +39,13 @@ bool ShowActive(QWidget& window);
 // A double click of the left button on the widget (a device window's display
 // switches its view so).
 void DoubleClick(QWidget* widget);
+// Input as the operator gives it: delivered through the window system to the
+// window holding the widget, so a window that a modal dialog blocks takes none
+// of it. A left click in the middle of the widget; a key pressed and released
+// in the widget's window (its shortcuts, such as a button's Alt+letter, first),
+// for the widget that has the focus there.
+void UserClick(QWidget* widget);
+void UserKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Every open device window unloaded as the program unloads them when it ends
 // (no disconnect asked), and the events that follow run.
 void CloseDeviceWindows();

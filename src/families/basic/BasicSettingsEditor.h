@@ -52,6 +52,8 @@ struct BasicControls {
 class BasicSettingsEditor : public SettingsEditorBase, public Checking::RelayControls, public BasicControls {
     Q_OBJECT
 public:
+    // Set stores the fields of every page, in the order of their checks.
+    bool SaveInformation() override { return StoreFields(SaveFields()); }
     // What a family gives the editor.
     struct Family {
         const char* name;                    // the Name of the family's descriptor
@@ -94,7 +96,7 @@ protected:
 
     void LoadValues(bool overEdits) override;
     FieldRule FieldOf(const QWidget* field) const override;
-    std::vector<SaveField> SaveFields() const override;
+    std::vector<SaveField> SaveFields() const;
     std::vector<QWidget*> PageFields(int page) const override;
     bool CheckBeforeStore() override;
     int PartnerRefusal(const QLineEdit* field, int& page) const override;

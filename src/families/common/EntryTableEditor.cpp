@@ -110,7 +110,7 @@ public:
 
 EntryTableEditor::EntryTableEditor(int deviceNo, const std::string& family, int helpContext,
                                    const EntryEditor::EditorTables& tables, QWidget* parent)
-    : SettingsEditorBase(deviceNo, family, helpContext, parent),
+    : EntryFieldsEditor(deviceNo, family, helpContext, parent),
       WorkTable(tables.firstEntry, tables.lastEntry),
       Tables(tables) {}
 
@@ -580,13 +580,13 @@ bool EntryTableEditor::focusNextPrevChild(bool next) {
                 return true;
             }
     }
-    return SettingsEditorBase::focusNextPrevChild(next);
+    return EntryFieldsEditor::focusNextPrevChild(next);
 }
 
 bool EntryTableEditor::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate) IsActive = true;
     if (e->type() == QEvent::WindowDeactivate) IsActive = false;
-    return SettingsEditorBase::event(e);
+    return EntryFieldsEditor::event(e);
 }
 
 // ---------------------------------------------------------------- showing the instrument's values
@@ -1077,7 +1077,7 @@ void EntryTableEditor::closeEvent(QCloseEvent* event) {
     }
     // Commands still queued for the device go with the editor.
     DeviceLinks[static_cast<size_t>(DeviceNo)].Unconnect();
-    SettingsEditorBase::closeEvent(event);
+    EntryFieldsEditor::closeEvent(event);
 }
 
 void EntryTableEditor::reject() {

@@ -28,7 +28,7 @@
 
 #include "families/common/EntryControls.h"
 #include "families/common/EntryEditorTables.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/EntryFieldsEditor.h"
 
 class QCheckBox;
 class QComboBox;
@@ -36,7 +36,7 @@ class QFormLayout;
 class QLabel;
 class QLineEdit;
 
-class EntryTableEditor : public SettingsEditorBase {
+class EntryTableEditor : public EntryFieldsEditor {
     Q_OBJECT
 public:
     using Array = EntryEditor::Array;
@@ -226,10 +226,8 @@ protected:
     // Keeps a control under its name (the tables may name it).
     void Keep(const char* name, QWidget* w);
 
-    // SettingsEditorBase: this editor checks and stores by its work table.
+    // EntryFieldsEditor: this editor checks and stores by its work table.
     bool EditPending(int entry) const override;
-    FieldRule FieldOf(const QWidget*) const override { return {}; }
-    std::vector<SaveField> SaveFields() const override { return {}; }
     std::vector<QWidget*> PageFields(int page) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

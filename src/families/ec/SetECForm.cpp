@@ -705,9 +705,6 @@ std::vector<QWidget*> SetECForm::PageFields(int page) const {
 
 // ---------------------------------------------------------------- saving
 
-// Set stores through SaveInformation below, by the family's own walk.
-std::vector<SettingsEditorBase::SaveField> SetECForm::SaveFields() const { return {}; }
-
 std::map<int, QWidget*> SetECForm::SaveControls() const {
     std::map<int, QWidget*> controls{{48, CheckCtrlEnabled},
                                      {49, RangeCombo},

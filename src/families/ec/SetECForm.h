@@ -85,7 +85,6 @@ public:
 protected:
     void LoadValues(bool overEdits) override;
     FieldRule FieldOf(const QWidget* field) const override;
-    std::vector<SaveField> SaveFields() const override;
     std::vector<QWidget*> PageFields(int page) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Set sends the changes and reads nothing back: Request reads all again.

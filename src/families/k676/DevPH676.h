@@ -30,8 +30,6 @@ public:
     void ProbeLoaded() override;
 
     DevMenuState ValidatePopupMenu() const override;
-    // The log grid's header: nine columns by the options' flags.
-    void DoLog();
 
     std::array<QLabel*, 3> LCDMessagesLabel{};
     std::array<QLabel*, 5> RelaysShape{};
@@ -41,6 +39,9 @@ public:
 
 protected:
     void LoadPanel() override;
+    // The model label shows the variant alone: the identification carries no
+    // version in the place the other families keep theirs.
+    std::string ModelText() const override { return ModelOfDevice; }
     std::vector<std::optional<std::string>> ComposeLogRow() override { return {}; }
     int KeyCode(int key) const override;
 

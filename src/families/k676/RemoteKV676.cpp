@@ -74,8 +74,12 @@ void LcdImageDisplay::DrawNextImage() {
 void LcdImageDisplay::paintEvent(QPaintEvent* e) {
     RemoteDisplay::paintEvent(e);
     if (picture_.isNull()) return;
+    // The controller's 128 x 64 pixels at their own proportions, as large as
+    // the picture area takes them and in its middle.
+    QRect target(QPoint(0, 0), picture_.size().scaled(size(), Qt::KeepAspectRatio));
+    target.moveCenter(rect().center());
     QPainter p(this);
-    p.drawImage(rect(), picture_);
+    p.drawImage(target, picture_);
 }
 
 RemoteKV676::RemoteKV676(int16_t deviceNo, const std::string& deviceModel, QWidget* parent)

@@ -10,6 +10,14 @@
 // The write of the edits (UPD, SETs, SAV), the settings file and the refresh
 // are the transfer's (pH676Code::SettingsTransfer676), which the window owns;
 // the window gives it the controls it asks for (pH676Code::EditorHooks676).
+// The editor keeps its own record of the settings, so it builds on the editors'
+// window frame alone (SettingsEditorFrame): registration, buttons, status line,
+// Help, closing and the report.
+//
+// Its code by page: SetPH676Form.cpp the window, SetPH676Channel.cpp and
+// SetPH676ChannelRules.cpp the channel page, SetPH676Outputs.cpp the outputs,
+// SetPH676Pages.cpp the general, hold, inputs and cleaning pages,
+// SetPH676Fields.cpp the check of a value box when it is left.
 #include <QDialog>
 
 #include <array>
@@ -17,7 +25,7 @@
 #include <string>
 
 #include "families/common/EntryControls.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/SettingsEditorFrame.h"
 #include "families/k676/K676Views.h"
 #include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsTransfer676.h"
@@ -33,7 +41,7 @@ class QDateTimeEdit;
 class QTimeEdit;
 class QTabWidget;
 
-class SetPH676Form : public SettingsEditorBase, public K676SettingsView, public pH676Code::EditorHooks676 {
+class SetPH676Form : public SettingsEditorFrame, public K676SettingsView, public pH676Code::EditorHooks676 {
     Q_OBJECT
 public:
     explicit SetPH676Form(int deviceNo, QWidget* parent = nullptr);
@@ -86,6 +94,12 @@ public:
     // A numeric box's check when the operator leaves it: true accepted (stored).
     bool ValidateBox(QLineEdit* box);
 
+    // What the status line adds while the controller is not in remote mode.
+    static constexpr const char* RemoteRefusedNote =
+        "The controller does not take remote mode (check the device's password): the settings cannot be set";
+    static constexpr const char* RemoteDisabledNote =
+        "Remote control is disabled at the controller: the settings cannot be set";
+
     // Buttons: 0 Set, 1 Refresh, 2 Print, 3 Cancel, 4 Help, 5 Save, 6 Load.
     void CmdInstrumentID_Click(int index);
 
@@ -116,10 +130,6 @@ public:
     pH676Code::SettingsTransfer676 transfer{DeviceNo, *this};
 
 protected:
-    void LoadValues(bool) override {}
-    FieldRule FieldOf(const QWidget*) const override { return {}; }
-    std::vector<SaveField> SaveFields() const override { return {}; }
-    std::vector<QWidget*> PageFields(int) const override { return {}; }
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;

@@ -194,8 +194,10 @@ int16_t IsHoldOn(int device) { return BitOf(device, true, 3); }
 int16_t IsProbeChanged(int device) { return Flag(BitOf(device, true, 1) != 0 || BitOf(device, true, 2) != 0); }
 int16_t IsSetupUpdateNeeded(int device) { return BitOf(device, true, 4); }
 uint8_t GetRemoteStatus(int device) {
+    // A status with no readable second word is the neutral 0, as for every flag.
     const auto w = Word(device, true);
-    if (!w || ((*w >> 10) & 1u) == 0) return 2;
+    if (!w) return 0;
+    if (((*w >> 10) & 1u) == 0) return 2;
     return ((*w >> 11) & 1u) != 0 ? 0 : 1;
 }
 int16_t IsStatusB0Or7Set(int device) { return Flag(BitOf(device, true, 0) != 0 || BitOf(device, true, 7) != 0); }

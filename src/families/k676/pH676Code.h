@@ -76,7 +76,8 @@ int16_t IsHoldOn(int device);              // bit 3
 int16_t IsProbeChanged(int device);        // bit 1 or 2
 int16_t IsSetupUpdateNeeded(int device);   // bit 4
 // 2 when bit 10 is clear, 1 with bit 10 alone, 0 with bits 10 and 11. A word
-// that cannot be read gives 2: view only, never editing.
+// that cannot be read (none, or no hexadecimal number) gives 0, the neutral
+// result of every decoder; the controller itself refuses a SET outside remote mode.
 uint8_t GetRemoteStatus(int device);
 int16_t IsStatusB0Or7Set(int device);
 int16_t IsStatusB12Set(int device);

@@ -70,7 +70,6 @@ public:
 protected:
     void LoadValues(bool overEdits) override;
     FieldRule FieldOf(const QWidget* field) const override;
-    std::vector<SaveField> SaveFields() const override { return {}; }
     void BeforeReadBack() override;
 
 private:

@@ -10,6 +10,8 @@
 
 #include "K676Fixture.h"
 #include "families/k676/LcdImage676.h"
+#include "families/k676/RemoteKV676.h"
+#include "platform/Twips.h"
 #include "engine/Core.h"
 
 using namespace K676Test;
@@ -132,10 +134,10 @@ TEST_F(K676Code, StatusWordDecoders) {
         {"0000ffff", 0, 0, 0, 0, -1, -1, -1, -1, -1, -1, 0, 0, 2},
         {"00000400", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
         {"00000800", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0},
-        {"0000", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0},  // no word B: view only
+        {"0000", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},  // no word B: the neutral status
         {"00000", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0},
         {"80XY0400", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},  // word A unreadable
-        {"8000zz", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0},   // word B unreadable: view only
+        {"8000zz", -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},   // word B unreadable: the neutral status
     };
     for (const Case& c : cases) {
         E(7).Value = Variant(std::string(c.status));
@@ -204,6 +206,30 @@ TEST_F(K676Code, BitmapOfTheDisplayImage) {
     EXPECT_EQ(u16(28), 1u);
     EXPECT_EQ(bmp.substr(62 + 16, 16), image.substr(16, 16)) << "row 1 as given, top-down";
     EXPECT_THROW(BuildLCDBitmap(std::string(1023, '\0')), std::invalid_argument);
+}
+
+// The keypad's picture area is not twice as wide as high: the controller's
+// display is drawn at its own proportions, every pixel square, not stretched.
+TEST_F(K676Code, TheDisplayPictureKeepsTheDisplaysProportions) {
+    Make();
+    E(Entry::Image).Value = Variant(std::string(1024, '\xFF'));  // every pixel lit
+    E(Entry::Image).Valid = -1;
+    LcdImageDisplay display(Dev, nullptr);
+    display.resize(Platform::TwipsToPixels(5295), Platform::TwipsToPixels(3615));
+    display.DrawNextImage();
+    ASSERT_FALSE(display.Picture().isNull());
+    const QImage shot = display.grab().toImage();
+    int left = shot.width(), right = -1, top = shot.height(), bottom = -1;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (shot.pixel(x, y) == qRgb(175, 227, 102)) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    ASSERT_GE(right, left) << "nothing drawn";
+    const int width = right - left + 1, height = bottom - top + 1;
+    EXPECT_NEAR(static_cast<double>(width) / height, 2.0, 0.05) << width << " x " << height;
+    EXPECT_TRUE(width == shot.width() || height == shot.height()) << "as large as the area takes it";
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ TEST_F(K676FromTheTree, APHProbeThenADissolvedOxygenProbeThenNone) {
     EXPECT_NE(w->ControlRelayShape->styleSheet().indexOf("#00c000"), -1) << "control relay green";
     for (QLabel* lamp : w->RelaysShape) EXPECT_FALSE(lamp->isHidden());
     EXPECT_EQ(Devices[1].DeviceModel, "0540");
+    EXPECT_EQ(Shown(w->ModelLabel), LanguageTexts(291) + " 0540") << "the variant alone";
     EXPECT_EQ(Devices[1].LogRequest, 0);
     Keep(*w, "k676-device-ph.png");
 

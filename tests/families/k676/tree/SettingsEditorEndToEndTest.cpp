@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTimeEdit>
 
 #include "K676TreeFixture.h"
 #include "families/common/EditorControls.h"
+#include "logs/ReportTables.h"
+#include "logs/SettingsLines.h"
+#include "platform/CommonDialog.h"
+#include "platform/ReportPreview.h"
 #include "families/k676/SetPH676Form.h"
 #include "families/k676/SettingsWorkTable676.h"
 #include "platform/MessageBox.h"
@@ -40,6 +45,13 @@ bool Sent(const kvsim::Instrument& kv, const std::string& request, size_t from =
 }
 
 std::string Status(const SetPH676Form& dlg) { return dlg.StatusBarSSPanel->text().toStdString(); }
+
+// Set, Refresh, Print, Save and Load: the buttons that wait for the settings.
+bool CommandsEnabled(const SetPH676Form& dlg, bool enabled) {
+    for (int i : {0, 1, 2, 5, 6})
+        if (dlg.CmdInstrumentID[static_cast<size_t>(i)]->isEnabled() != enabled) return false;
+    return true;
+}
 
 class K676SettingsEditor : public K676FromTheTree {
 protected:
@@ -80,7 +92,7 @@ protected:
     // pH at 7, its hysteresis inside the editor's range (one outside would be
     // corrected as a pending edit and sent too), connected from the tree.
     NetForm* ConnectWithSetpoint(kvsim::KV676Instrument& kv) {
-        kv.wordB = 0x0800u;
+        kv.wordB = 0x0400u;
         kv.Put("C10", "+0***OOLO");
         kv.Put("C11", "+0000007");
         kv.Put("C12", "+000000.5");
@@ -93,7 +105,7 @@ protected:
 TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
     auto& kv = Controller(5, "0540");
     sim = &kv;
-    kv.wordB = 0x0800u;  // remote editing allowed: with remote mode on the status reads 0
+    kv.wordB = 0x0400u;  // remote control enabled: with remote mode on the status reads 0
     NetForm* net = Start("0540", 5);
     ASSERT_NE(net, nullptr);
     ASSERT_NE(Connect(*net, 1), nullptr);
@@ -113,6 +125,10 @@ TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
         EXPECT_TRUE(kv.remote) << "remote mode on while the editor is open:" << rem << " password " << Devices[1].Password;
         ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[0]->isEnabled(); }, 10)) << "Set once remote";
         EXPECT_EQ(dlg.GCheckBox[1]->checkState(), Qt::Checked);
+        EXPECT_EQ(dlg.windowTitle().indexOf("671"), -1) << dlg.windowTitle().toStdString();
+        EXPECT_NE(dlg.windowTitle().indexOf("KV676"), -1) << dlg.windowTitle().toStdString();
+        EXPECT_NE(dlg.G_Picker[0]->text().indexOf(QString::number(dlg.G_Picker[0]->date().year())), -1)
+            << "the year in four digits: " << dlg.G_Picker[0]->text().toStdString();
 
         // The pH frame with the probe's constants, the probe's names and the variant's outputs.
         EXPECT_FALSE(dlg.Ch1Frames[17]->isHidden());
@@ -164,7 +180,7 @@ TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
 
 TEST_F(K676SettingsEditor, ConductivityProbesThenOxygenOnTheSmallerVariant) {
     auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
-    kv.wordB = 0x0800u;
+    kv.wordB = 0x0400u;
     NetForm* net = Start("0320", 3);
     ASSERT_NE(net, nullptr);
     ASSERT_NE(Connect(*net, 1), nullptr);
@@ -301,6 +317,162 @@ TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
         EXPECT_FALSE(dlg.HasChangedSettings()) << "the file holds the controller's values";
         dlg.CmdInstrumentID[3]->click();
     });
+}
+
+TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbesSettingsAreRead) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    NetForm* net = ConnectWithSetpoint(kv);
+    ASSERT_NE(net, nullptr);
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        kv.Pull();
+        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
+        // Status answers keep coming meanwhile (remote mode on): none gives the buttons back.
+        const size_t before = kv.requests.size();
+        const auto statusAnswers = [&] {
+            const auto log = Requests(kv, before);
+            return std::count(log.begin(), log.end(), "STS");
+        };
+        // Once the next status request went out, the answers before it were handled.
+        wire.RunUntil([&] { return !CommandsEnabled(dlg, false) || statusAnswers() > 3; }, 30);
+        EXPECT_TRUE(CommandsEnabled(dlg, false)) << "Set, Refresh, Print, Save and Load disabled";
+        EXPECT_EQ(dlg.Ch1Values[10]->text().toStdString(), "-----");
+        kv.Plug(kvsim::Probe676::DO);
+        ASSERT_TRUE(Filled(dlg));
+        EXPECT_FALSE(dlg.Ch1Frames[16]->isHidden()) << "the new probe's page";
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// The preview of the report belongs to the modal editor: the operator works it
+// with the mouse and with the keyboard, and Print writes the PDF file chosen
+// in the print dialog.
+TEST_F(K676SettingsEditor, TheReportPreviewTakesTheMouseAndTheKeyboard) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    NetForm* net = ConnectWithSetpoint(kv);
+    ASSERT_NE(net, nullptr);
+    dialogs.printers.clear();
+    dialogs.currentPrinter = {};
+    Global::PutItemStringsIntoMDB();  // as the start-up does
+    const std::string byMouse = wire.folder.Path() + "k676-report-mouse.pdf";
+    const std::string byKeys = wire.folder.Path() + "k676-report-keys.pdf";
+    std::vector<std::string> lines;
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.CmdInstrumentID[2]->isEnabled(); }, 10));
+        auto preview = [&](const std::string& pdf) {
+            dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+            dlg.CmdInstrumentID[2]->click();
+            Platform::ReportPreview* shown = dlg.SettingCrystalReport.Preview();
+            if (shown) TestSupport::ShowActive(*shown);
+            return shown;
+        };
+        Platform::ReportPreview* first = preview(byMouse);
+        ASSERT_NE(first, nullptr) << (wire.boxes.shown.empty() ? "no preview" : wire.boxes.shown[0].prompt);
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        TestSupport::UserClick(first->printButton);
+        EXPECT_TRUE(std::ifstream(byMouse).good()) << "Print clicked";
+        TestSupport::UserClick(first->closeButton);
+        EXPECT_EQ(dlg.SettingCrystalReport.Preview(), nullptr) << "Close clicked";
+
+        Platform::ReportPreview* second = preview(byKeys);
+        ASSERT_NE(second, nullptr) << "no preview";
+        // Alt+P presses Print the way a click does, and the button clicks once
+        // its pressed look has shown (a real-time moment later).
+        TestSupport::UserKey(second, Qt::Key_P, Qt::AltModifier);
+        QElapsedTimer waited;
+        waited.start();
+        while (!std::ifstream(byKeys).good() && waited.elapsed() < 3000)
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        EXPECT_TRUE(std::ifstream(byKeys).good()) << "Alt+P";
+        EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+        if (dlg.SettingCrystalReport.Preview()) dlg.SettingCrystalReport.Preview()->close();
+        dlg.CmdInstrumentID[3]->click();
+    });
+    ASSERT_GT(lines.size(), 40u) << "the whole report";
+    if (!TestSupport::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed; the PDFs are not read back";
+    for (const std::string& pdf : {byMouse, byKeys}) {
+        const std::optional<std::string> text = TestSupport::PdfText(pdf);
+        ASSERT_TRUE(text) << pdf << " cannot be read";
+        const auto missing = TestSupport::LinesNotIn(lines, *text, true);
+        EXPECT_TRUE(missing.empty()) << pdf << " lacks: " << missing.front();
+    }
+}
+
+// The program's own file loaded into the editor of a conductivity probe: the
+// probe's mode and unit lists are filled from it, which is no change the
+// operator asked for: no question, nothing sent, Set offered again.
+TEST_F(K676SettingsEditor, ItsOwnFileLoadedIntoTheConductivityEditorAsksAndSendsNothing) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
+    sim = &kv;
+    kv.wordB = 0x0400u;
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    const std::string path = wire.folder.Path() + "ec.k6s";
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        const int mode = dlg.Ch1Combo[26]->currentIndex();
+        ASSERT_GE(mode, 0);
+        dialogs.saveAnswers.push_back(path);
+        dlg.CmdInstrumentID[5]->click();
+        const size_t before = kv.requests.size();
+        dialogs.openAnswers.push_back(path);
+        dlg.CmdInstrumentID[6]->click();
+        EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+        EXPECT_EQ(dlg.Ch1Combo[26]->currentIndex(), mode);
+        EXPECT_TRUE(dlg.settingsShown);
+        EXPECT_FALSE(dlg.HasChangedSettings()) << "the file holds the controller's values";
+        wire.RunUntil([&] { return Requests(kv, before).size() > 12; }, 10);
+        for (const std::string& r : Requests(kv, before))
+            EXPECT_TRUE(r.rfind("UPD", 0) != 0 && r.rfind("SET", 0) != 0 && r.rfind("SAV", 0) != 0) << r;
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 5)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// Remote mode is asked only of a controller that allows it; where it is not
+// taken, the status line says why Set stays disabled.
+class K676RemoteRefused : public K676SettingsEditor {
+protected:
+    void Expect(unsigned wordB, int password, const char* note, bool remoteAsked) {
+        auto& kv = Controller(5, "0540");
+        sim = &kv;
+        kv.wordB = wordB;
+        kv.password = password;
+        NetForm* net = Start("0540", 5);
+        ASSERT_NE(net, nullptr);
+        ASSERT_NE(Connect(*net, 1), nullptr);
+        ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+        const size_t before = kv.requests.size();
+        OpenEditor(*net, [&](SetPH676Form& dlg) {
+            ASSERT_TRUE(Filled(dlg));
+            EXPECT_TRUE(wire.RunUntil([&] { return Status(dlg).find(note) != std::string::npos; }, 5)) << Status(dlg);
+            EXPECT_NE(Status(dlg).find(LanguageTexts(1702)), std::string::npos) << Status(dlg);
+            EXPECT_FALSE(dlg.CmdInstrumentID[0]->isEnabled());
+            EXPECT_TRUE(dlg.CmdInstrumentID[1]->isEnabled()) << "the settings can be read again";
+            dlg.CmdInstrumentID[3]->click();
+        });
+        bool asked = false;
+        for (const std::string& r : Requests(kv, before)) asked = asked || r.rfind("REM", 0) == 0 && r.find("Onn") != std::string::npos;
+        EXPECT_EQ(asked, remoteAsked);
+        EXPECT_FALSE(kv.remote);
+    }
+};
+
+TEST_F(K676RemoteRefused, RemoteControlDisabledAtTheController) {
+    Expect(0, 0, SetPH676Form::RemoteDisabledNote, false);
+}
+
+TEST_F(K676RemoteRefused, AWrongDevicePassword) {
+    Expect(0x0400u, 4321, SetPH676Form::RemoteRefusedNote, true);
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+// The KV 676 settings editor's outputs page: the relays and the analog outputs.
+#include "families/k676/SetPH676Form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/ChangeMarks.h"
+#include "engine/Core.h"
+#include "engine/LifeState.h"
+#include "engine/EngineState.h"
+#include "engine/SerialClass.h"
+#include "families/common/EditorControls.h"
+#include "families/k676/Answers676.h"
+#include "families/k676/PH676Family.h"
+#include "families/k676/SettingsReport676.h"
+#include "families/k676/SettingsWorkTable676.h"
+#include "families/k676/SetPH676Pieces.h"
+#include "families/k676/pH676Code.h"
+#include "platform/MessageBox.h"
+#include "platform/Twips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/ModelCatalogue.h"
+#include "services/Globals.h"
+#include "services/LanguageTexts.h"
+
+using namespace Set676;
+using namespace SetPH676Pieces;
+using pH676Code::Reading;
+
+QWidget* SetPH676Form::BuildOutputsPage() {
+    auto* page = new QWidget(this);
+    auto* grid = new QGridLayout(page);
+    QGroupBox* relays = Frame("Relays", page);
+    relays->setObjectName("OFrames_0");
+    OFrames[0] = relays;
+    const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
+                                   "Relay 5 [NO]"};
+    for (int i = 1; i <= 5; ++i) {
+        Grid(relays)->addWidget(Label(OLabels, i - 1, relays, "OLabels", relayCaptions[i - 1]), i - 1, 0);
+        Grid(relays)->addWidget(List(OCombo, i, relays, "OCombo"), i - 1, 1);
+    }
+    grid->addWidget(relays, 0, 0, 2, 1);
+    grid->addWidget(List(OCombo, 0, page, "OCombo", {"Analog Output 1 & 2", "Analog Output 3 & 4"}), 0, 1, 1, 2);
+    for (int k = 1; k <= 4; ++k) {
+        QGroupBox* f = Frame(QString("Analog %1 Output").arg(k), page);
+        f->setObjectName(QString("OFrames_%1").arg(k));
+        OFrames[k] = f;
+        QGridLayout* g = Grid(f);
+        const char* captions[] = {"Mode", "Data Channel", "Parameter", "Output Range", "Value for 0mA",
+                                  "Value for 20mA", "ValueIn-HOLD", "Fixed Value", "Out22ma-OnALARM"};
+        for (int j = 0; j < 9; ++j) g->addWidget(Label(OLabels, 9 * k - 4 + j, f, "OLabels", captions[j]), j, 0);
+        g->addWidget(List(OCombo, 5 * k + 1, f, "OCombo", {"Disabled", "Track Channel"}), 0, 1);
+        g->addWidget(List(OCombo, 5 * k + 2, f, "OCombo", {"Channel 1", "Channel 2"}), 1, 1);
+        g->addWidget(List(OCombo, 5 * k + 3, f, "OCombo"), 2, 1);
+        g->addWidget(List(OCombo, 5 * k + 4, f, "OCombo", {"0-20mA", "4-20mA"}), 3, 1);
+        g->addWidget(Box(OValues, 5 * k - 5, f, "OValues"), 4, 1);
+        g->addWidget(Label(OParamUnitLabel, 3 * k - 3, f, "OParamUnitLabel", "--"), 4, 2);
+        g->addWidget(Box(OValues, 5 * k - 4, f, "OValues"), 5, 1);
+        g->addWidget(Label(OParamUnitLabel, 3 * k - 2, f, "OParamUnitLabel", "--"), 5, 2);
+        g->addWidget(List(OCombo, 5 * k + 5, f, "OCombo", {"LastFroz", "Fixed Value"}), 6, 1);
+        g->addWidget(Box(OValues, 5 * k - 3, f, "OValues"), 7, 1);
+        g->addWidget(Label(OParamUnitLabel, 3 * k - 1, f, "OParamUnitLabel", "--"), 7, 2);
+        g->addWidget(Check(OCheckBox, 5 * k - 5, f, "OCheckBox", ""), 8, 1);
+        grid->addWidget(f, 1, 1 + (k - 1) % 2);
+    }
+    return page;
+}
+
+// ============================================================ outputs
+
+void SetPH676Form::FitRelayFrame() {
+    if (deviceCapabilities[pH676Code::Capability::Relays] != 3) return;
+    for (int i : {3, 4}) OLabels[i]->setVisible(false);
+    for (int i : {4, 5}) OCombo[i]->setVisible(false);
+    OFrames[0]->setFixedHeight(Platform::TwipsToPixels(2050));
+}
+
+void SetPH676Form::FillRelayFunctionLists() {
+    const auto items = RelayFunctionItems(deviceCapabilities[pH676Code::Capability::Channels]);
+    for (int i = 1; i <= 5; ++i) {
+        QSignalBlocker quiet(OCombo[i]);
+        OCombo[i]->clear();
+        for (const auto& [text, code] : items) EntryControls::AddItem(OCombo[i], text, code);
+        OCombo[i]->setCurrentIndex(-1);
+        OCombo[i]->setEnabled(false);
+    }
+    OCombo[0]->setCurrentIndex(0);
+    OCombo[0]->setEnabled(deviceCapabilities[pH676Code::Capability::AnalogOutputs] > 2);
+}
+
+std::vector<int> SetPH676Form::RelayCodes() const {
+    std::vector<int> codes;
+    const int n = std::min<int>(deviceCapabilities[pH676Code::Capability::Relays], 5);
+    for (int i = 1; i <= n; ++i) {
+        QComboBox* c = OCombo.at(i);
+        codes.push_back(c->currentIndex() < 0 ? -1 : c->currentData().toInt());
+    }
+    return codes;
+}
+
+void SetPH676Form::FillRelays() {
+    for (int i = 1; i <= 5; ++i) {
+        OCombo[i]->setEnabled(true);
+        const int code = AsInt(Edited(DeviceNo, 134 + i));
+        OCombo[i]->setCurrentIndex(OCombo[i]->findData(code));
+    }
+    HLabels[4]->setText(Q(RelayAssignmentLabel(RelayCodes(), 7)));
+}
+
+void SetPH676Form::RefreshControlOutputLabels() {
+    const int channels = deviceCapabilities[pH676Code::Capability::Channels];
+    for (int c = 1; c <= channels; ++c) {
+        ShowSetpointOutputs(c, 1);
+        ShowSetpointOutputs(c, 2);
+    }
+}
+
+void SetPH676Form::ShowSetpointOutputs(int channel, int setpoint) {
+    std::vector<OutputSelection> outputs;
+    const int n = std::min<int>(deviceCapabilities[pH676Code::Capability::AnalogOutputs], 4);
+    for (int k = 1; k <= n; ++k)
+        outputs.push_back({OCombo[5 * k + 1]->currentIndex(), OCombo[5 * k + 2]->currentIndex(),
+                           OCombo[5 * k + 3]->currentIndex()});
+    if (channel != 1) return;
+    const auto [text, tip] = ControlOutputLabel(RelayCodes(), outputs, channel, setpoint);
+    QLabel* l = Ch1Labels[setpoint == 1 ? 49 : 48];
+    l->setText(Q(text));
+    l->setToolTip(Q(tip));
+}
+
+void SetPH676Form::ShowRelayLabels() {
+    const auto codes = RelayCodes();
+    CLLabels[36]->setText(Q(RelayAssignmentLabel(codes, 5)));
+    CLLabels[37]->setText(Q(RelayAssignmentLabel(codes, 6)));
+    HLabels[4]->setText(Q(RelayAssignmentLabel(codes, 7)));
+}
+
+void SetPH676Form::FillAnalogOutputs() {
+    for (int k = 1; k <= 4; ++k) SetItems(OCombo[5 * k + 3], {});
+    for (int k = 1; k <= 4; ++k) CorrectOutputRange(DeviceNo, k);
+    if (deviceCapabilities[pH676Code::Capability::Channels] != 1) return;
+    const int count = AsInt(Controller(DeviceNo, pH676Code::Entry::F02), 0);
+    std::vector<std::string> items{"Setpoint 1", "Setpoint 2", mainParamName};
+    if (count > 1) items.push_back(tempParamName);
+    if (count > 2) items.push_back(aux1ParamName);
+    for (int k = 1; k <= 4; ++k) SetItems(OCombo[5 * k + 3], items);
+    const int outputs = std::min<int>(deviceCapabilities[pH676Code::Capability::AnalogOutputs], 4);
+    for (int k = 1; k <= outputs; ++k) {
+        BuildOutputValueSets(DeviceNo, k);
+        QComboBox* mode = OCombo[5 * k + 1];
+        mode->setEnabled(true);
+        {
+            QSignalBlocker quiet(mode);  // clearing keeps the mode row's value
+            mode->setCurrentIndex(-1);
+        }
+        OCombo[5 * k + 2]->setCurrentIndex(-1);
+        mode->setCurrentIndex(AsInt(Edited(DeviceNo, OutputEntry(k, 0))));
+        OCheckBox[5 * k - 5]->setChecked(AsInt(Edited(DeviceNo, OutputEntry(k, 8)), 0) != 0);
+        OCombo[5 * k + 5]->setCurrentIndex(AsInt(Edited(DeviceNo, OutputEntry(k, 7))));
+    }
+}
+
+void SetPH676Form::OCombo_Click(int index) {
+    const int sel = OCombo[index]->currentIndex();
+    if (index == 0) {
+        if (sel == 0 || sel == 1) {
+            OFrames[1]->setVisible(sel == 0), OFrames[2]->setVisible(sel == 0);
+            OFrames[3]->setVisible(sel == 1), OFrames[4]->setVisible(sel == 1);
+        }
+        return;
+    }
+    if (index <= 5) {
+        Edited(DeviceNo, 134 + index) = sel < 0 ? Variant(-1) : Variant(OCombo[index]->currentData().toInt());
+        RefreshControlOutputLabels();
+        ShowRelayLabels();
+        return;
+    }
+    const int k = (index - 1) / 5, role = (index - 1) % 5;  // 0 mode, 1 channel, 2 parameter, 3 range, 4 hold
+    switch (role) {
+    case 0:
+        Edited(DeviceNo, OutputEntry(k, 0)) = Variant(sel);
+        OnOutputModeChanged(k);
+        break;
+    case 2: OnOutputParameterChanged(k); break;
+    case 3:
+        if (sel == 0 || sel == 1) {
+            OLabels[9 * k]->setText(sel == 0 ? "Value for 0mA" : "Value for 4mA");
+            Edited(DeviceNo, OutputEntry(k, 3)) = Variant(sel);
+        }
+        break;
+    case 4:
+        if (sel >= 0) Edited(DeviceNo, OutputEntry(k, 7)) = Variant(sel);
+        OnHoldModeChanged(k);
+        break;
+    default: break;
+    }
+}
+
+void SetPH676Form::OnOutputModeChanged(int k) {
+    const int sel = OCombo[5 * k + 1]->currentIndex();
+    QComboBox* channel = OCombo[5 * k + 2];
+    if (sel == 1) {
+        if (deviceCapabilities[pH676Code::Capability::Channels] == 1) {
+            channel->setEnabled(false);
+            channel->setCurrentIndex(0);
+        } else {
+            channel->setEnabled(true);
+        }
+        for (int role : {3, 4, 5}) {
+            QComboBox* c = OCombo[5 * k + role];
+            c->setEnabled(true);
+            const int entry = OutputEntry(k, role == 3 ? 2 : role == 4 ? 3 : 7);
+            EditorControls::Reselect(c, AsInt(Edited(DeviceNo, entry)));
+        }
+        OValues[5 * k - 5]->setEnabled(true);
+        OValues[5 * k - 4]->setEnabled(true);
+        OCheckBox[5 * k - 5]->setEnabled(true);
+    } else if (sel == 0) {
+        for (int role : {2, 3, 4, 5}) {
+            OCombo[5 * k + role]->setEnabled(false);
+            QSignalBlocker quiet(OCombo[5 * k + role]);
+            OCombo[5 * k + role]->setCurrentIndex(-1);
+        }
+        RefreshControlOutputLabels();
+        for (int i : {5 * k - 5, 5 * k - 4, 5 * k - 3}) Show(OValues[i], Blank, false);
+        OCheckBox[5 * k - 5]->setEnabled(false);
+        ShowOutputUnits(0, k, true);
+    }
+}
+
+void SetPH676Form::OnOutputParameterChanged(int k) {
+    const int p = OCombo[5 * k + 3]->currentIndex();
+    if (p >= 0 && p <= 4) {
+        Edited(DeviceNo, OutputEntry(k, 2)) = Variant(p);
+        const auto limits = OutputLimitsOf(DeviceNo, p, OutputRanges());
+        const std::string prefix = OutputPrefix(p);
+        auto named = [&](int setting, const char* suffix) {
+            const Variant& v = pH676Code::NamedValue(DeviceNo, OutputEntry(k, setting), prefix + suffix);
+            return Q(Formatted(v.ToDouble(0), limits->format));
+        };
+        OValues[5 * k - 5]->setText(named(4, "Min"));
+        OValues[5 * k - 4]->setText(named(5, "Max"));
+        if (OCombo[5 * k + 5]->currentIndex() == 1) OValues[5 * k - 3]->setText(named(6, "HoldVal"));
+    }
+    RefreshControlOutputLabels();
+    ShowOutputUnits(OCombo[5 * k + 2]->currentIndex() + 1, k, false);
+}
+
+void SetPH676Form::OnHoldModeChanged(int k) {
+    const int sel = OCombo[5 * k + 5]->currentIndex();
+    QLineEdit* fixed = OValues[5 * k - 3];
+    if (sel == 0) {
+        Show(fixed, Blank, false);
+    } else if (sel == 1) {
+        fixed->setEnabled(true);
+        const int p = OCombo[5 * k + 3]->currentIndex();
+        if (p >= 0 && p <= 4) {
+            const auto limits = OutputLimitsOf(DeviceNo, p, OutputRanges());
+            const Variant& v =
+                pH676Code::NamedValue(DeviceNo, OutputEntry(k, 6), std::string(OutputPrefix(p)) + "HoldVal");
+            fixed->setText(Q(Formatted(v.ToDouble(0), limits->format)));
+        }
+    }
+}
+
+void SetPH676Form::ShowOutputUnits(int channel, int k, bool clear) {
+    std::string text;
+    if (clear) {
+        text = "--";
+    } else if (channel == 1) {
+        const int p = OCombo[5 * k + 3]->currentIndex();
+        if (p == 0 || p == 1) text = "%";
+        if (p == 2) text = TableValue(DeviceNo, 212).ToText();
+        if (p == 3) text = TableValue(DeviceNo, 218).ToText();
+        if (p == 4) text = TableValue(DeviceNo, 224).ToText();
+    }
+    for (int i = 3 * k - 3; i <= 3 * k - 1; ++i) OParamUnitLabel[i]->setText(Q(text));
+}
