@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FreshSite.h"
+#include "SimRequests.h"
 #include "engine/EngineState.h"
 
 using TestSupport::FreshSite;
@@ -105,4 +106,28 @@ TEST(FreshSite, ADeviceSwitchedOffAndOnIsPolledAgainAndTheOthersKeepTheirRate) {
         EXPECT_TRUE(site.RunUntilPolled({2}, Marks(site), 11)) << "polled within a round of its return";
         EXPECT_TRUE(site.wire.RunUntil([] { return Devices[2].Answering == -1 && AnyValueShown(2); }, 12));
     }
+}
+
+// The first device falls silent once identified, so its after-connect
+// requests hold the line through their time-outs while the second is being
+// connected, and the second answers only its last identification send: it
+// still gets all its sends and its answer is taken.
+TEST(FreshSite, ConnectAllWaitsForEachIdentificationWhileAnotherDeviceHoldsTheLine) {
+    FreshSite site({{"ph", 1}, {"orp", 2}});
+    // Two of its three identification sends go unanswered.
+    site.Instrument(2).fault = {kvsim::Fault::Silent, 2};
+    bool slowed = false;
+    site.wire.onTick = [&] {
+        if (!slowed && Devices[1].IdentState == 1) {
+            site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
+            slowed = true;
+        }
+    };
+    ASSERT_TRUE(site.ConnectAll());
+    site.wire.onTick = nullptr;
+    ASSERT_TRUE(slowed);
+    const std::vector<std::string> asked = TestSupport::Requests(site.Instrument(2));
+    ASSERT_GE(asked.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3), std::vector<std::string>(3, "MDR"));
+    EXPECT_NE(Devices[2].DeviceWindowOpen, 0) << "the second device was given up while the first held the line";
 }
