@@ -5,7 +5,11 @@
 
 #include "FreshSite.h"
 #include "SimRequests.h"
+#include <QLabel>
+
+#include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "services/LanguageTexts.h"
 
 using TestSupport::FreshSite;
 using TestSupport::SiteInstrument;
@@ -130,4 +134,26 @@ TEST(FreshSite, ConnectAllWaitsForEachIdentificationWhileAnotherDeviceHoldsTheLi
     ASSERT_GE(asked.size(), 3u);
     EXPECT_EQ(std::vector<std::string>(asked.begin(), asked.begin() + 3), std::vector<std::string>(3, "MDR"));
     EXPECT_NE(Devices[2].DeviceWindowOpen, 0) << "the second device was given up while the first held the line";
+}
+
+// The communication settings changed while the site is polled (the settings
+// dialog closes the port): every window says why its device no longer
+// answers, and says it no more once the device answers again.
+TEST(FreshSite, ALineWhoseSettingsChangedWhilePollingIsToldInTheWindows) {
+    FreshSite site({{"ph", 1}, {"ec", 2}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_TRUE(site.RunUntilPolled(AllSlots(site), Marks(site), 12));
+    const std::string told = LanguageTexts(7666);
+    auto notice = [](int device) {
+        auto* label = Devices[device].DeviceWindow->Widget()->findChild<QLabel*>("LostConnectionLabel");
+        return label && label->isVisibleTo(label->window()) ? label->text().toStdString() : std::string();
+    };
+    // As the communication settings dialog's OK does.
+    Comm::MSComm1().SetPortOpen(false);
+    PortNotOpen = -1;
+    site.wire.RunSeconds(2);
+    for (int d : {1, 2}) EXPECT_EQ(notice(d), told) << "device " << d;
+
+    ASSERT_TRUE(site.ConnectOne(1));
+    EXPECT_TRUE(site.wire.RunUntil([&] { return Devices[1].Answering == -1 && notice(1).empty(); }, 12));
 }
