@@ -143,6 +143,17 @@ void HandleLogCommandAnswer(int device, int code, char c) {
     Core::MarkEntryChanged(device, code);
 }
 
+// The device stopped answering: its readings, status and calibration (entries
+// 1..24) and the time of its last reading are no longer its state. The device
+// window shows none of them (the readings blank, the lamps off) and no sample is
+// logged from them until it answers again; the settings stay for the editors.
+void ForgetAnsweredValues(int device) {
+    constexpr int LastPanelEntry = 24, ReadingDate = 182, ReadingTime = 183;
+    for (int i = 1; i <= LastPanelEntry; ++i) CommandTable[device][i].Valid = 0;
+    CommandTable[device][ReadingDate].Valid = CommandTable[device][ReadingTime].Valid = 0;
+    for (int group : {0, 1, 2}) Core::MarkGroupChanged(device, group);
+}
+
 void HandleNoAnswer(int device, const QueuedCommand& answer) {
     DeviceRecord& r = Devices[device];
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
@@ -154,6 +165,9 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     r.Answering = 0;
     AfterConnectRefreshDone[device] = 0;
     if (code == IdentEntry && r.IdentState == 0) r.IdentState = 2;
+    // A request for data that went unanswered: the device is lost (a save or a
+    // set may go unanswered while the instrument is busy with it).
+    if (wasAnswering && LineProtocol::AsksForData(answer.Type)) ForgetAnsweredValues(device);
 
     if (r.KeypadWindowOpen != 0 && (code == DisplayEntry || code == CalibrationEntry)) {
         if (code == DisplayEntry) {

@@ -27,6 +27,8 @@ constexpr int TextSettingsRefusedTitle = 7952;
 constexpr int TextNotChangedStatus = 7953;
 constexpr int TextSettingCode = 7954;
 constexpr int TextTransactionFailed = 7940;
+// The line was closed while the device answered: its settings were changed.
+constexpr int TextLineChanged = 7666;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
@@ -181,7 +183,9 @@ void HandleLostConnection(int device) {
     if (r.DeviceWindowOpen == 0 || !r.DeviceWindow) return;
     if (!(r.Connected != 0 && r.Answering == 0)) {
         r.ReadsDroppedWhileLost = 0;
+        r.LineChangedWhilePolling = 0;
         r.DeviceWindow->ShowLostConnection(false);
+        r.DeviceWindow->ShowLostConnectionReason({});
         return;
     }
     if (LifeHooks::UnloadGraphWindows) LifeHooks::UnloadGraphWindows();
@@ -201,7 +205,11 @@ void HandleLostConnection(int device) {
     }
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;
-    if (r.DeviceWindow) r.DeviceWindow->ShowLostConnection(true);
+    if (r.DeviceWindow) {
+        r.DeviceWindow->ShowLostConnection(true);
+        r.DeviceWindow->ShowLostConnectionReason(r.LineChangedWhilePolling != 0 ? LanguageTexts(TextLineChanged)
+                                                                                  : std::string());
+    }
 }
 
 namespace {

@@ -114,11 +114,13 @@ void LineLost() {
 // again, so the devices no longer answer and their windows show it.
 void LineClosedWhilePolling() {
     if (PortNotOpen == 0 || Comm::LinkReady()) return;
+    bool answering = false;
     for (int d = 1; d <= MaxDevices; ++d)
         if (Devices[d].Answering != 0) {
-            EndEveryExchange();
-            return;
+            Devices[d].LineChangedWhilePolling = -1;
+            answering = true;
         }
+    if (answering) EndEveryExchange();
 }
 
 // Lets every link that settles after a time-out, other than the holder, drop

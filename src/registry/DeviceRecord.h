@@ -24,6 +24,9 @@ struct DeviceRecord {
     // Engine state: the reads queued when the device stopped answering were
     // dropped; cleared when it answers again.
     int16_t ReadsDroppedWhileLost = 0;
+    // Engine state: the line was closed while the device answered (its
+    // communication settings were changed); cleared when it answers again.
+    int16_t LineChangedWhilePolling = 0;
     int16_t Address = 0;
     int16_t MaxTimeDevAccess = 0;
     int16_t MaxCmdSent = 0;

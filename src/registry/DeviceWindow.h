@@ -39,6 +39,8 @@ public:
     virtual void InitDevEngine(int device) = 0;
     // The notice that the connected device stopped answering.
     virtual void ShowLostConnection(bool shown) = 0;
+    // Why it stopped answering, told with the notice; empty: the notice's own text.
+    virtual void ShowLostConnectionReason(const std::string& /*reason*/) {}
 
     virtual QWidget* Widget() = 0;  // the window itself
 

@@ -133,6 +133,13 @@ const Registry::WindowSizes& DeviceWindowBase::Sizes() const {
 
 void DeviceWindowBase::ShowLostConnection(bool shown) { LostConnectionLabel->setVisible(shown); }
 
+void DeviceWindowBase::ShowLostConnectionReason(const std::string& reason) {
+    const QString text = reason.empty() ? Text(18) : QString::fromStdString(reason);
+    if (LostConnectionLabel->text() == text) return;
+    LostConnectionLabel->setText(text);
+    LostConnectionLabel->adjustSize();
+}
+
 void DeviceWindowBase::ShowKeypadState(const std::string& caption, bool enabled) {
     if (!FrameKeypad) return;
     FrameKeypad->setTitle(QString::fromStdString(caption));

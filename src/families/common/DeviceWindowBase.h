@@ -49,6 +49,7 @@ public:
     void NewLogRecord() override;
     bool PrepareLogFile() override;
     void ShowLostConnection(bool shown) override;
+    void ShowLostConnectionReason(const std::string& reason) override;
     void ShowKeypadState(const std::string& caption, bool enabled) override;
     void SetDblClickLabel(bool visible, const std::string& caption) override;
     QWidget* Widget() override { return this; }
