@@ -1,0 +1,148 @@
+#include "FreshSite.h"
+
+#include <QAction>
+#include <QApplication>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "EngineReset.h"
+#include "SimRequests.h"
+#include "app/AppState.h"
+#include "app/AppWiring.h"
+#include "app/CommandLine.h"
+#include "app/MenuCommands.h"
+#include "app/WindowArrange.h"
+#include "logs/ReportTables.h"
+#include "engine/EngineState.h"
+#include "engine/LifeState.h"
+#include "logs/LogLinks.h"
+#include "registry/LocationTable.h"
+#include "registry/NetConfig.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "registry/StoredFields.h"
+#include "registry/WindowRegistry.h"
+#include "services/LanguageTexts.h"
+
+namespace TestSupport {
+
+namespace {
+
+void ResetSite() {
+    ResetEngineState();
+    Locations = {};
+    TreeNodes = {};
+    WindowEntries = {};
+    AppState::ConnectingAll = 0;
+    AppState::AskLogFileName = 0;
+    AppClosing = 0;
+}
+
+// A request of the device that is neither its identification nor a frame of the
+// Modbus trial: a reading, a status or a setting.
+bool IsPoll(const std::string& request) { return request != "MDR" && !request.empty() && request[0] != ':'; }
+
+}  // namespace
+
+std::string ProvisioningFile(const std::vector<int>& addresses, long baud) {
+    std::ostringstream f;
+    f << "[Connection]\nBaudRate=" << baud << "\nPasswordOn=0\nPassword=\nGPRS=0\nGPRSCall=0\n\n"
+      << "[Location]\nName=Plant\nDescription=Main building\nPhone=\nMasterDevice=\nAddress=\n\n[Network]\n";
+    for (size_t i = 0; i < addresses.size(); ++i) f << "Device" << i + 1 << "=" << addresses[i] << ",0\n";
+    return f.str();
+}
+
+FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine line, long baud)
+    : wire(ResetSite, false, line),
+      instruments_(instruments),
+      savedLanguageFile_(LanguageFile),
+      savedLanguageSection_(LanguageSection) {
+    for (const SiteInstrument& i : instruments_) {
+        simulated_.push_back(&wire.sim.bus().Add(kvsim::MakeInstrument(i.family, i.address)));
+    }
+    wire.sim.bus().baud = baud;
+    std::vector<int> addresses;
+    for (const SiteInstrument& i : instruments_) addresses.push_back(i.address);
+
+    // The English texts, as the start-up loads them before the command line.
+    LoadEnglishTexts();
+    AppWiring::ConnectSubsystems();
+    wire.folder.WriteFile("site.ini", ProvisioningFile(addresses, baud));
+    CommandLine::ProcessCommandLine({"-C", wire.folder.File("site.ini")});
+    // The provisioning file describes a remote site; here the instruments hang
+    // on the local line, as the operator then sets in the network settings.
+    CommMode = line == SimLine::LoopbackTcp ? CommModes::Gprs : CommModes::RS485;
+    CelvoxLink = 0;
+    ComPort = 3;
+    Global::LoadLocationsFromDB();
+    Global::PutItemStringsIntoMDB();
+
+    frame = std::make_unique<MDIDevFrame>();
+    frame->show();
+    net = ::Menu::LoadNetworkWindow(*frame);
+    if (!net) throw std::runtime_error("the network window did not open");
+    ::Menu::SelectStartLocation();
+}
+
+FreshSite::~FreshSite() {
+    AppClosing = -1;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0 && Devices[d].DeviceWindow) Devices[d].DeviceWindow->Unload();
+    AppClosing = 0;
+    QApplication::processEvents();
+    frame.reset();
+    NetForm::GraphOpener = nullptr;
+    LogLinks::Current().AskLogFileName = nullptr;
+    LogLinks::Current().ConnectingAll = nullptr;
+    LanguageFile = savedLanguageFile_;
+    LanguageSection = savedLanguageSection_;
+    Global::LoadLanguageTexts();
+}
+
+kvsim::Instrument& FreshSite::Instrument(int slot) { return *simulated_.at(static_cast<size_t>(slot - 1)); }
+
+bool FreshSite::Menu(const std::string& item) {
+    QAction* action = frame->MenuItem(item);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+}
+
+bool FreshSite::DisconnectAll() {
+    wire.boxes.Answer(Platform::IdYes);
+    return Menu("smnuDiscAll");
+}
+
+bool FreshSite::ConnectOne(int slot) {
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    for (int r = 0; r < tree.ListCount(); ++r) {
+        if (Global::NetTreeQuery(KindOfRow, r) != static_cast<int16_t>(TreeNodeKind::Device) ||
+            Global::NetTreeQuery(DeviceOfRow, r) != slot)
+            continue;
+        tree.SetListIndex(r);
+        net->OutlineDevicesTree_Click(r);
+        return Menu("smnuConnect");
+    }
+    return false;
+}
+
+size_t FreshSite::Requests(int slot) const { return simulated_.at(static_cast<size_t>(slot - 1))->requests.size(); }
+
+bool FreshSite::AskedForReadingSince(int slot, size_t mark) const {
+    for (const std::string& r : TestSupport::Requests(*simulated_.at(static_cast<size_t>(slot - 1)), mark))
+        if (IsPoll(r)) return true;
+    return false;
+}
+
+bool FreshSite::RunUntilPolled(const std::vector<int>& devices, const std::vector<size_t>& marks, double seconds) {
+    return wire.RunUntil(
+        [&] {
+            for (size_t i = 0; i < devices.size(); ++i)
+                if (!AskedForReadingSince(devices[i], marks.at(i))) return false;
+            return true;
+        },
+        seconds);
+}
+
+}  // namespace TestSupport
