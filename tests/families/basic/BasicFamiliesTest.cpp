@@ -96,7 +96,7 @@ TEST_P(BasicFamilies, TheDerivedLetterAndTheLamps) {
         {"on the low alarm", f.low, true, false, 1, "C", Green, DarkGrey},
         {"on the high alarm", f.high, true, false, 1, "C", Green, DarkGrey},
         {"below the low alarm", f.outside, true, false, 1, "A", DarkGrey, Red},
-        {"a reading refused", inside, false, true, 1, "A", DarkGrey, Red},
+        {"an over-range reading refused", 2 * f.high, false, true, 1, "A", DarkGrey, Red},
         {"no reading yet", inside, false, false, 1, "E", DarkGrey, DarkGrey},
         {"control not enabled", inside, true, false, 0, "N", Green, Red},
     };
@@ -116,6 +116,7 @@ TEST_P(BasicFamilies, TheDerivedLetterAndTheLamps) {
         EXPECT_EQ(colours.panel, Black);
     }
     // An alarm not known, or a reading not polled, leaves the state unknown.
+    E(items.ControlEnableItem).Value = Variant(1);
     SetValid(f.reading, inside);
     E(items.MinAlarmItem).Valid = 0;
     EXPECT_EQ(Basic::DeriveStatusLetter(Dev, items, f.reading), "E");
