@@ -242,6 +242,6 @@ TEST_F(ECEndToEnd, ScreenshotsOfBothViewsAndTheOptionsDialog) {
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(ECFreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(ECFreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"ec", 4, "DA820", "223", CommProtocol::Native});
 }

@@ -154,6 +154,6 @@ TEST_F(MVEndToEnd, ConnectedFromTheTree) {
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(ORPFreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(ORPFreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"orp", 2, "UM732", "323", CommProtocol::Native});
 }

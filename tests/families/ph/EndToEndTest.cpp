@@ -285,6 +285,6 @@ INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTer
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(PHFreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(PHFreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"ph", 3, "ZO642", "223", CommProtocol::Native});
 }

@@ -148,6 +148,6 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(K671FreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(K671FreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"k671", 5, "DI671", "224", CommProtocol::Native});
 }

@@ -338,6 +338,6 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(K880FreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(K880FreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"k880", 4, "DO880", "924", CommProtocol::Native});
 }

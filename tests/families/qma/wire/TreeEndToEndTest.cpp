@@ -219,6 +219,6 @@ TEST_F(QMAFromTheTree, APointerOutsideTheLogEndsTheLastDayRead) {
 
 // As a new user starts: a fresh program folder, the site provisioned through
 // -C with nothing known about the instrument, Connect All.
-TEST(QMAFreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+TEST(QMAFreshSite, ConnectAllIdentifiesANewDevice) {
     TestSupport::ExpectFreshConnect({"qma", 1, "QMA27", "01", CommProtocol::Modbus});
 }
