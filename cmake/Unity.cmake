@@ -42,4 +42,8 @@ function(kv_unity target)
   set_source_files_properties(${KV_UNITY_BATCHED} PROPERTIES HEADER_FILE_ONLY ON)
   set_source_files_properties(${KV_UNITY_FILES} PROPERTIES SKIP_AUTOGEN ON)
   target_sources(${target} PRIVATE ${KV_UNITY_FILES})
+  # GCC takes a .cpp file included into a batch for a header, and warns that a
+  # class deriving from one in an anonymous namespace (a test fixture) is
+  # defined in a header; each file is in one batch only, so it is not.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
 endfunction()

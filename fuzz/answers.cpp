@@ -2,8 +2,9 @@
 // answer to a command the engine has sent, and go through the link's collection
 // and decoding, the time-outs and re-sends, the settling of a late answer, and
 // the once-a-second dispatch into the command table and the device window's
-// rules, for the own protocol (basic pH and KV 671 controllers), its KV 676
-// dialect and Modbus ASCII (the analyzers).
+// rules, for the own protocol (basic pH, KV 671 and KV 880 controllers), its
+// KV 676 dialect and Modbus ASCII (the analyzers). Each family sets up its
+// device and checks its answers with its own code.
 //
 // The input: a header that sets the scene, then the answer bytes.
 //   byte 0  the device: family and model
@@ -42,6 +43,11 @@
 #include "engine/SerialClass.h"
 #include "families/k671/Answers671.h"
 #include "families/k671/pH671Code.h"
+#include "families/k676/Answers676.h"
+#include "families/k676/pH676Code.h"
+#include "families/k880/Answers880.h"
+#include "families/k880/KV880Code.h"
+#include "families/k880/KV880DisplayView.h"
 #include "families/ph/PHCode.h"
 #include "families/qma/QMA2XX/CommandSetQMA.h"
 #include "families/qma/QMA2XX/QMAAnswers.h"
@@ -51,7 +57,7 @@
 
 namespace {
 
-enum class Rules { PH, K671, None, QMA };
+enum class Rules { PH, K671, K676, QMA, K880 };
 
 struct Model {
     const char* code;
@@ -63,9 +69,10 @@ struct Model {
 const Model kModels[] = {
     {"ZI640", "112", CommProtocol::Native, Rules::PH},  {"ZO642", "223", CommProtocol::Native, Rules::PH},
     {"UKV51", "112", CommProtocol::Native, Rules::PH},  {"DI671", "001", CommProtocol::Native, Rules::K671},
-    {"FKV55", "001", CommProtocol::Native, Rules::K671}, {"KV676", "001", CommProtocol::Native, Rules::None},
+    {"FKV55", "001", CommProtocol::Native, Rules::K671}, {"KV676", "0540", CommProtocol::Native, Rules::K676},
     {"QMA26", "01", CommProtocol::Modbus, Rules::QMA},  {"QMA27", "01", CommProtocol::Modbus, Rules::QMA},
     {"QMA28", "01", CommProtocol::Modbus, Rules::QMA},  {"QMA29", "01", CommProtocol::Modbus, Rules::QMA},
+    {"DO880", "924", CommProtocol::Native, Rules::K880},
 };
 
 // The line: what the engine wrote, and the answer bytes waiting to be read.
@@ -75,16 +82,18 @@ TestSupport::MemoryLink* line = nullptr;
 // own rules; everything it would draw is left out.
 class RulesWindow : public QWidget, public DeviceWindow, public PHCode::SettingItems {
 public:
-    Rules rules = Rules::None;
+    Rules rules = Rules::PH;
     bool awaitingFirstMeasureMode = true;
+    KV880WindowValues values880;
 
     bool valid(int paramIndex, std::string& value, int device, bool update) override {
         switch (rules) {
         case Rules::PH: return PHCode::Valid(paramIndex, value, device, update, *this);
         case Rules::K671:
             return pH671Code::Valid(paramIndex, value, device, update, awaitingFirstMeasureMode);
+        case Rules::K676: return pH676Code::Valid(paramIndex, value, device, update);
         case Rules::QMA: return QMA2XX::Valid(paramIndex, value, device, update);
-        case Rules::None: return true;
+        case Rules::K880: return KV880Code::Valid(paramIndex, value, device, update, values880);
         }
         return true;
     }
@@ -96,8 +105,9 @@ public:
         switch (rules) {
         case Rules::PH: PHCode::InitDevEngine(device, *this); break;
         case Rules::K671: pH671Code::InitDevEngine(device); break;
+        case Rules::K676: pH676Code::InitDevEngine(device); break;
         case Rules::QMA: QMA2XX::InitDevEngine(device); break;
-        case Rules::None: break;
+        case Rules::K880: KV880Code::InitDevEngine(device); break;
         }
     }
     void ShowLostConnection(bool) override {}
@@ -105,36 +115,6 @@ public:
     void Show() override {}
     bool Unload() override { return true; }
 };
-
-// The KV 676 has no window family of its own here: a command set like the own
-// protocol's, with the codes whose answers carry no checksum, the display image
-// and a settings transaction's set and save.
-void InstallKv676Set(int device) {
-    DeviceTemplates& t = CommandTemplates[device];
-    t[1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
-    t[2] = {TemplateType::Measurement, 1000, 16, "PHR", 1};
-    t[3] = {TemplateType::Measurement, 1000, 16, "TMR", 3};
-    t[4] = {TemplateType::Status, 2000, 12, "STS", 7};
-    t[5] = {TemplateType::Calibration, 7000, 50, "CAR", 12};
-    t[6] = {TemplateType::Password, 1500, 16, "PWD", 43};
-    t[8] = {TemplateType::SetSetting, 2000, 40, "SET", 0};
-    t[9] = {TemplateType::GetSetting, 2000, 35, "GET", 0};
-    t[10] = {TemplateType::Status, 2000, 1030, "LCD", 10};
-    t[11] = {TemplateType::DeviceInfo, 2000, 12, "SNR", 40};
-    t[19] = {TemplateType::Password, 1500, 16, "REM", 43};
-    t[22] = {TemplateType::SettingsSave, 2000, 7, "SAV", 6};
-    for (int e = 46; e <= 60; ++e) {
-        CommandEntry& c = CommandTable[device][e];
-        c.State = 3;
-        c.CodeText = Variant(std::to_string(e));
-        c.ValueType = static_cast<int16_t>(e % 3 == 0 ? 4 : 3);
-        c.Options = {"", "OFF", "ON"};
-        c.MinValue = Variant(-100);
-        c.MaxValue = Variant(100);
-        c.Digits = static_cast<int16_t>(e % 4);
-    }
-    for (int e : {1, 3}) CommandTable[device][e].Requested = -1;
-}
 
 void SetUpOnce() {
     Fuzz::SetUpOnce();
@@ -216,13 +196,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RulesWindow& window = Window();
     window.rules = model.rules;
     window.awaitingFirstMeasureMode = true;
+    window.values880 = KV880WindowValues{};
     static_cast<PHCode::SettingItems&>(window) = PHCode::SettingItems{};
     window.NrOfDevice = device;
     window.TypeOfDevice = model.code;
-    if (model.rules == Rules::None)
-        InstallKv676Set(device);
-    else
-        window.InitDevEngine(device);
+    window.InitDevEngine(device);
     if (flags & 2) {
         r.DeviceWindow = &window;
         r.DeviceWindowOpen = -1;

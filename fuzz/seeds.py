@@ -18,7 +18,10 @@ def write(corpus, name, data):
 
 
 # ---------------------------------------------------------------- answers
-# Models: 0 ZI640, 1 ZO642, 2 UKV51, 3 DI671, 4 FKV55, 5 KV676, 6..9 QMA26..QMA29.
+# Models: 0 ZI640, 1 ZO642, 2 UKV51, 3 DI671, 4 FKV55, 5 KV676 (0540), 6..9 QMA26..QMA29,
+# 10 DO880 (924). The template byte picks among the device's templates in
+# slot order (KV 676: 0 MDR, 1 PHR, 4 STS, 8 GET, 22 LCD; KV 880: 0 MDR, 1 ECR,
+# 3 STS, 7 GET), the code byte among its entries with a code.
 RS485, WINDOW, HIGH, IDENTIFIED, RS232 = 0, 2, 4, 8, 1
 
 
@@ -61,11 +64,19 @@ def answers():
     write("answers", "k671-identification", header(3, w, 2, 0) + native(2, b"DI67100131"))
     write("answers", "k671-status", header(3, w | IDENTIFIED, 2, 4) + native(2, b"0000 0001 02"))
     write("answers", "k671-log-page", header(3, w | IDENTIFIED, 2, 32, 5) + native(2, b"0" * 64))
-    write("answers", "k676-reading", header(5, HIGH, 7, 1) + native(7, b"+07.00" + kv676_sum(b"+07.00")))
-    write("answers", "k676-invalid", header(5, HIGH, 7, 1) + b"07\x07")
-    image = bytes(range(256)) * 4 + b"\x55"
-    write("answers", "k676-image", header(5, HIGH, 7, 8, 0, 4) + b"07" + STX + image + ETX)
-    write("answers", "k676-get", header(5, HIGH, 7, 7, 2) + native(7, b"+0001234" + kv676_sum(b"+0001234")))
+    k676 = lambda data: native(7, data + kv676_sum(data))
+    write("answers", "k676-identification", header(5, w, 7, 0) + native(7, b"KV676054012"))
+    write("answers", "k676-reading", header(5, w | IDENTIFIED, 7, 1) + k676(b"7.00"))
+    write("answers", "k676-invalid", header(5, w | IDENTIFIED, 7, 1) + b"07\x07")
+    write("answers", "k676-status", header(5, w | IDENTIFIED, 7, 4) + native(7, b"00000402"))
+    image = bytes(range(256)) * 4
+    image_sum = bytes([(256 - sum(image)) & 0xFF])
+    write("answers", "k676-image", header(5, w | IDENTIFIED, 7, 22, 0, 4) + native(7, image + image_sum))
+    write("answers", "k676-get", header(5, w | IDENTIFIED, 7, 8, 2) + k676(b"+0001234"))
+    write("answers", "k880-identification", header(10, w, 4, 0) + native(4, b"DO88092432"))
+    write("answers", "k880-reading", header(10, w | IDENTIFIED, 4, 1) + native(4, b"1.234mS"))
+    write("answers", "k880-status", header(10, w | IDENTIFIED, 4, 3) + native(4, b"0000 0001 02"))
+    write("answers", "k880-get", header(10, w | IDENTIFIED, 4, 7, 3) + native(4, b"+11500"))
     ident = b"QMA281\x0001\x001.3e\x002.0\x00123456"
     ident_hex = "03%02X" % len(ident) + ident.hex().upper()
     write("answers", "qma-identification", header(8, w, 1, 0) + modbus(1, ident_hex))
@@ -109,6 +120,18 @@ def provisioning():
     write("provisioning", "help", b"\x00--help")
 
 
+# ---------------------------------------------------------------- KV 676 settings files
+def settings676():
+    with open(os.path.join(HERE, "..", "tests", "families", "k676", "golden", "KV676_0540_pH.k6s"), "rb") as f:
+        golden = f.read()
+    write("settings676", "golden", b"\x00" + golden)
+    # Without its check line, which the harness then adds.
+    body = golden[:golden.rstrip(b"\r\n").rfind(b"\r\n") + 2]
+    write("settings676", "golden-body", b"\x01" + body)
+    write("settings676", "golden-body-0320", b"\x03" + body.replace(b'"0540"', b'"0320"'))
+    write("settings676", "other-probe", b"\x01" + body.replace(b'"F00","16"', b'"F00","23"'))
+
+
 # ---------------------------------------------------------------- report layouts
 def report_layouts():
     reports = os.path.join(HERE, "..", "data", "reports")
@@ -134,6 +157,7 @@ if __name__ == "__main__":
     answers()
     ini()
     provisioning()
+    settings676()
     report_layouts()
     if len(sys.argv) > 1:
         workbooks(sys.argv[1])

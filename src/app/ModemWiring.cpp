@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QRadioButton>
 
+#include "app/AppState.h"
 #include "app/EngineEntry.h"
 #include "app/GenSetForm.h"
 #include "app/GuardedTimer.h"
@@ -119,6 +120,10 @@ void Install() {
     links.SaveModemSettings = [] { Special::SaveModemSettings(); };
     links.IsModemBusy = [] { return Modem::IsModemBusy(); };
     links.CloseAppConnection = [] { return CloseAppConnection(); };
+    Modem::SetConnectAllFlags([](bool running) {
+        if (running) AppState::AskLogFileName = 0;
+        AppState::ConnectingAll = running ? -1 : 0;
+    });
 
     ModemLinks::Register();
     LifeHooks::EndCallRequested = [] { return EndCallRequested; };

@@ -10,6 +10,7 @@
 #include "engine/SerialClass.h"
 #include "engine/WaitForm.h"
 #include "links/CallStatistic.h"
+#include "links/CelvoxPI.h"
 #include "links/ModemBar.h"
 #include "links/ModemDetection.h"
 #include "links/ModemLinkState.h"
@@ -21,6 +22,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogFile.h"
 #include "logs/LogLinks.h"
+#include "logs/LogViewerChoice.h"
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
@@ -125,6 +127,8 @@ void ResetLogsAndGraphs() {
     LogLinks::ConnectingAll() = 0;
     ExportCaller = 0;
     ExportChoice = 0;
+    LogViewerChoice::ChosenLogSheet.clear();
+    LogViewerChoice::ChosenWorkMode = 0;
     Modulo3::ResetGraphState();
 }
 
@@ -137,6 +141,7 @@ void ResetFamilies() {
 void ResetMainWindow() {
     AppState::ResetForStartUp();
     ResetModemLinkState();
+    CelvoxPI::ResetState();
     ModemSettings = {};
     ModemBarValues = {};
     CallStatistics = {};

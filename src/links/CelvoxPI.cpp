@@ -95,6 +95,11 @@ bool GprsMode() { return CelvoxLink != 0 && CommMode == 5; }
 
 void SetWaitHost(CelvoxWaitHost* host) { waitHost = host; }
 
+void ResetState() {
+    dialogues = 0;
+    loginRunning = false;
+}
+
 void ShowWaitWindow() {
     if (waitHost) waitHost->ShowWait();
 }

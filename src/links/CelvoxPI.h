@@ -125,6 +125,8 @@ void CancelLogin();
 // Connect, Connect All and the network tree's double click, in GPRS mode: another
 // location than at the last reset forgets the link and closes the TCP connection.
 void ResetLinkOnLocationChange();
+// No dialogue with the unit running (the program-state reset).
+void ResetState();
 
 // True while the unit passes the engine's traffic: logged in, and no dialogue
 // with the unit (log-in, challenge answer, disconnect) running.

@@ -1,6 +1,7 @@
 #include "links/Modem.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -12,7 +13,6 @@
 #include "links/ModemLog.h"
 #include "links/ModemPI.h"
 #include "links/ModemSettings.h"
-#include "logs/LogLinks.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
@@ -28,6 +28,11 @@ namespace Modem {
 namespace {
 
 RemoteUnitLogin* remoteUnitLogin = nullptr;
+std::function<void(bool)> connectAllFlags;
+
+void SetConnectAll(bool running) {
+    if (connectAllFlags) connectAllFlags(running);
+}
 
 Platform::SerialPort& Port() { return Comm::MSComm1(); }
 
@@ -133,6 +138,8 @@ bool AwaitRemoteUnit(int first) {
 }  // namespace
 
 void SetRemoteUnitLogin(RemoteUnitLogin* login) { remoteUnitLogin = login; }
+
+void SetConnectAllFlags(std::function<void(bool running)> set) { connectAllFlags = std::move(set); }
 
 bool IsModemBusy() { return ModemDialing || ModemHangingUp || ModemConfiguring || ModemChecking; }
 
@@ -337,8 +344,7 @@ void StartPendingDevices() {
     if (DeviceStartInProgress) return;
     TreeRefreshDue = false;
     if (ModemState != ModemStates::Connected) return;
-    LogLinks::AskLogFileName() = 0;
-    LogLinks::ConnectingAll() = -1;
+    SetConnectAll(true);
     for (int d = 1; d <= MaxDevices; ++d) {
         DeviceRecord& r = Devices[d];
         if (r.ModemConnectPending == 0) continue;
@@ -347,7 +353,7 @@ void StartPendingDevices() {
         DeviceStartInProgress = true;
         const bool ok = Core::ConnectDevice(d);
         if (ConnectCancelled) {
-            LogLinks::ConnectingAll() = 0;
+            SetConnectAll(false);
             break;
         }
         if (ok) {

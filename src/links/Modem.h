@@ -7,6 +7,7 @@
 // asked for the call, and keeps the call time (CallStatistic) and the bar
 // (Special::ShowModemStatus) up to date.
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Platform { class SerialPort; }
@@ -80,6 +81,10 @@ void CountIdleMinute();
 // The log-in of a cellular unit behind the remote modem (null: none installed,
 // every challenge stays undecided).
 void SetRemoteUnitLogin(RemoteUnitLogin* login);
+// The main window's Connect All flags: set as its Connect All sets them when a
+// call's batch of devices starts (running), the batch flag cleared when the
+// operator cancels it. The program's wiring installs it (empty: nothing set).
+void SetConnectAllFlags(std::function<void(bool running)> set);
 
 }  // namespace Modem
 

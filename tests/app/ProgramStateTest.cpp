@@ -7,6 +7,9 @@
 
 #include "app/NetworkSettingForm.h"
 #include "app/ProgramState.h"
+#include "families/ec/ECCode.h"
+#include "registry/DeviceRecord.h"
+#include "logs/LogViewerChoice.h"
 #include "engine/LifeState.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
@@ -110,6 +113,19 @@ TEST(ProgramStateReset, PutsBackEveryPieceOfStateTheProgramKeeps) {
          [] { return NetworkSettingForm::DevicesAddress[5] == 0; }},
         {"saved serial-manager interval", [] { SavedSerialManagerInterval = 300; },
          [] { return SavedSerialManagerInterval == 20; }},
+        {"a conductivity device's range",
+         [] {
+             Devices[4].DeviceType = "ZI810";
+             ECCode::ChangeRange(4, 1);  // 0..1999 uS
+         },
+         [] { return ECCode::SettingsRangeOf(4).fullScale == ECCode::SettingsRange{}.fullScale &&
+                     ECCode::SettingsRangeOf(4).unit == ECCode::SettingsRange{}.unit; }},
+        {"the log viewer's work-mode choice",
+         [] {
+             LogViewerChoice::ChosenLogSheet = "KV880TDS$";
+             LogViewerChoice::ChosenWorkMode = 3;
+         },
+         [] { return LogViewerChoice::ChosenLogSheet.empty() && LogViewerChoice::ChosenWorkMode == 0; }},
     };
     for (const Piece& p : pieces) p.set();
     for (const Piece& p : pieces) EXPECT_FALSE(p.atStart()) << p.name << " was not set";

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -213,6 +214,24 @@ TEST_F(SettingsReport, WideLinesAreDrawnSmallerToStayOnTheSheet)
         EXPECT_LE(t.at.x() + t.width, 595.0 - 15 * 72 / 25.4 + 0.5);
     }
     EXPECT_TRUE(found);
+}
+
+// The read-back of a printed PDF that the report tests rely on: only a missing
+// tool gives no text (and the test skips); a missing or damaged file fails.
+TEST(PdfReadBack, AMissingOrDamagedFileFails)
+{
+    if (!TestSupport::HaveTool("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+    TestSupport::TempProgramFolder folder(false);
+    folder.WriteFile("damaged.pdf", "%PDF-1.4\nnot a page of it\n");
+    const std::pair<const char*, const char*> cases[] = {{"absent.pdf", "no PDF file"},
+                                                         {"damaged.pdf", "cannot read"}};
+    for (const auto& [name, message] : cases) {
+        std::optional<std::string> text;
+        const std::string path = folder.File(name);
+        EXPECT_NONFATAL_FAILURE(text = TestSupport::PdfText(path), message);
+        ASSERT_TRUE(text.has_value()) << name << ": read as no text, not as a missing tool";
+        EXPECT_EQ(*text, "") << name;
+    }
 }
 
 TEST_F(SettingsReport, PdfHoldsEveryLineOnTheExpectedPages)

@@ -1,6 +1,6 @@
 // Rules of the source tree that hold for every change: outside the families (and
 // the tests and the data) no code names a model code or lists variant codes,
-// the layers include only the layers below them, and a family is its own
+// each folder of src/ includes only the folders it may meet, and a family is its own
 // folder: the shared base includes none, no family includes another, the
 // main window knows the families only through their registration, and no
 // shared code chooses a family by its name. No variant's set-up is chosen by
@@ -84,16 +84,25 @@ std::vector<fs::path> Sources(const fs::path& folder) {
 
 const fs::path Src = fs::path(KV_SOURCE_DIR) / "src";
 
-// The layer a source folder belongs to; a layer includes only its own and
-// lower ones. The modem and cellular links with their dialogs stand right below
-// the main window: its wiring plugs them into it, and they know nothing of it.
-int Layer(const std::string& folder) {
-    static const std::vector<std::vector<std::string>> order{
-        {"platform"}, {"services"}, {"registry"}, {"engine"}, {"logs"}, {"graphs"}, {"families"}, {"links"}, {"app"}};
-    for (size_t i = 0; i < order.size(); ++i)
-        for (const std::string& name : order[i])
-            if (name == folder) return static_cast<int>(i);
-    return -1;
+// The folders of src/ and the folders each may include besides itself. The
+// lower layers (platform, services, registry, engine) form one line; above the
+// engine, the device logs, the graphs over them and the families over both
+// make a second line, and the modem and cellular links stand beside all three:
+// they know the engine, and the main window's wiring plugs them in. Any pair
+// not listed never meets (the links and the logs, say).
+const std::map<std::string, std::set<std::string>>& MayInclude() {
+    static const std::map<std::string, std::set<std::string>> rules{
+        {"platform", {}},
+        {"services", {"platform"}},
+        {"registry", {"platform", "services"}},
+        {"engine", {"platform", "services", "registry"}},
+        {"logs", {"platform", "services", "registry", "engine"}},
+        {"graphs", {"platform", "services", "registry", "engine", "logs"}},
+        {"families", {"platform", "services", "registry", "engine", "logs", "graphs"}},
+        {"links", {"platform", "services", "registry", "engine"}},
+        {"app", {"platform", "services", "registry", "engine", "logs", "graphs", "families", "links"}},
+    };
+    return rules;
 }
 
 // The quoted targets of a source's #include lines.
@@ -135,19 +144,21 @@ TEST(SourceRules, NoModelCodeOutsideTheFamilies) {
     EXPECT_TRUE(found.empty()) << "ask the family descriptor instead:\n" << ::testing::PrintToString(found);
 }
 
-TEST(SourceRules, LayersIncludeOnlyTheLayersBelow) {
+TEST(SourceRules, LayersIncludeOnlyWhatTheyMayMeet) {
     std::vector<std::string> found;
     for (const fs::path& file : Sources(Src)) {
         const std::string own = fs::relative(file, Src).begin()->string();
-        const int ownLayer = Layer(own);
-        if (ownLayer < 0) continue;
-        std::istringstream lines(Read(file));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("#include \"", 0) != 0) continue;
-            const std::string target = line.substr(10, line.find('/', 10) - 10);
-            const int targetLayer = Layer(target);
-            if (targetLayer > ownLayer) found.push_back(fs::relative(file, KV_SOURCE_DIR).string() + ": " + line);
+        const auto rule = MayInclude().find(own);
+        if (rule == MayInclude().end()) {
+            found.push_back(Shown(file) + ": a folder the layering does not name");
+            continue;
+        }
+        for (const std::string& target : Includes(file)) {
+            const size_t slash = target.find('/');
+            if (slash == std::string::npos) continue;
+            const std::string folder = target.substr(0, slash);
+            if (folder != own && MayInclude().count(folder) && !rule->second.count(folder))
+                found.push_back(Shown(file) + ": " + target);
         }
     }
     EXPECT_TRUE(found.empty()) << ::testing::PrintToString(found);

@@ -13,6 +13,8 @@
 #include "engine/LifeHooks.h"
 #include "families/Families.h"
 #include "graphs/GraphLoaders.h"
+#include "links/CelvoxPI.h"
+#include "links/Modem.h"
 #include "logs/LogFile.h"
 #include "logs/LogLinks.h"
 #include "platform/Database.h"
@@ -40,6 +42,11 @@ void ResetWiring() {
     LogViewer::OpenGraph = nullptr;
     Modulo3::SetPointLimitNotice(nullptr);
     LogLinks::ResetLinks();
+    // The cellular unit's wait window and log-in, installed by the program's
+    // wiring or a test.
+    CelvoxPI::SetWaitHost(nullptr);
+    Modem::SetRemoteUnitLogin(nullptr);
+    Modem::SetConnectAllFlags(nullptr);
     Families::RegisterAll();
 }
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 #include <QWindow>
+#include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -45,8 +46,15 @@ bool HaveTool(const char* name) {
 
 std::optional<std::string> PdfText(const std::string& pdf) {
     if (!HaveTool("pdftotext")) return std::nullopt;
+    if (!std::ifstream(pdf).good()) {
+        ADD_FAILURE() << "no PDF file " << pdf;
+        return std::string();
+    }
     const std::string out = pdf + ".txt";
-    if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "'").c_str()) != 0) return std::nullopt;
+    if (std::system(("pdftotext -layout '" + pdf + "' '" + out + "' 2>/dev/null").c_str()) != 0) {
+        ADD_FAILURE() << "pdftotext cannot read " << pdf << " (a damaged PDF)";
+        return std::string();
+    }
     std::ifstream file(out);
     return Squeezed(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
 }

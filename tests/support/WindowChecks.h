@@ -21,7 +21,8 @@ std::string ScreenshotFolder();
 std::string Squeezed(const std::string& text);
 bool HaveTool(const char* name);
 // The text of a PDF file read back with pdftotext, its blanks squeezed;
-// nothing when the tool is missing or fails.
+// nothing only when the tool is not installed (the caller then skips). A
+// missing or damaged file fails the running test and reads as no text.
 std::optional<std::string> PdfText(const std::string& pdf);
 // The report lines (trailing blanks cut; with `squeezed` also leading blanks,
 // and runs of blanks made one) that the text does not hold.

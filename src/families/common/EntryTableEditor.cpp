@@ -804,7 +804,7 @@ void EntryTableEditor::RefuseValue(QLineEdit* field) {
 }
 
 // The text in the field as the operator enters it, to go back to on a refusal.
-void EntryTableEditor::EditGotFocus(QLineEdit* field, int entry) {
+void EntryTableEditor::EditGotFocus(QLineEdit* field, int) {
     OldValue = S(field->text());
     EditingStarts(field);
     field->selectAll();

@@ -7,7 +7,6 @@
 namespace {
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Css(uint32_t rgb) { return FrontPanel::Css(rgb); }
 
 }  // namespace
 

@@ -294,6 +294,8 @@ const SettingsRange* ChangeRange(int device, int position) {
 
 const SettingsRange& SettingsRangeOf(int device) { return DeviceRanges.at(static_cast<size_t>(device)); }
 
+void ResetRanges() { DeviceRanges.fill(SettingsRange{}); }
+
 // ---------------------------------------------------------------- engine set-up
 
 Layout InitDevEngine(int device, Basic::SettingItems& basic, ECItems& items) {

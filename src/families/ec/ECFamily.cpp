@@ -3,6 +3,7 @@
 #include "families/common/LogColumnTable.h"
 #include "families/common/LogStagingMaps.h"
 #include "families/ec/DevEC.h"
+#include "families/ec/ECCode.h"
 #include "families/ec/OptionECForm.h"
 #include "families/ec/SetECForm.h"
 #include "logs/LogGrid.h"
@@ -92,6 +93,8 @@ void Register() {
     f.LastSettingEntry = 84;
     f.FourthReading = true;
     f.ShowLogColumns = [](int16_t device) { Global::ShowECLogColumns(device); };
+    // The devices' ranges outlive a location.
+    f.ResetState = [] { ECCode::ResetRanges(); };
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -116,7 +116,7 @@ void SetPH676Form::WireHandlers() {
     for (auto& [i, c] : OCheckBox) {
         const int k = i / 5 + 1;
         connect(c, &QCheckBox::stateChanged, this,
-                [this, c, k] { Edited(DeviceNo, OutputEntry(k, 8)) = Variant(c->isChecked() ? 1 : 0); });
+                [this, c = c, k] { Edited(DeviceNo, OutputEntry(k, 8)) = Variant(c->isChecked() ? 1 : 0); });
     }
     connect(HCheckBox[0], &QCheckBox::stateChanged, this,
             [this] { Edited(DeviceNo, 422) = Variant(HCheckBox[0]->isChecked() ? 1 : 0); });

@@ -109,10 +109,6 @@ int ChooseVariant(const std::string& typeCode, const std::string& variantCode) {
     return Basic::ChooseVariant(Table, typeCode, variantCode);
 }
 
-bool RunVariantProcedure(int row, int device, SettingItems& items) { return Basic::RunVariant(Rules(), row, device, items); }
-
-SettingLimits LimitsOf(int row, int setting) { return Basic::LimitsOf(Table, row, setting); }
-
 // ---------------------------------------------------------------- engine set-up
 
 namespace {
@@ -129,8 +125,6 @@ const Basic::FamilyRules Family_{Table, {Readings, ReadingCommands, CalibrationV
 }  // namespace
 
 const Basic::FamilyRules& Rules() { return Family_; }
-
-void InitMeasParams(int device) { Basic::InitMeasParams(Family_, device); }
 
 void InitDevEngine(int device, SettingItems& items) { Basic::InitDevEngine(Family_, device, items); }
 
@@ -151,21 +145,5 @@ DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {
     d.temperature = Basic::TemperatureField(device, tempUnit);
     return d;
 }
-
-std::string DeriveStatusLetter(int device, const SettingItems& items) {
-    return Basic::DeriveStatusLetter(device, items, Family_.lamps.readingEntry);
-}
-
-void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& c, bool& blinking) {
-    Basic::UpdateLeds(device, items, Family_.lamps, logTransfer, c, blinking);
-}
-
-// ---------------------------------------------------------------- log records
-
-LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit) {
-    return Basic::ComposeLogRow(Family_, device, items, tempUnit);
-}
-
-std::string GridRowText(const LogRow& row) { return Basic::GridRowText(row); }
 
 }  // namespace PHCode

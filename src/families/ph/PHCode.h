@@ -41,18 +41,12 @@ const Basic::FamilyRules& Rules();
 // The row chosen by type code and variant code (both compared exactly); -1
 // when none applies.
 int ChooseVariant(const std::string& typeCode, const std::string& variantCode);
-// Lays the row's settings out in the device's entries 46.. and publishes them
-// in the items; false (nothing done) for a row that is none.
-bool RunVariantProcedure(int row, int device, SettingItems& items);
-SettingLimits LimitsOf(int row, int setting);
 
 // ---------------------------------------------------------------- engine set-up
 
 // Templates 1..19, entries 1..3, 9, 12..20, 25, the requested readings, the
 // variant set-up and the polling periods of the device.
 void InitDevEngine(int device, SettingItems& items);
-// Entries 1..3 requested from ParamReq1..3 of the device.
-void InitMeasParams(int device);
 
 // ---------------------------------------------------------------- answers
 
@@ -71,22 +65,10 @@ struct DisplayTexts {
 // What the display shows for the device's three readings.
 DisplayTexts ComposeDisplay(int device, int16_t tempUnit);
 
-// The letter derived for "ZI640" and "UKV51" instruments ("N", "A", "C" or "E").
-std::string DeriveStatusLetter(int device, const SettingItems& items);
+// The letter the window derives, its lamps and the log row are the basic
+// layer's (families/basic/BasicPanel.h, BasicFamily.h) with Rules().
 
 namespace Colour = Basic::Colour;
 using Basic::PanelColours;
-// One second of the lamps: derives the letter where the model needs it, then
-// colours lamps and panel from entry 9. `colours` keeps what it had where the
-// letter is not known yet; `blinking` is the flash phase.
-void UpdateLeds(int device, const SettingItems& items, bool logTransfer, PanelColours& colours, bool& blinking);
-
-// ---------------------------------------------------------------- log records
-
-// The nine cells of a sample row; an absent cell is one not written.
-using Basic::LogRow;
-LogRow ComposeLogRow(int device, const SettingItems& items, int16_t tempUnit);
-// The grid row of a sample: the cells joined by TAB characters.
-std::string GridRowText(const LogRow& row);
 
 }  // namespace PHCode

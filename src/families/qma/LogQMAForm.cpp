@@ -50,7 +50,7 @@ constexpr Column Columns[6] = {{4657, 650}, {4768, 1000}, {4933, 1000}, {4934, 1
 QMA2XX::QMALogDownloadT& Download() { return QMA2XX::Current().QMALogDownload; }
 
 std::string ThreeDigits(int n) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%03d", n);
     return buf;
 }

@@ -71,7 +71,8 @@ TEST_F(K676Answers, RowsThatConvertOrRefuse) {
         {500, "1", false, nullptr},
     };
     for (const Case& c : cases) {
-        E(c.entry).Value = Variant();
+        // An entry past the table (500) has no row to clear: the check refuses it.
+        if (c.entry <= MaxCommandEntry) E(c.entry).Value = Variant();
         EXPECT_EQ(Answer(c.entry, c.answer), c.accepted) << c.entry << " " << c.answer;
         if (c.stored) {
             EXPECT_EQ(E(c.entry).Value.ToText(), c.stored) << c.entry << " " << c.answer;

@@ -15,6 +15,7 @@
 #include "families/orp/OptionMVForm.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
+#include "FreshConnect.h"
 
 using namespace MVTest;
 
@@ -150,3 +151,9 @@ TEST_F(MVEndToEnd, ConnectedFromTheTree) {
 }
 
 }  // namespace
+
+// As a new user starts: a fresh program folder, the site provisioned through
+// -C with nothing known about the instrument, Connect All.
+TEST(ORPFreshSite, ConnectAllIdentifiesANewDevice) {
+    TestSupport::ExpectFreshConnect({"orp", 2, "UM732", "323", CommProtocol::Native});
+}

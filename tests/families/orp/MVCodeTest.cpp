@@ -1,5 +1,6 @@
 // The ORP code module: command set and engine set-up, the eight model layouts,
-// answer checks, display texts, status letter and lamps, log rows.
+// answer checks, display texts, where its lamps differ (the letter, lamps and
+// log row every basic family shares: tests/families/basic).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -286,7 +287,10 @@ TEST_F(MVCodeTest, DisplayTexts) {
     EXPECT_FALSE(ComposeDisplay(Dev, 0).mV.visible);
 }
 
-TEST_F(MVCodeTest, DerivedLetterLampsAndBlink) {
+// Where ORP's lamps differ from the other basic families (the shared letter
+// and lamps: tests/families/basic): "N" lights them only while control enable
+// reads 0, and a device not connected shows none.
+TEST_F(MVCodeTest, LampsOfControlNotEnabledAndOfADeviceNotConnected) {
     const Basic::LampRules& lamps = Rules().lamps;
     Setup("UM730", "112");
     Devices[Dev].Connected = -1;
@@ -294,45 +298,22 @@ TEST_F(MVCodeTest, DerivedLetterLampsAndBlink) {
     SetValid(items.ControlEnableItem, 1);
     SetValid(items.MinAlarmItem, 200);
     SetValid(items.MaxAlarmItem, 600);
-    struct Case { double mv; bool valid, refused; double control; const char* letter; uint32_t control_, alarm; };
+    SetValid(2, 400);
     using namespace Basic::Colour;
-    for (const Case& c : {Case{600, true, false, 1, "C", Green, DarkGrey}, Case{200, true, false, 1, "C", Green, DarkGrey},
-                          Case{650, true, false, 1, "A", DarkGrey, Red}, Case{1999, false, true, 1, "A", DarkGrey, Red},
-                          Case{400, false, false, 1, "E", DarkGrey, DarkGrey},
-                          Case{400, true, false, 0, "N", Green, Red}, Case{400, true, false, 2, "N", DarkGrey, DarkGrey}}) {
-        SCOPED_TRACE(std::to_string(c.mv) + " " + c.letter);
-        E(2).Value = Variant(c.mv);
-        E(2).Valid = c.valid ? -1 : 0;
-        E(2).ErrorFlag = c.refused ? -1 : 0;
+    struct Case { double control; uint32_t controlLamp, alarm; };
+    for (const Case& c : {Case{0, Green, Red}, Case{2, DarkGrey, DarkGrey}}) {
+        SCOPED_TRACE(c.control);
         E(items.ControlEnableItem).Value = Variant(c.control);
         Basic::PanelColours colours;
         bool blink = false;
         Basic::UpdateLeds(Dev, items, lamps, false, colours, blink);
-        EXPECT_EQ(E(9).Value.ToText(), c.letter);
-        EXPECT_EQ(E(9).Valid, -1);
-        EXPECT_EQ(colours.controlLamp, c.control_);
+        EXPECT_EQ(E(9).Value.ToText(), "N");
+        EXPECT_EQ(colours.controlLamp, c.controlLamp);
         EXPECT_EQ(colours.alarmLamp, c.alarm);
-        EXPECT_EQ(colours.panel, Black);
     }
-    // An alarm flashes: the lamp and the display take turns.
-    E(2).Value = Variant(650.0);
-    E(2).Valid = -1;
-    E(2).ErrorFlag = 0;
     E(items.ControlEnableItem).Value = Variant(1);
     Basic::PanelColours c;
     bool blink = false;
-    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
-    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
-    EXPECT_EQ(c.alarmLamp, DarkGrey);
-    EXPECT_EQ(c.panel, Red);
-    EXPECT_FALSE(blink);
-    E(2).Requested = 0;
-    Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
-    EXPECT_EQ(E(9).Value.ToText(), "E") << "the mV reading not polled";
-
-    Basic::UpdateLeds(Dev, items, lamps, true, c, blink);
-    EXPECT_EQ(c.panel, TransferGrey);
-    EXPECT_EQ(c.text, DarkGrey);
     Devices[Dev].Connected = 0;
     Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(c.controlLamp, DarkGrey);
@@ -353,28 +334,6 @@ TEST_F(MVCodeTest, AUM732sLetterComesFromItsAnswers) {
     Basic::UpdateLeds(Dev, items, lamps, false, c, blink);
     EXPECT_EQ(E(9).Value.ToText(), "C");
     EXPECT_EQ(c.controlLamp, Colour::Green);
-}
-
-TEST_F(MVCodeTest, LogRowCells) {
-    Setup("UM732", "323");
-    E(182).Value = Variant("14/03/2026");
-    E(183).Value = Variant("09:26:53");
-    SetValid(2, 351.4);
-    SetValid(3, 20);
-    SetValid(items.MaxAlarmItem, 600);
-    SetValid(items.MinAlarmItem, -200);
-    Basic::LogRow row = Basic::ComposeLogRow(Rules(), Dev, items, 1);
-    EXPECT_EQ(Basic::GridRowText(row), "14/03/2026\t09:26:53\t351\t68.0\t600\t-200\t -- \t\t");
-    EXPECT_FALSE(row[7]) << "no ORP model has a relay 2";
-    EXPECT_FALSE(row[8]) << "the remarks are never written";
-
-    E(2).Valid = 0;
-    E(2).ErrorFlag = -1;
-    E(3).Requested = 0;
-    row = Basic::ComposeLogRow(Rules(), Dev, items, 0);
-    EXPECT_EQ(*row[0], "14/03/2026") << "the time of the last accepted reading stays";
-    EXPECT_EQ(*row[2], " -- ");
-    EXPECT_EQ(*row[3], " -- ");
 }
 
 }  // namespace

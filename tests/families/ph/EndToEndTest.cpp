@@ -22,6 +22,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
+#include "FreshConnect.h"
 
 using namespace PHTest;
 
@@ -281,3 +282,9 @@ INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTer
                          });
 
 }  // namespace
+
+// As a new user starts: a fresh program folder, the site provisioned through
+// -C with nothing known about the instrument, Connect All.
+TEST(PHFreshSite, ConnectAllIdentifiesANewDevice) {
+    TestSupport::ExpectFreshConnect({"ph", 3, "ZO642", "223", CommProtocol::Native});
+}

@@ -1,5 +1,6 @@
 // The basic pH code module: engine set-up, model variants, answer checks,
-// display texts, status letter and lamps, log rows.
+// display texts, the letters a ZO642 sends (the letter, lamps and log row
+// every basic family shares: tests/families/basic).
 #include <gtest/gtest.h>
 
 #include "PHFixture.h"
@@ -95,7 +96,7 @@ TEST_F(PHCodeTest, EveryVariantNumbersItsSettingsFrom46WithDateAndTimeLast) {
         SCOPED_TRACE(c.procedure);
         Init::InitCommandTable();
         SettingItems it;
-        ASSERT_TRUE(RunVariantProcedure(PHTest::VariantNamed(c.procedure), Dev, it));
+        ASSERT_TRUE(Basic::RunVariant(Rules(), PHTest::VariantNamed(c.procedure), Dev, it));
         const int last = 46 + c.count - 1;
         EXPECT_EQ(it.CurrentTimeItem, last);
         EXPECT_EQ(it.CurrentYearItem, last - 1);
@@ -138,7 +139,7 @@ TEST_F(PHCodeTest, VariantDifferencesInWidthsScalesAndRanges) {
         SCOPED_TRACE(std::string(c.procedure) + " " + SettingCode(c.setting));
         Init::InitCommandTable();
         SettingItems it;
-        RunVariantProcedure(PHTest::VariantNamed(c.procedure), Dev, it);
+        Basic::RunVariant(Rules(), PHTest::VariantNamed(c.procedure), Dev, it);
         const CommandEntry& e = E(it.Item(c.setting));
         EXPECT_EQ(e.Digits, c.width);
         EXPECT_EQ(e.Scale, c.scale);
@@ -158,8 +159,8 @@ TEST_F(PHCodeTest, ExampleOf213AndTheSharedSetUps) {
     EXPECT_FALSE(items.SetCtrlState_PROP_CONTROL_MODE_PARAM);
 
     SettingItems a, b;
-    RunVariantProcedure(PHTest::VariantNamed("Init_PH642_223"), Dev, a);
-    RunVariantProcedure(PHTest::VariantNamed("Init_PH642_423"), Dev, b);
+    Basic::RunVariant(Rules(), PHTest::VariantNamed("Init_PH642_223"), Dev, a);
+    Basic::RunVariant(Rules(), PHTest::VariantNamed("Init_PH642_423"), Dev, b);
     for (int s = 0; s < SettingCount; ++s) EXPECT_EQ(a.Item(s), b.Item(s));
     EXPECT_EQ(b.AnalogOutputSelectionItem, 66);
     EXPECT_TRUE(b.SetCtrlState_ANALOG_OUTPUT_HIGH_PARAM);
@@ -303,97 +304,20 @@ TEST_F(PHCodeTest, DisplayTexts) {
     EXPECT_EQ(ComposeDisplay(Dev, 0).pH.text, "7,00");
 }
 
-TEST_F(PHCodeTest, DerivedLetterAndLamps) {
-    Setup("ZI640", "112");
-    Devices[Dev].Answering = -1;
-    SetValid(items.ControlEnableItem, 1);
-    SetValid(items.MinAlarmItem, 6);
-    SetValid(items.MaxAlarmItem, 8);
-    struct Case { double ph; bool valid; bool flagged; double control; const char* letter; };
-    for (const Case& c : {Case{6.0, true, false, 1, "C"}, Case{8.0, true, false, 1, "C"}, Case{5.99, true, false, 1, "A"},
-                          Case{14, false, true, 1, "A"}, Case{7, false, false, 1, "E"}, Case{7, true, false, 0, "N"}}) {
-        SCOPED_TRACE(c.ph);
-        E(1).Value = Variant(c.ph);
-        E(1).Valid = c.valid ? -1 : 0;
-        E(1).ErrorFlag = c.flagged ? -1 : 0;
-        E(items.ControlEnableItem).Value = Variant(c.control);
-        EXPECT_EQ(DeriveStatusLetter(Dev, items), c.letter);
-    }
-    E(1).Value = Variant(7.0);
-    E(1).Valid = -1;
-    E(items.MinAlarmItem).Valid = 0;
-    EXPECT_EQ(DeriveStatusLetter(Dev, items), "E");
-    E(items.MinAlarmItem).Valid = -1;
-    E(1).Requested = 0;
-    EXPECT_EQ(DeriveStatusLetter(Dev, items), "E");
-    E(1).Requested = -1;
-
-    PanelColours c;
-    bool blink = false;
-    E(items.ControlEnableItem).Value = Variant(0);
-    UpdateLeds(Dev, items, false, c, blink);
-    EXPECT_EQ(E(9).Value.ToText(), "N");
-    EXPECT_EQ(c.controlLamp, Colour::Green);
-    EXPECT_EQ(c.alarmLamp, Colour::Red);
-
-    E(items.ControlEnableItem).Value = Variant(1);
-    E(1).Value = Variant(5.0);
-    UpdateLeds(Dev, items, false, c, blink);
-    EXPECT_EQ(c.alarmLamp, Colour::Red);
-    EXPECT_EQ(c.panel, Colour::Black);
-    UpdateLeds(Dev, items, false, c, blink);
-    EXPECT_EQ(c.alarmLamp, Colour::DarkGrey);
-    EXPECT_EQ(c.panel, Colour::Red) << "the alarm flashes on alternate seconds";
-
-    UpdateLeds(Dev, items, true, c, blink);
-    EXPECT_EQ(c.panel, Colour::TransferGrey);
-    EXPECT_EQ(c.text, Colour::DarkGrey);
-    Devices[Dev].Answering = 0;
-    UpdateLeds(Dev, items, false, c, blink);
-    EXPECT_EQ(c.controlLamp, Colour::DarkGrey);
-    EXPECT_EQ(c.panel, Colour::Black);
-    EXPECT_EQ(c.text, Colour::TextGreen);
-}
-
 TEST_F(PHCodeTest, LettersOfAZO642ComeOnlyFromItsAnswers) {
     Setup("ZO642", "223");
     Devices[Dev].Answering = -1;
     PanelColours c;
     c.panel = Colour::TransferGrey;
     bool blink = false;
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, Rules().lamps, false, c, blink);
     EXPECT_EQ(c.panel, Colour::TransferGrey) << "no letter yet: the colours stay";
     EXPECT_EQ(c.text, Colour::TextGreen);
     EXPECT_TRUE(Check(9, "C"));
-    UpdateLeds(Dev, items, false, c, blink);
+    Basic::UpdateLeds(Dev, items, Rules().lamps, false, c, blink);
     EXPECT_EQ(c.controlLamp, Colour::Green);
     EXPECT_EQ(c.alarmLamp, Colour::DarkGrey);
     EXPECT_EQ(E(9).Value.ToText(), "C");
-}
-
-TEST_F(PHCodeTest, LogRowCells) {
-    Setup("ZI640", "112");  // no relay 2
-    E(182).Value = Variant("14/03/2026");
-    E(183).Value = Variant("09:26:53");
-    SetValid(1, 7);
-    SetValid(2, -5);
-    SetValid(3, 25);
-    SetValid(items.MaxAlarmItem, 8.5);
-    LogRow row = ComposeLogRow(Dev, items, 1);
-    EXPECT_EQ(*row[0], "14/03/2026");
-    EXPECT_EQ(*row[2], "7.00");
-    EXPECT_EQ(*row[3], "-5.0");
-    EXPECT_EQ(*row[4], "77.0");
-    EXPECT_EQ(*row[5], "8.50");
-    EXPECT_EQ(*row[6], " -- ") << "not read from the instrument yet";
-    EXPECT_FALSE(row[8]) << "the model has no relay 2";
-    EXPECT_EQ(GridRowText(row), "14/03/2026\t09:26:53\t7.00\t-5.0\t77.0\t8.50\t -- \t -- \t");
-
-    E(2).Requested = 0;
-    E(3).ErrorFlag = -1;
-    row = ComposeLogRow(Dev, items, 0);
-    EXPECT_EQ(*row[3], " -- ") << "not polled";
-    EXPECT_EQ(*row[4], " -- ");
 }
 
 }  // namespace

@@ -271,7 +271,7 @@ TEST_F(K880EditorEndToEnd, ReportPrintedToPdfAndExportedAsText) {
     EXPECT_NE(saved.find(LanguageTexts(3515)), std::string::npos) << "the calibration block";
 
     const std::optional<std::string> text = TestSupport::PdfText(pdf);
-    if (!text) GTEST_SKIP() << "pdftotext could not read the printed report";
+    if (!text) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
     const size_t at = text->find(LanguageTexts(5652));
     ASSERT_NE(at, std::string::npos) << *text;
     const std::string printed = text->substr(at, text->find('\n', at) - at);

@@ -21,7 +21,7 @@ TEST(EditorSetup, EveryModelBindsTheEntriesTheLiveViewGives) {
         ASSERT_FALSE(s.procedure.empty()) << type << variant;
         EXPECT_EQ(s.procedure, PHTest::ChosenName(type, variant));
         P::SettingItems items;
-        ASSERT_TRUE(P::RunVariantProcedure(PHTest::VariantNamed(s.procedure), 3, items));
+        ASSERT_TRUE(Basic::RunVariant(P::Rules(), PHTest::VariantNamed(s.procedure), 3, items));
         for (int k = 0; k < P::SettingCount; ++k) {
             const int expected = items.Item(k) == P::AbsentItem ? 0 : items.Item(k);
             EXPECT_EQ(s.entry[k], expected) << s.procedure << " setting " << P::SettingCode(k);

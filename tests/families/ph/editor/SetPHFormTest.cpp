@@ -196,7 +196,7 @@ protected:
         wire = std::make_unique<Wire>();
         AddDevice(4, 9, "ZO642", "423");
         P_items = PHCode::SettingItems{};
-        PHCode::RunVariantProcedure(VariantNamed("Init_PH642_423"), 4, P_items);
+        Basic::RunVariant(PHCode::Rules(), VariantNamed("Init_PH642_423"), 4, P_items);
         LanguageTexts[749] = "max first";
         LanguageTexts[753] = "min below max";
         LanguageTexts[767] = "bad max alarm";

@@ -47,7 +47,7 @@ public:
         d.Address = 9;
         d.DeviceWindowOpen = -1;
         items = P::SettingItems{};
-        ASSERT_TRUE(P::RunVariantProcedure(P::ChooseVariant(type, variant), 4, items));
+        ASSERT_TRUE(Basic::RunVariant(P::Rules(), P::ChooseVariant(type, variant), 4, items));
         Put(25, ident);
     }
     void Put(int entry, const Variant& value) {
