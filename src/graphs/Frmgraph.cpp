@@ -395,8 +395,9 @@ void Frmgraph::CaricaCheckGrandezze() {
     const Registry::GraphVariantBoxes variant = GraphVariantOf(type, dev.DeviceModel);
     if (profile.Kind == Registry::GraphKind::WorkModes880) {
         if (variant.ReferenceBoxes) {
-            const std::string unit =
-                Host().WorkModeUnit ? Host().WorkModeUnit(g.GraphWorkMode) : DefaultWorkModeUnit(g.GraphWorkMode);
+            const std::string unit = !dev.QuantityUnit.empty() ? dev.QuantityUnit
+                                     : Host().WorkModeUnit      ? Host().WorkModeUnit(g.GraphWorkMode)
+                                                                : DefaultWorkModeUnit(g.GraphWorkMode);
             Check3[0]->setText(QString::fromStdString(unit));
             Check3[0]->setVisible(true);
             Check3[1]->setText(QString::fromStdString(GraphText(4139)));

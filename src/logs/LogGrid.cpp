@@ -82,11 +82,17 @@ void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int1
 {
     if (device < 0 || device > MaxDevices) return;
     auto& entry = DeviceLogFiles[static_cast<std::size_t>(device)];
-    if (!entry.Logging) return;
     auto& rec = Devices[static_cast<std::size_t>(device)];
+    // Without logging the grid keeps the header of the model's log profile; a
+    // model without one, whose grid only these columns lay out, gets them all
+    // the same, so that its empty grid is captioned before logging starts.
+    const Registry::FamilyModel* model = Registry::ModelOfCode(rec.DeviceType);
+    if (!entry.Logging && (!model || !model->Log.Header.empty())) return;
     LogWindow& w = windowOf(device);
-    w.LogData().DatabaseName = entry.FileName;
-    entry.SheetName = Global::GetLogSheetName(device, rec.DeviceType, rec.DeviceModel);
+    if (entry.Logging) {
+        w.LogData().DatabaseName = entry.FileName;
+        entry.SheetName = Global::GetLogSheetName(device, rec.DeviceType, rec.DeviceModel);
+    }
     auto& grid = w.LogGrid();
     grid.SetCols(cols);
     grid.SetRow(0);
