@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/ec/ECFamily.h"
+#include "logs/LogGrid.h"
 #include "logs/LogSheets.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
@@ -106,7 +107,7 @@ void DevEC::LoadPanel() {
     // A model without a log header of its own (the TDS controller) has its grid
     // laid out by the log columns: captioned now, before any logging.
     const Registry::FamilyModel* model = Registry::ModelOfCode(TypeOfDevice);
-    if (model && model->Log.Header.empty()) Global::ShowECLogColumns(device);
+    if (model && model->Log.Header.empty()) Global::ShowLogColumns(device, ECFamily::LogColumns(), true);
 }
 
 void DevEC::NewLogRecord() {
