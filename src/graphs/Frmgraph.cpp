@@ -377,7 +377,9 @@ void Frmgraph::CaricaCheckGrandezze() {
     if (profile.OwnBoxes) {
         if (variant.ReferenceBoxes) {
             const Registry::GraphOwnBoxes& own = *profile.OwnBoxes;
-            const std::string unit = own.Unit ? own.Unit(g.GraphWorkMode) : std::string();
+            const std::string unit = !dev.QuantityUnit.empty() ? dev.QuantityUnit
+                                     : own.Unit                ? own.Unit(g.GraphWorkMode)
+                                                               : std::string();
             Check3[0]->setText(QString::fromStdString(unit));
             Check3[0]->setVisible(true);
             Check3[1]->setText(QString::fromStdString(GraphText(own.SecondQuantityText)));

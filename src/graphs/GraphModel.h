@@ -81,6 +81,8 @@ struct GraphedDevice {
     std::string DeviceModel;
     int CrtTempUnit = 0;
     std::string InfoString;
+    // The unit of the first quantity; empty: the work mode's.
+    std::string QuantityUnit;
 };
 
 // The one model and the one graphed device of the program.

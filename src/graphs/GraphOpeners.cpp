@@ -44,6 +44,7 @@ void PrepareGraph(const GraphSubject& s) {
     dev.DeviceType = s.DeviceType;
     dev.DeviceSubType = s.DeviceSubType;
     dev.DeviceModel = s.DeviceModel;
+    dev.QuantityUnit = s.QuantityUnit;
     int count = s.QuantityCount;
     if (count < 0) {
         count = Host().QuantityCount ? Host().QuantityCount(s.DeviceType, s.DeviceModel)

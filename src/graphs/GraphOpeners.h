@@ -29,6 +29,9 @@ struct GraphSubject {
     int ColumnCount = 0;
     // Quantity count; -1 takes it from the type code.
     int QuantityCount = -1;
+    // The unit of the first quantity where the graphed data say it (a lot of
+    // the device's log); empty: the work mode's.
+    std::string QuantityUnit;
 };
 
 // Empties the model, sets the quantity count, the names, the default series

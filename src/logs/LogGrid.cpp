@@ -78,15 +78,18 @@ struct OptionColumn {
 // Lays out the option-driven columns; the caption of a column is computed just
 // before it is set, so a failing caption leaves the later columns as they were.
 template <class CaptionOf>
-void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int16_t>& flags, CaptionOf caption)
+void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int16_t>& flags, bool withoutLogging,
+                 CaptionOf caption)
 {
     if (device < 0 || device > MaxDevices) return;
     auto& entry = DeviceLogFiles[static_cast<std::size_t>(device)];
-    if (!entry.Logging) return;
+    if (!entry.Logging && !withoutLogging) return;
     auto& rec = Devices[static_cast<std::size_t>(device)];
     LogWindow& w = windowOf(device);
-    w.LogData().DatabaseName = entry.FileName;
-    entry.SheetName = Global::GetLogSheetName(device, rec.DeviceType, rec.DeviceModel);
+    if (entry.Logging) {
+        w.LogData().DatabaseName = entry.FileName;
+        entry.SheetName = Global::GetLogSheetName(device, rec.DeviceType, rec.DeviceModel);
+    }
     auto& grid = w.LogGrid();
     grid.SetCols(cols);
     grid.SetRow(0);
@@ -136,7 +139,7 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
     w->SetBusyPointer(false);
 }
 
-void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>& table)
+void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>& table, bool withoutLogging)
 {
     try {
         const auto& r = Devices.at(static_cast<std::size_t>(device));
@@ -148,7 +151,7 @@ void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>
                 flags.push_back(r.*c.Shown);
             }
         const bool analyzer = Registry::FamilyOfDevice(device).Analyzer;
-        showColumns(device, static_cast<int>(columns.size()), analyzer, flags, [&](int i) {
+        showColumns(device, static_cast<int>(columns.size()), analyzer, flags, withoutLogging, [&](int i) {
             const Registry::LogOptionColumn& c = *columns[static_cast<std::size_t>(i)];
             return captionOf(c.GridCaption, r, r.*c.Shown != 0);
         });

@@ -238,7 +238,8 @@ std::string KV880Instrument::AnswerNative(const std::string& command) {
     }
     if (mnemonic == "GET" || mnemonic == "SET") {
         const std::string code = rest.substr(0, 3);
-        if (mnemonic == "GET") return Has(code) && rest.size() == 3 ? Field(code) : sim880::Refuse();
+        if (mnemonic == "GET")
+            return Has(code) && !untold.count(code) && rest.size() == 3 ? Field(code) : sim880::Refuse();
         if (!Has(code) || !unlocked || !Take(code, rest.substr(3))) {
             ++refusedSets;
             return sim880::Refuse();

@@ -13,6 +13,7 @@
 // The instrument keeps its own table of items, written apart from the
 // program's, so that the program's tables are checked against it on the wire.
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     std::vector<std::string> keys;
     std::vector<std::string> specials;
     int refusedSets = 0;
+    // Items whose GET is refused although the variant has them (a firmware
+    // that does not tell them).
+    std::set<std::string> untold;
     // Every SET taken, as "code=field".
     std::vector<std::string> sets;
     SegmentDisplay display;

@@ -191,9 +191,14 @@ void DeviceWindowBase::NewLogRecord() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceRecord& record = Devices[static_cast<size_t>(NrOfDevice)];
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
-    if (file.SheetName.empty()) return;  // the work mode that names it is not known yet
+    // The work mode that names the sheet is not known (yet): the sample is
+    // skipped, and the window says so until a sample is logged.
+    if (file.SheetName.empty()) {
+        ShowLogNotice(CannotLogText);
+        return;
+    }
     if (logGrid_.Rows() >= record.MaxSamples + GridFixedRows) {
-        LabelFullLog->show();
+        ShowLogNotice(LogFullText);
         return;
     }
     // The workbook is still being chosen (logging ticked, the Save dialog open)
@@ -224,6 +229,9 @@ void DeviceWindowBase::NewLogRecord() {
             if (rows > 8) logGrid_.SetTopRow(rows - 8);
             // A grid shorter than eight rows (tiled windows) still shows the new row.
             logGrid_.ShowRow(rows - 1);
+        } else {
+            // The readings the log needs are not known: nothing to log.
+            ShowLogNotice(CannotLogText);
         }
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(NrOfDevice));
         logData_.Close();
@@ -239,6 +247,12 @@ void DeviceWindowBase::NewLogRecord() {
         record.LogRequest = 0;
         Global::ShowWindowFailure(e.what());
     }
+}
+
+void DeviceWindowBase::ShowLogNotice(int text) {
+    LabelFullLog->setText(Text(text));
+    LabelFullLog->adjustSize();
+    LabelFullLog->show();
 }
 
 std::vector<std::string> DeviceWindowBase::GridItems(const std::vector<std::optional<std::string>>& row) {
@@ -290,7 +304,7 @@ void DeviceWindowBase::Load() {
     CmdClose->setText(Text(7));
     LostConnectionLabel->setText(Text(18));
     LostConnectionLabel->adjustSize();
-    LabelFullLog->setText(Text(19));
+    LabelFullLog->setText(Text(LogFullText));
     LabelFullLog->adjustSize();
     DblClickLabel->setText(Text(28));
     SSPanel1->BlinkingON = false;

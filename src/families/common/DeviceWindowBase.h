@@ -116,6 +116,10 @@ protected:
     void changeEvent(QEvent* e) override;
 
 private:
+    // The log notice (LabelFullLog): the log is full, or a due sample could not
+    // be logged because the sheet or the readings the log needs are not known.
+    static constexpr int LogFullText = 19, CannotLogText = 30;
+    void ShowLogNotice(int text);
     // A window shorter than its log grid (tiled windows) would cut the grid
     // at its lower edge: the grid ends there instead (never taller than laid
     // out), its newest row in view.

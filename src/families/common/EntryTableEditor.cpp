@@ -835,7 +835,7 @@ void EntryTableEditor::Text_LostFocus(int e) {
     ParsedValue = *number;
     if (!ValueAccepted(e, NumberText(CommandTable[DeviceNo][e].Scale * ParsedValue))) {
         RefuseValue(t);
-        Global::ShowInvalidValueMessage();
+        if (TellsRefusedValue()) Global::ShowInvalidValueMessage();
         return;
     }
     const std::string pattern = NumberFormat(e);
@@ -856,7 +856,7 @@ void EntryTableEditor::Mask_LostFocus(int e) {
     if (!hhmm) return RefuseValue(m);
     if (!ValueAccepted(e, *hhmm)) {
         RefuseValue(m);
-        Global::ShowInvalidValueMessage();
+        if (TellsRefusedValue()) Global::ShowInvalidValueMessage();
         return;
     }
     if (const std::string* old = std::get_if<std::string>(&OldValue); old && *old == S(m->text())) return;

@@ -66,8 +66,15 @@ void LogDataForm::InitLogDataGrid() {
     g.SetCols(6);
     g.SetRows(2);
     const std::string temperature = LanguageTexts(4139) + " (" + Registry::TemperatureUnitText(0) + ")";
-    const std::string headings[6] = {LanguageTexts(4697), LanguageTexts(4658), LanguageTexts(4659),
-                                     LanguageTexts(4137), LanguageTexts(4138), pH ? temperature : std::string()};
+    std::string headings[6] = {LanguageTexts(4697), LanguageTexts(4658), LanguageTexts(4659),
+                               LanguageTexts(4137), LanguageTexts(4138), pH ? temperature : std::string()};
+    // A family that logs one reading of its own heads it with its name and unit.
+    const auto target =
+        MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
+    if (target && !target->readingHeading.empty()) {
+        headings[3] = target->readingHeading + (target->readingUnit.empty() ? "" : " (" + target->readingUnit + ")");
+        headings[4].clear();
+    }
     const int widths[6] = {600, w, w, pH ? w : 1, pH ? 1 : w, pH ? w : 1};
     for (int c = 0; c < 6; ++c) {
         g.SetTextMatrix(0, c, headings[c]);
@@ -175,6 +182,7 @@ void LogDataForm::ShowGraph() {
     s.QuantityCount = withTemperature ? 2 : 1;
     s.ItemLabels[3] = target && !target->readingLabel.empty() ? target->readingLabel : withTemperature ? "pH" : "mV";
     s.ItemLabels[4] = withTemperature ? "Temp" : "";
+    if (target) s.QuantityUnit = target->readingUnit;
     s.ColumnCount = 10;
     Modulo3::MeasLogTableSource table(Platform::ProgramFile("Network.mdb"), DataGrid().Rows() - 2);
     Modulo3::OpenMeasLogGraph(s, &table, shown_, this);

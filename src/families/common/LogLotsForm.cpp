@@ -14,6 +14,7 @@
 #include "engine/LifeState.h"
 #include "families/common/ChangeLotFrm.h"
 #include "families/common/LogDataForm.h"
+#include "families/common/MeasLogSheets.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -35,6 +36,7 @@ struct Column {
     int heading;  // -1: the temperature with the Celsius unit
     int width;
 };
+constexpr int ReadingColumn = 3, MVColumn = 4;
 constexpr Column Columns[8] = {{4657, 600}, {4696, 1300}, {4695, 1300}, {4137, 600},
                                {4138, 600}, {-1, 600},    {4660, 700},  {4679, 910}};
 
@@ -85,16 +87,30 @@ void LogLotsForm::InitLotsGrid() {
     Platform::Grid& g = Grid();
     g.SetCols(8);
     g.SetRows(GridRows);
-    for (int c = 0; c < 8; ++c) {
-        const Column& col = Columns[c];
-        const std::string heading = col.heading < 0
-                                        ? LanguageTexts(4139) + " (" + Registry::TemperatureUnitText(0) + ")"
-                                        : LanguageTexts(col.heading);
-        g.SetTextMatrix(0, c, heading);
-        g.SetColWidth(c, col.width);
-    }
+    SetLotsGridHeadings();
     for (int r = 1; r < GridRows; ++r) g.SetTextMatrix(r, 0, " ");
     rowLots_.assign(GridRows, 0);
+}
+
+void LogLotsForm::SetLotsGridHeadings() {
+    Platform::Grid& g = Grid();
+    // A family that logs one reading of its own (by the device's state) heads
+    // the reading's column with it and has no mV column.
+    const auto target = MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, 0);
+    const std::string reading = target ? target->readingHeading : std::string();
+    for (int c = 0; c < 8; ++c) {
+        const Column& col = Columns[c];
+        std::string heading = col.heading < 0 ? LanguageTexts(4139) + " (" + Registry::TemperatureUnitText(0) + ")"
+                                              : LanguageTexts(col.heading);
+        int width = col.width;
+        if (!reading.empty() && c == ReadingColumn) heading = reading;
+        if (!reading.empty() && c == MVColumn) {
+            heading.clear();
+            width = 0;
+        }
+        g.SetTextMatrix(0, c, heading);
+        g.SetColWidth(c, width);
+    }
 }
 
 void LogLotsForm::CloseForLostConnection() {
@@ -149,6 +165,7 @@ void LogLotsForm::SetLogLotsButtons() {
 void LogLotsForm::LoadInformation() {
     SetLogLotsButtons();
     if (LogData::NewLogLotsToShow == 0 || LogData::LogLotsReady == 0) return;
+    SetLotsGridHeadings();
     RemoveRowsAfterBlank();
     rowLots_.resize(2);
     const std::string present = LanguageTexts(4708), absent = LanguageTexts(4709);

@@ -32,6 +32,8 @@ public:
     void MeasurementLogDownload();
     void LoadFormStrings();
     void InitLotsGrid();
+    // The headings by the device's family and state (see InitLotsGrid).
+    void SetLotsGridHeadings();
     void SetLogLotsButtons() override;
     void LoadInformation() override;
 

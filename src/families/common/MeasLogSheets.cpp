@@ -42,7 +42,7 @@ std::optional<Target> TargetFor(int device, const std::string& typeCode, int lot
     if (rule != Rules().end() && rule->second) return rule->second(device, lotType);
     const std::string sheet = SheetName(typeCode, lotType);
     if (sheet.empty()) return std::nullopt;
-    return Target{sheet, lotType, {}};
+    return Target{sheet, lotType, {}, {}, {}};
 }
 
 }  // namespace MeasLogSheets

@@ -27,6 +27,11 @@ struct Target {
     int graphWorkMode;
     // The graph's name of the lot's reading; empty: by the lot's kind.
     std::string readingLabel;
+    // The heading of the lot's reading in the lots and samples grids and its
+    // unit; an empty heading: the pH and mV columns of the lot's kind. The
+    // unit also captions the lot graph's reading (empty: the work mode's).
+    std::string readingHeading;
+    std::string readingUnit;
 };
 using Rule = std::function<std::optional<Target>(int device, int lotType)>;
 // A family's rule for its type code (replacing an earlier one); the rows above

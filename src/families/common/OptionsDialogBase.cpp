@@ -242,9 +242,16 @@ void OptionsDialogBase::LoadFormStrings() {
     SSTabOptions->setTabText(1, Text(141));
     DisplayUpdateFrame->setTitle(Text(166));
     UpdateDelayLabel->setText(Text(171));
+    // Each box at its place, or after the text of the one before it when that
+    // is longer than the room (a long caption never runs into the next box).
+    int right = 0;
     for (size_t i = 0; i < DisplayCheck.size(); ++i) {
         const auto& r = description_.readings[i];
-        DisplayCheck[i]->setText(r.text ? Text(r.text) : QString::fromUtf8(r.literal));
+        QCheckBox* box = DisplayCheck[i];
+        box->setText(r.text ? Text(r.text) : QString::fromUtf8(r.literal));
+        box->adjustSize();
+        if (i > 0 && box->x() < right + Px(120)) box->move(right + Px(120), box->y());
+        right = box->geometry().right();
     }
     DevAddressFrame->setTitle(Text(163));
     Address485Label->setText(Text(165));
@@ -304,7 +311,11 @@ void OptionsDialogBase::SetScrollbarStatus() {
         LabelMinLogSample->setText(QString::number(MinLogMinutes));
         LabelMaxLogSample->setText(QString::number(MaxLogMinutes));
     } else {
+        // The minimum shown is the sample delay's own: the stored delay it
+        // shows (greyed while logging is off) never lies below it. Ticking
+        // the log raises both to the display delay.
         HScrollLogDelay->setRange(R + 5, 180);
+        LabelMinLogSample->setText(QString::number(HScrollLogDelay->minimum()));
     }
     HScrollLogDelay->setPageStep(10);
     HScrollLogDelay->setSingleStep(1);

@@ -5,6 +5,8 @@
 
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
+#include "families/ec/ECFamily.h"
+#include "logs/LogGrid.h"
 #include "logs/LogSheets.h"
 #include "platform/Twips.h"
 #include "registry/DeviceWindowFactory.h"
@@ -102,6 +104,10 @@ void DevEC::LoadPanel() {
     for (int i : {1, 3, 5}) LabelsArray[static_cast<size_t>(i)]->adjustSize();
     // The family's line waits for no wake-up character.
     DeviceLinks[NrOfDevice].SetRS232ForEC();
+    // A model without a log header of its own (the TDS controller) has its grid
+    // laid out by the log columns: captioned now, before any logging.
+    const Registry::FamilyModel* model = Registry::ModelOfCode(TypeOfDevice);
+    if (model && model->Log.Header.empty()) Global::ShowLogColumns(device, ECFamily::LogColumns(), true);
 }
 
 void DevEC::NewLogRecord() {

@@ -25,6 +25,7 @@
 #include "logs/LogViewerChoice.h"
 #include "platform/TextHelpers.h"
 #include "registry/FamilyDescriptor.h"
+#include "services/LanguageTexts.h"
 
 namespace KV880Family {
 
@@ -186,18 +187,31 @@ void Register() {
         return !(r.DeviceModel == "910" && ParseNumber(TextHelpers::Trim(r.Version)).value_or(0) < 20);
     });
     // A downloaded lot goes to the instrument-log sheet of the device's work
-    // mode; its graph takes the viewer's work mode 4..7.
+    // mode; its graph takes the viewer's work mode 4..7. The lot holds the
+    // work mode's reading in the unit the instrument shows it in (a
+    // conductivity in mS while the instrument reads mS), so its windows caption
+    // it by the work mode and the device's current unit, never pH or mV.
     MeasLogSheets::SetRule("DO880", [](int device, int) -> std::optional<MeasLogSheets::Target> {
         const std::string sheet = Global::GetLogSheetName(static_cast<int16_t>(device), "DO880");
         static const std::map<std::string, MeasLogSheets::Target> bySheet{
-            {"KV880EC$", {"KV880ECML$", 4, "EC"}},
-            {"KV880COM$", {"KV880COMML$", 5, "Conc"}},
-            {"KV880COP$", {"KV880COPML$", 6, "Conc"}},
-            {"KV880TDS$", {"KV880TDSML$", 7, "TDS"}},
+            {"KV880EC$", {"KV880ECML$", 4, "EC", {}, {}}},
+            {"KV880COM$", {"KV880COMML$", 5, "Conc", {}, {}}},
+            {"KV880COP$", {"KV880COPML$", 6, "Conc", {}, {}}},
+            {"KV880TDS$", {"KV880TDSML$", 7, "TDS", {}, {}}},
         };
         const auto it = bySheet.find(sheet);
         if (it == bySheet.end()) return std::nullopt;
-        return it->second;
+        MeasLogSheets::Target target = it->second;
+        const int mode = target.graphWorkMode;
+        target.readingHeading = LanguageTexts(mode == 4 ? ECReading : mode == 7 ? TDSReading : Concentration);
+        std::string unit;
+        if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) {
+            const KV880WindowValues& values = view->Values();
+            unit = TextHelpers::Trim(mode == 4 ? values.KV880_CrtCondMeasUnit
+                                     : mode == 7 ? std::string() : values.KV880_CrtConcMeasUnit);
+        }
+        target.readingUnit = unit.empty() ? KV880Code::GetWorkModeUnit(mode) : unit;
+        return target;
     });
     f.GraphCaptions = KV880Code::SetGraphLabelsForWorkMode;
     // With records of two or more work modes the operator chooses the sheet.

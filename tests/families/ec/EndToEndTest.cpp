@@ -20,11 +20,13 @@
 #include "engine/EngineState.h"
 #include "families/ec/OptionECForm.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogGrid.h"
 #include "platform/Grid.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
 #include "registry/StoredFields.h"
 #include "FreshConnect.h"
+#include "services/LanguageTexts.h"
 
 using namespace ECTest;
 
@@ -158,6 +160,11 @@ TEST_F(ECEndToEnd, VI815NeverReceivesTheConductivityCommand) {
     EXPECT_GT(Count(inst.requests, "TDR"), 0u);
     EXPECT_FALSE(w->LabelsArray[0]->isVisible());
     EXPECT_EQ(w->LabelsArray[2]->font().pointSizeF(), 28);
+    // Logging is off, and the grid is captioned all the same.
+    ASSERT_EQ(Devices[3].LogRequest, 0);
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 0), LanguageTexts(LogTexts::Date));
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 1), LanguageTexts(LogTexts::Time));
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 3), LanguageTexts(LogTexts::TDS));
 }
 
 TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARangeMismatch) {

@@ -155,9 +155,12 @@ TEST_F(SetKV880FormTest, MeasureModeChangeSentAloneAndRefusalsUndone) {
     ReadDefaults();
     SetKV880Form f(Dev);
     Show(f);
-    // A typed level is checked as typed, its first digit no indicator.
+    // A typed level is checked as typed, its first digit no indicator; one
+    // out of range goes back to the earlier text without a message box.
+    boxes.shown.clear();
     Type(f, 78, "3000000");
     EXPECT_EQ(Shown(f.Text.at(78)), "1500");
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
     Type(f, 78, "1999999");
     EXPECT_EQ(f.WorkTable.Row(78).EditedValue, 1999999);
     // A limit that crosses the hold value: told, the text back.

@@ -189,9 +189,66 @@ TEST_F(K880WindowEndToEnd, A910InTDSModeShowsItsUnitAndLogsFromAFreshConnect) {
     EXPECT_NE(tds[0][4], " -- ") << "the alarms are read after the connect";
 }
 
+// An instrument that does not tell its work mode gives the log no sheet: the
+// due samples are skipped, and the window says so rather than staying silent.
+TEST_F(K880WindowEndToEnd, AWorkModeThatIsNeverToldIsShownAsNotLogging) {
+    inst->untold = {"G00"};
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    const QString notice = QString::fromStdString(LanguageTexts(30));
+    ASSERT_TRUE(wire.RunUntil([&] { return !w->LabelFullLog->isHidden() && w->LabelFullLog->text() == notice; }, 30))
+        << w->LabelFullLog->text().toStdString();
+    EXPECT_EQ(CommandTable[Dev][46].Valid, 0);
+    EXPECT_EQ(w->LogGrid().Rows(), 2);
+}
+
 }  // namespace
 
 namespace {
+
+// The options dialog as the operator reads it: no caption runs into another
+// control on any page, and a greyed sample delay shows its stored value within
+// the minimum shown beside it (ticking the log raises both to the display delay).
+TEST_F(K880WindowEndToEnd, OptionsDialogShowsItsCaptionsApartAndTheGreyedDelayWithinItsMinimum) {
+    DeviceRecord& d = Devices[Dev];
+    d.LogRequest = 0;
+    d.MinPollPeriod = 14;
+    d.DisplaySettingTime = 0;
+    d.LogTime = 10;
+    OptionKV880Form dlg(Dev, "DO880");
+    dlg.show();
+    QApplication::processEvents();
+    EXPECT_FALSE(dlg.HScrollLogDelay->isEnabled());
+    EXPECT_EQ(dlg.LabelAutoLogDelay->text(), "10") << "the stored sample delay";
+    EXPECT_EQ(dlg.LabelMinLogSample->text().toInt(), dlg.HScrollLogDelay->minimum());
+    EXPECT_LE(dlg.LabelMinLogSample->text().toInt(), dlg.LabelAutoLogDelay->text().toInt());
+
+    // Captions apart from one another and from the controls beside them,
+    // page by page: a label's text, a check box's box and text.
+    const auto drawn = [](QWidget* w) {
+        if (auto* label = qobject_cast<QLabel*>(w))
+            return QRect(label->pos(), QSize(label->fontMetrics().horizontalAdvance(label->text()),
+                                             label->fontMetrics().height()));
+        if (auto* box = qobject_cast<QCheckBox*>(w)) return QRect(box->pos(), box->sizeHint());
+        return w->geometry();
+    };
+    for (int page = 0; page < dlg.SSTabOptions->count(); ++page) {
+        dlg.SSTabOptions->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget* w : dlg.findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(w);
+            auto* box = qobject_cast<QCheckBox*>(w);
+            if (!w->isVisible() || (!label && !box) || (label && label->text().isEmpty())) continue;
+            for (QObject* o : w->parentWidget()->children()) {
+                auto* other = qobject_cast<QWidget*>(o);
+                if (!other || other == w || !other->isVisible()) continue;
+                EXPECT_FALSE(drawn(w).intersects(drawn(other)))
+                    << "page " << page << ": " << w->objectName().toStdString() << " runs into "
+                    << other->objectName().toStdString();
+            }
+        }
+    }
+}
 
 // The options of a KV 880 of one setpoint, stored with OK, come back from the
 // database when the program starts again.
@@ -265,10 +322,16 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
     DevKV880* w = Open();
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Valid != 0 && CommandTable[Dev][49].Valid != 0; }, 20));
+    // The conductivity reading in mS has come: the lot's values are in mS.
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Valid != 0 && CommandTable[Dev][49].Valid != 0 &&
+                                           !w->Values().KV880_CrtCondMeasUnit.empty(); }, 20));
     wire.boxes.shown.clear();
+    const std::string mS = LanguageTexts(5364);
 
     const std::string exported = wire.folder.File("KV880 lot.xlsx");
+    std::vector<std::string> lotsHeadings, dataHeadings;
+    std::vector<int> lotsWidths;
+    std::string lotCheckCaption;
     bool lotsShown = false, dataShown = false, exportShown = false, lotGraphShown = false;
     int lotPoints = 0, lotWorkMode = -1;
     std::string lotFirstName;
@@ -287,9 +350,14 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                 lots.LogLotsCmd_Click(LogLotsForm::CloseWindow);
                 return;
             }
+            for (int c = 0; c < 8; ++c) {
+                lotsHeadings.push_back(lots.LogLotsGrid().TextMatrix(0, c));
+                lotsWidths.push_back(lots.LogLotsGrid().ColWidth(c));
+            }
             lots.LogLotsGrid_Click(2);
             TestSupport::WhenShown<LogDataForm>(
                 [&](LogDataForm& data) {
+                    for (int c = 3; c < 5; ++c) dataHeadings.push_back(data.MLogDataGrid().TextMatrix(0, c));
                     dialogs.saveAnswers.push_back(exported);
                     TestSupport::WhenShown<ExportForm>([](ExportForm& f) { f.ExportCmd_Click(); }, &exportShown);
                     data.CmdLogFile_Click(LogDataForm::Export);
@@ -298,6 +366,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                             lotPoints = Modulo3::Graph().GraphPointCount;
                             lotWorkMode = Modulo3::Graph().GraphWorkMode;
                             lotFirstName = Modulo3::Graph().GraphQuantityNames[1];
+                            lotCheckCaption = g.Check3[0]->text().toStdString();
                             g.Command2->click();
                         },
                         &lotGraphShown);
@@ -323,6 +392,14 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     EXPECT_TRUE(lotGraphShown);
     EXPECT_EQ(lotWorkMode, 4);
     EXPECT_EQ(lotPoints, 30);
+    // The lot's windows name its conductivity and the unit it was read in:
+    // no pH heading, no mV column, no uS on values in mS.
+    ASSERT_EQ(lotsHeadings.size(), 8u);
+    EXPECT_EQ(lotsHeadings[3], "EC");
+    EXPECT_EQ(lotsHeadings[4], "");
+    EXPECT_EQ(lotsWidths[4], 0) << "the mV column is shown";
+    EXPECT_EQ(dataHeadings, (std::vector<std::string>{"EC (" + mS + ")", ""}));
+    EXPECT_EQ(lotCheckCaption, mS);
 
     // The exported workbook opened in the log viewer shows that sheet in work
     // mode 4, and its Graphic Log reads it with the instrument-log loader.
