@@ -17,6 +17,8 @@ void ExpectFreshConnect(const FreshConnect& c) {
     EXPECT_EQ(r.DeviceType, c.type);
     EXPECT_EQ(r.DeviceModel, c.variant);
     EXPECT_EQ(r.Commtype, c.protocol);
+    const size_t mark = site.Requests(1);
+    EXPECT_TRUE(site.RunUntilPolled({1}, {mark}, 15)) << "the device is polled after its identification";
 }
 
 }  // namespace TestSupport

@@ -6,11 +6,9 @@
 
 namespace TestSupport {
 
-// What the program must know after the first Connect All: the device
+// What the program must know and do after the first Connect All: the device
 // identified as the instrument says (type code and variant), its protocol
-// settled and its window open. (That the device is then polled is not checked
-// yet: a device met for the first time is not polled after its identification,
-// a fault being mended on its own.)
+// settled, its window open, and the device polled within a round.
 struct FreshConnect {
     std::string simFamily;  // the simulator's family ("ph", "k676", ...)
     int address = 1;

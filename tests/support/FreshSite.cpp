@@ -40,8 +40,13 @@ void ResetSite() {
 }
 
 // A request of the device that is neither its identification nor a frame of the
-// Modbus trial: a reading, a status or a setting.
-bool IsPoll(const std::string& request) { return request != "MDR" && !request.empty() && request[0] != ':'; }
+// Modbus trial (which reads the identification registers from 0): a reading, a
+// status or a setting, in either protocol.
+bool IsPoll(const std::string& request) {
+    if (request.empty() || request == "MDR") return false;
+    if (request[0] != ':') return true;
+    return request.size() >= 9 && request.compare(3, 6, "030000") != 0;
+}
 
 }  // namespace
 

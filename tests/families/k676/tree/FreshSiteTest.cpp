@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 
+#include "FreshConnect.h"
 #include "FreshSite.h"
 #include "K676TreeFixture.h"
 #include "PlantTree.h"
@@ -108,3 +109,7 @@ TEST(K676FreshSite, TwoVariantsConnectedFromNothingKnown) {
 }
 
 }  // namespace
+
+TEST(K676FreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
+    TestSupport::ExpectFreshConnect({"k676", 7, "KV676", "0540", CommProtocol::Native});
+}
