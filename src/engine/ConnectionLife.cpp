@@ -76,6 +76,10 @@ bool ConnectDevice(int device, bool keepUnanswered) {
         if (!loggedIn) return false;
     }
     if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(true);
+    // Connected again by the operator: every send of the identification, in
+    // each protocol while it is not known, whatever the polling's tries did.
+    PollingStates.at(device).AwaitingFirstAnswer = false;
+    DeviceLinks[device].OneSend = false;
     Trial::Prepare(device);
     StartDevice(device);
     DeviceRecord& r = Devices[device];
