@@ -185,10 +185,19 @@ void ConnectAll() {
         return;
     }
     if (!PortReady()) return;
-    for (int n : Core::ConnectBatch(devices))
+    std::vector<int> unanswered;
+    for (int n : Core::ConnectBatch(devices, &unanswered))
         if (Devices[n].DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
     if (ConnectCancelled) AppState::ConnectingAll = 0;
     RefreshTree();
+    if (!unanswered.empty()) {
+        // One notice for all: the polling asks them again and opens each one's
+        // window once it answers.
+        std::string list;
+        for (int n : unanswered) list += (list.empty() ? "" : ", ") + std::to_string(n);
+        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtNotAnsweredAtConnectAll), {list}),
+                         Platform::MbExclamation, AppHooks::Text(TxtConnectAllTitle));
+    }
 }
 
 void DisconnectAll() {

@@ -68,7 +68,7 @@ bool CallEnded() {
 
 namespace Core {
 
-bool ConnectDevice(int device) {
+bool ConnectDevice(int device, bool keepUnanswered) {
     ConnectCancelled = false;
     if (!IsDeviceActive(device)) return false;
     if (CelvoxMode()) {
@@ -76,6 +76,10 @@ bool ConnectDevice(int device) {
         if (!loggedIn) return false;
     }
     if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(true);
+    // Connected again by the operator: every send of the identification, in
+    // each protocol while it is not known, whatever the polling's tries did.
+    PollingStates.at(device).AwaitingFirstAnswer = false;
+    DeviceLinks[device].OneSend = false;
     Trial::Prepare(device);
     StartDevice(device);
     DeviceRecord& r = Devices[device];
@@ -100,16 +104,27 @@ bool ConnectDevice(int device) {
     if (r.IdentState == 0 && ConnectCancelled) r.IdentState = 3;
     if (wait) WaitForm::CloseCurrent();
     bool identified = r.IdentState == 1 && r.Connected != 0;
-    if (!identified && r.Connected != 0) DisconnectDevice(device);
+    // A device that never answered stays connected when asked: the polling asks
+    // its identification again, one send a try, until it answers.
+    const bool unanswered = !identified && r.Connected != 0 && r.Answering == 0 && r.IdentState == 2;
+    if (keepUnanswered && unanswered) {
+        PollingStates.at(device).AwaitingFirstAnswer = true;
+        DeviceLinks[device].OneSend = true;
+    } else if (!identified && r.Connected != 0) {
+        DisconnectDevice(device);
+    }
     return identified;
 }
 
-std::vector<int> ConnectBatch(const std::vector<int>& devices) {
+std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered) {
     std::vector<int> identified;
     ConnectBatchDone = false;
     for (int d : devices) {
         if (!IsDeviceActive(d)) continue;
-        if (ConnectDevice(d)) identified.push_back(d);
+        if (ConnectDevice(d, unanswered != nullptr))
+            identified.push_back(d);
+        else if (unanswered && PollingStates.at(d).AwaitingFirstAnswer)
+            unanswered->push_back(d);
         if (ConnectCancelled) break;
     }
     ConnectBatchDone = true;
@@ -134,6 +149,8 @@ void DisconnectDevice(int device) {
     bool wasStarted = r.Connected != 0 || r.Answering != 0;
     r.Connected = 0;
     r.Answering = 0;
+    PollingStates.at(device).AwaitingFirstAnswer = false;
+    if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
     RefusedSettings[device] = {};
     DeviceLinks[device].Unconnect();
     for (int i = 1; i <= MaxCommandEntry; ++i) {

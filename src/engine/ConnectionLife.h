@@ -10,11 +10,15 @@ namespace Core {
 // timers) run behind the wait dialog, until the instrument has identified itself,
 // the identification failed, the operator chose Cancel All or (remote modem) the
 // call ended. True when the device was started and identified. A device that was
-// not identified is disconnected again.
-bool ConnectDevice(int device);
+// not identified is disconnected again, unless keepUnanswered and it gave no
+// answer at all: it then stays connected and the polling asks it again (one
+// send a try) until it answers.
+bool ConnectDevice(int device, bool keepUnanswered = false);
 // Connects the devices one after another as one batch (Connect All): no periodic
 // requests meanwhile; Cancel All ends the batch. Returns the devices identified.
-std::vector<int> ConnectBatch(const std::vector<int>& devices);
+// With unanswered, the devices that gave no answer are kept connected for the
+// polling to ask again and listed there.
+std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered = nullptr);
 // The Work Online switch: going online starts every device whose window is open.
 void ChangeWorkOnlineState(bool online);
 // Stops the device's communication: not connected, not answering, queues and

@@ -208,6 +208,14 @@ void Prepare(int device) {
     SpeakProtocol(device, CommProtocol::ModbusTrial);
 }
 
+void PrepareOne(int device, bool native) {
+    DeviceRecord& r = Devices.at(device);
+    if (r.Commtype != CommProtocol::Unknown) return;
+    r.NativeTrialFailed = native ? 0 : -1;
+    r.ModbusTrialFailed = native ? -1 : 0;
+    SpeakProtocol(device, native ? CommProtocol::NativeTrial : CommProtocol::ModbusTrial);
+}
+
 bool OnNoAnswer(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.Commtype == CommProtocol::ModbusTrial) {

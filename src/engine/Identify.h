@@ -45,6 +45,10 @@ namespace Trial {
 // Before a device of unknown protocol (Commtype 2) is started: Modbus is tried
 // first (Commtype 4) with the Modbus identification in template 1.
 void Prepare(int device);
+// As Prepare, but a device of unknown protocol is asked in one protocol only
+// (native when asked, else Modbus): a device that is not answering yet is asked
+// in each protocol by turns, one a try.
+void PrepareOne(int device, bool native);
 // A no-answer to the identification during a trial: the other protocol is tried
 // (Commtype 3 with "MDR", or 4 with the Modbus read) unless it failed already;
 // when both failed the device is back to Commtype 2 and unidentified. True when

@@ -10,6 +10,7 @@
 #include "engine/SerialClass.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
@@ -49,17 +50,32 @@ void PollDevice(int device) {
         // Started again now and then until it answers.
         if (!PollingEnabled()) return;
         if (p.StatusPeriod < 3) p.StatusPeriod = 3;
+        // Not answering since Connect All: one try a poll round of its own.
+        if (p.AwaitingFirstAnswer)
+            p.StatusPeriod = std::max<int16_t>({p.StatusPeriod, r.DisplaySettingTime, r.MinPollPeriod});
         if (++p.StatusTicks >= p.StatusPeriod) {
             p.StatusTicks = 0;
             SerialClass* link = DeviceLinks.Find(device);
             if (!link || (!link->HasQueued() && !link->Busy())) {
                 int16_t ident = r.IdentState;
-                Trial::Prepare(device);
+                if (p.AwaitingFirstAnswer) {
+                    Trial::PrepareOne(device, p.AskNativeNext);
+                    p.AskNativeNext = !p.AskNativeNext;
+                } else {
+                    Trial::Prepare(device);
+                }
                 StartDevice(device);
                 r.IdentState = ident;
             }
         }
         return;
+    }
+    if (p.AwaitingFirstAnswer && r.IdentState == 1) {
+        // Not answering at Connect All, identified now: polled as every other
+        // device, in its own window.
+        p.AwaitingFirstAnswer = false;
+        DeviceLinks[device].OneSend = false;
+        if (r.DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(device), static_cast<int16_t>(device + 1));
     }
     p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
     p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;

@@ -280,7 +280,7 @@ void SerialClass::IncAttemptNumber() {
     if (!current_) return;
     // The probe is sent once: a second send's answer could come after the
     // first's and be taken by the next command.
-    int allowed = probing_ ? 1 : std::max<int>(1, MaxAttemptDevice);
+    int allowed = probing_ || OneSend ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();

@@ -116,6 +116,9 @@ public:
     int16_t MaxTimeDevAccess = 2000;
     int16_t MaxCmdSent = 7;
     int16_t MaxAttemptDevice = 3;
+    // Every command is sent once, whatever MaxAttemptDevice says (a device not
+    // yet answering costs the line one send a try).
+    bool OneSend = false;
 
     // How long the RS-232 wake-up waits for the instrument (ms).
     static constexpr int WakeUpWaitMs = 100;

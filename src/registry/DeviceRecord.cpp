@@ -77,6 +77,8 @@ void ResetDeviceTable() {
         p.LogTicks = 0;
         p.StatusTicks = 0;
         p.StatusPeriod = 3;
+        p.AwaitingFirstAnswer = false;
+        p.AskNativeNext = false;
     }
 }
 

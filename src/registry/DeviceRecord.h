@@ -119,6 +119,12 @@ struct PollingState {
     int16_t LogTicks = 0;
     int16_t StatusPeriod = 0;
     int16_t StatusTicks = 0;
+    // Kept connected after Connect All without answering its identification:
+    // asked again with one send a status period until it answers, then its
+    // window opens.
+    bool AwaitingFirstAnswer = false;
+    // Its next try asks in the native protocol (a device of unknown protocol).
+    bool AskNativeNext = false;
 };
 
 constexpr int MaxDevices = 31;

@@ -9,6 +9,7 @@
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 using TestSupport::FreshSite;
@@ -156,4 +157,32 @@ TEST(FreshSite, ALineWhoseSettingsChangedWhilePollingIsToldInTheWindows) {
 
     ASSERT_TRUE(site.ConnectOne(1));
     EXPECT_TRUE(site.wire.RunUntil([&] { return Devices[1].Answering == -1 && notice(1).empty(); }, 12));
+}
+
+// An instrument switched off at Connect All: the operator is told which device
+// did not answer; the polling asks it again, one identification send a poll
+// round, while the live device keeps its rate; switched on, it is identified,
+// its window opens and it is polled.
+TEST(FreshSite, ADeviceOffAtConnectAllIsToldAndTakenOnceItAnswers) {
+    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
+    site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(site.wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7665), {2}));
+    EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
+    for (int s : {1, 3}) EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
+
+    const size_t offMark = site.Requests(2);
+    const int rounds = 3;
+    for (int round = 0; round < rounds; ++round)
+        EXPECT_TRUE(site.RunUntilPolled({1, 3}, {site.Requests(1), site.Requests(3)}, 11)) << "round " << round;
+    const size_t asked = site.Requests(2) - offMark;
+    EXPECT_GE(asked, 1u) << "asked again while off";
+    EXPECT_LE(asked, static_cast<size_t>(rounds) + 1) << "at most one identification send a round";
+
+    site.Instrument(2).fault = {};
+    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[2].DeviceWindowOpen != 0; }, 30));
+    EXPECT_EQ(Devices[2].Commtype, CommProtocol::Native);
+    EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, Marks(site), 12));
+    EXPECT_EQ(site.wire.boxes.shown.size(), 1u) << "told once";
 }
