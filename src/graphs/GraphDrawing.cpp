@@ -1,11 +1,15 @@
 #include "graphs/GraphDrawing.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPaintDevice>
+#include <QTransform>
 #include <QLine>
 #include <QPen>
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <limits>
 #include <cstdlib>
@@ -327,6 +331,76 @@ QPen MarkerPen(int colour) {
     return pen;
 }
 
+// Markers are drawn as paths and outlined boxes, which costs far more than
+// setting their pixels. Drawn straight into an image (the window's picture),
+// unscaled, unclipped and without smoothing, a marker's pixels are the same
+// wherever it lies: one marker is drawn once into a small transparent image
+// and its pixels are set at every position, in the order the markers come.
+// Recorded pictures, printers and vector copies draw every marker.
+class MarkerStamp {
+public:
+    // Empty unless the painter draws into an image as described.
+    MarkerStamp(const QPainter& dc, int colour, int markerType) {
+        QPaintDevice* device = dc.device();
+        if (!device || device->devType() != QInternal::Image) return;
+        QImage* image = static_cast<QImage*>(device);
+        const QImage::Format format = image->format();
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32 &&
+            format != QImage::Format_ARGB32_Premultiplied)
+            return;
+        if (image->devicePixelRatio() != 1.0 || dc.hasClipping()) return;
+        if (dc.testRenderHint(QPainter::Antialiasing) || dc.compositionMode() != QPainter::CompositionMode_SourceOver)
+            return;
+        const QTransform& t = dc.worldTransform();
+        if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy()))
+            return;
+        const QBrush& brush = dc.brush();
+        if (brush.style() != Qt::NoBrush && !(brush.style() == Qt::SolidPattern && brush.color().alpha() == 255))
+            return;
+        constexpr int half = 8;
+        QImage stamp(2 * half, 2 * half, QImage::Format_ARGB32_Premultiplied);
+        stamp.fill(Qt::transparent);
+        {
+            QPainter p(&stamp);
+            p.setPen(MarkerPen(colour));
+            p.setBrush(brush);
+            MarkerShape(p, half, half, markerType, nullptr);
+        }
+        for (int y = 0; y < stamp.height(); ++y)
+            for (int x = 0; x < stamp.width(); ++x) {
+                const QRgb pixel = stamp.pixel(x, y);
+                if (qAlpha(pixel) == 255) pixels_.push_back({x - half, y - half, pixel});
+            }
+        target_ = image;
+        dx_ = static_cast<int>(t.dx());
+        dy_ = static_cast<int>(t.dy());
+    }
+    bool Usable() const { return target_ != nullptr; }
+    // The marker at (x, y); a pixel outside the image is left out, as the
+    // painter leaves it out.
+    void Put(int x, int y) const {
+        for (const Pixel& p : pixels_) Set(x + p.dx, y + p.dy, p.rgb);
+    }
+    void Set(int x, int y, QRgb rgb) const {
+        x += dx_;
+        y += dy_;
+        if (x < 0 || y < 0 || x >= target_->width() || y >= target_->height()) return;
+        // The painter writes straight into the image's memory as it draws;
+        // the constant scan line keeps the image from being copied.
+        auto* line = reinterpret_cast<QRgb*>(const_cast<uchar*>(std::as_const(*target_).constScanLine(y)));
+        line[x] = rgb;
+    }
+
+private:
+    struct Pixel {
+        int dx, dy;
+        QRgb rgb;
+    };
+    std::vector<Pixel> pixels_;
+    QImage* target_ = nullptr;
+    int dx_ = 0, dy_ = 0;
+};
+
 }  // namespace
 
 void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType) {
@@ -358,6 +432,7 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
     // The rows of the current pixel column that hold a marker already.
     int column = std::numeric_limits<int>::min();
     std::vector<int> occupied;
+    const MarkerStamp stamp(dc, colour, markerType);
     for (int i = 1; i <= count; ++i) {
         const double t = times[i];
         const double v = values[i];
@@ -373,11 +448,16 @@ void DrawSeriesMarkers(QPainter& dc, int left, int top, int right, int bottom, i
         }
         if (std::find(occupied.begin(), occupied.end(), y) != occupied.end()) continue;
         occupied.push_back(y);
-        MarkerShape(dc, x, y, markerType, boxes ? &rects : nullptr);
+        if (stamp.Usable()) stamp.Put(x, y);
+        else MarkerShape(dc, x, y, markerType, boxes ? &rects : nullptr);
         if (centred) centres.emplace_back(x, y);
     }
     if (!rects.empty()) dc.drawRects(rects.data(), static_cast<int>(rects.size()));
-    if (!centres.empty()) {
+    if (centres.empty()) return;
+    if (stamp.Usable()) {
+        const QRgb black = PaletteColour(0).rgb();
+        for (const QPoint& c : centres) stamp.Set(c.x(), c.y(), black);
+    } else {
         dc.setPen(MarkerPen(0));
         dc.drawPoints(centres.data(), static_cast<int>(centres.size()));
     }

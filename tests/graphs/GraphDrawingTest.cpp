@@ -485,3 +485,46 @@ TEST(GraphThinning, MarkersOnOccupiedPixelsAreLeftOutWithoutChangingThePicture) 
         }
     }
 }
+
+// Drawn straight into an image, as the window draws, a series' markers are
+// copied from one marker drawn once: the pixels must be those of each marker
+// drawn by itself, wherever it lies on a large picture (its edges included,
+// where markers are cut), with the window's white fill and with none.
+TEST(GraphThinning, MarkersCopiedIntoTheWindowsImageMatchMarkersDrawnOneByOne) {
+    const int width = 1000, height = 600, step = 11;
+    const int left = -6, top = -6, right = width + 6, bottom = height + 6;
+    auto times = std::make_unique<GraphBuffer>();
+    auto values = std::make_unique<GraphBuffer>();
+    std::vector<QPoint> at;
+    for (int x = left; x <= right; x += step)
+        for (int y = top; y <= bottom; y += step) at.emplace_back(x, y);
+    ASSERT_LE(static_cast<int>(at.size()), MaxGraphPoints);
+    for (size_t i = 0; i < at.size(); ++i) {
+        // Time and value land each point on its pixel exactly.
+        (*times)[static_cast<int>(i) + 1] = at[i].x() - left;
+        (*values)[static_cast<int>(i) + 1] = bottom - at[i].y();
+    }
+    const int count = static_cast<int>(at.size());
+    auto picture = [&](const QBrush& brush, const std::function<void(QPainter&)>& paint) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter p(&image);
+        p.setBrush(brush);
+        paint(p);
+        return image;
+    };
+    for (const QBrush& brush : {QBrush(Qt::white), QBrush(Qt::NoBrush)}) {
+        for (int marker = 1; marker <= 8; ++marker) {
+            SCOPED_TRACE(std::string(brush.style() == Qt::NoBrush ? "no fill, " : "white fill, ") + "marker " +
+                         std::to_string(marker));
+            const QImage series = picture(brush, [&](QPainter& p) {
+                DrawSeriesMarkers(p, left, top, right, bottom, count, *times, *values, 0, 0, right - left,
+                                  bottom - top, 12, marker);
+            });
+            const QImage oneByOne = picture(brush, [&](QPainter& p) {
+                for (const QPoint& point : at) DrawMarker(p, point.x(), point.y(), 12, marker);
+            });
+            EXPECT_TRUE(series == oneByOne) << Difference(series, oneByOne);
+        }
+    }
+}
