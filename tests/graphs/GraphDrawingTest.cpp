@@ -3,7 +3,6 @@
 // elements; the texts are checked through a recording paint device.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -18,6 +17,7 @@
 #include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
+#include "WindowChecks.h"
 
 using namespace Modulo3;
 
@@ -177,8 +177,8 @@ const QColor Blue(0, 0, 128), Green(0, 128, 0), LightRed(255, 0, 0), Magenta(255
 
 TEST_F(GraphDrawingTest, AxesGridLegendAndClippedCurvesInPlace) {
     QImage image = Render(1);
-    const QString out = QDir::currentPath() + "/graph-fixture.png";
-    image.save(out, "PNG");  // kept in the build folder for a look
+    // Kept beside the other pictures for a look.
+    image.save(QString::fromStdString(TestSupport::ScreenshotFolder() + "graph-fixture.png"), "PNG");
 
     // Four value axes at 60, 110, 160, 210 in their series colours.
     EXPECT_EQ(image.pixelColor(60, 200), Blue);
