@@ -17,13 +17,12 @@
 #include <vector>
 
 #include "ModalScript.h"
+#include "SampleWorkbook.h"
 #include "TestSupport.h"
 #include "families/Families.h"
 #include "logs/ExportForm.h"
-#include "logs/LogCells.h"
 #include "logs/LogFile.h"
 #include "platform/ReportPreview.h"
-#include "platform/Workbook.h"
 #include "services/LanguageTexts.h"
 #include "logs/ReportTables.h"
 
@@ -71,22 +70,7 @@ int main(int argc, char** argv)
     Global::PutItemStringsIntoMDB();
 
     const std::string path = folder.File("D02_0101.xlsx");
-    Platform::CopyWorkbookFile(folder.File("template.xlsx"), path);
-    {
-        Platform::Workbook book = Platform::Workbook::Open(path);
-        auto& dev = book.Sheet("Device$");
-        dev.SetCell(0, 0, Platform::CellValue::Number(2));
-        dev.SetCell(0, 1, Platform::CellValue::Text("122"));
-        dev.SetCell(0, 2, Platform::CellValue::Text("ZI640"));
-        auto& sheet = book.Sheet("PH640$");
-        for (int i = 0; i < Records; ++i) {
-            char time[16];
-            std::snprintf(time, sizeof time, "%02d:%02d:%02d", i / 3600 % 24, i / 60 % 60, i % 60);
-            sheet.AppendRecord(LogCells::SampleRow(
-                {"01/01/2026", std::string(time), "7.00", "-5.0", "25.0", "8.50", "6.50", "7.20", " -- "}));
-        }
-        book.Save();
-    }
+    Bench::WritePHSampleWorkbook(folder.File("template.xlsx"), path, Records);
 
     LogFile& v = LogFile::Instance();
     v.LoggingFileName = path;
