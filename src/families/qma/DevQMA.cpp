@@ -101,7 +101,7 @@ void DevQMA::ApplyColours() {
     LabelFullLog->setStyleSheet("color: #800000; font-weight: bold;");
 }
 
-void DevQMA::SetCaption(int label, const std::string& text) {
+void DevQMA::SetLabelText(int label, const std::string& text) {
     QLabel* l = LabelsArray[static_cast<size_t>(label)];
     l->setText(QString::fromStdString(text));
     // The two lines keep their width: a long text is shown whole in a smaller font.
@@ -122,7 +122,7 @@ bool DevQMA::valid(int paramIndex, std::string& pValue, int device, bool update)
 
 void DevQMA::InitDevEngine(int device) { QMA2XX::InitDevEngine(device); }
 
-void DevQMA::ShowTemperatureUnit(const std::string& unit) { SetCaption(TemperatureUnit, unit); }
+void DevQMA::ShowTemperatureUnit(const std::string& unit) { SetLabelText(TemperatureUnit, unit); }
 
 void DevQMA::ShowKeypadState(const std::string&, bool) {}
 
@@ -131,8 +131,8 @@ void DevQMA::ShowLostConnection(bool lost) {
     lost_ = lost;
     if (!lost) return;
     // What the panel showed is no longer the analyzer's: it would be taken for it.
-    for (int l : {HalogenValue, PHValue, TemperatureValue, MVValue}) SetCaption(l, "----");
-    SetCaption(StateLine, "");
+    for (int l : {HalogenValue, PHValue, TemperatureValue, MVValue}) SetLabelText(l, "----");
+    SetLabelText(StateLine, "");
     for (int l : {MessageLine, EarlierArrow, LaterArrow}) LabelsArray[static_cast<size_t>(l)]->hide();
 }
 
@@ -160,11 +160,11 @@ void DevQMA::UpdateLCD() {
 
 void DevQMA::UpdateControllerMode() {
     if (const auto text = QMADisplay::ControllerModeText(CommandTable.at(static_cast<size_t>(NrOfDevice))[76]))
-        SetCaption(ModeLabel, *text);
+        SetLabelText(ModeLabel, *text);
 }
 
 void DevQMA::UpdateMeasuringState() {
-    if (const auto text = QMADisplay::MeasuringStateText(NrOfDevice)) SetCaption(StateLine, *text);
+    if (const auto text = QMADisplay::MeasuringStateText(NrOfDevice)) SetLabelText(StateLine, *text);
 }
 
 void DevQMA::UpdateLedsStatus() {
@@ -185,7 +185,7 @@ void DevQMA::ShowErrorMessage() {
     }
     LabelsArray[MessageLine]->show();
     if (line.keepsCaption) return;
-    SetCaption(MessageLine, line.text);
+    SetLabelText(MessageLine, line.text);
     LabelsArray[EarlierArrow]->setVisible(line.earlier);
     LabelsArray[LaterArrow]->setVisible(line.later);
 }
@@ -255,9 +255,9 @@ void DevQMA::LoadPanel() {
         for (int l : {MVValue, MVUnit}) LabelsArray[static_cast<size_t>(l)]->hide();
     }
 
-    SetCaption(HalogenUnit, "mg/L");
-    SetCaption(PHUnit, "pH");
-    SetCaption(MVUnit, "mV");
+    SetLabelText(HalogenUnit, "mg/L");
+    SetLabelText(PHUnit, "pH");
+    SetLabelText(MVUnit, "mV");
     messages_.LoadTables(r.DevSubType);
 
     r.ReqInstrSetting = 0;

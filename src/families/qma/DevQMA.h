@@ -58,7 +58,7 @@ protected:
 
 private:
     void ApplyColours();
-    void SetCaption(int label, const std::string& text);
+    void SetLabelText(int label, const std::string& text);
     QMADisplay::FirmwareRule Rule() const;
 
     QMAMessages messages_;

@@ -39,8 +39,8 @@ const char* const kInsert[] = {
     "",
     "INSERT INTO MeasLogData (\"Date\", \"Time\", Chlorine, Alarms, Errors) VALUES (?, ?, ?, ?, ?)",
     "INSERT INTO MeasLogData (\"Date\", \"Time\", Chlorine, pH, temp, Alarms, Errors) VALUES (?, ?, ?, ?, ?, ?, ?)",
-    "INSERT INTO MeasLogData (\"Date\", \"Time\", Chlorine, pH, temp, mV, Alarms, Errors) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+    ("INSERT INTO MeasLogData (\"Date\", \"Time\", Chlorine, pH, temp, mV, Alarms, Errors) "
+     "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
 };
 
 }  // namespace
