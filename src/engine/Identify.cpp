@@ -27,6 +27,7 @@ constexpr int IdentEntry = 25;
 
 // The message of an instrument whose model the program does not serve.
 constexpr int TextUnknownModel = 289;
+constexpr int TextIdentificationRefused = 7667;
 
 // The identification as the model it names lays it out. Every layout starts
 // with the model code, so the text is read once as the device's link reads it
@@ -162,7 +163,13 @@ void HandleIdentification(int device, const std::string& text) {
     const Identity id = ReadIdentity(device, text);
     if (!id.IsText) return;
     if (id.Refused) {
-        // The instrument is there but not identified.
+        // The instrument is there but not identified. At a connect the device
+        // is then disconnected by the connect itself; one asked again since
+        // Connect All is disconnected here and the operator told.
+        if (PollingStates.at(device).AwaitingFirstAnswer) {
+            RefuseIdentity(device, Set671::FormatMessage(LanguageTexts(TextIdentificationRefused), {device}));
+            return;
+        }
         if (r.IdentState == 0) r.IdentState = 2;
         return;
     }

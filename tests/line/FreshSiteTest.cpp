@@ -186,3 +186,25 @@ TEST(FreshSite, ADeviceOffAtConnectAllIsToldAndTakenOnceItAnswers) {
     EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, Marks(site), 12));
     EXPECT_EQ(site.wire.boxes.shown.size(), 1u) << "told once";
 }
+
+// A device silent at Connect All that then answers its identification with a
+// refusal is not taken without a window: it is disconnected and the operator
+// told which device, once; the others keep being polled.
+TEST(FreshSite, ADeviceThatRefusesItsIdentificationAfterConnectAllIsDisconnectedAndTold) {
+    FreshSite site({{"ph", 1}, {"orp", 2}});
+    site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+
+    site.Instrument(2).fault = {kvsim::Fault::Refuse, -1};
+    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[2].Connected == 0; }, 30)) << "still taken after refusing";
+    EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
+    ASSERT_EQ(site.wire.boxes.shown.size(), 2u);
+    EXPECT_NE(site.wire.boxes.shown[1].prompt.find(Set671::FormatMessage(LanguageTexts(7667), {2})), std::string::npos)
+        << site.wire.boxes.shown[1].prompt;
+    const size_t mark = site.Requests(2);
+    EXPECT_TRUE(site.RunUntilPolled({1}, {site.Requests(1)}, 11));
+    EXPECT_TRUE(site.RunUntilPolled({1}, {site.Requests(1)}, 11));
+    EXPECT_EQ(site.Requests(2), mark) << "no longer asked";
+    EXPECT_EQ(site.wire.boxes.shown.size(), 2u) << "told once";
+}
