@@ -55,13 +55,13 @@ SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 void SetMVForm::BuildCalibrationPage(QWidget* page) {
     using EditorPages::LabelRow;
     auto* column = new QVBoxLayout(page);
-    LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
-    std::tie(DateCalibrLabel, LabelCalibDate) = LabelRow(LastCalibrFrame, "DateCalibrLabel", "Date :", "LabelCalibDate", "-");
-    std::tie(TimeCalibrLabel, LabelCalibTime) = LabelRow(LastCalibrFrame, "TimeCalibrLabel", "Time:", "LabelCalibTime", "-");
+    QGroupBox* g = LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    std::tie(DateCalibrLabel, LabelCalibDate) = LabelRow(g, "DateCalibrLabel", "Date :", "LabelCalibDate", "-");
+    std::tie(TimeCalibrLabel, LabelCalibTime) = LabelRow(g, "TimeCalibrLabel", "Time:", "LabelCalibTime", "-");
     const char* buffers[] = {"Buffer 1:", "Buffer 2:"};
     for (int i = 0; i < 2; ++i)
-        std::tie(BufferLabel[i], LabelCalibBuffer[i]) = LabelRow(LastCalibrFrame, QString("Buffer%1Label").arg(i + 1),
-                                                                 buffers[i], QString("LabelCalibBuffer_%1").arg(i), "-");
+        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
+            LabelRow(g, QString("Buffer%1Label").arg(i + 1), buffers[i], QString("LabelCalibBuffer_%1").arg(i), "-");
     column->addWidget(LastCalibrFrame);
     column->addStretch();
 }

@@ -51,16 +51,15 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 void SetPHForm::BuildCalibrationPage(QWidget* page) {
     using EditorPages::LabelRow;
     auto* column = new QVBoxLayout(page);
-    LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
-    std::tie(LastCalibrDTLabel, LabelCalibDateTime) =
-        LabelRow(LastCalibrFrame, "LastCalibrDTLabel", {}, "LabelCalibDateTime", {});
+    QGroupBox* g = LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    std::tie(LastCalibrDTLabel, LabelCalibDateTime) = LabelRow(g, "LastCalibrDTLabel", {}, "LabelCalibDateTime", {});
     for (int i = 0; i < 3; ++i)
-        std::tie(BufferLabel[i], LabelCalibBuffer[i]) = LabelRow(LastCalibrFrame, QString("Buffer%1Label").arg(i + 1), {},
-                                                                 QString("LabelCalibBuffer_%1").arg(i), {});
-    std::tie(OffsetLabel, LabelCalibOffset) = LabelRow(LastCalibrFrame, "OffsetLabel", {}, "LabelCalibOffset", {});
+        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
+            LabelRow(g, QString("Buffer%1Label").arg(i + 1), {}, QString("LabelCalibBuffer_%1").arg(i), {});
+    std::tie(OffsetLabel, LabelCalibOffset) = LabelRow(g, "OffsetLabel", {}, "LabelCalibOffset", {});
     for (int i = 0; i < 2; ++i)
-        std::tie(SlopeLabel[i], LabelCalibSlope[i]) = LabelRow(LastCalibrFrame, QString("Slope%1Label").arg(i + 1), {},
-                                                               QString("LabelCalibSlope_%1").arg(i), {});
+        std::tie(SlopeLabel[i], LabelCalibSlope[i]) =
+            LabelRow(g, QString("Slope%1Label").arg(i + 1), {}, QString("LabelCalibSlope_%1").arg(i), {});
     LastCalibrDTLabel->setText("Date and Time:");
     OffsetLabel->setText("Offset:");
     column->addWidget(LastCalibrFrame);
