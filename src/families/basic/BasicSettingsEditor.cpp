@@ -53,10 +53,7 @@ void BasicSettingsEditor::Open() {
 // ---------------------------------------------------------------- building
 
 void BasicSettingsEditor::BuildPages() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
-    top->addWidget(SSTabDevice);
+    QVBoxLayout* top = BeginPages();
 
     // Page 0: identification.
     auto* p0 = new QWidget;

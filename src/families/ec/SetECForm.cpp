@@ -86,9 +86,7 @@ SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceN
 // ---------------------------------------------------------------- building
 
 void SetECForm::BuildPages() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = EditorPages::Named(new QTabWidget(this), "SSTabDevice");
-    top->addWidget(SSTabDevice);
+    QVBoxLayout* top = BeginPages();
     std::array<QWidget*, 6> pages{};
     for (QWidget*& p : pages) p = new QWidget;
 

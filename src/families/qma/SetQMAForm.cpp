@@ -108,13 +108,10 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 // ---------------------------------------------------------------- layout
 
 void SetQMAForm::BuildControls() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
+    QVBoxLayout* top = BeginPages();
     // All eight tabs stand in view at once, without scrolling.
     SSTabDevice->setUsesScrollButtons(false);
     SSTabDevice->tabBar()->setExpanding(true);
-    top->addWidget(SSTabDevice);
 
     std::map<int, QFormLayout*> pageForms;
     for (int tab = 0; tab < 8; ++tab) {
@@ -189,7 +186,8 @@ void SetQMAForm::BuildControls() {
         if (f.unit) {
             QWidget* holder = EditorPages::Line(parent, control);
             const int u = Cat::UnitLabelIndex(f.entry);
-            EditorPages::LineOf(holder)->addWidget(Label(LabelUnits, u, holder, "LabelUnits", QString::fromUtf8(f.unit)));
+            EditorPages::LineOf(holder)->addWidget(
+                Label(LabelUnits, u, holder, "LabelUnits", QString::fromUtf8(f.unit)));
             form->addRow(caption, holder);
         } else {
             form->addRow(caption, control);
@@ -202,7 +200,8 @@ void SetQMAForm::BuildControls() {
     std::tie(SetLabel[86], DosesLeftLabel) = LabelRow(reagent, "SetLabel_86", "", "DosesLeftLabel", "___");
     QGroupBox* cal = Frame("LastCalibrFrame");
     std::tie(DateCalibrLabel, LabelCalibration[0]) = LabelRow(cal, "DateCalibrLabel", "", "LabelCalibration_0", "-");
-    std::tie(CalibrFactorLabel, LabelCalibration[1]) = LabelRow(cal, "CalibrFactorLabel", "", "LabelCalibration_1", "-");
+    std::tie(CalibrFactorLabel, LabelCalibration[1]) =
+        LabelRow(cal, "CalibrFactorLabel", "", "LabelCalibration_1", "-");
     std::tie(CalibrPointLabel, LabelCalibration[2]) = LabelRow(cal, "CalibrPointLabel", "", "LabelCalibration_2", "");
     QGroupBox* phCal = Frame("LastCalibrPHFrame");
     LabelCalibration[3] = Label(phCal, "LabelCalibration_3");
