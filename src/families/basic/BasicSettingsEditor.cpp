@@ -57,8 +57,7 @@ void BasicSettingsEditor::BuildPages() {
 
     // Page 0: identification.
     auto* p0 = new QWidget;
-    auto* v0 = new QVBoxLayout(p0);
-    InstrIdentifyFrame = EditorPages::FormFrame(p0, "InstrIdentifyFrame", "Instrument's Identification data");
+    InstrIdentifyFrame = EditorPages::PageFrame(p0, "InstrIdentifyFrame", "Instrument's Identification data");
     const auto identRow = [&](const char* captionName, const char* text, const char* valueName) {
         return EditorPages::LabelRow(InstrIdentifyFrame, captionName, text, valueName, "-");
     };
@@ -67,8 +66,6 @@ void BasicSettingsEditor::BuildPages() {
     std::tie(FirmVerLabel, LabelFirmware) = identRow("FirmVerLabel", "Firmware version:", "LabelFirmware");
     std::tie(LabelFactory, LabelFactoryID) = identRow("LabelFactory", "Factory ID:", "LabelFactoryID");
     std::tie(LabelInstrument, LabelInstrID) = identRow("LabelInstrument", "Instrument ID:", "LabelInstrID");
-    v0->addWidget(InstrIdentifyFrame);
-    v0->addStretch();
     SSTabDevice->addTab(p0, "");
 
     // Pages 1..3: the frames in their order, each with its fields.
@@ -82,8 +79,7 @@ void BasicSettingsEditor::BuildPages() {
     for (const Basic::FrameRow& f : Basic::Frames()) {
         const auto k = static_cast<size_t>(f.frame);
         if (f.member) {
-            auto* box = static_cast<QGroupBox*>(f.member(*this, pages[f.page]));
-            box->setObjectName(f.name);
+            auto* box = EditorPages::Named(static_cast<QGroupBox*>(f.member(*this, pages[f.page])), f.name);
             box->setTitle(f.designCaption);
             frames_[k] = box;
             forms[k] = new QFormLayout(box);

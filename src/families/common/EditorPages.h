@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QTime>
 #include <QTimeEdit>
+#include <QVBoxLayout>
 
 #include <array>
 #include <cstddef>
@@ -47,6 +48,14 @@ inline QGroupBox* FormFrame(QWidget* parent, const QString& name, const QString&
     return g;
 }
 inline QFormLayout* Form(QWidget* frame) { return static_cast<QFormLayout*>(frame->layout()); }
+// A page whose one such frame stands at its top.
+inline QGroupBox* PageFrame(QWidget* page, const QString& name, const QString& title = {}) {
+    auto* column = new QVBoxLayout(page);
+    QGroupBox* g = FormFrame(page, name, title);
+    column->addWidget(g);
+    column->addStretch();
+    return g;
+}
 
 // A label with its name and text.
 inline QLabel* Label(QWidget* parent, const QString& name, const QString& text = {}) {

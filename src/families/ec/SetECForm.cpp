@@ -151,8 +151,8 @@ void SetECForm::BuildPages() {
 
     // Page 0: identification.
     {
-        auto* column = new QVBoxLayout(pages[0]);
-        QGroupBox* g = formFrame(pages[0], column, "InstrIdentifyFrame", 210, "Instrument's Identification data");
+        QGroupBox* g =
+            caption(EditorPages::PageFrame(pages[0], "InstrIdentifyFrame", "Instrument's Identification data"), 210);
         const auto row = [&](const char* name, const char* design, int text, QLabel*& value, const char* valueName) {
             value = labelRow(g, name, design, text, valueName);
         };
@@ -161,7 +161,6 @@ void SetECForm::BuildPages() {
         row("FirmVerLabel", "Firmware version:", 213, LabelFirmware, "LabelFirmware");
         row("LabelFactory", "Factory ID:", 214, LabelFactoryID, "LabelFactoryID");
         row("LabelInstrument", "Instrument ID:", 554, LabelInstrID, "LabelInstrID");
-        column->addStretch();
     }
 
     // Page 1: control.
@@ -269,15 +268,13 @@ void SetECForm::BuildPages() {
 
     // Page 4: last calibration.
     {
-        auto* column = new QVBoxLayout(pages[4]);
-        QGroupBox* g = formFrame(pages[4], column, "LastCalibrFrame", 234, "Last Calibration Data");
+        QGroupBox* g = caption(EditorPages::PageFrame(pages[4], "LastCalibrFrame", "Last Calibration Data"), 234);
         const std::pair<const char*, const char*> rows[] = {
             {"DateCalibrLabel", "Date :"}, {"TimeCalibrLabel", "Time :"}, {"CellConstCalibrLabel", "Cell Constant :"}};
         const int texts[] = {162, 158, 237};
         for (int i = 0; i < 3; ++i)
             LabelCalibration[13 + i] =
                 labelRow(g, rows[i].first, rows[i].second, texts[i], QString("LabelCalibration_%1").arg(13 + i));
-        column->addStretch();
     }
 
     // Page 5: relays and alarms.

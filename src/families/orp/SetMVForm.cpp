@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -54,16 +53,13 @@ SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 
 void SetMVForm::BuildCalibrationPage(QWidget* page) {
     using EditorPages::LabelRow;
-    auto* column = new QVBoxLayout(page);
-    QGroupBox* g = LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
     std::tie(DateCalibrLabel, LabelCalibDate) = LabelRow(g, "DateCalibrLabel", "Date :", "LabelCalibDate", "-");
     std::tie(TimeCalibrLabel, LabelCalibTime) = LabelRow(g, "TimeCalibrLabel", "Time:", "LabelCalibTime", "-");
     const char* buffers[] = {"Buffer 1:", "Buffer 2:"};
     for (int i = 0; i < 2; ++i)
         std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
             LabelRow(g, QString("Buffer%1Label").arg(i + 1), buffers[i], QString("LabelCalibBuffer_%1").arg(i), "-");
-    column->addWidget(LastCalibrFrame);
-    column->addStretch();
 }
 
 void SetMVForm::LoadCalibrationStrings() {

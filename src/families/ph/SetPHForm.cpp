@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
 
 #include <tuple>
 
@@ -50,8 +49,7 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 
 void SetPHForm::BuildCalibrationPage(QWidget* page) {
     using EditorPages::LabelRow;
-    auto* column = new QVBoxLayout(page);
-    QGroupBox* g = LastCalibrFrame = EditorPages::FormFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
     std::tie(LastCalibrDTLabel, LabelCalibDateTime) = LabelRow(g, "LastCalibrDTLabel", {}, "LabelCalibDateTime", {});
     for (int i = 0; i < 3; ++i)
         std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
@@ -62,8 +60,6 @@ void SetPHForm::BuildCalibrationPage(QWidget* page) {
             LabelRow(g, QString("Slope%1Label").arg(i + 1), {}, QString("LabelCalibSlope_%1").arg(i), {});
     LastCalibrDTLabel->setText("Date and Time:");
     OffsetLabel->setText("Offset:");
-    column->addWidget(LastCalibrFrame);
-    column->addStretch();
 }
 
 void SetPHForm::LoadCalibrationStrings() {
