@@ -19,9 +19,9 @@
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
-#include "families/common/EditorPages.h"
 #include "families/basic/BasicSettings.h"
 #include "families/basic/BasicSettingsReport.h"
+#include "families/common/EditorPages.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
 #include "families/ec/ECSettingsReport.h"
