@@ -14,8 +14,10 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <tuple>
 
 #include "engine/EngineState.h"
+#include "families/common/EditorPages.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
@@ -29,15 +31,8 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
-QLabel* NewLabel(const char* name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
-}
-
 QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
+    auto* b = EditorPages::Named(new QToolButton(parent), name);
     b->setArrowType(arrow);
     // The arrows are worked with the mouse; the keyboard types into the field.
     b->setFocusPolicy(Qt::NoFocus);
@@ -58,30 +53,19 @@ void BasicSettingsEditor::Open() {
 // ---------------------------------------------------------------- building
 
 void BasicSettingsEditor::BuildPages() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
-    top->addWidget(SSTabDevice);
+    QVBoxLayout* top = BeginPages();
 
     // Page 0: identification.
     auto* p0 = new QWidget;
-    auto* v0 = new QVBoxLayout(p0);
-    InstrIdentifyFrame = new QGroupBox("Instrument's Identification data", p0);
-    InstrIdentifyFrame->setObjectName("InstrIdentifyFrame");
-    auto* f0 = new QFormLayout(InstrIdentifyFrame);
-    const auto identRow = [&](QLabel*& caption, const char* captionName, const char* text, QLabel*& value,
-                              const char* valueName) {
-        caption = NewLabel(captionName, text, InstrIdentifyFrame);
-        value = NewLabel(valueName, "-", InstrIdentifyFrame);
-        f0->addRow(caption, value);
+    InstrIdentifyFrame = EditorPages::PageFrame(p0, "InstrIdentifyFrame", "Instrument's Identification data");
+    const auto identRow = [&](const char* captionName, const char* text, const char* valueName) {
+        return EditorPages::LabelRow(InstrIdentifyFrame, captionName, text, valueName, "-");
     };
-    identRow(TypeLabel, "TypeLabel", "Type:", LabelType, "LabelType");
-    identRow(ModelLabel, "ModelLabel", "Model:", LabelModel, "LabelModel");
-    identRow(FirmVerLabel, "FirmVerLabel", "Firmware version:", LabelFirmware, "LabelFirmware");
-    identRow(LabelFactory, "LabelFactory", "Factory ID:", LabelFactoryID, "LabelFactoryID");
-    identRow(LabelInstrument, "LabelInstrument", "Instrument ID:", LabelInstrID, "LabelInstrID");
-    v0->addWidget(InstrIdentifyFrame);
-    v0->addStretch();
+    std::tie(TypeLabel, LabelType) = identRow("TypeLabel", "Type:", "LabelType");
+    std::tie(ModelLabel, LabelModel) = identRow("ModelLabel", "Model:", "LabelModel");
+    std::tie(FirmVerLabel, LabelFirmware) = identRow("FirmVerLabel", "Firmware version:", "LabelFirmware");
+    std::tie(LabelFactory, LabelFactoryID) = identRow("LabelFactory", "Factory ID:", "LabelFactoryID");
+    std::tie(LabelInstrument, LabelInstrID) = identRow("LabelInstrument", "Instrument ID:", "LabelInstrID");
     SSTabDevice->addTab(p0, "");
 
     // Pages 1..3: the frames in their order, each with its fields.
@@ -95,8 +79,7 @@ void BasicSettingsEditor::BuildPages() {
     for (const Basic::FrameRow& f : Basic::Frames()) {
         const auto k = static_cast<size_t>(f.frame);
         if (f.member) {
-            auto* box = static_cast<QGroupBox*>(f.member(*this, pages[f.page]));
-            box->setObjectName(f.name);
+            auto* box = EditorPages::Named(static_cast<QGroupBox*>(f.member(*this, pages[f.page])), f.name);
             box->setTitle(f.designCaption);
             frames_[k] = box;
             forms[k] = new QFormLayout(box);
@@ -111,8 +94,7 @@ void BasicSettingsEditor::BuildPages() {
         const auto k = static_cast<size_t>(r.field);
         const auto f = static_cast<size_t>(r.frame);
         QWidget* host = frames_[f] ? static_cast<QWidget*>(frames_[f]) : pages[Basic::PageOf(r)];
-        QWidget* w = r.member(*this, host);
-        w->setObjectName(r.name);
+        QWidget* w = EditorPages::Named(r.member(*this, host), r.name);
         controls_[k] = w;
         if (auto* e = qobject_cast<QLineEdit*>(w)) {
             if (r.mask) e->setInputMask(r.mask);
@@ -133,7 +115,7 @@ void BasicSettingsEditor::BuildPages() {
             line->addWidget(w);
         }
         if (r.unitName) {
-            units_[k] = NewLabel(r.unitName, r.unitDesignCaption, host);
+            units_[k] = EditorPages::Label(host, r.unitName, r.unitDesignCaption);
             line->addWidget(units_[k]);
         }
         if (r.spin) {
@@ -146,7 +128,7 @@ void BasicSettingsEditor::BuildPages() {
         }
         QFormLayout* form = forms[f];
         if (r.labelName) {
-            labels_[k] = NewLabel(r.labelName, r.designCaption, host);
+            labels_[k] = EditorPages::Label(host, r.labelName, r.designCaption);
             if (line)
                 form->addRow(labels_[k], line);
             else
@@ -155,8 +137,8 @@ void BasicSettingsEditor::BuildPages() {
             form->addRow(w);
         }
     }
-    LabelAnalogOutputCapability = NewLabel("LabelAnalogOutputCapability",
-                                           "This model does not support analog output capability.", pages[2]);
+    LabelAnalogOutputCapability = EditorPages::Label(pages[2], "LabelAnalogOutputCapability",
+                                                     "This model does not support analog output capability.");
     LabelAnalogOutputCapability->setVisible(false);
     columns[2]->addWidget(LabelAnalogOutputCapability);
     columns[3]->addStretch();
@@ -297,12 +279,8 @@ std::vector<QWidget*> BasicSettingsEditor::PageFields(int page) const {
 }
 
 Basic::ListOptions BasicSettingsEditor::ListTexts() const {
-    const auto items = [](const QComboBox* box) {
-        std::vector<std::string> out;
-        for (int i = 0; i < box->count(); ++i) out.push_back(S(box->itemText(i)));
-        return out;
-    };
-    return {items(ComboRelay[0]), items(ComboRelay[1]), items(ComboAnalogOutput)};
+    using EditorPages::ItemTexts;
+    return {ItemTexts(ComboRelay[0]), ItemTexts(ComboRelay[1]), ItemTexts(ComboAnalogOutput)};
 }
 
 const Basic::SettingItems* BasicSettingsEditor::LiveItems(int deviceNo) {

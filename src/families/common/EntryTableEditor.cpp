@@ -25,6 +25,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "families/common/EditorPages.h"
 #include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
 #include "platform/MessageBox.h"
@@ -82,13 +83,6 @@ const char* ArrayName(EntryEditor::Array a) {
     case A::Frames: return "Frames";
     }
     return "";
-}
-
-// Object names stay as the designer gave them, for whoever inspects the window.
-template <class W>
-W* NameAfter(W* w, EntryEditor::Array array, int entry) {
-    w->setObjectName(QString("%1_%2").arg(ArrayName(array)).arg(entry));
-    return w;
 }
 
 // A page in a scroll area: the editor asks for room for the whole page, and
@@ -199,47 +193,38 @@ void EntryTableEditor::Watch(QWidget* field, int entry) {
     field->installEventFilter(this);
 }
 
+// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
+// inspects the window.
 void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
+    using EditorPages::Keep;
     QWidget* input = nullptr;
     if (Tables.HasElement(Array::Combo, e)) {
-        auto* box = NameAfter(new QComboBox(parent), Array::Combo, e);
-        Combo[e] = box;
+        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(Array::Combo));
         connect(box, &QComboBox::currentIndexChanged, this, [this, e] {
             if (!quiet_) Combo_Click(e);
         });
         input = box;
     } else if (Tables.HasElement(Array::Mask, e)) {
-        auto* mask = NameAfter(new QLineEdit(parent), Array::Mask, e);
+        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(Array::Mask));
         mask->setInputMask(Listed(Tables.longTimes, e) ? "99:99:99" : "99:99");
-        Mask[e] = mask;
         masks_.insert(mask);
         input = mask;
     } else if (Tables.HasElement(Array::Text, e)) {
-        auto* text = NameAfter(new QLineEdit(parent), Array::Text, e);
-        Text[e] = text;
-        input = text;
+        input = Keep(Text, e, new QLineEdit(parent), ArrayName(Array::Text));
     } else if (Tables.HasElement(Array::Check, e)) {
-        auto* check = NameAfter(new QCheckBox(parent), Array::Check, e);
-        Check[e] = check;
+        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(Array::Check));
         connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
         input = check;
     }
     if (input) Watch(input, e);
     QLabel* caption = nullptr;
-    if (Tables.HasElement(Array::CtrlLabel, e)) {
-        caption = NameAfter(new QLabel(parent), Array::CtrlLabel, e);
-        CtrlLabel[e] = caption;
-    }
-    auto* field = new QWidget(parent);
-    auto* row = new QHBoxLayout(field);
-    row->setContentsMargins(0, 0, 0, 0);
-    if (input) row->addWidget(input, 1);
+    if (Tables.HasElement(Array::CtrlLabel, e))
+        caption = Keep(CtrlLabel, e, new QLabel(parent), ArrayName(Array::CtrlLabel));
+    QWidget* field = EditorPages::Line(parent, input, 1);
     for (Array unit : {Array::UnitLabel, Array::StaticUnitLabel})
-        if (Tables.HasElement(unit, e)) {
-            auto* label = NameAfter(new QLabel(parent), unit, e);
-            (unit == Array::UnitLabel ? UnitLabel : StaticUnitLabel)[e] = label;
-            row->addWidget(label);
-        }
+        if (Tables.HasElement(unit, e))
+            EditorPages::LineOf(field)->addWidget(
+                Keep(unit == Array::UnitLabel ? UnitLabel : StaticUnitLabel, e, new QLabel(parent), ArrayName(unit)));
     if (caption)
         form->addRow(caption, field);
     else
@@ -247,35 +232,27 @@ void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
 }
 
 QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {
-    auto* frame = new QGroupBox(parent);
-    if (name) {
+    QGroupBox* frame = EditorPages::FormFrame(parent, {});
+    if (name)
         Keep(name, frame);
-    } else {
-        NameAfter(frame, Array::Frames, frameEntry);
-        Frames[frameEntry] = frame;
-    }
-    new QFormLayout(frame);
+    else
+        EditorPages::Keep(Frames, frameEntry, frame, ArrayName(Array::Frames));
     return frame;
 }
 
 QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
     QGroupBox* frame = NewFrame(parent, piece.name, 0);
-    auto* form = static_cast<QFormLayout*>(frame->layout());
+    QFormLayout* form = EditorPages::Form(frame);
     for (const EntryEditor::LabelLine& line : piece.labels) {
-        QLabel* caption = nullptr;
-        if (line.captionEntry) {
-            caption = NameAfter(new QLabel(frame), Array::CtrlLabel, line.captionEntry);
-            CtrlLabel[line.captionEntry] = caption;
-        } else {
-            caption = NewNamedLabel(frame, line.caption);
-        }
+        QLabel* caption = line.captionEntry ? EditorPages::Keep(CtrlLabel, line.captionEntry, new QLabel(frame),
+                                                                ArrayName(Array::CtrlLabel))
+                                            : NewNamedLabel(frame, line.caption);
         if (!line.unit) {
             form->addRow(caption, NewNamedLabel(frame, line.value));
             continue;
         }
-        auto* field = new QWidget(frame);
-        auto* h = new QHBoxLayout(field);
-        h->setContentsMargins(0, 0, 0, 0);
+        QWidget* field = EditorPages::Line(frame);
+        QHBoxLayout* h = EditorPages::LineOf(field);
         h->addWidget(NewNamedLabel(field, line.value));
         h->addWidget(NewNamedLabel(field, line.unit));
         h->addStretch();
@@ -293,13 +270,10 @@ QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& pie
                      Qt::AlignHCenter);
     int line = 1;
     for (int r : piece.entries) {
-        auto* caption = NameAfter(new QLabel(table), Array::CtrlLabel, r);
-        CtrlLabel[r] = caption;
-        g->addWidget(caption, line, 0);
+        g->addWidget(EditorPages::Keep(CtrlLabel, r, new QLabel(table), ArrayName(Array::CtrlLabel)), line, 0);
         for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c) {
             const Array column = EntryEditor::AlarmColumns[c];
-            auto* box = NameAfter(new QCheckBox(table), column, r);
-            AlarmColumn(column)[r] = box;
+            auto* box = EditorPages::Keep(AlarmColumn(column), r, new QCheckBox(table), ArrayName(column));
             Watch(box, r);
             connect(box, &QCheckBox::toggled, this, [this, column, r] { AlarmCheck_Click(column, r); });
             g->addWidget(box, line, static_cast<int>(c) + 1, Qt::AlignHCenter);
@@ -318,14 +292,13 @@ QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
     const auto holder = [&]() -> QWidget* { return open.empty() ? page : open.back(); };
     const auto place = [&](QWidget* w) {
         if (open.empty()) v->addWidget(w);
-        else static_cast<QFormLayout*>(open.back()->layout())->addRow(w);
+        else EditorPages::Form(open.back())->addRow(w);
     };
     for (const PagePiece& piece : pieces) {
         switch (piece.kind) {
         case PagePiece::Kind::Rows: {
             if (!open.empty()) {
-                for (int e : piece.entries)
-                    AddEntryRow(static_cast<QFormLayout*>(open.back()->layout()), open.back(), e);
+                for (int e : piece.entries) AddEntryRow(EditorPages::Form(open.back()), open.back(), e);
                 break;
             }
             auto* rows = new QWidget(page);
@@ -338,7 +311,7 @@ QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
         case PagePiece::Kind::EntryFrame:
         case PagePiece::Kind::Frame: {
             QGroupBox* frame = NewFrame(holder(), piece.kind == PagePiece::Kind::Frame ? piece.name : nullptr, piece.entry);
-            for (int e : piece.entries) AddEntryRow(static_cast<QFormLayout*>(frame->layout()), frame, e);
+            for (int e : piece.entries) AddEntryRow(EditorPages::Form(frame), frame, e);
             place(frame);
             break;
         }
@@ -366,10 +339,7 @@ QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
 }
 
 void EntryTableEditor::BuildControls() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
-    top->addWidget(SSTabDevice);
+    QVBoxLayout* top = BeginPages();
     for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(new PageScroll(BuildPage(page)), "");
     auto* commands = new QGroupBox(this);
     Keep(EntryEditor::CommandFrame, commands);

@@ -54,6 +54,14 @@ void SettingsEditorFrame::closeEvent(QCloseEvent* event) {
     QDialog::closeEvent(event);
 }
 
+QVBoxLayout* SettingsEditorFrame::BeginPages() {
+    auto* column = new QVBoxLayout(this);
+    SSTabDevice = new QTabWidget(this);
+    SSTabDevice->setObjectName("SSTabDevice");
+    column->addWidget(SSTabDevice);
+    return column;
+}
+
 void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions) {
     auto* buttons = new QHBoxLayout;
     for (size_t i = 0; i < CmdInstrumentID.size(); ++i) {

@@ -24,6 +24,7 @@
 class QBoxLayout;
 class QPushButton;
 class QTabWidget;
+class QVBoxLayout;
 
 class SettingsEditorFrame : public QDialog, public SettingsWindow {
     Q_OBJECT
@@ -58,6 +59,9 @@ public:
     const int HelpContextID;
 
 protected:
+    // The dialog's column with the tab widget of the pages (SSTabDevice) at its
+    // top; the editor adds its pages to the tab widget and its commands below.
+    QVBoxLayout* BeginPages();
     // The command buttons with their captions and the status line at the foot of
     // the dialog: Print, Cancel and Help answered here, the other buttons wired
     // by the editor.

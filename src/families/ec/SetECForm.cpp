@@ -21,6 +21,7 @@
 #include "engine/EngineState.h"
 #include "families/basic/BasicSettings.h"
 #include "families/basic/BasicSettingsReport.h"
+#include "families/common/EditorPages.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
 #include "families/ec/ECSettingsReport.h"
@@ -36,12 +37,6 @@ namespace {
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 std::string S(const QString& s) { return s.toStdString(); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
-
-template <class W>
-W* Named(W* w, const QString& name) {
-    w->setObjectName(name);
-    return w;
-}
 
 // The settings report cannot be made: a setting holds a value it cannot write.
 constexpr int TxtReportNotMade = 7781;
@@ -91,9 +86,7 @@ SetECForm::SetECForm(int deviceNo, QWidget* parent) : SettingsEditorBase(deviceN
 // ---------------------------------------------------------------- building
 
 void SetECForm::BuildPages() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = Named(new QTabWidget(this), "SSTabDevice");
-    top->addWidget(SSTabDevice);
+    QVBoxLayout* top = BeginPages();
     std::array<QWidget*, 6> pages{};
     for (QWidget*& p : pages) p = new QWidget;
 
@@ -101,33 +94,41 @@ void SetECForm::BuildPages() {
         captions_.emplace_back(w, text);
         return w;
     };
+    // A frame in its column, and one whose rows stand in a form.
     const auto frame = [&](QWidget* page, QLayout* column, const char* name, int text, const char* design) {
-        auto* g = caption(Named(new QGroupBox(design, page), name), text);
+        auto* g = caption(EditorPages::Named(new QGroupBox(design, page), name), text);
+        column->addWidget(g);
+        return g;
+    };
+    const auto formFrame = [&](QWidget* page, QLayout* column, const char* name, int text, const char* design) {
+        auto* g = caption(EditorPages::FormFrame(page, name, design), text);
         column->addWidget(g);
         return g;
     };
     const auto label = [&](QWidget* parent, const QString& name, const char* design, int text) {
-        auto* l = Named(new QLabel(design, parent), name);
+        auto* l = EditorPages::Label(parent, name, design);
         if (text) caption(l, text);
         return l;
     };
+    // A caption and its value ("-") as a row of the frame's form.
+    const auto labelRow = [&](QGroupBox* g, const char* name, const char* design, int text, const QString& valueName) {
+        const auto [captionLabel, value] = EditorPages::LabelRow(g, name, design, valueName, "-");
+        caption(captionLabel, text);
+        return value;
+    };
     // A box with its unit after it, as one field of its form's row.
     const auto withUnit = [&](QWidget* parent, QLineEdit* box, int unitIndex, const char* design, int text) {
-        auto* field = new QWidget(parent);
-        auto* line = new QHBoxLayout(field);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->addWidget(box);
+        auto* field = EditorPages::Line(parent, box);
         LabelUnits[unitIndex] = label(field, QString("LabelUnits_%1").arg(unitIndex), design, text);
-        line->addWidget(LabelUnits[unitIndex]);
+        EditorPages::LineOf(field)->addWidget(LabelUnits[unitIndex]);
         return field;
     };
     // A box of one of the two arrays, named and tagged by its entry.
-    const auto arrayBox = [&](std::map<int, QLineEdit*>& array, const char* name, QWidget* parent, int entry,
+    const auto arrayBox = [&](ControlArray<QLineEdit>& array, const char* name, QWidget* parent, int entry,
                               int maxLength) {
-        auto* e = Named(new QLineEdit(parent), QString("%1_%2").arg(name).arg(entry));
+        auto* e = EditorPages::Keep(array, entry, new QLineEdit(parent), name);
         e->setMaxLength(maxLength);
         SetTag(e, entry);
-        array[entry] = e;
         return e;
     };
     const auto floatBox = [&](QWidget* parent, int entry, int maxLength) {
@@ -137,32 +138,29 @@ void SetECForm::BuildPages() {
         return arrayBox(IntegerTextBox, "IntegerTextBox", parent, entry, maxLength);
     };
     const auto masked = [&](QWidget* parent, const char* name, int entry, const char* mask) {
-        auto* e = Named(new QLineEdit(parent), name);
+        auto* e = EditorPages::Named(new QLineEdit(parent), name);
         e->setInputMask(mask);
         SetTag(e, entry);
         return e;
     };
     const auto list = [&](QWidget* parent, const QString& name, int entry) {
-        auto* c = Named(new QComboBox(parent), name);
+        auto* c = EditorPages::Named(new QComboBox(parent), name);
         SetTag(c, entry);
         return c;
     };
 
     // Page 0: identification.
     {
-        auto* column = new QVBoxLayout(pages[0]);
-        QGroupBox* g = frame(pages[0], column, "InstrIdentifyFrame", 210, "Instrument's Identification data");
-        auto* form = new QFormLayout(g);
+        QGroupBox* g =
+            caption(EditorPages::PageFrame(pages[0], "InstrIdentifyFrame", "Instrument's Identification data"), 210);
         const auto row = [&](const char* name, const char* design, int text, QLabel*& value, const char* valueName) {
-            value = label(g, valueName, "-", 0);
-            form->addRow(label(g, name, design, text), value);
+            value = labelRow(g, name, design, text, valueName);
         };
         row("TypeLabel", "Type:", 211, LabelType, "LabelType");
         row("ModelLabel", "Model:", 212, LabelModel, "LabelModel");
         row("FirmVerLabel", "Firmware version:", 213, LabelFirmware, "LabelFirmware");
         row("LabelFactory", "Factory ID:", 214, LabelFactoryID, "LabelFactoryID");
         row("LabelInstrument", "Instrument ID:", 554, LabelInstrID, "LabelInstrID");
-        column->addStretch();
     }
 
     // Page 1: control.
@@ -184,8 +182,7 @@ void SetECForm::BuildPages() {
                                  std::array<const char*, 2> design, int firstText, int entry) {
             auto* v = new QVBoxLayout(g);
             for (int i = 0; i < 2; ++i) {
-                pair[i] = caption(Named(new QRadioButton(design[i], g), QString("%1_%2").arg(name).arg(i)),
-                                  firstText + i);
+                pair[i] = caption(EditorPages::Keep(pair, i, new QRadioButton(design[i], g), name), firstText + i);
                 v->addWidget(pair[i]);
                 // The operator's click marks the entry, whichever option.
                 connect(pair[i], &QRadioButton::clicked, this, [this, entry] { Mark(entry); });
@@ -211,7 +208,7 @@ void SetECForm::BuildPages() {
         RefTempLabel = label(p, "RefTempLabel", "Reference Temp.", 240);
         RefTempCombo = list(p, "RefTempCombo", 50);
         form->addRow(RefTempLabel, RefTempCombo);
-        CheckCtrlEnabled = caption(Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
+        CheckCtrlEnabled = caption(EditorPages::Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
         SetTag(CheckCtrlEnabled, 48);
         right->addWidget(CheckCtrlEnabled);
         right->addStretch();
@@ -224,8 +221,8 @@ void SetECForm::BuildPages() {
         FrameAnalogOutput = frame(p, column, "FrameAnalogOutput", 217, "Analog output type");
         ComboAnalogOutput = list(FrameAnalogOutput, "ComboAnalogOutput", 72);
         (new QVBoxLayout(FrameAnalogOutput))->addWidget(ComboAnalogOutput);
-        FrameMeasureRange = frame(p, column, "FrameMeasureRange", 218, "Measure range");
-        auto* form = new QFormLayout(FrameMeasureRange);
+        FrameMeasureRange = formFrame(p, column, "FrameMeasureRange", 218, "Measure range");
+        QFormLayout* form = EditorPages::Form(FrameMeasureRange);
         MinAnalogLabel = label(FrameMeasureRange, "MinAnalogLabel", "Min. analog output value", 219);
         form->addRow(MinAnalogLabel, withUnit(FrameMeasureRange, floatBox(FrameMeasureRange, 73, 5), 73, "mS", 0));
         MaxAnalogLabel = label(FrameMeasureRange, "MaxAnalogLabel", "Max. analog output value", 220);
@@ -245,7 +242,7 @@ void SetECForm::BuildPages() {
                                      const char* dateName, int dateEntry, QLabel*& timeLabel,
                                      const char* timeLabelName, QLineEdit*& time, const char* timeName,
                                      int timeEntry) {
-            auto* form = new QFormLayout(g);
+            QFormLayout* form = EditorPages::Form(g);
             dateLabel = label(g, dateLabelName, "Date ( dd / mm / yyyy )", 209);
             date = masked(g, dateName, dateEntry, DateMask);
             form->addRow(dateLabel, date);
@@ -253,10 +250,10 @@ void SetECForm::BuildPages() {
             time = masked(g, timeName, timeEntry, TimeMask);
             form->addRow(timeLabel, time);
         };
-        FrameDateTime = frame(p, column, "FrameDateTime", 221, "Device's Date and Time");
+        FrameDateTime = formFrame(p, column, "FrameDateTime", 221, "Device's Date and Time");
         dateAndTime(FrameDateTime, DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel, "TimeLabel",
                     MaskEdBoxTime, "MaskEdBoxTime", 78);
-        InitCleaningFrame = frame(p, column, "InitCleaningFrame", 207, "Initial Cleaning ");
+        InitCleaningFrame = formFrame(p, column, "InitCleaningFrame", 207, "Initial Cleaning ");
         dateAndTime(InitCleaningFrame, InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
                     "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
                     CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83);
@@ -271,17 +268,13 @@ void SetECForm::BuildPages() {
 
     // Page 4: last calibration.
     {
-        auto* column = new QVBoxLayout(pages[4]);
-        QGroupBox* g = frame(pages[4], column, "LastCalibrFrame", 234, "Last Calibration Data");
-        auto* form = new QFormLayout(g);
+        QGroupBox* g = caption(EditorPages::PageFrame(pages[4], "LastCalibrFrame", "Last Calibration Data"), 234);
         const std::pair<const char*, const char*> rows[] = {
             {"DateCalibrLabel", "Date :"}, {"TimeCalibrLabel", "Time :"}, {"CellConstCalibrLabel", "Cell Constant :"}};
         const int texts[] = {162, 158, 237};
-        for (int i = 0; i < 3; ++i) {
-            LabelCalibration[13 + i] = label(g, QString("LabelCalibration_%1").arg(13 + i), "-", 0);
-            form->addRow(label(g, rows[i].first, rows[i].second, texts[i]), LabelCalibration[13 + i]);
-        }
-        column->addStretch();
+        for (int i = 0; i < 3; ++i)
+            LabelCalibration[13 + i] =
+                labelRow(g, rows[i].first, rows[i].second, texts[i], QString("LabelCalibration_%1").arg(13 + i));
     }
 
     // Page 5: relays and alarms.
@@ -292,10 +285,10 @@ void SetECForm::BuildPages() {
         column->addLayout(relays);
         for (int r = 0; r < 2; ++r) {
             const int base = r == 0 ? 55 : 61;
-            RelayFrame[r] = frame(p, relays, r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? 232 : 195,
-                                  r == 0 ? "Relay 1" : "Relay 2");
+            RelayFrame[r] = formFrame(p, relays, r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? 232 : 195,
+                                      r == 0 ? "Relay 1" : "Relay 2");
             QGroupBox* g = RelayFrame[r];
-            auto* form = new QFormLayout(g);
+            QFormLayout* form = EditorPages::Form(g);
             ComboRelay[r] = list(g, QString("ComboRelay_%1").arg(r), base);
             form->addRow(label(g, QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode",
                                558 + r),
@@ -398,19 +391,13 @@ void SetECForm::InitModelSettings() {
     const int row = ECCode::ChooseSetUp(d.DeviceType, d.DeviceModel);
     const EditorSetUp* setUp = EditorSetUpOf(row);
     if (!setUp) return;  // no set-up: the lists stay empty
-    for (QComboBox* relay : ComboRelay) {
-        relay->clear();
-        for (int t : RelayModeTexts(row)) relay->addItem(" " + Text(t));
-        relay->setCurrentIndex(0);
-    }
-    ComboAnalogOutput->clear();
-    if (setUp->analogItems) {
-        for (const std::string& item : AnalogOutputItems()) ComboAnalogOutput->addItem(Q(item));
-        ComboAnalogOutput->setCurrentIndex(SelectedAnalogItem);
-    }
-    RangeCombo->clear();
-    for (const char* item : RangeItems(setUp->tdsRanges)) RangeCombo->addItem(item);
-    RangeCombo->setCurrentIndex(SelectedRangeItem);
+    std::vector<std::string> relayModes;
+    for (int t : RelayModeTexts(row)) relayModes.push_back(" " + LanguageTexts(t));
+    for (QComboBox* relay : ComboRelay) EditorPages::SetItems(relay, relayModes, 0);
+    EditorPages::SetItems(ComboAnalogOutput, setUp->analogItems ? AnalogOutputItems() : std::vector<std::string>{},
+                          SelectedAnalogItem);
+    const auto ranges = RangeItems(setUp->tdsRanges);
+    EditorPages::SetItems(RangeCombo, {ranges.begin(), ranges.end()}, SelectedRangeItem);
 
     const auto disable = [](std::initializer_list<QWidget*> controls) {
         for (QWidget* w : controls) w->setEnabled(false);
@@ -774,16 +761,12 @@ bool SetECForm::PutECSettings(int deviceNo) {
     if (deviceNo < 1 || deviceNo > MaxDevices) return false;
     const auto* items = dynamic_cast<const Basic::SettingItems*>(Devices[deviceNo].DeviceWindow.get());
     if (!items) return false;
-    const auto texts = [](const QComboBox* box) {
-        std::vector<std::string> out;
-        for (int i = 0; i < box->count(); ++i) out.push_back(S(box->itemText(i)));
-        return out;
-    };
+    using EditorPages::ItemTexts;
     Basic::ListOptions lists;
-    lists.relay1 = texts(ComboRelay[0]);
-    lists.relay2 = texts(ComboRelay[1]);
-    lists.analogOutput = texts(ComboAnalogOutput);
-    lists.range = texts(RangeCombo);
+    lists.relay1 = ItemTexts(ComboRelay[0]);
+    lists.relay2 = ItemTexts(ComboRelay[1]);
+    lists.analogOutput = ItemTexts(ComboAnalogOutput);
+    lists.range = ItemTexts(RangeCombo);
     ECSettingsReport::SetRangeOfReport(deviceNo, lists);
     return ECSettingsReport::PutECSettings(deviceNo, *items, lists);
 }

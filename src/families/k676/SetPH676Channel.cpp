@@ -45,10 +45,7 @@ QWidget* SetPH676Form::BuildChannelPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     auto frame = [&](int i, const QString& title, QWidget* parent) {
-        QGroupBox* g = Frame(title, parent);
-        g->setObjectName(QString("Ch1Frames_%1").arg(i));
-        Ch1Frames[i] = g;
-        return g;
+        return Keep(Ch1Frames, i, Frame(title, parent), "Ch1Frames");
     };
     // Probe information and calibration data (pH/ORP and DO probes).
     QGroupBox* info = frame(1, "Probe Info", page);

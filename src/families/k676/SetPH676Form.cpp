@@ -71,10 +71,7 @@ SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
 SetPH676Form::~SetPH676Form() = default;
 
 void SetPH676Form::BuildPages() {
-    auto* layout = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
-    layout->addWidget(SSTabDevice);
+    QVBoxLayout* layout = BeginPages();
     SSTabDevice->addTab(BuildGeneralPage(), "&General");
     SSTabDevice->addTab(BuildChannelPage(), "CH&1 Control");
     SSTabDevice->addTab(new QWidget(this), "CH&2 Control");

@@ -43,9 +43,7 @@ using pH676Code::Reading;
 QWidget* SetPH676Form::BuildOutputsPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    QGroupBox* relays = Frame("Relays", page);
-    relays->setObjectName("OFrames_0");
-    OFrames[0] = relays;
+    QGroupBox* relays = Keep(OFrames, 0, Frame("Relays", page), "OFrames");
     const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
                                    "Relay 5 [NO]"};
     for (int i = 1; i <= 5; ++i) {
@@ -55,9 +53,7 @@ QWidget* SetPH676Form::BuildOutputsPage() {
     grid->addWidget(relays, 0, 0, 2, 1);
     grid->addWidget(List(OCombo, 0, page, "OCombo", {"Analog Output 1 & 2", "Analog Output 3 & 4"}), 0, 1, 1, 2);
     for (int k = 1; k <= 4; ++k) {
-        QGroupBox* f = Frame(QString("Analog %1 Output").arg(k), page);
-        f->setObjectName(QString("OFrames_%1").arg(k));
-        OFrames[k] = f;
+        QGroupBox* f = Keep(OFrames, k, Frame(QString("Analog %1 Output").arg(k), page), "OFrames");
         QGridLayout* g = Grid(f);
         const char* captions[] = {"Mode", "Data Channel", "Parameter", "Output Range", "Value for 0mA",
                                   "Value for 20mA", "ValueIn-HOLD", "Fixed Value", "Out22ma-OnALARM"};

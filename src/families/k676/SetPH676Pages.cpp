@@ -71,10 +71,8 @@ QWidget* SetPH676Form::BuildGeneralPage() {
                              {"10 s", "30 s", "1 min", "2 min", "5 min", "10 min", "15 min", "30 min", "60 min",
                               "120 min", "180 min"}));
     for (int i = 0; i < 2; ++i) {
-        auto* s = new QSlider(Qt::Horizontal, gen);
-        s->setObjectName(QString("G_Slider_%1").arg(i));
+        auto* s = Keep(G_Slider, i, new QSlider(Qt::Horizontal, gen), "G_Slider");
         s->setRange(0, 100);
-        G_Slider[i] = s;
         row(i == 0 ? "LCD Contrast" : "LCD Backlight", s);
     }
     G_Slider[0]->setToolTip("Not setable");
@@ -82,11 +80,7 @@ QWidget* SetPH676Form::BuildGeneralPage() {
     row("", Check(GCheckBox, 3, gen, "GCheckBox", "Alarms and errors Beep"));
     GCheckBox[2]->setToolTip("Not setable");
     GCheckBox[3]->setToolTip("Not setable");
-    for (int i = 0; i < 2; ++i) {
-        auto* p = new QDateTimeEdit(gen);
-        p->setObjectName(QString("G_Picker_%1").arg(i));
-        G_Picker[i] = p;
-    }
+    for (int i = 0; i < 2; ++i) Keep(G_Picker, i, new QDateTimeEdit(gen), "G_Picker");
     G_Picker[0]->setDisplayFormat("  yyyy-MM-dd");
     G_Picker[1]->setDisplayFormat("     HH:mm:ss");
     row("Date", G_Picker[0]);
@@ -110,13 +104,11 @@ QWidget* SetPH676Form::BuildGeneralPage() {
 QWidget* SetPH676Form::BuildHoldPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    HFrame = Frame("Hold Mode", page);
-    HFrame->setObjectName("HFrame");
+    HFrame = Named(Frame("Hold Mode", page), "HFrame");
     QGridLayout* g = Grid(HFrame);
     g->addWidget(Check(HCheckBox, 0, HFrame, "HCheckBox", "Hold Input Enabled"), 0, 0, 1, 3);
     g->addWidget(new QLabel("Hold release Delay", HFrame), 1, 0);
-    HValue = new QLineEdit(Blank, HFrame);
-    HValue->setObjectName("HValue");
+    HValue = Named(new QLineEdit(Blank, HFrame), "HValue");
     HValue->setMaximumWidth(90);
     g->addWidget(HValue, 1, 1);
     g->addWidget(new QLabel("s", HFrame), 1, 2);
@@ -134,9 +126,7 @@ QWidget* SetPH676Form::BuildInputsPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < 2; ++i) {
-        QGroupBox* f = Frame(QString("Input %1").arg(i + 1), page);
-        f->setObjectName(QString("IFrame_%1").arg(i));
-        IFrame[i] = f;
+        QGroupBox* f = Keep(IFrame, i, Frame(QString("Input %1").arg(i + 1), page), "IFrame");
         Grid(f)->addWidget(new QLabel("Function", f), 0, 0);
         Grid(f)->addWidget(
             List(ICombo, 2 * i, f, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"}), 0, 1);
@@ -152,10 +142,7 @@ QWidget* SetPH676Form::BuildCleaningPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     auto frame = [&](int i, const QString& title, QWidget* parent) {
-        QGroupBox* g = Frame(title, parent);
-        g->setObjectName(QString("CLFrames_%1").arg(i));
-        CLFrames[i] = g;
-        return g;
+        return Keep(CLFrames, i, Frame(title, parent), "CLFrames");
     };
     QGroupBox* cl = frame(0, "Cleaning", page);
     QGridLayout* g = Grid(cl);

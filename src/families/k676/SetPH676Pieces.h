@@ -33,8 +33,10 @@ W* At(const ControlArray<W>& a, int i) {
 using EditorPages::Check;
 using EditorPages::Frame;
 using EditorPages::Grid;
+using EditorPages::Keep;
 using EditorPages::Label;
 using EditorPages::List;
+using EditorPages::Named;
 using EditorPages::Picker;
 using EditorPages::SetItems;
 // A value box, empty.

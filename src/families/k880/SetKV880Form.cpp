@@ -17,6 +17,7 @@
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "families/common/EditorPages.h"
 #include "families/common/FieldRules.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/KV880Code.h"
@@ -133,10 +134,7 @@ QWidget* SetKV880Form::BuildCurveTable(QWidget* parent) {
     auto* block = new QWidget(parent);
     auto* v = new QVBoxLayout(block);
     v->setContentsMargins(0, 0, 0, 0);
-    auto* caption = new QLabel(block);
-    caption->setObjectName("CtrlLabel_5");
-    CtrlLabel[5] = caption;
-    v->addWidget(caption);
+    v->addWidget(EditorPages::Keep(CtrlLabel, 5, new QLabel(block), "CtrlLabel"));
     CurveTableGrid = NewGrid(block, "CurveTableGrid", {{1000, 5510}, {3200, 5502}, {2000, 5503}, {2000, 5504}});
     v->addWidget(CurveTableGrid);
     return block;

@@ -1,11 +1,12 @@
 #include "families/orp/SetMVForm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
+
+#include <tuple>
 
 #include "engine/EngineState.h"
+#include "families/common/EditorPages.h"
 #include "families/common/SettingsReportWriter.h"
 #include "families/orp/MVCode.h"
 #include "families/orp/MVSettingsReport.h"
@@ -15,12 +16,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
-
-QLabel* NewLabel(const std::string& name, const char* caption, QWidget* parent) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(Q(name));
-    return l;
-}
 
 const BasicSettingsEditor::Family& MVEditor() {
     using K = FieldRules::FieldKind;
@@ -57,24 +52,14 @@ SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 // ---------------------------------------------------------------- last calibration
 
 void SetMVForm::BuildCalibrationPage(QWidget* page) {
-    auto* column = new QVBoxLayout(page);
-    LastCalibrFrame = new QGroupBox("Last Calibration Data", page);
-    LastCalibrFrame->setObjectName("LastCalibrFrame");
-    auto* form = new QFormLayout(LastCalibrFrame);
-    DateCalibrLabel = NewLabel("DateCalibrLabel", "Date :", LastCalibrFrame);
-    LabelCalibDate = NewLabel("LabelCalibDate", "-", LastCalibrFrame);
-    form->addRow(DateCalibrLabel, LabelCalibDate);
-    TimeCalibrLabel = NewLabel("TimeCalibrLabel", "Time:", LastCalibrFrame);
-    LabelCalibTime = NewLabel("LabelCalibTime", "-", LastCalibrFrame);
-    form->addRow(TimeCalibrLabel, LabelCalibTime);
+    using EditorPages::LabelRow;
+    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    std::tie(DateCalibrLabel, LabelCalibDate) = LabelRow(g, "DateCalibrLabel", "Date :", "LabelCalibDate", "-");
+    std::tie(TimeCalibrLabel, LabelCalibTime) = LabelRow(g, "TimeCalibrLabel", "Time:", "LabelCalibTime", "-");
     const char* buffers[] = {"Buffer 1:", "Buffer 2:"};
-    for (int i = 0; i < 2; ++i) {
-        BufferLabel[i] = NewLabel("Buffer" + std::to_string(i + 1) + "Label", buffers[i], LastCalibrFrame);
-        LabelCalibBuffer[i] = NewLabel("LabelCalibBuffer_" + std::to_string(i), "-", LastCalibrFrame);
-        form->addRow(BufferLabel[i], LabelCalibBuffer[i]);
-    }
-    column->addWidget(LastCalibrFrame);
-    column->addStretch();
+    for (int i = 0; i < 2; ++i)
+        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
+            LabelRow(g, QString("Buffer%1Label").arg(i + 1), buffers[i], QString("LabelCalibBuffer_%1").arg(i), "-");
 }
 
 void SetMVForm::LoadCalibrationStrings() {

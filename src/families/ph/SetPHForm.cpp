@@ -1,11 +1,12 @@
 #include "families/ph/SetPHForm.h"
 
-#include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QVBoxLayout>
+
+#include <tuple>
 
 #include "engine/EngineState.h"
+#include "families/common/EditorPages.h"
 #include "families/common/SettingsReportWriter.h"
 #include "families/ph/PHCode.h"
 #include "families/ph/PHSettingsReport.h"
@@ -16,12 +17,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
-
-QLabel* NewLabel(const std::string& name, QWidget* parent) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(Q(name));
-    return l;
-}
 
 const BasicSettingsEditor::Family& PHEditor() {
     using K = FieldRules::FieldKind;
@@ -53,30 +48,18 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 // ---------------------------------------------------------------- last calibration
 
 void SetPHForm::BuildCalibrationPage(QWidget* page) {
-    auto* column = new QVBoxLayout(page);
-    LastCalibrFrame = new QGroupBox("Last Calibration Data", page);
-    LastCalibrFrame->setObjectName("LastCalibrFrame");
-    auto* form = new QFormLayout(LastCalibrFrame);
-    LastCalibrDTLabel = NewLabel("LastCalibrDTLabel", LastCalibrFrame);
-    LabelCalibDateTime = NewLabel("LabelCalibDateTime", LastCalibrFrame);
-    form->addRow(LastCalibrDTLabel, LabelCalibDateTime);
-    for (int i = 0; i < 3; ++i) {
-        BufferLabel[i] = NewLabel("Buffer" + std::to_string(i + 1) + "Label", LastCalibrFrame);
-        LabelCalibBuffer[i] = NewLabel("LabelCalibBuffer_" + std::to_string(i), LastCalibrFrame);
-        form->addRow(BufferLabel[i], LabelCalibBuffer[i]);
-    }
-    OffsetLabel = NewLabel("OffsetLabel", LastCalibrFrame);
-    LabelCalibOffset = NewLabel("LabelCalibOffset", LastCalibrFrame);
-    form->addRow(OffsetLabel, LabelCalibOffset);
-    for (int i = 0; i < 2; ++i) {
-        SlopeLabel[i] = NewLabel("Slope" + std::to_string(i + 1) + "Label", LastCalibrFrame);
-        LabelCalibSlope[i] = NewLabel("LabelCalibSlope_" + std::to_string(i), LastCalibrFrame);
-        form->addRow(SlopeLabel[i], LabelCalibSlope[i]);
-    }
+    using EditorPages::LabelRow;
+    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
+    std::tie(LastCalibrDTLabel, LabelCalibDateTime) = LabelRow(g, "LastCalibrDTLabel", {}, "LabelCalibDateTime", {});
+    for (int i = 0; i < 3; ++i)
+        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
+            LabelRow(g, QString("Buffer%1Label").arg(i + 1), {}, QString("LabelCalibBuffer_%1").arg(i), {});
+    std::tie(OffsetLabel, LabelCalibOffset) = LabelRow(g, "OffsetLabel", {}, "LabelCalibOffset", {});
+    for (int i = 0; i < 2; ++i)
+        std::tie(SlopeLabel[i], LabelCalibSlope[i]) =
+            LabelRow(g, QString("Slope%1Label").arg(i + 1), {}, QString("LabelCalibSlope_%1").arg(i), {});
     LastCalibrDTLabel->setText("Date and Time:");
     OffsetLabel->setText("Offset:");
-    column->addWidget(LastCalibrFrame);
-    column->addStretch();
 }
 
 void SetPHForm::LoadCalibrationStrings() {

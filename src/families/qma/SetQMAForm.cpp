@@ -15,10 +15,12 @@
 #include <cmath>
 #include <functional>
 #include <stdexcept>
+#include <tuple>
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
+#include "families/common/EditorPages.h"
 #include "families/common/FieldRules.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
@@ -43,12 +45,6 @@ std::string Text(int n) { return LanguageTexts(n); }
 // The messages of a report that cannot be made.
 constexpr int TxtReportNeedsDeviceWindow = 7780;
 constexpr int TxtReportNotMade = 7781;
-
-QLabel* NewLabel(const QString& name, const QString& caption, QWidget* parent) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    return l;
-}
 
 // The frames of each tab in the order they stand (the page's own fields come first).
 const std::vector<std::vector<const char*>>& TabFrames() {
@@ -112,13 +108,10 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 // ---------------------------------------------------------------- layout
 
 void SetQMAForm::BuildControls() {
-    auto* top = new QVBoxLayout(this);
-    SSTabDevice = new QTabWidget(this);
-    SSTabDevice->setObjectName("SSTabDevice");
+    QVBoxLayout* top = BeginPages();
     // All eight tabs stand in view at once, without scrolling.
     SSTabDevice->setUsesScrollButtons(false);
     SSTabDevice->tabBar()->setExpanding(true);
-    top->addWidget(SSTabDevice);
 
     std::map<int, QFormLayout*> pageForms;
     for (int tab = 0; tab < 8; ++tab) {
@@ -131,56 +124,39 @@ void SetQMAForm::BuildControls() {
         pageForms[tab] = new QFormLayout;
         col[0]->addLayout(pageForms[tab]);
         int k = 0;
-        for (const char* name : TabFrames()[static_cast<size_t>(tab)]) {
-            auto* g = new QGroupBox(page);
-            g->setObjectName(name);
-            new QFormLayout(g);
-            Frames[name] = g;
-            col[k++ % 2]->addWidget(g);
-        }
+        for (const char* name : TabFrames()[static_cast<size_t>(tab)])
+            col[k++ % 2]->addWidget(Frames[name] = EditorPages::FormFrame(page, name));
         col[0]->addStretch();
         col[1]->addStretch();
         SSTabDevice->addTab(page, "");
     }
-    const auto formOf = [&](QWidget* frame) { return static_cast<QFormLayout*>(frame->layout()); };
+    using EditorPages::Form;
+    using EditorPages::Label;
+    using EditorPages::LabelRow;
 
     // Identification.
     QGroupBox* ident = Frame("InstrIdentifyFrame");
-    const auto identRow = [&](QLabel*& caption, const char* captionName, QLabel*& value, const char* valueName) {
-        caption = NewLabel(captionName, "", ident);
-        value = NewLabel(valueName, "-", ident);
-        formOf(ident)->addRow(caption, value);
-    };
-    identRow(TypeLabel, "TypeLabel", LabelType, "LabelType");
-    identRow(ModelLabel, "ModelLabel", LabelModel, "LabelModel");
-    identRow(FirmVerLabel, "FirmVerLabel", LabelFirmware, "LabelFirmware");
-    identRow(HardVerLabel, "HardVerLabel", LabelHardware, "LabelHardware");
-    identRow(SerialNoLabel, "SerialNoLabel", LabelSerialNo, "LabelSerialNo");
-    LanguageLabel = NewLabel("LanguageLabel", "", ident);
-    SetLabel[84] = NewLabel("SetLabel_84", "", ident);
-    formOf(ident)->addRow(LanguageLabel, SetLabel[84]);
+    std::tie(TypeLabel, LabelType) = LabelRow(ident, "TypeLabel", "", "LabelType", "-");
+    std::tie(ModelLabel, LabelModel) = LabelRow(ident, "ModelLabel", "", "LabelModel", "-");
+    std::tie(FirmVerLabel, LabelFirmware) = LabelRow(ident, "FirmVerLabel", "", "LabelFirmware", "-");
+    std::tie(HardVerLabel, LabelHardware) = LabelRow(ident, "HardVerLabel", "", "LabelHardware", "-");
+    std::tie(SerialNoLabel, LabelSerialNo) = LabelRow(ident, "SerialNoLabel", "", "LabelSerialNo", "-");
+    std::tie(LanguageLabel, SetLabel[84]) = LabelRow(ident, "LanguageLabel", "", "SetLabel_84", "");
 
     // The editable fields of the catalogue, each with its caption and unit.
     std::vector<QWidget*> watched;
     for (const Cat::Field& f : Cat::Fields()) {
         QWidget* parent = f.frame ? static_cast<QWidget*>(Frame(f.frame)) : SSTabDevice->widget(f.tab);
-        QFormLayout* form = f.frame ? formOf(Frame(f.frame)) : pageForms[f.tab];
+        QFormLayout* form = f.frame ? Form(Frame(f.frame)) : pageForms[f.tab];
         QWidget* control = nullptr;
         switch (f.control) {
-        case Cat::Control::Combo: {
-            auto* c = new QComboBox(parent);
-            c->setObjectName(QString("Combo_%1").arg(f.entry));
-            Combo[f.entry] = c;
-            control = c;
-            break;
-        }
+        case Cat::Control::Combo: control = EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo"); break;
         case Cat::Control::Float:
         case Cat::Control::Integer: {
-            auto* e = new QLineEdit(parent);
             const bool isFloat = f.control == Cat::Control::Float;
-            e->setObjectName(QString(isFloat ? "FloatTextBox_%1" : "IntegerTextBox_%1").arg(f.entry));
+            auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
+                                        isFloat ? "FloatTextBox" : "IntegerTextBox");
             if (f.maxLength) e->setMaxLength(f.maxLength);
-            (isFloat ? FloatTextBox : IntegerTextBox)[f.entry] = e;
             control = e;
             break;
         }
@@ -190,16 +166,12 @@ void SetQMAForm::BuildControls() {
             auto* e = new QLineEdit(parent);
             const bool time = f.control == Cat::Control::TimeBox;
             e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
-            if (f.control == Cat::Control::DateBox) {
-                e->setObjectName("MaskEdBoxDate");
-                MaskEdBoxDate = e;
-            } else if (time) {
-                e->setObjectName("MaskEdBoxTime");
-                MaskEdBoxTime = e;
-            } else {
-                e->setObjectName("ExpMaskEdBox");
-                ExpMaskEdBox = e;
-            }
+            if (f.control == Cat::Control::DateBox)
+                MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
+            else if (time)
+                MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
+            else
+                ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
             control = e;
             break;
         }
@@ -207,19 +179,15 @@ void SetQMAForm::BuildControls() {
         SetTag(control, f.entry);
         watched.push_back(control);
         QLabel* caption = nullptr;
-        if (f.control == Cat::Control::DateBox) caption = DateLabel = NewLabel("DateLabel", "", parent);
-        else if (f.control == Cat::Control::TimeBox) caption = TimeLabel = NewLabel("TimeLabel", "", parent);
-        else if (f.control == Cat::Control::ExpiryBox) caption = ExpDateLabel = NewLabel("ExpDateLabel", "", parent);
-        else caption = SetLabel[f.entry] = NewLabel(QString("SetLabel_%1").arg(f.entry), "", parent);
+        if (f.control == Cat::Control::DateBox) caption = DateLabel = Label(parent, "DateLabel");
+        else if (f.control == Cat::Control::TimeBox) caption = TimeLabel = Label(parent, "TimeLabel");
+        else if (f.control == Cat::Control::ExpiryBox) caption = ExpDateLabel = Label(parent, "ExpDateLabel");
+        else caption = Label(SetLabel, f.entry, parent, "SetLabel", "");
         if (f.unit) {
-            auto* holder = new QWidget(parent);
-            auto* row = new QHBoxLayout(holder);
-            row->setContentsMargins(0, 0, 0, 0);
-            control->setParent(holder);
-            row->addWidget(control);
+            QWidget* holder = EditorPages::Line(parent, control);
             const int u = Cat::UnitLabelIndex(f.entry);
-            LabelUnits[u] = NewLabel(QString("LabelUnits_%1").arg(u), QString::fromUtf8(f.unit), holder);
-            row->addWidget(LabelUnits[u]);
+            EditorPages::LineOf(holder)->addWidget(
+                Label(LabelUnits, u, holder, "LabelUnits", QString::fromUtf8(f.unit)));
             form->addRow(caption, holder);
         } else {
             form->addRow(caption, control);
@@ -228,30 +196,18 @@ void SetQMAForm::BuildControls() {
 
     // Read-only values of the halogen and pH tabs.
     QGroupBox* reagent = Frame("ReagentFrame");
-    SetLabel[85] = NewLabel("SetLabel_85", "", reagent);
-    UsedDosesLabel = NewLabel("UsedDosesLabel", "___", reagent);
-    SetLabel[86] = NewLabel("SetLabel_86", "", reagent);
-    DosesLeftLabel = NewLabel("DosesLeftLabel", "___", reagent);
-    formOf(reagent)->addRow(SetLabel[85], UsedDosesLabel);
-    formOf(reagent)->addRow(SetLabel[86], DosesLeftLabel);
+    std::tie(SetLabel[85], UsedDosesLabel) = LabelRow(reagent, "SetLabel_85", "", "UsedDosesLabel", "___");
+    std::tie(SetLabel[86], DosesLeftLabel) = LabelRow(reagent, "SetLabel_86", "", "DosesLeftLabel", "___");
     QGroupBox* cal = Frame("LastCalibrFrame");
-    DateCalibrLabel = NewLabel("DateCalibrLabel", "", cal);
-    CalibrFactorLabel = NewLabel("CalibrFactorLabel", "", cal);
-    CalibrPointLabel = NewLabel("CalibrPointLabel", "", cal);
-    for (int i = 0; i < 3; ++i)
-        LabelCalibration[static_cast<size_t>(i)] = NewLabel(QString("LabelCalibration_%1").arg(i), i < 2 ? "-" : "", cal);
-    formOf(cal)->addRow(DateCalibrLabel, LabelCalibration[0]);
-    formOf(cal)->addRow(CalibrFactorLabel, LabelCalibration[1]);
-    formOf(cal)->addRow(CalibrPointLabel, LabelCalibration[2]);
+    std::tie(DateCalibrLabel, LabelCalibration[0]) = LabelRow(cal, "DateCalibrLabel", "", "LabelCalibration_0", "-");
+    std::tie(CalibrFactorLabel, LabelCalibration[1]) =
+        LabelRow(cal, "CalibrFactorLabel", "", "LabelCalibration_1", "-");
+    std::tie(CalibrPointLabel, LabelCalibration[2]) = LabelRow(cal, "CalibrPointLabel", "", "LabelCalibration_2", "");
     QGroupBox* phCal = Frame("LastCalibrPHFrame");
-    pHCalDateLabel = NewLabel("pHCalDateLabel", "", phCal);
-    pHCalPointLabel = NewLabel("pHCalPointLabel", "", phCal);
-    LabelCalibration[3] = NewLabel("LabelCalibration_3", "", phCal);
+    LabelCalibration[3] = Label(phCal, "LabelCalibration_3");
     LabelCalibration[3]->hide();
-    LabelCalibration[4] = NewLabel("LabelCalibration_4", "-", phCal);
-    LabelCalibration[5] = NewLabel("LabelCalibration_5", "-", phCal);
-    formOf(phCal)->addRow(pHCalDateLabel, LabelCalibration[4]);
-    formOf(phCal)->addRow(pHCalPointLabel, LabelCalibration[5]);
+    std::tie(pHCalDateLabel, LabelCalibration[4]) = LabelRow(phCal, "pHCalDateLabel", "", "LabelCalibration_4", "-");
+    std::tie(pHCalPointLabel, LabelCalibration[5]) = LabelRow(phCal, "pHCalPointLabel", "", "LabelCalibration_5", "-");
 
     AddCommands(top);
     // The editor has no Refresh button.
@@ -316,10 +272,10 @@ void SetQMAForm::LoadFormStrings() {
 
 void SetQMAForm::InitModelSettings() {
     for (auto& [entry, box] : Combo) {
-        box->clear();
+        std::vector<std::string> items;
         for (const Cat::Item& item : Cat::OptionList(entry, group_, subType_))
-            box->addItem(item.fixed ? QString::fromUtf8(item.fixed) : Q(Text(item.text)));
-        if (box->count() > 0) box->setCurrentIndex(std::min(Cat::FirstSelection(entry), box->count() - 1));
+            items.push_back(item.fixed ? item.fixed : Text(item.text));
+        EditorPages::SetItems(box, items, std::min(Cat::FirstSelection(entry), static_cast<int>(items.size()) - 1));
     }
 }
 
