@@ -283,8 +283,18 @@ void SetPH676Form::FillChannelPages() {
     }
 }
 
-void SetPH676Form::ShowProbeLabels(std::initializer_list<int> labels) {
+void SetPH676Form::ShowProbeLabels(const std::vector<int>& labels) {
     for (int l : labels) Ch1Labels[l]->setVisible(true);
+}
+
+bool SetPH676Form::ShowBoxConstant(const std::vector<ProbeBoxConstant>& table, const std::string& name, const Variant& v) {
+    for (const ProbeBoxConstant& c : table)
+        if (name == c.name) {
+            ShowProbeLabels(c.labels);
+            ShowProbeBox(c.box, v);
+            return true;
+        }
+    return false;
 }
 
 void SetPH676Form::ShowProbeBox(int box, const Variant& v) {
@@ -306,6 +316,19 @@ void SetPH676Form::ShowOptionalProbeValue(int check, int box, const Variant& v) 
     Ch1CheckBox[check]->setChecked(on);
     Show(Ch1Values[box], on ? v.ToText() : Blank, on);
 }
+
+namespace {
+
+// The conductivity and oxygen probes' constants shown as one value box.
+const std::vector<ProbeBoxConstant> ECBoxConstants = {
+    {"+0Temp. Offset", {105, 115}, 81},        {"+0*MTC value", {107, 108}, 82},
+    {"+0Ref.Temp.[\u00B0C]", {109, 110}, 83}, {"+0Temp.Coef[%/\u00B0C]", {111}, 84},
+    {"+0****K Cell", {112}, 85},               {"+0TDS factor", {113}, 86},
+};
+const std::vector<ProbeBoxConstant> DOBoxConstants = {
+    {"+0Temp. Offset", {92, 97}, 71}, {"+0Salinity Factor[g/l]", {93}, 72}, {"+0Meas.AverageSamp.", {98}, 73}};
+
+}  // namespace
 
 void SetPH676Form::FillPHProbePage() {
     Ch1Frames[18]->setVisible(true);
@@ -337,6 +360,7 @@ void SetPH676Form::FillECProbePage() {
         const int n = 346 + 6 * k;
         const std::string name = Edited(DeviceNo, n).ToText();
         const Variant& v = Edited(DeviceNo, n + ConstantValue);
+        if (ShowBoxConstant(ECBoxConstants, name, v)) continue;
         if (name == "+0Cal. Timeout") {
             ShowProbeLabels({100, 101, 102});
             ShowOptionalProbeValue(10, 80, v);
@@ -346,27 +370,9 @@ void SetPH676Form::FillECProbePage() {
         } else if (name == "+0*Meas.Mode") {
             ShowProbeLabels({104});
             showList(26, ECModeItems(ProbeType(DeviceNo)), true, v);
-        } else if (name == "+0Temp. Offset") {
-            ShowProbeLabels({105, 115});
-            ShowProbeBox(81, v);
         } else if (name == "+0Temp. Comp.") {
             ShowProbeLabels({106});
             showList(27, ECCompensationItems(AsInt(Edited(DeviceNo, n + ConstantMax))), true, v);
-        } else if (name == "+0*MTC value") {
-            ShowProbeLabels({107, 108});
-            ShowProbeBox(82, v);
-        } else if (name == "+0Ref.Temp.[\u00B0C]") {
-            ShowProbeLabels({109, 110});
-            ShowProbeBox(83, v);
-        } else if (name == "+0Temp.Coef[%/\u00B0C]") {
-            ShowProbeLabels({111});
-            ShowProbeBox(84, v);
-        } else if (name == "+0****K Cell") {
-            ShowProbeLabels({112});
-            ShowProbeBox(85, v);
-        } else if (name == "+0TDS factor") {
-            ShowProbeLabels({113});
-            ShowProbeBox(86, v);
         } else if (name == "+0Meas.Unit.") {
             ShowProbeLabels({114});
             showList(28, ECUnitItems(m), m == 1, v);
@@ -381,15 +387,10 @@ void SetPH676Form::FillDOProbePage() {
         const int n = 346 + 6 * k;
         const std::string name = Edited(DeviceNo, n).ToText();
         const Variant& v = Edited(DeviceNo, n + ConstantValue);
+        if (ShowBoxConstant(DOBoxConstants, name, v)) continue;
         if (name == "+0Cal. Timeout") {
             ShowProbeLabels({90, 91, 96});
             ShowOptionalProbeValue(9, 70, v);
-        } else if (name == "+0Temp. Offset") {
-            ShowProbeLabels({92, 97});
-            ShowProbeBox(71, v);
-        } else if (name == "+0Salinity Factor[g/l]") {
-            ShowProbeLabels({93});
-            ShowProbeBox(72, v);
         } else if (name == "+0*Meas.Mode") {
             ShowProbeLabels({94});
             Ch1Combo[20]->setVisible(true);
@@ -400,9 +401,6 @@ void SetPH676Form::FillDOProbePage() {
             const int mode = modeConstant < 0 ? -1 : AsInt(Edited(DeviceNo, modeConstant + ConstantValue));
             SetItems(Ch1Combo[21], DOUnitItems(mode));
             ShowProbeList(21, v, mode == 1);
-        } else if (name == "+0Meas.AverageSamp.") {
-            ShowProbeLabels({98});
-            ShowProbeBox(73, v);
         }
     }
 }

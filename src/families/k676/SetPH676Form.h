@@ -41,6 +41,14 @@ class QDateTimeEdit;
 class QTimeEdit;
 class QTabWidget;
 
+// A probe constant the editor shows as one value box: the name the probe gives
+// it, the labels beside the box and the box.
+struct ProbeBoxConstant {
+    const char* name;
+    std::vector<int> labels;
+    int box;
+};
+
 class SetPH676Form : public SettingsEditorFrame, public K676SettingsView, public pH676Code::EditorHooks676 {
     Q_OBJECT
 public:
@@ -163,8 +171,10 @@ private:
     // The pieces a probe page shows for one probe constant: its labels, its
     // value box, its list (items, enabled, chosen by the value), and the
     // optional value whose check box is on while the value is above 0.
-    void ShowProbeLabels(std::initializer_list<int> labels);
+    void ShowProbeLabels(const std::vector<int>& labels);
     void ShowProbeBox(int box, const Variant& v);
+    // The constant shown when the table holds its name; whether it did.
+    bool ShowBoxConstant(const std::vector<ProbeBoxConstant>& table, const std::string& name, const Variant& v);
     void ShowProbeList(int list, const Variant& v, bool enabled = true);
     void ShowOptionalProbeValue(int check, int box, const Variant& v);
     void UpdateCalTimeoutBox(int checkIndex, int valueIndex, int constant);
