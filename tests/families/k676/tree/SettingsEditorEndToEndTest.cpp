@@ -347,6 +347,110 @@ TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbes
     });
 }
 
+// A save the controller never confirms: the status line claims no more than
+// the settings read back show, and the outcome goes with a full reload and
+// with the probe.
+TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProbeChange) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    NetForm* net = ConnectWithSetpoint(kv);
+    ASSERT_NE(net, nullptr);
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        const auto says = [&](int text) { return Status(dlg).find(LanguageTexts(text)) != std::string::npos; };
+        const auto setAndLoseTheSave = [&](const char* value, bool commits) {
+            kv.savSilent = 1;
+            kv.savSilentCommits = commits;
+            Type(dlg, 1, dlg.Ch1Values[10], value);
+            wire.boxes.shown.clear();
+            dlg.CmdInstrumentID[0]->click();
+            ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 60)) << Status(dlg);
+            EXPECT_NE(wire.boxes.shown[0].prompt.find("may not be saved"), std::string::npos);
+        };
+
+        // The controller saved although its answer was lost: the read-back shows it.
+        setAndLoseTheSave("7.5", true);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7942); }, 60)) << Status(dlg);
+        EXPECT_FALSE(says(7940)) << Status(dlg);
+        EXPECT_EQ(dlg.Ch1Values[10]->text().toStdString(), "7.50");
+        EXPECT_TRUE(CommandsEnabled(dlg, true));
+
+        // It did not save: the line says the new settings are not all held.
+        setAndLoseTheSave("8", false);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7941); }, 60)) << Status(dlg);
+        EXPECT_EQ(dlg.Ch1Values[10]->text().toStdString(), "7.50") << "the value the controller kept";
+
+        // A full reload reads everything anew: no outcome is left to tell.
+        dlg.CmdInstrumentID[1]->click();
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return says(1702); }, 10)) << Status(dlg);
+
+        // So does a probe change after another unconfirmed save.
+        setAndLoseTheSave("8", false);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7941); }, 60)) << Status(dlg);
+        kv.Plug(kvsim::Probe676::ORP);
+        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return says(1702); }, 10)) << Status(dlg);
+        EXPECT_FALSE(says(7941) || says(7942) || says(7940)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// A controller that restarted is out of remote mode until the editor's next
+// request is taken: the status line does not blame the password meanwhile,
+// and Set comes back.
+TEST_F(K676SettingsEditor, AControllerRestartIsNoPasswordFault) {
+    auto& kv = Controller(5, "0540");
+    sim = &kv;
+    NetForm* net = ConnectWithSetpoint(kv);
+    ASSERT_NE(net, nullptr);
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        const size_t before = kv.requests.size();
+        kv.remote = false;  // started again: local mode
+        std::vector<std::string> lines;
+        wire.RunUntil([&] {
+            lines.push_back(Status(dlg));
+            return Requests(kv, before).size() > 40;
+        }, 30);
+        for (const std::string& line : lines)
+            EXPECT_EQ(line.find(SetPH676Form::RemoteRefusedNote), std::string::npos) << line;
+        EXPECT_TRUE(kv.remote) << "remote mode asked again";
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// The controller falls silent and comes back with a probe of another kind,
+// without reporting the change: the open editor fills with the new probe's
+// settings and its commands come back.
+TEST_F(K676SettingsEditor, BackFromASilenceWithAnotherProbeTheEditorRefills) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::PH);
+    sim = &kv;
+    kv.wordB = 0x0400u;
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        EXPECT_TRUE(dlg.Ch1Frames[0]->isHidden());
+        kv.fault = {kvsim::Fault::Silent};
+        ASSERT_TRUE(wire.RunUntil([&] { return Devices[1].Answering == 0 && !dlg.settingsShown; }, 30));
+        kv.Plug(kvsim::Probe676::EC20, false);
+        kv.fault = {};
+        ASSERT_TRUE(Filled(dlg, 120));
+        EXPECT_FALSE(dlg.Ch1Frames[0]->isHidden()) << "the conductivity probe's page";
+        EXPECT_EQ(dlg.Ch1Values[85]->text().toStdString(), "1") << "K cell";
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
 // The preview of the report belongs to the modal editor: the operator works it
 // with the mouse and with the keyboard, and Print writes the PDF file chosen
 // in the print dialog.
