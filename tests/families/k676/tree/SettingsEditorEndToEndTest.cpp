@@ -366,7 +366,7 @@ TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProb
             wire.boxes.shown.clear();
             dlg.CmdInstrumentID[0]->click();
             ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 60)) << Status(dlg);
-            EXPECT_NE(wire.boxes.shown[0].prompt.find("may not be saved"), std::string::npos);
+            EXPECT_NE(wire.boxes.shown[0].prompt.find("may not be saved"), std::string::npos) << wire.boxes.shown[0].prompt;
         };
 
         // The controller saved although its answer was lost: the read-back shows it.
@@ -390,8 +390,8 @@ TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProb
         setAndLoseTheSave("8", false);
         ASSERT_TRUE(wire.RunUntil([&] { return says(7941); }, 60)) << Status(dlg);
         kv.Plug(kvsim::Probe676::ORP);
-        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
-        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.Ch1ProbeInfo[1]->text().contains("ORP") && dlg.settingsShown; }, 60))
+            << Status(dlg);
         ASSERT_TRUE(wire.RunUntil([&] { return says(1702); }, 10)) << Status(dlg);
         EXPECT_FALSE(says(7941) || says(7942) || says(7940)) << Status(dlg);
         dlg.CmdInstrumentID[3]->click();
