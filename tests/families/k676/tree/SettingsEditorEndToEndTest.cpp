@@ -410,14 +410,27 @@ TEST_F(K676SettingsEditor, AControllerRestartIsNoPasswordFault) {
         ASSERT_TRUE(Filled(dlg));
         ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
         const size_t before = kv.requests.size();
-        kv.remote = false;  // started again: local mode
+        const auto count = [&](const char* mnemonic) {
+            const auto log = Requests(kv, before);
+            return std::count_if(log.begin(), log.end(), [&](const std::string& r) { return r.rfind(mnemonic, 0) == 0; });
+        };
+        // Started again just after it took remote mode: its next status says local mode.
+        bool restarted = false, seenLocal = false;
+        wire.onTick = [&] {
+            if (!restarted && count("REM") > 0) restarted = true, kv.remote = false;
+        };
         std::vector<std::string> lines;
         wire.RunUntil([&] {
             lines.push_back(Status(dlg));
-            return Requests(kv, before).size() > 40;
-        }, 30);
-        for (const std::string& line : lines)
-            EXPECT_EQ(line.find(SetPH676Form::RemoteRefusedNote), std::string::npos) << line;
+            seenLocal = seenLocal || State(1).RemoteStatus == 1;
+            return seenLocal && kv.remote && count("STS") > 4;
+        }, 60);
+        wire.onTick = nullptr;
+        ASSERT_TRUE(seenLocal) << "the status word never said local mode";
+        const auto blamed = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(SetPH676Form::RemoteRefusedNote) != std::string::npos;
+        });
+        EXPECT_TRUE(blamed == lines.end()) << *blamed;
         EXPECT_TRUE(kv.remote) << "remote mode asked again";
         EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
         dlg.CmdInstrumentID[3]->click();
