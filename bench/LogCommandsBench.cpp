@@ -6,6 +6,7 @@
 // painted. Goal: under 1 s each.
 //   bench_LogCommandsBench [runs]
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
