@@ -255,13 +255,16 @@ QFont TextFont() {
 
 }  // namespace
 
-int TitleLeft(QPainter& dc, int place, int right, int height, const std::string& title) {
+int TitleHeight(QPainter& dc, int place, int limit, const std::string& title) {
     const int keptHeight = GraphFont.Height;
-    GraphFont.Height = -RoundPixel(height / 2.0);
-    const QFontMetrics metrics(TextFont(), dc.device());
+    const QString text = QString::fromStdString(title);
+    int height = TitleTextHeight;
+    for (; height > TitleTextHeight * 2 / 3; --height) {
+        GraphFont.Height = -RoundPixel(height / 2.0);
+        if (QFontMetrics(TextFont(), dc.device()).horizontalAdvance(text) <= limit - place) break;
+    }
     GraphFont.Height = keptHeight;
-    const int width = metrics.horizontalAdvance(QString::fromStdString(title));
-    return std::max(std::min(place, right - width), std::min(place, TitleMargin));
+    return height;
 }
 
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
@@ -730,8 +733,11 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
 
     const Registry::GraphProfile& profile = ProfileOf(dev.DeviceType);
     const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
-    const int titleLeft = TitleLeft(dc, singleAnalyzer ? left + 50 : left, right, 22, dev.InfoString);
-    DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
+    const int titleLeft = singleAnalyzer ? left + 50 : left;
+    // The title may run over the plot's right edge into the margin beside it
+    // (every picture keeps 40 pixels there), up to 10 pixels from its edge.
+    const int titleHeight = TitleHeight(dc, titleLeft, right + 30, dev.InfoString);
+    DrawTextInRect(dc, titleLeft, top - 14 - titleHeight, titleLeft, top - 14, dev.InfoString, 0, 1);
 
     for (int k = 2; k <= 4; ++k) {
         if (!(g.GraphSeriesFlags[k] > 0)) continue;

@@ -86,10 +86,11 @@ void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
 void ThinVerticalRuns(std::vector<QLine>& pieces, int dash);
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
                    int angle, int alignment);
-// Where the graph's title (drawn `height` pixels high) starts: at `place`, or
-// further left where it would run past `right`, never left of TitleMargin.
-constexpr int TitleMargin = 10;
-int TitleLeft(QPainter& dc, int place, int right, int height, const std::string& title);
+// The height of the text box of the graph's title drawn from `place`: its
+// own TitleTextHeight pixels, or less where the title would run past `limit`
+// (type two thirds of its own size at the least).
+constexpr int TitleTextHeight = 22;
+int TitleHeight(QPainter& dc, int place, int limit, const std::string& title);
 
 // The decimals of a value axis's six labels from mn to mx: the chosen count,
 // raised (up to six) until no two labels read the same and each label is

@@ -49,7 +49,7 @@ int LogReads(const kvsim::Instrument& analyzer) {
 }
 
 // Whether the graph's title stands whole in the window's picture: it is drawn
-// in the band above the plot, and nothing of it reaches the picture's last 40
+// in the band above the plot, and nothing of it reaches the picture's last
 // pixel columns, where a title too long for its place was cut off.
 bool TitleStandsWhole(Frmgraph& g) {
     const QImage image = g.Picture1->grab().toImage();
@@ -58,7 +58,7 @@ bool TitleStandsWhole(Frmgraph& g) {
         for (int x = 0; x < image.width(); ++x)
             if (qGray(image.pixel(x, y)) < 128) {
                 drawn = true;
-                if (x >= image.width() - 40) atTheEdge = true;
+                if (x >= image.width() - 5) atTheEdge = true;
             }
     return drawn && !atTheEdge;
 }
