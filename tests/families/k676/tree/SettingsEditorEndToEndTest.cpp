@@ -100,6 +100,19 @@ protected:
         if (!net || !Connect(*net, 1)) return nullptr;
         return wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30) ? net : nullptr;
     }
+    // That controller connected and its editor open, the settings shown and
+    // the commands enabled; `act` runs in the editor.
+    void InTheShownEditor(const std::function<void(kvsim::KV676Instrument&, SetPH676Form&)>& act) {
+        auto& kv = Controller(5, "0540");
+        sim = &kv;
+        NetForm* net = ConnectWithSetpoint(kv);
+        ASSERT_NE(net, nullptr);
+        OpenEditor(*net, [&](SetPH676Form& dlg) {
+            ASSERT_TRUE(Filled(dlg));
+            ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+            act(kv, dlg);
+        });
+    }
 };
 
 TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
@@ -320,13 +333,7 @@ TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
 }
 
 TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbesSettingsAreRead) {
-    auto& kv = Controller(5, "0540");
-    sim = &kv;
-    NetForm* net = ConnectWithSetpoint(kv);
-    ASSERT_NE(net, nullptr);
-    OpenEditor(*net, [&](SetPH676Form& dlg) {
-        ASSERT_TRUE(Filled(dlg));
-        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
         kv.Pull();
         ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
         // Status answers keep coming meanwhile (remote mode on): none gives the buttons back.
@@ -351,13 +358,7 @@ TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbes
 // the settings read back show, and the outcome goes with a full reload and
 // with the probe.
 TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProbeChange) {
-    auto& kv = Controller(5, "0540");
-    sim = &kv;
-    NetForm* net = ConnectWithSetpoint(kv);
-    ASSERT_NE(net, nullptr);
-    OpenEditor(*net, [&](SetPH676Form& dlg) {
-        ASSERT_TRUE(Filled(dlg));
-        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
         const auto says = [&](int text) { return Status(dlg).find(LanguageTexts(text)) != std::string::npos; };
         const auto setAndLoseTheSave = [&](const char* value, bool commits) {
             kv.savSilent = 1;
@@ -402,13 +403,7 @@ TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProb
 // request is taken: the status line does not blame the password meanwhile,
 // and Set comes back.
 TEST_F(K676SettingsEditor, AControllerRestartIsNoPasswordFault) {
-    auto& kv = Controller(5, "0540");
-    sim = &kv;
-    NetForm* net = ConnectWithSetpoint(kv);
-    ASSERT_NE(net, nullptr);
-    OpenEditor(*net, [&](SetPH676Form& dlg) {
-        ASSERT_TRUE(Filled(dlg));
-        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
         const size_t before = kv.requests.size();
         const auto count = [&](const char* mnemonic) {
             const auto log = Requests(kv, before);
