@@ -41,7 +41,7 @@ protected:
     void TearDown() override {
         LogViewer::OpenGraph = nullptr;
         LogFile::ResetInstance();
-        Modulo3::ResetGraphState();
+        Modulo3::ResetGraphSeparators();
         Fixture::TearDown();
     }
 
