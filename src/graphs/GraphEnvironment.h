@@ -40,10 +40,10 @@ char GraphDateSeparator();
 char GraphTimeSeparator();
 void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator);
 
-// Every value the graphs keep program-wide back to its start: the model and the
-// graphed device, the open flags, the date and time separators, the decimal
-// separator of the log read and the graph font.
-void ResetGraphState();
+// The date and time separators and the decimal separator of the log read back
+// to their start (registered with the program state; the model, the graphed
+// device and the open flags are reset by GraphModel, the font by GraphDrawing).
+void ResetGraphSeparators();
 
 // Defaults that follow the descriptors of the program's families.
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model);

@@ -15,6 +15,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
+#include "platform/StateRegistry.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
@@ -572,3 +573,5 @@ void ResetLinkOnLocationChange() {
 }
 
 }  // namespace CelvoxPI
+
+KV_REGISTER_STATE_RESET(CelvoxPI::ResetState);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
@@ -433,3 +434,5 @@ bool LocationsSettingForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+KV_REGISTER_STATE_RESET([] { NetworkDialogOpen = 0; });

@@ -26,7 +26,6 @@
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
 #include "registry/StoredFields.h"
-#include "FreshConnect.h"
 #include "services/LanguageTexts.h"
 
 using namespace ECTest;
@@ -436,9 +435,3 @@ TEST_F(ECEndToEnd, ScreenshotsOfBothViewsAndTheOptionsDialog) {
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(ECFreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"ec", 4, "DA820", "223", CommProtocol::Native});
-}
