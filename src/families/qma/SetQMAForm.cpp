@@ -559,24 +559,30 @@ bool SetQMAForm::SaveInformation() {
     }
     const Rules::SaveOutcome out =
         Rules::CollectValues(shown, Combo.at(124)->currentIndex() == 1, group_ == QMA2XX::ModelGroup::QMA29);
-    if (!out.ok) {
-        SSTabDevice->setCurrentIndex(out.tab);
-        const auto box = [&](int text) {
-            Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
-        };
-        switch (out.refusal) {
-        case Rules::Refusal::EmptyBox: box(4840); break;
-        case Rules::Refusal::Date: box(731); break;
-        case Rules::Refusal::Time: box(732); break;
-        case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
-        case Rules::Refusal::Temperature:
-        case Rules::Refusal::None: break;
-        }
-        if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
-        return false;
-    }
+    // What was taken over before a refusal stays; nothing is undone.
     for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = value;
-    return true;
+    const auto box = [&](int text) {
+        Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
+    };
+    for (const Rules::EmptyBox& empty : out.emptied) {
+        SSTabDevice->setCurrentIndex(empty.tab);
+        box(4840);
+        if (QWidget* c = ControlOf(empty.key)) c->setFocus();
+    }
+    if (out.ok) return true;
+    // A Fahrenheit temperature that is no number ends the save without a word
+    // of its own; Set then says the value is not valid.
+    if (out.refusal == Rules::Refusal::Temperature) return false;
+    SSTabDevice->setCurrentIndex(out.tab);
+    switch (out.refusal) {
+    case Rules::Refusal::Date: box(731); break;
+    case Rules::Refusal::Time: box(732); break;
+    case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
+    case Rules::Refusal::Temperature:
+    case Rules::Refusal::None: break;
+    }
+    if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
+    return false;
 }
 
 void SetQMAForm::BeforeReadBack() { QMA2XX::ResetSettingsChangedFlag(DeviceNo); }

@@ -347,6 +347,33 @@ TEST_F(PHWindows, SamplesBoxChecks) {
     }
 }
 
+// A stored count above the box's limit stays as it is until the operator
+// enters the box; from then on only a count the box takes leaves it.
+TEST_F(PHWindows, AStoredSampleCountAboveTheLimitIsKeptUntilTheBoxIsEntered) {
+    Devices[4].MaxSamples = 12000;
+    {
+        OptionPHForm dlg(4, "ZO642");
+        EXPECT_EQ(dlg.TextLogSamples->text(), "12000");
+        dlg.show();
+        dlg.CmdProgSetClick(0);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Devices[4].MaxSamples, 12000);
+    }
+    OptionPHForm dlg(4, "ZO642");
+    dlg.show();
+    dlg.TextLogSamplesGotFocus();
+    dlg.CmdProgSetClick(0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(690) + " 10000 !");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.TextLogSamples->text(), "12000");
+    dlg.TextLogSamples->setText("9000");
+    dlg.CmdProgSetClick(0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Devices[4].MaxSamples, 9000);
+}
+
 TEST_F(PHWindows, OptionsOfTheModelVariants) {
     struct Case { const char* type; const char* variant; bool columnBox; bool address; };
     int slot = 6;
