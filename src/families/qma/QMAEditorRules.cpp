@@ -241,7 +241,9 @@ SaveOutcome CollectValues(const std::map<int, Shown>& shown, bool fahrenheit, bo
                 break;
             }
             // An empty box is told and keeps its row's value; the walk goes on.
-            if (s.text.empty()) {
+            // A telephone number may be empty: no number is set (the analyzer
+            // answers one so), or the operator emptied it to clear it.
+            if (s.text.empty() && key != 65 && key != 67) {
                 out.emptied.push_back({key, f->tab});
                 break;
             }

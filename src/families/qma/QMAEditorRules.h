@@ -123,8 +123,8 @@ struct SaveOutcome {
 // it writes: a list's position (an Integer), a box's text (a String), the pH
 // delta's code, a Fahrenheit temperature as Celsius (a Double), the pieces of
 // a date or time (Strings). An empty box writes nothing and is listed in
-// `emptied` (an empty Fahrenheit temperature is passed over unlisted); the
-// walk goes on. A delta that is none of its texts, a date or time piece that
+// `emptied` (an empty Fahrenheit temperature is passed over unlisted, an
+// empty telephone number is written empty); the walk goes on. A delta that is none of its texts, a date or time piece that
 // is no number, or a Fahrenheit text that is no number ends the walk: what
 // was collected before it (a date's earlier pieces among it) stays in
 // `stores` and is written all the same.

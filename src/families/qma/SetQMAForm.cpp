@@ -564,25 +564,28 @@ bool SetQMAForm::SaveInformation() {
     const auto box = [&](int text) {
         Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
     };
-    for (const Rules::EmptyBox& empty : out.emptied) {
-        SSTabDevice->setCurrentIndex(empty.tab);
-        box(4840);
-        if (QWidget* c = ControlOf(empty.key)) c->setFocus();
-    }
-    if (out.ok) return true;
-    // A Fahrenheit temperature that is no number ends the save without a word
-    // of its own; Set then says the value is not valid.
-    if (out.refusal == Rules::Refusal::Temperature) return false;
-    SSTabDevice->setCurrentIndex(out.tab);
-    switch (out.refusal) {
-    case Rules::Refusal::Date: box(731); break;
-    case Rules::Refusal::Time: box(732); break;
-    case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
-    case Rules::Refusal::Temperature:
-    case Rules::Refusal::None: break;
-    }
-    if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
-    return false;
+    // The focus the save moves from box to box leaves no field: nothing is
+    // checked on the way.
+    TellRefusal([&] {
+        for (const Rules::EmptyBox& empty : out.emptied) {
+            SSTabDevice->setCurrentIndex(empty.tab);
+            box(4840);
+            if (QWidget* c = ControlOf(empty.key)) c->setFocus();
+        }
+        // A Fahrenheit temperature that is no number ends the save without a
+        // word of its own; Set then says the value is not valid.
+        if (out.ok || out.refusal == Rules::Refusal::Temperature) return;
+        SSTabDevice->setCurrentIndex(out.tab);
+        switch (out.refusal) {
+        case Rules::Refusal::Date: box(731); break;
+        case Rules::Refusal::Time: box(732); break;
+        case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
+        case Rules::Refusal::Temperature:
+        case Rules::Refusal::None: break;
+        }
+        if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
+    });
+    return out.ok;
 }
 
 void SetQMAForm::BeforeReadBack() { QMA2XX::ResetSettingsChangedFlag(DeviceNo); }

@@ -5,6 +5,7 @@
 // folder.
 #include "K676TreeFixture.h"
 #include "logs/DeviceLogFiles.h"
+#include "logs/LogWindow.h"
 #include "platform/Grid.h"
 #include "registry/NetConfig.h"
 
@@ -214,8 +215,9 @@ TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     EXPECT_EQ(Devices[1].LogTime, 180);
     EXPECT_EQ(DeviceLogFiles[1].SheetName, "");
     {
-        ASSERT_TRUE(Devices[1].DeviceWindow);
-        const Platform::Grid& grid = Devices[1].DeviceWindow->LogGrid();
+        LogWindow* window = LogWindowOf(1);
+        ASSERT_NE(window, nullptr);
+        const Platform::Grid& grid = window->LogGrid();
         ASSERT_EQ(grid.Cols(), 9);
         for (int c = 0; c < 9; ++c) {
             SCOPED_TRACE(c);

@@ -348,7 +348,7 @@ TEST(QMAEditorRules, CollectValuesPassesEmptyBoxesAndKeepsWhatCameBeforeARefusal
         EXPECT_FALSE(has(out, 83)) << "nothing after the refusal";
     }
     // Empty boxes are listed in order with their tabs and write nothing; the
-    // walk goes on. An emptied telephone number is such a box too. A
+    // walk goes on. An empty telephone number is written empty, untold. A
     // disabled empty box is passed over.
     std::map<int, R::Shown> empty = shown;
     for (int key : {49, 125, 65, 74}) empty[key].text = "";
@@ -358,14 +358,15 @@ TEST(QMAEditorRules, CollectValuesPassesEmptyBoxesAndKeepsWhatCameBeforeARefusal
     ASSERT_TRUE(e.ok);
     std::vector<std::pair<int, int>> told;
     for (const R::EmptyBox& b : e.emptied) told.emplace_back(b.key, b.tab);
-    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{49, 3}, {125, 5}, {65, 7}, {74, 7}}));
-    for (int key : {49, 125, 65, 74, 118}) EXPECT_FALSE(has(e, key)) << key;
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{49, 3}, {125, 5}, {74, 7}}));
+    for (int key : {49, 125, 74, 118}) EXPECT_FALSE(has(e, key)) << key;
+    EXPECT_EQ(value(e, 65), Variant(""));
     EXPECT_EQ(value(e, 83), Variant(1)) << "the walk reaches the end";
     // In Fahrenheit an empty temperature is passed over without a word; a
     // text that is no number ends the save.
     const R::SaveOutcome ef = R::CollectValues(empty, true, false);
     ASSERT_TRUE(ef.ok);
-    EXPECT_EQ(ef.emptied.size(), 3u);
+    EXPECT_EQ(ef.emptied.size(), 2u);
     EXPECT_FALSE(has(ef, 125));
     EXPECT_DOUBLE_EQ(value(ef, 127).ToDouble(), 5);
     std::map<int, R::Shown> temp = shown;

@@ -249,14 +249,13 @@ void ReadEverySetting(int16_t dev, const std::function<void(int, const Variant&)
     setValid(69, 2024), setValid(70, 12), setValid(71, 31);
     setValid(46, 10);
     setValid(65, std::string("12345"));
+    setValid(124, 0);  // temperatures in Celsius
 }
 }  // namespace
 
 TEST_F(SetQMAFormTest, SetTellsEachEmptyBoxAndSendsTheChangedRows) {
-    Analyzer("QMA26", "0");
+    Analyzer("QMA27", "0");
     ReadEverySetting(Dev, [this](int e, const Variant& v) { SetValid(e, v); });
-    SetValid(100, 7);
-    SetValid(125, 30);
     SetQMAForm f(Dev);
     ASSERT_TRUE(TestSupport::ShowActive(f));
     // Nothing changed: nothing queued, the transfer flag 0, the shown values taken over.
@@ -271,8 +270,11 @@ TEST_F(SetQMAFormTest, SetTellsEachEmptyBoxAndSendsTheChangedRows) {
     // keeps its value, and Set goes on to send the changed row.
     f.CmdInstrumentID[0]->setEnabled(true);
     SetValid(100, 7);
+    SetValid(125, 30);
     Type(f, f.IntegerTextBox.at(46), "20");
     ASSERT_EQ(State(46), 2);
+    ASSERT_TRUE(f.FloatTextBox.at(100)->isEnabled());
+    ASSERT_TRUE(f.FloatTextBox.at(125)->isEnabled());
     f.FloatTextBox.at(100)->setText("");
     f.FloatTextBox.at(125)->setText("");
     f.CmdSet();
@@ -305,7 +307,7 @@ TEST_F(SetQMAFormTest, SetOutcomesOfTheTemperatureAndDeltaBoxes) {
     } cases[] = {
         {"empty temperature in Fahrenheit", true, 125, "", true, 0, -1, {127, 129}, {125}},
         {"Fahrenheit text that is no number", true, 129, "x", false, 1, -1, {127}, {129, 130, 126}},
-        {"delta that is none of its texts", false, 106, "1.50", false, 2, 4, {105}, {106, 107, 104}},
+        {"delta that is none of its texts", false, 106, "2.5", false, 2, 4, {105}, {106, 107, 104}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -322,8 +324,10 @@ TEST_F(SetQMAFormTest, SetOutcomesOfTheTemperatureAndDeltaBoxes) {
         Type(f, f.IntegerTextBox.at(46), "20");
         ASSERT_EQ(State(46), 2);
         const size_t queued = DeviceLinks[Dev].HighQueue().size();
+        ASSERT_TRUE(f.FloatTextBox.at(c.box)->isEnabled());
         f.FloatTextBox.at(c.box)->setText(c.text);
         f.CmdSet();
+
         EXPECT_EQ(DeviceLinks[Dev].HighQueue().size() > queued, c.sent);
         ASSERT_EQ(boxes.shown.size(), static_cast<size_t>(c.invalidBoxes));
         if (c.invalidBoxes) EXPECT_EQ(boxes.shown.back().title, LanguageTexts(1631));
