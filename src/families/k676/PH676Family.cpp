@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/Core.h"
+#include "families/common/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
@@ -120,6 +121,9 @@ void Register() {
     f.WorkModeEntry = true;
     f.LinkNeedsModel = true;
     f.NeverLogs = true;
+    f.ShowLogColumns = [](int16_t device) {
+        if (K676DisplayView* view = ViewOf<K676DisplayView>(device)) view->DoLog();
+    };
     // Its own command numbering: settings reach entry 431, and the codes the
     // other families use for logs and events mean other things here.
     f.LastSettingEntry = MaxCommandEntry;

@@ -303,7 +303,7 @@ void SetKV880Form::DisplayRow() {
     if (const auto shown = t.Shown()) {
         Text.at(64)->setText(Q(shown->first));
         Text.at(65)->setText(Q(shown->second));
-        TempTableGrid->setCurrentCell(t.CurrentRow + 1, 0);
+        if (t.CurrentRow >= 1) TempTableGrid->setCurrentCell(t.CurrentRow + 1, 0);
     }
     UpdateCurveControls();
 }
