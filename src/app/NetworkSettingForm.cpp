@@ -16,6 +16,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
+#include "platform/FitText.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
@@ -170,9 +171,11 @@ void NetworkSettingForm::BuildControls() {
     ConfigCheck = new QCheckBox(this);
     Platform::PlaceTwips(ConfigCheck, 3960, 2190, 1500, 255);
     EnabledCheck = new QCheckBox(this);
-    Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1300, 255);
+    Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1100, 255);
+    // "Automatic logging" needs the room up to the dialog's edge: the short
+    // "Enabled" gives it some of its own.
     AutoLogCheck = new QCheckBox(this);
-    Platform::PlaceTwips(AutoLogCheck, 6900, 2190, 2085, 255);
+    Platform::PlaceTwips(AutoLogCheck, 6660, 2190, 2325, 255);
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
@@ -223,6 +226,7 @@ void NetworkSettingForm::LoadFormStrings() {
     ConfigCheck->setText(Text(133));
     EnabledCheck->setText(Text(134));
     AutoLogCheck->setText(Text(146));
+    for (QCheckBox* box : {ConfigCheck, EnabledCheck, AutoLogCheck}) Platform::FitCaption(*box);
     CmdUpdate->setText(Text(131));
     CmdClose->setText(Text(7));
     EmptyCmd->setText(Text(132));
