@@ -65,10 +65,12 @@ TEST(ConnectAllMessages, TheNoAnswerNoticeNamesTheSilentDevicesAndWhenNoneAnswer
 // window is open yet, so the question names the device and the workbook.
 TEST(ConnectAllMessages, TheAppendQuestionNamesTheDeviceAndTheWorkbook) {
     FreshSite site({{"ph", 1}, {"ph", 2}});
+    Global::SetLogTemplateName();  // as the start-up does
     Devices[2].LogRequest = -1;
     ASSERT_TRUE(site.ConnectAll());
     const std::string book = DeviceLogFiles[2].FileName;
-    ASSERT_FALSE(book.empty());
+    ASSERT_NE(DeviceLogFiles[2].Logging, 0);
+    ASSERT_TRUE(site.wire.boxes.shown.empty()) << site.wire.boxes.shown[0].prompt;
     ASSERT_TRUE(site.DisconnectAll());
     site.wire.boxes.shown.clear();
 

@@ -78,6 +78,12 @@ TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
     QApplication::processEvents();
     TestSupport::Keep(w, "device-window-log.png");
 
+    // With its log shown the window stays within a 1024 x 700 main window.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().bottom(), site.frame->mdiArea->viewport()->height())
+        << "window " << sub->geometry().top() << ".." << sub->geometry().bottom();
+
     ASSERT_TRUE(w.DblClickLabel->isVisibleTo(&w));
     EXPECT_EQ(w.DblClickLabel->text().toStdString(), "Double-click here to show or hide the log");
     EXPECT_TRUE(Whole(w.DblClickLabel));

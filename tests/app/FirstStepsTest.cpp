@@ -57,7 +57,7 @@
 #include "registry/OutlineTree.h"
 #include "registry/WindowRegistry.h"
 #include "services/LanguageTexts.h"
-#include "sim/BasicInstrument.h"
+#include "sim/PHInstrument.h"
 
 namespace {
 
@@ -142,23 +142,28 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
     TestSupport::SimWire wire(ResetProgram, false);
     TestSupport::ScriptedCommonDialogs dialogs;
     // Two instruments at bus addresses 1 and 2, their relay-1 setpoint 7.25.
-    std::vector<kvsim::BasicInstrument*> instruments;
+    std::vector<kvsim::PHInstrument*> instruments;
     for (int address : {1, 2}) {
-        auto* inst = dynamic_cast<kvsim::BasicInstrument*>(&wire.sim.bus().Add(kvsim::MakeInstrument("ph", address)));
+        auto* inst = dynamic_cast<kvsim::PHInstrument*>(&wire.sim.bus().Add(kvsim::MakeInstrument("ph", address)));
         ASSERT_NE(inst, nullptr);
         inst->values["12"] = 725;
+        inst->pH = 7.00;
         instruments.push_back(inst);
     }
     // The pseudo-terminal is the device the list does not offer: written into
     // [Ports] by hand as number 3 (the wire did). No other device of this
     // machine is offered: the other numbers name no device, the adapters'
     // folder is empty.
+    // The program folder as the build lays it out: its kv41700.ini names the
+    // English texts.
+    Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "General", "Dictionary", "1");
     for (int n = 1; n <= 16; ++n)
         if (n != 3) Platform::WriteProfileString(wire.folder.File("kv41700.ini"), "Ports", std::to_string(n), wire.folder.File("none"));
     Platform::ForgetCachedProfiles();
     QDir().mkpath(QString::fromStdString(wire.folder.File("dev")));
     Platform::SetSerialDeviceFolder(wire.folder.File("dev"));
-    const std::string pty = Platform::ReadProfileString(wire.folder.File("kv41700.ini"), "Ports", "3");
+    std::string pty;
+    Platform::ReadProfileString(wire.folder.File("kv41700.ini"), "Ports", "3", "", pty, 1024);
     ComPort = 1;
     Program program;
 
@@ -207,10 +212,10 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
             f.OptionNetInterface[1]->click();
             for (int i = 0; i < f.ComCmbBox->count(); ++i) ports.push_back(f.ComCmbBox->itemText(i).toStdString());
             const int port = IndexOf(f.ComCmbBox, "3: " + pty);
-            ASSERT_GE(port, 0);
+            EXPECT_GE(port, 0);
             f.ComCmbBox->setCurrentIndex(port);
             const int baud = IndexOf(f.BaudCmbBox, " 9600");
-            ASSERT_GE(baud, 0);
+            EXPECT_GE(baud, 0);
             f.BaudCmbBox->setCurrentIndex(baud);
             f.CmdGenSetting[0]->click();
         }, &shown);
@@ -248,7 +253,7 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
             EXPECT_EQ(f.LocationCombo->currentText().toStdString(), "Plant");
             unusedAddress = Text(f.AddressText);
             for (int address : {1, 2}) {
-                ASSERT_EQ(f.InstrIDLabel->text().toInt(), address) << "Update goes on to the next device";
+                EXPECT_EQ(f.InstrIDLabel->text().toInt(), address) << "Update goes on to the next device";
                 f.AddressText->setText(QString::number(address));
                 f.PasswordText->setText("0");
                 f.ConfigCheck->setChecked(true);
@@ -276,7 +281,7 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
     for (int d : {1, 2}) {
         ASSERT_NE(Devices[d].DeviceWindowOpen, 0) << "device " << d;
         EXPECT_EQ(Devices[d].Answering, -1);
-        EXPECT_EQ(Devices[d].DeviceType, "ZI640") << "the model the instrument tells";
+        EXPECT_EQ(Devices[d].DeviceType, "ZO642") << "the model the instrument tells";
     }
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
     auto* window = dynamic_cast<DevPH*>(Devices[1].DeviceWindow.get());
@@ -302,9 +307,10 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
         bool shown = false, loggingAtSave = false;
         std::string saveTitle;
         WhenShown<OptionPHForm>([&](OptionPHForm& f) {
+            TestSupport::Keep(f, "first-steps-options.png");  // painted, as the operator sees it
             f.CheckGetLog->click();
-            ASSERT_FALSE(dialogs.requests.empty()) << "no workbook asked for";
-            saveTitle = dialogs.requests.back().title;
+            EXPECT_FALSE(dialogs.requests.empty()) << "no workbook asked for";
+            if (!dialogs.requests.empty()) saveTitle = dialogs.requests.back().title;
             loggingAtSave = DeviceLogFiles[1].Logging != 0 && Devices[1].LogRequest != 0;
             f.HScrollLogDelay->setValue(f.HScrollLogDelay->minimum());
             f.CmdProgSet[0]->click();
@@ -317,7 +323,7 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
         EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
     }
     ASSERT_TRUE(wire.RunUntil([&] { return window->LogGrid().Rows() >= 2 + 2; }, 120)) << "no two samples logged";
-    EXPECT_GE(Platform::Workbook::Open(book).Sheet("PH640$").RecordCount(), 2u);
+    EXPECT_GE(Platform::Workbook::Open(book).Sheet(DeviceLogFiles[1].SheetName).RecordCount(), 2u);
 
     // 7. While the device logs its window shows the log; View Device Log hides
     // it, and shows it again. Open Graphic draws the logged samples.
@@ -355,8 +361,13 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
         QFile::remove(QString::fromStdString(pdf));
         bool shown = false, loaded = false, previewed = false;
         WhenShown<SetPHForm>([&](SetPHForm& f) {
-            loaded = wire.RunUntil([&] { return Text(f.TextSetPoint[0]) == "7.25"; }, 20);
-            if (!loaded) return f.close();
+            // Read whole: the setpoint shown and Set enabled.
+            loaded = wire.RunUntil([&] { return Text(f.TextSetPoint[0]) == "7.25" && f.CmdInstrumentID[0]->isEnabled(); },
+                                   40);
+            if (!loaded) {
+                f.close();
+                return;
+            }
             f.FieldFocusIn(f.TextSetPoint[0]);
             f.TextSetPoint[0]->setText("6.80");
             f.FieldFocusOut(f.TextSetPoint[0]);
@@ -375,7 +386,8 @@ TEST(FirstSteps, TheReadmeWalkedOnAFreshProgramFolder) {
         ASSERT_TRUE(program.Menu("smnuSettings"));
         ASSERT_TRUE(shown) << "no settings editor";
         ASSERT_TRUE(loaded) << "the settings were not read";
-        EXPECT_EQ(instruments[0]->values["12"], 680) << "Set did not reach the instrument";
+        EXPECT_EQ(instruments[0]->values["12"], 680) << "Set did not reach the instrument: "
+                                                     << ::testing::PrintToString(instruments[0]->requests);
         EXPECT_EQ(instruments[1]->values["12"], 725);
         EXPECT_TRUE(previewed) << "no report window";
         EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
