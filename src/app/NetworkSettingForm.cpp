@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -169,13 +170,12 @@ void NetworkSettingForm::BuildControls() {
     PasswordText->setMaxLength(5);
     PasswordText->setEchoMode(QLineEdit::Password);
     ConfigCheck = new QCheckBox(this);
+    // Placed again by their captions' widths (LoadFormStrings).
     Platform::PlaceTwips(ConfigCheck, 3960, 2190, 1500, 255);
     EnabledCheck = new QCheckBox(this);
-    Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1100, 255);
-    // "Automatic logging" needs the room up to the dialog's edge: the short
-    // "Enabled" gives it some of its own.
+    Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1300, 255);
     AutoLogCheck = new QCheckBox(this);
-    Platform::PlaceTwips(AutoLogCheck, 6660, 2190, 2325, 255);
+    Platform::PlaceTwips(AutoLogCheck, 6900, 2190, 2085, 255);
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     for (int i = 0; i < 4; ++i) {
@@ -226,7 +226,18 @@ void NetworkSettingForm::LoadFormStrings() {
     ConfigCheck->setText(Text(133));
     EnabledCheck->setText(Text(134));
     AutoLogCheck->setText(Text(146));
-    for (QCheckBox* box : {ConfigCheck, EnabledCheck, AutoLogCheck}) Platform::FitCaption(*box);
+    // The three boxes share the row from the password to the dialog's edge,
+    // each as wide as its bold caption ("Automatic logging" was cut at its
+    // designed width); only a caption longer than the whole row is made smaller.
+    int left = PasswordText->geometry().right() + 1 + Platform::TwipsToPixels(60);
+    const int edge = Platform::TwipsToPixels(9105 - 90);
+    for (QCheckBox* box : {ConfigCheck, EnabledCheck, AutoLogCheck}) {
+        const int room = std::max(edge - left, 0);
+        box->setGeometry(left, box->y(), box == AutoLogCheck ? room : std::min(box->sizeHint().width(), room),
+                         box->height());
+        Platform::FitCaption(*box);
+        left = box->geometry().right() + 1 + Platform::TwipsToPixels(60);
+    }
     CmdUpdate->setText(Text(131));
     CmdClose->setText(Text(7));
     EmptyCmd->setText(Text(132));

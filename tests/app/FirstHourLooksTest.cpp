@@ -21,8 +21,11 @@
 #include "ModalScript.h"
 #include "app/NetworkSettingForm.h"
 #include "families/common/DeviceWindowBase.h"
+#include "logs/DeviceLogFiles.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
 
 namespace {
 
@@ -54,6 +57,7 @@ TEST_F(NetworkSettingsLooks, TheCheckBoxesOfADeviceShowTheirCaptionsWhole) {
 class DeviceWindowLooks : public ::testing::Test {
 protected:
     void SetUp() override {
+        Global::SetLogTemplateName();  // as the start-up does
         for (int d = 1; d <= 3; ++d) Devices[d].LogRequest = -1;
         site.frame->resize(1024, 700);
         ASSERT_TRUE(site.ConnectAll());
@@ -72,8 +76,10 @@ protected:
 TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
     DeviceWindowBase& w = *window[1];
     ASSERT_TRUE(site.wire.RunUntil([&] { return w.LogGrid().Rows() >= 2 + 12; }, 600)) << "no twelve samples logged";
+    // The view changes for the device selected in the network window.
+    site.net->OutlineDevicesTree->SetListIndex(Global::NetTreeQuery(RowOfDevice, 1));
+    if (w.Width() < 9500) w.ChangeFormSize();  // the full view, with the log
     QApplication::processEvents();
-    w.activateWindow();
     Global::UpdateDblClickLabel(1);
     QApplication::processEvents();
     TestSupport::Keep(w, "device-window-log.png");
