@@ -155,6 +155,16 @@ void DisconnectDevice(int16_t device) {
     RefreshTree();
 }
 
+// The notice of the devices that gave no answer at Connect All: one or several
+// of them; when none of the devices answered, the line's settings are the
+// likely cause and the notice points at them.
+namespace {
+int NotAnsweredText(size_t silent, size_t connected) {
+    if (silent >= connected) return silent == 1 ? TxtOnlyDeviceNotAnsweredAtConnectAll : TxtNoneAnsweredAtConnectAll;
+    return silent == 1 ? TxtNotAnsweredAtConnectAll : TxtSeveralNotAnsweredAtConnectAll;
+}
+}  // namespace
+
 void ConnectAll() {
     std::vector<int> devices;
     std::string location;
@@ -195,7 +205,7 @@ void ConnectAll() {
         // window once it answers.
         std::string list;
         for (int n : unanswered) list += (list.empty() ? "" : ", ") + std::to_string(n);
-        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtNotAnsweredAtConnectAll), {list}),
+        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(NotAnsweredText(unanswered.size(), devices.size())), {list}),
                          Platform::MbExclamation, AppHooks::Text(TxtConnectAllTitle));
     }
 }
@@ -204,6 +214,7 @@ void DisconnectAll() {
     const int answer = Platform::MsgBox(AppHooks::Text(TxtDisconnectAll), Platform::MbYesNo | Platform::MbQuestion,
                                         AppHooks::Text(TxtDisconnectAllTitle));
     if (answer != Platform::IdYes) return;
+    const Registry::OneSaveNotice oneNotice;
     const int16_t location = Global::GetConnectedLocation();
     Global::DisconnectAllAndCloseWindows();
     ModemWiring::HangUpAfterDisconnectAll();
@@ -230,7 +241,10 @@ void SelectStartLocation() {
     net->OutlineDevicesTree_Click(row);
 }
 
-void CloseAll() { Global::UnloadAllDeviceWindows(); }
+void CloseAll() {
+    const Registry::OneSaveNotice oneNotice;
+    Global::UnloadAllDeviceWindows();
+}
 
 void EnableDevice(int16_t device) {
     if (!ValidDevice(device)) return;

@@ -32,7 +32,12 @@ enum Texts : int {
     TxtNoLocation = 7660,        // Connect All: no location is selected
     TxtNoDeviceToConnect = 7661, // Connect All: %v has no configured and enabled device
     TxtConnectAllTitle = 7662,
-    TxtNotAnsweredAtConnectAll = 7665, // Connect All: devices %v gave no answer, asked again
+    // Connect All: the devices %v that gave no answer, asked again; one or
+    // several of them, while others answer or when none does.
+    TxtNotAnsweredAtConnectAll = 7665,
+    TxtSeveralNotAnsweredAtConnectAll = 7668,
+    TxtOnlyDeviceNotAnsweredAtConnectAll = 7669,
+    TxtNoneAnsweredAtConnectAll = 7673,
 };
 
 // The device and the row of the tree's selected row (registry/NetworkTree.h).
