@@ -21,8 +21,14 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
 
 namespace {
+
+// Connect All: devices %v gave no answer and are asked again; its title.
+constexpr int TextNotAnsweredAtConnectAll = 7665;
+constexpr int TextConnectAllTitle = 7662;
 
 bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
 
@@ -114,6 +120,14 @@ bool ConnectDevice(int device, bool keepUnanswered) {
         DisconnectDevice(device);
     }
     return identified;
+}
+
+void TellNotAnsweredAtConnectAll(const std::vector<int>& devices) {
+    if (devices.empty()) return;
+    std::string list;
+    for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextNotAnsweredAtConnectAll), {list}),
+                     Platform::MbExclamation, LanguageTexts(TextConnectAllTitle));
 }
 
 std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered) {

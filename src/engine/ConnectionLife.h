@@ -19,6 +19,10 @@ bool ConnectDevice(int device, bool keepUnanswered = false);
 // With unanswered, the devices that gave no answer are kept connected for the
 // polling to ask again and listed there.
 std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered = nullptr);
+// Tells the operator, in one message, which devices of a Connect All batch
+// (from the Device menu or through a modem call) gave no answer and are asked
+// again by the polling. Nothing with an empty list.
+void TellNotAnsweredAtConnectAll(const std::vector<int>& devices);
 // The Work Online switch: going online starts every device whose window is open.
 void ChangeWorkOnlineState(bool online);
 // Stops the device's communication: not connected, not answering, queues and

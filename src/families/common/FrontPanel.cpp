@@ -8,6 +8,9 @@ namespace {
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 
+// The room a wrapped notice leaves to the panel's right edge (twips).
+constexpr int noticeMargin = 60;
+
 }  // namespace
 
 FrontPanel::FrontPanel(const PanelDescription& d, QWidget* parent) : QFrame(parent) {
@@ -74,6 +77,18 @@ void FrontPanel::ShowReading(int valueLabel, int unitLabel, bool visible, const 
         unitText->adjustSize();
     }
     update();
+}
+
+void FrontPanel::SetNoticeText(QLabel* notice, const QString& text) {
+    notice->setText(text);
+    notice->setWordWrap(false);
+    notice->adjustSize();
+    // A notice a window moved off the panel keeps within that window.
+    const QWidget* within = notice->parentWidget() ? notice->parentWidget() : this;
+    const int room = within->contentsRect().right() - notice->x() - Px(noticeMargin);
+    if (notice->width() <= room || room <= 0) return;
+    notice->setWordWrap(true);
+    notice->resize(room, notice->heightForWidth(room));
 }
 
 void FrontPanel::SetColours(uint32_t panel, uint32_t text, const std::vector<uint32_t>& lamps) {
