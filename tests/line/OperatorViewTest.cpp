@@ -5,6 +5,7 @@
 
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -36,7 +37,7 @@ struct LabelView {
     bool operator==(const LabelView&) const = default;
 };
 
-std::vector<LabelView> Display(const DeviceWindowBase& w) {
+std::vector<LabelView> PanelView(const DeviceWindowBase& w) {
     std::vector<LabelView> shown;
     for (const QLabel* l : w.LabelsArray) shown.push_back({l->text().toStdString(), l->isVisibleTo(w.SSPanel1)});
     return shown;
@@ -64,36 +65,37 @@ std::string Notice(int device) {
 
 // Each family's window, once its instrument is switched off: the last readings
 // stay as they were (no refusal mark, no dashes), the lamps are dark grey on a
-// black panel and the lost connection is shown; the analyzer's measuring-state
-// line is emptied, as the analyzer measures no more.
+// black panel and the no-answer notice is shown (the analyzer's window has none);
+// the analyzer's measuring-state line is emptied, as it measures no more.
 TEST(OperatorView, ALostDeviceKeepsItsLastReadingsBesideDarkLamps) {
     struct Case {
         const char* family;
         std::vector<int> emptied;  // labels that empty when the device is lost
+        bool notice = true;
     };
-    const Case cases[] = {{"ph", {}},    {"orp", {}},   {"ec", {}}, {"k671", {}},
-                          {"k880", {}},  {"k676", {}},  {"qma", {4}}};
+    const Case cases[] = {{"ph", {}},   {"orp", {}},  {"ec", {}},          {"k671", {}},
+                          {"k880", {}}, {"k676", {}}, {"qma", {4}, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.family);
         FreshSite site({{c.family, 1}});
         ASSERT_TRUE(site.ConnectAll());
         DeviceWindowBase* w = WindowOf(1);
         ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(site.wire.RunUntil([] { return CommandTable[1][183].Valid != 0; }, 30));
-        // A round more, so that every reading and the status are in.
-        site.wire.RunSeconds(15);
-        std::vector<LabelView> before = Display(*w);
+        // Rounds enough for every reading, the status and the settings to be in.
+        site.wire.RunSeconds(20);
+        ASSERT_EQ(Devices[1].Answering, -1);
+        std::vector<LabelView> before = PanelView(*w);
         for (int l : c.emptied) before.at(static_cast<size_t>(l)).text.clear();
 
         site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
         ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 30));
         site.wire.RunSeconds(3);
-        EXPECT_EQ(Display(*w), before);
+        EXPECT_EQ(PanelView(*w), before);
         for (const QLabel* lamp : w->SSPanel1->Lamps)
             EXPECT_TRUE(lamp->styleSheet().contains("#404040")) << lamp->objectName().toStdString() << ": "
                                                                  << lamp->styleSheet().toStdString();
         EXPECT_EQ(w->SSPanel1->palette().color(QPalette::Window), QColor(Qt::black));
-        EXPECT_TRUE(ShownWhole(*w->LostConnectionLabel));
+        if (c.notice) EXPECT_TRUE(ShownWhole(*w->LostConnectionLabel));
         EXPECT_EQ(CommandTable[1][183].Valid, 0) << "no sample is due from the readings kept";
     }
 }
@@ -119,6 +121,7 @@ TEST(OperatorView, CommunicationsCancelTellsTheTruthInFull) {
         EXPECT_EQ(Notice(d), told);
         EXPECT_TRUE(ShownWhole(*WindowOf(d)->LostConnectionLabel));
     }
+    TestSupport::Keep(*WindowOf(1), "line-closed-notice.png");
     // Connected again, the device answers and the notice goes.
     ASSERT_TRUE(site.ConnectOne(1));
     EXPECT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == -1 && Notice(1).empty(); }, 12));
