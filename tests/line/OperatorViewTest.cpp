@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QComboBox>
 #include <QMenu>
 #include <QPushButton>
+
+#include <memory>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -142,27 +145,34 @@ TEST(OperatorView, AConnectThatGetsNoAnswerNamesTheDevice) {
     EXPECT_TRUE(site.frame->mnuDevice->isEnabled());
     site.Instrument(2).fault = {};
 
+    // Configuration > Communications: the port chosen, then OK.
+    auto choosePort = [&](int port) {
+        bool seen = false;
+        TestSupport::WhenShown<GenSetForm>(
+            [port](GenSetForm& f) {
+                f.ComCmbBox->setCurrentIndex(f.ComCmbBox->findData(port));
+                f.CmdGenSetting[0]->click();
+            },
+            &seen);
+        return site.Menu("smnuCommunications") && seen && ComPort == port;
+    };
     // A port on which nothing answers.
     const int spare = posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(spare, 0);
+    const std::unique_ptr<const int, void (*)(const int*)> closeSpare(&spare, [](const int* fd) { close(*fd); });
     ASSERT_EQ(grantpt(spare), 0);
     ASSERT_EQ(unlockpt(spare), 0);
     Platform::WriteProfileString(site.wire.folder.File("kv41700.ini"), "Ports", "4", ptsname(spare));
-    Comm::MSComm1().SetPortOpen(false);
-    PortNotOpen = -1;
-    ComPort = 4;
+    ASSERT_TRUE(choosePort(4));
     ASSERT_TRUE(site.ConnectOne(1));
     ASSERT_EQ(site.wire.boxes.shown.size(), 2u);
     EXPECT_EQ(site.wire.boxes.shown[1].prompt, Set671::FormatMessage(LanguageTexts(7668), {1}));
     EXPECT_TRUE(site.frame->mnuDevice->isEnabled());
 
-    // The port put right, as the communication settings' OK does.
-    Comm::MSComm1().SetPortOpen(false);
-    PortNotOpen = -1;
-    ComPort = 3;
+    // The port put right: Connect All takes both devices at once.
+    ASSERT_TRUE(choosePort(3));
     ASSERT_TRUE(site.ConnectAll());
     for (int d : {1, 2}) EXPECT_NE(Devices[d].DeviceWindowOpen, 0) << "device " << d;
     EXPECT_TRUE(site.RunUntilPolled({1, 2}, {site.Requests(1), site.Requests(2)}, 12));
     EXPECT_EQ(site.wire.boxes.shown.size(), 2u);
-    close(spare);
 }
