@@ -32,12 +32,7 @@ enum Texts : int {
     TxtNoLocation = 7660,        // Connect All: no location is selected
     TxtNoDeviceToConnect = 7661, // Connect All: %v has no configured and enabled device
     TxtConnectAllTitle = 7662,
-    // Connect All: the devices %v that gave no answer, asked again; one or
-    // several of them, while others answer or when none does.
-    TxtNotAnsweredAtConnectAll = 7665,
-    TxtSeveralNotAnsweredAtConnectAll = 7668,
-    TxtOnlyDeviceNotAnsweredAtConnectAll = 7669,
-    TxtNoneAnsweredAtConnectAll = 7673,
+    TxtConnectNotAnswered = 7674, // Connect: device %v gave no answer
 };
 
 // The device and the row of the tree's selected row (registry/NetworkTree.h).

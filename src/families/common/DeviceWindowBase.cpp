@@ -141,8 +141,7 @@ void DeviceWindowBase::ShowLostConnection(bool shown) { LostConnectionLabel->set
 void DeviceWindowBase::ShowLostConnectionReason(const std::string& reason) {
     const QString text = reason.empty() ? Text(18) : QString::fromStdString(reason);
     if (LostConnectionLabel->text() == text) return;
-    LostConnectionLabel->setText(text);
-    LostConnectionLabel->adjustSize();
+    SSPanel1->SetNoticeText(LostConnectionLabel, text);
 }
 
 void DeviceWindowBase::ShowKeypadState(const std::string& caption, bool enabled) {
@@ -257,8 +256,7 @@ void DeviceWindowBase::NewLogRecord() {
 }
 
 void DeviceWindowBase::ShowLogNotice(int text) {
-    LabelFullLog->setText(Text(text));
-    LabelFullLog->adjustSize();
+    SSPanel1->SetNoticeText(LabelFullLog, Text(text));
     LabelFullLog->show();
 }
 
