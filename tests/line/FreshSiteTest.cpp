@@ -9,6 +9,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 #include "engine/CommLink.h"
@@ -227,6 +228,16 @@ std::vector<double> RoundStarts(kvsim::Instrument& instrument, size_t mark) {
     return most;
 }
 
+// The frames sent to a bus address since the mark, in either protocol.
+size_t SentTo(const kvsim::Bus& bus, int address, size_t mark) {
+    char own[3], modbus[4];
+    std::snprintf(own, sizeof own, "%02d", address);
+    std::snprintf(modbus, sizeof modbus, ":%02X", address);
+    size_t n = 0;
+    for (size_t i = mark; i < bus.log.size(); ++i) n += bus.log[i].rfind(own, 0) == 0 || bus.log[i].rfind(modbus, 0) == 0;
+    return n;
+}
+
 }  // namespace
 
 // Two instruments off beside three that answer, all at the 10 s display
@@ -256,6 +267,7 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
 
         std::map<int, size_t> rows, marks;
         for (int s = 1; s <= site.Slots(); ++s) marks[s] = site.Requests(s);
+        const size_t lineMark = site.wire.sim.bus().log.size();
         for (int s : answering) rows[s] = TestSupport::SheetRows(s, 3).size();
         site.wire.RunSeconds(70);
         for (int s : answering) {
@@ -265,8 +277,9 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
                 EXPECT_NEAR(starts[i] - starts[i - 1], 10000, 1000) << "slot " << s << ", round " << i;
             EXPECT_EQ(TestSupport::SheetRows(s, 3).size() - rows[s], 7u) << "slot " << s << ": rows in 70 s";
         }
-        // One send a try, one try a round among them, each in turn.
-        const size_t sent4 = site.Requests(4) - marks[4], sent5 = site.Requests(5) - marks[5];
+        // One send a try, one try a round among them, each in turn (a device
+        // whose protocol is not known yet is asked in each by turns).
+        const size_t sent4 = SentTo(site.wire.sim.bus(), 4, lineMark), sent5 = SentTo(site.wire.sim.bus(), 5, lineMark);
         EXPECT_LE(sent4 + sent5, 8u);
         EXPECT_GE(std::min(sent4, sent5), 3u);
 

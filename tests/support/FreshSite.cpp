@@ -1,6 +1,8 @@
 #include "FreshSite.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QScrollBar>
 #include <QApplication>
 
 #include <sstream>
@@ -18,6 +20,7 @@
 #include "engine/EngineState.h"
 #include "families/common/OptionsDialogBase.h"
 #include "engine/LifeState.h"
+#include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
@@ -72,8 +75,10 @@ FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine lin
     std::vector<int> addresses;
     for (const SiteInstrument& i : instruments_) addresses.push_back(i.address);
 
-    // The English texts, as the start-up loads them before the command line.
+    // The English texts, as the start-up loads them before the command line,
+    // and the log workbooks' template.
     LoadEnglishTexts();
+    Global::SetLogTemplateName();
     AppWiring::ConnectSubsystems();
     wire.folder.WriteFile("site.ini", ProvisioningFile(addresses, baud));
     CommandLine::ProcessCommandLine({"-C", wire.folder.File("site.ini")});
