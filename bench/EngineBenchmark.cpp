@@ -255,6 +255,13 @@ void PollRoundWithSilentDevices(benchmark::State& state) {
     Line line(9600);
     line.sim.Start();
     const double allAnswering = TimedRound(true);
+    auto sentToSilent = [&] {
+        auto lock = line.sim.Lock();
+        size_t n = 0;
+        for (int d = firstSilent; d <= MaxDevices; ++d) n += line.sim.bus().At(d)->requests.size();
+        return static_cast<double>(n);
+    };
+    const double sentBefore = sentToSilent();
     WorkOnline = -1;
     ConnectBatchDone = true;
     for (int d = 1; d <= MaxDevices; ++d) {
@@ -317,18 +324,13 @@ void PollRoundWithSilentDevices(benchmark::State& state) {
         worst = std::max(worst, ms);
         ++rounds;
     }
-    int asked = 0;
-    for (int d = firstSilent; d <= MaxDevices; ++d) {
-        auto lock = line.sim.Lock();
-        asked += static_cast<int>(line.sim.bus().At(d)->requests.size());
-    }
     state.counters["all_answering_ms"] = allAnswering;
     state.counters["first_round_ms"] = first;
     state.counters["round_ms"] = rounds ? totalMs / rounds : 0;
     state.counters["worst_round_ms"] = worst;
     state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
     // Sends to the silent devices in all: 3 each in the first round, then one a round.
-    state.counters["silent_sends"] = asked;
+    state.counters["silent_sends"] = sentToSilent() - sentBefore;
 }
 BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 

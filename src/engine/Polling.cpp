@@ -88,11 +88,17 @@ void PollDevice(int device) {
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
         p.StatusPeriod = SilentRoundSeconds(device);
+        // Its round counts from the start of its last try, or from the end of
+        // the identification of a connect (which leaves it unidentified until
+        // its outcome is in).
+        const SerialClass* link = DeviceLinks.Find(device);
+        const bool busy = link && (link->HasQueued() || link->Busy());
+        if (busy && r.IdentState == 0) {
+            p.StatusTicks = 0;
+            return;
+        }
         if (p.StatusTicks < p.StatusPeriod) ++p.StatusTicks;
-        if (p.StatusTicks < p.StatusPeriod) return;
-        // What it still had queued goes first.
-        if (const SerialClass* link = DeviceLinks.Find(device); link && (link->HasQueued() || link->Busy())) return;
-        if (!TakeSilentTurn(device)) return;
+        if (busy || p.StatusTicks < p.StatusPeriod || !TakeSilentTurn(device)) return;
         p.StatusTicks = 0;
         // One send a try: the devices that do not answer cost the line at most
         // one identification time-out a round among them all.

@@ -339,7 +339,9 @@ void SerialClass::CountOwed(const std::string& bytes) {
             break;
         }
         owedBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        --owed_;
+        // Only a text of the device itself is one of its owed answers (a lone
+        // refusal or another address's frame is not).
+        if (decoded.tagged && decoded.answer.size() > 1) --owed_;
     }
     if (owedBytes_.size() > kMaxAnswerBuffer) owedBytes_.erase(0, owedBytes_.size() - kMaxAnswerBuffer);
 }
@@ -354,8 +356,10 @@ bool SerialClass::Settle(int64_t now) {
     if (phase_ == Phase::Owed) {
         if (owed_ > 0 && now < owedUntil_) return false;
         // The owed answers are in, or their time is over: the line settles as
-        // after a time-out, from the later of the two.
+        // after a time-out, from the later of the two. With an answer in for
+        // every send nothing more is owed: the link is in step, no probe needed.
         if (owed_ > 0) lastHeard_ = std::max(lastHeard_, owedUntil_);
+        else resync_ = false;
         owed_ = 0;
         owedBytes_.clear();
         phase_ = Phase::Settling;

@@ -19,7 +19,8 @@
 //   Sent     -> Owed      an answer taken while a later send of the command is still
 //                         within its time-out: stored, and the later sends' answers
 //                         are still owed
-//   Owed     -> Settling  the owed answers came, or the last send's time-out passed
+//   Owed     -> Settling  the owed answers came (an answer in for every send: the
+//                         link is in step), or the last send's time-out passed
 //                         (stretched to the lateness the device showed: the taken
 //                         answer's delay after the first send); what arrives is
 //                         dropped
