@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "engine/EngineState.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
@@ -57,15 +58,17 @@ void BasicSettingsEditor::BuildPages() {
 
     // Page 0: identification.
     auto* p0 = new QWidget;
-    InstrIdentifyFrame = EditorPages::PageFrame(p0, "InstrIdentifyFrame", "Instrument's Identification data");
-    const auto identRow = [&](const char* captionName, const char* text, const char* valueName) {
-        return EditorPages::LabelRow(InstrIdentifyFrame, captionName, text, valueName, "-");
-    };
-    std::tie(TypeLabel, LabelType) = identRow("TypeLabel", "Type:", "LabelType");
-    std::tie(ModelLabel, LabelModel) = identRow("ModelLabel", "Model:", "LabelModel");
-    std::tie(FirmVerLabel, LabelFirmware) = identRow("FirmVerLabel", "Firmware version:", "LabelFirmware");
-    std::tie(LabelFactory, LabelFactoryID) = identRow("LabelFactory", "Factory ID:", "LabelFactoryID");
-    std::tie(LabelInstrument, LabelInstrID) = identRow("LabelInstrument", "Instrument ID:", "LabelInstrID");
+    std::vector<QLabel*> ident;
+    InstrIdentifyFrame = EditorPages::TopFrame(p0,
+                                               {EditorPages::IdentificationFrame, "Instrument's Identification data",
+                                                210, EditorPages::Lay::Form,
+                                                EditorPages::LabelRows(EditorPages::IdentificationLines(), ident)},
+                                               &captions_);
+    LabelType = ident[0];
+    LabelModel = ident[1];
+    LabelFirmware = ident[2];
+    LabelFactoryID = ident[3];
+    LabelInstrID = ident[4];
     SSTabDevice->addTab(p0, "");
 
     // Pages 1..3: the frames in their order, each with its fields.
@@ -157,12 +160,7 @@ void BasicSettingsEditor::BuildPages() {
 void BasicSettingsEditor::LoadFormStrings() {
     setWindowTitle(Text(183));
     for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(188 + i));
-    InstrIdentifyFrame->setTitle(Text(210));
-    TypeLabel->setText(Text(211));
-    ModelLabel->setText(Text(212));
-    FirmVerLabel->setText(Text(213));
-    LabelFactory->setText(Text(214));
-    LabelInstrument->setText(Text(554));
+    captions_.Apply();
     for (const Basic::FrameRow& f : Basic::Frames())
         if (QGroupBox* box = frames_[static_cast<size_t>(f.frame)]) box->setTitle(Text(f.caption));
     for (const FieldRow& r : Basic::Fields()) {
@@ -172,7 +170,6 @@ void BasicSettingsEditor::LoadFormStrings() {
         if (units_[k]) units_[k]->setText(Text(r.unitCaption));
     }
     LabelAnalogOutputCapability->setText(Text(239));
-    LoadCalibrationStrings();
     const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
     for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
 }

@@ -25,6 +25,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
@@ -388,10 +389,7 @@ void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, 
 void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& captions) {
     for (const EntryEditor::Caption& c : captions) {
         QWidget* w = Control(c.control);
-        const QString text = c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text));
-        if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
-        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        EditorPages::SetCaption(w, c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
     }
 }
 

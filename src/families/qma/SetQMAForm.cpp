@@ -20,6 +20,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "families/common/FieldRules.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
@@ -135,13 +136,23 @@ void SetQMAForm::BuildControls() {
     using EditorPages::LabelRow;
 
     // Identification.
-    QGroupBox* ident = Frame("InstrIdentifyFrame");
-    std::tie(TypeLabel, LabelType) = LabelRow(ident, "TypeLabel", "", "LabelType", "-");
-    std::tie(ModelLabel, LabelModel) = LabelRow(ident, "ModelLabel", "", "LabelModel", "-");
-    std::tie(FirmVerLabel, LabelFirmware) = LabelRow(ident, "FirmVerLabel", "", "LabelFirmware", "-");
-    std::tie(HardVerLabel, LabelHardware) = LabelRow(ident, "HardVerLabel", "", "LabelHardware", "-");
-    std::tie(SerialNoLabel, LabelSerialNo) = LabelRow(ident, "SerialNoLabel", "", "LabelSerialNo", "-");
-    std::tie(LanguageLabel, SetLabel[84]) = LabelRow(ident, "LanguageLabel", "", "SetLabel_84", "");
+    QGroupBox* ident = captions_.Add(Frame(EditorPages::IdentificationFrame), 4907);
+    {
+        static const EditorPages::LabelLine lines[] = {
+            EditorPages::TypeLine("", 4855), EditorPages::ModelLine("", 4856), EditorPages::FirmwareLine("", 4857),
+            {"HardVerLabel", "", 4858, "LabelHardware"}, {"SerialNoLabel", "", 4859, "LabelSerialNo"},
+            {"LanguageLabel", "", 4902, "SetLabel_84", ""}};
+        std::vector<QLabel*> values, captions;
+        EditorPages::AddRows(ident, ident->layout(), EditorPages::Lay::Form,
+                             EditorPages::LabelRows(lines, values, &captions), &captions_);
+        LabelType = values[0];
+        LabelModel = values[1];
+        LabelFirmware = values[2];
+        LabelHardware = values[3];
+        LabelSerialNo = values[4];
+        SetLabel[84] = values[5];
+        LanguageLabel = captions[5];
+    }
 
     // The editable fields of the catalogue, each with its caption and unit.
     std::vector<QWidget*> watched;
@@ -220,13 +231,7 @@ void SetQMAForm::LoadFormStrings() {
     const int tabs[] = {4846, 4847, 4977, 4970 - subType_, 4961, 4964, 4963, 4853};
     for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
     const auto title = [&](const char* frame, const std::string& caption) { Frame(frame)->setTitle(Q(caption)); };
-    title("InstrIdentifyFrame", Text(4907));
-    TypeLabel->setText(Q(Text(4855)));
-    ModelLabel->setText(Q(Text(4856)));
-    FirmVerLabel->setText(Q(Text(4857)));
-    HardVerLabel->setText(Q(Text(4858)));
-    SerialNoLabel->setText(Q(Text(4859)));
-    LanguageLabel->setText(Q(Text(4902)));
+    captions_.Apply();
     title("FrameDateTime", Text(4871));
     DateLabel->setText(Q(Text(4872)));
     TimeLabel->setText(Q(Text(4873)));

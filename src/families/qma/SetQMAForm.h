@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "families/common/EditorPageRows.h"
 #include "families/common/SettingsEditorBase.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMASettingsReport.h"
@@ -49,8 +50,7 @@ public:
     QLineEdit *MaskEdBoxDate = nullptr, *MaskEdBoxTime = nullptr, *ExpMaskEdBox = nullptr;
     // Frames by object name ("AlarmsFrame_0", "FrameAnalogOutput2", ...).
     std::map<std::string, QGroupBox*> Frames;
-    QLabel *TypeLabel = nullptr, *ModelLabel = nullptr, *FirmVerLabel = nullptr, *HardVerLabel = nullptr,
-           *SerialNoLabel = nullptr, *LanguageLabel = nullptr;
+    QLabel* LanguageLabel = nullptr;
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelHardware = nullptr,
            *LabelSerialNo = nullptr;
     QLabel *DateLabel = nullptr, *TimeLabel = nullptr, *ExpDateLabel = nullptr;
@@ -58,6 +58,8 @@ public:
            *pHCalDateLabel = nullptr, *pHCalPointLabel = nullptr;
     std::array<QLabel*, 6> LabelCalibration{};
     QLabel *UsedDosesLabel = nullptr, *DosesLeftLabel = nullptr;
+    // The captions the language texts give, applied as they load.
+    EditorPages::Captions captions_;
 
     // The control that edits an entry (masked boxes by their key entry).
     QWidget* ControlOf(int entry) const;

@@ -1,0 +1,142 @@
+#include "families/common/EditorPageRows.h"
+
+#include <QAbstractButton>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "services/LanguageTexts.h"
+
+namespace EditorPages {
+
+void SetCaption(QWidget* control, const QString& text) {
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+}
+
+void Captions::Apply() const {
+    for (const auto& [control, text] : kept_) SetCaption(control, QString::fromStdString(LanguageTexts(text)));
+}
+
+Part Text(const char* text, int languageText, const char* name) {
+    return {[text, name](QWidget* parent) {
+                auto* l = new QLabel(QString::fromUtf8(text), parent);
+                if (name) l->setObjectName(name);
+                return static_cast<QWidget*>(l);
+            },
+            languageText};
+}
+
+namespace {
+
+QWidget* Made(const Part& part, QWidget* parent, Captions* captions) {
+    if (!part) return nullptr;
+    QWidget* w = part.make(parent);
+    if (captions) captions->Add(w, part.text);
+    return w;
+}
+
+// The field with its unit after it, as one widget without margins of its own.
+QWidget* WithUnit(QWidget* parent, QWidget* field, const Part& unit, Captions* captions) {
+    if (!unit) return field;
+    auto* line = new QWidget(parent);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->addWidget(field);
+    h->addWidget(Made(unit, line, captions));
+    return line;
+}
+
+}  // namespace
+
+void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> rows, Captions* captions, int firstRow) {
+    int line = firstRow;
+    for (const Row& r : rows) {
+        QWidget* caption = Made(r.caption, holder, captions);
+        QWidget* field = Made(r.field, holder, captions);
+        switch (lay) {
+        case Lay::Form: {
+            QWidget* whole = WithUnit(holder, field, r.unit, captions);
+            if (caption) static_cast<QFormLayout*>(layout)->addRow(caption, whole);
+            else static_cast<QFormLayout*>(layout)->addRow(whole);
+            break;
+        }
+        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r.unit, captions)); break;
+        case Lay::Grid: {
+            auto* grid = static_cast<QGridLayout*>(layout);
+            if (r.line >= 0) line = r.line;
+            if (caption) grid->addWidget(caption, line, 0);
+            if (field) grid->addWidget(field, line, caption ? 1 : 0, 1, r.columns);
+            if (r.unit) grid->addWidget(Made(r.unit, holder, captions), line, 2);
+            break;
+        }
+        }
+        ++line;
+    }
+}
+
+QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions) {
+    QGroupBox* g = frame.make ? frame.make(parent) : new QGroupBox(QString::fromUtf8(frame.title), parent);
+    if (frame.name) g->setObjectName(frame.name);
+    if (captions) captions->Add(g, frame.titleText);
+    if (!g->layout()) {
+        switch (frame.lay) {
+        case Lay::Form: new QFormLayout(g); break;
+        case Lay::Grid: new QGridLayout(g); break;
+        case Lay::Column: new QVBoxLayout(g); break;
+        }
+    }
+    AddRows(g, g->layout(), frame.lay, frame.rows, captions);
+    return g;
+}
+
+QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions) {
+    auto* column = new QVBoxLayout(page);
+    QGroupBox* g = Build(page, frame, captions);
+    column->addWidget(g);
+    column->addStretch();
+    return g;
+}
+
+Part Nested(FrameRows frame, Captions* captions) {
+    return {[frame = std::move(frame), captions](QWidget* parent) -> QWidget* { return Build(parent, frame, captions); }};
+}
+
+std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
+                           std::vector<QLabel*>* captionLabels) {
+    std::vector<Row> rows;
+    values.assign(lines.size(), nullptr);
+    if (captionLabels) captionLabels->assign(lines.size(), nullptr);
+    const auto kept = [](std::vector<QLabel*>* into, size_t i, const char* name, const char* text) -> Make {
+        return [into, i, name, text](QWidget* parent) -> QWidget* {
+            auto* l = new QLabel(QString::fromUtf8(text), parent);
+            l->setObjectName(name);
+            if (into) (*into)[i] = l;
+            return l;
+        };
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LabelLine& l = lines[i];
+        rows.push_back({{kept(captionLabels, i, l.captionName, l.caption), l.text},
+                        {kept(&values, i, l.valueName, l.value)}});
+    }
+    return rows;
+}
+
+LabelLine TypeLine(const char* caption, int text) { return {"TypeLabel", caption, text, "LabelType"}; }
+LabelLine ModelLine(const char* caption, int text) { return {"ModelLabel", caption, text, "LabelModel"}; }
+LabelLine FirmwareLine(const char* caption, int text) { return {"FirmVerLabel", caption, text, "LabelFirmware"}; }
+
+std::span<const LabelLine> IdentificationLines() {
+    static const LabelLine lines[] = {TypeLine("Type:", 211), ModelLine("Model:", 212),
+                                      FirmwareLine("Firmware version:", 213),
+                                      {"LabelFactory", "Factory ID:", 214, "LabelFactoryID"},
+                                      {"LabelInstrument", "Instrument ID:", 554, "LabelInstrID"}};
+    return lines;
+}
+
+}  // namespace EditorPages
