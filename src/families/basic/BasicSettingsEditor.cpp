@@ -94,50 +94,50 @@ void BasicSettingsEditor::BuildPages() {
     }
     std::vector<QWidget*> watched;
     for (const FieldRow& r : Basic::Fields()) {
+        using EditorPages::Part;
         const auto k = static_cast<size_t>(r.field);
         const auto f = static_cast<size_t>(r.frame);
         QWidget* host = frames_[f] ? static_cast<QWidget*>(frames_[f]) : pages[Basic::PageOf(r)];
-        QWidget* w = EditorPages::Named(r.member(*this, host), r.name);
-        controls_[k] = w;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (r.mask) e->setInputMask(r.mask);
-            if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+        const Part field{[this, &r, k, &watched](QWidget* p) -> QWidget* {
+            QWidget* w = EditorPages::Named(r.member(*this, p), r.name);
+            controls_[k] = w;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (r.mask) e->setInputMask(r.mask);
+                if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+            }
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                box->setText(r.designCaption);
+                connect(box, &QCheckBox::clicked, this, [this, box] {
+                    if (!loading_) Mark(Tag(box));
+                });
+            } else {
+                watched.push_back(w);
+            }
+            return w;
+        }};
+        // The label before the field, and the unit or the spin buttons after it.
+        Part caption, unit, after;
+        if (r.labelName)
+            caption = {[this, &r, k](QWidget* p) -> QWidget* {
+                return labels_[k] = EditorPages::Label(p, r.labelName, r.designCaption);
+            }};
+        if (r.unitName)
+            unit = {[this, &r, k](QWidget* p) -> QWidget* {
+                return units_[k] = EditorPages::Label(p, r.unitName, r.unitDesignCaption);
+            }};
+        else if (r.spin) {
+            unit = {[this](QWidget* p) -> QWidget* {
+                return SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, p);
+            }};
+            after = {[this](QWidget* p) -> QWidget* {
+                return SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, p);
+            }};
         }
-        if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            box->setText(r.designCaption);
-            connect(box, &QCheckBox::clicked, this, [this, box] {
-                if (!loading_) Mark(Tag(box));
-            });
-        } else {
-            watched.push_back(w);
-        }
-        // The field with the unit or the spin buttons after it.
-        QHBoxLayout* line = nullptr;
-        if (r.unitName || r.spin) {
-            line = new QHBoxLayout;
-            line->addWidget(w);
-        }
-        if (r.unitName) {
-            units_[k] = EditorPages::Label(host, r.unitName, r.unitDesignCaption);
-            line->addWidget(units_[k]);
-        }
-        if (r.spin) {
-            SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, host);
-            SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, host);
-            line->addWidget(SpinDown);
-            line->addWidget(SpinUp);
+        const EditorPages::Row row{caption, field, unit, 1, -1, after, 0, EditorPages::LineKind::Layout};
+        EditorPages::AddRows(host, forms[f], EditorPages::Lay::Form, {&row, 1});
+        if (after) {
             connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });
             connect(SpinUp, &QToolButton::clicked, this, [this] { SpinRelayOnTime(true); });
-        }
-        QFormLayout* form = forms[f];
-        if (r.labelName) {
-            labels_[k] = EditorPages::Label(host, r.labelName, r.designCaption);
-            if (line)
-                form->addRow(labels_[k], line);
-            else
-                form->addRow(labels_[k], w);
-        } else {
-            form->addRow(w);
         }
     }
     LabelAnalogOutputCapability = EditorPages::Label(pages[2], "LabelAnalogOutputCapability",

@@ -40,15 +40,26 @@ QWidget* Made(const Part& part, QWidget* parent, Captions* captions) {
     return w;
 }
 
-// The field with its unit after it, as one widget without margins of its own.
-QWidget* WithUnit(QWidget* parent, QWidget* field, const Part& unit, Captions* captions) {
-    if (!unit) return field;
+// The field with its unit (and what follows it) after it, as one widget
+// without margins of its own; the field alone when nothing follows it.
+QWidget* WithUnit(QWidget* parent, QWidget* field, const Row& r, Captions* captions) {
+    if (!r.unit && !r.after && r.lineKind != LineKind::Always) return field;
     auto* line = new QWidget(parent);
     auto* h = new QHBoxLayout(line);
     h->setContentsMargins(0, 0, 0, 0);
-    h->addWidget(field);
-    h->addWidget(Made(unit, line, captions));
+    if (field) h->addWidget(field, r.stretch);
+    for (const Part* p : {&r.unit, &r.after})
+        if (*p) h->addWidget(Made(*p, line, captions));
     return line;
+}
+
+// The same as a row of the form's own layout: the parts stand in the holder.
+QHBoxLayout* InLine(QWidget* holder, QWidget* field, const Row& r, Captions* captions) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(field, r.stretch);
+    for (const Part* p : {&r.unit, &r.after})
+        if (*p) h->addWidget(Made(*p, holder, captions));
+    return h;
 }
 
 }  // namespace
@@ -60,12 +71,19 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
         QWidget* field = Made(r.field, holder, captions);
         switch (lay) {
         case Lay::Form: {
-            QWidget* whole = WithUnit(holder, field, r.unit, captions);
-            if (caption) static_cast<QFormLayout*>(layout)->addRow(caption, whole);
-            else static_cast<QFormLayout*>(layout)->addRow(whole);
+            auto* form = static_cast<QFormLayout*>(layout);
+            if (r.lineKind == LineKind::Layout && (r.unit || r.after)) {
+                QHBoxLayout* line = InLine(holder, field, r, captions);
+                if (caption) form->addRow(caption, line);
+                else form->addRow(line);
+                break;
+            }
+            QWidget* whole = WithUnit(holder, field, r, captions);
+            if (caption) form->addRow(caption, whole);
+            else form->addRow(whole);
             break;
         }
-        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r.unit, captions)); break;
+        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
         case Lay::Grid: {
             auto* grid = static_cast<QGridLayout*>(layout);
             if (r.line >= 0) line = r.line;

@@ -61,10 +61,21 @@ Part Text(const char* text, int languageText = 0, const char* name = nullptr);
 // many columns the field spans. In a column only the field stands, with its
 // unit after it.
 // `line` puts the row on that line of a grid (-1: the line after the last).
+// In a form or a column `after` stands after the unit (a second unit, a spin
+// button); `stretch` is the field's share of its line, and `lineKind` says how
+// the field and what follows it stand together.
+enum class LineKind {
+    Unit,    // a widget of their own, made only when a unit follows the field
+    Always,  // a widget of their own, also for a field alone
+    Layout,  // a row of the form's own layout, no widget of its own
+};
 struct Row {
     Part caption, field, unit;
     int columns = 1;
     int line = -1;
+    Part after = {};
+    int stretch = 0;
+    LineKind lineKind = LineKind::Unit;
 };
 
 enum class Lay { Form, Grid, Column };

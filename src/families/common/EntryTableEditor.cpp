@@ -197,39 +197,56 @@ void EntryTableEditor::Watch(QWidget* field, int entry) {
 // Object names stay as the designer gave them ("<array>_<entry>"), for whoever
 // inspects the window.
 void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
+    using EditorPages::Part;
+    const auto element = [this, e](Array array) -> Part {
+        if (!Tables.HasElement(array, e)) return {};
+        return {[this, e, array](QWidget* p) -> QWidget* { return NewElement(array, e, p); }};
+    };
+    // The entry's control (the first array that has it), its caption and its units.
+    Part input;
+    for (Array array : {Array::Combo, Array::Mask, Array::Text, Array::Check})
+        if (!input) input = element(array);
+    const EditorPages::Row row{element(Array::CtrlLabel), input, element(Array::UnitLabel), 1, -1,
+                               element(Array::StaticUnitLabel), 1, EditorPages::LineKind::Always};
+    EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
+}
+
+// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
+// inspects the window.
+QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
     using EditorPages::Keep;
-    QWidget* input = nullptr;
-    if (Tables.HasElement(Array::Combo, e)) {
-        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(Array::Combo));
+    switch (array) {
+    case Array::Combo: {
+        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(array));
         connect(box, &QComboBox::currentIndexChanged, this, [this, e] {
             if (!quiet_) Combo_Click(e);
         });
-        input = box;
-    } else if (Tables.HasElement(Array::Mask, e)) {
-        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(Array::Mask));
+        Watch(box, e);
+        return box;
+    }
+    case Array::Mask: {
+        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(array));
         mask->setInputMask(Listed(Tables.longTimes, e) ? "99:99:99" : "99:99");
         masks_.insert(mask);
-        input = mask;
-    } else if (Tables.HasElement(Array::Text, e)) {
-        input = Keep(Text, e, new QLineEdit(parent), ArrayName(Array::Text));
-    } else if (Tables.HasElement(Array::Check, e)) {
-        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(Array::Check));
-        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
-        input = check;
+        Watch(mask, e);
+        return mask;
     }
-    if (input) Watch(input, e);
-    QLabel* caption = nullptr;
-    if (Tables.HasElement(Array::CtrlLabel, e))
-        caption = Keep(CtrlLabel, e, new QLabel(parent), ArrayName(Array::CtrlLabel));
-    QWidget* field = EditorPages::Line(parent, input, 1);
-    for (Array unit : {Array::UnitLabel, Array::StaticUnitLabel})
-        if (Tables.HasElement(unit, e))
-            EditorPages::LineOf(field)->addWidget(
-                Keep(unit == Array::UnitLabel ? UnitLabel : StaticUnitLabel, e, new QLabel(parent), ArrayName(unit)));
-    if (caption)
-        form->addRow(caption, field);
-    else
-        form->addRow(field);
+    case Array::Text: {
+        auto* text = Keep(Text, e, new QLineEdit(parent), ArrayName(array));
+        Watch(text, e);
+        return text;
+    }
+    case Array::Check: {
+        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(array));
+        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
+        Watch(check, e);
+        return check;
+    }
+    case Array::CtrlLabel: return Keep(CtrlLabel, e, new QLabel(parent), ArrayName(array));
+    case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), ArrayName(array));
+    case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), ArrayName(array));
+    default: throw std::logic_error(std::string("an entry row has no ") + ArrayName(array));
+    }
 }
 
 QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {

@@ -108,6 +108,37 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 
 // ---------------------------------------------------------------- layout
 
+QWidget* SetQMAForm::NewControl(const Cat::Field& f, QWidget* parent) {
+    switch (f.control) {
+    case Cat::Control::Combo: return EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo");
+    case Cat::Control::Float:
+    case Cat::Control::Integer: {
+        const bool isFloat = f.control == Cat::Control::Float;
+        auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
+                                    isFloat ? "FloatTextBox" : "IntegerTextBox");
+        if (f.maxLength) e->setMaxLength(f.maxLength);
+        return e;
+    }
+    case Cat::Control::DateBox:
+    case Cat::Control::ExpiryBox:
+    case Cat::Control::TimeBox: break;
+    }
+    auto* e = new QLineEdit(parent);
+    const bool time = f.control == Cat::Control::TimeBox;
+    e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
+    if (f.control == Cat::Control::DateBox) return MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
+    if (time) return MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
+    return ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
+}
+
+QLabel* SetQMAForm::NewCaption(const Cat::Field& f, QWidget* parent) {
+    using EditorPages::Label;
+    if (f.control == Cat::Control::DateBox) return DateLabel = Label(parent, "DateLabel");
+    if (f.control == Cat::Control::TimeBox) return TimeLabel = Label(parent, "TimeLabel");
+    if (f.control == Cat::Control::ExpiryBox) return ExpDateLabel = Label(parent, "ExpDateLabel");
+    return Label(SetLabel, f.entry, parent, "SetLabel", "");
+}
+
 void SetQMAForm::BuildControls() {
     QVBoxLayout* top = BeginPages();
     // All eight tabs stand in view at once, without scrolling.
@@ -154,55 +185,24 @@ void SetQMAForm::BuildControls() {
         LanguageLabel = captions[5];
     }
 
-    // The editable fields of the catalogue, each with its caption and unit.
+    // The editable fields of the catalogue, each a row of its caption, its
+    // control and its unit.
     std::vector<QWidget*> watched;
     for (const Cat::Field& f : Cat::Fields()) {
         QWidget* parent = f.frame ? static_cast<QWidget*>(Frame(f.frame)) : SSTabDevice->widget(f.tab);
         QFormLayout* form = f.frame ? Form(Frame(f.frame)) : pageForms[f.tab];
-        QWidget* control = nullptr;
-        switch (f.control) {
-        case Cat::Control::Combo: control = EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo"); break;
-        case Cat::Control::Float:
-        case Cat::Control::Integer: {
-            const bool isFloat = f.control == Cat::Control::Float;
-            auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
-                                        isFloat ? "FloatTextBox" : "IntegerTextBox");
-            if (f.maxLength) e->setMaxLength(f.maxLength);
-            control = e;
-            break;
-        }
-        case Cat::Control::DateBox:
-        case Cat::Control::ExpiryBox:
-        case Cat::Control::TimeBox: {
-            auto* e = new QLineEdit(parent);
-            const bool time = f.control == Cat::Control::TimeBox;
-            e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
-            if (f.control == Cat::Control::DateBox)
-                MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
-            else if (time)
-                MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
-            else
-                ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
-            control = e;
-            break;
-        }
-        }
-        SetTag(control, f.entry);
-        watched.push_back(control);
-        QLabel* caption = nullptr;
-        if (f.control == Cat::Control::DateBox) caption = DateLabel = Label(parent, "DateLabel");
-        else if (f.control == Cat::Control::TimeBox) caption = TimeLabel = Label(parent, "TimeLabel");
-        else if (f.control == Cat::Control::ExpiryBox) caption = ExpDateLabel = Label(parent, "ExpDateLabel");
-        else caption = Label(SetLabel, f.entry, parent, "SetLabel", "");
-        if (f.unit) {
-            QWidget* holder = EditorPages::Line(parent, control);
-            const int u = Cat::UnitLabelIndex(f.entry);
-            EditorPages::LineOf(holder)->addWidget(
-                Label(LabelUnits, u, holder, "LabelUnits", QString::fromUtf8(f.unit)));
-            form->addRow(caption, holder);
-        } else {
-            form->addRow(caption, control);
-        }
+        const EditorPages::Row row{
+            {[this, &f](QWidget* p) -> QWidget* { return NewCaption(f, p); }},
+            {[this, &f, &watched](QWidget* p) -> QWidget* {
+                QWidget* control = NewControl(f, p);
+                SetTag(control, f.entry);
+                watched.push_back(control);
+                return control;
+            }},
+            f.unit ? EditorPages::KeptLabel(LabelUnits, Cat::UnitLabelIndex(f.entry), "LabelUnits",
+                                            QString::fromUtf8(f.unit))
+                   : EditorPages::Part{}};
+        EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
     }
 
     // Read-only values of the halogen and pH tabs.

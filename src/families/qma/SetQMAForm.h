@@ -20,6 +20,10 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 
+namespace QMAEditorCatalogue {
+struct Field;
+}
+
 class SetQMAForm : public SettingsEditorBase {
     Q_OBJECT
 public:
@@ -76,6 +80,9 @@ protected:
 
 private:
     void BuildControls();
+    // A catalogue field's control (kept in its array or member) and its caption.
+    QWidget* NewControl(const QMAEditorCatalogue::Field& f, QWidget* parent);
+    QLabel* NewCaption(const QMAEditorCatalogue::Field& f, QWidget* parent);
     QGroupBox* Frame(const std::string& name) const;
     void ShowList(int entry, bool needEnabled, bool overEdits);
     void ShowUnits(bool fahrenheit);
