@@ -50,6 +50,7 @@ QWidget* WithUnit(QWidget* parent, QWidget* field, const Row& r, Captions* capti
     if (field) h->addWidget(field, r.stretch);
     for (const Part* p : {&r.unit, &r.after})
         if (*p) h->addWidget(Made(*p, line, captions));
+    if (r.packed) h->addStretch();
     return line;
 }
 

@@ -76,6 +76,7 @@ struct Row {
     Part after = {};
     int stretch = 0;
     LineKind lineKind = LineKind::Unit;
+    bool packed = false;  // the line's parts packed at its start, a stretch after them
 };
 
 enum class Lay { Form, Grid, Column };

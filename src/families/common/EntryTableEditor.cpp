@@ -260,22 +260,21 @@ QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int fra
 
 QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
     QGroupBox* frame = NewFrame(parent, piece.name, 0);
-    QFormLayout* form = EditorPages::Form(frame);
+    const auto named = [this](const char* name) -> EditorPages::Part {
+        if (!name) return {};
+        return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
+    };
+    std::vector<EditorPages::Row> rows;
     for (const EntryEditor::LabelLine& line : piece.labels) {
-        QLabel* caption = line.captionEntry ? EditorPages::Keep(CtrlLabel, line.captionEntry, new QLabel(frame),
-                                                                ArrayName(Array::CtrlLabel))
-                                            : NewNamedLabel(frame, line.caption);
-        if (!line.unit) {
-            form->addRow(caption, NewNamedLabel(frame, line.value));
-            continue;
-        }
-        QWidget* field = EditorPages::Line(frame);
-        QHBoxLayout* h = EditorPages::LineOf(field);
-        h->addWidget(NewNamedLabel(field, line.value));
-        h->addWidget(NewNamedLabel(field, line.unit));
-        h->addStretch();
-        form->addRow(caption, field);
+        EditorPages::Row row{named(line.caption), named(line.value), named(line.unit)};
+        if (line.captionEntry)
+            row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
+                return NewElement(Array::CtrlLabel, e, p);
+            }};
+        row.packed = true;
+        rows.push_back(std::move(row));
     }
+    EditorPages::AddRows(frame, frame->layout(), EditorPages::Lay::Form, rows);
     return frame;
 }
 
