@@ -113,6 +113,11 @@ QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions) {
     return g;
 }
 
+FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const QString& title, std::vector<Row> rows) {
+    return {nullptr, "", 0, Lay::Grid, std::move(rows),
+            [&a, i, name, title](QWidget* parent) { return Keep(a, i, Frame(title, parent), name); }};
+}
+
 QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions) {
     auto* column = new QVBoxLayout(page);
     QGroupBox* g = Build(page, frame, captions);

@@ -107,6 +107,10 @@ QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions = 
 // A frame as one part of a row of another frame.
 Part Nested(FrameRows frame, Captions* captions = nullptr);
 
+// A frame kept as element i of its array and named "<name>_<i>", its title
+// fixed and its rows in a grid.
+FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const QString& title, std::vector<Row> rows);
+
 // Parts kept as element i of their array and named "<name>_<i>" (Keep): a
 // label, a value box, a list with its items, a check box, a time field.
 inline Part KeptLabel(ControlArray<QLabel>& a, int i, const char* name, const QString& text) {

@@ -53,9 +53,7 @@ QWidget* SetPH676Form::BuildChannelPage() {
     auto* grid = new QGridLayout(page);
     // The channel's frames (Ch1Frames) and parts of its arrays.
     const auto frame = [this](int i, const char* title, std::vector<Row> rows) {
-        return FrameRows{nullptr, "", 0, Lay::Grid, std::move(rows), [this, i, title](QWidget* parent) {
-                             return Keep(Ch1Frames, i, Frame(title, parent), "Ch1Frames");
-                         }};
+        return EditorPages::KeptFrame(Ch1Frames, i, "Ch1Frames", title, std::move(rows));
     };
     const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(Ch1Labels, i, "Ch1Labels", text); };
     const auto info = [this](int i) { return EditorPages::KeptLabel(Ch1ProbeInfo, i, "Ch1ProbeInfo", NoInfo); };

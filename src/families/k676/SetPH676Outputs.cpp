@@ -49,8 +49,7 @@ QWidget* SetPH676Form::BuildOutputsPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     const auto frame = [this, page](int i, const QString& title, std::vector<Row> rows) {
-        return EditorPages::Build(page, {nullptr, "", 0, EditorPages::Lay::Grid, std::move(rows),
-                                         [this, i, title](QWidget* p) { return Keep(OFrames, i, Frame(title, p), "OFrames"); }});
+        return EditorPages::Build(page, EditorPages::KeptFrame(OFrames, i, "OFrames", title, std::move(rows)));
     };
     const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
                                    "Relay 5 [NO]"};

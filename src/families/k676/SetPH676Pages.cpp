@@ -143,11 +143,11 @@ QWidget* SetPH676Form::BuildInputsPage() {
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < 2; ++i) {
         QGroupBox* f = EditorPages::Build(
-            page, {nullptr, "", 0, EditorPages::Lay::Grid,
-                   {{Text("Function"),
-                     KeptList(ICombo, 2 * i, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"})},
-                    {Text("Active level"), KeptList(ICombo, 2 * i + 1, "ICombo", {"Low", "High"})}},
-                   [this, i](QWidget* p) { return Keep(IFrame, i, Frame(QString("Input %1").arg(i + 1), p), "IFrame"); }});
+            page, EditorPages::KeptFrame(
+                      IFrame, i, "IFrame", QString("Input %1").arg(i + 1),
+                      {{Text("Function"),
+                        KeptList(ICombo, 2 * i, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"})},
+                       {Text("Active level"), KeptList(ICombo, 2 * i + 1, "ICombo", {"Low", "High"})}}));
         grid->addWidget(f, 0, i);
     }
     grid->setRowStretch(1, 1);
@@ -164,9 +164,8 @@ QWidget* SetPH676Form::BuildCleaningPage() {
     auto frame = [&](int i, const QString& title, QWidget* parent) {
         return Keep(CLFrames, i, Frame(title, parent), "CLFrames");
     };
-    const auto rows = [&](int i, const char* title, std::vector<Row> r) {
-        return FrameRows{nullptr, "", 0, EditorPages::Lay::Grid, std::move(r),
-                         [&frame, i, title](QWidget* p) { return frame(i, title, p); }};
+    const auto rows = [this](int i, const char* title, std::vector<Row> r) {
+        return EditorPages::KeptFrame(CLFrames, i, "CLFrames", title, std::move(r));
     };
     const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(CLLabels, i, "CLLabels", text); };
     const auto box = [this](int i) { return EditorPages::KeptBox(CLValues, i, "CLValues", Blank); };
