@@ -1,10 +1,12 @@
-// The log viewer's Print and Export commands on a basic pH workbook of 16384
-// records, run as the operator runs them: the button clicked on the loaded
-// viewer, its dialogs answered by script. Print is timed to the printer dialog
-// (and, apart, from the dialog to the preview ready); each export kind to the
-// file written. Goal: under 1 s each.
+// The log viewer's Print, Export and Graphic Log commands on a basic pH
+// workbook of 16384 records, run as the operator runs them: the button clicked
+// on the loaded viewer, its dialogs answered by script. Print is timed to the
+// printer dialog (and, apart, from the dialog to the preview ready); each
+// export kind to the file written; Graphic Log to the graph window shown and
+// painted. Goal: under 1 s each.
 //   bench_LogCommandsBench [runs]
 #include <QApplication>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -20,8 +22,14 @@
 #include "SampleWorkbook.h"
 #include "TestSupport.h"
 #include "families/Families.h"
+#include "graphs/Frmgraph.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphLoaders.h"
+#include "graphs/GraphModel.h"
+#include "graphs/ViewerLogGraph.h"
 #include "logs/ExportForm.h"
 #include "logs/LogFile.h"
+#include "platform/MessageBox.h"
 #include "platform/ReportPreview.h"
 #include "services/LanguageTexts.h"
 #include "logs/ReportTables.h"
@@ -43,7 +51,7 @@ public:
 };
 
 struct Figures {
-    std::vector<double> toPrinterDialog, toPreview, workbookExport, textExport;
+    std::vector<double> toPrinterDialog, toPreview, workbookExport, textExport, toGraph;
 };
 
 void Report(const char* what, std::vector<double> ms)
@@ -71,6 +79,13 @@ int main(int argc, char** argv)
 
     const std::string path = folder.File("D02_0101.xlsx");
     Bench::WritePHSampleWorkbook(folder.File("template.xlsx"), path, Records);
+
+    // Graphic Log as the program wires it: the viewer opens the graph window,
+    // a log longer than the graph holds is told in a box (answered by script).
+    LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
+    Modulo3::SetPointLimitNotice([](const std::string& text, const std::string& title) {
+        Platform::MsgBox(text, Platform::MbOkOnly, title);
+    });
 
     LogFile& v = LogFile::Instance();
     v.LoggingFileName = path;
@@ -118,13 +133,38 @@ int main(int argc, char** argv)
             }
             (kind == 1 ? f.workbookExport : f.textExport).push_back(ms);
         }
+
+        // Graphic Log: the graph window is modal; once it is shown and has
+        // painted its graph, it is closed.
+        int points = -1;
+        Clock::time_point shownAt{};
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&] {
+            Frmgraph* w = Frmgraph::Current();
+            if (!w) return;
+            w->repaint();
+            shownAt = Clock::now();
+            points = Modulo3::Graph().GraphPointCount;
+            w->Command2->click();
+        });
+        start = Clock::now();
+        v.CmdLogFile[LogFile::GraphicLog]->click();
+        if (points != Records) {
+            std::printf("Graphic Log failed: %d points\n", points);
+            return 1;
+        }
+        f.toGraph.push_back(Ms(start, shownAt));
+        boxes.shown.clear();  // the notice of the full log
     }
     std::printf("%d records, %d runs (goal under 1000 ms each)\n", Records, runs);
     Report("Print: click to the printer dialog", f.toPrinterDialog);
     Report("Print: printer dialog to the preview shown", f.toPreview);
     Report("Export: click to the workbook written", f.workbookExport);
     Report("Export: click to the text file written", f.textExport);
+    Report("Graphic Log: click to the graph shown", f.toGraph);
     v.Unload();
     LogFile::ResetInstance();
+    LogViewer::OpenGraph = nullptr;
+    Modulo3::ResetGraphState();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "graphs/GraphDrawing.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintDevice>
 #include <QTransform>
@@ -238,13 +239,10 @@ void InitGraphFont() {
     GraphFont.FaceName = "Arial";
 }
 
-int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
-                   int angle, int alignment) {
-    PainterState keep(dc);
-    const int h = angle == 0 ? bottom - top : right - left;
-    GraphFont.Escapement = angle;
-    GraphFont.Height = -RoundPixel(h / 2.0);
+namespace {
 
+// The font of the graph's texts at the height GraphFont holds.
+QFont TextFont() {
     QFont font(QString::fromStdString(GraphFont.FaceName.empty() ? "Arial" : GraphFont.FaceName));
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(std::max(1, std::abs(GraphFont.Height)));
@@ -252,7 +250,30 @@ int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const
     font.setItalic(GraphFont.Italic != 0);
     font.setUnderline(GraphFont.Underline != 0);
     font.setStrikeOut(GraphFont.StrikeOut != 0);
-    dc.setFont(font);
+    return font;
+}
+
+}  // namespace
+
+int TitleHeight(QPainter& dc, int place, int limit, const std::string& title) {
+    const int keptHeight = GraphFont.Height;
+    const QString text = QString::fromStdString(title);
+    int height = TitleTextHeight;
+    for (; height > TitleTextHeight * 2 / 3; --height) {
+        GraphFont.Height = -RoundPixel(height / 2.0);
+        if (QFontMetrics(TextFont(), dc.device()).horizontalAdvance(text) <= limit - place) break;
+    }
+    GraphFont.Height = keptHeight;
+    return height;
+}
+
+int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
+                   int angle, int alignment) {
+    PainterState keep(dc);
+    const int h = angle == 0 ? bottom - top : right - left;
+    GraphFont.Escapement = angle;
+    GraphFont.Height = -RoundPixel(h / 2.0);
+    dc.setFont(TextFont());
     dc.setPen(QPen(GraphTextColour()));
 
     int x = 0;
@@ -546,6 +567,12 @@ std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
     return "";
 }
 
+std::string ValueAxisCaption(int k) {
+    const GraphedDevice& dev = Device();
+    if (k == 1 && !dev.QuantityUnit.empty()) return dev.QuantityUnit;
+    return AxisUnitCaption(k, Model().GraphQuantityNames[k], dev.CrtTempUnit);
+}
+
 std::string LegendName(int k) {
     const GraphModel& g = Model();
     const int n = g.GraphQuantityCount;
@@ -652,7 +679,7 @@ void DrawValueAxis(QPainter& dc, int k, int x, int top, int bottom, double mn, d
         DrawTextInRect(dc, x - 45, y - 16, x - 5, y, FormatWithPattern(value, pattern, DecimalSeparator()), 0,
                        0);
     }
-    const std::string unit = AxisUnitCaption(k, g.GraphQuantityNames[k], Device().CrtTempUnit);
+    const std::string unit = ValueAxisCaption(k);
     if (k == 4) DrawTextInRect(dc, x - 25, top - 36, x + 5, top - 14, unit, 0, 1);
     else DrawTextInRect(dc, x - 20, top - 36, x + 20, top - 14, unit, 0, 1);
 }
@@ -707,7 +734,10 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
     const Registry::GraphProfile& profile = ProfileOf(dev.DeviceType);
     const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
     const int titleLeft = singleAnalyzer ? left + 50 : left;
-    DrawTextInRect(dc, titleLeft, top - 36, titleLeft, top - 14, dev.InfoString, 0, 1);
+    // The title may run over the plot's right edge into the margin beside it
+    // (every picture keeps 40 pixels there), up to 10 pixels from its edge.
+    const int titleHeight = TitleHeight(dc, titleLeft, right + 30, dev.InfoString);
+    DrawTextInRect(dc, titleLeft, top - 14 - titleHeight, titleLeft, top - 14, dev.InfoString, 0, 1);
 
     for (int k = 2; k <= 4; ++k) {
         if (!(g.GraphSeriesFlags[k] > 0)) continue;

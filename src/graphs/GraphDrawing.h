@@ -86,6 +86,11 @@ void DrawMarker(QPainter& dc, int x, int y, int colour, int markerType);
 void ThinVerticalRuns(std::vector<QLine>& pieces, int dash);
 int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const std::string& text,
                    int angle, int alignment);
+// The height of the text box of the graph's title drawn from `place`: its
+// own TitleTextHeight pixels, or less where the title would run past `limit`
+// (type two thirds of its own size at the least).
+constexpr int TitleTextHeight = 22;
+int TitleHeight(QPainter& dc, int place, int limit, const std::string& title);
 
 // The decimals of a value axis's six labels from mn to mx: the chosen count,
 // raised (up to six) until no two labels read the same and each label is
@@ -93,6 +98,10 @@ int DrawTextInRect(QPainter& dc, int left, int top, int right, int bottom, const
 int AxisLabelDecimals(double mn, double mx, int chosen);
 // Unit caption of quantity k (1..4) for its name, as the value axis shows it.
 std::string AxisUnitCaption(int k, const std::string& name, int tempUnit);
+// The caption the value axis of quantity k shows for the graphed device: the
+// first quantity's own unit where the opener gave one (a conductivity read in
+// mS), else the unit of its name.
+std::string ValueAxisCaption(int k);
 // Legend name of entry k (1..8).
 std::string LegendName(int k);
 // Date-time value (days since 30 December 1899) as "yyyy/mm/dd" and

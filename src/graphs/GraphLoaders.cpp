@@ -81,6 +81,30 @@ void FinishPoints(int i) {
     g.GraphDataSpan = g.GraphPointCount > 0 ? g.GraphTime[g.GraphPointCount] : 0.0;
 }
 
+// The viewer's gauge, a step a row read; it never reaches its maximum. It is
+// repainted after every row or every 20th, but a repaint shows the gauge at
+// once, so one is made only where the gauge has moved by a step it can show
+// (a 200th of its length): a repaint for every row cost more than reading it.
+class RowGauge {
+public:
+    explicit RowGauge(GraphProgress* progress) : p_(progress) {}
+    void Step(bool repaintEveryRow) {
+        if (!p_) return;
+        const int value = p_->Value() + 1, maximum = p_->Maximum();
+        if (value < maximum) p_->SetValue(value);
+        if (!repaintEveryRow && p_->Value() % 20 != 0) return;
+        const long long shown = maximum > 0 ? static_cast<long long>(p_->Value()) * Steps / maximum : 0;
+        if (shown == lastShown_) return;
+        lastShown_ = shown;
+        p_->Repaint();
+    }
+
+private:
+    static constexpr int Steps = 200;
+    GraphProgress* p_;
+    long long lastShown_ = -1;
+};
+
 // A row failure that the loader reports by stopping (false) or passes over.
 struct LoadFailure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -159,6 +183,7 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     const int n = g.GraphQuantityCount;
     const LogCellMap cells = DeviceLogCells(dev.DeviceType, dev.DeviceModel, n, exportShift);
     if (progress) progress->SetMaximum(shown - 1);
+    RowGauge gauge(progress);
 
     struct Target {
         int k;
@@ -205,11 +230,7 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
             ShowPointLimit();
             break;
         }
-        if (progress) {
-            if (progress->Value() + 1 < progress->Maximum()) progress->SetValue(progress->Value() + 1);
-            progress->Repaint();
-            if (progress->Value() % 20 == 0) progress->Repaint();
-        }
+        gauge.Step(true);
     }
 
     FinishPoints(i);
@@ -413,6 +434,7 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
         return result;
     }
     if (progress) progress->SetMaximum(shown - 1);
+    RowGauge gauge(progress);
     const int n = g.GraphQuantityCount;
     while (i != shown + 1) {
         try {
@@ -439,10 +461,7 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
             ShowPointLimit();
             break;
         }
-        if (progress) {
-            if (progress->Value() + 1 < progress->Maximum()) progress->SetValue(progress->Value() + 1);
-            if (progress->Value() % 20 == 0) progress->Repaint();
-        }
+        gauge.Step(false);
     }
     FinishInstrumentLog(i, p1, p2);
     return result;

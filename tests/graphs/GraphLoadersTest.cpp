@@ -1,6 +1,8 @@
 // The graph loaders, on sheets and tables made by the tests.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <vector>
 
@@ -260,6 +262,22 @@ TEST_F(GraphLoadersTest, UnconvertibleCellStopsTheDeviceWindowLoadButIsAGapInThe
     missing.rows[1][2] = "7";
     missing.shown = 5;
     EXPECT_FALSE(LoadGraphFromDeviceWindow(&missing));
+}
+
+// A repaint shows the viewer's gauge at once: a long log repaints it where it
+// moves by a step it can show, not after every row, and still to its end.
+TEST_F(GraphLoadersTest, ALongLogRepaintsTheViewerGaugeOnlyWhereItMoves) {
+    MemorySheet sheet;
+    for (int r = 0; r < 10000; ++r) sheet.rows.push_back(MakeRow(r * 5L, {"7", "1", "25", "8", "6", "7", "7"}));
+    Open("ZI640", "222");
+    RecordingProgress progress;
+    ASSERT_TRUE(LoadGraphFromLogFile(&sheet, &progress));
+    EXPECT_EQ(Graph().GraphPointCount, 10000);
+    EXPECT_EQ(progress.value, 9998);
+    ASSERT_FALSE(progress.repaintedAt.empty());
+    EXPECT_LE(progress.repaintedAt.size(), 201u);
+    EXPECT_TRUE(std::is_sorted(progress.repaintedAt.begin(), progress.repaintedAt.end()));
+    EXPECT_GE(progress.repaintedAt.back(), 9998 - 9999 / 200) << "the gauge is shown near its end";
 }
 
 TEST_F(GraphLoadersTest, PointLimitOf16384) {

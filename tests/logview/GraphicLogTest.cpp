@@ -13,8 +13,10 @@
 #include "ViewerFixture.h"
 #include "graphs/Frmgraph.h"
 #include "graphs/GraphEnvironment.h"
+#include "graphs/GraphLoaders.h"
 #include "graphs/GraphModel.h"
 #include "graphs/ViewerLogGraph.h"
+#include "platform/MessageBox.h"
 
 using namespace ViewerTest;
 
@@ -161,6 +163,33 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
     EXPECT_FALSE(v.ProgressBarGauge->isVisible());
     EXPECT_FALSE(v.LabelProgressBar->isVisible());
     EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
+}
+
+// A log longer than the graph holds is graphed to its limit and told so, the
+// count apart from the words before it.
+TEST_F(GraphicLog, ALogLongerThanTheGraphIsToldWithItsLimit) {
+    const std::string path = Book("day.xlsx");
+    std::vector<std::vector<CellValue>> rows;
+    for (int i = 0; i < Modulo3::MaxGraphPoints + 10; ++i) {
+        std::vector<CellValue> r = PHRecord(0);
+        r[0] = CellValue::Date(2026, 3, 1 + i / 86400);
+        r[1] = CellValue::Time(i / 3600 % 24, i / 60 % 60, i % 60);
+        rows.push_back(std::move(r));
+    }
+    WriteBook(path, {}, {{"PH640", PHColumns(), rows}});
+    Modulo3::SetPointLimitNotice([](const std::string& text, const std::string& title) {
+        Platform::MsgBox(text, Platform::MbOkOnly, title);
+    });
+    LogFile& v = LoadOn(path);
+    const GraphSeen s = Click(v);
+    Modulo3::SetPointLimitNotice(nullptr);
+    EXPECT_TRUE(s.window);
+    EXPECT_EQ(s.points, Modulo3::MaxGraphPoints);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    const QString prompt = QString::fromStdString(boxes.shown[0].prompt);
+    EXPECT_TRUE(prompt.startsWith(QString::fromStdString(T(665)).trimmed()));
+    EXPECT_TRUE(prompt.simplified().endsWith(" 16384")) << boxes.shown[0].prompt;
+    EXPECT_EQ(boxes.shown[0].title, T(667));
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ std::string KV880Instrument::AnswerNative(const std::string& command) {
         const std::string code = rest.substr(0, 3);
         if (mnemonic == "GET")
             return Has(code) && !untold.count(code) && rest.size() == 3 ? Field(code) : sim880::Refuse();
-        if (!Has(code) || !unlocked || !Take(code, rest.substr(3))) {
+        if (!Has(code) || !unlocked || locked.count(code) || !Take(code, rest.substr(3))) {
             ++refusedSets;
             return sim880::Refuse();
         }

@@ -52,6 +52,8 @@ public:
     // Items whose GET is refused although the variant has them (a firmware
     // that does not tell them).
     std::set<std::string> untold;
+    // Items whose SET is refused whatever the value (the instrument keeps them).
+    std::set<std::string> locked;
     // Every SET taken, as "code=field".
     std::vector<std::string> sets;
     SegmentDisplay display;

@@ -34,13 +34,15 @@ void EntryFieldsEditor::AddCommands(QBoxLayout* layout) {
     connect(CmdInstrumentID[6], &QPushButton::clicked, this, &EntryFieldsEditor::CmdSave);
 }
 
+std::string EntryFieldsEditor::PlainCaption(QString t) {
+    t.remove(QLatin1Char('&'));
+    t = t.trimmed();
+    while (t.endsWith(QLatin1Char(':'))) t.chop(1);
+    return S(t.trimmed());
+}
+
 std::string EntryFieldsEditor::SettingCaption(int entry) const {
-    const auto plain = [](QString t) {
-        t.remove(QLatin1Char('&'));
-        t = t.trimmed();
-        while (t.endsWith(QLatin1Char(':'))) t.chop(1);
-        return S(t.trimmed());
-    };
+    const auto plain = &EntryFieldsEditor::PlainCaption;
     const QList<QFormLayout*> forms = findChildren<QFormLayout*>();
     for (QWidget* field : findChildren<QWidget*>()) {
         const int tag = Tag(field);

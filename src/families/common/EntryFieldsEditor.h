@@ -49,6 +49,8 @@ public:
 
     static int Tag(const QWidget* w);
     static void SetTag(QWidget* w, int entry);
+    // A caption as a name: without its accelerator mark, blanks and colon.
+    static std::string PlainCaption(QString caption);
 
 protected:
     virtual void LoadValues(bool overEdits) = 0;

@@ -138,6 +138,14 @@ QWidget* EntryTableEditor::Element(Array array, int entry) const {
     }
 }
 
+std::string EntryTableEditor::SettingCaption(int entry) const {
+    if (const QLabel* label = EntryControls::At(CtrlLabel, entry)) {
+        const std::string caption = PlainCaption(label->text());
+        if (!caption.empty()) return caption;
+    }
+    return EntryFieldsEditor::SettingCaption(entry);
+}
+
 std::vector<QWidget*> EntryTableEditor::ElementsOf(int entry) const {
     std::vector<QWidget*> out;
     for (Array a : {Array::Combo, Array::Text, Array::Mask, Array::Check, Array::CtrlLabel, Array::UnitLabel,

@@ -51,6 +51,9 @@ public:
     void CmdSet() override;
     void CmdRequest() override;
     void AdjustTabIndex() override;
+    // The caption of the entry's field: its label of the caption array, else
+    // as the field editors name it.
+    std::string SettingCaption(int entry) const override;
 
     // Copies one command-table entry into the work table and its control.
     void updateParam(int entry);

@@ -227,14 +227,17 @@ void DevKV880::UpdateLedsStatus() {
 void DevKV880::DoLog() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
-    if (file.Logging == 0) return;
     try {
-        LogData().DatabaseName = file.FileName;
-        file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+        // Before logging starts the grid's header still follows the work
+        // mode; the workbook and its sheet are bound only while logging.
+        if (file.Logging != 0) {
+            LogData().DatabaseName = file.FileName;
+            file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+        }
         Platform::Grid& grid = LogGrid();
         grid.SetCols(8);
         grid.SetRow(0);
-        grid.SetVisible(true);
+        if (file.Logging != 0) grid.SetVisible(true);
         const auto columns = KV880Code::LogColumns(NrOfDevice, TempUnit);
         for (int c = 0; c < 8; ++c) {
             const KV880Code::LogColumn880& column = columns[static_cast<size_t>(c)];

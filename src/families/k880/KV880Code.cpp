@@ -215,8 +215,10 @@ void ApplyModelVariant(int device) {
     // Whatever the variant, what the display and the log need is read after a
     // connect: the work mode, the concentration unit and format, and the
     // setpoints and alarms a sample records (a variant the table does not
-    // list, as the measuring-only 910, would otherwise log nothing).
-    for (int e : {Entry::G00, Entry::G03, Entry::G04, Entry::C11, Entry::C21, Entry::C30, Entry::C31})
+    // list, as the measuring-only 910, would otherwise log nothing); and the
+    // factory and instrument identifications the graph's title shows.
+    for (int e : {Entry::G00, Entry::G03, Entry::G04, Entry::C11, Entry::C21, Entry::C30, Entry::C31, Entry::G10,
+                  Entry::G11})
         if (At(device, e).State != 0) At(device, e).RefreshMark = -1;
     InitLogPageEntries(device);
     // No setup item of the family depends on the firmware.

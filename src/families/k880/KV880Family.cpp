@@ -138,6 +138,9 @@ void Register() {
     // The reading box names the work mode's unit, the second the temperature;
     // the reference boxes are the alarms and the two relay setpoints.
     m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit, 4139, {4772, 4771, 4773, 4773}, {"", "", " 1", " 2"}};
+    // The graph's title names the instrument by its own identifications: the
+    // instrument's (G11) as the process identification, the factory's (G10).
+    m.Graph.TitleEntries = {KV880Code::Entry::G11, KV880Code::Entry::G10};
     // Its second series in red and its third in green.
     m.Graph.SeriesColours = {0, 1, 12, 2, 13, 9, 11, 4, 8};
     // The viewer's work modes 0..3 are the sample sheets, read as the device

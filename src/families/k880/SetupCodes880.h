@@ -21,7 +21,7 @@ constexpr int LogPageWidth = 2054;
 namespace Entry {
 constexpr int Reading = 1, Temperature = 2, StatusWord = 7, AlarmWord = 8, ReadingLetter = 9, Display = 10;
 constexpr int CalibrationRecord = 12, CalibrationDate = 14, CalibrationTime = 15, Model = 25;
-constexpr int G00 = 46, G01 = 47, G02 = 48, G03 = 49, G04 = 50, b01 = 56, b02 = 57, b32 = 63, b33 = 64, b34 = 65,
+constexpr int G00 = 46, G01 = 47, G02 = 48, G03 = 49, G04 = 50, G10 = 53, G11 = 54, b01 = 56, b02 = 57, b32 = 63, b33 = 64, b34 = 65,
               b51 = 69, d03 = 73, d05 = 75, C00 = 76, C11 = 78, C21 = 84, C30 = 89, C31 = 90, C33 = 92, C60 = 103,
               O01 = 106, O02 = 107, O03 = 108, O04 = 109, I00 = 123, I03 = 124, I11 = 127, r00 = 129, r01 = 130,
               r02 = 131, r03 = 132, E00 = 143, E91 = 159, E92 = 160, E99 = 161;

@@ -169,6 +169,23 @@ TEST_F(K880EditorEndToEnd, FillsSendsThreeEditsAndReadsThemBack) {
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
 }
 
+// A SET the instrument refuses is told naming the setting as the editor
+// captions it, not by its code.
+TEST_F(K880EditorEndToEnd, ARefusedSetNamesTheSettingByItsCaption) {
+    ASSERT_TRUE(Connect("924", "32"));
+    inst->SetValue("G06", 10);
+    inst->locked = {"G06"};
+    ASSERT_TRUE(OpenEditor()) << editor->StatusBarSSPanel->text().toStdString();
+    SetKV880Form& f = *editor;
+    TestSupport::TypeInto(f, 52, "12");
+    f.CmdInstrumentID[0]->click();
+    ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 60));
+    const std::string name = "\"" + LanguageTexts(5391) + "\"";
+    EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7951), {name}));
+    EXPECT_EQ(f.StatusBarSSPanel->text().toStdString(), "   " + Set671::FormatMessage(LanguageTexts(7953), {name}));
+    EXPECT_EQ(ShownText(f.Text.at(52)), "10") << "the value the instrument kept";
+}
+
 TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
     ASSERT_TRUE(Connect("910", "32"));
     editor = new SetKV880Form(Dev);

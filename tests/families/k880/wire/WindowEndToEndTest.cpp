@@ -4,6 +4,8 @@
 // into its data sheet.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
@@ -31,6 +33,7 @@
 #include "logs/ExportForm.h"
 #include "logs/LogFile.h"
 #include "graphs/Frmgraph.h"
+#include "graphs/GraphDrawing.h"
 #include "graphs/GraphModel.h"
 #include <QScrollBar>
 #include "logs/DeviceLogFiles.h"
@@ -150,20 +153,42 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_EQ(tds[0][2], "850");
     EXPECT_EQ(tds[0][3], "25.0");
 
-    // Open Graphic of the TDS log: the graph is captioned for the work mode.
-    std::string firstBox, firstName, lowAlarmName;
+    // Open Graphic of the TDS log: the graph is captioned for the work mode,
+    // its title names the instrument by its identifications (G11 7, G10 1234).
+    std::string firstBox, firstName, lowAlarmName, title;
     QTimer::singleShot(0, [&] {
         Frmgraph* graph = Frmgraph::Current();
         if (!graph) return;
         firstBox = graph->Check3[0]->text().toStdString();
         firstName = Modulo3::Graph().GraphQuantityNames[1];
         lowAlarmName = Modulo3::Graph().GraphQuantityNames[3];
+        title = Modulo3::GraphDevice().InfoString;
         graph->Command2->click();
     });
     EXPECT_TRUE(Modulo3::OpenDeviceWindowGraph(Dev, nullptr));
     EXPECT_EQ(firstBox, "ppm");
     EXPECT_EQ(firstName, "ppm");
     EXPECT_EQ(lowAlarmName, LanguageTexts(4772));
+    const std::string ids = LanguageTexts(494) + " 07   " + LanguageTexts(495) + "1234";
+    EXPECT_EQ(title.substr(title.size() - std::min(title.size(), ids.size())), ids) << title;
+}
+
+// Before logging starts, the grid is headed by the reading of the work mode
+// the instrument reports, and follows it when the mode changes at its keys.
+TEST_F(K880WindowEndToEnd, BeforeLoggingTheGridIsHeadedByTheWorkMode) {
+    inst->SetValue("G00", 2);
+    Devices[Dev].LogRequest = 0;
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Valid != 0 && CommandTable[Dev][49].Valid != 0; }, 20));
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 2), LanguageTexts(4144) + " (ppm)");
+    EXPECT_EQ(DeviceLogFiles[Dev].FileName, "") << "no workbook while not logging";
+
+    inst->SetValue("G00", 1);  // its concentration unit is ppm
+    inst->status |= 0x1000u;
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[Dev][46].Value.ToDouble(-1) == 1; }, 20));
+    inst->status &= ~0x1000u;
+    EXPECT_EQ(w->LogGrid().TextMatrix(0, 2), LanguageTexts(5361) + " (ppm)");
 }
 
 // A measuring-only 910 that works in TDS mode, logging from a fresh connect:
@@ -331,7 +356,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     const std::string exported = wire.folder.File("KV880 lot.xlsx");
     std::vector<std::string> lotsHeadings, dataHeadings;
     std::vector<int> lotsWidths;
-    std::string lotCheckCaption;
+    std::string lotCheckCaption, lotAxisCaption;
     bool lotsShown = false, dataShown = false, exportShown = false, lotGraphShown = false;
     int lotPoints = 0, lotWorkMode = -1;
     std::string lotFirstName;
@@ -367,6 +392,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                             lotWorkMode = Modulo3::Graph().GraphWorkMode;
                             lotFirstName = Modulo3::Graph().GraphQuantityNames[1];
                             lotCheckCaption = g.Check3[0]->text().toStdString();
+                            lotAxisCaption = Modulo3::ValueAxisCaption(1);
                             g.Command2->click();
                         },
                         &lotGraphShown);
@@ -400,6 +426,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     EXPECT_EQ(lotsWidths[4], 0) << "the mV column is shown";
     EXPECT_EQ(dataHeadings, (std::vector<std::string>{"EC (" + mS + ")", ""}));
     EXPECT_EQ(lotCheckCaption, mS);
+    EXPECT_EQ(lotAxisCaption, mS) << "the reading's axis";
 
     // The exported workbook opened in the log viewer shows that sheet in work
     // mode 4, and its Graphic Log reads it with the instrument-log loader.

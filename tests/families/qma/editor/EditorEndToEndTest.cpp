@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QTabWidget>
 #include <QAction>
 #include <QTimer>
@@ -50,10 +51,11 @@ using TestSupport::ScreenshotFolder;
 
 class QMAEditorFromTheTree : public QMATest::PlantFixture {
 protected:
-    // A QMA 27 chlorine analyzer at firmware 1.3 in slot 1 of the location
-    // "Plant", the program's wiring, the main window and its tree; connected.
-    DevQMA* StartAndConnect() {
-        StartPlant({{"QMA27", 0, 7, "1.3a"}});
+    // A chlorine analyzer (a QMA 27 unless told) at firmware 1.3 in slot 1 of
+    // the location "Plant", the program's wiring, the main window and its
+    // tree; connected.
+    DevQMA* StartAndConnect(const char* model = "QMA27") {
+        StartPlant({{model, 0, 7, "1.3a"}});
         qma = analyzers[0];
         if (!net) return nullptr;
         DoubleClick(TreeNodeKind::Device, Slot);
@@ -264,6 +266,41 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), alarm), lines.end());
     for (const std::string& l : TestSupport::LinesNotIn(lines, wire.folder.ReadFile("Device01.txt"), false))
         ADD_FAILURE() << "not in the text file: " << l;
+    const auto printed = TestSupport::PdfText(pdf);
+    if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
+    for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;
+}
+
+// Every setting of a QMA 28 (its ORP lines too) is captioned by its
+// quantity and its own name, no word said twice, as printed.
+TEST_F(QMAEditorFromTheTree, TheQMA28ReportNamesEachSettingWithoutRepeatingAWord) {
+    ASSERT_NE(StartAndConnect("QMA28"), nullptr);
+    const std::string pdf = ScreenshotFolder() + "qma28-settings-report.pdf";
+    std::vector<std::string> lines;
+    const bool shown = WithEditor([this] { OpenFromPopup(); }, [&](SetQMAForm& f) {
+        if (!Loaded(f)) return;
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        f.CmdInstrumentID[2]->click();
+        for (int i = 0; i <= Global::SettingsLinesLast; ++i)
+            if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
+        if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview())
+            Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
+    });
+    ASSERT_TRUE(shown);
+    for (const auto& b : wire.boxes.shown) ADD_FAILURE() << "message: " << b.prompt;
+    ASSERT_GT(lines.size(), 60u);
+    // A line's caption is what stands before the padding to its value.
+    const auto caption = [](const std::string& line) {
+        const std::string text = QString::fromStdString(line).trimmed().toStdString();
+        return text.substr(0, text.find("  "));
+    };
+    int alarmStatuses = 0;
+    for (const std::string& line : lines) {
+        QStringList words = QString::fromStdString(caption(line)).toLower().split(' ', Qt::SkipEmptyParts);
+        if (words.removeDuplicates() != 0) ADD_FAILURE() << "a word said twice: " << line;
+        if (caption(line).find(LanguageTexts(4996)) != std::string::npos) ++alarmStatuses;
+    }
+    EXPECT_EQ(alarmStatuses, 4) << "chlorine, pH, temperature and ORP";
     const auto printed = TestSupport::PdfText(pdf);
     if (!printed) GTEST_SKIP() << "pdftotext is not installed; the PDF text is not read back";
     for (const std::string& l : TestSupport::LinesNotIn(lines, *printed, true)) ADD_FAILURE() << "not printed: " << l;

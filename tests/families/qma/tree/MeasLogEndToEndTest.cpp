@@ -5,6 +5,7 @@
 // printed and graphed; a download cancelled, an empty log. The real engine
 // against the simulated analyzers on a pseudo-terminal.
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -47,6 +48,21 @@ int LogReads(const kvsim::Instrument& analyzer) {
     return n;
 }
 
+// Whether the graph's title stands whole in the window's picture: it is drawn
+// in the band above the plot, and nothing of it reaches the picture's last
+// pixel columns, where a title too long for its place was cut off.
+bool TitleStandsWhole(Frmgraph& g) {
+    const QImage image = g.Picture1->grab().toImage();
+    bool drawn = false, atTheEdge = false;
+    for (int y = 0; y < 20 && y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                drawn = true;
+                if (x >= image.width() - 5) atTheEdge = true;
+            }
+    return drawn && !atTheEdge;
+}
+
 class AnalyzerLogFromTheTree : public QMATest::PlantFixture {
 protected:
     // Instrument Log Data from the Device menu for the device's tree row; `act`
@@ -87,6 +103,7 @@ TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedA
     std::vector<std::string> dates, records, firstRow;
     std::set<int> gaugeValues;
     bool dataShown = false, dayShown = false, exportShown = false, textChoice = false, graphShown = false;
+    bool titleWhole = false;
     int dataRows = -1, gridRows = -1, exportedRows = -1, dayRows = -1, points = -1, quantities = -1;
     double currentMode = -1;
     std::string exportedType, exportedFirst, text, dayCaption;
@@ -173,6 +190,7 @@ TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedA
                         for (int k = 1; k <= 8; ++k) flags.push_back(m.GraphSeriesFlags[k]);
                         for (int k = 1; k <= 4; ++k) names.push_back(m.GraphQuantityNames[k]);
                         Keep(g, "qmalog-graph.png");
+                        titleWhole = TitleStandsWhole(g);
                         g.Command2->click();
                     },
                     &graphShown);
@@ -227,6 +245,7 @@ TEST_F(AnalyzerLogFromTheTree, AWrappedLogIsDownloadedAndItsDaysExportedPrintedA
     EXPECT_EQ(firstPoint, (std::vector<double>{1.0, 7.0, 300, 25.0, 1.01, 120}));
     EXPECT_EQ(flags, (std::vector<int16_t>{1, 1, 1, 1, 0, 0, 0, 0}));
     EXPECT_EQ(names, (std::vector<std::string>{"Chlorine", "pH", "ORP", "Temp"}));
+    EXPECT_TRUE(titleWhole) << "the graph's title is cut at the window's own size";
     ASSERT_TRUE(dayShown);
     EXPECT_EQ(dayRows, 720);
     EXPECT_NE(dayCaption.find(LanguageTexts(4950) + " 2"), std::string::npos) << dayCaption;
