@@ -1,5 +1,7 @@
 #include "engine/LifeState.h"
 
+#include "engine/SetProgress.h"
+
 bool ConnectBatchDone = true;
 bool ConnectCancelled = false;
 int16_t ClosingAllWindows = 0;
@@ -23,6 +25,7 @@ void ResetLifeState() {
     SettingsTransferPending = 0;
     FirstSettingsReadPending = 0;
     RefusedSettings.fill({});
+    ResetSetProgress();
     LogDownloadState = LogDownload::Idle;
     LastLogPage = 0;
     LogEraseAckTime = 0;

@@ -348,8 +348,11 @@ public:
     // (FamilyDescriptor::SettingsTransaction). How it stands, for the settings
     // window's status line.
     // Failed: the last transaction ended without the instrument's answer (the
-    // editor told the operator); otherwise as NotOpen.
-    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused, Failed };
+    // editor told the operator); otherwise as NotOpen. SaveUnconfirmed: the
+    // save went unanswered and the settings read back since do not hold every
+    // value sent (or are still being read); SaveUnconfirmedHeld: they do.
+    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused, Failed, SaveUnconfirmed,
+                             SaveUnconfirmedHeld };
     virtual Transaction TransactionState(int16_t device);
     // Called each second while the settings transfer of the device is pending:
     // the family closes the transaction (its save command) once no set is left

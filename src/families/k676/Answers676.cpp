@@ -221,6 +221,15 @@ bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
         if (Devices.at(static_cast<size_t>(device)).KeypadWindowOpen != 0) ImageCounters(device, good);
         return good;
     }
+    case Entry::RemoteMode: {
+        // Only a refusal tells that the controller will not take remote mode;
+        // a controller that has just restarted is out of it until the next
+        // request is taken.
+        const bool taken = pValue == std::string(1, AnswerCode::Acknowledged);
+        if (update) s.remoteRefused = !taken;
+        if (taken) Store(e, pValue);
+        return taken;
+    }
     case Entry::Update:
     case Entry::Save:
         if (pValue != std::string(1, AnswerCode::Acknowledged)) {
@@ -272,6 +281,14 @@ bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
             const long long n = WholeNumber(pValue);
             e.Value = Variant(static_cast<int64_t>(n));
             ActivateConstants(device, n);
+            // An open editor waits for every constant of the probe read now: a
+            // probe that came with more of them than the one its read began
+            // with (a controller back from a silence with another probe, no
+            // change reported) has them all read (those still queued are not
+            // asked twice). After a reported change the whole read follows.
+            if (update && ViewOf<K676SettingsView>(device) && !s.settingsReloadPending)
+                for (int i = FirstConstantEntry; i < FirstConstantEntry + 6 * n && i <= LastConstantEntry; ++i)
+                    Core::QueueDeviceCommand(device, Template::Get, i, Variant(0), true);
         }
         checkProbeInit(device);
         return ok;
@@ -495,6 +512,8 @@ bool SpecialValidation(int device) {
             row.SetResult = 2;
             const CommandEntry& e = At(device, a.ReqParam);
             const std::string sent = a.ReqValue.ToText();
+            if (const auto value = QueuedValueOfField(device, a.ReqParam, sent))
+                PH676Family::Transaction(device).Acknowledged[a.ReqParam] = *value;
             switch (e.ValueType) {
             case 3:
                 if (a.Code >= Entry::L11 && a.Code <= Entry::L13) {

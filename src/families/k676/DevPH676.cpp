@@ -1,8 +1,10 @@
 #include "families/k676/DevPH676.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/ChangeMarks.h"
@@ -136,11 +138,29 @@ void DevPH676::UpdateLedsStatus() {
         if (K676KeypadView* keypad = ViewOf<K676KeypadView>(NrOfDevice)) keypad->UpdateLedsStatus();
 }
 
+namespace {
+
+// The main reading's unit keeps its box beside the reading, short of the
+// control relay's lamp: a unit longer than the box ("+0uS/cm") is drawn in a
+// smaller type, whole, where the box cut it off.
+void FitToItsBox(QLabel* l) {
+    constexpr double DesignPoints = 18, SmallestPoints = 7;
+    QFont f = l->font();
+    f.setPointSizeF(DesignPoints);
+    const int needed = QFontMetrics(f).horizontalAdvance(l->text());
+    if (needed > l->width() && needed > 0)
+        f.setPointSizeF(std::max(SmallestPoints, DesignPoints * (l->width() - 2) / needed));
+    l->setFont(f);
+}
+
+}  // namespace
+
 void DevPH676::ApplyDisplayLabels(const DisplayLabels676& labels) {
     for (size_t i = 0; i < labels.shown.size() && i < LabelsArray.size(); ++i) {
         QLabel* l = LabelsArray[i];
         if (labels.text[i]) {
             l->setText(QString::fromStdString(*labels.text[i]));
+            if (i == 1) FitToItsBox(l);
             if (i >= 2) {
                 // Labels 2 to 6 take the size of their text; the right-aligned
                 // ones keep their right edge.

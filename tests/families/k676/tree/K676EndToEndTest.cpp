@@ -84,6 +84,23 @@ TEST_F(K676FromTheTree, TheSmallerVariantShowsThreeRelays) {
     EXPECT_EQ(Devices[1].Capabilities[Capability::AnalogOutputs], 2);
 }
 
+// The main reading's unit as the probe names it, shown whole in its box
+// beside the reading, short of the control relay's lamp.
+TEST_F(K676FromTheTree, AConductivityUnitIsShownWhole) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
+    kv.Put("F13", "+0uS/cm**");
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    DevPH676* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    QLabel* unit = w->LabelsArray[1];
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(unit) == "+0uS/cm"; }, 30)) << Shown(unit);
+    EXPECT_LE(unit->fontMetrics().horizontalAdvance(unit->text()), unit->width());
+    EXPECT_LT(unit->geometry().right(), w->ControlRelayShape->x());
+    EXPECT_LT(w->LabelsArray[0]->geometry().right(), unit->x());
+    Keep(*w, "k676-device-ec-unit.png");
+}
+
 TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     auto& kv = Controller(5, "0540");
     for (size_t i = 0; i < kv.image.size(); ++i) kv.image[i] = static_cast<char>((i * 13) ^ (i / 16));
