@@ -279,7 +279,9 @@ TEST_F(ECEndToEnd, AnAnsweredTemperatureIsShownWhileTheConductivityGoesUnanswere
                               15));
     const size_t before = inst.requests.size();
     inst.silentReadings = {"CVR"};
-    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) != "1234"; }, 15));
+    // The conductivity's sends run out (the device counts as not answering;
+    // its last reading stays shown).
+    ASSERT_TRUE(wire.RunUntil([&] { return Count(inst.requests, "CVR", before) >= 3; }, 15));
     std::vector<std::string> temperatures;
     for (int s = 0; s < 12; ++s) {
         wire.RunSeconds(1);

@@ -188,7 +188,8 @@ TEST_F(IndependentModbus, AStandardSlaveTakesTheProgramsFramesButGivesNoIdentifi
     EXPECT_EQ(Devices[Dev].Answering, -1) << "the password write was answered";
     const std::string trace = wire.folder.ReadFile("debug.log");
     EXPECT_NE(trace.find(":07900366"), std::string::npos) << "exception 03 to the password write\n" << trace;
-    EXPECT_TRUE(DeviceLinks[Dev].HighQueue().empty());
+    // The refused write is not sent again (the periodic reads go on).
+    EXPECT_EQ(trace.find(":07101E"), trace.rfind(":07101E")) << "the password write went out once\n" << trace;
 }
 
 }  // namespace
