@@ -279,7 +279,7 @@ AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer
         return payload;
     }
     if (e.ExtraValues != 0) {
-        const std::vector<std::string> parts = SplitAt(text, Registry::FamilyOfDevice(device).ValueSeparator);
+        const std::vector<std::string> parts = SplitAt(text, Registry::FamilyOfDevice(device).Line.ValueSeparator);
         for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
             const int target = k == 0 ? code : e.FollowCodes[k];
             if (inTable(target)) payload.values.push_back({target, parts[k], false, std::nullopt});
