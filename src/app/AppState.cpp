@@ -1,17 +1,21 @@
 #include "app/AppState.h"
 
+#include "platform/StateRegistry.h"
+
 namespace AppState {
+
+int16_t ResStringBase = 0;
+int16_t AskLogFileName = 0;
+int16_t ConnectingAll = 0;
+bool TickFree = true;
 
 void ResetForStartUp() {
     ResStringBase = 0;
-    NetWindowLoaded = 0;
-    GprsCall = std::string(1, '0');  // not from a literal: GCC 12 misreads that assignment (-Wrestrict)
-    SelectedDevice = 0;
     AskLogFileName = 0;
     ConnectingAll = 0;
-    OpenLogAtOnce = 0;
-    CloseLogOnCancel = 0;
     TickFree = true;
 }
+
+KV_REGISTER_STATE_RESET(ResetForStartUp);
 
 }  // namespace AppState

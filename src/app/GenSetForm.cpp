@@ -21,6 +21,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DialogOption.h"
@@ -737,3 +738,15 @@ bool GenSetForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+namespace {
+
+void ResetGenSettings() {
+    SavedComPort = 0;
+    Baud19200Listed = 0;
+    GenSettingsLoading = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetGenSettings);

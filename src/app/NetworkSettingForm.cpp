@@ -17,6 +17,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -546,3 +547,11 @@ bool NetworkSettingForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+namespace {
+
+void ResetDevicesAddress() { NetworkSettingForm::DevicesAddress.fill(0); }
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetDevicesAddress);

@@ -6,6 +6,10 @@
 // locale). The start-up runs it first; every test fixture runs it before and
 // after its test, so that no test leaves state behind.
 //
+// It keeps no list of its own: each module registers the reset of the values
+// it keeps (platform/StateRegistry.h), and each family's descriptor its
+// ResetState for what the family keeps in its own files.
+//
 // It resets values only. What other parts of the program plug in (hooks,
 // services, the families' descriptors) is wiring: the program installs it once
 // and tests that replace a piece put it back themselves.

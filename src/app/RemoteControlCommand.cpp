@@ -38,12 +38,12 @@ void CloseOtherDeviceWindows(int16_t device) {
     for (int n = 1; n <= MaxDevices; ++n) {
         DeviceRecord& d = Devices[n];
         if (n == device || d.Connected == 0) continue;
-        ClosingDeviceWindows = -1;
+        ClosingAllWindows = -1;
         Core::DisconnectDevice(n);
         d.ModemConnectPending = 0;
         if (d.DeviceWindowOpen != 0 && d.DeviceWindow) d.DeviceWindow->Unload();
     }
-    ClosingDeviceWindows = 0;
+    ClosingAllWindows = 0;
 }
 
 }  // namespace Remote

@@ -10,6 +10,7 @@
 #include "app/MenuPopups.h"
 #include "app/NetForm.h"
 #include "links/ModemBar.h"
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -135,3 +136,16 @@ void SetEntireNetwork(bool visible) {
 bool EntireNetwork() { return entireNetwork; }
 
 }  // namespace Menu
+
+namespace {
+
+// The window places and the network window shown, as the program starts.
+void ResetWindowArrangement() {
+    WindowPositions = {};
+    Resizcod::CascadeCounter = 0;
+    Menu::entireNetwork = true;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetWindowArrangement);

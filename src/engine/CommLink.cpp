@@ -6,6 +6,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialLink.h"
 #include "engine/TcpLink.h"
+#include "platform/StateRegistry.h"
 
 namespace Comm {
 namespace {
@@ -119,3 +120,23 @@ void OnDataArrival(int) {
 }
 
 }  // namespace Comm
+
+namespace {
+
+// The program's one serial port, closed and back on its first settings, and
+// the TCP line closed.
+void ResetSerialAndTcpLine() {
+    Platform::SerialPort& port = Comm::MSComm1();
+    port.SetPortOpen(false);
+    port.SetCommPort(1);
+    port.SetSettings("9600,n,8,1");
+    port.SetDTREnable(false);
+    port.SetRTSEnable(false);
+    port.InputLen = 0;
+    Comm::TakeLineLost();
+    Comm::WS().Close();
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetSerialAndTcpLine);

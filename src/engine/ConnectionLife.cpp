@@ -14,6 +14,7 @@
 #include "engine/Refresh.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "engine/SetProgress.h"
 #include "engine/WaitForm.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
@@ -152,6 +153,7 @@ void DisconnectDevice(int device) {
     PollingStates.at(device).AwaitingFirstAnswer = false;
     if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
     RefusedSettings[device] = {};
+    SetProgress[device] = {};
     DeviceLinks[device].Unconnect();
     for (int i = 1; i <= MaxCommandEntry; ++i) {
         CommandTable[device][i].Valid = 0;

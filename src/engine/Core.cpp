@@ -7,6 +7,7 @@
 #include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
+#include "engine/SetProgress.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace Core {
@@ -121,13 +122,17 @@ void RefreshAfterConnect(int device) {
 
 void SendChangedSettings(int device) {
     RefusedSettings.at(device) = {};
+    SetProgress.at(device) = {};
     int password = FirstTemplate(device, TemplateType::Password);
     int set = FirstTemplate(device, TemplateType::SetSetting);
     for (int i = 1; i <= MaxCommandEntry; ++i) {
         CommandEntry& e = CommandTable[device][i];
         if (e.State != 2) continue;
         if (password != 0) QueueDeviceCommand(device, password, 0, Variant(static_cast<int64_t>(Devices[device].Password)), true);
-        if (set != 0) QueueDeviceCommand(device, set, i, e.Value, true);
+        if (set != 0) {
+            QueueDeviceCommand(device, set, i, e.Value, true);
+            SetProgress[device].sending = true;
+        }
         e.State = 3;
     }
 }

@@ -16,6 +16,7 @@
 #include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
+#include "engine/SetProgress.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
@@ -197,6 +198,8 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     }
     if (wasAnswering && r.KeypadWindowOpen != 0) state.RemoteControlLCDStatus = 5;
 
+    // A SET never answered: the Set is not known to have reached the instrument.
+    if (answer.Type == TemplateType::SetSetting && !family.Line.SettingsTransaction) SetProgress[device].lost = true;
     family.Engine->NotAnswered(static_cast<int16_t>(device), code);
     if (family.Line.EngineLogCommands && code == 162) {
         Core::RemoveQueuedCommands(device, -1, "RST");

@@ -1,12 +1,11 @@
 #include "engine/LifeState.h"
 
+#include "platform/StateRegistry.h"
+
 bool ConnectBatchDone = true;
 bool ConnectCancelled = false;
 int16_t ClosingAllWindows = 0;
-int16_t& ClosingDeviceWindows = ClosingAllWindows;
 int16_t SettingsTransferPending = 0;
-int16_t& SettingsTransferBusy = SettingsTransferPending;
-int16_t& SettingsExchangePending = SettingsTransferPending;
 int16_t FirstSettingsReadPending = 0;
 std::array<RefusedSettingsT, MaxDevices + 1> RefusedSettings;
 int16_t LogDownloadState = LogDownload::Idle;
@@ -30,3 +29,5 @@ void ResetLifeState() {
     KeypadStates.fill(KeypadLineState{});
     SavedSerialManagerInterval = 20;
 }
+
+KV_REGISTER_STATE_RESET(ResetLifeState);

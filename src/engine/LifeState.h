@@ -14,15 +14,11 @@ extern bool ConnectBatchDone;
 // The operator cancelled connecting, or a log-in failed.
 extern bool ConnectCancelled;
 // Set while all device windows are closed together; device windows then close
-// without a question. ClosingDeviceWindows is the same flag.
+// without a question.
 extern int16_t ClosingAllWindows;
-extern int16_t& ClosingDeviceWindows;
 
-// Settings transfer of the open settings window (SettingsTransferBusy and
-// SettingsExchangePending are the same flag).
+// Settings transfer of the open settings window.
 extern int16_t SettingsTransferPending;
-extern int16_t& SettingsTransferBusy;
-extern int16_t& SettingsExchangePending;
 extern int16_t FirstSettingsReadPending;
 
 // Per device: the setting entries whose SET the instrument refused since the

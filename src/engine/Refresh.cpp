@@ -10,6 +10,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "engine/SetProgress.h"
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
 #include "platform/MessageBox.h"
@@ -27,6 +28,9 @@ constexpr int TextSettingsRefusedTitle = 7952;
 constexpr int TextNotChangedStatus = 7953;
 constexpr int TextSettingCode = 7954;
 constexpr int TextTransactionFailed = 7940;
+// The save went unanswered: what the settings read back since tell of it.
+constexpr int TextSaveUnconfirmed = 7941;
+constexpr int TextSaveUnconfirmedHeld = 7942;
 // The line was closed while the device answered: its settings were changed.
 constexpr int TextLineChanged = 7666;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
@@ -46,6 +50,18 @@ bool AllSettingsValid(int device) {
 }
 
 int ValueAsInt(const Variant& v) { return static_cast<int>(v.ToDouble()); }
+
+// A write of the device (a SET, a stored value) still queued or on the line.
+bool WritesOutstanding(int device) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return false;
+    const auto write = [](int type) { return type == TemplateType::SetSetting || type == TemplateType::SendStoredValue; };
+    if (link->Current() && write(link->Current()->Type)) return true;
+    return link->IsMsgInTxBuffer(TemplateType::SetSetting) || link->IsMsgInTxBuffer(TemplateType::SendStoredValue);
+}
+
+// Every setting a Set sent was taken (state 11, then 2): the line says so.
+constexpr int TextSettingsSent = 7956;
 
 }  // namespace
 
@@ -71,15 +87,24 @@ int GetSettingsWindowState(int device) {
     if (r.Connected == 0) return 5;
     if (r.Answering == 0) return 6;
     int busy = GetDeviceBusyState(device);
+    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    if (!family.Line.SettingsTransaction && SetProgress[device].sending) {
+        // The writes of a Set follow their own answers, whatever went on the
+        // line last: sending while one is left, then over (11).
+        if (WritesOutstanding(device)) return 1;
+        if (busy == 1) return 0;
+        return AllSettingsValid(device) ? 11 : 3;
+    }
     if (busy == 1) return 0;
     if (busy == 2) return 1;
     if (!AllSettingsValid(device)) return 3;
-    const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     if (!family.Line.SettingsTransaction) return 2;
     using Transaction = Registry::FamilyEngine::Transaction;
     switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
         case Transaction::NotOpen: return 2;
         case Transaction::Failed: return 10;
+        case Transaction::SaveUnconfirmed: return 12;
+        case Transaction::SaveUnconfirmedHeld: return 13;
         case Transaction::SetsRefused: return 8;
         case Transaction::SaveRefused: return 9;
         case Transaction::Saved: return 7;
@@ -261,6 +286,8 @@ void UpdateSettingsWindowStatus(int device) {
             break;
         case 0:
             w.SetStatus(ThreeBlanks(1700), StatusColour::Red);
+            // A read after the writes ends the Set, as it always did.
+            SetProgress[device].sending = SetProgress[device].sent = false;
             SettingsTransferPending = 0;
             w.EnableSet(false);
             break;
@@ -271,8 +298,19 @@ void UpdateSettingsWindowStatus(int device) {
             if (!family.Line.SettingsTransaction) SettingsTransferPending = -1;
             break;
         case 3: w.SetStatus(" "); break;
+        case 11: {
+            // Every write of the Set was answered: the transfer is over, as a
+            // read after it would have ended it.
+            SetProgressT& set = SetProgress[device];
+            set.sending = false;
+            set.sent = !set.lost && RefusedSettings[device].entries.empty();
+            SettingsTransferPending = 0;
+            [[fallthrough]];
+        }
         case 2:
         case 10:
+        case 12:
+        case 13:
             if (SettingsTransferPending == 0) {
                 if (w.SettingsLoaded(ValueAsInt(CommandTable[device][46].Value))) SettingsTransferPending = -1;
                 RefusedSettingsT& refused = RefusedSettings[device];
@@ -281,6 +319,12 @@ void UpdateSettingsWindowStatus(int device) {
                     // the settings were not saved, until the next one.
                     if (state == 10)
                         w.SetStatus(ThreeBlanks(TextTransactionFailed), StatusColour::Red);
+                    else if (state == 12)
+                        w.SetStatus(ThreeBlanks(TextSaveUnconfirmed), StatusColour::Red);
+                    else if (state == 13)
+                        w.SetStatus(ThreeBlanks(TextSaveUnconfirmedHeld), StatusColour::DarkBlue);
+                    else if (SetProgress[device].sent)
+                        w.SetStatus(ThreeBlanks(TextSettingsSent), StatusColour::DarkBlue);
                     else
                         w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
                 } else {

@@ -10,6 +10,7 @@
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 
 namespace Scheduler {
 namespace {
@@ -182,3 +183,5 @@ void LinkReadable() {
 }
 
 }  // namespace Scheduler
+
+KV_REGISTER_STATE_RESET(Scheduler::Reset);

@@ -10,6 +10,7 @@
 #include "engine/LineProtocol.h"
 #include "engine/Trace.h"
 #include "platform/Clock.h"
+#include "platform/StateRegistry.h"
 
 DeviceLinkTable DeviceLinks;
 
@@ -367,3 +368,5 @@ bool SerialClass::TakeArrivedAnswer() {
     MSCommAppendAnswerString();
     return TryComplete() && !Settling();
 }
+
+KV_REGISTER_STATE_RESET([] { DeviceLinks.Clear(); });

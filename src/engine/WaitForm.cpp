@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineHooks.h"
+#include "platform/StateRegistry.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -120,3 +121,5 @@ void WaitForm::Tick() {
     clock_->setText(QString::fromUtf8(faces[frame_]));
     frame_ = (frame_ + 1) % 8;
 }
+
+KV_REGISTER_STATE_RESET(WaitForm::CloseCurrent);

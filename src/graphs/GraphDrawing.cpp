@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "graphs/GraphEnvironment.h"
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 
 namespace Modulo3 {
@@ -799,3 +800,12 @@ void DrawGraph(QPainter& dc, const GraphScene& scene, int& left, int& top, int& 
 }
 
 }  // namespace Modulo3
+
+namespace {
+
+// The font of the window's thread (a drawing thread starts from its own).
+void ResetGraphFont() { Modulo3::GraphFont = {}; }
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetGraphFont);

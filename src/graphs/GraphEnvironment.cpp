@@ -5,6 +5,7 @@
 #include "logs/LogSheets.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/Globals.h"
@@ -50,15 +51,9 @@ void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator) {
     g_timeSeparator = timeSeparator;
 }
 
-void ResetGraphState() {
-    static const GraphModel fresh;
-    Graph() = fresh;
-    GraphDevice() = {};
-    GraphWindowOpen = 0;
-    PrintGraphWindowLoaded = 0;
+void ResetGraphSeparators() {
     SetGraphDateTimeSeparators(StartDateSeparator, StartTimeSeparator);
     SetLogDecimalSeparator(0);
-    GraphFont = {};
 }
 
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model) {
@@ -91,3 +86,5 @@ void ApplyFamilyGraphCaptions(const std::string& type, const std::string& varian
 }
 
 }  // namespace Modulo3
+
+KV_REGISTER_STATE_RESET(Modulo3::ResetGraphSeparators);

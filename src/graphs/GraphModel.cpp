@@ -1,5 +1,6 @@
 #include "graphs/GraphModel.h"
 
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "services/Globals.h"
 
@@ -345,3 +346,18 @@ double DateToDayNumber(int year, int month, int day) {
 }
 
 }  // namespace Modulo3
+
+namespace {
+
+// The graph as the program starts: no model, no graphed device, no graph window.
+void ResetGraphModel() {
+    static const Modulo3::GraphModel fresh;
+    Modulo3::Graph() = fresh;
+    Modulo3::GraphDevice() = {};
+    Modulo3::GraphWindowOpen = 0;
+    Modulo3::PrintGraphWindowLoaded = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetGraphModel);

@@ -6,10 +6,14 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/DateText.h"
+#include "platform/StateRegistry.h"
 #include "registry/NetworkTree.h"
 #include "registry/StoredFields.h"
 #include "services/Globals.h"
 #include "services/LanguageTexts.h"
+
+CallStatisticsRecord CallStatistics;
+CallTimingRecord CallTiming;
 
 namespace CallStatistic {
 
@@ -191,3 +195,14 @@ std::string FormatDurationShort(double seconds) {
 }
 
 }  // namespace CallStatistic
+
+namespace {
+
+void ResetCallStatistics() {
+    CallStatistics = {};
+    CallTiming = {};
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetCallStatistics);

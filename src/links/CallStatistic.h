@@ -19,7 +19,7 @@ struct CallStatisticsRecord {
     double TotalCallDur = 0;
     std::string LastResetDate;       // short date of the last reset
 };
-inline CallStatisticsRecord CallStatistics;
+extern CallStatisticsRecord CallStatistics;
 
 // Not stored: the day whose sum takes the next step and the minute of the last
 // step (255: none), and the second of the day of the call start or last step.
@@ -28,7 +28,7 @@ struct CallTimingRecord {
     int16_t MinuteMarker = 255;
     double Mark = 0;
 };
-inline CallTimingRecord CallTiming;
+extern CallTimingRecord CallTiming;
 
 namespace CallStatistic {
 

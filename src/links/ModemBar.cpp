@@ -4,9 +4,12 @@
 #include "links/Modem.h"
 #include "links/ModemLinkState.h"
 #include "platform/Clock.h"
+#include "platform/StateRegistry.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "services/LanguageTexts.h"
+
+ModemBarValuesRecord ModemBarValues;
 
 namespace ModemBar {
 
@@ -113,3 +116,5 @@ void ArrangeModemBar() {
 }
 
 }  // namespace Special
+
+KV_REGISTER_STATE_RESET([] { ModemBarValues = {}; });

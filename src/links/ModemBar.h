@@ -15,7 +15,7 @@ struct ModemBarValuesRecord {
     uint32_t ModemMsgBack = 0xFFFF00;
     uint32_t ModemMsgColor = 0x0000FF;
 };
-inline ModemBarValuesRecord ModemBarValues;
+extern ModemBarValuesRecord ModemBarValues;
 
 namespace ModemBarColours {
 enum : uint32_t { Blue = 0x0000FF, Purple = 0xC000C0, Red = 0xFF0000, Magenta = 0xFF00FF, Yellow = 0xFFFF00 };

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Shell.h"
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "services/IniFiles.h"
@@ -118,3 +119,14 @@ void DetectModems() {
 }
 
 }  // namespace Global
+
+namespace {
+
+void ResetDetectedModems() {
+    DetectedModems.fill(DetectedModem{});
+    DetectedModemCount = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetDetectedModems);

@@ -5,12 +5,15 @@
 
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "services/Globals.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 #include "services/NumberText.h"
 #include "services/Utilities.h"
+
+ModemSettingsRecord ModemSettings;
 
 namespace ModemText {
 
@@ -78,3 +81,5 @@ void SaveModemSettings() {
 std::string ReadRescueString() { return Global::ReadIniString(ProgramIniPath(), "Modem", "RescueString"); }
 
 }  // namespace Special
+
+KV_REGISTER_STATE_RESET([] { ModemSettings = {}; });

@@ -15,7 +15,7 @@ struct ModemSettingsRecord {
     int16_t DisconnectType = 0;    // [Comm_Settings] DisconnectType: the hang-up policy 0, 1, 2
 };
 
-inline ModemSettingsRecord ModemSettings;
+extern ModemSettingsRecord ModemSettings;
 
 namespace Special {
 

@@ -13,6 +13,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
@@ -412,3 +413,14 @@ void CloseDeviceLogData(int16_t device)
 }
 
 }  // namespace Global
+
+namespace {
+
+void ResetDeviceLogFiles() {
+    DeviceLogFiles.fill(DeviceLogFile{});
+    LogTemplateName.clear();
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetDeviceLogFiles);

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include "platform/ScreenPlacement.h"
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/Help.h"
@@ -115,3 +116,14 @@ void ExportForm::closeEvent(QCloseEvent* event) {
     if (!answered_) ExportChoice = 0;
     QDialog::closeEvent(event);
 }
+
+namespace {
+
+void ResetExportChoice() {
+    ExportCaller = 0;
+    ExportChoice = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetExportChoice);

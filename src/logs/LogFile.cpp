@@ -25,6 +25,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -970,3 +971,5 @@ bool LogFile::SaveRemarksToXLS(int index, const std::string& remark)
     LogData.Close();
     return written;
 }
+
+KV_REGISTER_STATE_RESET(LogFile::ResetInstance);

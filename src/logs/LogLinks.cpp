@@ -1,6 +1,7 @@
 #include "logs/LogLinks.h"
 
 #include "engine/EngineState.h"
+#include "platform/StateRegistry.h"
 #include "registry/NetConfig.h"
 
 namespace LogLinks {
@@ -57,3 +58,15 @@ int16_t& ConnectingAll()
 }
 
 }  // namespace LogLinks
+
+namespace {
+
+// The flags kept here while the main window has lent none.
+void ResetLogLinkFlags() {
+    LogLinks::ownAskLogFileName = 0;
+    LogLinks::ownConnectingAll = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetLogLinkFlags);

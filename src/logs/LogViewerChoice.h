@@ -5,6 +5,6 @@
 #include <string>
 
 namespace LogViewerChoice {
-inline std::string ChosenLogSheet;
-inline int ChosenWorkMode = 0;
+extern std::string ChosenLogSheet;
+extern int ChosenWorkMode;
 }  // namespace LogViewerChoice

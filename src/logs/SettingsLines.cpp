@@ -1,5 +1,7 @@
 #include "logs/SettingsLines.h"
 
+#include "platform/StateRegistry.h"
+
 namespace Global {
 
 std::array<std::string, SettingsLinesLast + 1> SettingsLines;
@@ -35,3 +37,5 @@ std::string PadSettingsLabel(const std::string& caption) { return PadLabel(capti
 std::string PadSettingsLabelShort(const std::string& caption) { return PadLabel(caption, 43); }
 
 }  // namespace Global
+
+KV_REGISTER_STATE_RESET(Global::ClearSettingsLines);

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 
 namespace Platform {
@@ -229,3 +230,5 @@ std::vector<std::string> ProfileSectionNames(const std::string& file) {
 void ForgetCachedProfiles() { Cache().clear(); }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET(Platform::ForgetCachedProfiles);

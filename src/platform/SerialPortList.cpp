@@ -15,6 +15,7 @@
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SerialPort.h"
+#include "platform/StateRegistry.h"
 
 namespace Platform {
 namespace {
@@ -206,3 +207,5 @@ bool MapPort(const PortEntry& entry) {
 }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::SetSerialDeviceFolder(""); });

@@ -1,5 +1,7 @@
 #include "registry/DeviceRecord.h"
 
+#include "platform/StateRegistry.h"
+
 std::array<DeviceRecord, MaxDevices + 1> Devices{};
 std::array<PollingState, MaxDevices + 1> PollingStates{};
 
@@ -83,3 +85,15 @@ void ResetDeviceTable() {
 }
 
 }  // namespace Core
+
+namespace {
+
+void ResetDevices() {
+    Devices.fill(DeviceRecord{});
+    PollingStates.fill(PollingState{});
+    Core::ResetDeviceTable();
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetDevices);

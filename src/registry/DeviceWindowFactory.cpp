@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -13,6 +14,8 @@
 #include "registry/NetworkTree.h"
 #include "services/LanguageTexts.h"
 #include "registry/WindowRegistry.h"
+
+int16_t AppClosing = 0;
 
 namespace Registry {
 DeviceWindowServices& Services() {
@@ -285,3 +288,5 @@ int16_t GetConnectedLocation() {
 }
 
 }  // namespace Global
+
+KV_REGISTER_STATE_RESET([] { AppClosing = 0; });

@@ -26,7 +26,7 @@ enum WindowOpenResult : int16_t {
 
 // The program is closing: a device window's unload handling then asks nothing,
 // leaves the tree alone and clears the device's window reference and open flag.
-inline int16_t AppClosing = 0;
+extern int16_t AppClosing;
 
 // The device pop-up menu as a device window prepares it. Whether the items of
 // the families' dialogs work is the main window's to say; a window may show or

@@ -33,7 +33,11 @@
 //     }
 //
 // and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
-// folder under src/families and that one line, and edits nothing else. A
+// folder under src/families and that one line, and edits nothing else. Beyond
+// its models, windows and openers, what a family differs in is grouped by the
+// reader that asks: f.Windows (the device windows and their opening), f.Logs
+// (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line
+// (the engine on the line), e.g. f.Logs.ShowColumns = ShowABLogColumns. A
 // registration replaces an earlier one of the same Name. A command the family
 // has no opener for is disabled in the menus; every other field has the default
 // of the basic families. What the family keeps per device lives with the family
@@ -348,8 +352,11 @@ public:
     // (FamilyDescriptor::Line.SettingsTransaction). How it stands, for the settings
     // window's status line.
     // Failed: the last transaction ended without the instrument's answer (the
-    // editor told the operator); otherwise as NotOpen.
-    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused, Failed };
+    // editor told the operator); otherwise as NotOpen. SaveUnconfirmed: the
+    // save went unanswered and the settings read back since do not hold every
+    // value sent (or are still being read); SaveUnconfirmedHeld: they do.
+    enum class Transaction { NotOpen, Open, Saved, SetsRefused, SaveRefused, Failed, SaveUnconfirmed,
+                             SaveUnconfirmedHeld };
     virtual Transaction TransactionState(int16_t device);
     // Called each second while the settings transfer of the device is pending:
     // the family closes the transaction (its save command) once no set is left

@@ -1,5 +1,6 @@
 #include "registry/LocationTable.h"
 
+#include "platform/StateRegistry.h"
 #include "services/Messages.h"
 #include "registry/NetworkTable.h"
 #include "services/LanguageTexts.h"
@@ -108,3 +109,5 @@ void DeleteLocationFromDB(const std::string& name) {
 namespace Core {
 void InitLocations() { Global::LoadLocationsFromDB(); }
 }  // namespace Core
+
+KV_REGISTER_STATE_RESET([] { Locations = {}; });

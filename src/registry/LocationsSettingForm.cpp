@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
@@ -315,13 +316,14 @@ void LocationsSettingForm::CmdUpdate_Click() {
     LocationRecord& l = Locations[s];
     l.LocNo = static_cast<int16_t>(n);
     const std::string oldName = l.Name;
-    // A new location takes over no rows: rows without a location stay as they are.
-    if (!oldName.empty()) {
-        Global::RenameNetworkLocation(oldName, name);
-        // The loaded devices follow, so that the next save writes them under the new name.
+    // A new location (no old name) takes over the rows left without a
+    // location, such as those Delete All reset.
+    Global::RenameNetworkLocation(oldName, name);
+    // The loaded devices of a renamed location follow, so that the next save
+    // writes them under the new name.
+    if (!oldName.empty())
         for (int d = 1; d <= MaxDevices; ++d)
             if (Devices[d].Location == oldName) Devices[d].Location = name;
-    }
     l.Name = name;
     l.Description = LocDescrText->text().toStdString();
     l.Phone = LocPhoneText->text().toStdString();
@@ -433,3 +435,5 @@ bool LocationsSettingForm::eventFilter(QObject* watched, QEvent* event) {
     }
     return QDialog::eventFilter(watched, event);
 }
+
+KV_REGISTER_STATE_RESET([] { NetworkDialogOpen = 0; });

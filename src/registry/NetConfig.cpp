@@ -1,5 +1,6 @@
 #include "registry/NetConfig.h"
 
+#include "platform/StateRegistry.h"
 #include "registry/NetConfigStore.h"
 #include "registry/StoredFields.h"
 
@@ -102,3 +103,23 @@ int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& Dev
 }
 
 }  // namespace Global
+
+namespace {
+
+void ResetNetConfig() {
+    ComPort = 0;
+    BaudRate = 0;
+    CommMode = 0;
+    CelvoxLink = 0;
+    CelvoxLinkPassword.clear();
+    CelvoxLinkPasswordOn = 0;
+    AutoRetry = 0;
+    WorkOnline = 0;
+    AskFileName = 0;
+    TempUnit = 0;
+    TempUnitText.clear();
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetNetConfig);

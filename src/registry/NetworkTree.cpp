@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
 #include "registry/NetworkTable.h"
@@ -16,6 +17,11 @@ std::string DialNumber;
 std::string SelectedLocationPhone;
 std::string SelectedLocationAddress;
 std::string MasterDevicePassword;
+
+namespace Registry {
+int16_t NetWindowLoaded = 0;
+int16_t SelectedDevice = 0;
+}  // namespace Registry
 
 namespace Registry {
 namespace {
@@ -264,3 +270,19 @@ void CollapseClosedDeviceNodes() {
 }
 
 }  // namespace Global
+
+namespace {
+
+void ResetNetworkTree() {
+    TreeNodes = {};
+    DialNumber.clear();
+    SelectedLocationPhone.clear();
+    SelectedLocationAddress.clear();
+    MasterDevicePassword.clear();
+    Registry::NetWindowLoaded = 0;
+    Registry::SelectedDevice = 0;
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetNetworkTree);

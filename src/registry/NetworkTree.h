@@ -76,10 +76,10 @@ void SetNetworkOutline(OutlineControl* outline);
 OutlineControl* NetworkOutline();
 
 // -1 while the network window is loaded (the main window sets it).
-inline int16_t NetWindowLoaded = 0;
+extern int16_t NetWindowLoaded;
 // The device of the tree row last acted on: set by the network window, the
 // main window's device commands and every device window when it is activated.
-inline int16_t SelectedDevice = 0;
+extern int16_t SelectedDevice;
 
 // The tree's selected row, -1 counting as 0.
 int SelectedTreeRow();

@@ -1,5 +1,7 @@
 #include "registry/WindowRegistry.h"
 
+#include "platform/StateRegistry.h"
+
 #include <stdexcept>
 
 std::array<WindowEntry, 32> WindowEntries{};
@@ -46,3 +48,5 @@ std::optional<WindowQueryValue> DevWindowQuery(int16_t kind, const std::string& 
 }
 
 }  // namespace Global
+
+KV_REGISTER_STATE_RESET([] { WindowEntries = {}; });

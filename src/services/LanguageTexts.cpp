@@ -5,6 +5,7 @@
 
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "services/Globals.h"
 #include "services/IniFiles.h"
 #include "services/Messages.h"
@@ -32,6 +33,24 @@ const std::string& LanguageTextTable::operator()(int n) const {
 void LanguageTextTable::Clear() {
     for (auto& t : texts_) t.clear();
 }
+
+LanguageTextTable LanguageTexts;
+std::array<LanguageEntry, LanguageSlots> LanguageList;
+std::string LanguageFile;
+std::string LanguageSection;
+
+namespace {
+
+void ResetLanguageTexts() {
+    LanguageTexts.Clear();
+    LanguageList = {};
+    LanguageFile.clear();
+    LanguageSection.clear();
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetLanguageTexts);
 
 namespace Global {
 

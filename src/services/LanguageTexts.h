@@ -18,7 +18,7 @@ public:
 private:
     std::array<std::string, Count + 1> texts_;
 };
-inline LanguageTextTable LanguageTexts;
+extern LanguageTextTable LanguageTexts;
 
 // One slot of Language.ini.
 struct LanguageEntry {
@@ -29,11 +29,11 @@ struct LanguageEntry {
 
 constexpr int LanguageSlots = 21;     // slots 0..20
 constexpr int LanguageMenuItems = 20; // slots 0..19 have a menu item
-inline std::array<LanguageEntry, LanguageSlots> LanguageList;
+extern std::array<LanguageEntry, LanguageSlots> LanguageList;
 
 // The language file and its text section in use.
-inline std::string LanguageFile;
-inline std::string LanguageSection;
+extern std::string LanguageFile;
+extern std::string LanguageSection;
 
 // The fixed name and section of the English language file.
 inline constexpr const char* EnglishLanguageFileName = "41700en.ini";

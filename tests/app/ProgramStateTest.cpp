@@ -7,6 +7,10 @@
 
 #include "app/NetworkSettingForm.h"
 #include "app/ProgramState.h"
+#include "app/WindowArrange.h"
+#include "families/common/Checking.h"
+#include "families/common/EventLog.h"
+#include "families/common/LogData.h"
 #include "families/ec/ECCode.h"
 #include "registry/DeviceRecord.h"
 #include "logs/LogViewerChoice.h"
@@ -126,6 +130,26 @@ TEST(ProgramStateReset, PutsBackEveryPieceOfStateTheProgramKeeps) {
              LogViewerChoice::ChosenWorkMode = 3;
          },
          [] { return LogViewerChoice::ChosenLogSheet.empty() && LogViewerChoice::ChosenWorkMode == 0; }},
+        {"the network window shown or hidden", [] { Menu::SetEntireNetwork(false); },
+         [] { return Menu::EntireNetwork(); }},
+        // Written by the pH, ORP and conductivity editors alike, reset by none of them.
+        {"the relay check values",
+         [] {
+             Checking::RelayCheckValues.R1Mode = 2;
+             Checking::RelayCheckValues.MaxAlarm = 800;
+         },
+         [] { return Checking::RelayCheckValues.R1Mode == 0 && Checking::RelayCheckValues.MaxAlarm == 0; }},
+        {"the instrument log's download and event log",
+         [] {
+             LogData::LogLotCount = 4;
+             LogData::LogImage = "page";
+             LogData::LogLots.assign(5, {});
+             Special::EventLogCount = 3;
+         },
+         [] {
+             return LogData::LogLotCount == 0 && LogData::LogImage.empty() && LogData::LogLots.size() == 1 &&
+                    Special::EventLogCount == 0;
+         }},
     };
     for (const Piece& p : pieces) p.set();
     for (const Piece& p : pieces) EXPECT_FALSE(p.atStart()) << p.name << " was not set";

@@ -17,7 +17,7 @@ public:
     QWidget* Widget() override { return this; }
     bool Unload() override {
         ++unloads;
-        closedQuietly = ClosingDeviceWindows != 0;
+        closedQuietly = ClosingAllWindows != 0;
         return DeviceWindow::Unload();
     }
     int unloads = 0;
@@ -73,7 +73,7 @@ TEST_F(RemoteControlCommandTest, OtherConnectedDevicesAreClosedWhenTheOperatorAg
     EXPECT_EQ(Devices[5].ModemConnectPending, 0);
     EXPECT_EQ(view.unloads, 1);
     EXPECT_TRUE(view.closedQuietly);
-    EXPECT_EQ(ClosingDeviceWindows, 0);
+    EXPECT_EQ(ClosingAllWindows, 0);
     EXPECT_EQ(Devices[2].Connected, -1);
 
     // Alone on the line: no question.

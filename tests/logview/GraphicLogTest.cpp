@@ -43,7 +43,7 @@ protected:
     void TearDown() override {
         LogViewer::OpenGraph = nullptr;
         LogFile::ResetInstance();
-        Modulo3::ResetGraphState();
+        Modulo3::ResetGraphSeparators();
         Fixture::TearDown();
     }
 

@@ -50,7 +50,7 @@ std::string BasicInstrument::AnswerNative(const std::string& command) {
     const std::string rest = command.size() > 3 ? command.substr(3) : std::string();
     if (mnemonic == "MDR") return identification;
     if (const std::string reading = Reading(mnemonic); !reading.empty())
-        return reading + (SendsLetter() ? status : std::string());
+        return silentReadings.count(mnemonic) ? std::string() : reading + (SendsLetter() ? status : std::string());
     if (mnemonic == "CAR") return calibration;
     if (mnemonic == "PWD") {
         const std::string answer = Instrument::AnswerNative(command);

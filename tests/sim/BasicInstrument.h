@@ -43,6 +43,9 @@ public:
     int refusedSets = 0;
     // Two-digit codes of settings locked at the instrument: their SET is refused.
     std::set<std::string> locked;
+    // Readings (their mnemonics, such as "CVR") the instrument leaves
+    // unanswered while it answers the others.
+    std::set<std::string> silentReadings;
 
 protected:
     BasicInstrument(int address, std::string calibrationRecord);

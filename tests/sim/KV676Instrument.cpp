@@ -353,12 +353,12 @@ void KV676Instrument::ProbeConstants() {
     }
 }
 
-void KV676Instrument::Plug(Probe676 probe) {
+void KV676Instrument::Plug(Probe676 probe, bool tell) {
     probe_ = probe;
     pulled_ = false;
     alarms &= ~(1u << 19);
     ProbeFields();
-    changeToTell_ = true;
+    changeToTell_ = tell;
 }
 
 void KV676Instrument::Pull() {
@@ -469,6 +469,11 @@ std::string KV676Instrument::AnswerTransaction(const std::string& command) {
         transaction.push_back(m);
         if (savSilent > 0) {
             --savSilent;
+            if (savSilentCommits) {
+                open_ = false;
+                fields_ = work_;
+                ++saves;
+            }
             return "";
         }
         if (savRefusals > 0) {

@@ -30,8 +30,9 @@ public:
     bool AnswerCarriesChecksum(const std::string& command) const override;
 
     // The probe plugged in: its information and constants; the status word
-    // reports the change in its next answer (word B bit 1).
-    void Plug(Probe676 probe);
+    // reports the change in its next answer (word B bit 1), unless `tell` is
+    // false (a controller that started again with another probe).
+    void Plug(Probe676 probe, bool tell = true);
     // No probe: alarm bit 19 until a probe is plugged again.
     void Pull();
     Probe676 probe() const { return probe_; }
@@ -63,6 +64,7 @@ public:
     int updRefusals = 0;
     int savRefusals = 0;
     int savSilent = 0;
+    bool savSilentCommits = false;  // an unanswered SAV still commits (its answer is lost)
     std::string savErrorWord;
     std::map<std::string, std::string> setAnswers;  // code -> answer of its SETs
     bool transactionOpen() const { return open_; }

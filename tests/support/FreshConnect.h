@@ -1,7 +1,7 @@
 #pragma once
 // The first thing a new user does with an instrument of any family: a fresh
 // program folder, the site provisioned through `-C` with nothing known about
-// the device, Connect All. Each family's end-to-end tests start from it once.
+// the device, Connect All. tests/line runs it for an instrument of each family.
 #include <string>
 
 namespace TestSupport {

@@ -19,6 +19,7 @@
 #include "engine/EngineState.h"
 #include "families/common/EditorPages.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/LanguageTexts.h"
@@ -27,8 +28,7 @@ using Basic::Field;
 using Basic::FieldRow;
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "platform/StateRegistry.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "services/NumberText.h"
@@ -151,3 +152,5 @@ bool CheckECRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
 }
 
 }  // namespace Checking
+
+KV_REGISTER_STATE_RESET([] { Checking::RelayCheckValues = {}; });

@@ -13,6 +13,7 @@
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "services/FormatMessage.h"
 #include "services/Globals.h"
@@ -294,3 +295,5 @@ std::string NumberFormatFor(int width, int scale) {
 }
 
 }  // namespace Special
+
+KV_REGISTER_STATE_RESET(Special::ResetEventLogState);

@@ -45,9 +45,4 @@ void Install() {
     };
 }
 
-void ResetState() {
-    LogData::ResetLogDownload();
-    LogData::SetLotsView(nullptr);
-}
-
 }  // namespace InstrumentLog

@@ -25,7 +25,5 @@ void Open(int16_t device, const std::string& captionSuffix);
 // The engine's calls into the download and the device windows' transfer lamp;
 // the families' registration installs them once.
 void Install();
-// The download back to its start: no pages, no lots, no lots window.
-void ResetState();
 
 }  // namespace InstrumentLog

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 #include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
@@ -386,3 +387,15 @@ void InstallEngineHooks() {
 }
 
 }  // namespace LogData
+
+namespace {
+
+// The download back to its start: no pages, no lots, no lots window.
+void ResetLogData() {
+    LogData::ResetLogDownload();
+    LogData::SetLotsView(nullptr);
+}
+
+}  // namespace
+
+KV_REGISTER_STATE_RESET(ResetLogData);

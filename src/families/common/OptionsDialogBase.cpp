@@ -356,6 +356,7 @@ void OptionsDialogBase::LoadInformation() {
         CheckKeypad->setChecked(r.EnableKeypad != 0);
         if (CheckSpecialKeypad) CheckSpecialKeypad->setChecked(r.SpecialKeypad != 0);
         TextLogSamples->setText(QString::number(r.MaxSamples));
+        loadedSamples_ = TextLogSamples->text();
     } catch (const std::exception& e) {
         Platform::MsgBox(e.what(), Platform::MbCritical);
     }
@@ -449,6 +450,7 @@ void OptionsDialogBase::CheckInstrSettingRequestClick() {
 }
 
 void OptionsDialogBase::TextLogSamplesGotFocus() {
+    samplesTouched_ = true;
     strLastValue = TextLogSamples->text().toStdString();
     TextLogSamples->selectAll();
 }
@@ -531,7 +533,8 @@ void OptionsDialogBase::CmdProgSetClick(int index) {
             samplesRefused_ = false;
             return;
         }
-        if (!TextLogSamplesLostFocus()) {
+        const bool touched = samplesTouched_ || TextLogSamples->text() != loadedSamples_;
+        if (touched && !TextLogSamplesLostFocus()) {
             samplesRefused_ = false;
             return;
         }

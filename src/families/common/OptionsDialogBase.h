@@ -147,6 +147,11 @@ private:
     int16_t PrepareLog = 0;
     // The samples box refused what it held when it lost the focus last.
     bool samplesRefused_ = false;
+    // The samples box had the focus, or its text is no longer the one loaded:
+    // only then does OK check it (a stored count above the box's limit that
+    // the operator never touched is stored again as it is).
+    bool samplesTouched_ = false;
+    QString loadedSamples_;
 };
 
 // Shows a family's options dialog modally with the caption ending in

@@ -1,5 +1,6 @@
 #include "families/ec/ECCode.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "engine/Core.h"
@@ -360,7 +361,11 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, ECItems
             return true;
         }
         CommandEntry& e = Entry(device, paramIndex);
-        if (update && Entry(device, 4).Valid == 0) {
+        // Nothing that depends on the range is taken before the range is
+        // known; the temperature does not (its limits are its own), so a
+        // temperature answered while the range is being read again (after a
+        // lost reading) is shown, not taken for one out of range.
+        if (update && paramIndex != 3 && Entry(device, 4).Valid == 0) {
             e.Valid = 0;
             return false;
         }
@@ -435,12 +440,18 @@ std::array<std::string, 9> ComposeLogRow(int device, int16_t tempUnit) {
     row[1] = Entry(device, 183).Value.ToText();
     const double range = Entry(device, 4).Value.ToDouble(0);
     const double factor = range == 1 || range == 2 ? 1 : 1000;
+    // Values keep the decimals the range shows them with, fewer the three a
+    // mS or ppt value loses in uS or ppm: 66.0 uS in range 1 stays 66.0.
+    const bool tds = IsTdsModel(Devices.at(static_cast<size_t>(device)).DeviceType);
+    const int decimals =
+        std::max(0, DecimalsOf(RangeOf(static_cast<int>(range), tds).format) - (factor == 1 ? 0 : 3));
+    auto number = [&](double v) { return ReadingText::FormatFixed(v * factor, decimals); };
     auto logged = [&](int entry) {
         const CommandEntry& e = Entry(device, entry);
         return e.Requested != 0 && e.ErrorFlag == 0 && e.Valid != 0;
     };
     for (int k : {1, 2})
-        row[static_cast<size_t>(k + 1)] = logged(k) ? NumberText(Entry(device, k).Value.ToNumber().value() * factor) : " -- ";
+        row[static_cast<size_t>(k + 1)] = logged(k) ? number(Entry(device, k).Value.ToNumber().value()) : " -- ";
     if (logged(3)) {
         double t = Entry(device, 3).Value.ToNumber().value();
         if (tempUnit == 1) t = Global::CelsiusToFahrenheit(t);
@@ -453,7 +464,7 @@ std::array<std::string, 9> ComposeLogRow(int device, int16_t tempUnit) {
         const CommandEntry& e = Entry(device, settings[k]);
         const auto v = e.Value.ToNumber();
         const auto max = e.MaxValue.ToNumber();
-        row[5 + k] = e.Valid != 0 && v && (!max || *v <= *max) ? NumberText(*v * factor) : " -- ";
+        row[5 + k] = e.Valid != 0 && v && (!max || *v <= *max) ? number(*v) : " -- ";
     }
     return row;
 }

@@ -175,10 +175,8 @@ RemoteKeypadDescription RemoteKeypad() {
 void ResetState() {
     pH671Code::ClearRelayFunctionCache();
     pH671Code::ForgetKeptPHReadings();
-    Special::ResetEventLogState();
     LCD::ResetImages();
     Remote::ResetPollFlagSnapshot();
-    InstrumentLog::ResetState();
 }
 
 }  // namespace PH671Family

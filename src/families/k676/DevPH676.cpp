@@ -1,8 +1,10 @@
 #include "families/k676/DevPH676.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <exception>
 
 #include "engine/ChangeMarks.h"
@@ -12,7 +14,11 @@
 #include "families/k676/Answers676.h"
 #include "families/k676/Panel676.h"
 #include "families/k676/pH676Code.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogSheets.h"
+#include "platform/Grid.h"
 #include "platform/Twips.h"
+#include "platform/Workbook.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"
@@ -136,11 +142,29 @@ void DevPH676::UpdateLedsStatus() {
         if (K676KeypadView* keypad = ViewOf<K676KeypadView>(NrOfDevice)) keypad->UpdateLedsStatus();
 }
 
+namespace {
+
+// The main reading's unit keeps its box beside the reading, short of the
+// control relay's lamp: a unit longer than the box ("+0uS/cm") is drawn in a
+// smaller type, whole, where the box cut it off.
+void FitToItsBox(QLabel* l) {
+    constexpr double DesignPoints = 18, SmallestPoints = 7;
+    QFont f = l->font();
+    f.setPointSizeF(DesignPoints);
+    const int needed = QFontMetrics(f).horizontalAdvance(l->text());
+    if (needed > l->width() && needed > 0)
+        f.setPointSizeF(std::max(SmallestPoints, DesignPoints * (l->width() - 2) / needed));
+    l->setFont(f);
+}
+
+}  // namespace
+
 void DevPH676::ApplyDisplayLabels(const DisplayLabels676& labels) {
     for (size_t i = 0; i < labels.shown.size() && i < LabelsArray.size(); ++i) {
         QLabel* l = LabelsArray[i];
         if (labels.text[i]) {
             l->setText(QString::fromStdString(*labels.text[i]));
+            if (i == 1) FitToItsBox(l);
             if (i >= 2) {
                 // Labels 2 to 6 take the size of their text; the right-aligned
                 // ones keep their right edge.
@@ -192,4 +216,38 @@ DevMenuState DevPH676::ValidatePopupMenu() const {
     m.instrumentLogShown = false;
     m.deviceLogEnabled = m.deviceLogChecked = m.graphicLogEnabled = false;
     return m;
+}
+
+// ---------------------------------------------------------------- log
+
+void DevPH676::DoLog() {
+    if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
+    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    if (file.Logging == 0) return;
+    try {
+        LogData().DatabaseName = file.FileName;
+        file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+        const DeviceRecord& r = Devices[static_cast<size_t>(NrOfDevice)];
+        const double mode = CommandTable[NrOfDevice][pH676Code::Entry::G00].Value.ToDouble(0);
+        const bool mv = mode == 0 ? (r.NeedmVOnLog != 0 && r.ParamReqShow2 != 0) : r.ParamReqShow2 != 0;
+        const bool shown[9] = {r.DateShow != 0,     r.TimeShow != 0,       r.ParamReqShow1 != 0,
+                               mv,                  r.ParamReqShow3 != 0,  r.MaxAlarmShow != 0,
+                               r.MinAlarmShow != 0, r.R1SetPointShow != 0, r.R2SetPointShow != 0};
+        int n = 0;
+        for (bool s : shown) n += s ? 1 : 0;
+        const int width = n >= 1 && n <= 7 ? 8800 / n : 1200;
+        Platform::Grid& grid = LogGrid();
+        grid.SetCols(9);
+        grid.SetRow(0);
+        grid.SetVisible(true);
+        for (int c = 0; c < 9; ++c) {
+            grid.SetCol(c);
+            std::string caption = LanguageTexts(4135 + c);
+            if (c == 4 && shown[c]) caption += TempUnit == 1 ? " (\u00B0F)" : " (\u00B0C)";
+            grid.SetText(caption);
+            grid.SetColWidth(c, shown[c] ? width : 1);
+        }
+    } catch (const std::exception&) {
+        // Columns laid out before the failure keep their captions and widths.
+    }
 }

@@ -3,7 +3,7 @@
 // with the family's display (the main reading and its unit, the auxiliary
 // reading, the temperature, the compensation mode, three message lines), its
 // eight lamps (relays 1..5, alarm relay, control relay, hold) and its nine-key
-// keypad. It logs no samples. The rules live in the family code (pH676Code,
+// keypad. It logs no samples, but lays out its log grid's header. The rules live in the family code (pH676Code,
 // Answers676, Panel676); the probe state is the family's per device
 // (pH676Code::State); this class draws what they compute.
 #include <array>
@@ -28,6 +28,10 @@ public:
     void ApplyDisplayLabels(const DisplayLabels676& labels) override;
     void ShowMessageLines(const MessageLines676& lines) override;
     void ProbeLoaded() override;
+    // The log grid's header: nine columns by the options' flags. It appends
+    // no sample; the sheet name of the device's log entry is emptied (the
+    // family has no data sheet).
+    void DoLog() override;
 
     DevMenuState ValidatePopupMenu() const override;
 

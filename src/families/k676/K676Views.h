@@ -26,6 +26,9 @@ public:
     virtual void ShowMessageLines(const MessageLines676& lines) = 0;
     // The probe information became complete: the device pop-up follows.
     virtual void ProbeLoaded() = 0;
+    // The log grid's header by the options' column flags (after OK in the
+    // options dialog).
+    virtual void DoLog() = 0;
 };
 
 class K676SettingsView {

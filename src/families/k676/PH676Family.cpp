@@ -1,8 +1,11 @@
 #include "families/k676/PH676Family.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/Core.h"
+#include "families/common/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"
@@ -17,6 +20,7 @@
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "registry/DeviceRecord.h"
+#include "platform/TextHelpers.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace PH676Family {
@@ -32,6 +36,8 @@ class Engine676 : public Registry::FamilyEngine {
 public:
     Transaction TransactionState(int16_t device) override {
         const PH676Family::TransactionState& t = PH676Family::Transaction(device);
+        if (t.SaveUnconfirmed != 0)
+            return UnconfirmedSaveHeld(device) ? Transaction::SaveUnconfirmedHeld : Transaction::SaveUnconfirmed;
         if (t.Failed != 0) return Transaction::Failed;
         if (t.WriteTransaction == 0) return Transaction::NotOpen;
         if (t.SetsRefused != 0) return Transaction::SetsRefused;
@@ -84,6 +90,20 @@ public:
 
 TransactionState& Transaction(int device) { return Transactions.at(static_cast<size_t>(device)); }
 
+bool UnconfirmedSaveHeld(int device) {
+    const TransactionState& t = Transaction(device);
+    if (t.SetNotTaken != 0 || t.Acknowledged.empty()) return false;
+    for (const auto& [entry, sent] : t.Acknowledged) {
+        const CommandEntry& e = CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
+        if (e.Valid == 0) return false;
+        const auto x = sent.ToNumber(), y = e.Value.ToNumber();
+        const bool same = x && y ? std::abs(*x - *y) <= 1e-9 * std::max(1.0, std::abs(*x))
+                                 : TextHelpers::Trim(sent.ToText()) == TextHelpers::Trim(e.Value.ToText());
+        if (!same) return false;
+    }
+    return true;
+}
+
 bool IsSetupUpdateNeeded(int device) { return pH676Code::IsSetupUpdateNeeded(device) != 0; }
 
 void ResetState() {
@@ -101,6 +121,9 @@ void Register() {
     f.Windows.WorkModeEntry = true;
     f.Windows.LinkNeedsModel = true;
     f.Logs.NeverLogs = true;
+    f.Logs.ShowColumns = [](int16_t device) {
+        if (K676DisplayView* view = ViewOf<K676DisplayView>(device)) view->DoLog();
+    };
     // Its own command numbering: settings reach entry 431, and the codes the
     // other families use for logs and events mean other things here.
     f.Line.LastSettingEntry = MaxCommandEntry;

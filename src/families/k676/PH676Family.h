@@ -4,6 +4,9 @@
 // family (the settings transaction, the full refresh of its settings). The
 // family's windows join it as they are built.
 #include <cstdint>
+#include <map>
+
+#include "engine/Variant.h"
 
 namespace PH676Family {
 
@@ -25,11 +28,23 @@ struct TransactionState {
     // The transaction ended without an answer the controller stands by (no
     // acknowledged UPD, or SAV not answered after the retries).
     int16_t Failed = 0;
+    // The SAV went unanswered (Failed is set with it): whether the controller
+    // saved is told only by the settings read back since.
+    int16_t SaveUnconfirmed = 0;
+    // A SET of the transaction was refused or never answered.
+    int16_t SetNotTaken = 0;
+    // The values the controller acknowledged, by entry, as the command table
+    // holds them.
+    std::map<int, Variant> Acknowledged;
     // The UPD and SAV answers that could not be taken so far.
     int16_t UpdateAttempts = 0;
     int16_t SaveAttempts = 0;
 };
 TransactionState& Transaction(int device);
+
+// After a save that went unanswered: every SET of the transaction was taken
+// and the settings read back since hold each value acknowledged.
+bool UnconfirmedSaveHeld(int device);
 
 // Whether the instrument reported a setup change that its settings must be read
 // again for (bit 4 of its status word B).

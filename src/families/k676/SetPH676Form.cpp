@@ -287,7 +287,7 @@ void SetPH676Form::SetStatus(const std::string& caption, int foreColour) {
     // when the controller is not in remote mode.
     const char* note = nullptr;
     const uint8_t remote = pH676Code::State(DeviceNo).RemoteStatus;
-    if (settingsShown && remote == 1) note = RemoteRefusedNote;
+    if (settingsShown && remote == 1 && pH676Code::State(DeviceNo).remoteRefused) note = RemoteRefusedNote;
     if (settingsShown && remote == 2) note = RemoteDisabledNote;
     SettingsEditorFrame::SetStatus(note ? caption + " - " + note : caption, foreColour);
     if (closeWanted_ && !WriteUnderWay()) close();

@@ -329,7 +329,8 @@ void SettingsTransfer676::StartTransaction() {
     PH676Family::TransactionState& t = T(device_);
     t.Setting = -1;
     t.WriteTransaction = -1;
-    t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = t.Failed = 0;
+    t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = t.Failed = t.SaveUnconfirmed = t.SetNotTaken = 0;
+    t.Acknowledged.clear();
     t.UpdateAttempts = t.SaveAttempts = 0;
     t.Aborted = 0;
     hooks_.EnableCommandButtons(false);
@@ -475,7 +476,8 @@ void SettingsTransfer676::handleNoProbe() {
                     "were being sent.\r\nThe transfer was stopped and nothing was saved in the controller.",
                     SetTitle);
     }
-    t.WriteTransaction = t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = 0;
+    // Every outcome goes with the probe: the settings are read anew.
+    t.WriteTransaction = t.SaveAcknowledged = t.SaveRefused = t.SetsRefused = t.Failed = t.SaveUnconfirmed = 0;
     hooks_.disableControls(false);
     hooks_.EnableCommandButtons(false);
     ResetSettingsWorkTable(device_, false);
@@ -624,18 +626,28 @@ void UpdateNotAcknowledged(int device, bool noAnswer) {
 }
 
 void SaveNotAnswered(int device) {
-    if (T(device).WriteTransaction == 0) return;   // ended already
+    PH676Family::TransactionState& t = T(device);
+    if (t.WriteTransaction == 0) return;   // ended already
     // The save went out once and is never sent again: the controller may have
-    // committed it. Its settings are read back to show what it holds.
+    // committed it. Its settings are read back whole, as Refresh reads them,
+    // to show what it holds, and the status line says what they tell of the
+    // save.
+    int16_t notTaken = 0;
+    const SettingsWorkTable676& table = SettingsWorkTable(device);
+    for (int e = table.FirstEntry(); e <= table.LastEntry(); ++e)
+        if (table.Row(e).SetResult == 3 || table.Row(e).SetResult == 1) notTaken = -1;
     EndTransaction(device, "The controller did not confirm saving the new values (SAV was not answered).\r\n"
                            "They may not be saved: the settings are read again to show what the controller "
                            "holds.");
-    K676SettingsView* editor = ViewOf<K676SettingsView>(device);
-    if (!editor) return;
-    editor->SetNeedSettings(true);
-    Core::InvalidateSettings(device);
-    Devices.at(static_cast<size_t>(device)).RefreshRequest = -1;
-    Core::RequestAllDeviceData(device);
+    if (K676SettingsView* editor = ViewOf<K676SettingsView>(device)) {
+        editor->handleNoProbe();
+        editor->SetNeedSettings(true);
+        Core::InvalidateSettings(device);
+        Devices.at(static_cast<size_t>(device)).RefreshRequest = -1;
+        Core::RequestAllDeviceData(device);
+    }
+    t.Failed = t.SaveUnconfirmed = -1;
+    t.SetNotTaken = notTaken;
 }
 
 void SetNotAnswered(int device, int entry) {

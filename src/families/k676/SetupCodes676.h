@@ -20,7 +20,7 @@ constexpr int MaxProbeConstants = 11;
 // Entries the family code names.
 namespace Entry {
 constexpr int Primary = 1, Auxiliary = 2, Temperature = 3, Fourth = 4, StatusWords = 7, AlarmWord = 8,
-              FollowValue = 9, Image = 10, Model = 25, Update = 39, Save = 40;
+              FollowValue = 9, Image = 10, Model = 25, Update = 39, Save = 40, RemoteMode = 43;
 constexpr int G00 = 46, G01 = 47, G13 = 48, F05 = 49, G12 = 51, G26 = 58, G29 = 61, G32 = 64, r03 = 183, L11 = 187,
               L13 = 189, F00 = 204, F01 = 205, F02 = 206, F03 = 207, F04 = 208, F10 = 209, F33 = 232, F40 = 233,
               f67 = 418, f70 = 421;

@@ -278,6 +278,7 @@ void StartWindowState(int device) {
     s.readings = {};
     s.hasNoProbeStatus = false;
     s.settingsReloadPending = false;
+    s.remoteRefused = false;
     s.RemoteStatus = 2;
 }
 

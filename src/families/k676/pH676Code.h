@@ -128,6 +128,9 @@ struct DeviceState676 {
     bool probeParamsLoaded = false;
     bool loadingProbeParamsMsg = false;
     bool settingsReloadPending = false;
+    // The controller refused the last remote-mode request (REM): the device's
+    // password is not the controller's, or its remote control is disabled.
+    bool remoteRefused = false;
     std::array<ReadingDescription, 4> readings;  // by Reading
     ReadingDescription& Of(Reading r) { return readings[static_cast<size_t>(r)]; }
 };

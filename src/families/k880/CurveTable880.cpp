@@ -71,13 +71,14 @@ CurveTable880::UpdateOutcome CurveTable880::Update(const std::string& conductivi
 }
 
 void CurveTable880::Compact() {
+    // From the first empty row, or from row 0 when all ten are filled.
     int k = 0;
     for (int r = 1; r <= Rows; ++r)
         if (rows_[static_cast<size_t>(r)].Conductivity == 0) {
             k = r;
             break;
         }
-    for (int j = std::max(k, 1); j < Rows; ++j) {
+    for (int j = k; j < Rows; ++j) {
         const CurveRow880& next = rows_[static_cast<size_t>(j + 1)];
         rows_[static_cast<size_t>(j)] = {j, next.Conductivity, next.Temperature};
     }
@@ -85,8 +86,9 @@ void CurveTable880::Compact() {
 }
 
 void CurveTable880::Delete() {
-    if (CurrentRow < 1 || CurrentRow > Rows) return;
-    CurveRow880& x = rows_[static_cast<size_t>(CurrentRow)];
+    // With no row selected the unseen row 0 is the one cleared.
+    const int row = CurrentRow >= 1 && CurrentRow <= Rows ? CurrentRow : 0;
+    CurveRow880& x = rows_[static_cast<size_t>(row)];
     x.Conductivity = x.Temperature = 0;
     Compact();
     if (CurrentRow > FilledRows) CurrentRow = FilledRows;
@@ -118,8 +120,9 @@ void CurveTable880::Move(int button) {
 }
 
 std::optional<std::pair<std::string, std::string>> CurveTable880::Shown() const {
-    if (CurrentRow < 1 || CurrentRow > Rows) return std::nullopt;
-    const CurveRow880& x = rows_[static_cast<size_t>(CurrentRow)];
+    if (CurrentRow > Rows) return std::nullopt;
+    // With no row selected, row 1's couple.
+    const CurveRow880& x = rows_[static_cast<size_t>(std::max(CurrentRow, 1))];
     return std::pair{FieldRules::GeneralForm(x.Conductivity), FieldRules::GeneralForm(x.Temperature)};
 }
 

@@ -48,7 +48,9 @@ public:
     // The operator's commands. A text that is no number leaves the row's value
     // as it was (a temperature that is none counts as 0 in its check).
     UpdateOutcome Update(const std::string& conductivityText, const std::string& temperatureText);
-    // Removes the selected row; the rows after it move up.
+    // Removes the selected row; the rows after it move up. With no row
+    // selected the rows after the first empty one move up (a full table's
+    // row 1 goes into the unseen row 0).
     void Delete();
     // Empties every row and selects row 1.
     void Clean();
@@ -61,7 +63,7 @@ public:
     int FilledRows = 0;
 
     // What the two fields show for the selected row: its values as plain
-    // numbers (an empty row 0 and 0); nothing outside 1..10.
+    // numbers (an empty row 0 and 0), row 1's with no row selected.
     std::optional<std::pair<std::string, std::string>> Shown() const;
     // Update and Delete may be used: a row within 1..FilledRows + 1 is
     // selected and the conductivity field holds something.

@@ -224,7 +224,6 @@ void Register() {
     f.Logs.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
     f.ResetState = [] {
-        InstrumentLog::ResetState();
         // The editor's formats and compensation table outlive its openings.
         ResetItemFormats880();
         SetKV880::ResetTempTable();

@@ -1,6 +1,5 @@
 #include "families/orp/MVFamily.h"
 
-#include "families/common/Checking.h"
 #include "families/common/LogColumnTable.h"
 #include "families/common/LogStagingMaps.h"
 #include "families/orp/DevMV.h"
@@ -54,7 +53,6 @@ void Register() {
     f.Logs.ShowColumns = Global::ShowMVLogColumns;
     f.Windows.HelpContext = 5;
     // The relay check the editor shares with the pH and conductivity editors.
-    f.ResetState = [] { Checking::RelayCheckValues = {}; };
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -1,6 +1,5 @@
 #include "families/ph/PHFamily.h"
 
-#include "families/common/Checking.h"
 #include "families/common/LogColumnTable.h"
 #include "families/common/LogStagingMaps.h"
 #include "families/ph/DevPH.h"
@@ -54,7 +53,6 @@ void Register() {
     f.Windows.HelpContext = 5;
     f.Line.SecondReadingOffOnModelChange = true;
     // The relay check the editor shares with the ORP and conductivity editors.
-    f.ResetState = [] { Checking::RelayCheckValues = {}; };
     Registry::RegisterFamily(std::move(f));
 }
 

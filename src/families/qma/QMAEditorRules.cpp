@@ -215,12 +215,12 @@ SaveOutcome CollectValues(const std::map<int, Shown>& shown, bool fahrenheit, bo
         const Shown& s = it->second;
         const QMAEditorCatalogue::Field* f = QMAEditorCatalogue::FieldOf(key);
         if (!f) continue;
+        // What was collected before a refusal stays collected.
         const auto refuse = [&](Refusal why) {
-            SaveOutcome r;
-            r.failedKey = key;
-            r.refusal = why;
-            r.tab = f->tab;
-            return r;
+            out.failedKey = key;
+            out.refusal = why;
+            out.tab = f->tab;
+            return out;
         };
         switch (f->control) {
         case Control::Combo: out.stores.emplace_back(key, Variant(s.listIndex)); break;
@@ -232,12 +232,19 @@ SaveOutcome CollectValues(const std::map<int, Shown>& shown, bool fahrenheit, bo
                 out.stores.emplace_back(key, Variant(*code));
                 break;
             }
-            // A telephone number may be emptied; every other box needs its value.
-            if (s.text.empty() && key != 65 && key != 67) return refuse(Refusal::EmptyBox);
             if (IsTemperatureRow(key) && fahrenheit) {
+                // An empty temperature is passed over without a word.
+                if (s.text.empty()) break;
                 const auto t = FieldRules::ToNumber(s.text);
                 if (!t) return refuse(Refusal::Temperature);
                 out.stores.emplace_back(key, Variant(ToCelsius(*t)));
+                break;
+            }
+            // An empty box is told and keeps its row's value; the walk goes on.
+            // A telephone number may be empty: no number is set (the analyzer
+            // answers one so), or the operator emptied it to clear it.
+            if (s.text.empty() && key != 65 && key != 67) {
+                out.emptied.push_back({key, f->tab});
                 break;
             }
             out.stores.emplace_back(key, Variant(s.text));
@@ -248,9 +255,11 @@ SaveOutcome CollectValues(const std::map<int, Shown>& shown, bool fahrenheit, bo
             const std::string pieces[] = {s.text.size() >= 2 ? s.text.substr(0, 2) : "",
                                           s.text.size() >= 5 ? s.text.substr(3, 2) : "",
                                           s.text.size() >= 10 ? s.text.substr(6, 4) : ""};
-            for (const std::string& p : pieces)
-                if (!FieldRules::IsNumeric(p)) return refuse(Refusal::Date);
-            for (int k = 0; k < 3; ++k) out.stores.emplace_back(rows[static_cast<size_t>(k)], Variant(pieces[k]));
+            // Day, month, year in turn: the pieces before a refused one stay.
+            for (int k = 0; k < 3; ++k) {
+                if (!FieldRules::IsNumeric(pieces[k])) return refuse(Refusal::Date);
+                out.stores.emplace_back(rows[static_cast<size_t>(k)], Variant(pieces[k]));
+            }
             break;
         }
         case Control::TimeBox: {

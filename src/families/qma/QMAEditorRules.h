@@ -4,8 +4,8 @@
 // checks of a field when the operator leaves it (range through the engine's
 // check with storing off, the order pairs, the Fahrenheit bounds, the analog
 // output combinations, the GSM numbers, dates and times, and whether the row
-// is marked), and the walk that collects every shown value before Set stores
-// any of them. The window only shows what these return.
+// is marked), and the walk that collects the shown values Set stores. The
+// window only shows what these return.
 #include <map>
 #include <optional>
 #include <string>
@@ -105,21 +105,29 @@ struct Shown {
     int listIndex = -1;
 };
 
-enum class Refusal { None, EmptyBox, Delta, Date, Time, Temperature };
+enum class Refusal { None, Delta, Date, Time, Temperature };
+struct EmptyBox {
+    int key;  // the box's entry
+    int tab;  // the tab that holds it
+};
 struct SaveOutcome {
     bool ok = false;
     int failedKey = 0;        // the refused control's entry (or key)
     Refusal refusal = Refusal::None;
     int tab = 0;              // the tab brought to the front
+    std::vector<EmptyBox> emptied;                // told one after the other
     std::vector<std::pair<int, Variant>> stores;  // entry, Value
 };
 
-// Checks every enabled control in the order Set takes them and collects what
+// Walks every enabled control in the order Set takes them and collects what
 // it writes: a list's position (an Integer), a box's text (a String), the pH
 // delta's code, a Fahrenheit temperature as Celsius (a Double), the pieces of
-// a date or time (Strings). The first refused control ends the walk with
-// nothing collected: an empty box, a delta that is none of its texts, a date
-// or time piece that is no number, a Fahrenheit text that is no number.
+// a date or time (Strings). An empty box writes nothing and is listed in
+// `emptied` (an empty Fahrenheit temperature is passed over unlisted, an
+// empty telephone number is written empty); the walk goes on. A delta that is none of its texts, a date or time piece that
+// is no number, or a Fahrenheit text that is no number ends the walk: what
+// was collected before it (a date's earlier pieces among it) stays in
+// `stores` and is written all the same.
 SaveOutcome CollectValues(const std::map<int, Shown>& shown, bool fahrenheit, bool qma29);
 
 // The entries of the controls Set reads, in order (masked boxes by key).

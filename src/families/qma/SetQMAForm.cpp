@@ -27,6 +27,7 @@
 #include "families/qma/QMAEditorCatalogue.h"
 #include "families/qma/QMAEditorRules.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
@@ -38,8 +39,6 @@ namespace Rules = QMAEditorRules;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 std::string Text(int n) { return LanguageTexts(n); }
 
 // The messages of a report that cannot be made.
@@ -559,13 +558,24 @@ bool SetQMAForm::SaveInformation() {
     }
     const Rules::SaveOutcome out =
         Rules::CollectValues(shown, Combo.at(124)->currentIndex() == 1, group_ == QMA2XX::ModelGroup::QMA29);
-    if (!out.ok) {
+    // What was taken over before a refusal stays; nothing is undone.
+    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = value;
+    const auto box = [&](int text) {
+        Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
+    };
+    // The focus the save moves from box to box leaves no field: nothing is
+    // checked on the way.
+    TellRefusal([&] {
+        for (const Rules::EmptyBox& empty : out.emptied) {
+            SSTabDevice->setCurrentIndex(empty.tab);
+            box(4840);
+            if (QWidget* c = ControlOf(empty.key)) c->setFocus();
+        }
+        // A Fahrenheit temperature that is no number ends the save without a
+        // word of its own; Set then says the value is not valid.
+        if (out.ok || out.refusal == Rules::Refusal::Temperature) return;
         SSTabDevice->setCurrentIndex(out.tab);
-        const auto box = [&](int text) {
-            Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
-        };
         switch (out.refusal) {
-        case Rules::Refusal::EmptyBox: box(4840); break;
         case Rules::Refusal::Date: box(731); break;
         case Rules::Refusal::Time: box(732); break;
         case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
@@ -573,10 +583,8 @@ bool SetQMAForm::SaveInformation() {
         case Rules::Refusal::None: break;
         }
         if (QWidget* c = ControlOf(out.failedKey)) c->setFocus();
-        return false;
-    }
-    for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = value;
-    return true;
+    });
+    return out.ok;
 }
 
 void SetQMAForm::BeforeReadBack() { QMA2XX::ResetSettingsChangedFlag(DeviceNo); }
@@ -614,6 +622,7 @@ void SetQMAForm::CmdSave() {
 // ---------------------------------------------------------------- tab order
 
 namespace {
+
 // The stops of a tab before the buttons, or after them.
 std::vector<QWidget*> Stops(const SetQMAForm& form, int page, bool afterButtons) {
     std::vector<QWidget*> fields;

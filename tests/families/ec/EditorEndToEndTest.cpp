@@ -124,11 +124,15 @@ TEST_F(ECEditorEndToEnd, EditsSentWithoutReadBackRequestRelayRefusalAndRangeChan
               0)
         << ::testing::PrintToString(inst.requests);
     EXPECT_EQ(inst.refusedSets, 0);
+    // Both acknowledged: the line says they were sent and Set is back.
+    EXPECT_EQ(f.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(7956));
+    EXPECT_TRUE(f.CmdInstrumentID[0]->isEnabled());
 
     // Request reads every setting of the model again.
     inst.requests.clear();
     f.CmdRequest();
     ASSERT_TRUE(wire.RunUntil([&] { return !SettingsTransferPending && f.CmdInstrumentID[0]->isEnabled(); }, 40));
+    EXPECT_EQ(f.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(1702));
     const size_t gets =
         std::count_if(inst.requests.begin(), inst.requests.end(), [](const std::string& r) { return Is(r, "GET"); });
     EXPECT_GE(gets, 39u) << ::testing::PrintToString(inst.requests);

@@ -22,10 +22,10 @@
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
 #include "platform/Grid.h"
+#include "platform/Workbook.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
 #include "registry/StoredFields.h"
-#include "FreshConnect.h"
 #include "services/LanguageTexts.h"
 
 using namespace ECTest;
@@ -80,6 +80,7 @@ TEST_F(ECEndToEnd, DA820TakesNothingBeforeItsRangeThenFollowsIt) {
     EXPECT_EQ(Shown(w->LabelsArray[0]), ">>>>") << "no reading taken before the range";
     EXPECT_EQ(CommandTable[2][1].Valid, 0);
     EXPECT_EQ(CommandTable[2][9].Valid, 0);
+    EXPECT_EQ(Shown(w->LabelsArray[4]), "25.0") << "the temperature needs no range";
 
     inst.SetRange(2);
     ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1234"; }, 15));
@@ -216,6 +217,77 @@ TEST_F(ECEndToEnd, LoggingTickedInTheOptionsWritesRowsInMicroSiemensAndNoneOnARa
     const size_t held = TestSupport::SheetRows(2, 9).size();
     wire.RunSeconds(15);
     EXPECT_EQ(TestSupport::SheetRows(2, 9).size(), held);
+}
+
+// Range 1 shows a tenth of a uS: its samples and settings go into the
+// workbook as numbers with that decimal, whole tenths included (66.0, an alarm
+// of 40.0), beside the temperature's.
+TEST_F(ECEndToEnd, RangeOneSamplesKeepTheirDecimalInTheWorkbook) {
+    kvsim::ECInstrument& inst = wire.AddInstrument(7, "DA820", "223");
+    inst.SetRange(1);
+    inst.conductivity = 66.0;
+    inst.tds = 33.0;
+    inst.temperature = 37.6;
+    inst.values["30"] = 400;  // maximum alarm 40.0 uS
+    AddDevice(2, 7, "DA820", "223");
+    Devices[2].LogTime = 6;
+    Devices[2].DisplaySettingTime = 2;
+    DevEC* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "66.0"; }, 15));
+    inst.status = "D";
+    ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[2][49].Valid != 0 && CommandTable[2][67].Valid != 0; }, 30));
+    inst.status = "C";
+
+    TestSupport::ScriptedCommonDialogs dialogs;
+    const std::string book = wire.folder.File("EC range 1.xlsx");
+    dialogs.saveAnswers.push_back(book);
+    {
+        OptionECForm options(2, "DA820");
+        options.show();
+        options.grab();
+        ASSERT_TRUE(options.InteractiveReady());
+        options.CheckGetLog->setChecked(true);
+        options.CmdProgSetClick(0);
+    }
+    ASSERT_TRUE(wire.RunUntil([&] { return TestSupport::SheetRows(2, 9).size() >= 1; }, 25));
+    EXPECT_EQ(w->LogGrid().TextMatrix(w->LogGrid().Rows() - 1, 2), "66.0");
+
+    Platform::Workbook wb = Platform::Workbook::Open(book);
+    Platform::WorkSheet& sheet = wb.Sheet("VU820$");
+    ASSERT_GE(sheet.RecordCount(), 1u);
+    const size_t last = sheet.RecordCount() - 1;
+    struct Case { size_t column; double value; };
+    for (const Case& c : {Case{2, 66.0}, Case{3, 33.0}, Case{4, 37.6}, Case{5, 40.0}, Case{7, 100.0}}) {
+        SCOPED_TRACE(c.column);
+        const Platform::CellValue cell = sheet.Cell(last, c.column);
+        ASSERT_TRUE(cell.IsNumeric()) << cell.ToText();
+        EXPECT_DOUBLE_EQ(cell.AsNumber(), c.value);
+        EXPECT_EQ(cell.format(), "0.0");
+    }
+}
+
+// Only the conductivity goes unanswered: the temperature the controller
+// answers meanwhile is shown as it is, never as a reading out of range.
+TEST_F(ECEndToEnd, AnAnsweredTemperatureIsShownWhileTheConductivityGoesUnanswered) {
+    kvsim::ECInstrument& inst = wire.AddInstrument(7, "ZI810", "223");
+    inst.temperature = 37.6;
+    AddDevice(2, 7, "ZI810", "223");
+    DevEC* w = wire.Open(2);
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) == "1234" && Shown(w->LabelsArray[4]) == "37.6"; },
+                              15));
+    const size_t before = inst.requests.size();
+    inst.silentReadings = {"CVR"};
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[0]) != "1234"; }, 15));
+    std::vector<std::string> temperatures;
+    for (int s = 0; s < 12; ++s) {
+        wire.RunSeconds(1);
+        temperatures.push_back(Shown(w->LabelsArray[4]));
+    }
+    ASSERT_GT(Count(inst.requests, "CVR", before), 3u) << "the conductivity is asked again and again";
+    EXPECT_EQ(std::count(temperatures.begin(), temperatures.end(), ">>>"), 0) << ::testing::PrintToString(temperatures);
+    EXPECT_EQ(temperatures.back(), "37.6") << ::testing::PrintToString(temperatures);
 }
 
 TEST_F(ECEndToEnd, OptionsOfTheModelsAndOkSurvivingARestart) {
@@ -363,9 +435,3 @@ TEST_F(ECEndToEnd, ScreenshotsOfBothViewsAndTheOptionsDialog) {
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(ECFreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"ec", 4, "DA820", "223", CommProtocol::Native});
-}

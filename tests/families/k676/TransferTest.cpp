@@ -287,7 +287,9 @@ TEST_F(K676Transfer, AnUnansweredUpdIsTriedAgainButASaveGoesOnce) {
         EXPECT_FALSE(transfer.isSetting());
         EXPECT_EQ(T().WriteTransaction, 0);
         EXPECT_EQ(SettingsTransferPending, 0);
-        EXPECT_EQ(family.Engine->TransactionState(Dev), Registry::FamilyEngine::Transaction::Failed);
+        // An unanswered save is told by what is read back: nothing of it yet.
+        EXPECT_EQ(family.Engine->TransactionState(Dev), save ? Registry::FamilyEngine::Transaction::SaveUnconfirmed
+                                                             : Registry::FamilyEngine::Transaction::Failed);
         // The engine's no-answer and the answer check both report it: told once.
         if (save) SaveNotAnswered(Dev);
         EXPECT_EQ(boxes.shown.size(), 1u);

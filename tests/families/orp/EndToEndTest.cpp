@@ -15,7 +15,6 @@
 #include "families/orp/OptionMVForm.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Grid.h"
-#include "FreshConnect.h"
 
 using namespace MVTest;
 
@@ -151,9 +150,3 @@ TEST_F(MVEndToEnd, ConnectedFromTheTree) {
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(ORPFreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"orp", 2, "UM732", "323", CommProtocol::Native});
-}

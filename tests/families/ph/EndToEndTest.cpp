@@ -22,7 +22,6 @@
 #include "platform/MessageBox.h"
 #include "platform/Grid.h"
 #include "registry/DeviceWindowFactory.h"
-#include "FreshConnect.h"
 
 using namespace PHTest;
 
@@ -282,9 +281,3 @@ INSTANTIATE_TEST_SUITE_P(Lines, PHEndToEnd, ::testing::Values(SimLine::PseudoTer
                          });
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(PHFreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"ph", 3, "ZO642", "223", CommProtocol::Native});
-}

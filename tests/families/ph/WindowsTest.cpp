@@ -224,6 +224,19 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
     EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
     EXPECT_NE(boxes.shown[0].prompt.find(DeviceLogFiles[4].FileName), std::string::npos)
         << "the message names its cause: " << boxes.shown[0].prompt;
+
+    // Activated with logging on again, the window cannot open the workbook
+    // either: it stays open, logging stops, and the operator is told.
+    Devices[4].LogRequest = -1;
+    boxes.shown.clear();
+    QWidget elsewhere;
+    ASSERT_TRUE(TestSupport::ShowActive(elsewhere));
+    ASSERT_TRUE(TestSupport::ShowActive(*w));
+    EXPECT_NE(Devices[4].DeviceWindowOpen, 0);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(Devices[4].LogRequest, 0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
 }
 
 // However few rows the window shows of its log grid (its full view, or a
@@ -345,6 +358,33 @@ TEST_F(PHWindows, SamplesBoxChecks) {
             EXPECT_EQ(dlg.TextLogSamples->text(), "2000") << "the previous text comes back";
         }
     }
+}
+
+// A stored count above the box's limit stays as it is until the operator
+// enters the box; from then on only a count the box takes leaves it.
+TEST_F(PHWindows, AStoredSampleCountAboveTheLimitIsKeptUntilTheBoxIsEntered) {
+    Devices[4].MaxSamples = 12000;
+    {
+        OptionPHForm dlg(4, "ZO642");
+        EXPECT_EQ(dlg.TextLogSamples->text(), "12000");
+        dlg.show();
+        dlg.CmdProgSetClick(0);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        EXPECT_FALSE(dlg.isVisible());
+        EXPECT_EQ(Devices[4].MaxSamples, 12000);
+    }
+    OptionPHForm dlg(4, "ZO642");
+    dlg.show();
+    dlg.TextLogSamplesGotFocus();
+    dlg.CmdProgSetClick(0);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(690) + " 10000 !");
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.TextLogSamples->text(), "12000");
+    dlg.TextLogSamples->setText("9000");
+    dlg.CmdProgSetClick(0);
+    EXPECT_FALSE(dlg.isVisible());
+    EXPECT_EQ(Devices[4].MaxSamples, 9000);
 }
 
 TEST_F(PHWindows, OptionsOfTheModelVariants) {

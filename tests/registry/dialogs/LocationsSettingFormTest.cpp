@@ -93,9 +93,10 @@ TEST_F(LocationsSettingFormTest, RenameMovesTheNetworkRowsAndTheLoadedDevices) {
         EXPECT_EQ(NetworkLocations(), (std::vector<std::string>{"Middle", "Middle", "North", ""}));
         EXPECT_EQ(Devices[1].Location, "Middle");
 
-        // A new location takes over no rows without a location.
+        // A new location takes over the rows without a location, and only those.
         Enter(form, "Fresh");
-        EXPECT_EQ(NetworkLocations(), (std::vector<std::string>{"Middle", "Middle", "North", ""}));
+        EXPECT_EQ(NetworkLocations(), (std::vector<std::string>{"Middle", "Middle", "North", "Fresh"}));
+        EXPECT_EQ(Devices[1].Location, "Middle") << "the loaded devices keep their location";
     }
     // The next save of the loaded network writes it under the new name.
     ASSERT_TRUE(Global::SaveNetworkToDB());
@@ -247,6 +248,9 @@ TEST_F(LocationsSettingFormTest, DeleteAllLeavesTheReservedRow) {
     EXPECT_EQ(form.SelectedLocationNo, 1);
     EXPECT_EQ(form.LocationGrid->TextMatrix(2, 1), "");
     EXPECT_FALSE(form.CmdEmpty->isEnabled());
+    // The first location made afterwards takes the reset rows over.
+    Enter(form, "Again");
+    for (const auto& r : Query("SELECT Location FROM Network")) EXPECT_EQ(r[0].ToText(), "Again");
 }
 
 TEST_F(LocationsSettingFormTest, OverTheNetworkDialogNothingCanBeDeletedAndItsListIsRefreshed) {

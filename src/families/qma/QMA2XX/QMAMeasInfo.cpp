@@ -6,6 +6,7 @@
 #include "engine/SerialClass.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMA2XX/QMAState.h"
+#include "platform/StateRegistry.h"
 
 int16_t MeasInfoPending = 0;
 
@@ -126,3 +127,5 @@ void EndMeasInfoWithoutAnswer(int device) {
 }
 
 }  // namespace QMA2XX
+
+KV_REGISTER_STATE_RESET([] { MeasInfoPending = 0; });

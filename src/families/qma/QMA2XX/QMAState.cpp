@@ -1,7 +1,5 @@
 #include "families/qma/QMA2XX/QMAState.h"
 
-#include "families/qma/QMA2XX/QMAMeasInfo.h"
-
 namespace QMA2XX {
 
 State::State()
@@ -33,7 +31,6 @@ void ResetState() {
     State& s = Current();
     s = State(Emptied(s.QMALogLots, MaxLogLots + 1), Emptied(s.QMALogDays, MaxLogDays + 1),
               Emptied(s.QMALogReadings, MaxLogReadings + 1));
-    MeasInfoPending = 0;
 }
 
 }  // namespace QMA2XX

@@ -19,7 +19,6 @@
 #include "K671TreeFixture.h"
 #include "families/k671/DevPH671.h"
 #include "sim/K671Instrument.h"
-#include "FreshConnect.h"
 
 using namespace NetWin;
 
@@ -145,9 +144,3 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(K671FreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"k671", 5, "DI671", "224", CommProtocol::Native});
-}

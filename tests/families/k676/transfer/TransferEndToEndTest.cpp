@@ -278,7 +278,7 @@ TEST_F(K676TransferWire, AnUnansweredSaveGoesOnceAndTheSettingsAreReadBack) {
                             [](const std::string& r) { return r.find("SAV") != std::string::npos; }),
               1);
     EXPECT_TRUE(Settled());
-    EXPECT_EQ(editor->status, "   " + LanguageTexts(7940));
+    EXPECT_EQ(editor->status, "   " + LanguageTexts(7941)) << "read back without the new setpoint";
     kv.savSilent = 0;
     Editor676::EditSetpoint(8);
     ASSERT_TRUE(editor->Set());

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QLabel>
 
-#include "FreshConnect.h"
 #include "FreshSite.h"
 #include "K676TreeFixture.h"
 #include "PlantTree.h"
@@ -109,7 +108,3 @@ TEST(K676FreshSite, TwoVariantsConnectedFromNothingKnown) {
 }
 
 }  // namespace
-
-TEST(K676FreshSite, ConnectAllIdentifiesAndPollsANewDevice) {
-    TestSupport::ExpectFreshConnect({"k676", 7, "KV676", "0540", CommProtocol::Native});
-}

@@ -4,6 +4,10 @@
 // and the lamps of each variant. Pictures of the windows are kept in the build
 // folder.
 #include "K676TreeFixture.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogWindow.h"
+#include "platform/Grid.h"
+#include "registry/NetConfig.h"
 
 namespace {
 
@@ -82,6 +86,23 @@ TEST_F(K676FromTheTree, TheSmallerVariantShowsThreeRelays) {
     EXPECT_EQ(Shown(w->LabelsArray[1]), "uS/cm");
     for (size_t i = 0; i < 5; ++i) EXPECT_EQ(w->RelaysShape[i]->isHidden(), i >= 3) << i;
     EXPECT_EQ(Devices[1].Capabilities[Capability::AnalogOutputs], 2);
+}
+
+// The main reading's unit as the probe names it, shown whole in its box
+// beside the reading, short of the control relay's lamp.
+TEST_F(K676FromTheTree, AConductivityUnitIsShownWhole) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::EC20);
+    kv.Put("F13", "+0uS/cm**");
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    DevPH676* w = Connect(*net, 1);
+    ASSERT_NE(w, nullptr);
+    QLabel* unit = w->LabelsArray[1];
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(unit) == "+0uS/cm"; }, 30)) << Shown(unit);
+    EXPECT_LE(unit->fontMetrics().horizontalAdvance(unit->text()), unit->width());
+    EXPECT_LT(unit->geometry().right(), w->ControlRelayShape->x());
+    EXPECT_LT(w->LabelsArray[0]->geometry().right(), unit->x());
+    Keep(*w, "k676-device-ec-unit.png");
 }
 
 TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
@@ -186,6 +207,15 @@ TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     shown = false;
     bool logTabShown = true;
     Devices[1].LogTime = 180;  // the end of the hidden log bar's range: kept
+    // A log entry an earlier device of the slot left: OK lays the log grid's
+    // header out by the column flags and empties the sheet name, since the
+    // family has no data sheet.
+    DeviceLogFiles[1].Logging = -1;
+    DeviceLogFiles[1].FileName = "earlier.xlsx";
+    DeviceLogFiles[1].SheetName = "pH$";
+    Devices[1].DateShow = Devices[1].TimeShow = Devices[1].ParamReqShow1 = Devices[1].ParamReqShow3 = -1;
+    Devices[1].ParamReqShow2 = Devices[1].MaxAlarmShow = Devices[1].MinAlarmShow = 0;
+    Devices[1].R1SetPointShow = Devices[1].R2SetPointShow = 0;
     WhenShown<OptionPH676Form>(
         [&](OptionPH676Form& dlg) {
             logTabShown = dlg.SSTabOptions->isTabVisible(1);
@@ -200,6 +230,19 @@ TEST_F(K676FromTheTree, KeypadSpecialOptionsAndOptions) {
     EXPECT_FALSE(logTabShown);
     EXPECT_EQ(Devices[1].NeedmVOnLCD, -1);
     EXPECT_EQ(Devices[1].LogTime, 180);
+    EXPECT_EQ(DeviceLogFiles[1].SheetName, "");
+    {
+        LogWindow* window = LogWindowOf(1);
+        ASSERT_NE(window, nullptr);
+        const Platform::Grid& grid = window->LogGrid();
+        ASSERT_EQ(grid.Cols(), 9);
+        for (int c = 0; c < 9; ++c) {
+            SCOPED_TRACE(c);
+            const std::string unit = TempUnit == 1 ? " (\u00B0F)" : " (\u00B0C)";
+            EXPECT_EQ(grid.TextMatrix(0, c), LanguageTexts(4135 + c) + (c == 4 ? unit : ""));
+            EXPECT_EQ(grid.ColWidth(c), c == 0 || c == 1 || c == 2 || c == 4 ? 2200 : 1);
+        }
+    }
     TestSupport::CloseDeviceWindows();
     frame.reset();
     Devices.fill(DeviceRecord{});

@@ -100,6 +100,19 @@ protected:
         if (!net || !Connect(*net, 1)) return nullptr;
         return wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30) ? net : nullptr;
     }
+    // That controller connected and its editor open, the settings shown and
+    // the commands enabled; `act` runs in the editor.
+    void InTheShownEditor(const std::function<void(kvsim::KV676Instrument&, SetPH676Form&)>& act) {
+        auto& kv = Controller(5, "0540");
+        sim = &kv;
+        NetForm* net = ConnectWithSetpoint(kv);
+        ASSERT_NE(net, nullptr);
+        OpenEditor(*net, [&](SetPH676Form& dlg) {
+            ASSERT_TRUE(Filled(dlg));
+            ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+            act(kv, dlg);
+        });
+    }
 };
 
 TEST_F(K676SettingsEditor, APHProbeOnTheLargerVariant) {
@@ -320,13 +333,7 @@ TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
 }
 
 TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbesSettingsAreRead) {
-    auto& kv = Controller(5, "0540");
-    sim = &kv;
-    NetForm* net = ConnectWithSetpoint(kv);
-    ASSERT_NE(net, nullptr);
-    OpenEditor(*net, [&](SetPH676Form& dlg) {
-        ASSERT_TRUE(Filled(dlg));
-        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
         kv.Pull();
         ASSERT_TRUE(wire.RunUntil([&] { return !dlg.settingsShown; }, 15));
         // Status answers keep coming meanwhile (remote mode on): none gives the buttons back.
@@ -342,6 +349,111 @@ TEST_F(K676SettingsEditor, APulledProbeKeepsTheCommandsDisabledUntilTheNewProbes
         kv.Plug(kvsim::Probe676::DO);
         ASSERT_TRUE(Filled(dlg));
         EXPECT_FALSE(dlg.Ch1Frames[16]->isHidden()) << "the new probe's page";
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// A save the controller never confirms: the status line claims no more than
+// the settings read back show, and the outcome goes with a full reload and
+// with the probe.
+TEST_F(K676SettingsEditor, AnUnconfirmedSaveIsToldByTheReadBackUntilReloadOrProbeChange) {
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
+        const auto says = [&](int text) { return Status(dlg).find(LanguageTexts(text)) != std::string::npos; };
+        const auto setAndLoseTheSave = [&](const char* value, bool commits) {
+            kv.savSilent = 1;
+            kv.savSilentCommits = commits;
+            Type(dlg, 1, dlg.Ch1Values[10], value);
+            wire.boxes.shown.clear();
+            dlg.CmdInstrumentID[0]->click();
+            ASSERT_TRUE(wire.RunUntil([&] { return !wire.boxes.shown.empty(); }, 60)) << Status(dlg);
+            EXPECT_NE(wire.boxes.shown[0].prompt.find("may not be saved"), std::string::npos) << wire.boxes.shown[0].prompt;
+        };
+
+        // The controller saved although its answer was lost: the read-back shows it.
+        setAndLoseTheSave("7.5", true);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7942); }, 60)) << Status(dlg);
+        EXPECT_FALSE(says(7940)) << Status(dlg);
+        EXPECT_EQ(dlg.Ch1Values[10]->text().toStdString(), "7.50");
+        EXPECT_TRUE(CommandsEnabled(dlg, true));
+
+        // It did not save: the line says the new settings are not all held.
+        setAndLoseTheSave("8", false);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7941); }, 60)) << Status(dlg);
+        EXPECT_EQ(dlg.Ch1Values[10]->text().toStdString(), "7.50") << "the value the controller kept";
+
+        // A full reload reads everything anew: no outcome is left to tell.
+        dlg.CmdInstrumentID[1]->click();
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return says(1702); }, 10)) << Status(dlg);
+
+        // So does a probe change after another unconfirmed save.
+        setAndLoseTheSave("8", false);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(7941); }, 60)) << Status(dlg);
+        kv.Plug(kvsim::Probe676::ORP);
+        ASSERT_TRUE(wire.RunUntil([&] { return dlg.Ch1ProbeInfo[1]->text().contains("ORP") && dlg.settingsShown; }, 60))
+            << Status(dlg);
+        ASSERT_TRUE(wire.RunUntil([&] { return says(1702); }, 10)) << Status(dlg);
+        EXPECT_FALSE(says(7941) || says(7942) || says(7940)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// A controller that restarted is out of remote mode until the editor's next
+// request is taken: the status line does not blame the password meanwhile,
+// and Set comes back.
+TEST_F(K676SettingsEditor, AControllerRestartIsNoPasswordFault) {
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
+        const size_t before = kv.requests.size();
+        const auto count = [&](const char* mnemonic) {
+            const auto log = Requests(kv, before);
+            return std::count_if(log.begin(), log.end(), [&](const std::string& r) { return r.rfind(mnemonic, 0) == 0; });
+        };
+        // Started again just after it took remote mode: its next status says local mode.
+        bool restarted = false, seenLocal = false;
+        wire.onTick = [&] {
+            if (!restarted && count("REM") > 0) restarted = true, kv.remote = false;
+        };
+        std::vector<std::string> lines;
+        wire.RunUntil([&] {
+            lines.push_back(Status(dlg));
+            seenLocal = seenLocal || State(1).RemoteStatus == 1;
+            return seenLocal && kv.remote && count("STS") > 4;
+        }, 60);
+        wire.onTick = nullptr;
+        ASSERT_TRUE(seenLocal) << "the status word never said local mode";
+        const auto blamed = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(SetPH676Form::RemoteRefusedNote) != std::string::npos;
+        });
+        EXPECT_TRUE(blamed == lines.end()) << *blamed;
+        EXPECT_TRUE(kv.remote) << "remote mode asked again";
+        EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// The controller falls silent and comes back with a probe of another kind,
+// without reporting the change: the open editor fills with the new probe's
+// settings and its commands come back.
+TEST_F(K676SettingsEditor, BackFromASilenceWithAnotherProbeTheEditorRefills) {
+    auto& kv = Controller(3, "0320", kvsim::Probe676::PH);
+    sim = &kv;
+    kv.wordB = 0x0400u;
+    NetForm* net = Start("0320", 3);
+    ASSERT_NE(net, nullptr);
+    ASSERT_NE(Connect(*net, 1), nullptr);
+    ASSERT_TRUE(wire.RunUntil([] { return State(1).probeParamsLoaded; }, 30));
+    OpenEditor(*net, [&](SetPH676Form& dlg) {
+        ASSERT_TRUE(Filled(dlg));
+        ASSERT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
+        EXPECT_TRUE(dlg.Ch1Frames[0]->isHidden());
+        kv.fault = {kvsim::Fault::Silent};
+        ASSERT_TRUE(wire.RunUntil([&] { return Devices[1].Answering == 0 && !dlg.settingsShown; }, 30));
+        kv.Plug(kvsim::Probe676::EC20, false);
+        kv.fault = {};
+        ASSERT_TRUE(Filled(dlg, 120));
+        EXPECT_FALSE(dlg.Ch1Frames[0]->isHidden()) << "the conductivity probe's page";
+        EXPECT_EQ(dlg.Ch1Values[85]->text().toStdString(), "1") << "K cell";
         EXPECT_TRUE(wire.RunUntil([&] { return CommandsEnabled(dlg, true); }, 10)) << Status(dlg);
         dlg.CmdInstrumentID[3]->click();
     });

@@ -286,7 +286,7 @@ TEST_F(EditorRules880, CoupleTableUpdateDeleteCleanMove) {
     EXPECT_TRUE(t.EditingEnabled("0"));
     t.Move(3);
     EXPECT_EQ(t.CurrentRow, 0);
-    EXPECT_FALSE(t.Shown());
+    EXPECT_EQ(t.Shown(), (std::pair<std::string, std::string>{"0", "0"})) << "row 1's couple";
     EXPECT_FALSE(t.EditingEnabled("5"));
     t.Move(2);
     EXPECT_EQ(t.CurrentRow, 1);
@@ -311,6 +311,18 @@ TEST_F(EditorRules880, CoupleTableUpdateDeleteCleanMove) {
     EXPECT_EQ(t.Row(4).Conductivity, 5);
     EXPECT_EQ(t.Row(9).Conductivity, 77);
     EXPECT_EQ(t.Row(10).Conductivity, 0);
+    // Delete with no row selected: the rows after the first empty one move up
+    // (here the hidden couples after an emptied row 2 come back into view).
+    t.CurrentRow = 2;
+    EXPECT_EQ(t.Update("0", "0"), O::Stored);
+    ASSERT_EQ(t.FilledRows, 1);
+    t.CurrentRow = 0;
+    t.Delete();
+    EXPECT_EQ(t.Row(2), (SetKV880::CurveRow880{2, 3, 3}));
+    EXPECT_EQ(t.Row(8).Conductivity, 77);
+    EXPECT_EQ(t.Row(9).Conductivity, 0);
+    EXPECT_EQ(t.CurrentRow, 0);
+    EXPECT_EQ(t.Shown(), (std::pair<std::string, std::string>{"1", "1"})) << "row 1's couple";
     // A text that is no number leaves that value of the row as it was.
     t.CurrentRow = 1;
     EXPECT_EQ(t.Update("abc", "-5"), O::Stored);

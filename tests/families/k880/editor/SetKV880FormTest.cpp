@@ -192,6 +192,26 @@ TEST_F(SetKV880FormTest, MeasureModeChangeSentAloneAndRefusalsUndone) {
     EXPECT_EQ(f.WorkTable.Row(114).Changed, -1);
 }
 
+// Set queues the SETs; closing before they are sent asks first rather than
+// dropping them without a word.
+TEST_F(SetKV880FormTest, ClosingWithSettingsStillQueuedAsksFirst) {
+    Make("924");
+    ReadDefaults();
+    SetKV880Form f(Dev);
+    Show(f);
+    Type(f, 114, "30");
+    f.CmdSet();
+    ASSERT_FALSE(DeviceLinks[Dev].HighQueue().empty());
+    boxes.shown.clear();
+    boxes.Answer(Platform::IdNo);
+    EXPECT_FALSE(f.close());
+    EXPECT_TRUE(Told(3773));
+    EXPECT_FALSE(DeviceLinks[Dev].HighQueue().empty()) << "No keeps the window and the SETs";
+    boxes.Answer(Platform::IdYes);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(DeviceLinks[Dev].HighQueue().empty());
+}
+
 TEST_F(SetKV880FormTest, SecondHoldRelayUndoneFromFirmware32) {
     for (const char* firmware : {"31", "32", "x1"}) {
         SCOPED_TRACE(firmware);

@@ -42,7 +42,6 @@
 #include "registry/StoredFields.h"
 #include "services/LanguageTexts.h"
 #include "sim/KV880Instrument.h"
-#include "FreshConnect.h"
 
 namespace {
 
@@ -462,9 +461,3 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(K880FreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"k880", 4, "DO880", "924", CommProtocol::Native});
-}

@@ -8,7 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QTimer>
 #include <QKeyEvent>
@@ -391,10 +391,20 @@ private:
     Platform::MessageBoxService* previous_ = nullptr;
 };
 
-void Pump(int ms) {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+// Runs the event loop until done() holds; false when it does not within 5 s.
+bool PumpUntil(const std::function<bool()>& done) {
+    QDeadlineTimer deadline(5000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+bool MessageBoxShown() {
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (qobject_cast<QMessageBox*>(top) && top->isVisible()) return true;
+    return false;
 }
 
 }  // namespace
@@ -415,8 +425,7 @@ TEST_F(SetPHFormOnline, APartnerRefusalIsToldOnceAndBothFieldsKeepTheirValues) {
                                            !T(form.TextMinAlarm).empty(); }, 20));
     form.show();
     form.activateWindow();
-    Pump(100);
-    ASSERT_TRUE(form.isActiveWindow());
+    ASSERT_TRUE(PumpUntil([&] { return form.isActiveWindow(); }));
     form.SSTabDevice->setCurrentIndex(1);
     const std::string maxBefore = T(form.TextMaxAlarm), minBefore = T(form.TextMinAlarm);
     ASSERT_EQ(maxBefore, "8.50");
@@ -428,19 +437,22 @@ TEST_F(SetPHFormOnline, APartnerRefusalIsToldOnceAndBothFieldsKeepTheirValues) {
         OperatorClosesBoxes operatorAtTheScreen;
         operatorAtTheScreen.Restore(&wire.boxes);
         c.field->setFocus(Qt::MouseFocusReason);
-        Pump(50);
+        ASSERT_TRUE(PumpUntil([&] { return c.field->hasFocus(); }));
         c.field->setText(c.typed);
         QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
         QApplication::sendEvent(c.field, &tab);
-        Pump(500);
+        EXPECT_TRUE(PumpUntil([&] { return !operatorAtTheScreen.told.empty() && !MessageBoxShown(); }))
+            << "the refusal is told and read";
         // The operator is back in the dialog (without a window manager nothing
-        // hands the activation back).
+        // hands the activation back); a second refusal would show by then.
         form.activateWindow();
-        Pump(50);
+        EXPECT_TRUE(PumpUntil([&] { return form.isActiveWindow() && form.focusWidget() == c.field; }))
+            << "the refused field has the focus back";
+        QApplication::processEvents();
+        EXPECT_FALSE(MessageBoxShown());
         EXPECT_EQ(operatorAtTheScreen.told, std::vector<std::string>{LanguageTexts(c.message)});
         EXPECT_EQ(T(form.TextMaxAlarm), maxBefore);
         EXPECT_EQ(T(form.TextMinAlarm), minBefore);
-        EXPECT_EQ(form.focusWidget(), c.field) << "the refused field has the focus back";
         EXPECT_NE(CommandTable[4][maxA].State, 2);
         EXPECT_NE(CommandTable[4][minA].State, 2);
     }
@@ -513,12 +525,6 @@ TEST_F(SetPHFormOnline, ATypedValueOutlastsTheSettingsReadsUntilItsEditEnds) {
         {"Request from its key", [](SetPHForm& f) { f.CmdRequest(); }, "6.60", 660},
         {"Refresh from its key", [](SetPHForm& f) { f.CmdRefresh(); }, "6.60", 660},
     };
-    const auto until = [](const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 5000) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.end);
         ResetEngine();
@@ -537,10 +543,10 @@ TEST_F(SetPHFormOnline, ATypedValueOutlastsTheSettingsReadsUntilItsEditEnds) {
         ASSERT_TRUE(wire.RunUntil([&] { return T(field) == "6.00" && !SettingsTransferPending; }, 20));
         form.show();
         form.activateWindow();
-        ASSERT_TRUE(until([&] { return form.isActiveWindow(); }));
+        ASSERT_TRUE(PumpUntil([&] { return form.isActiveWindow(); }));
         form.SSTabDevice->setCurrentIndex(1);
         field->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(until([&] { return field->hasFocus(); }));
+        ASSERT_TRUE(PumpUntil([&] { return field->hasFocus(); }));
         field->selectAll();
         field->insert("6.55");
 

@@ -274,7 +274,7 @@ TEST(QMAEditorRules, AnalogOutputCombinations) {
     for (const Case& c : cases) EXPECT_EQ(R::AnalogOutputRefused(c.group, c.row, c.at), c.refused) << c.row;
 }
 
-TEST(QMAEditorRules, CollectValuesStoresNothingUnlessEveryFieldPasses) {
+TEST(QMAEditorRules, CollectValuesPassesEmptyBoxesAndKeepsWhatCameBeforeARefusal) {
     // What a QMA 27 editor shows, every box filled.
     std::map<int, R::Shown> shown;
     for (const Cat::Field& f : Cat::Fields()) {
@@ -316,43 +316,65 @@ TEST(QMAEditorRules, CollectValuesStoresNothingUnlessEveryFieldPasses) {
     EXPECT_DOUBLE_EQ(value(f, 125).ToDouble(), 25);
     EXPECT_DOUBLE_EQ(value(f, 127).ToDouble(), 5);
 
+    // A refusal ends the walk; what came before it is kept, nothing after it.
+    const auto has = [&](const R::SaveOutcome& o, int entry) { return !value(o, entry).IsEmpty(); };
     struct Refusal {
         int key;
         const char* text;
         R::Refusal why;
         int tab;
+        int lastKept;   // the last entry collected before the refusal
+        int firstLost;  // an entry after it, not collected
     } refusals[] = {
-        {106, "1.50", R::Refusal::Delta, 4},
-        {106, "", R::Refusal::Delta, 4},
-        {49, "", R::Refusal::EmptyBox, 3},
-        {74, "", R::Refusal::EmptyBox, 7},
-        {58, "31/12/20__", R::Refusal::Date, 1},
-        {69, "3_/12/2024", R::Refusal::Date, 7},
-        {56, "0_:05", R::Refusal::Time, 1},
+        {106, "1.50", R::Refusal::Delta, 4, 105, 107},
+        {106, "", R::Refusal::Delta, 4, 105, 107},
+        {58, "31/12/20__", R::Refusal::Date, 1, 59, 58},  // day and month kept, the year not
+        {58, "3_/12/2024", R::Refusal::Date, 1, 92, 60},
+        {69, "31/1_/2024", R::Refusal::Date, 7, 71, 70},
+        {56, "0_:05", R::Refusal::Time, 1, 58, 56},
     };
     for (const Refusal& r : refusals) {
+        SCOPED_TRACE(std::to_string(r.key) + " " + r.text);
         std::map<int, R::Shown> bad = shown;
         bad[r.key].text = r.text;
         const R::SaveOutcome out = R::CollectValues(bad, false, false);
-        EXPECT_FALSE(out.ok) << r.key;
-        EXPECT_EQ(out.refusal, r.why) << r.key;
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.refusal, r.why);
         EXPECT_EQ(out.failedKey, r.key);
-        EXPECT_EQ(out.tab, r.tab) << r.key;
-        EXPECT_TRUE(out.stores.empty()) << "nothing is stored when a field is refused";
+        EXPECT_EQ(out.tab, r.tab);
+        ASSERT_FALSE(out.stores.empty());
+        EXPECT_EQ(out.stores.back().first, r.lastKept);
+        EXPECT_FALSE(has(out, r.firstLost));
+        EXPECT_FALSE(has(out, 83)) << "nothing after the refusal";
     }
-    // An emptied telephone number is stored empty; a disabled empty box is passed over.
-    std::map<int, R::Shown> phone = shown;
-    phone[65].text = "";
-    phone[118].text = "";
-    phone[118].enabled = false;
-    const R::SaveOutcome p = R::CollectValues(phone, false, false);
-    ASSERT_TRUE(p.ok);
-    EXPECT_EQ(value(p, 65), Variant(""));
-    EXPECT_TRUE(value(p, 118).IsEmpty());
-    // A Fahrenheit text that is no number ends the save.
+    // Empty boxes are listed in order with their tabs and write nothing; the
+    // walk goes on. An empty telephone number is written empty, untold. A
+    // disabled empty box is passed over.
+    std::map<int, R::Shown> empty = shown;
+    for (int key : {49, 125, 65, 74}) empty[key].text = "";
+    empty[118].text = "";
+    empty[118].enabled = false;
+    const R::SaveOutcome e = R::CollectValues(empty, false, false);
+    ASSERT_TRUE(e.ok);
+    std::vector<std::pair<int, int>> told;
+    for (const R::EmptyBox& b : e.emptied) told.emplace_back(b.key, b.tab);
+    EXPECT_EQ(told, (std::vector<std::pair<int, int>>{{49, 3}, {125, 5}, {74, 7}}));
+    for (int key : {49, 125, 74, 118}) EXPECT_FALSE(has(e, key)) << key;
+    EXPECT_EQ(value(e, 65), Variant(""));
+    EXPECT_EQ(value(e, 83), Variant(1)) << "the walk reaches the end";
+    // In Fahrenheit an empty temperature is passed over without a word; a
+    // text that is no number ends the save.
+    const R::SaveOutcome ef = R::CollectValues(empty, true, false);
+    ASSERT_TRUE(ef.ok);
+    EXPECT_EQ(ef.emptied.size(), 2u);
+    EXPECT_FALSE(has(ef, 125));
+    EXPECT_DOUBLE_EQ(value(ef, 127).ToDouble(), 5);
     std::map<int, R::Shown> temp = shown;
     temp[129].text = "x";
-    EXPECT_EQ(R::CollectValues(temp, true, false).refusal, R::Refusal::Temperature);
+    const R::SaveOutcome tf = R::CollectValues(temp, true, false);
+    EXPECT_EQ(tf.refusal, R::Refusal::Temperature);
+    EXPECT_TRUE(has(tf, 127));
+    EXPECT_FALSE(has(tf, 129));
     // On the QMA 29 the second output is stored; no selection stores -1.
     shown[140].enabled = shown[141].enabled = true;
     shown[141].listIndex = -1;

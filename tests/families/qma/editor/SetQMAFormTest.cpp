@@ -14,6 +14,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <functional>
 
 #include <string>
 #include <vector>
@@ -239,42 +240,102 @@ TEST_F(SetQMAFormTest, FieldsAreCheckedAsTheyAreLeft) {
     EXPECT_TRUE(boxes.shown.empty());
 }
 
-TEST_F(SetQMAFormTest, SetStoresNothingWhenABoxIsEmptyAndSendsNothingUnchanged) {
-    Analyzer("QMA26", "0");
+namespace {
+// Every setting of the analyzer read, so that each box shows a value.
+void ReadEverySetting(int16_t dev, const std::function<void(int, const Variant&)>& setValid) {
     for (int e = 46; e <= 141; ++e)
-        if (CommandTable[Dev][e].State != 0) SetValid(e, 1);
-    SetValid(58, 2021), SetValid(59, 3), SetValid(60, 9), SetValid(56, 7), SetValid(57, 5);
-    SetValid(69, 2024), SetValid(70, 12), SetValid(71, 31);
-    SetValid(46, 10);
-    SetValid(65, std::string("12345"));
+        if (CommandTable[dev][e].State != 0) setValid(e, 1);
+    setValid(58, 2021), setValid(59, 3), setValid(60, 9), setValid(56, 7), setValid(57, 5);
+    setValid(69, 2024), setValid(70, 12), setValid(71, 31);
+    setValid(46, 10);
+    setValid(65, std::string("12345"));
+    setValid(124, 0);  // temperatures in Celsius
+}
+}  // namespace
+
+TEST_F(SetQMAFormTest, SetTellsEachEmptyBoxAndSendsTheChangedRows) {
+    Analyzer("QMA27", "0");
+    ReadEverySetting(Dev, [this](int e, const Variant& v) { SetValid(e, v); });
     SetQMAForm f(Dev);
-    // Nothing changed: nothing queued, the transfer flag 0.
+    ASSERT_TRUE(TestSupport::ShowActive(f));
+    // Nothing changed: nothing queued, the transfer flag 0, the shown values taken over.
     const size_t queued = DeviceLinks[Dev].HighQueue().size();
     f.CmdSet();
     EXPECT_EQ(DeviceLinks[Dev].HighQueue().size(), queued);
     EXPECT_EQ(SettingsTransferPending, 0);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
-    EXPECT_EQ(CommandTable[Dev][47].Value.ToText(), "1.00") << "the shown values are taken over";
+    EXPECT_EQ(CommandTable[Dev][47].Value.ToText(), "1.00");
 
-    // An emptied box: its message, the invalid-value message, nothing stored or sent.
+    // A changed row and two empty boxes: each box is told in turn, its row
+    // keeps its value, and Set goes on to send the changed row.
     f.CmdInstrumentID[0]->setEnabled(true);
+    SetValid(100, 7);
+    SetValid(125, 30);
     Type(f, f.IntegerTextBox.at(46), "20");
-    EXPECT_EQ(State(46), 2);
+    ASSERT_EQ(State(46), 2);
+    ASSERT_TRUE(f.FloatTextBox.at(100)->isEnabled());
+    ASSERT_TRUE(f.FloatTextBox.at(125)->isEnabled());
     f.FloatTextBox.at(100)->setText("");
+    f.FloatTextBox.at(125)->setText("");
     f.CmdSet();
     ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(4840) + "\r" + LanguageTexts(723));
-    EXPECT_EQ(boxes.shown[1].title, LanguageTexts(1631));
-    EXPECT_EQ(f.SSTabDevice->currentIndex(), 3);
-    EXPECT_EQ(CommandTable[Dev][46].Value.ToDouble(), 10) << "nothing is stored";
-    EXPECT_EQ(DeviceLinks[Dev].HighQueue().size(), queued);
-    EXPECT_TRUE(f.CmdInstrumentID[0]->isEnabled());
-
-    // Request drops the edit.
-    f.CmdRequest();
-    EXPECT_EQ(State(46), 3);
+    for (const auto& b : boxes.shown) {
+        EXPECT_EQ(b.prompt, LanguageTexts(4840) + "\r" + LanguageTexts(723));
+        EXPECT_EQ(b.title, LanguageTexts(667));
+    }
+    EXPECT_EQ(f.SSTabDevice->currentIndex(), 5) << "the later box's tab";
+    EXPECT_TRUE(f.FloatTextBox.at(125)->hasFocus()) << "the focus ends on the later box";
+    EXPECT_EQ(CommandTable[Dev][100].Value, Variant(7));
+    EXPECT_EQ(CommandTable[Dev][125].Value, Variant(30));
+    EXPECT_EQ(CommandTable[Dev][46].Value.ToText(), "20");
+    EXPECT_GT(DeviceLinks[Dev].HighQueue().size(), queued) << "the changed row is sent";
     EXPECT_EQ(SettingsTransferPending, -1);
-    EXPECT_GT(DeviceLinks[Dev].HighQueue().size(), queued);
+}
+
+// What Set does with what the boxes show, case by case: the temperature
+// boxes in Fahrenheit and a pH dosing delta that is none of its texts.
+TEST_F(SetQMAFormTest, SetOutcomesOfTheTemperatureAndDeltaBoxes) {
+    struct Case {
+        const char* what;
+        bool fahrenheit;
+        int box;
+        const char* text;
+        bool sent;         // Set went on and queued the changed row
+        int invalidBoxes;  // invalid-value messages (the delta's own, then Set's)
+        int tab;           // -1: the tab stays where it was
+        std::vector<int> takenOver, notTaken;
+    } cases[] = {
+        {"empty temperature in Fahrenheit", true, 125, "", true, 0, -1, {127, 129}, {125}},
+        {"Fahrenheit text that is no number", true, 129, "x", false, 1, -1, {127}, {129, 130, 126}},
+        {"delta that is none of its texts", false, 106, "2.5", false, 2, 4, {105}, {106, 107, 104}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::ResetEngineState();
+        boxes.shown.clear();
+        Analyzer("QMA27", "0");
+        ReadEverySetting(Dev, [this](int e, const Variant& v) { SetValid(e, v); });
+        SetValid(106, 4);
+        for (int e : c.takenOver) SetValid(e, 3);
+        for (int e : c.notTaken) SetValid(e, 3);
+        SetQMAForm f(Dev);
+        f.SSTabDevice->setCurrentIndex(2);
+        if (c.fahrenheit) f.Combo.at(124)->setCurrentIndex(1);
+        Type(f, f.IntegerTextBox.at(46), "20");
+        ASSERT_EQ(State(46), 2);
+        const size_t queued = DeviceLinks[Dev].HighQueue().size();
+        ASSERT_TRUE(f.FloatTextBox.at(c.box)->isEnabled());
+        f.FloatTextBox.at(c.box)->setText(c.text);
+        f.CmdSet();
+
+        EXPECT_EQ(DeviceLinks[Dev].HighQueue().size() > queued, c.sent);
+        ASSERT_EQ(boxes.shown.size(), static_cast<size_t>(c.invalidBoxes));
+        if (c.invalidBoxes) EXPECT_EQ(boxes.shown.back().title, LanguageTexts(1631));
+        EXPECT_EQ(f.SSTabDevice->currentIndex(), c.tab < 0 ? 2 : c.tab);
+        for (int e : c.takenOver) EXPECT_FALSE(CommandTable[Dev][e].Value == Variant(3)) << e << " taken over";
+        for (int e : c.notTaken) EXPECT_EQ(CommandTable[Dev][e].Value, Variant(3)) << e << " left as it was";
+        EXPECT_EQ(CommandTable[Dev][46].Value.ToText(), "20") << "taken over before anything refused";
+    }
 }
 
 TEST_F(SetQMAFormTest, OfflineDisablesTheCommandsThatTalkToTheAnalyzer) {

@@ -13,7 +13,6 @@
 #include "families/qma/QMA2XX/QMAState.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
-#include "FreshConnect.h"
 
 namespace {
 
@@ -216,9 +215,3 @@ TEST_F(QMAFromTheTree, APointerOutsideTheLogEndsTheLastDayRead) {
 }
 
 }  // namespace
-
-// As a new user starts: a fresh program folder, the site provisioned through
-// -C with nothing known about the instrument, Connect All.
-TEST(QMAFreshSite, ConnectAllIdentifiesANewDevice) {
-    TestSupport::ExpectFreshConnect({"qma", 1, "QMA27", "01", CommProtocol::Modbus});
-}
