@@ -256,7 +256,7 @@ void MDIDevFrame::BuildMenus() {
         if (::EngineHooks::ShowGenSetForm) ::EngineHooks::ShowGenSetForm();
     });
     SetCommand("smnuCascade", [this] { mdiArea->cascadeSubWindows(); });
-    SetCommand("smnuTile", [this] { mdiArea->tileSubWindows(); });
+    SetCommand("smnuTile", [this] { Resizcod::TileDeviceWindows(*mdiArea); });
     SetCommand("smnuDebugMonitor", [this] {
         if (DebugMode != 0) DebugMonitor::Show(mdiArea);
     });
@@ -525,8 +525,10 @@ bool MDIDevFrame::QueryUnload() {
         for (int d = 1; d <= MaxDevices; ++d)
             if (Devices[d].Connected || Devices[d].DeviceWindowOpen) devicesOpen = true;
         if (devicesOpen) {
+            // The operator asked to close: Yes, the first button, is the default,
+            // as in the program's other confirmations of a command.
             const int answer = Platform::MsgBox(AppHooks::Text(TxtCloseDevicesOpen),
-                                                Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
+                                                Platform::MbYesNo | Platform::MbQuestion,
                                                 AppHooks::Text(TxtCloseDevicesTitle));
             if (answer != Platform::IdYes) return false;
         }

@@ -39,8 +39,8 @@ public:
         TxtRestartPrompt1 = 920,
         TxtRestartPrompt2 = 921,
         TxtRestartTitle = 922,
-        TxtCloseDevicesOpen = 304, // devices are connected: disconnect them and go on?
-        TxtCloseDevicesTitle = 306,
+        TxtCloseDevicesOpen = 7437, // devices are connected: disconnect them and close?
+        TxtCloseDevicesTitle = 7438,
         TxtTcpClosed = 5335,
         TxtTcpClosedTitle = 5336,
         TxtAboutCaption = 7435,

@@ -139,10 +139,17 @@ bool ConnectDevice(int16_t device, int treeRow) {
     AppState::AskLogFileName = -1;
     // The cellular unit's link stays open while the command runs.
     ConnectBatchDone = false;
-    const bool ok = Core::ConnectDevice(device);
+    const bool ok = Core::ConnectDevice(device, true);
     ConnectBatchDone = true;
+    // A device that gave no answer at all is given up at once (the operator is
+    // there to connect it again), and the operator is told which one.
+    const bool unanswered = !ok && PollingStates[device].AwaitingFirstAnswer;
+    if (unanswered) Core::DisconnectDevice(device);
     if (ok && Devices[device].DeviceWindowOpen == 0) Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
     RefreshTree();
+    if (unanswered)
+        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtConnectNotAnswered), {device}),
+                         Platform::MbExclamation, AppHooks::Text(TxtNotAnsweringTitle));
     return ok;
 }
 
@@ -190,20 +197,16 @@ void ConnectAll() {
         if (Devices[n].DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
     if (ConnectCancelled) AppState::ConnectingAll = 0;
     RefreshTree();
-    if (!unanswered.empty()) {
-        // One notice for all: the polling asks them again and opens each one's
-        // window once it answers.
-        std::string list;
-        for (int n : unanswered) list += (list.empty() ? "" : ", ") + std::to_string(n);
-        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtNotAnsweredAtConnectAll), {list}),
-                         Platform::MbExclamation, AppHooks::Text(TxtConnectAllTitle));
-    }
+    // One notice for all: the polling asks them again and opens each one's
+    // window once it answers.
+    Core::TellNotAnsweredAtConnectAll(unanswered, devices.size());
 }
 
 void DisconnectAll() {
     const int answer = Platform::MsgBox(AppHooks::Text(TxtDisconnectAll), Platform::MbYesNo | Platform::MbQuestion,
                                         AppHooks::Text(TxtDisconnectAllTitle));
     if (answer != Platform::IdYes) return;
+    const Registry::OneSaveNotice oneNotice;
     const int16_t location = Global::GetConnectedLocation();
     Global::DisconnectAllAndCloseWindows();
     ModemWiring::HangUpAfterDisconnectAll();
@@ -230,7 +233,10 @@ void SelectStartLocation() {
     net->OutlineDevicesTree_Click(row);
 }
 
-void CloseAll() { Global::UnloadAllDeviceWindows(); }
+void CloseAll() {
+    const Registry::OneSaveNotice oneNotice;
+    Global::UnloadAllDeviceWindows();
+}
 
 void EnableDevice(int16_t device) {
     if (!ValidDevice(device)) return;

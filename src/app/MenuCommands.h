@@ -32,7 +32,7 @@ enum Texts : int {
     TxtNoLocation = 7660,        // Connect All: no location is selected
     TxtNoDeviceToConnect = 7661, // Connect All: %v has no configured and enabled device
     TxtConnectAllTitle = 7662,
-    TxtNotAnsweredAtConnectAll = 7665, // Connect All: devices %v gave no answer, asked again
+    TxtConnectNotAnswered = 7674, // Connect: device %v gave no answer
 };
 
 // The device and the row of the tree's selected row (registry/NetworkTree.h).

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -16,6 +17,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
+#include "platform/FitText.h"
 #include "platform/MessageBox.h"
 #include "platform/StateRegistry.h"
 #include "platform/Twips.h"
@@ -169,6 +171,7 @@ void NetworkSettingForm::BuildControls() {
     PasswordText->setMaxLength(5);
     PasswordText->setEchoMode(QLineEdit::Password);
     ConfigCheck = new QCheckBox(this);
+    // Placed again by their captions' widths (LoadFormStrings).
     Platform::PlaceTwips(ConfigCheck, 3960, 2190, 1500, 255);
     EnabledCheck = new QCheckBox(this);
     Platform::PlaceTwips(EnabledCheck, 5520, 2190, 1300, 255);
@@ -224,6 +227,18 @@ void NetworkSettingForm::LoadFormStrings() {
     ConfigCheck->setText(Text(133));
     EnabledCheck->setText(Text(134));
     AutoLogCheck->setText(Text(146));
+    // The three boxes share the row from the password to the dialog's edge,
+    // each as wide as its bold caption ("Automatic logging" was cut at its
+    // designed width); only a caption longer than the whole row is made smaller.
+    int left = PasswordText->geometry().right() + 1 + Platform::TwipsToPixels(60);
+    const int edge = Platform::TwipsToPixels(9105 - 90);
+    for (QCheckBox* box : {ConfigCheck, EnabledCheck, AutoLogCheck}) {
+        const int room = std::max(edge - left, 0);
+        box->setGeometry(left, box->y(), box == AutoLogCheck ? room : std::min(box->sizeHint().width(), room),
+                         box->height());
+        Platform::FitCaption(*box);
+        left = box->geometry().right() + 1 + Platform::TwipsToPixels(60);
+    }
     CmdUpdate->setText(Text(131));
     CmdClose->setText(Text(7));
     EmptyCmd->setText(Text(132));

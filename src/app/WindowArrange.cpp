@@ -1,6 +1,7 @@
 #include "app/WindowArrange.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -55,6 +56,26 @@ void CascadeDeviceWindows() {
             QWidget* frame = w->parentWidget() && qobject_cast<QMdiSubWindow*>(w->parentWidget()) ? w->parentWidget() : w;
             frame->move(Platform::TwipsToPixels(p.Left), Platform::TwipsToPixels(p.Top));
         }
+    }
+}
+
+void TileDeviceWindows(QMdiArea& area) {
+    QWidget* netFrame = nullptr;
+    if (NetForm* net = NetForm::Instance())
+        netFrame = qobject_cast<QMdiSubWindow*>(net->parentWidget()) ? net->parentWidget() : net;
+    const int first = netFrame && netFrame->isVisible() ? netFrame->geometry().right() + 1 : 0;
+    const int right = area.viewport()->width();
+    int x = first, y = 0, rowHeight = 0;
+    for (QMdiSubWindow* w : area.subWindowList(QMdiArea::CreationOrder)) {
+        if (w == netFrame || w->isHidden() || w->isMinimized()) continue;
+        if (x > first && x + w->width() > right) {
+            x = first;
+            y += rowHeight;
+            rowHeight = 0;
+        }
+        w->move(x, y);
+        x += w->width();
+        rowHeight = std::max(rowHeight, w->height());
     }
 }
 

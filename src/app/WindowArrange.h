@@ -6,6 +6,7 @@
 #include <functional>
 
 class MDIDevFrame;
+class QMdiArea;
 class NetForm;
 
 struct WindowPosition {
@@ -40,6 +41,11 @@ extern std::function<int()> ModemBarBottom;
 
 // Gives every open device window the compact size at the next slot, in slot order.
 void CascadeDeviceWindows();
+// Window > Tile: the windows of the area but the network window side by side at
+// their own size, in the order they opened, row after row right of the network
+// window; a window that no longer fits a row starts the next. A device window's
+// contents are laid out for its size, so a tile never makes one smaller.
+void TileDeviceWindows(QMdiArea& area);
 
 }  // namespace Resizcod
 

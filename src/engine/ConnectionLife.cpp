@@ -22,8 +22,20 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
 
 namespace {
+
+// Connect All: devices %v gave no answer and are asked again; its title.
+// The notice of the devices that gave no answer at Connect All: one or
+// several of them while others answer; when none of the devices answered, the
+// line's settings are the likely cause and the notice points at them.
+constexpr int TextNotAnsweredAtConnectAll = 7665;
+constexpr int TextSeveralNotAnsweredAtConnectAll = 7668;
+constexpr int TextOnlyDeviceNotAnsweredAtConnectAll = 7669;
+constexpr int TextNoneAnsweredAtConnectAll = 7673;
+constexpr int TextConnectAllTitle = 7662;
 
 bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
 
@@ -115,6 +127,18 @@ bool ConnectDevice(int device, bool keepUnanswered) {
         DisconnectDevice(device);
     }
     return identified;
+}
+
+void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSize) {
+    if (devices.empty()) return;
+    std::string list;
+    for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);
+    const size_t silent = devices.size();
+    const int text = silent >= batchSize
+                         ? (silent == 1 ? TextOnlyDeviceNotAnsweredAtConnectAll : TextNoneAnsweredAtConnectAll)
+                         : (silent == 1 ? TextNotAnsweredAtConnectAll : TextSeveralNotAnsweredAtConnectAll);
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(text), {list}),
+                     Platform::MbExclamation, LanguageTexts(TextConnectAllTitle));
 }
 
 std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered) {

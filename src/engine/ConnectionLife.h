@@ -2,6 +2,7 @@
 // The life of a device's connection: connect (start, identify, find its
 // protocol), the once-a-second work of the 1000 ms timer, going online and
 // offline, losing and regaining the answers, and disconnecting one device or all.
+#include <cstddef>
 #include <vector>
 
 namespace Core {
@@ -19,6 +20,11 @@ bool ConnectDevice(int device, bool keepUnanswered = false);
 // With unanswered, the devices that gave no answer are kept connected for the
 // polling to ask again and listed there.
 std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered = nullptr);
+// Tells the operator, in one message, which devices of a Connect All batch
+// (from the Device menu or through a modem call) gave no answer and are asked
+// again by the polling, out of the batchSize devices it started. Nothing with
+// an empty list.
+void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSize);
 // The Work Online switch: going online starts every device whose window is open.
 void ChangeWorkOnlineState(bool online);
 // Stops the device's communication: not connected, not answering, queues and

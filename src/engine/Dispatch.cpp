@@ -144,15 +144,14 @@ void HandleLogCommandAnswer(int device, int code, char c) {
     Core::MarkEntryChanged(device, code);
 }
 
-// The device stopped answering: its readings, status and calibration (entries
-// 1..24) and the time of its last reading are no longer its state. The device
-// window shows none of them (the readings blank, the lamps off) and no sample is
-// logged from them until it answers again; the settings stay for the editors.
-void ForgetAnsweredValues(int device) {
-    constexpr int LastPanelEntry = 24, ReadingDate = 182, ReadingTime = 183;
-    for (int i = 1; i <= LastPanelEntry; ++i) CommandTable[device][i].Valid = 0;
+// The device stopped answering. Its window keeps showing the last readings
+// (nothing is redrawn for the loss; the lamps go dark), but no sample is logged
+// from them: the time of the last reading is no longer its state, so a sample
+// waits for a reading accepted after the device is back.
+void ForgetReadingTime(int device) {
+    constexpr int ReadingDate = 182, ReadingTime = 183;
     CommandTable[device][ReadingDate].Valid = CommandTable[device][ReadingTime].Valid = 0;
-    for (int group : {0, 1, 2}) Core::MarkGroupChanged(device, group);
+    Devices[device].LogDue = 0;
 }
 
 void HandleNoAnswer(int device, const QueuedCommand& answer) {
@@ -168,7 +167,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     if (code == IdentEntry && r.IdentState == 0) r.IdentState = 2;
     // A request for data that went unanswered: the device is lost (a save or a
     // set may go unanswered while the instrument is busy with it).
-    if (wasAnswering && LineProtocol::AsksForData(answer.Type)) ForgetAnsweredValues(device);
+    if (wasAnswering && LineProtocol::AsksForData(answer.Type)) ForgetReadingTime(device);
 
     if (r.KeypadWindowOpen != 0 && (code == DisplayEntry || code == CalibrationEntry)) {
         if (code == DisplayEntry) {

@@ -107,7 +107,9 @@ void PollDevice(int device) {
     if (p.LogTicks < 32000) ++p.LogTicks;
     CommandEntry& stamp = CommandTable[device][LogStampEntry];
     if (p.LogTicks >= p.LogPeriod && stamp.Valid != 0) {
-        p.LogTicks = 0;
+        // The next sample is counted from when this one fell due, not from the
+        // reading it waited for: a late reading costs no sample.
+        p.LogTicks = p.LogPeriod > 0 ? static_cast<int16_t>(p.LogTicks % p.LogPeriod) : 0;
         r.LogDue = -1;
         // The next sample waits for a newly accepted reading.
         if (family.Line.SampleWaitsForReading) stamp.Valid = 0;

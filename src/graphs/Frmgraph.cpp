@@ -442,15 +442,28 @@ void Frmgraph::CaricaCheckGrandezze() {
 }
 
 // Each series box takes the room up to the next one (the last up to the time
-// list's caption), its caption made smaller where it is longer than that.
+// list's caption), its caption made smaller where it is longer than that; the
+// shown boxes of a row then share the smallest of their sizes, so that a row
+// reads as one ("Relay 1 setpoint" no smaller than "Relay 2 setpoint").
 void Frmgraph::FitBoxCaptions() {
     for (const auto* row : {&Check3, &chkAlarmSetp}) {
+        double smallest = 0;
         for (size_t i = 0; i < row->size(); ++i) {
             QCheckBox* box = (*row)[i];
             const int end = i + 1 < row->size() ? (*row)[i + 1]->x() - TwipsToPixels(30)
                                                 : Label2->x() - TwipsToPixels(60);
             box->resize(std::max(end - box->x(), box->width()), box->height());
             Platform::FitCaption(*box);
+            if (box->isHidden()) continue;
+            const double size = box->font().pointSizeF();
+            if (smallest <= 0 || size < smallest) smallest = size;
+        }
+        if (smallest <= 0) continue;
+        for (QCheckBox* box : *row) {
+            if (box->isHidden()) continue;
+            QFont font = box->font();
+            font.setPointSizeF(smallest);
+            box->setFont(font);
         }
     }
 }

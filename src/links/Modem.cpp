@@ -345,13 +345,20 @@ void StartPendingDevices() {
     TreeRefreshDue = false;
     if (ModemState != ModemStates::Connected) return;
     SetConnectAll(true);
+    // As a Connect All on the other links: a device that gives no answer stays
+    // connected, is asked again by the polling (its window opens once it
+    // answers), and the operator is told after the batch.
+    std::vector<int> unanswered;
+    size_t started = 0;
     for (int d = 1; d <= MaxDevices; ++d) {
         DeviceRecord& r = Devices[d];
         if (r.ModemConnectPending == 0) continue;
         r.ModemConnectPending = 0;
         if (!IsActive(r) || r.DeviceWindowOpen != 0 || EndCallRequested) continue;
+        ++started;
         DeviceStartInProgress = true;
-        const bool ok = Core::ConnectDevice(d);
+        const bool ok = Core::ConnectDevice(d, true);
+        if (!ok && PollingStates.at(d).AwaitingFirstAnswer) unanswered.push_back(d);
         if (ConnectCancelled) {
             SetConnectAll(false);
             break;
@@ -363,6 +370,7 @@ void StartPendingDevices() {
     }
     DeviceStartInProgress = false;
     ConnectBatchDone = true;
+    Core::TellNotAnsweredAtConnectAll(unanswered, started);
 }
 
 bool TerminateModemConnection() {

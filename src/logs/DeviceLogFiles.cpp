@@ -241,7 +241,10 @@ bool CreateDeviceLogFile(int16_t device)
             }
             continue;
         }
-        int append = MsgBox(Text(LogTexts::AppendOwn1) + "\r" + Text(LogTexts::AppendOwn2), MbYesNo | MbQuestion,
+        // Asked before any window is open (Connect All): the text names the device and the file.
+        int append = MsgBox(Set671::FormatMessage(Text(LogTexts::AppendOwn1), {std::to_string(device), path}) + "\r" +
+                                Text(LogTexts::AppendOwn2),
+                            MbYesNo | MbQuestion,
                             Text(LogTexts::OwnWorkbookTitle));
         if (append != IdYes) {
             int replace = MsgBox(Text(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,

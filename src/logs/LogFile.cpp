@@ -214,6 +214,8 @@ void LogFile::BuildControls()
     Platform::PlaceTwips(LabelLogFileName, 2040, 120, 7200, 240);
     Platform::PlaceTwips(LogGrid.Widget(), 120, 360, 9135, 4215);
     LogGrid.Widget()->setObjectName("LogGrid");
+    // One fixed row: the captions stay in view while the records scroll.
+    LogGrid.SetFixedRows(1);
     LogGrid.SetRows(20);
     LogGrid.SetCols(8);
     LogGrid.Widget()->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -38,7 +38,8 @@ bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0
 // that fits it.
 bool MayReplace(const Owner& owner, const std::string& path) {
     if (Global::IsLogFileOfDevice(owner.DeviceNo, owner.DeviceType, owner.DevSubType, owner.DeviceModel, path))
-        return Platform::MsgBox(LanguageTexts(923) + "\r" + LanguageTexts(925),
+        return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(923), {std::to_string(owner.DeviceNo), path}) +
+                                    "\r" + LanguageTexts(925),
                                 Platform::MbYesNo | Platform::MbExclamation, LanguageTexts(926)) == Platform::IdYes;
     return Platform::MsgBox(LanguageTexts(890) + "\r" + LanguageTexts(892) + "\r" + LanguageTexts(891),
                             Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,

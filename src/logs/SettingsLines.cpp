@@ -24,8 +24,12 @@ size_t CharacterCount(const std::string& text)
     return n;
 }
 
-std::string PadLabel(const std::string& caption, size_t dotsUpTo)
+// A caption that the windows show as a field label ends with a colon
+// ("Instrument ID:"); in a report line the dots lead to the value, so the
+// colon is left out ("Instrument ID  .....  1", not "Instrument ID:  .....").
+std::string PadLabel(std::string caption, size_t dotsUpTo)
 {
+    if (!caption.empty() && caption.back() == ':') caption.pop_back();
     const size_t n = CharacterCount(caption);
     if (n >= dotsUpTo) return " ";
     return " " + caption + "  " + std::string(dotsUpTo - n, '.') + "  ";

@@ -20,6 +20,7 @@ void ClearSettingsLines();
 
 // " caption  .....  ": 50 characters, the dots filling up to 45 - length; a caption
 // of 45 characters or more gives a single blank (the line then shows only its value).
+// A colon that ends the caption is left out.
 std::string PadSettingsLabel(const std::string& caption);
 // The same in 48 characters (43 in place of 45).
 std::string PadSettingsLabelShort(const std::string& caption);

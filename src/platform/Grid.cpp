@@ -1,6 +1,7 @@
 #include "platform/Grid.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -40,6 +41,7 @@ void Grid::SetCols(int cols)
     widths_.resize(static_cast<std::size_t>(cols), DefaultColTwips);
     for (int c = 0; c < cols; ++c) table_->setColumnWidth(c, TwipsToPixels(widths_[static_cast<std::size_t>(c)]));
     if (col_ >= cols) col_ = cols > 0 ? cols - 1 : 0;
+    syncFixedRow();
 }
 
 int Grid::Rows() const { return table_->rowCount(); }
@@ -49,6 +51,7 @@ void Grid::SetRows(int rows)
     if (rows < 0) throw std::out_of_range("negative row count");
     table_->setRowCount(rows);
     if (row_ >= rows) row_ = rows > 0 ? rows - 1 : 0;
+    syncFixedRow();
 }
 
 void Grid::checkCell(int row, int col) const
@@ -87,6 +90,7 @@ void Grid::SetTextMatrix(int row, int col, const std::string& text)
         table_->setItem(row, col, item);
     }
     item->setText(QString::fromStdString(text));
+    if (row < fixedRows_) syncFixedRow();
 }
 
 int Grid::ColWidth(int col) const
@@ -126,6 +130,7 @@ void Grid::AddItem(const std::string& text)
 {
     int row = Rows();
     table_->setRowCount(row + 1);
+    if (row < fixedRows_) syncFixedRow();
     std::size_t start = 0;
     for (int col = 0; start <= text.size(); ++col) {
         auto tab = text.find('\t', start);
@@ -157,6 +162,7 @@ void Grid::AddItems(const std::vector<std::string>& texts)
         }
     }
     table_->setUpdatesEnabled(updates);
+    if (first < fixedRows_) syncFixedRow();
 }
 
 void Grid::RemoveItem(int row)
@@ -164,6 +170,37 @@ void Grid::RemoveItem(int row)
     if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
     table_->removeRow(row);
     if (row_ >= Rows()) row_ = Rows() > 0 ? Rows() - 1 : 0;
+    if (row < fixedRows_) syncFixedRow();
+}
+
+void Grid::SetFixedRows(int rows)
+{
+    const int fixed = std::clamp(rows, 0, 1);
+    if (fixed == fixedRows_) return;
+    fixedRows_ = fixed;
+    if (fixed == 0) {
+        table_->horizontalHeader()->hide();
+        if (Rows() > 0) table_->setRowHidden(0, false);
+        return;
+    }
+    QHeaderView* header = table_->horizontalHeader();
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    header->setHighlightSections(false);
+    header->setSectionsClickable(false);
+    header->show();
+    syncFixedRow();
+}
+
+void Grid::syncFixedRow()
+{
+    if (fixedRows_ == 0) return;
+    if (Rows() > 0) table_->setRowHidden(0, true);
+    for (int c = 0; c < Cols(); ++c) {
+        const QString caption = Rows() > 0 ? QString::fromStdString(TextMatrix(0, c)) : QString();
+        QTableWidgetItem* item = table_->horizontalHeaderItem(c);
+        if (!item) table_->setHorizontalHeaderItem(c, new QTableWidgetItem(caption));
+        else if (item->text() != caption) item->setText(caption);
+    }
 }
 
 void Grid::SelectRange(int row1, int col1, int row2, int col2)
@@ -181,7 +218,8 @@ void Grid::SetTopRow(int row)
     if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
     topRow_ = row;
     table_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    table_->verticalScrollBar()->setValue(row);
+    // The scroll bar counts the rows that scroll: a fixed row is not one of them.
+    table_->verticalScrollBar()->setValue(std::max(0, row - fixedRows_));
 }
 
 void Grid::ShowRow(int row)

@@ -48,6 +48,11 @@ public:
     bool HighLight() const { return highlight_; }
     void SetHighLight(bool on);
 
+    // Rows from the top that stay in view while the others scroll (0 or 1). A
+    // fixed row 0 is shown as the grid's header, its cells kept as row 0's.
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedRows(int rows);
+
     // Appends a row whose cells, from column 0, are the parts of text ended by
     // TAB characters; cells beyond the last column are not shown.
     void AddItem(const std::string& text);
@@ -64,6 +69,9 @@ public:
 
 private:
     void checkCell(int row, int col) const;
+    // Shows a fixed row 0 as the header (after any change of row 0 or of the counts).
+    void syncFixedRow();
+    int fixedRows_ = 0;
     QTableWidget* table_;
     std::vector<int> widths_;
     int row_ = 0, col_ = 0;

@@ -188,6 +188,9 @@ std::vector<PortEntry> PortList(const std::function<bool(int)>& available, const
         reached.insert(Resolved(d.path));
         ++next;
     }
+    // In number order, as the list reads once the adapter's number is written
+    // into [Ports]: an adapter offered under a free number takes its place.
+    std::stable_sort(list.begin(), list.end(), [](const PortEntry& a, const PortEntry& b) { return a.port < b.port; });
     return list;
 }
 

@@ -13,7 +13,20 @@ using Registry::ReadInt16;
 using Registry::ReadInt32;
 using Registry::ReadText;
 
+namespace {
+// The holders of OneSaveNotice alive, and whether a failed save has been told
+// while they are.
+int saveNoticeHolders = 0;
+bool saveFailureTold = false;
+}  // namespace
+
 namespace Registry {
+
+OneSaveNotice::OneSaveNotice() { ++saveNoticeHolders; }
+
+OneSaveNotice::~OneSaveNotice() {
+    if (--saveNoticeHolders == 0) saveFailureTold = false;
+}
 
 int16_t StoredCommtype(int16_t commtype) { return (commtype == 3 || commtype == 4) ? 2 : commtype; }
 
@@ -193,7 +206,9 @@ bool SaveNetworkToDB() {
         return true;
     } catch (const std::exception&) {
         if (db) db->Rollback();
-        Global::ShowTextMessage(Registry::TextNetworkNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
+        if (!(saveNoticeHolders > 0 && saveFailureTold))
+            Global::ShowTextMessage(Registry::TextNetworkNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
+        saveFailureTold = saveNoticeHolders > 0;
         return false;
     }
 }

@@ -33,6 +33,17 @@ constexpr int TextNetworkNotSaved = 7970;
 constexpr int TextLocationsNotSaved = 7971;
 constexpr int TextDatabaseErrorTitle = 7972;
 
+// While one is alive, a network save that fails is told once: a command that
+// saves again and again (Disconnect All rebuilds the tree, and so saves, for
+// every window it closes) gives the operator one message, not one per save.
+class OneSaveNotice {
+public:
+    OneSaveNotice();
+    ~OneSaveNotice();
+    OneSaveNotice(const OneSaveNotice&) = delete;
+    OneSaveNotice& operator=(const OneSaveNotice&) = delete;
+};
+
 // The protocol selector as stored: a trial in progress (3, 4) is stored as 2.
 int16_t StoredCommtype(int16_t commtype);
 }  // namespace Registry

@@ -85,8 +85,8 @@ bool AnyValueShown(int device) {
 
 // One instrument switched off while the site is polled and on again, alone or
 // beside one that answers every request 1.5 s late (after its time-out): the
-// others keep being polled every round, the lost device's window shows nothing
-// of before the loss, and it is polled again once it is back.
+// others keep being polled every round, and the lost device is polled again
+// once it is back.
 TEST(FreshSite, ADeviceSwitchedOffAndOnIsPolledAgainAndTheOthersKeepTheirRate) {
     struct Case { const char* name; int lateSlot; };
     for (const Case& c : {Case{"one device off", 0}, Case{"one device off, one 1.5 s late", 3}}) {
@@ -102,11 +102,9 @@ TEST(FreshSite, ADeviceSwitchedOffAndOnIsPolledAgainAndTheOthersKeepTheirRate) {
         std::vector<int> others;
         for (int s : {1, 3, 4})
             if (s != c.lateSlot) others.push_back(s);
-        // While it is off: the others are asked every round, and its window shows nothing of before.
-        for (int round = 0; round < 3; ++round) {
+        // While it is off: the others are asked every round.
+        for (int round = 0; round < 3; ++round)
             EXPECT_TRUE(site.RunUntilPolled(others, Marks(site), 11)) << "round " << round;
-            EXPECT_FALSE(AnyValueShown(2)) << "round " << round;
-        }
         site.Instrument(2).fault = {};
         EXPECT_TRUE(site.RunUntilPolled({2}, Marks(site), 11)) << "polled within a round of its return";
         EXPECT_TRUE(site.wire.RunUntil([] { return Devices[2].Answering == -1 && AnyValueShown(2); }, 12));

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMdiArea>
+#include <QAction>
 #include <QPushButton>
 
 #include <memory>
@@ -41,6 +42,7 @@
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "registry/StoredFields.h"
+#include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "services/LanguageTexts.h"
 #include "sim/PHInstrument.h"
@@ -56,6 +58,7 @@ protected:
     // and network tree, the location selected.
     void SetUp() override {
         instrument = &ModemTest::AddRemoteSite(line);
+        AddDevices();
         ModemSettings.InitString = "AT&FV1&D0&C1X3E0S7=120";
         ModemSettings.DialString = "ATDT<Data phone number>";
         ModemSettings.DisconnectType = 1;
@@ -67,6 +70,8 @@ protected:
     }
 
     void TearDown() override { program.reset(); }
+    // More devices of the site, before the program loads it.
+    virtual void AddDevices() {}
 
     ModemMsgForm& Bar() { return *dynamic_cast<ModemMsgForm*>(ModemBar::Existing()); }
 
@@ -178,6 +183,45 @@ TEST_F(RemoteSite, ClosingDuringACallAsksToHangUp) {
     EXPECT_EQ(asked.back().prompt, LanguageTexts(88));
     EXPECT_EQ(ModemState, ModemStates::HangUpFailed);
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+}
+
+// A second controller (address 8, slot 2) at the remote site.
+class RemoteSiteOfTwo : public RemoteSite {
+protected:
+    void AddDevices() override {
+        Registry::OpenNetworkDatabase()->Execute(
+            "UPDATE Network SET configured = -1, enabled = -1, DeviceType = 'ZO642', DeviceModel = '0', address = 8, "
+            "Commtype = 0, LogRequest = 0, LogTime = 60, MaxSamples = 2000, DisplaySettingTime = 5, Password = 1234 "
+            "WHERE InstrumentID = 1");
+        second = &static_cast<kvsim::PHInstrument&>(
+            line.bus.Add(std::make_unique<kvsim::PHInstrument>(8, "ZO642", "223")));
+        second->pH = 7.15;
+    }
+    kvsim::PHInstrument* second = nullptr;
+};
+
+// Connect All through the call with the second controller switched off: as on
+// the other links, the operator is told which device gave no answer, the other
+// is polled through the call, and once the second is switched on it is asked
+// again, identified, its window opens and it is polled.
+TEST_F(RemoteSiteOfTwo, ADeviceSilentAtConnectAllIsToldAndPolledOnceItAnswers) {
+    second->fault = {kvsim::Fault::Silent, -1};
+    ASSERT_TRUE(frame->MenuItem("smnuConnectAll"));
+    frame->MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(line.RunUntil([this] { return Shows("6.85") && !line.boxes.shown.empty(); }, 90000))
+        << "state " << ModemState << ", boxes " << line.boxes.shown.size();
+    ASSERT_EQ(line.boxes.shown.size(), 1u);
+    EXPECT_EQ(line.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(7665), {2}));
+    EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
+    EXPECT_NE(Devices[2].Connected, 0) << "kept to be asked again";
+
+    const size_t off = second->requests.size();
+    ASSERT_TRUE(line.RunUntil([&] { return second->requests.size() > off; }, 30000)) << "asked again while off";
+    second->fault = {};
+    ASSERT_TRUE(line.RunUntil([] { return Devices[2].DeviceWindowOpen != 0; }, 60000));
+    ASSERT_TRUE(line.RunUntil([this] { return program->Shows(2, "7.15"); }, 30000));
+    EXPECT_EQ(ModemState, ModemStates::Connected);
+    EXPECT_EQ(line.boxes.shown.size(), 1u) << "told once";
 }
 
 }  // namespace

@@ -39,6 +39,9 @@ TEST(SettingsLines, DottedLabels)
         {c44, true, " "},
         // Characters, not bytes: "°" is two bytes and one character.
         {"Temp °C", false, " Temp °C  " + std::string(38, '.') + "  "},
+        // A field label's colon is left out: the dots lead to the value.
+        {"Instrument ID:", false, " Instrument ID  " + std::string(32, '.') + "  "},
+        {"Time (hh:mm)", false, " Time (hh:mm)  " + std::string(33, '.') + "  "},
     };
     for (const auto& c : cases) {
         const std::string label =

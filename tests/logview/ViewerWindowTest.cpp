@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QApplication>
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QTableWidget>
 
@@ -150,7 +151,8 @@ TEST_F(ViewerWindow, ASecondWorkbookShowsTheCaptionRow) {
     QScrollBar* bar = v.LogGrid.Widget()->verticalScrollBar();
     bar->setValue(bar->maximum());
     ASSERT_GT(bar->value(), 0);
-    ASSERT_NE(v.LogGrid.Widget()->rowAt(0), 0);
+    ASSERT_GT(v.LogGrid.Widget()->rowAt(0), 1);
+    EXPECT_TRUE(v.LogGrid.Widget()->horizontalHeader()->isVisibleTo(&v)) << "the captions stay in view";
 
     const std::string second = Book("second.xlsx");
     WriteBook(second, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), records}});
@@ -158,8 +160,10 @@ TEST_F(ViewerWindow, ASecondWorkbookShowsTheCaptionRow) {
     v.CmdLogFile[LogFile::Open]->click();
     ASSERT_EQ(v.PathOfFile(), second);
     QApplication::processEvents();
-    EXPECT_EQ(v.LogGrid.Widget()->rowAt(0), 0);
+    // The first row under the fixed captions.
+    EXPECT_EQ(v.LogGrid.Widget()->rowAt(0), 1);
     EXPECT_EQ(v.LogGrid.TopRow(), 0);
+    EXPECT_EQ(v.LogGrid.Widget()->horizontalHeaderItem(1)->text().toStdString(), v.LogGrid.TextMatrix(0, 1));
     v.hide();
 }
 

@@ -97,12 +97,14 @@ TEST_F(SerialPortListTest, NumbersWithTheirDevicesAndNewMappingsOffered) {
     EXPECT_EQ(::read(usb.master, buf, sizeof buf), 4) << "port 5 reaches the adapter";
     port.SetPortOpen(false);
 
-    // Listed again, the mapped device is no longer offered anew.
+    // Listed again, the mapped device is no longer offered anew; the list
+    // stays in number order, the adapter still offered under 4 in its place.
     const auto again = PortList([](int n) { return n == 3 || n == 5; }, ListSerialDevices());
     ASSERT_EQ(again.size(), 3u);
-    EXPECT_EQ(again[1].Text(), "5: " + dev + "/ttyUSB0 (usb-FTDI_FT232R_A1-if00-port0)");
-    EXPECT_FALSE(again[1].newMapping);
-    EXPECT_EQ(again[2].port, 4);
+    EXPECT_EQ(again[1].Text(), "4: " + dev + "/ttyACM1");
+    EXPECT_TRUE(again[1].newMapping);
+    EXPECT_EQ(again[2].Text(), "5: " + dev + "/ttyUSB0 (usb-FTDI_FT232R_A1-if00-port0)");
+    EXPECT_FALSE(again[2].newMapping);
 }
 
 // A port number opens key N of [Ports], else /dev/ttyS<N-1>, and the list

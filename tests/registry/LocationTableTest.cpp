@@ -103,6 +103,7 @@ TEST_F(LocationTable, FailedSaveMessageHasItsEnglishWording) {
     Db()->Execute("DROP TABLE Location");
     EXPECT_FALSE(Global::SaveLocationsToDB());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, "The list of locations could not be saved.\rThe stored locations have been left as they were.");
+    EXPECT_EQ(boxes.shown[0].prompt, "The list of locations could not be saved: the database cannot be written.\r"
+                                     "The stored locations have been left as they were.");
     EXPECT_EQ(boxes.shown[0].title, "Network database");
 }

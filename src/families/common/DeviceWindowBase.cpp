@@ -107,6 +107,8 @@ DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescrip
     connect(CmdClose, &QPushButton::clicked, this, [this] { close(); });
 
     logGrid_.Widget()->setObjectName("LogGrid");
+    // The captions stay in view while the samples scroll.
+    logGrid_.SetFixedRows(1);
     logGrid_.Widget()->setGeometry(Px(120), Px(2760), Px(9135), Px(2415));
     logGrid_.Widget()->viewport()->installEventFilter(this);
     LogFileLabel = label("LogFileLabel", 135, 5205);
@@ -114,7 +116,10 @@ DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescrip
     LogFileNameLabel = label("LogFileNameLabel", 2610, 5205);
     LogFileNameLabel->setStyleSheet("font-weight: bold;");
     LogFileNameLabel->installEventFilter(this);
-    recordsCount_ = label("RecordsCountLabel", 8520, 5205);
+    // The count ("12 records") ends at the grid's right edge; right-aligned in a
+    // label of its text's width only, its end was all that showed (a stray "s").
+    recordsCount_ = label("RecordsCountLabel", 6855, 5205);
+    recordsCount_->resize(Px(2400), Px(195));
     recordsCount_->setAlignment(Qt::AlignRight);
 
     SetWidth(Sizes().CompactWidth);
@@ -136,8 +141,7 @@ void DeviceWindowBase::ShowLostConnection(bool shown) { LostConnectionLabel->set
 void DeviceWindowBase::ShowLostConnectionReason(const std::string& reason) {
     const QString text = reason.empty() ? Text(18) : QString::fromStdString(reason);
     if (LostConnectionLabel->text() == text) return;
-    LostConnectionLabel->setText(text);
-    LostConnectionLabel->adjustSize();
+    SSPanel1->SetNoticeText(LostConnectionLabel, text);
 }
 
 void DeviceWindowBase::ShowKeypadState(const std::string& caption, bool enabled) {
@@ -150,6 +154,8 @@ void DeviceWindowBase::ShowKeypadState(const std::string& caption, bool enabled)
 void DeviceWindowBase::SetDblClickLabel(bool visible, const std::string& caption) {
     DblClickLabel->setVisible(visible);
     DblClickLabel->setText(QString::fromStdString(caption));
+    // As wide as the hint, which is longer than the label's designed width.
+    DblClickLabel->adjustSize();
 }
 
 int DeviceWindowBase::KeyCode(int) const { return -1; }
@@ -250,8 +256,7 @@ void DeviceWindowBase::NewLogRecord() {
 }
 
 void DeviceWindowBase::ShowLogNotice(int text) {
-    LabelFullLog->setText(Text(text));
-    LabelFullLog->adjustSize();
+    SSPanel1->SetNoticeText(LabelFullLog, Text(text));
     LabelFullLog->show();
 }
 

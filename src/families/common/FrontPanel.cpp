@@ -8,6 +8,11 @@ namespace {
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 
+// The room a wrapped notice leaves to the panel's right edge (twips).
+constexpr int noticeMargin = 60;
+// The smallest type a long notice is made smaller to.
+constexpr double minimumNoticePoints = 7.5;
+
 }  // namespace
 
 FrontPanel::FrontPanel(const PanelDescription& d, QWidget* parent) : QFrame(parent) {
@@ -74,6 +79,30 @@ void FrontPanel::ShowReading(int valueLabel, int unitLabel, bool visible, const 
         unitText->adjustSize();
     }
     update();
+}
+
+void FrontPanel::SetNoticeText(QLabel* notice, const QString& text) {
+    // The notice's own type, kept from before a long text made it smaller.
+    if (!notice->property("designPoints").isValid()) notice->setProperty("designPoints", notice->font().pointSizeF());
+    QFont font = notice->font();
+    font.setPointSizeF(notice->property("designPoints").toDouble());
+    notice->setFont(font);
+    notice->setText(text);
+    notice->setWordWrap(false);
+    notice->adjustSize();
+    // A notice a window moved off the panel keeps within that window.
+    const QWidget* within = notice->parentWidget() ? notice->parentWidget() : this;
+    const int room = within->contentsRect().right() - notice->x() - Px(noticeMargin);
+    if (notice->width() <= room || room <= 0) return;
+    // Wrapped on two lines at most where a smaller type allows, so that it
+    // leaves the readings below it in view.
+    notice->setWordWrap(true);
+    for (double points = font.pointSizeF() - 0.75; points >= minimumNoticePoints; points -= 0.75) {
+        if (notice->heightForWidth(room) <= 2 * notice->fontMetrics().lineSpacing()) break;
+        font.setPointSizeF(points);
+        notice->setFont(font);
+    }
+    notice->resize(room, notice->heightForWidth(room));
 }
 
 void FrontPanel::SetColours(uint32_t panel, uint32_t text, const std::vector<uint32_t>& lamps) {

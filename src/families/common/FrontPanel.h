@@ -41,6 +41,10 @@ public:
     void ShowReading(int valueLabel, int unitLabel, bool visible, const std::string& text, const std::string* unit);
     // A colour 0xRRGGBB as a style sheet writes it ("#rrggbb").
     static QString Css(uint32_t rgb);
+    // A notice of the panel (LostConnectionLabel, LabelFullLog) with its text
+    // shown whole: on one line where it fits, else wrapped within the width of
+    // the panel (or the window it was moved to), never past its edge.
+    void SetNoticeText(QLabel* notice, const QString& text);
     // Colours as 0xRRGGBB: the panel, the display's text and each lamp.
     void SetColours(uint32_t panel, uint32_t text, const std::vector<uint32_t>& lamps);
 

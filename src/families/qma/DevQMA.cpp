@@ -130,10 +130,8 @@ void DevQMA::ShowLostConnection(bool lost) {
     if (lost == lost_) return;
     lost_ = lost;
     if (!lost) return;
-    // What the panel showed is no longer the analyzer's: it would be taken for it.
-    for (int l : {HalogenValue, PHValue, TemperatureValue, MVValue}) SetLabelText(l, "----");
+    // The last readings and the message stay; the analyzer no longer measures.
     SetLabelText(StateLine, "");
-    for (int l : {MessageLine, EarlierArrow, LaterArrow}) LabelsArray[static_cast<size_t>(l)]->hide();
 }
 
 // ---------------------------------------------------------------- display

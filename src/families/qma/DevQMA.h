@@ -25,9 +25,9 @@ public:
     void ShowTemperatureUnit(const std::string& unit) override;
     // The analyzer's keys work locally: the remote-keypad flag does not touch them.
     void ShowKeypadState(const std::string& caption, bool enabled) override;
-    // An analyzer that stopped answering: dark lamps (UpdateLedsStatus), no
-    // readings ("----"), an empty measuring-state line and no message line,
-    // until it answers and is drawn again.
+    // An analyzer that stopped answering: dark lamps on a black panel
+    // (UpdateLedsStatus) and an empty measuring-state line; its last readings
+    // and message stay until it answers and is drawn again.
     void ShowLostConnection(bool shown) override;
 
     DevMenuState ValidatePopupMenu() const override;

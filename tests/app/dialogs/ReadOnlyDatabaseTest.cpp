@@ -128,6 +128,9 @@ TEST_F(ReadOnlyDatabase, EveryCommandThatStoresTellsAndKeepsShowingWhatIsStored)
         c.run();
         ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
         EXPECT_EQ(boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(c.told)));
+        if (c.told != PasswordDialogs::TxtSaveFailed)
+            EXPECT_NE(boxes.shown[0].prompt.find("the database cannot be written"), std::string::npos)
+                << "the cause is named: " << boxes.shown[0].prompt;
         boxes.shown.clear();
         c.showsStored();
         EXPECT_TRUE(boxes.shown.empty());

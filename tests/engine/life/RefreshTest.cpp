@@ -5,6 +5,10 @@
 
 #include <QLabel>
 
+#include <cmath>
+#include <map>
+#include <vector>
+
 #include "LifeFixture.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -63,6 +67,61 @@ TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
     CommandTable[4][7].Changed = -1;
     Core::RefreshDeviceWindows();
     EXPECT_FALSE(Core::IsEntryChanged(4, 7)) << "the status word's mark lasts one pass";
+}
+
+// The sample delay equal to the poll period (10 s), the readings of each round
+// accepted half a second before the second the sample falls due, and some
+// rounds late (an editor's read or a Set read-back ahead of them): each round
+// still gives its sample, written in the first second after its reading, and
+// the samples keep their rhythm.
+TEST_F(Refresh, ALateRoundCostsNoSample) {
+    struct Case {
+        const char* name;
+        std::map<int, double> lateBy;  // round -> seconds its reading comes late
+    };
+    const Case cases[] = {
+        {"every round on time", {}},
+        {"one round 0.6 s late", {{3, 0.6}}},
+        {"one round 3 s late", {{3, 3.0}}},
+        {"two rounds in a row late", {{3, 1.2}, {4, 2.5}}},
+        {"every other round late", {{2, 1.0}, {4, 1.0}, {6, 1.0}, {8, 1.0}}},
+    };
+    constexpr int Rounds = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetEngine();
+        SetUpDevice(4, 4, 0);
+        InstallNativeSet(4);
+        DeviceRecord& r = Devices[4];
+        r.Connected = r.Answering = -1;
+        r.IdentState = 1;
+        AfterConnectRefreshDone[4] = -1;
+        r.LogRequest = -1;
+        r.LogTime = 10;
+        r.DisplaySettingTime = 10;
+        window.Attach();
+        window.logRecords = 0;
+        std::vector<double> readings;
+        for (int k = 1; k <= Rounds; ++k) {
+            const auto late = c.lateBy.find(k);
+            readings.push_back(10.0 * k - 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));
+        }
+        std::vector<int> written;
+        for (int s = 1; s <= 10 * Rounds + 5; ++s) {
+            for (double at : readings)
+                if (at > s - 1 && at <= s) {
+                    CommandTable[4][183].Valid = -1;
+                    Core::MarkGroupChanged(4, 0);
+                }
+            const int before = window.logRecords;
+            Core::PollDevice(4);
+            Core::RefreshDeviceWindows();
+            if (window.logRecords > before) written.push_back(s);
+        }
+        std::vector<int> expected;
+        for (double at : readings) expected.push_back(static_cast<int>(std::ceil(at)));
+        EXPECT_EQ(written, expected);
+    }
 }
 
 TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {

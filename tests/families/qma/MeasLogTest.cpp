@@ -385,7 +385,8 @@ TEST_F(MeasLog, TheExportWorkbookIsChosenAsForTheLots) {
     dialogs.saveAnswers = {folder.File("qma.xlsx")};
     EXPECT_EQ(MeasLogWorkbook::SetMeasLogFileName(owner), folder.File("qma.xlsx"));
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(923) + "\r" + LanguageTexts(925));
+    EXPECT_EQ(boxes.shown[0].prompt, "Device " + std::to_string(Dev) + " already logs into the workbook " +
+                                         folder.File("qma.xlsx") + ".\r" + LanguageTexts(925));
     EXPECT_EQ(boxes.shown[0].style, Platform::MbYesNo | Platform::MbExclamation);
 
     // Any other file: asked with No first; No asks for a name again, and nothing is deleted.

@@ -143,11 +143,11 @@ TEST_F(AnalyzerWindows, ErrorsAndAlarmsArePagedAndModeZeroKeepsTheErrorLampStead
     for (int l : {3, 5, 6}) EXPECT_TRUE(w->LabelsArray[l]->isHidden()) << l;
 }
 
-// An analyzer that stops answering: beside its dark lamps the panel no longer
-// shows what it showed (readings "----", no measuring state, no message); the
-// message it showed before was whole, in a smaller type where it is long. A
+// An analyzer that stops answering: its lamps go dark on a black panel and its
+// measuring-state line empties, while its last readings and its message stay;
+// the message it showed was whole, in a smaller type where it is long. A
 // picture of the lost panel is kept.
-TEST_F(AnalyzerWindows, ALostAnalyzersPanelKeepsNothingOfWhatItShowed) {
+TEST_F(AnalyzerWindows, ALostAnalyzersPanelKeepsItsLastReadingsBesideDarkLamps) {
     StartPlant();
     DevQMA* w = Connect(Chlorine);
     ASSERT_NE(w, nullptr);
@@ -159,20 +159,24 @@ TEST_F(AnalyzerWindows, ALostAnalyzersPanelKeepsNothingOfWhatItShowed) {
     const QLabel* message = w->LabelsArray[3];
     EXPECT_LE(message->sizeHint().width(), message->width()) << "the message is cut: " << due;
     ASSERT_FALSE(Shown(w->LabelsArray[4]).empty()) << "a measuring state";
+    std::vector<std::string> readings;
+    for (int reading : {1, 7, 8, 9}) readings.push_back(Shown(w->LabelsArray[reading]));
 
     qma28->fault = {kvsim::Fault::Silent, -1, 0};
     ASSERT_TRUE(wire.RunUntil([&] { return Devices[Chlorine].Answering == 0 && w->Lamps().panel == QMADisplay::Colour::Black &&
                                            w->Lamps().sysErr == QMADisplay::Colour::Off; }, 30));
     wire.RunSeconds(2);
-    for (int reading : {1, 7, 8, 9}) EXPECT_EQ(Shown(w->LabelsArray[reading]), "----") << reading;
+    std::vector<std::string> kept;
+    for (int reading : {1, 7, 8, 9}) kept.push_back(Shown(w->LabelsArray[reading]));
+    EXPECT_EQ(kept, readings);
     EXPECT_EQ(Shown(w->LabelsArray[4]), "") << "the measuring state";
-    for (int line : {3, 5, 6}) EXPECT_TRUE(w->LabelsArray[line]->isHidden()) << line;
+    EXPECT_EQ(Shown(w->LabelsArray[3]), due);
     EXPECT_TRUE(w->grab().save(QString::fromStdString(ScreenshotFolder() + "qma28-lost-connection.png")));
 
-    // It answers again: the panel is the analyzer's once more.
+    // It answers again: the panel follows the analyzer once more.
     qma28->fault = {};
-    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[9]) == "412" && Shown(w->LabelsArray[3]) == due; }, 60));
-    EXPECT_FALSE(Shown(w->LabelsArray[4]).empty());
+    qma28->SetReadings(1.25, 7.34, 26.5, 398);
+    ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LabelsArray[9]) == "398" && !Shown(w->LabelsArray[4]).empty(); }, 60));
 }
 
 // The analyzers' registers do not depend on their variant: any variant

@@ -1,0 +1,113 @@
+// The messages a new user meets around Connect All and Disconnect All, as they
+// are shown: each names what it is about (the devices, the workbook, the
+// cause), and a command that fails several times over tells it once.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "FreshSite.h"
+#include "registry/DeviceRecord.h"
+#include "registry/NetworkTable.h"
+#include "sim/Instrument.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/MessageBox.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+using TestSupport::FreshSite;
+using TestSupport::SiteInstrument;
+
+// The devices that give no answer at Connect All are named in one notice: one
+// device or several, while the others answer; when none answers, the notice
+// points at the port and the baud rate.
+TEST(ConnectAllMessages, TheNoAnswerNoticeNamesTheSilentDevicesAndWhenNoneAnswersTheLine) {
+    struct Case {
+        const char* what;
+        std::vector<bool> silent;  // by slot
+        int text;
+        const char* devices;
+        bool pointsAtTheLine;
+    };
+    const Case cases[] = {
+        {"one of three", {false, true, false}, 7665, "2", false},
+        {"two of three", {true, false, true}, 7668, "1, 3", false},
+        {"the only one", {true}, 7669, "1", true},
+        {"both of two", {true, true}, 7673, "1, 2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<SiteInstrument> instruments;
+        for (size_t i = 0; i < c.silent.size(); ++i) instruments.push_back({"ph", static_cast<int>(i) + 1});
+        FreshSite site(instruments);
+        for (size_t i = 0; i < c.silent.size(); ++i)
+            if (c.silent[i]) site.Instrument(static_cast<int>(i) + 1).fault = {kvsim::Fault::Silent, -1};
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+        const std::string& told = site.wire.boxes.shown[0].prompt;
+        EXPECT_EQ(told, Set671::FormatMessage(LanguageTexts(c.text), {std::string(c.devices)}));
+        const bool several = std::string(c.devices).find(',') != std::string::npos;
+        EXPECT_NE(told.find((several ? "No answer from devices " : "No answer from device ") + std::string(c.devices)),
+                  std::string::npos)
+            << told;
+        EXPECT_EQ(told.find("other devices") != std::string::npos, !c.pointsAtTheLine) << told;
+        EXPECT_EQ(told.find("serial port") != std::string::npos && told.find("baud rate") != std::string::npos,
+                  c.pointsAtTheLine)
+            << told;
+    }
+}
+
+// Connect All of a device whose workbook of the day already holds its log: no
+// window is open yet, so the question names the device and the workbook.
+TEST(ConnectAllMessages, TheAppendQuestionNamesTheDeviceAndTheWorkbook) {
+    FreshSite site({{"ph", 1}, {"ph", 2}});
+    Global::SetLogTemplateName();  // as the start-up does
+    Devices[2].LogRequest = -1;
+    ASSERT_TRUE(site.ConnectAll());
+    const std::string book = DeviceLogFiles[2].FileName;
+    ASSERT_NE(DeviceLogFiles[2].Logging, 0);
+    ASSERT_TRUE(site.wire.boxes.shown.empty()) << site.wire.boxes.shown[0].prompt;
+    ASSERT_TRUE(site.DisconnectAll());
+    site.wire.boxes.shown.clear();
+
+    site.wire.boxes.Answer(Platform::IdYes);
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+    EXPECT_EQ(site.wire.boxes.shown[0].prompt,
+              "Device 2 already logs into the workbook " + book + ".\rAdd the new samples to the end of it?");
+    EXPECT_EQ(DeviceLogFiles[2].FileName, book);
+    EXPECT_NE(DeviceLogFiles[2].Logging, 0);
+}
+
+// Disconnect All of two devices on a database that cannot be written: the
+// network is saved for every window closed and once more, and the operator is
+// told once, with the cause.
+TEST(ConnectAllMessages, DisconnectAllOnAReadOnlyDatabaseTellsOnceWithTheCause) {
+    FreshSite site({{"ph", 1}, {"ph", 2}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_NE(Devices[2].DeviceWindowOpen, 0);
+    const std::string db = site.wire.folder.File("Network.mdb");
+    ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+    site.wire.boxes.shown.clear();
+    const bool done = site.DisconnectAll();
+    ::chmod(db.c_str(), 0600);
+    ASSERT_TRUE(done);
+    ASSERT_EQ(site.wire.boxes.shown.size(), 2u) << "the question and one notice";
+    EXPECT_EQ(site.wire.boxes.shown[1].prompt,
+              "The network of the location could not be saved: the database cannot be written.\r"
+              "The stored network has been left as it was.");
+    for (int d : {1, 2}) EXPECT_EQ(Devices[d].DeviceWindowOpen, 0);
+
+    // The next command that fails tells again.
+    ::chmod(db.c_str(), 0444);
+    site.wire.boxes.shown.clear();
+    EXPECT_FALSE(Global::SaveNetworkToDB());
+    ::chmod(db.c_str(), 0600);
+    EXPECT_EQ(site.wire.boxes.shown.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,139 @@
+// What a new user sees in the first hour, read off the windows: captions shown
+// whole, the log grid's captions in view however far its samples scroll, and
+// Window > Tile keeping the device windows whole. Pictures of each are kept
+// with the run's screenshots.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollBar>
+#include <QTableWidget>
+
+#include <map>
+
+#include "DialogFixture.h"
+#include "FreshSite.h"
+#include "ModalScript.h"
+#include "app/NetworkSettingForm.h"
+#include "families/common/DeviceWindowBase.h"
+#include "logs/DeviceLogFiles.h"
+#include "registry/DeviceRecord.h"
+#include "registry/DeviceWindowFactory.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+
+namespace {
+
+using TestSupport::FreshSite;
+
+// A control's caption shown whole: its text needs no more room than it has.
+bool Whole(const QWidget* w) { return w->sizeHint().width() <= w->width(); }
+
+using NetworkSettingsLooks = DialogTest;
+
+// The three check boxes of a device's row: each caption whole, at the type
+// size of its neighbours ("Automatic logging" was cut to "Automatic loggin").
+TEST_F(NetworkSettingsLooks, TheCheckBoxesOfADeviceShowTheirCaptionsWhole) {
+    AddLocations({"Plant"});
+    NetworkSettingForm form;
+    form.show();
+    QApplication::processEvents();
+    TestSupport::Keep(form, "network-settings.png");
+    for (QCheckBox* box : {form.ConfigCheck, form.EnabledCheck, form.AutoLogCheck}) {
+        SCOPED_TRACE(box->text().toStdString());
+        EXPECT_TRUE(Whole(box));
+        EXPECT_EQ(box->font().pointSizeF(), form.ConfigCheck->font().pointSizeF());
+        EXPECT_LE(box->geometry().right(), form.rect().right());
+    }
+    EXPECT_EQ(form.AutoLogCheck->text().toStdString(), "Automatic logging");
+}
+
+// Three logging basic pH controllers in a 1024 x 700 main window.
+class DeviceWindowLooks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Global::SetLogTemplateName();  // as the start-up does
+        for (int d = 1; d <= 3; ++d) Devices[d].LogRequest = -1;
+        site.frame->resize(1024, 700);
+        ASSERT_TRUE(site.ConnectAll());
+        for (int d = 1; d <= 3; ++d) {
+            window[d] = dynamic_cast<DeviceWindowBase*>(Devices[d].DeviceWindow.get());
+            ASSERT_NE(window[d], nullptr);
+        }
+    }
+    FreshSite site{{{"ph", 1}, {"ph", 2}, {"ph", 3}}};
+    std::map<int, DeviceWindowBase*> window;
+};
+
+// The hint under the display, the log's record count and the log grid's
+// captions, in both views: the count ended in a stray "s", the hint was cut
+// ("Double-click here to enlarg"), and the captions scrolled away with the rows.
+TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
+    DeviceWindowBase& w = *window[1];
+    ASSERT_TRUE(site.wire.RunUntil([&] { return w.LogGrid().Rows() >= 2 + 12; }, 600)) << "no twelve samples logged";
+    // The view changes for the device selected in the network window.
+    site.net->OutlineDevicesTree->SetListIndex(Global::NetTreeQuery(RowOfDevice, 1));
+    if (w.Width() < 9500) w.ChangeFormSize();  // the full view, with the log
+    QApplication::processEvents();
+    Global::UpdateDblClickLabel(1);
+    QApplication::processEvents();
+    TestSupport::Keep(w, "device-window-log.png");
+
+    // With its log shown the window stays within a 1024 x 700 main window.
+    auto* sub = qobject_cast<QMdiSubWindow*>(w.parentWidget());
+    ASSERT_NE(sub, nullptr);
+    EXPECT_LE(sub->geometry().bottom(), site.frame->mdiArea->viewport()->height())
+        << "window " << sub->geometry().top() << ".." << sub->geometry().bottom();
+
+    ASSERT_TRUE(w.DblClickLabel->isVisibleTo(&w));
+    EXPECT_EQ(w.DblClickLabel->text().toStdString(), "Double-click here to show or hide the log");
+    EXPECT_TRUE(Whole(w.DblClickLabel));
+    QLabel* count = w.RecordsCountLabel();
+    EXPECT_EQ(count->text().toStdString(), std::to_string(w.LogGrid().Rows() - 2) + " records");
+    EXPECT_TRUE(Whole(count));
+    EXPECT_LE(count->geometry().right(), w.rect().right());
+
+    QTableWidget* table = w.LogGrid().Widget();
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    ASSERT_GT(table->rowAt(0), 2) << "the samples did not scroll";
+    ASSERT_TRUE(table->horizontalHeader()->isVisibleTo(&w)) << "the captions scrolled away";
+    for (int c = 0; c < table->columnCount(); ++c)
+        EXPECT_EQ(table->horizontalHeaderItem(c)->text().toStdString(), w.LogGrid().TextMatrix(0, c));
+    EXPECT_EQ(table->horizontalHeaderItem(2)->text().toStdString().rfind("pH", 0), 0u);
+
+    // The compact view: its own hint, whole.
+    w.ChangeFormSize();
+    Global::UpdateDblClickLabel(1);
+    QApplication::processEvents();
+    TestSupport::Keep(w, "device-window-compact.png");
+    EXPECT_EQ(w.DblClickLabel->text().toStdString(), "Double-click here to enlarge the window");
+    EXPECT_TRUE(Whole(w.DblClickLabel));
+    EXPECT_LE(w.DblClickLabel->geometry().right(), w.rect().right());
+}
+
+// Window > Tile lays the device windows side by side at their own size: the
+// area's own tiling shrank them and cut their keypads.
+TEST_F(DeviceWindowLooks, TileKeepsEveryDeviceWindowWhole) {
+    std::map<int, QSize> sizes;
+    for (auto& [d, w] : window) sizes[d] = w->size();
+    ASSERT_TRUE(site.Menu("smnuTile"));
+    QApplication::processEvents();
+    TestSupport::Keep(*site.frame, "tiled-device-windows.png");
+    std::vector<QRect> placed;
+    for (auto& [d, w] : window) {
+        SCOPED_TRACE(d);
+        EXPECT_EQ(w->size(), sizes[d]) << "made smaller or larger";
+        auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+        ASSERT_NE(sub, nullptr);
+        for (const QRect& other : placed) EXPECT_FALSE(sub->geometry().intersects(other)) << "windows overlap";
+        placed.push_back(sub->geometry());
+    }
+}
+
+}  // namespace
