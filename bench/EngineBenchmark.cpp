@@ -2,7 +2,8 @@
 // one poll round of 31 devices, each answering one measurement request, at 9600
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
 // the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
-// answering devices with one silent one at 9600 baud.
+// answering devices with one silent one, and of 26 with five silent ones, at
+// 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -27,9 +28,12 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "engine/Polling.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "platform/Ini.h"
+#include "registry/NetConfig.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -234,6 +238,101 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
 }
 BENCHMARK(PollRoundWithSilentDevice)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// 26 answering devices and 5 silent ones (the last five), at 9600 baud with the
+// read notifier, polled as the program polls them: a round every 3 s (the
+// devices' display period); the answering devices are asked for their reading,
+// the silent ones pass through the polling's once-a-second step for each second
+// of the round, which gives them their tries. A round lasts from its start until
+// every answering device has its answer, nothing of a silent device is queued
+// and the line is free again. The first round, when all five fail at once, costs
+// each its reading's three sends; after it the silent devices take turns, one
+// identification send a round among them all. Goal: every later round no more
+// than the all-answering round + one identification time-out + 300 ms.
+void PollRoundWithSilentDevices(benchmark::State& state) {
+    constexpr int silentCount = 5, roundSeconds = 3;
+    constexpr int firstSilent = MaxDevices - silentCount + 1;
+    Line line(9600);
+    line.sim.Start();
+    const double allAnswering = TimedRound(true);
+    auto sentToSilent = [&] {
+        auto lock = line.sim.Lock();
+        size_t n = 0;
+        for (int d = firstSilent; d <= MaxDevices; ++d) n += line.sim.bus().At(d)->requests.size();
+        return static_cast<double>(n);
+    };
+    const double sentBefore = sentToSilent();
+    WorkOnline = -1;
+    ConnectBatchDone = true;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        Devices[d].Connected = -1;
+        Devices[d].Answering = -1;
+        Devices[d].DisplaySettingTime = roundSeconds;
+    }
+    {
+        auto lock = line.sim.Lock();
+        for (int d = firstSilent; d <= MaxDevices; ++d) line.sim.bus().At(d)->fault = {kvsim::Fault::Silent, -1, 0};
+    }
+    const int probeTimeoutMs = CommandTemplates[MaxDevices][1].TimeoutMs;
+    // A device that did not answer is no longer asked for readings; its no-answer
+    // is what the dispatch would make of it.
+    auto round = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int d = 1; d <= MaxDevices; ++d) {
+            if (Devices[d].Answering != 0) Core::RequestMeasurements(d, false);
+            else
+                for (int s = 0; s < roundSeconds; ++s) Core::PollDevice(d);
+        }
+        // Every command queued has ended once nothing is queued or on the line.
+        auto done = [&] {
+            for (int d = 1; d <= MaxDevices; ++d) {
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a))
+                    if (a.Text.size() <= 1) Devices[d].Answering = 0;
+            }
+            for (int d = 1; d <= MaxDevices; ++d)
+                if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
+            return true;
+        };
+        auto next = start;
+        while (!done()) {
+            next += std::chrono::milliseconds(kTickMs);
+            WaitForTick(next, true, done);
+            if (done()) break;
+            Scheduler::SerialManagerTimer();
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1.0;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        // The next round begins a display period after this one began.
+        std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
+        return ms;
+    };
+    double first = -1, totalMs = 0, worst = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const double ms = round();
+        if (ms < 0) {
+            state.SkipWithError("the round did not end");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        if (first < 0) {
+            first = ms;
+            continue;
+        }
+        totalMs += ms;
+        worst = std::max(worst, ms);
+        ++rounds;
+    }
+    state.counters["all_answering_ms"] = allAnswering;
+    state.counters["first_round_ms"] = first;
+    state.counters["round_ms"] = rounds ? totalMs / rounds : 0;
+    state.counters["worst_round_ms"] = worst;
+    state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
+    // Sends to the silent devices in all: 3 each in the first round, then one a round.
+    state.counters["silent_sends"] = sentToSilent() - sentBefore;
+}
+BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

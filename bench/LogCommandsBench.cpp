@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "ModalScript.h"
+#include "app/ProgramState.h"
 #include "SampleWorkbook.h"
 #include "TestSupport.h"
 #include "families/Families.h"
@@ -164,7 +165,6 @@ int main(int argc, char** argv)
     Report("Graphic Log: click to the graph shown", f.toGraph);
     v.Unload();
     LogFile::ResetInstance();
-    LogViewer::OpenGraph = nullptr;
-    Modulo3::ResetGraphState();
+    ProgramState::Reset();
     return 0;
 }

@@ -7,7 +7,9 @@
 #include "engine/Identify.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "registry/DeviceWindowFactory.h"
@@ -35,6 +37,42 @@ int ModemDelayMs() {
     }
 }
 
+// A connected device that does not answer.
+bool Silent(int device) {
+    const DeviceRecord& r = Devices[device];
+    return r.Connected != 0 && r.Answering == 0 && IsDeviceActive(device);
+}
+
+// How often a device that does not answer is tried (s): once a poll round of
+// its own, its display period, at least 3 s.
+int16_t SilentRoundSeconds(int device) {
+    const DeviceRecord& r = Devices.at(device);
+    return std::max<int16_t>({3, r.DisplaySettingTime, r.MinPollPeriod});
+}
+
+// The devices that do not answer take turns: one of them is tried at a time,
+// one try a round among them all, in the order of their slots from the one
+// tried last. True when it is the device's turn now (and the turn is taken).
+bool TakeSilentTurn(int device) {
+    // A round's ticks run a little early or late; half a second is neither.
+    constexpr int64_t slackMs = 500;
+    const Scheduler::SilentTry& last = Scheduler::LastSilentTry();
+    if (last.device != 0 && Platform::TickMs() - last.at < last.roundMs - slackMs) return false;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (d == device || !Silent(d)) continue;
+        // Another's try (or the commands it still had) is yet on the line.
+        if (const SerialClass* link = DeviceLinks.Find(d); link && (link->HasQueued() || link->Busy())) return false;
+    }
+    // A device due before it in the turn order goes first.
+    for (int step = 1; step < MaxDevices; ++step) {
+        const int d = (last.device + step - 1) % MaxDevices + 1;
+        if (d == device) break;
+        if (Silent(d) && PollingStates[d].StatusTicks >= SilentRoundSeconds(d)) return false;
+    }
+    Scheduler::NoteSilentTry(device, SilentRoundSeconds(device) * 1000);
+    return true;
+}
+
 }  // namespace
 
 namespace Core {
@@ -47,34 +85,38 @@ void PollDevice(int device) {
     if (r.Connected == 0) return;
     if (r.Answering == 0) {
         r.LogDue = 0;
-        // Started again now and then until it answers.
+        // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
-        if (p.StatusPeriod < 3) p.StatusPeriod = 3;
-        // Not answering since Connect All: one try a poll round of its own.
-        if (p.AwaitingFirstAnswer)
-            p.StatusPeriod = std::max<int16_t>({p.StatusPeriod, r.DisplaySettingTime, r.MinPollPeriod});
-        if (++p.StatusTicks >= p.StatusPeriod) {
+        p.StatusPeriod = SilentRoundSeconds(device);
+        // Its round counts from the start of its last try, or from the end of
+        // the identification of a connect (which leaves it unidentified until
+        // its outcome is in).
+        const SerialClass* link = DeviceLinks.Find(device);
+        const bool busy = link && (link->HasQueued() || link->Busy());
+        if (busy && r.IdentState == 0) {
             p.StatusTicks = 0;
-            SerialClass* link = DeviceLinks.Find(device);
-            if (!link || (!link->HasQueued() && !link->Busy())) {
-                int16_t ident = r.IdentState;
-                if (p.AwaitingFirstAnswer) {
-                    Trial::PrepareOne(device, p.AskNativeNext);
-                    p.AskNativeNext = !p.AskNativeNext;
-                } else {
-                    Trial::Prepare(device);
-                }
-                StartDevice(device);
-                r.IdentState = ident;
-            }
+            return;
         }
+        if (p.StatusTicks < p.StatusPeriod) ++p.StatusTicks;
+        if (busy || p.StatusTicks < p.StatusPeriod || !TakeSilentTurn(device)) return;
+        p.StatusTicks = 0;
+        // One send a try: the devices that do not answer cost the line at most
+        // one identification time-out a round among them all.
+        DeviceLinks[device].OneSend = true;
+        int16_t ident = r.IdentState;
+        // A protocol not yet known is asked in one protocol a try, in each by turns.
+        Trial::PrepareOne(device, p.AskNativeNext);
+        p.AskNativeNext = !p.AskNativeNext;
+        StartDevice(device);
+        r.IdentState = ident;
         return;
     }
+    // Answering again: a command that then fails gets all its sends.
+    if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
     if (p.AwaitingFirstAnswer && r.IdentState == 1) {
         // Not answering at Connect All, identified now: polled as every other
         // device, in its own window.
         p.AwaitingFirstAnswer = false;
-        DeviceLinks[device].OneSend = false;
         if (r.DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(device), static_cast<int16_t>(device + 1));
     }
     p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);

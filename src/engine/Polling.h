@@ -7,8 +7,10 @@ namespace Core {
 
 // Once a second for one device: derives the periods from the record, counts the
 // status, measurement, settings and log ticks and queues what is due. A connected
-// device that does not answer has its LogDue cleared and is started again every
-// status period, so that it is found again when it answers.
+// device that does not answer has its LogDue cleared and is asked its
+// identification again, one send a try, so that it is found again when it
+// answers: the devices that do not answer take turns, one try a poll round
+// (the tried device's display period) among them all.
 void PollDevice(int device);
 // True while the periodic requests run: the program works online and no batch of
 // connects is running.

@@ -20,6 +20,7 @@ int lastHolder = 0;      // where the round robin goes on from
 int64_t turnStart = 0;   // when the holder got the line
 int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
 bool inTick = false;
+SilentTry lastSilentTry;
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -64,7 +65,12 @@ void Reset() {
     holder = 0;
     lastHolder = 0;
     lowSentInTurn = 0;
+    lastSilentTry = {};
 }
+
+const SilentTry& LastSilentTry() { return lastSilentTry; }
+
+void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform::TickMs(), roundMs}; }
 
 namespace {
 

@@ -7,6 +7,8 @@
 // sent its per-turn limit. A tick never waits and is guarded against re-entry.
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
+#include <cstdint>
+
 namespace Scheduler {
 
 // The body of the 20 ms timer.
@@ -18,7 +20,17 @@ void SerialManagerTimer();
 void LinkReadable();
 // The device that holds the line, 0 when none.
 int LineHolder();
-// Forgets the line holder and the round-robin position (for a new location).
+// The last try of a device that does not answer: the devices that do not
+// answer take turns, one try a poll round among them all (Core::PollDevice).
+struct SilentTry {
+    int device = 0;      // 0: none yet
+    int64_t at = 0;      // when it was queued (ms)
+    int roundMs = 0;     // the poll round it stands for
+};
+const SilentTry& LastSilentTry();
+void NoteSilentTry(int device, int roundMs);
+// Forgets the line holder, the round-robin position and the last silent try
+// (for a new location).
 void Reset();
 
 }  // namespace Scheduler

@@ -62,6 +62,7 @@ void SerialClass::Init() {
     resync_ = false;
     probing_ = false;
     refusal_.clear();
+    owed_ = 0;
     wakeUpWait_ = true;
 }
 
@@ -110,7 +111,7 @@ void SerialClass::Unconnect() {
         timedOut_ = true;
         resync_ = true;
         StartSettling();
-    } else if (phase_ != Phase::Settling) {
+    } else if (!Settling()) {
         phase_ = Phase::Idle;
     }
     current_.reset();
@@ -165,7 +166,7 @@ bool SerialClass::SendCommand() {
     Comm::Link& line = Comm::ActiveLink();
     if (line.NeedsWakeUp()) {
         // Wake the instrument on the RS-232 line.
-        line.DiscardInput();
+        DropStaleInput();
         line.SetWakeLine(true);
         if (wakeUpWait_) {
             phase_ = Phase::WakingUp;
@@ -180,14 +181,20 @@ bool SerialClass::SendCommand() {
 void SerialClass::Transmit() {
     std::string frame = protocol_->Frame(*current_, Address1 + Address2, Addressed());
     // A late answer to an earlier command must not be taken for this one's.
-    Comm::DiscardInput();
+    DropStaleInput();
     answer_.clear();
     raw_.clear();
     Comm::Write(frame);
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
+    if (current_->Attempts == 0) firstSentAt_ = sentAt_;
     ++current_->Attempts;
     phase_ = Phase::Awaiting;
+}
+
+void SerialClass::DropStaleInput() {
+    Trace::Dropped(Comm::ReadAvailable());
+    Comm::DiscardInput();
 }
 
 void SerialClass::MSCommAppendAnswerString() {
@@ -240,7 +247,13 @@ bool SerialClass::Fits(const std::string& answer) const {
 
 void SerialClass::Complete(const std::string& answer) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
-    if (timedOut_) StartSettling();
+    const int64_t now = Platform::TickMs();
+    // Taken while a later send is still within its time-out: that send's answer
+    // is still to come.
+    const bool laterSendOwes = timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1 &&
+                               now - sentAt_ <= current_->TimeoutMs;
+    if (laterSendOwes) StartOwed(now);
+    else if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
@@ -303,11 +316,54 @@ void SerialClass::StartSettling() {
     quietMs_ = SettleMs(current_->AnswerLen, BaudRate);
 }
 
+void SerialClass::StartOwed(int64_t now) {
+    StartSettling();
+    phase_ = Phase::Owed;
+    // The instrument answers in order: the answer taken is the first send's, and
+    // each later send is owed one. Each comes as late after its send as the one
+    // taken came after the first.
+    owed_ = current_->Attempts - 1;
+    const int64_t lateness = now - firstSentAt_;
+    owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness);
+    owedFor_ = *current_;
+    owedBytes_.clear();
+    Trace::Owed(owed_, owedUntil_ - now);
+}
+
+void SerialClass::CountOwed(const std::string& bytes) {
+    owedBytes_ += bytes;
+    const PendingRequest request{owedFor_, Address1 + Address2, Addressed()};
+    while (owed_ > 0 && !owedBytes_.empty()) {
+        const DecodedAnswer decoded = protocol_->Decode(owedBytes_, request);
+        if (!decoded.complete) {
+            owedBytes_.erase(0, decoded.consumed);
+            break;
+        }
+        owedBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        // Only a text of the device itself is one of its owed answers (a lone
+        // refusal or another address's frame is not).
+        if (decoded.tagged && decoded.answer.size() > 1) --owed_;
+    }
+    if (owedBytes_.size() > kMaxAnswerBuffer) owedBytes_.erase(0, owedBytes_.size() - kMaxAnswerBuffer);
+}
+
 bool SerialClass::Settle(int64_t now) {
     std::string in = Comm::ReadAvailable();
     if (!in.empty()) {
         Trace::Dropped(in);
         lastHeard_ = now;
+        if (phase_ == Phase::Owed) CountOwed(in);
+    }
+    if (phase_ == Phase::Owed) {
+        if (owed_ > 0 && now < owedUntil_) return false;
+        // The owed answers are in, or their time is over: the line settles as
+        // after a time-out, from the later of the two. With an answer in for
+        // every send nothing more is owed: the link is in step, no probe needed.
+        if (owed_ > 0) lastHeard_ = std::max(lastHeard_, owedUntil_);
+        else resync_ = false;
+        owed_ = 0;
+        owedBytes_.clear();
+        phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
     phase_ = Phase::Idle;
@@ -318,14 +374,15 @@ bool SerialClass::Settle(int64_t now) {
 void SerialClass::LineGone() {
     timedOut_ = false;
     phase_ = Phase::Idle;
+    owed_ = 0;
     if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
 SerialClass::Progress SerialClass::ReceiveResponse() {
-    if (!current_ && phase_ != Phase::Settling) return Progress::Idle;
+    if (!current_ && !Settling()) return Progress::Idle;
     if (!Comm::LinkReady() || ModemBusy()) return Progress::Waiting;
     int64_t now = Platform::TickMs();
-    if (phase_ == Phase::Settling) return Settle(now) ? Progress::Finished : Progress::Waiting;
+    if (Settling()) return Settle(now) ? Progress::Finished : Progress::Waiting;
     if (phase_ == Phase::WakingUp) {
         bool heard = Comm::InputCount() > 0;
         if (heard || now >= wakeDeadline_) {
@@ -360,7 +417,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
 
 bool SerialClass::TakeArrivedAnswer() {
     if (!Comm::LinkReady() || ModemBusy()) return false;
-    if (phase_ == Phase::Settling) {
+    if (Settling()) {
         Settle(Platform::TickMs());
         return false;
     }

@@ -16,6 +16,14 @@
 //   Sent     -> Settling  time-out of the last send: the no-answer record is stored
 //                         (or a lone refusal seen meanwhile); the same after an
 //                         answer that came only after a time-out
+//   Sent     -> Owed      an answer taken while a later send of the command is still
+//                         within its time-out: stored, and the later sends' answers
+//                         are still owed
+//   Owed     -> Settling  the owed answers came (an answer in for every send: the
+//                         link is in step), or the last send's time-out passed
+//                         (stretched to the lateness the device showed: the taken
+//                         answer's delay after the first send); what arrives is
+//                         dropped
 //   Settling -> Idle      the line has been quiet for the answer's wire time and
 //                         QuietMarginMs; what arrives meanwhile is dropped
 // A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
@@ -99,9 +107,12 @@ public:
     // Reads what the line delivered into the answer being collected.
     void MSCommAppendAnswerString();
 
-    // A command is on the line, or the line is settling after a time-out.
-    bool Busy() const { return current_.has_value() || phase_ == Phase::Settling; }
-    bool Settling() const { return phase_ == Phase::Settling; }
+    // A command is on the line, or the line is settling after a time-out or
+    // waiting for the answers still owed to later sends.
+    bool Busy() const { return current_.has_value() || Settling(); }
+    bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
+    // Answers the instrument still owes to later sends of a command already answered.
+    int OwedAnswers() const { return phase_ == Phase::Owed ? owed_ : 0; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
     bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
@@ -133,11 +144,19 @@ public:
     bool OutOfStep() const { return resync_; }
 
 private:
-    enum class Phase { Idle, WakingUp, Awaiting, Settling };
+    enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
     // The command on the line ended after a time-out: settle before the next send.
     void StartSettling();
-    // Drops what arrives while settling; true once the line has settled.
+    // The command on the line was answered while a later send of it is within its
+    // time-out: the line stays quiet for the answers of the later sends.
+    void StartOwed(int64_t now);
+    // Counts the complete answers among bytes that arrived while answers are owed.
+    void CountOwed(const std::string& bytes);
+    // Drops what arrives while settling or waiting for owed answers; true once the
+    // line has settled.
     bool Settle(int64_t now);
+    // Whatever waits in the input with no command to take it: traced as dropped.
+    void DropStaleInput();
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
@@ -161,6 +180,7 @@ private:
     bool fromHigh_ = false;
     Phase phase_ = Phase::Idle;
     int64_t sentAt_ = 0;
+    int64_t firstSentAt_ = 0;   // the first send of the command on the line
     int64_t wakeDeadline_ = 0;
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
@@ -168,6 +188,10 @@ private:
     std::string refusal_;       // a lone refusal of the data request on the line, held
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
+    int owed_ = 0;              // answers still owed to later sends of the command
+    int64_t owedUntil_ = 0;     // waited for until then at most
+    QueuedCommand owedFor_;     // the command they answer
+    std::string owedBytes_;     // what arrived of them, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

@@ -75,4 +75,9 @@ void Dropped(const std::string& bytes) {
     AppendLine(TimeStamp() + " RX dropped " + std::to_string(bytes.size()) + " " + Printable(bytes));
 }
 
+void Owed(int answers, int64_t waitMs) {
+    if (DebugMode == 0) return;
+    AppendLine(TimeStamp() + " RX owed " + std::to_string(answers) + ", quiet up to " + std::to_string(waitMs) + " ms");
+}
+
 }  // namespace Trace

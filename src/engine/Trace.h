@@ -2,6 +2,7 @@
 // The debug trace debug.log in the program folder, written only in the hidden
 // debug mode. Password values never reach the file: the link masks them with its
 // line protocol before a sent frame is traced.
+#include <cstdint>
 #include <string>
 
 #include "engine/EngineTypes.h"
@@ -19,6 +20,9 @@ namespace Trace {
 void Frame(bool sent, const std::string& frame);
 // Traces bytes taken from the line and dropped: a late answer, another device's frame.
 void Dropped(const std::string& bytes);
+// Traces the wait for answers still owed to later sends of a command already
+// answered: how many, and how long the line stays quiet for them at most.
+void Owed(int answers, int64_t waitMs);
 // Control characters written as <hex>.
 std::string Printable(const std::string& text);
 }

@@ -413,6 +413,43 @@ TEST_P(EndToEnd, DebugTraceAndMonitorShowFramesWithPasswordsMasked) {
     EXPECT_NE(shown().find("\n  --- begun anew ---"), std::string::npos) << shown();
 }
 
+// Every byte that comes off the line is in the trace. An answer 1.1 time-outs
+// late: the first send's answer is taken during the second send, whose answer
+// is then owed; the line waits for it (nothing is sent into it) and drops it.
+// An answer later than all the sends and the settle time comes while no
+// command is on the line: it is dropped, and traced, before the next send.
+TEST_P(EndToEnd, LateAnswersAreTracedAsDroppedAndAnOwedOneIsWaitedFor) {
+    struct Case { const char* name; int lateMs; bool owed; };
+    for (const Case& c : {Case{"owed to the second send", 1100, true}, Case{"after every send", 3500, false}}) {
+        sim.bus().Remove(5);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        sim.bus().collisions.clear();
+        folder.Remove("debug.log");
+        DebugMode = -1;
+        kvsim::Instrument& late = NativeDevice(5, 5);
+        late.fault = {Fault::Late, -1, c.lateMs};
+        Core::QueueDeviceCommand(5, 2, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(5); }, 1000)) << c.name;
+        EXPECT_EQ(TakeAnswer(5).Text.size() > 1, c.owed) << c.name;
+        ASSERT_TRUE(RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[5].Busy(); }, 1000)) << c.name;
+        late.fault = {};
+        Core::QueueDeviceCommand(5, 3, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(5); }, 1000)) << c.name;
+        EXPECT_EQ(TakeAnswer(5).Text, "-12N") << c.name;
+
+        const std::string log = folder.ReadFile("debug.log");
+        const size_t dropped = log.find(" RX dropped "), probe = log.find(" TX 6 05MDR<0D>");
+        ASSERT_NE(dropped, std::string::npos) << c.name << "\n" << log;
+        EXPECT_LT(dropped, probe) << c.name << ": dropped before the next send\n" << log;
+        if (c.owed) {
+            EXPECT_LT(log.find(" RX owed 1,"), dropped) << c.name << "\n" << log;
+            EXPECT_TRUE(sim.bus().collisions.empty()) << c.name << ": sent into the owed answer\n" << log;
+        }
+    }
+    DebugMode = 0;
+}
+
 // The monitor opens with the last line of the trace in view and follows each
 // new frame; once the operator scrolls up it stays put, and it follows again
 // when scrolled back to the end.

@@ -3,9 +3,14 @@
 // device, and the operator's Device menu.
 #include <gtest/gtest.h>
 
+#include "BasicDevices.h"
 #include "FreshSite.h"
 #include "SimRequests.h"
 #include <QLabel>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
@@ -205,4 +210,99 @@ TEST(FreshSite, ADeviceThatRefusesItsIdentificationAfterConnectAllIsDisconnected
     EXPECT_TRUE(site.RunUntilPolled({1}, {site.Requests(1)}, 11));
     EXPECT_EQ(site.Requests(2), mark) << "no longer asked";
     EXPECT_EQ(site.wire.boxes.shown.size(), 2u) << "told once";
+}
+
+namespace {
+
+// When the device began a poll round since the mark (ms): the times of the
+// request it is sent most often, one a round (a reading, or its status).
+std::vector<double> RoundStarts(kvsim::Instrument& instrument, size_t mark) {
+    std::map<std::string, std::vector<double>> byRequest;
+    for (size_t i = mark; i < instrument.requests.size(); ++i)
+        byRequest[instrument.requests[i]].push_back(instrument.requestTimes.at(i));
+    std::vector<double> most;
+    for (auto& [request, times] : byRequest)
+        if (times.size() > most.size()) most = times;
+    return most;
+}
+
+// The frames sent to a bus address since the mark, in either protocol.
+size_t SentTo(const kvsim::Bus& bus, int address, size_t mark) {
+    char own[3], modbus[4];
+    std::snprintf(own, sizeof own, "%02d", address);
+    std::snprintf(modbus, sizeof modbus, ":%02X", address);
+    size_t n = 0;
+    for (size_t i = mark; i < bus.log.size(); ++i) n += bus.log[i].rfind(own, 0) == 0 || bus.log[i].rfind(modbus, 0) == 0;
+    return n;
+}
+
+}  // namespace
+
+// Two instruments off beside three that answer, all at the 10 s display
+// period, off since Connect All or switched off while polled (windows open):
+// the ones off take turns, one identification send a round among them, so
+// each answering device is polled every round and logs every sample; one of
+// them switched on again is polled within as many rounds as there are devices
+// off, and one more.
+TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
+    struct Case { const char* name; bool offAtConnectAll; };
+    for (const Case& c : {Case{"both off while polled", false}, Case{"one off since Connect All", true}}) {
+        SCOPED_TRACE(c.name);
+        FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"ph", 4}, {"ec", 5}});
+        if (c.offAtConnectAll) site.Instrument(5).fault = {kvsim::Fault::Silent, -1};
+        ASSERT_TRUE(site.ConnectAll());
+        const std::vector<int> answering = {1, 2, 3}, off = {4, 5};
+        for (int s : answering)
+            ASSERT_TRUE(site.LogEvery(s, 10, site.wire.folder.File("device " + std::to_string(s) + ".xlsx"))) << s;
+        ASSERT_TRUE(site.wire.RunUntil(
+            [&] { return std::all_of(answering.begin(), answering.end(), [](int s) { return !TestSupport::SheetRows(s, 3).empty(); }); },
+            60));
+
+        for (int s : off) site.Instrument(s).fault = {kvsim::Fault::Silent, -1};
+        ASSERT_TRUE(site.wire.RunUntil([] { return Devices[4].Answering == 0 && Devices[5].Answering == 0; }, 30));
+        // Their last commands end (the first failed one with all its sends).
+        site.wire.RunSeconds(12);
+
+        std::map<int, size_t> rows, marks;
+        for (int s = 1; s <= site.Slots(); ++s) marks[s] = site.Requests(s);
+        const size_t lineMark = site.wire.sim.bus().log.size();
+        for (int s : answering) rows[s] = TestSupport::SheetRows(s, 3).size();
+        site.wire.RunSeconds(70);
+        for (int s : answering) {
+            const std::vector<double> starts = RoundStarts(site.Instrument(s), marks[s]);
+            ASSERT_GE(starts.size(), 6u) << "slot " << s;
+            for (size_t i = 1; i < starts.size(); ++i)
+                EXPECT_NEAR(starts[i] - starts[i - 1], 10000, 1000) << "slot " << s << ", round " << i;
+            EXPECT_EQ(TestSupport::SheetRows(s, 3).size() - rows[s], 7u) << "slot " << s << ": rows in 70 s";
+        }
+        // One send a try, one try a round among them, each in turn (a device
+        // whose protocol is not known yet is asked in each by turns).
+        const size_t sent4 = SentTo(site.wire.sim.bus(), 4, lineMark), sent5 = SentTo(site.wire.sim.bus(), 5, lineMark);
+        EXPECT_LE(sent4 + sent5, 8u);
+        EXPECT_GE(std::min(sent4, sent5), 3u);
+
+        site.Instrument(4).fault = {};
+        const int64_t back = site.wire.clock.TickMs();
+        ASSERT_TRUE(site.RunUntilPolled({4}, {site.Requests(4)}, 40));
+        EXPECT_LE(site.wire.clock.TickMs() - back, static_cast<int64_t>(off.size() + 1) * 10000 + 1000) << "polled within 3 rounds";
+    }
+}
+
+// Two devices answering late, 1.1 s and 1.5 s after each request (a reading's
+// time-out is 1000 ms), beside one in time: once an earlier send's answer is
+// taken, nothing goes on the line while the later send's answer is still owed,
+// and every device keeps being polled with its own values.
+TEST(FreshSite, NothingIsSentWhileALateDeviceStillOwesAnAnswer) {
+    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_TRUE(site.RunUntilPolled(AllSlots(site), Marks(site), 12));
+    site.Instrument(1).fault = {kvsim::Fault::Late, -1, 1100};
+    site.Instrument(2).fault = {kvsim::Fault::Late, -1, 1500};
+    kvsim::Bus& bus = site.wire.sim.bus();
+    bus.collisions.clear();
+    for (int round = 0; round < 5; ++round)
+        EXPECT_TRUE(site.RunUntilPolled(AllSlots(site), Marks(site), 20)) << "round " << round;
+    EXPECT_TRUE(bus.collisions.empty()) << bus.collisions.size() << " frames sent while an answer was owed, the first "
+                                        << (bus.collisions.empty() ? "" : bus.collisions.front());
+    for (int s = 1; s <= site.Slots(); ++s) EXPECT_EQ(Devices[s].Answering, -1) << "slot " << s;
 }

@@ -114,6 +114,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         return;
     }
     instrument->requests.push_back(frame);
+    instrument->requestTimes.push_back(now);
     const Fault fault = TakeFault(*instrument);
     if (fault == Fault::Silent) return;
     // The instrument reads the request in its code page and answers text in it.
@@ -170,6 +171,7 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         return;
     }
     instrument->requests.push_back(frame);
+    instrument->requestTimes.push_back(now);
     const Fault fault = TakeFault(*instrument);
     if (fault == Fault::Silent) return;
     std::string pdu = message.substr(1);

@@ -67,8 +67,10 @@ public:
     std::string modbusIdentification = std::string("QMA26\0" "01\0" "1.3e\0" "2.0\0" "12345\0" "\0\0", 26);
     FaultPlan fault;
 
-    // Every request received for this instrument, as it came off the line.
+    // Every request received for this instrument, as it came off the line, and
+    // when (ms, the simulator's clock) each came.
     std::vector<std::string> requests;
+    std::vector<double> requestTimes;
 
 private:
     int address_;

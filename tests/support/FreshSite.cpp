@@ -1,12 +1,15 @@
 #include "FreshSite.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QScrollBar>
 #include <QApplication>
 
 #include <sstream>
 #include <stdexcept>
 
 #include "EngineReset.h"
+#include "ModalScript.h"
 #include "SimRequests.h"
 #include "app/AppState.h"
 #include "app/AppWiring.h"
@@ -15,7 +18,9 @@
 #include "app/WindowArrange.h"
 #include "logs/ReportTables.h"
 #include "engine/EngineState.h"
+#include "families/common/OptionsDialogBase.h"
 #include "engine/LifeState.h"
+#include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"
 #include "registry/LocationTable.h"
 #include "registry/NetConfig.h"
@@ -70,8 +75,10 @@ FreshSite::FreshSite(const std::vector<SiteInstrument>& instruments, SimLine lin
     std::vector<int> addresses;
     for (const SiteInstrument& i : instruments_) addresses.push_back(i.address);
 
-    // The English texts, as the start-up loads them before the command line.
+    // The English texts, as the start-up loads them before the command line,
+    // and the log workbooks' template.
     LoadEnglishTexts();
+    Global::SetLogTemplateName();
     AppWiring::ConnectSubsystems();
     wire.folder.WriteFile("site.ini", ProvisioningFile(addresses, baud));
     CommandLine::ProcessCommandLine({"-C", wire.folder.File("site.ini")});
@@ -119,7 +126,7 @@ bool FreshSite::DisconnectAll() {
     return Menu("smnuDiscAll");
 }
 
-bool FreshSite::ConnectOne(int slot) {
+bool FreshSite::SelectDevice(int slot) {
     OutlineTree& tree = *net->OutlineDevicesTree;
     for (int r = 0; r < tree.ListCount(); ++r) {
         if (Global::NetTreeQuery(KindOfRow, r) != static_cast<int16_t>(TreeNodeKind::Device) ||
@@ -127,9 +134,27 @@ bool FreshSite::ConnectOne(int slot) {
             continue;
         tree.SetListIndex(r);
         net->OutlineDevicesTree_Click(r);
-        return Menu("smnuConnect");
+        return true;
     }
     return false;
+}
+
+bool FreshSite::ConnectOne(int slot) { return SelectDevice(slot) && Menu("smnuConnect"); }
+
+bool FreshSite::LogEvery(int slot, int seconds, const std::string& book) {
+    ScriptedCommonDialogs dialogs;
+    dialogs.saveAnswers.push_back(book);
+    bool shown = false, ticked = false;
+    WhenShown<OptionsDialogBase>(
+        [&](OptionsDialogBase& options) {
+            options.grab();   // drawn once, as the operator sees it before clicking
+            options.CheckGetLog->setChecked(true);
+            options.HScrollLogDelay->setValue(seconds);
+            ticked = options.CheckGetLog->isChecked() && options.HScrollLogDelay->value() == seconds;
+            options.CmdProgSetClick(0);
+        },
+        &shown);
+    return SelectDevice(slot) && Menu("smnuOptions") && shown && ticked;
 }
 
 size_t FreshSite::Requests(int slot) const { return simulated_.at(static_cast<size_t>(slot - 1))->requests.size(); }

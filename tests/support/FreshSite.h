@@ -46,6 +46,12 @@ public:
     bool DisconnectAll();
     // The slot's device row selected in the network tree, then Device > Connect.
     bool ConnectOne(int slot);
+    // The slot's device row selected in the network tree; false when it has none.
+    bool SelectDevice(int slot);
+    // Device > Options of the slot's device: Automatic logging ticked with the
+    // sample delay (s), the workbook `book` answered in the Save dialog, OK.
+    // False when the dialog did not open or logging did not stay ticked.
+    bool LogEvery(int slot, int seconds, const std::string& book);
 
     // The slot's device has asked its instrument for a reading since the mark
     // (requests of the instrument counted before).

@@ -17,6 +17,7 @@
 #include <tuple>
 
 #include "engine/EngineState.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
@@ -57,15 +58,17 @@ void BasicSettingsEditor::BuildPages() {
 
     // Page 0: identification.
     auto* p0 = new QWidget;
-    InstrIdentifyFrame = EditorPages::PageFrame(p0, "InstrIdentifyFrame", "Instrument's Identification data");
-    const auto identRow = [&](const char* captionName, const char* text, const char* valueName) {
-        return EditorPages::LabelRow(InstrIdentifyFrame, captionName, text, valueName, "-");
-    };
-    std::tie(TypeLabel, LabelType) = identRow("TypeLabel", "Type:", "LabelType");
-    std::tie(ModelLabel, LabelModel) = identRow("ModelLabel", "Model:", "LabelModel");
-    std::tie(FirmVerLabel, LabelFirmware) = identRow("FirmVerLabel", "Firmware version:", "LabelFirmware");
-    std::tie(LabelFactory, LabelFactoryID) = identRow("LabelFactory", "Factory ID:", "LabelFactoryID");
-    std::tie(LabelInstrument, LabelInstrID) = identRow("LabelInstrument", "Instrument ID:", "LabelInstrID");
+    std::vector<QLabel*> ident;
+    InstrIdentifyFrame = EditorPages::TopFrame(p0,
+                                               {EditorPages::IdentificationFrame, "Instrument's Identification data",
+                                                210, EditorPages::Lay::Form,
+                                                EditorPages::LabelRows(EditorPages::IdentificationLines(), ident)},
+                                               &captions_);
+    LabelType = ident[0];
+    LabelModel = ident[1];
+    LabelFirmware = ident[2];
+    LabelFactoryID = ident[3];
+    LabelInstrID = ident[4];
     SSTabDevice->addTab(p0, "");
 
     // Pages 1..3: the frames in their order, each with its fields.
@@ -91,50 +94,50 @@ void BasicSettingsEditor::BuildPages() {
     }
     std::vector<QWidget*> watched;
     for (const FieldRow& r : Basic::Fields()) {
+        using EditorPages::Part;
         const auto k = static_cast<size_t>(r.field);
         const auto f = static_cast<size_t>(r.frame);
         QWidget* host = frames_[f] ? static_cast<QWidget*>(frames_[f]) : pages[Basic::PageOf(r)];
-        QWidget* w = EditorPages::Named(r.member(*this, host), r.name);
-        controls_[k] = w;
-        if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            if (r.mask) e->setInputMask(r.mask);
-            if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+        const Part field{[this, &r, k, &watched](QWidget* p) -> QWidget* {
+            QWidget* w = EditorPages::Named(r.member(*this, p), r.name);
+            controls_[k] = w;
+            if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                if (r.mask) e->setInputMask(r.mask);
+                if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
+            }
+            if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                box->setText(r.designCaption);
+                connect(box, &QCheckBox::clicked, this, [this, box] {
+                    if (!loading_) Mark(Tag(box));
+                });
+            } else {
+                watched.push_back(w);
+            }
+            return w;
+        }};
+        // The label before the field, and the unit or the spin buttons after it.
+        Part caption, unit, after;
+        if (r.labelName)
+            caption = {[this, &r, k](QWidget* p) -> QWidget* {
+                return labels_[k] = EditorPages::Label(p, r.labelName, r.designCaption);
+            }};
+        if (r.unitName)
+            unit = {[this, &r, k](QWidget* p) -> QWidget* {
+                return units_[k] = EditorPages::Label(p, r.unitName, r.unitDesignCaption);
+            }};
+        else if (r.spin) {
+            unit = {[this](QWidget* p) -> QWidget* {
+                return SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, p);
+            }};
+            after = {[this](QWidget* p) -> QWidget* {
+                return SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, p);
+            }};
         }
-        if (auto* box = qobject_cast<QCheckBox*>(w)) {
-            box->setText(r.designCaption);
-            connect(box, &QCheckBox::clicked, this, [this, box] {
-                if (!loading_) Mark(Tag(box));
-            });
-        } else {
-            watched.push_back(w);
-        }
-        // The field with the unit or the spin buttons after it.
-        QHBoxLayout* line = nullptr;
-        if (r.unitName || r.spin) {
-            line = new QHBoxLayout;
-            line->addWidget(w);
-        }
-        if (r.unitName) {
-            units_[k] = EditorPages::Label(host, r.unitName, r.unitDesignCaption);
-            line->addWidget(units_[k]);
-        }
-        if (r.spin) {
-            SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, host);
-            SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, host);
-            line->addWidget(SpinDown);
-            line->addWidget(SpinUp);
+        const EditorPages::Row row{caption, field, unit, 1, -1, after, 0, EditorPages::LineKind::Layout};
+        EditorPages::AddRows(host, forms[f], EditorPages::Lay::Form, {&row, 1});
+        if (after) {
             connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });
             connect(SpinUp, &QToolButton::clicked, this, [this] { SpinRelayOnTime(true); });
-        }
-        QFormLayout* form = forms[f];
-        if (r.labelName) {
-            labels_[k] = EditorPages::Label(host, r.labelName, r.designCaption);
-            if (line)
-                form->addRow(labels_[k], line);
-            else
-                form->addRow(labels_[k], w);
-        } else {
-            form->addRow(w);
         }
     }
     LabelAnalogOutputCapability = EditorPages::Label(pages[2], "LabelAnalogOutputCapability",
@@ -157,12 +160,7 @@ void BasicSettingsEditor::BuildPages() {
 void BasicSettingsEditor::LoadFormStrings() {
     setWindowTitle(Text(183));
     for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(188 + i));
-    InstrIdentifyFrame->setTitle(Text(210));
-    TypeLabel->setText(Text(211));
-    ModelLabel->setText(Text(212));
-    FirmVerLabel->setText(Text(213));
-    LabelFactory->setText(Text(214));
-    LabelInstrument->setText(Text(554));
+    captions_.Apply();
     for (const Basic::FrameRow& f : Basic::Frames())
         if (QGroupBox* box = frames_[static_cast<size_t>(f.frame)]) box->setTitle(Text(f.caption));
     for (const FieldRow& r : Basic::Fields()) {
@@ -172,7 +170,6 @@ void BasicSettingsEditor::LoadFormStrings() {
         if (units_[k]) units_[k]->setText(Text(r.unitCaption));
     }
     LabelAnalogOutputCapability->setText(Text(239));
-    LoadCalibrationStrings();
     const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
     for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
 }

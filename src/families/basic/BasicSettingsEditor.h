@@ -14,6 +14,7 @@
 #include "families/basic/BasicFields.h"
 #include "families/basic/BasicSettingsReport.h"
 #include "families/common/Checking.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/SettingsEditorBase.h"
 
 class QCheckBox;
@@ -28,8 +29,6 @@ class QToolButton;
 struct BasicControls {
     // Page 0: identification.
     QGroupBox* InstrIdentifyFrame = nullptr;
-    QLabel *TypeLabel = nullptr, *ModelLabel = nullptr, *FirmVerLabel = nullptr, *LabelFactory = nullptr,
-           *LabelInstrument = nullptr;
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
            *LabelInstrID = nullptr;
     // The fields.
@@ -89,9 +88,9 @@ protected:
     // Builds the pages, runs the model set-up, sets the captions, and ends the opening.
     void Open();
 
-    // The family's page 4 (last calibration), its captions and its loading.
+    // The family's page 4 (last calibration), its captions noted in captions_,
+    // and its loading.
     virtual void BuildCalibrationPage(QWidget* page) = 0;
-    virtual void LoadCalibrationStrings() = 0;
     virtual void LoadCalibration() = 0;
 
     void LoadValues(bool overEdits) override;
@@ -102,6 +101,9 @@ protected:
     int PartnerRefusal(const QLineEdit* field, int& page) const override;
     bool CheckWaits(const QLineEdit* field) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The captions the editor's language texts give, applied as they load.
+    EditorPages::Captions captions_;
 
 private:
     void BuildPages();

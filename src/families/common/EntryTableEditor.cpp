@@ -25,6 +25,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
@@ -202,39 +203,56 @@ void EntryTableEditor::Watch(QWidget* field, int entry) {
 // Object names stay as the designer gave them ("<array>_<entry>"), for whoever
 // inspects the window.
 void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
+    using EditorPages::Part;
+    const auto element = [this, e](Array array) -> Part {
+        if (!Tables.HasElement(array, e)) return {};
+        return {[this, e, array](QWidget* p) -> QWidget* { return NewElement(array, e, p); }};
+    };
+    // The entry's control (the first array that has it), its caption and its units.
+    Part input;
+    for (Array array : {Array::Combo, Array::Mask, Array::Text, Array::Check})
+        if (!input) input = element(array);
+    const EditorPages::Row row{element(Array::CtrlLabel), input, element(Array::UnitLabel), 1, -1,
+                               element(Array::StaticUnitLabel), 1, EditorPages::LineKind::Always};
+    EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
+}
+
+// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
+// inspects the window.
+QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
     using EditorPages::Keep;
-    QWidget* input = nullptr;
-    if (Tables.HasElement(Array::Combo, e)) {
-        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(Array::Combo));
+    switch (array) {
+    case Array::Combo: {
+        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(array));
         connect(box, &QComboBox::currentIndexChanged, this, [this, e] {
             if (!quiet_) Combo_Click(e);
         });
-        input = box;
-    } else if (Tables.HasElement(Array::Mask, e)) {
-        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(Array::Mask));
+        Watch(box, e);
+        return box;
+    }
+    case Array::Mask: {
+        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(array));
         mask->setInputMask(Listed(Tables.longTimes, e) ? "99:99:99" : "99:99");
         masks_.insert(mask);
-        input = mask;
-    } else if (Tables.HasElement(Array::Text, e)) {
-        input = Keep(Text, e, new QLineEdit(parent), ArrayName(Array::Text));
-    } else if (Tables.HasElement(Array::Check, e)) {
-        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(Array::Check));
-        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
-        input = check;
+        Watch(mask, e);
+        return mask;
     }
-    if (input) Watch(input, e);
-    QLabel* caption = nullptr;
-    if (Tables.HasElement(Array::CtrlLabel, e))
-        caption = Keep(CtrlLabel, e, new QLabel(parent), ArrayName(Array::CtrlLabel));
-    QWidget* field = EditorPages::Line(parent, input, 1);
-    for (Array unit : {Array::UnitLabel, Array::StaticUnitLabel})
-        if (Tables.HasElement(unit, e))
-            EditorPages::LineOf(field)->addWidget(
-                Keep(unit == Array::UnitLabel ? UnitLabel : StaticUnitLabel, e, new QLabel(parent), ArrayName(unit)));
-    if (caption)
-        form->addRow(caption, field);
-    else
-        form->addRow(field);
+    case Array::Text: {
+        auto* text = Keep(Text, e, new QLineEdit(parent), ArrayName(array));
+        Watch(text, e);
+        return text;
+    }
+    case Array::Check: {
+        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(array));
+        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
+        Watch(check, e);
+        return check;
+    }
+    case Array::CtrlLabel: return Keep(CtrlLabel, e, new QLabel(parent), ArrayName(array));
+    case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), ArrayName(array));
+    case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), ArrayName(array));
+    default: throw std::logic_error(std::string("an entry row has no ") + ArrayName(array));
+    }
 }
 
 QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {
@@ -248,22 +266,21 @@ QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int fra
 
 QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
     QGroupBox* frame = NewFrame(parent, piece.name, 0);
-    QFormLayout* form = EditorPages::Form(frame);
+    const auto named = [this](const char* name) -> EditorPages::Part {
+        if (!name) return {};
+        return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
+    };
+    std::vector<EditorPages::Row> rows;
     for (const EntryEditor::LabelLine& line : piece.labels) {
-        QLabel* caption = line.captionEntry ? EditorPages::Keep(CtrlLabel, line.captionEntry, new QLabel(frame),
-                                                                ArrayName(Array::CtrlLabel))
-                                            : NewNamedLabel(frame, line.caption);
-        if (!line.unit) {
-            form->addRow(caption, NewNamedLabel(frame, line.value));
-            continue;
-        }
-        QWidget* field = EditorPages::Line(frame);
-        QHBoxLayout* h = EditorPages::LineOf(field);
-        h->addWidget(NewNamedLabel(field, line.value));
-        h->addWidget(NewNamedLabel(field, line.unit));
-        h->addStretch();
-        form->addRow(caption, field);
+        EditorPages::Row row{named(line.caption), named(line.value), named(line.unit)};
+        if (line.captionEntry)
+            row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
+                return NewElement(Array::CtrlLabel, e, p);
+            }};
+        row.packed = true;
+        rows.push_back(std::move(row));
     }
+    EditorPages::AddRows(frame, frame->layout(), EditorPages::Lay::Form, rows);
     return frame;
 }
 
@@ -394,10 +411,7 @@ void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, 
 void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& captions) {
     for (const EntryEditor::Caption& c : captions) {
         QWidget* w = Control(c.control);
-        const QString text = c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text));
-        if (auto* frame = qobject_cast<QGroupBox*>(w)) frame->setTitle(text);
-        else if (auto* l = qobject_cast<QLabel*>(w)) l->setText(text);
-        else if (auto* b = qobject_cast<QAbstractButton*>(w)) b->setText(text);
+        EditorPages::SetCaption(w, c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
     }
 }
 

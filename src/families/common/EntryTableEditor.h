@@ -247,6 +247,8 @@ protected:
 private:
     QWidget* BuildPage(const std::vector<EntryEditor::PagePiece>& pieces);
     void AddEntryRow(QFormLayout* form, QWidget* parent, int entry);
+    // The element of the array for the entry, kept, named and watched.
+    QWidget* NewElement(Array array, int entry, QWidget* parent);
     QGroupBox* NewFrame(QWidget* parent, const char* name, int frameEntry);
     QWidget* BuildLabels(QWidget* parent, const EntryEditor::PagePiece& piece);
     QWidget* BuildAlarmTable(QWidget* parent, const EntryEditor::PagePiece& piece);

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "families/common/Checking.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/SettingsEditorBase.h"
 
 class SetECForm : public SettingsEditorBase, public Checking::RelayControls {
@@ -92,6 +93,9 @@ protected:
 
 private:
     void BuildPages();
+    // The checked fields watched, and the controls that follow each setting's
+    // presence noted.
+    void WatchAndTrackPresence();
     // Fills the box from its entry (a range box in the range's format and
     // unit); a box whose entry holds no valid value keeps what it shows.
     void InitFloatTextBox(int index, bool overEdits);
@@ -110,7 +114,7 @@ private:
     bool IsIntegerBox(const QWidget* w) const;
 
     // The captions LoadFormStrings sets: each widget and its language text.
-    std::vector<std::pair<QWidget*, int>> captions_;
+    EditorPages::Captions captions_;
     // The controls whose Enabled state follows the presence of an entry, in
     // the order the enabling pass sets them.
     std::vector<std::pair<int, std::vector<QWidget*>>> presence_;

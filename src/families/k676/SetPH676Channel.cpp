@@ -24,6 +24,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/common/EditorControls.h"
+#include "families/common/EditorPageRows.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/PH676Family.h"
 #include "families/k676/SettingsReport676.h"
@@ -42,185 +43,159 @@ using namespace SetPH676Pieces;
 using pH676Code::Reading;
 
 QWidget* SetPH676Form::BuildChannelPage() {
+    using EditorPages::FrameRows;
+    using EditorPages::Lay;
+    using EditorPages::Nested;
+    using EditorPages::Part;
+    using EditorPages::Row;
+    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    auto frame = [&](int i, const QString& title, QWidget* parent) {
-        return Keep(Ch1Frames, i, Frame(title, parent), "Ch1Frames");
+    // The channel's frames (Ch1Frames) and parts of its arrays.
+    const auto frame = [this](int i, const char* title, std::vector<Row> rows) {
+        return EditorPages::KeptFrame(Ch1Frames, i, "Ch1Frames", title, std::move(rows));
     };
-    // Probe information and calibration data (pH/ORP and DO probes).
-    QGroupBox* info = frame(1, "Probe Info", page);
+    const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(Ch1Labels, i, "Ch1Labels", text); };
+    const auto info = [this](int i) { return EditorPages::KeptLabel(Ch1ProbeInfo, i, "Ch1ProbeInfo", NoInfo); };
+    const auto unit = [this](int i, const char* text) {
+        return EditorPages::KeptLabel(Ch1ParamUnit, i, "Ch1ParamUnit", text);
+    };
+    const auto box = [this](int i) { return EditorPages::KeptBox(Ch1Values, i, "Ch1Values", Blank); };
+    const auto list = [this](int i, std::vector<std::string> items = {}) {
+        return EditorPages::KeptList(Ch1Combo, i, "Ch1Combo", std::move(items));
+    };
+    const auto check = [this](int i, const char* text) { return EditorPages::KeptCheck(Ch1CheckBox, i, "Ch1CheckBox", text); };
+    const auto period = [this](int i, const char* format, QTime earliest, QTime latest) {
+        return EditorPages::KeptPicker(Ch1Time, i, "Ch1Time", format, earliest, latest);
+    };
+    const auto build = [page](const FrameRows& f) { return EditorPages::Build(page, f); };
     const char* infoCaptions[] = {"Model", "Firmware", "Serial No.", "Factory Cal."};
-    for (int i = 0; i < 4; ++i) {
-        Grid(info)->addWidget(new QLabel(infoCaptions[i], info), i, 0);
-        Grid(info)->addWidget(Label(Ch1ProbeInfo, 5 + i, info, "Ch1ProbeInfo", NoInfo), i, 1);
-    }
-    QGroupBox* cal = frame(2, "Calibration Data", page);
-    for (int i = 0; i < 4; ++i) Grid(cal)->addWidget(Label(Ch1Labels, 10 + i, cal, "Ch1Labels", NoCalLine), i, 0);
+    const auto infoRows = [&](int first) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 4; ++i) rows.push_back({Text(infoCaptions[i]), info(first + i)});
+        return rows;
+    };
+    const auto calRows = [&](int first) {
+        std::vector<Row> rows;
+        for (int i = 0; i < 4; ++i) rows.push_back({{}, label(first + i, NoCalLine)});
+        return rows;
+    };
+    const char* celsius = "\u00B0C";
+
+    // Probe information and calibration data (pH/ORP and DO probes).
+    QGroupBox* infoFrame = build(frame(1, "Probe Info", infoRows(5)));
+    QGroupBox* cal = build(frame(2, "Calibration Data", calRows(10)));
     // The same for EC probes, on two tabs.
     probeInfoTab = new QTabWidget(page);
     probeInfoTab->setObjectName("probeInfoTab");
     auto* calTab = new QWidget(probeInfoTab);
-    auto* calGrid = new QGridLayout(calTab);
-    for (int i = 0; i < 4; ++i) calGrid->addWidget(Label(Ch1Labels, 74 + i, calTab, "Ch1Labels", NoCalLine), i, 0);
+    EditorPages::AddRows(calTab, new QGridLayout(calTab), Lay::Grid, calRows(74));
     auto* infoTab = new QWidget(probeInfoTab);
-    auto* infoGrid = new QGridLayout(infoTab);
-    for (int i = 0; i < 4; ++i) {
-        infoGrid->addWidget(new QLabel(infoCaptions[i], infoTab), i, 0);
-        infoGrid->addWidget(Label(Ch1ProbeInfo, 1 + i, infoTab, "Ch1ProbeInfo", NoInfo), i, 1);
-    }
+    EditorPages::AddRows(infoTab, new QGridLayout(infoTab), Lay::Grid, infoRows(1));
     probeInfoTab->addTab(calTab, " Calibration Data");
     probeInfoTab->addTab(infoTab, "Probe Info");
 
-    // Probe settings: pH/ORP.
-    auto probeRow = [&](QGroupBox* g, int r, int label, const char* caption, QWidget* w, int unit = -1,
-                        const char* unitText = nullptr) {
-        Grid(g)->addWidget(Label(Ch1Labels, label, g, "Ch1Labels", caption), r, 0);
-        Grid(g)->addWidget(w, r, 1);
-        if (unit >= 0) Grid(g)->addWidget(Label(Ch1Labels, unit, g, "Ch1Labels", unitText), r, 2);
-    };
-    QGroupBox* ph = frame(17, "Probe Settings", page);
-    QGroupBox* phInner = frame(18, "pH/ORP", ph);
-    Grid(ph)->addWidget(phInner, 0, 0);
-    Grid(phInner)->addWidget(Check(Ch1CheckBox, 0, phInner, "Ch1CheckBox", ""), 0, 1);
-    Grid(phInner)->addWidget(Label(Ch1Labels, 0, phInner, "Ch1Labels", "Calibration Timeout Enabled"), 0, 0);
-    probeRow(phInner, 1, 1, "Calibration Timeout", Box(Ch1Values, 0, phInner, "Ch1Values"), 51, "day(s)");
-    probeRow(phInner, 2, 2, "Resolution", List(Ch1Combo, 0, phInner, "Ch1Combo", {"0.01pH", "0.1pH"}));
-    probeRow(phInner, 3, 3, "Temperature Offset", Box(Ch1Values, 1, phInner, "Ch1Values"), 52, "\u00B0C");
-    probeRow(phInner, 4, 4, "Temperature Compensation", List(Ch1Combo, 1, phInner, "Ch1Combo", {"ATC", "MTC"}));
-    probeRow(phInner, 5, 5, "MTC Value", Box(Ch1Values, 2, phInner, "Ch1Values"), 53, "\u00B0C");
-    probeRow(phInner, 6, 50, "Calibration Buffer Group",
-             List(Ch1Combo, 3, phInner, "Ch1Combo", {"Corvane", "NIST"}));
-    // EC.
-    QGroupBox* ec = frame(0, "Probe Settings", page);
-    QGroupBox* ecInner = frame(3, "EC", ec);
-    Grid(ec)->addWidget(ecInner, 0, 0);
-    Grid(ecInner)->addWidget(Label(Ch1Labels, 100, ecInner, "Ch1Labels", "Calibration Timeout Enabled"), 0, 0);
-    Grid(ecInner)->addWidget(Check(Ch1CheckBox, 10, ecInner, "Ch1CheckBox", ""), 0, 1);
-    probeRow(ecInner, 1, 101, "Calibration Timeout", Box(Ch1Values, 80, ecInner, "Ch1Values"), 102, "day(s)");
-    probeRow(ecInner, 2, 103, "Resolution", List(Ch1Combo, 25, ecInner, "Ch1Combo"));
-    probeRow(ecInner, 3, 104, "Meas. Mode", List(Ch1Combo, 26, ecInner, "Ch1Combo"));
-    probeRow(ecInner, 4, 105, "Temperature Offset", Box(Ch1Values, 81, ecInner, "Ch1Values"), 115, "\u00B0C");
-    probeRow(ecInner, 5, 106, "Temperature Compensation", List(Ch1Combo, 27, ecInner, "Ch1Combo"));
-    probeRow(ecInner, 6, 107, "MTC Value", Box(Ch1Values, 82, ecInner, "Ch1Values"), 108, "\u00B0C");
-    probeRow(ecInner, 7, 109, "Ref. Temperature", Box(Ch1Values, 83, ecInner, "Ch1Values"), 110, "\u00B0C");
-    probeRow(ecInner, 8, 111, "Temp. Coefficient [%/\u00B0C]", Box(Ch1Values, 84, ecInner, "Ch1Values"));
-    probeRow(ecInner, 9, 112, "K Cell", Box(Ch1Values, 85, ecInner, "Ch1Values"));
-    probeRow(ecInner, 10, 113, "TDS factor", Box(Ch1Values, 86, ecInner, "Ch1Values"));
-    probeRow(ecInner, 11, 114, "Meas. Unit", List(Ch1Combo, 28, ecInner, "Ch1Combo"));
-    // DO.
-    QGroupBox* dO = frame(16, "Probe Settings", page);
-    QGroupBox* doInner = frame(19, "DO", dO);
-    Grid(dO)->addWidget(doInner, 0, 0);
-    Grid(doInner)->addWidget(Label(Ch1Labels, 90, doInner, "Ch1Labels", "Calibration Timeout Enabled"), 0, 0);
-    Grid(doInner)->addWidget(Check(Ch1CheckBox, 9, doInner, "Ch1CheckBox", ""), 0, 1);
-    probeRow(doInner, 1, 91, "Calibration Timeout", Box(Ch1Values, 70, doInner, "Ch1Values"), 96, "day(s)");
-    probeRow(doInner, 2, 92, "Temperature Offset", Box(Ch1Values, 71, doInner, "Ch1Values"), 97, "\u00B0C");
-    probeRow(doInner, 3, 93, "Salinity Factor [g/l]", Box(Ch1Values, 72, doInner, "Ch1Values"));
-    probeRow(doInner, 4, 94, "Meas. Mode", List(Ch1Combo, 20, doInner, "Ch1Combo", {"DO_Sat", "DO_Conc"}));
-    probeRow(doInner, 5, 95, "Meas. Unit", List(Ch1Combo, 21, doInner, "Ch1Combo"));
-    probeRow(doInner, 6, 98, "Meas.AverageSamp.", Box(Ch1Values, 73, doInner, "Ch1Values"));
+    // Probe settings of a pH/ORP, an EC and a DO probe, one shown at a time.
+    QGroupBox* ph = build(frame(
+        17, "Probe Settings",
+        {{{}, Nested(frame(18, "pH/ORP",
+                           {{label(0, "Calibration Timeout Enabled"), check(0, "")},
+                            {label(1, "Calibration Timeout"), box(0), label(51, "day(s)")},
+                            {label(2, "Resolution"), list(0, {"0.01pH", "0.1pH"})},
+                            {label(3, "Temperature Offset"), box(1), label(52, celsius)},
+                            {label(4, "Temperature Compensation"), list(1, {"ATC", "MTC"})},
+                            {label(5, "MTC Value"), box(2), label(53, celsius)},
+                            {label(50, "Calibration Buffer Group"), list(3, {"Corvane", "NIST"})}}))}}));
+    QGroupBox* ec = build(frame(
+        0, "Probe Settings",
+        {{{}, Nested(frame(3, "EC",
+                           {{label(100, "Calibration Timeout Enabled"), check(10, "")},
+                            {label(101, "Calibration Timeout"), box(80), label(102, "day(s)")},
+                            {label(103, "Resolution"), list(25)},
+                            {label(104, "Meas. Mode"), list(26)},
+                            {label(105, "Temperature Offset"), box(81), label(115, celsius)},
+                            {label(106, "Temperature Compensation"), list(27)},
+                            {label(107, "MTC Value"), box(82), label(108, celsius)},
+                            {label(109, "Ref. Temperature"), box(83), label(110, celsius)},
+                            {label(111, "Temp. Coefficient [%/\u00B0C]"), box(84)},
+                            {label(112, "K Cell"), box(85)},
+                            {label(113, "TDS factor"), box(86)},
+                            {label(114, "Meas. Unit"), list(28)}}))}}));
+    QGroupBox* dO = build(frame(
+        16, "Probe Settings",
+        {{{}, Nested(frame(19, "DO",
+                           {{label(90, "Calibration Timeout Enabled"), check(9, "")},
+                            {label(91, "Calibration Timeout"), box(70), label(96, "day(s)")},
+                            {label(92, "Temperature Offset"), box(71), label(97, celsius)},
+                            {label(93, "Salinity Factor [g/l]"), box(72)},
+                            {label(94, "Meas. Mode"), list(20, {"DO_Sat", "DO_Conc"})},
+                            {label(95, "Meas. Unit"), list(21)},
+                            {label(98, "Meas.AverageSamp."), box(73)}}))}}));
 
-    // Control settings: two setpoints, one shown at a time.
-    QGroupBox* control = frame(4, "Control Settings", page);
-    Grid(control)->addWidget(List(Ch1Combo, 2, control, "Ch1Combo", {"Setpoint 1", "Setpoint 2"}), 0, 0);
+    // Control settings: two setpoints, one shown at a time, each with its
+    // ON/OFF, proportional and PID frames.
+    std::vector<Row> control{{{}, list(2, {"Setpoint 1", "Setpoint 2"})}};
     for (int sp = 1; sp <= 2; ++sp) {
         const bool one = sp == 1;
-        QGroupBox* f = frame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2", control);
-        Grid(control)->addWidget(f, 1, 0);
-        QGridLayout* g = Grid(f);
-        const int paramCombo = one ? 4 : 9, modeCombo = one ? 5 : 10;
-        g->addWidget(Check(Ch1CheckBox, one ? 1 : 2, f, "Ch1CheckBox", "Enabled"), 0, 0);
-        g->addWidget(new QLabel("Parameter", f), 1, 0);
-        g->addWidget(List(Ch1Combo, paramCombo, f, "Ch1Combo"), 1, 1);
-        g->addWidget(new QLabel("Mode", f), 2, 0);
-        g->addWidget(List(Ch1Combo, modeCombo, f, "Ch1Combo", {"ON/OFF", "Proportional", "PID"}), 2, 1);
-        g->addWidget(new QLabel("Value", f), 3, 0);
-        g->addWidget(Box(Ch1Values, one ? 10 : 12, f, "Ch1Values"), 3, 1);
-        g->addWidget(Label(Ch1ParamUnit, one ? 3 : 7, f, "Ch1ParamUnit", "--"), 3, 2);
-        g->addWidget(new QLabel("Minimum ON Time", f), 4, 0);
-        g->addWidget(Box(Ch1Values, one ? 11 : 13, f, "Ch1Values"), 4, 1);
-        g->addWidget(new QLabel("s", f), 4, 2);
-        g->addWidget(Check(Ch1CheckBox, one ? 7 : 8, f, "Ch1CheckBox", "Overtime"), 5, 0);
-        g->addWidget(Box(Ch1Values, one ? 29 : 30, f, "Ch1Values"), 5, 1);
-        g->addWidget(new QLabel("min", f), 5, 2);
-        // ON/OFF, Proportional, PID.
-        QGroupBox* onoff = frame(one ? 6 : 10, "ON/OFF", f);
-        Grid(onoff)->addWidget(List(Ch1Combo, one ? 6 : 11, onoff, "Ch1Combo", {"ON/OFF Low", "ON/OFF High"}), 0, 0,
-                               1, 3);
-        Grid(onoff)->addWidget(new QLabel("Hysteresis", onoff), 1, 0);
-        Grid(onoff)->addWidget(Box(Ch1Values, one ? 3 : 14, onoff, "Ch1Values"), 1, 1);
-        Grid(onoff)->addWidget(Label(Ch1ParamUnit, one ? 0 : 6, onoff, "Ch1ParamUnit", "--"), 1, 2);
-        QGroupBox* prop = frame(one ? 7 : 11, "Proportional", f);
-        Grid(prop)->addWidget(
-            List(Ch1Combo, one ? 7 : 12, prop, "Ch1Combo", {"Proportional Low", "Proportional High"}), 0, 0, 1, 3);
-        Grid(prop)->addWidget(new QLabel("Deviation", prop), 1, 0);
-        Grid(prop)->addWidget(Box(Ch1Values, one ? 4 : 15, prop, "Ch1Values"), 1, 1);
-        Grid(prop)->addWidget(Label(Ch1ParamUnit, one ? 1 : 5, prop, "Ch1ParamUnit", "--"), 1, 2);
-        Grid(prop)->addWidget(new QLabel("Control Period", prop), 2, 0);
-        Grid(prop)->addWidget(Picker(Ch1Time, one ? 0 : 2, prop, "Ch1Time", "mm:ss", QTime(0, 0, 10), QTime(0, 30, 0)),
-                              2, 1);
-        Grid(prop)->addWidget(new QLabel("mm:ss", prop), 2, 2);
-        Grid(prop)->addWidget(new QLabel("Dead Band", prop), 3, 0);
-        Grid(prop)->addWidget(Box(Ch1Values, one ? 62 : 65, prop, "Ch1Values"), 3, 1);
-        Grid(prop)->addWidget(Label(Ch1ParamUnit, one ? 13 : 15, prop, "Ch1ParamUnit", "--"), 3, 2);
-        QGroupBox* pid = frame(one ? 8 : 12, "PID", f);
-        Grid(pid)->addWidget(List(Ch1Combo, one ? 8 : 13, pid, "Ch1Combo", {"PID Low", "PID High"}), 0, 0, 1, 3);
-        Grid(pid)->addWidget(new QLabel("Deviation", pid), 1, 0);
-        Grid(pid)->addWidget(Box(Ch1Values, one ? 6 : 17, pid, "Ch1Values"), 1, 1);
-        Grid(pid)->addWidget(Label(Ch1ParamUnit, one ? 2 : 4, pid, "Ch1ParamUnit", "--"), 1, 2);
-        Grid(pid)->addWidget(new QLabel("Control Period", pid), 2, 0);
-        Grid(pid)->addWidget(Picker(Ch1Time, one ? 1 : 3, pid, "Ch1Time", "mm:ss", QTime(0, 0, 10), QTime(0, 30, 0)),
-                             2, 1);
-        Grid(pid)->addWidget(new QLabel("mm:ss", pid), 2, 2);
-        Grid(pid)->addWidget(new QLabel("Reset Time", pid), 3, 0);
-        Grid(pid)->addWidget(
-            Picker(Ch1Time, one ? 4 : 5, pid, "Ch1Time", "HH:mm:ss", QTime(0, 1, 0), QTime(16, 40, 0)), 3, 1);
-        Grid(pid)->addWidget(new QLabel("H:m:s", pid), 3, 2);
-        Grid(pid)->addWidget(new QLabel("Rate Time", pid), 4, 0);
-        Grid(pid)->addWidget(
-            Picker(Ch1Time, one ? 6 : 7, pid, "Ch1Time", "HH:mm:ss", QTime(0, 0, 0), QTime(16, 40, 0)), 4, 1);
-        Grid(pid)->addWidget(new QLabel("H:m:s", pid), 4, 2);
-        Grid(pid)->addWidget(new QLabel("Dead Band", pid), 5, 0);
-        Grid(pid)->addWidget(Box(Ch1Values, one ? 60 : 63, pid, "Ch1Values"), 5, 1);
-        Grid(pid)->addWidget(Label(Ch1ParamUnit, one ? 12 : 14, pid, "Ch1ParamUnit", "--"), 5, 2);
-        Grid(pid)->addWidget(new QLabel("Dead Band Gain", pid), 6, 0);
-        Grid(pid)->addWidget(Box(Ch1Values, one ? 61 : 64, pid, "Ch1Values"), 6, 1);
-        Grid(pid)->addWidget(new QLabel("%", pid), 6, 2);
-        g->addWidget(onoff, 6, 0, 1, 3);
-        g->addWidget(prop, 7, 0, 1, 3);
-        g->addWidget(pid, 8, 0, 1, 3);
-        g->addWidget(new QLabel("Control Output:", f), 9, 0);
-        g->addWidget(Label(Ch1Labels, one ? 49 : 48, f, "Ch1Labels", "N/A"), 9, 1, 1, 2);
+        const QTime tenSeconds(0, 0, 10), halfHour(0, 30, 0), minute(0, 1, 0), longest(16, 40, 0);
+        FrameRows onoff = frame(one ? 6 : 10, "ON/OFF",
+                                {{{}, list(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), {}, 3},
+                                 {Text("Hysteresis"), box(one ? 3 : 14), unit(one ? 0 : 6, "--")}});
+        FrameRows prop = frame(one ? 7 : 11, "Proportional",
+                               {{{}, list(one ? 7 : 12, {"Proportional Low", "Proportional High"}), {}, 3},
+                                {Text("Deviation"), box(one ? 4 : 15), unit(one ? 1 : 5, "--")},
+                                {Text("Control Period"), period(one ? 0 : 2, "mm:ss", tenSeconds, halfHour),
+                                 Text("mm:ss")},
+                                {Text("Dead Band"), box(one ? 62 : 65), unit(one ? 13 : 15, "--")}});
+        FrameRows pid = frame(one ? 8 : 12, "PID",
+                              {{{}, list(one ? 8 : 13, {"PID Low", "PID High"}), {}, 3},
+                               {Text("Deviation"), box(one ? 6 : 17), unit(one ? 2 : 4, "--")},
+                               {Text("Control Period"), period(one ? 1 : 3, "mm:ss", tenSeconds, halfHour),
+                                Text("mm:ss")},
+                               {Text("Reset Time"), period(one ? 4 : 5, "HH:mm:ss", minute, longest), Text("H:m:s")},
+                               {Text("Rate Time"), period(one ? 6 : 7, "HH:mm:ss", QTime(0, 0, 0), longest),
+                                Text("H:m:s")},
+                               {Text("Dead Band"), box(one ? 60 : 63), unit(one ? 12 : 14, "--")},
+                               {Text("Dead Band Gain"), box(one ? 61 : 64), Text("%")}});
+        control.push_back(
+            {{},
+             Nested(frame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
+                          {{{}, check(one ? 1 : 2, "Enabled")},
+                           {Text("Parameter"), list(one ? 4 : 9)},
+                           {Text("Mode"), list(one ? 5 : 10, {"ON/OFF", "Proportional", "PID"})},
+                           {Text("Value"), box(one ? 10 : 12), unit(one ? 3 : 7, "--")},
+                           {Text("Minimum ON Time"), box(one ? 11 : 13), Text("s")},
+                           {check(one ? 7 : 8, "Overtime"), box(one ? 29 : 30), Text("min")},
+                           {{}, Nested(onoff), {}, 3},
+                           {{}, Nested(prop), {}, 3},
+                           {{}, Nested(pid), {}, 3},
+                           {Text("Control Output:"), label(one ? 49 : 48, "N/A"), {}, 2}})),
+             {},
+             1,
+             1});
     }
-    // Alarm settings.
-    QGroupBox* alarms = frame(13, "Alarm Settings", page);
+    QGroupBox* controlFrame = build(frame(4, "Control Settings", std::move(control)));
+
+    // Alarm settings of the main parameter and of the temperature, side by side.
+    QGroupBox* alarms = build(frame(13, "Alarm Settings", {}));
     for (int p = 0; p < 2; ++p) {
-        QGroupBox* f = frame(14 + p, p == 0 ? "Main parameter" : "Temperature", alarms);
-        Grid(alarms)->addWidget(f, 0, p);
-        QGridLayout* g = Grid(f);
         const int c = 3 + 2 * p, v = 21 + 4 * p, u = 8 + 2 * p;
-        g->addWidget(Check(Ch1CheckBox, c, f, "Ch1CheckBox", "AlarmHigh Enabled"), 0, 0, 1, 3);
-        g->addWidget(new QLabel("AlarmHigh", f), 1, 0);
-        g->addWidget(Box(Ch1Values, v, f, "Ch1Values"), 1, 1);
-        g->addWidget(Label(Ch1ParamUnit, u, f, "Ch1ParamUnit", ""), 1, 2);
-        g->addWidget(Check(Ch1CheckBox, c + 1, f, "Ch1CheckBox", "AlarmLow Enabled"), 2, 0, 1, 3);
-        g->addWidget(new QLabel("AlarmLow", f), 3, 0);
-        g->addWidget(Box(Ch1Values, v + 1, f, "Ch1Values"), 3, 1);
-        g->addWidget(Label(Ch1ParamUnit, u + 1, f, "Ch1ParamUnit", ""), 3, 2);
-        g->addWidget(new QLabel("Mask Time", f), 4, 0);
-        g->addWidget(Box(Ch1Values, v + 2, f, "Ch1Values"), 4, 1);
-        g->addWidget(new QLabel("s", f), 4, 2);
-        g->addWidget(new QLabel("DelayOff Time", f), 5, 0);
-        g->addWidget(Box(Ch1Values, v + 3, f, "Ch1Values"), 5, 1);
-        g->addWidget(new QLabel("s", f), 5, 2);
+        Grid(alarms)->addWidget(EditorPages::Build(alarms, frame(14 + p, p == 0 ? "Main parameter" : "Temperature",
+                                                                 {{{}, check(c, "AlarmHigh Enabled"), {}, 3},
+                                                                  {Text("AlarmHigh"), box(v), unit(u, "")},
+                                                                  {{}, check(c + 1, "AlarmLow Enabled"), {}, 3},
+                                                                  {Text("AlarmLow"), box(v + 1), unit(u + 1, "")},
+                                                                  {Text("Mask Time"), box(v + 2), Text("s")},
+                                                                  {Text("DelayOff Time"), box(v + 3), Text("s")}})),
+                                0, p);
     }
     grid->addWidget(ph, 0, 0);
     grid->addWidget(ec, 0, 0, 3, 1);
     grid->addWidget(dO, 0, 0);
-    grid->addWidget(info, 1, 0);
+    grid->addWidget(infoFrame, 1, 0);
     grid->addWidget(cal, 2, 0);
     grid->addWidget(probeInfoTab, 3, 0);
-    grid->addWidget(control, 0, 1, 4, 1);
+    grid->addWidget(controlFrame, 0, 1, 4, 1);
     grid->addWidget(alarms, 0, 2, 4, 1);
     return page;
 }

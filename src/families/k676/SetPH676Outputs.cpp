@@ -23,6 +23,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/common/EditorControls.h"
+#include "families/common/EditorPageRows.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/PH676Family.h"
 #include "families/k676/SettingsReport676.h"
@@ -41,35 +42,38 @@ using namespace SetPH676Pieces;
 using pH676Code::Reading;
 
 QWidget* SetPH676Form::BuildOutputsPage() {
+    using EditorPages::KeptBox;
+    using EditorPages::KeptLabel;
+    using EditorPages::KeptList;
+    using EditorPages::Row;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    QGroupBox* relays = Keep(OFrames, 0, Frame("Relays", page), "OFrames");
+    const auto frame = [this, page](int i, const QString& title, std::vector<Row> rows) {
+        return EditorPages::Build(page, EditorPages::KeptFrame(OFrames, i, "OFrames", title, std::move(rows)));
+    };
     const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
                                    "Relay 5 [NO]"};
-    for (int i = 1; i <= 5; ++i) {
-        Grid(relays)->addWidget(Label(OLabels, i - 1, relays, "OLabels", relayCaptions[i - 1]), i - 1, 0);
-        Grid(relays)->addWidget(List(OCombo, i, relays, "OCombo"), i - 1, 1);
-    }
-    grid->addWidget(relays, 0, 0, 2, 1);
+    std::vector<Row> relayRows;
+    for (int i = 1; i <= 5; ++i)
+        relayRows.push_back({KeptLabel(OLabels, i - 1, "OLabels", relayCaptions[i - 1]), KeptList(OCombo, i, "OCombo")});
+    grid->addWidget(frame(0, "Relays", std::move(relayRows)), 0, 0, 2, 1);
     grid->addWidget(List(OCombo, 0, page, "OCombo", {"Analog Output 1 & 2", "Analog Output 3 & 4"}), 0, 1, 1, 2);
     for (int k = 1; k <= 4; ++k) {
-        QGroupBox* f = Keep(OFrames, k, Frame(QString("Analog %1 Output").arg(k), page), "OFrames");
-        QGridLayout* g = Grid(f);
         const char* captions[] = {"Mode", "Data Channel", "Parameter", "Output Range", "Value for 0mA",
                                   "Value for 20mA", "ValueIn-HOLD", "Fixed Value", "Out22ma-OnALARM"};
-        for (int j = 0; j < 9; ++j) g->addWidget(Label(OLabels, 9 * k - 4 + j, f, "OLabels", captions[j]), j, 0);
-        g->addWidget(List(OCombo, 5 * k + 1, f, "OCombo", {"Disabled", "Track Channel"}), 0, 1);
-        g->addWidget(List(OCombo, 5 * k + 2, f, "OCombo", {"Channel 1", "Channel 2"}), 1, 1);
-        g->addWidget(List(OCombo, 5 * k + 3, f, "OCombo"), 2, 1);
-        g->addWidget(List(OCombo, 5 * k + 4, f, "OCombo", {"0-20mA", "4-20mA"}), 3, 1);
-        g->addWidget(Box(OValues, 5 * k - 5, f, "OValues"), 4, 1);
-        g->addWidget(Label(OParamUnitLabel, 3 * k - 3, f, "OParamUnitLabel", "--"), 4, 2);
-        g->addWidget(Box(OValues, 5 * k - 4, f, "OValues"), 5, 1);
-        g->addWidget(Label(OParamUnitLabel, 3 * k - 2, f, "OParamUnitLabel", "--"), 5, 2);
-        g->addWidget(List(OCombo, 5 * k + 5, f, "OCombo", {"LastFroz", "Fixed Value"}), 6, 1);
-        g->addWidget(Box(OValues, 5 * k - 3, f, "OValues"), 7, 1);
-        g->addWidget(Label(OParamUnitLabel, 3 * k - 1, f, "OParamUnitLabel", "--"), 7, 2);
-        g->addWidget(Check(OCheckBox, 5 * k - 5, f, "OCheckBox", ""), 8, 1);
+        const auto caption = [&](int j) { return KeptLabel(OLabels, 9 * k - 4 + j, "OLabels", captions[j]); };
+        const auto unit = [&](int u) { return KeptLabel(OParamUnitLabel, 3 * k - 3 + u, "OParamUnitLabel", "--"); };
+        const auto box = [&](int v) { return KeptBox(OValues, 5 * k - 5 + v, "OValues", Blank); };
+        QGroupBox* f = frame(k, QString("Analog %1 Output").arg(k),
+                             {{caption(0), KeptList(OCombo, 5 * k + 1, "OCombo", {"Disabled", "Track Channel"})},
+                              {caption(1), KeptList(OCombo, 5 * k + 2, "OCombo", {"Channel 1", "Channel 2"})},
+                              {caption(2), KeptList(OCombo, 5 * k + 3, "OCombo")},
+                              {caption(3), KeptList(OCombo, 5 * k + 4, "OCombo", {"0-20mA", "4-20mA"})},
+                              {caption(4), box(0), unit(0)},
+                              {caption(5), box(1), unit(1)},
+                              {caption(6), KeptList(OCombo, 5 * k + 5, "OCombo", {"LastFroz", "Fixed Value"})},
+                              {caption(7), box(2), unit(2)},
+                              {caption(8), EditorPages::KeptCheck(OCheckBox, 5 * k - 5, "OCheckBox", "")}});
         grid->addWidget(f, 1, 1 + (k - 1) % 2);
     }
     return page;

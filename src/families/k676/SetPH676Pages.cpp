@@ -23,6 +23,7 @@
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
 #include "families/common/EditorControls.h"
+#include "families/common/EditorPageRows.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/PH676Family.h"
 #include "families/k676/SettingsReport676.h"
@@ -41,59 +42,69 @@ using namespace SetPH676Pieces;
 using pH676Code::Reading;
 
 QWidget* SetPH676Form::BuildGeneralPage() {
+    using EditorPages::KeptBox;
+    using EditorPages::KeptCheck;
+    using EditorPages::KeptList;
+    using EditorPages::Lay;
+    using EditorPages::Part;
+    using EditorPages::Row;
+    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    QGroupBox* id = Frame("ID", page);
-    const char* idCaptions[] = {"Type:", "Model:", "Firmware version:", "", "Controller ID:", "Serial number:"};
-    for (int i : {0, 1, 2, 4, 5}) {
-        Grid(id)->addWidget(new QLabel(idCaptions[i], id), i, 0);
-        Grid(id)->addWidget(Label(GDeviceIDLabel, i, id, "GDeviceIDLabel", NoInfo), i, 1);
-    }
-    QGroupBox* remote = Frame("Remote Control", page);
-    Grid(remote)->addWidget(Check(GCheckBox, 0, remote, "GCheckBox", "Remote Password"), 0, 0);
-    Grid(remote)->addWidget(Box(GValues, 0, remote, "GValues"), 0, 1);
-    Grid(remote)->addWidget(Check(GCheckBox, 1, remote, "GCheckBox", "Remote Control"), 1, 0);
-    GCheckBox[1]->setTristate(true);
-    QGroupBox* rs = Frame("RS485", page);
-    Grid(rs)->addWidget(new QLabel("RS485 Address", rs), 0, 0);
-    Grid(rs)->addWidget(Box(GValues, 2, rs, "GValues"), 0, 1);
-    Grid(rs)->addWidget(new QLabel("RS485 Baudrate", rs), 1, 0);
-    Grid(rs)->addWidget(List(GCombo, 0, rs, "GCombo", {"9600", "19200", "38400", "57600", "115200", "256000"}), 1, 1);
-    QGroupBox* gen = Frame("General setup", page);
-    int r = 0;
-    auto row = [&](const char* caption, QWidget* w, const char* unit = nullptr) {
-        Grid(gen)->addWidget(new QLabel(caption, gen), r, 0);
-        Grid(gen)->addWidget(w, r, 1);
-        if (unit) Grid(gen)->addWidget(new QLabel(unit, gen), r, 2);
-        ++r;
+    const auto frame = [page](const char* title, std::vector<Row> rows) {
+        return EditorPages::Build(page, {nullptr, title, 0, Lay::Grid, std::move(rows)});
     };
-    row("Log Interval", List(GCombo, 1, gen, "GCombo",
-                             {"10 s", "30 s", "1 min", "2 min", "5 min", "10 min", "15 min", "30 min", "60 min",
-                              "120 min", "180 min"}));
-    for (int i = 0; i < 2; ++i) {
-        auto* s = Keep(G_Slider, i, new QSlider(Qt::Horizontal, gen), "G_Slider");
-        s->setRange(0, 100);
-        row(i == 0 ? "LCD Contrast" : "LCD Backlight", s);
-    }
-    G_Slider[0]->setToolTip("Not setable");
-    row("", Check(GCheckBox, 2, gen, "GCheckBox", "Key Beep"));
-    row("", Check(GCheckBox, 3, gen, "GCheckBox", "Alarms and errors Beep"));
-    GCheckBox[2]->setToolTip("Not setable");
-    GCheckBox[3]->setToolTip("Not setable");
+    const auto made = [](QWidget* w) { return Part{[w](QWidget*) { return w; }}; };
+    const char* idCaptions[] = {"Type:", "Model:", "Firmware version:", "", "Controller ID:", "Serial number:"};
+    std::vector<Row> idRows;
+    for (int i : {0, 1, 2, 4, 5})
+        idRows.push_back(
+            {Text(idCaptions[i]), EditorPages::KeptLabel(GDeviceIDLabel, i, "GDeviceIDLabel", NoInfo), {}, 1, i});
+    QGroupBox* id = frame("ID", std::move(idRows));
+    QGroupBox* remote = frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
+                                                  KeptBox(GValues, 0, "GValues", Blank)},
+                                                 {KeptCheck(GCheckBox, 1, "GCheckBox", "Remote Control")}});
+    GCheckBox[1]->setTristate(true);
+    QGroupBox* rs = frame("RS485", {{Text("RS485 Address"), KeptBox(GValues, 2, "GValues", Blank)},
+                                    {Text("RS485 Baudrate"), KeptList(GCombo, 0, "GCombo",
+                                                                      {"9600", "19200", "38400", "57600", "115200",
+                                                                       "256000"})}});
+    // The general setup: its sliders and the date and time fields are made
+    // first, in the order the Tab key visits them.
+    auto* gen = new QGroupBox("General setup", page);
+    new QGridLayout(gen);
+    std::vector<Row> rows{{Text("Log Interval"),
+                           KeptList(GCombo, 1, "GCombo",
+                                    {"10 s", "30 s", "1 min", "2 min", "5 min", "10 min", "15 min", "30 min",
+                                     "60 min", "120 min", "180 min"})}};
+    for (int i = 0; i < 2; ++i)
+        rows.push_back({Text(i == 0 ? "LCD Contrast" : "LCD Backlight"), {[this, i](QWidget* p) -> QWidget* {
+                            auto* s = Keep(G_Slider, i, new QSlider(Qt::Horizontal, p), "G_Slider");
+                            s->setRange(0, 100);
+                            return s;
+                        }}});
+    rows.push_back({Text(""), KeptCheck(GCheckBox, 2, "GCheckBox", "Key Beep")});
+    rows.push_back({Text(""), KeptCheck(GCheckBox, 3, "GCheckBox", "Alarms and errors Beep")});
+    EditorPages::AddRows(gen, gen->layout(), Lay::Grid, rows);
     for (int i = 0; i < 2; ++i) Keep(G_Picker, i, new QDateTimeEdit(gen), "G_Picker");
     G_Picker[0]->setDisplayFormat("  yyyy-MM-dd");
     G_Picker[1]->setDisplayFormat("     HH:mm:ss");
-    row("Date", G_Picker[0]);
-    row("Date format", List(GCombo, 2, gen, "GCombo",
-                            {"yyyy-mm-dd", "dd-mm-yyyy", "mm-dd-yyyy", "yyyy/mm/dd", "dd/mm/yyyy", "mm/dd/yyyy"}));
-    row("Time", G_Picker[1]);
-    row("Time Format", List(GCombo, 3, gen, "GCombo", {"hh:mm:ss 24h", "hh:mm:ss 12h"}));
-    row("Decimal", List(GCombo, 4, gen, "GCombo"));
-    row("Temperature Unit", List(GCombo, 5, gen, "GCombo", {"\u00B0C", "\u00B0F"}));
+    const Row dateAndMore[] = {
+        {Text("Date"), made(G_Picker[0])},
+        {Text("Date format"),
+         KeptList(GCombo, 2, "GCombo", {"yyyy-mm-dd", "dd-mm-yyyy", "mm-dd-yyyy", "yyyy/mm/dd", "dd/mm/yyyy", "mm/dd/yyyy"})},
+        {Text("Time"), made(G_Picker[1])},
+        {Text("Time Format"), KeptList(GCombo, 3, "GCombo", {"hh:mm:ss 24h", "hh:mm:ss 12h"})},
+        {Text("Decimal"), KeptList(GCombo, 4, "GCombo")},
+        {Text("Temperature Unit"), KeptList(GCombo, 5, "GCombo", {"\u00B0C", "\u00B0F"})},
+        {Text("Startup Control Delay"), KeptBox(GValues, 3, "GValues", Blank), Text("min")},
+        {Text("Setup Timeout"), KeptBox(GValues, 4, "GValues", Blank), Text("min")}};
+    EditorPages::AddRows(gen, gen->layout(), Lay::Grid, dateAndMore, nullptr, static_cast<int>(rows.size()));
+    G_Slider[0]->setToolTip("Not setable");
+    GCheckBox[2]->setToolTip("Not setable");
+    GCheckBox[3]->setToolTip("Not setable");
     GCombo[4]->setToolTip("Not setable");
     GCombo[5]->setToolTip("Not setable");
-    row("Startup Control Delay", Box(GValues, 3, gen, "GValues"), "min");
-    row("Setup Timeout", Box(GValues, 4, gen, "GValues"), "min");
     grid->addWidget(id, 0, 0);
     grid->addWidget(remote, 1, 0);
     grid->addWidget(rs, 2, 0);
@@ -102,20 +113,23 @@ QWidget* SetPH676Form::BuildGeneralPage() {
 }
 
 QWidget* SetPH676Form::BuildHoldPage() {
+    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    HFrame = Named(Frame("Hold Mode", page), "HFrame");
-    QGridLayout* g = Grid(HFrame);
-    g->addWidget(Check(HCheckBox, 0, HFrame, "HCheckBox", "Hold Input Enabled"), 0, 0, 1, 3);
-    g->addWidget(new QLabel("Hold release Delay", HFrame), 1, 0);
-    HValue = Named(new QLineEdit(Blank, HFrame), "HValue");
-    HValue->setMaximumWidth(90);
-    g->addWidget(HValue, 1, 1);
-    g->addWidget(new QLabel("s", HFrame), 1, 2);
-    g->addWidget(new QLabel("Hold Input:", HFrame), 2, 0);
-    g->addWidget(Label(HLabels, 6, HFrame, "HLabels", "N/A"), 2, 1);
-    g->addWidget(new QLabel("Hold Output:", HFrame), 3, 0);
-    g->addWidget(Label(HLabels, 4, HFrame, "HLabels", "N/A"), 3, 1);
+    HFrame = EditorPages::Build(
+        page, {"HFrame",
+               "Hold Mode",
+               0,
+               EditorPages::Lay::Grid,
+               {{{}, EditorPages::KeptCheck(HCheckBox, 0, "HCheckBox", "Hold Input Enabled"), {}, 3},
+                {Text("Hold release Delay"), {[this](QWidget* p) -> QWidget* {
+                     HValue = Named(new QLineEdit(Blank, p), "HValue");
+                     HValue->setMaximumWidth(90);
+                     return HValue;
+                 }},
+                 Text("s")},
+                {Text("Hold Input:"), EditorPages::KeptLabel(HLabels, 6, "HLabels", "N/A")},
+                {Text("Hold Output:"), EditorPages::KeptLabel(HLabels, 4, "HLabels", "N/A")}}});
     grid->addWidget(HFrame, 0, 0);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
@@ -123,15 +137,17 @@ QWidget* SetPH676Form::BuildHoldPage() {
 }
 
 QWidget* SetPH676Form::BuildInputsPage() {
+    using EditorPages::KeptList;
+    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     for (int i = 0; i < 2; ++i) {
-        QGroupBox* f = Keep(IFrame, i, Frame(QString("Input %1").arg(i + 1), page), "IFrame");
-        Grid(f)->addWidget(new QLabel("Function", f), 0, 0);
-        Grid(f)->addWidget(
-            List(ICombo, 2 * i, f, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"}), 0, 1);
-        Grid(f)->addWidget(new QLabel("Active level", f), 1, 0);
-        Grid(f)->addWidget(List(ICombo, 2 * i + 1, f, "ICombo", {"Low", "High"}), 1, 1);
+        QGroupBox* f = EditorPages::Build(
+            page, EditorPages::KeptFrame(
+                      IFrame, i, "IFrame", QString("Input %1").arg(i + 1),
+                      {{Text("Function"),
+                        KeptList(ICombo, 2 * i, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"})},
+                       {Text("Active level"), KeptList(ICombo, 2 * i + 1, "ICombo", {"Low", "High"})}}));
         grid->addWidget(f, 0, i);
     }
     grid->setRowStretch(1, 1);
@@ -139,43 +155,39 @@ QWidget* SetPH676Form::BuildInputsPage() {
 }
 
 QWidget* SetPH676Form::BuildCleaningPage() {
+    using EditorPages::FrameRows;
+    using EditorPages::Nested;
+    using EditorPages::Row;
+    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     auto frame = [&](int i, const QString& title, QWidget* parent) {
         return Keep(CLFrames, i, Frame(title, parent), "CLFrames");
     };
-    QGroupBox* cl = frame(0, "Cleaning", page);
-    QGridLayout* g = Grid(cl);
-    g->addWidget(Check(CLCheckBox, 0, cl, "CLCheckBox", "Enabled"), 0, 0);
-    g->addWidget(new QLabel("Cleaning Type", cl), 1, 0);
-    g->addWidget(List(CLCombo, 1, cl, "CLCombo", {"Simple", "Advanced"}), 1, 1);
-    g->addWidget(new QLabel("Internal Trigger", cl), 2, 0);
-    g->addWidget(List(CLCombo, 0, cl, "CLCombo", {"Disabled", "Timer", "Schedule"}), 2, 1);
-    g->addWidget(new QLabel("External Trigger", cl), 3, 0);
-    g->addWidget(Label(CLLabels, 20, cl, "CLLabels", "No external trigger"), 3, 1);
-    g->addWidget(new QLabel("Cleaning Interval", cl), 4, 0);
-    g->addWidget(Picker(CLTime, 3, cl, "CLTime", "mm:ss", QTime(0, 0, 0), QTime(0, 59, 59)), 4, 1);
-    g->addWidget(new QLabel("HH:mm", cl), 4, 2);
-    g->addWidget(new QLabel("Recovery Time", cl), 5, 0);
-    g->addWidget(Box(CLValues, 1, cl, "CLValues"), 5, 1);
-    g->addWidget(new QLabel("s", cl), 5, 2);
-    g->addWidget(new QLabel("Rinse Relay:", cl), 6, 0);
-    g->addWidget(Label(CLLabels, 36, cl, "CLLabels", "N/A"), 6, 1);
-    g->addWidget(Label(CLLabels, 7, cl, "CLLabels", "Wash Relay:"), 7, 0);
-    g->addWidget(Label(CLLabels, 37, cl, "CLLabels", "N/A"), 7, 1);
-    QGroupBox* simple = frame(3, "Simple cleaning", cl);
-    Grid(simple)->addWidget(new QLabel("Rinse Time", simple), 0, 0);
-    Grid(simple)->addWidget(Box(CLValues, 2, simple, "CLValues"), 0, 1);
-    Grid(simple)->addWidget(new QLabel("s", simple), 0, 2);
-    QGroupBox* advanced = frame(1, "Advanced Cleaning", cl);
+    const auto rows = [this](int i, const char* title, std::vector<Row> r) {
+        return EditorPages::KeptFrame(CLFrames, i, "CLFrames", title, std::move(r));
+    };
+    const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(CLLabels, i, "CLLabels", text); };
+    const auto box = [this](int i) { return EditorPages::KeptBox(CLValues, i, "CLValues", Blank); };
+    std::vector<Row> advanced;
     const char* adv[] = {"Prewash rinse time", "Wash Time", "Post wash Rinse Time", "Wash cycles",
                          "Rinse only cycles No."};
-    for (int i = 0; i < 5; ++i) {
-        Grid(advanced)->addWidget(new QLabel(adv[i], advanced), i, 0);
-        Grid(advanced)->addWidget(Box(CLValues, 3 + i, advanced, "CLValues"), i, 1);
-    }
-    g->addWidget(simple, 8, 0, 1, 3);
-    g->addWidget(advanced, 9, 0, 1, 3);
+    for (int i = 0; i < 5; ++i) advanced.push_back({Text(adv[i]), box(3 + i)});
+    QGroupBox* cl = EditorPages::Build(
+        page, rows(0, "Cleaning",
+                   {{{}, EditorPages::KeptCheck(CLCheckBox, 0, "CLCheckBox", "Enabled")},
+                    {Text("Cleaning Type"), EditorPages::KeptList(CLCombo, 1, "CLCombo", {"Simple", "Advanced"})},
+                    {Text("Internal Trigger"),
+                     EditorPages::KeptList(CLCombo, 0, "CLCombo", {"Disabled", "Timer", "Schedule"})},
+                    {Text("External Trigger"), label(20, "No external trigger")},
+                    {Text("Cleaning Interval"),
+                     EditorPages::KeptPicker(CLTime, 3, "CLTime", "mm:ss", QTime(0, 0, 0), QTime(0, 59, 59)),
+                     Text("HH:mm")},
+                    {Text("Recovery Time"), box(1), Text("s")},
+                    {Text("Rinse Relay:"), label(36, "N/A")},
+                    {label(7, "Wash Relay:"), label(37, "N/A")},
+                    {{}, Nested(rows(3, "Simple cleaning", {{Text("Rinse Time"), box(2), Text("s")}})), {}, 3},
+                    {{}, Nested(rows(1, "Advanced Cleaning", std::move(advanced))), {}, 3}}));
     QGroupBox* schedule = frame(2, "Schedule Setup", page);
     QGridLayout* s = Grid(schedule);
     for (int i = 0; i < 3; ++i) {

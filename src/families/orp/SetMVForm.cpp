@@ -52,23 +52,18 @@ SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 // ---------------------------------------------------------------- last calibration
 
 void SetMVForm::BuildCalibrationPage(QWidget* page) {
-    using EditorPages::LabelRow;
-    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
-    std::tie(DateCalibrLabel, LabelCalibDate) = LabelRow(g, "DateCalibrLabel", "Date :", "LabelCalibDate", "-");
-    std::tie(TimeCalibrLabel, LabelCalibTime) = LabelRow(g, "TimeCalibrLabel", "Time:", "LabelCalibTime", "-");
-    const char* buffers[] = {"Buffer 1:", "Buffer 2:"};
-    for (int i = 0; i < 2; ++i)
-        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
-            LabelRow(g, QString("Buffer%1Label").arg(i + 1), buffers[i], QString("LabelCalibBuffer_%1").arg(i), "-");
-}
-
-void SetMVForm::LoadCalibrationStrings() {
-    LastCalibrFrame->setTitle(Text(234));
-    DateCalibrLabel->setText(Text(162));
-    TimeCalibrLabel->setText(Text(158));
     // Buffer 1 has always taken the higher text number.
-    BufferLabel[0]->setText(Text(247));
-    BufferLabel[1]->setText(Text(246));
+    static const EditorPages::LabelLine lines[] = {{"DateCalibrLabel", "Date :", 162, "LabelCalibDate"},
+                                                   {"TimeCalibrLabel", "Time:", 158, "LabelCalibTime"},
+                                                   {"Buffer1Label", "Buffer 1:", 247, "LabelCalibBuffer_0"},
+                                                   {"Buffer2Label", "Buffer 2:", 246, "LabelCalibBuffer_1"}};
+    std::vector<QLabel*> values;
+    LastCalibrFrame = EditorPages::TopFrame(
+        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines, values)},
+        &captions_);
+    LabelCalibDate = values[0];
+    LabelCalibTime = values[1];
+    LabelCalibBuffer = {values[2], values[3]};
 }
 
 void SetMVForm::LoadCalibration() {

@@ -21,12 +21,10 @@ public:
 
     // The last-calibration page.
     QGroupBox* LastCalibrFrame = nullptr;
-    QLabel *DateCalibrLabel = nullptr, *TimeCalibrLabel = nullptr, *LabelCalibDate = nullptr,
-           *LabelCalibTime = nullptr;
-    std::array<QLabel*, 2> BufferLabel{}, LabelCalibBuffer{};
+    QLabel *LabelCalibDate = nullptr, *LabelCalibTime = nullptr;
+    std::array<QLabel*, 2> LabelCalibBuffer{};
 
 protected:
     void BuildCalibrationPage(QWidget* page) override;
-    void LoadCalibrationStrings() override;
     void LoadCalibration() override;
 };

@@ -48,30 +48,23 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 // ---------------------------------------------------------------- last calibration
 
 void SetPHForm::BuildCalibrationPage(QWidget* page) {
-    using EditorPages::LabelRow;
-    QGroupBox* g = LastCalibrFrame = EditorPages::PageFrame(page, "LastCalibrFrame", "Last Calibration Data");
-    std::tie(LastCalibrDTLabel, LabelCalibDateTime) = LabelRow(g, "LastCalibrDTLabel", {}, "LabelCalibDateTime", {});
-    for (int i = 0; i < 3; ++i)
-        std::tie(BufferLabel[i], LabelCalibBuffer[i]) =
-            LabelRow(g, QString("Buffer%1Label").arg(i + 1), {}, QString("LabelCalibBuffer_%1").arg(i), {});
-    std::tie(OffsetLabel, LabelCalibOffset) = LabelRow(g, "OffsetLabel", {}, "LabelCalibOffset", {});
-    for (int i = 0; i < 2; ++i)
-        std::tie(SlopeLabel[i], LabelCalibSlope[i]) =
-            LabelRow(g, QString("Slope%1Label").arg(i + 1), {}, QString("LabelCalibSlope_%1").arg(i), {});
-    LastCalibrDTLabel->setText("Date and Time:");
-    OffsetLabel->setText("Offset:");
-}
-
-void SetPHForm::LoadCalibrationStrings() {
-    LastCalibrFrame->setTitle(Text(234));
-    LastCalibrDTLabel->setText(Text(191));
     // Buffer 1 and 2 have always taken their texts this way round.
-    BufferLabel[0]->setText(Text(247));
-    BufferLabel[1]->setText(Text(246));
-    BufferLabel[2]->setText(Text(253));
-    OffsetLabel->setText(Text(252));
-    SlopeLabel[0]->setText(Text(250));
-    SlopeLabel[1]->setText(Text(251));
+    static const EditorPages::LabelLine lines[] = {
+        {"LastCalibrDTLabel", "Date and Time:", 191, "LabelCalibDateTime", ""},
+        {"Buffer1Label", "", 247, "LabelCalibBuffer_0", ""},
+        {"Buffer2Label", "", 246, "LabelCalibBuffer_1", ""},
+        {"Buffer3Label", "", 253, "LabelCalibBuffer_2", ""},
+        {"OffsetLabel", "Offset:", 252, "LabelCalibOffset", ""},
+        {"Slope1Label", "", 250, "LabelCalibSlope_0", ""},
+        {"Slope2Label", "", 251, "LabelCalibSlope_1", ""}};
+    std::vector<QLabel*> values;
+    LastCalibrFrame = EditorPages::TopFrame(
+        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines, values)},
+        &captions_);
+    LabelCalibDateTime = values[0];
+    LabelCalibBuffer = {values[1], values[2], values[3]};
+    LabelCalibOffset = values[4];
+    LabelCalibSlope = {values[5], values[6]};
 }
 
 void SetPHForm::LoadCalibration() {

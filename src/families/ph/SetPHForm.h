@@ -21,13 +21,11 @@ public:
 
     // The last-calibration page.
     QGroupBox* LastCalibrFrame = nullptr;
-    QLabel *LastCalibrDTLabel = nullptr, *OffsetLabel = nullptr, *LabelCalibDateTime = nullptr,
-           *LabelCalibOffset = nullptr;
-    std::array<QLabel*, 3> BufferLabel{}, LabelCalibBuffer{};
-    std::array<QLabel*, 2> SlopeLabel{}, LabelCalibSlope{};
+    QLabel *LabelCalibDateTime = nullptr, *LabelCalibOffset = nullptr;
+    std::array<QLabel*, 3> LabelCalibBuffer{};
+    std::array<QLabel*, 2> LabelCalibSlope{};
 
 protected:
     void BuildCalibrationPage(QWidget* page) override;
-    void LoadCalibrationStrings() override;
     void LoadCalibration() override;
 };

@@ -20,6 +20,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
+#include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "families/common/FieldRules.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
@@ -106,6 +107,37 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 
 // ---------------------------------------------------------------- layout
 
+QWidget* SetQMAForm::NewControl(const Cat::Field& f, QWidget* parent) {
+    switch (f.control) {
+    case Cat::Control::Combo: return EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo");
+    case Cat::Control::Float:
+    case Cat::Control::Integer: {
+        const bool isFloat = f.control == Cat::Control::Float;
+        auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
+                                    isFloat ? "FloatTextBox" : "IntegerTextBox");
+        if (f.maxLength) e->setMaxLength(f.maxLength);
+        return e;
+    }
+    case Cat::Control::DateBox:
+    case Cat::Control::ExpiryBox:
+    case Cat::Control::TimeBox: break;
+    }
+    auto* e = new QLineEdit(parent);
+    const bool time = f.control == Cat::Control::TimeBox;
+    e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
+    if (f.control == Cat::Control::DateBox) return MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
+    if (time) return MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
+    return ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
+}
+
+QLabel* SetQMAForm::NewCaption(const Cat::Field& f, QWidget* parent) {
+    using EditorPages::Label;
+    if (f.control == Cat::Control::DateBox) return DateLabel = Label(parent, "DateLabel");
+    if (f.control == Cat::Control::TimeBox) return TimeLabel = Label(parent, "TimeLabel");
+    if (f.control == Cat::Control::ExpiryBox) return ExpDateLabel = Label(parent, "ExpDateLabel");
+    return Label(SetLabel, f.entry, parent, "SetLabel", "");
+}
+
 void SetQMAForm::BuildControls() {
     QVBoxLayout* top = BeginPages();
     // All eight tabs stand in view at once, without scrolling.
@@ -134,63 +166,42 @@ void SetQMAForm::BuildControls() {
     using EditorPages::LabelRow;
 
     // Identification.
-    QGroupBox* ident = Frame("InstrIdentifyFrame");
-    std::tie(TypeLabel, LabelType) = LabelRow(ident, "TypeLabel", "", "LabelType", "-");
-    std::tie(ModelLabel, LabelModel) = LabelRow(ident, "ModelLabel", "", "LabelModel", "-");
-    std::tie(FirmVerLabel, LabelFirmware) = LabelRow(ident, "FirmVerLabel", "", "LabelFirmware", "-");
-    std::tie(HardVerLabel, LabelHardware) = LabelRow(ident, "HardVerLabel", "", "LabelHardware", "-");
-    std::tie(SerialNoLabel, LabelSerialNo) = LabelRow(ident, "SerialNoLabel", "", "LabelSerialNo", "-");
-    std::tie(LanguageLabel, SetLabel[84]) = LabelRow(ident, "LanguageLabel", "", "SetLabel_84", "");
+    QGroupBox* ident = captions_.Add(Frame(EditorPages::IdentificationFrame), 4907);
+    {
+        static const EditorPages::LabelLine lines[] = {
+            EditorPages::TypeLine("", 4855), EditorPages::ModelLine("", 4856), EditorPages::FirmwareLine("", 4857),
+            {"HardVerLabel", "", 4858, "LabelHardware"}, {"SerialNoLabel", "", 4859, "LabelSerialNo"},
+            {"LanguageLabel", "", 4902, "SetLabel_84", ""}};
+        std::vector<QLabel*> values, captions;
+        EditorPages::AddRows(ident, ident->layout(), EditorPages::Lay::Form,
+                             EditorPages::LabelRows(lines, values, &captions), &captions_);
+        LabelType = values[0];
+        LabelModel = values[1];
+        LabelFirmware = values[2];
+        LabelHardware = values[3];
+        LabelSerialNo = values[4];
+        SetLabel[84] = values[5];
+        LanguageLabel = captions[5];
+    }
 
-    // The editable fields of the catalogue, each with its caption and unit.
+    // The editable fields of the catalogue, each a row of its caption, its
+    // control and its unit.
     std::vector<QWidget*> watched;
     for (const Cat::Field& f : Cat::Fields()) {
         QWidget* parent = f.frame ? static_cast<QWidget*>(Frame(f.frame)) : SSTabDevice->widget(f.tab);
         QFormLayout* form = f.frame ? Form(Frame(f.frame)) : pageForms[f.tab];
-        QWidget* control = nullptr;
-        switch (f.control) {
-        case Cat::Control::Combo: control = EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo"); break;
-        case Cat::Control::Float:
-        case Cat::Control::Integer: {
-            const bool isFloat = f.control == Cat::Control::Float;
-            auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
-                                        isFloat ? "FloatTextBox" : "IntegerTextBox");
-            if (f.maxLength) e->setMaxLength(f.maxLength);
-            control = e;
-            break;
-        }
-        case Cat::Control::DateBox:
-        case Cat::Control::ExpiryBox:
-        case Cat::Control::TimeBox: {
-            auto* e = new QLineEdit(parent);
-            const bool time = f.control == Cat::Control::TimeBox;
-            e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
-            if (f.control == Cat::Control::DateBox)
-                MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
-            else if (time)
-                MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
-            else
-                ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
-            control = e;
-            break;
-        }
-        }
-        SetTag(control, f.entry);
-        watched.push_back(control);
-        QLabel* caption = nullptr;
-        if (f.control == Cat::Control::DateBox) caption = DateLabel = Label(parent, "DateLabel");
-        else if (f.control == Cat::Control::TimeBox) caption = TimeLabel = Label(parent, "TimeLabel");
-        else if (f.control == Cat::Control::ExpiryBox) caption = ExpDateLabel = Label(parent, "ExpDateLabel");
-        else caption = Label(SetLabel, f.entry, parent, "SetLabel", "");
-        if (f.unit) {
-            QWidget* holder = EditorPages::Line(parent, control);
-            const int u = Cat::UnitLabelIndex(f.entry);
-            EditorPages::LineOf(holder)->addWidget(
-                Label(LabelUnits, u, holder, "LabelUnits", QString::fromUtf8(f.unit)));
-            form->addRow(caption, holder);
-        } else {
-            form->addRow(caption, control);
-        }
+        const EditorPages::Row row{
+            {[this, &f](QWidget* p) -> QWidget* { return NewCaption(f, p); }},
+            {[this, &f, &watched](QWidget* p) -> QWidget* {
+                QWidget* control = NewControl(f, p);
+                SetTag(control, f.entry);
+                watched.push_back(control);
+                return control;
+            }},
+            f.unit ? EditorPages::KeptLabel(LabelUnits, Cat::UnitLabelIndex(f.entry), "LabelUnits",
+                                            QString::fromUtf8(f.unit))
+                   : EditorPages::Part{}};
+        EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
     }
 
     // Read-only values of the halogen and pH tabs.
@@ -219,13 +230,7 @@ void SetQMAForm::LoadFormStrings() {
     const int tabs[] = {4846, 4847, 4977, 4970 - subType_, 4961, 4964, 4963, 4853};
     for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
     const auto title = [&](const char* frame, const std::string& caption) { Frame(frame)->setTitle(Q(caption)); };
-    title("InstrIdentifyFrame", Text(4907));
-    TypeLabel->setText(Q(Text(4855)));
-    ModelLabel->setText(Q(Text(4856)));
-    FirmVerLabel->setText(Q(Text(4857)));
-    HardVerLabel->setText(Q(Text(4858)));
-    SerialNoLabel->setText(Q(Text(4859)));
-    LanguageLabel->setText(Q(Text(4902)));
+    captions_.Apply();
     title("FrameDateTime", Text(4871));
     DateLabel->setText(Q(Text(4872)));
     TimeLabel->setText(Q(Text(4873)));

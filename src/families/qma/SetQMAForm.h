@@ -10,6 +10,7 @@
 #include <map>
 #include <string>
 
+#include "families/common/EditorPageRows.h"
 #include "families/common/SettingsEditorBase.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMASettingsReport.h"
@@ -18,6 +19,10 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+
+namespace QMAEditorCatalogue {
+struct Field;
+}
 
 class SetQMAForm : public SettingsEditorBase {
     Q_OBJECT
@@ -49,8 +54,7 @@ public:
     QLineEdit *MaskEdBoxDate = nullptr, *MaskEdBoxTime = nullptr, *ExpMaskEdBox = nullptr;
     // Frames by object name ("AlarmsFrame_0", "FrameAnalogOutput2", ...).
     std::map<std::string, QGroupBox*> Frames;
-    QLabel *TypeLabel = nullptr, *ModelLabel = nullptr, *FirmVerLabel = nullptr, *HardVerLabel = nullptr,
-           *SerialNoLabel = nullptr, *LanguageLabel = nullptr;
+    QLabel* LanguageLabel = nullptr;
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelHardware = nullptr,
            *LabelSerialNo = nullptr;
     QLabel *DateLabel = nullptr, *TimeLabel = nullptr, *ExpDateLabel = nullptr;
@@ -58,6 +62,8 @@ public:
            *pHCalDateLabel = nullptr, *pHCalPointLabel = nullptr;
     std::array<QLabel*, 6> LabelCalibration{};
     QLabel *UsedDosesLabel = nullptr, *DosesLeftLabel = nullptr;
+    // The captions the language texts give, applied as they load.
+    EditorPages::Captions captions_;
 
     // The control that edits an entry (masked boxes by their key entry).
     QWidget* ControlOf(int entry) const;
@@ -74,6 +80,9 @@ protected:
 
 private:
     void BuildControls();
+    // A catalogue field's control (kept in its array or member) and its caption.
+    QWidget* NewControl(const QMAEditorCatalogue::Field& f, QWidget* parent);
+    QLabel* NewCaption(const QMAEditorCatalogue::Field& f, QWidget* parent);
     QGroupBox* Frame(const std::string& name) const;
     void ShowList(int entry, bool needEnabled, bool overEdits);
     void ShowUnits(bool fahrenheit);

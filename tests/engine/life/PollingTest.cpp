@@ -109,15 +109,24 @@ TEST_F(Polling, ASampleIsDueOncePerLogTimeWithANewReading) {
     EXPECT_EQ(stamp.Valid, -1);
 }
 
-TEST_F(Polling, ASilentDeviceIsStartedAgainAndLogsNothing) {
+// A device that stopped answering is asked its identification once a round of
+// its display period, with one send, and logs nothing.
+TEST_F(Polling, ASilentDeviceIsAskedOnceARoundWithOneSendAndLogsNothing) {
+    TestSupport::ScopedManualClock clock;
     Devices[4].Answering = 0;
+    Devices[4].DisplaySettingTime = 3;
     Devices[4].LogDue = -1;
     CommandTable[4][183].Valid = -1;
-    auto run = Run(7);
+    std::vector<std::vector<std::string>> run;
+    for (int s = 0; s < 7; ++s) {
+        run.push_back(Run(1).front());
+        clock.Advance(1000);
+    }
     EXPECT_EQ(Devices[4].LogDue, 0);
     EXPECT_TRUE(SecondsWith(run, "PHR").empty());
     EXPECT_EQ(SecondsWith(run, "MDR"), (std::vector<int>{3, 6}));
-    EXPECT_EQ(Devices[4].IdentState, 1) << "a restart keeps what the device was";
+    EXPECT_TRUE(DeviceLinks[4].OneSend);
+    EXPECT_EQ(Devices[4].IdentState, 1) << "a try keeps what the device was";
 }
 
 TEST_F(Polling, NothingIsQueuedOfflineOrWhileABatchOfConnectsRuns) {

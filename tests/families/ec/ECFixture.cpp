@@ -13,15 +13,4 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
     d.MaxSamples = 2000;
 }
 
-Wire::Wire() : SimWire(TestSupport::ResetForDeviceWindows, true) {}
-
-Wire::~Wire() { TestSupport::CloseDeviceWindows(); }
-
-kvsim::ECInstrument& Wire::AddInstrument(int address, const std::string& type, const std::string& variant) {
-    auto made = std::make_unique<kvsim::ECInstrument>(address, type, variant);
-    kvsim::ECInstrument& ref = *made;
-    sim.bus().Add(std::move(made));
-    return ref;
-}
-
 }  // namespace ECTest

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BasicDevices.h"
-#include "SimWire.h"
+#include "BasicWire.h"
 #include "families/ec/DevEC.h"
 #include "sim/ECInstrument.h"
 
@@ -14,13 +14,6 @@ namespace ECTest {
 // and log column requested.
 void AddDevice(int device, int address, const std::string& type, const std::string& variant);
 
-class Wire : public TestSupport::SimWire {
-public:
-    Wire();
-    ~Wire() override;
-    kvsim::ECInstrument& AddInstrument(int address, const std::string& type, const std::string& variant);
-    // Connects the device and opens its window through the factory.
-    DevEC* Open(int device) { return TestSupport::OpenDeviceWindow<DevEC>(device); }
-};
+using Wire = TestSupport::BasicWire<kvsim::ECInstrument, DevEC>;
 
 }  // namespace ECTest

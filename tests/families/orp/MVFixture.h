@@ -4,7 +4,7 @@
 #include <string>
 
 #include "BasicDevices.h"
-#include "SimWire.h"
+#include "BasicWire.h"
 #include "TestSupport.h"
 #include "families/orp/DevMV.h"
 #include "sim/MVInstrument.h"
@@ -12,16 +12,7 @@
 
 namespace MVTest {
 
-// The engine, simulator and windows of the ORP family; closing it unloads the
-// windows it opened.
-class Wire : public TestSupport::SimWire {
-public:
-    explicit Wire(TestSupport::SimLine line = TestSupport::SimLine::PseudoTerminal);
-    ~Wire() override;
-
-    kvsim::MVInstrument& AddInstrument(int address, const std::string& type, const std::string& variant);
-    // Connects the device and opens its window through the factory.
-    DevMV* Open(int device) { return TestSupport::OpenDeviceWindow<DevMV>(device); }
-};
+// The engine, simulator and windows of the ORP family.
+using Wire = TestSupport::BasicWire<kvsim::MVInstrument, DevMV>;
 
 }  // namespace MVTest

@@ -40,21 +40,6 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
 
 std::string ScreenshotFolder() { return TestSupport::ScreenshotFolder(); }
 
-Wire::Wire(TestSupport::SimLine line) : SimWire(ResetEngine, true, line) {}
-
-Wire::~Wire() {
-    TestSupport::CloseDeviceWindows();
-}
-
-kvsim::PHInstrument& Wire::AddInstrument(int address, const std::string& type, const std::string& variant) {
-    auto made = std::make_unique<kvsim::PHInstrument>(address, type, variant);
-    kvsim::PHInstrument& ref = *made;
-    sim.bus().Add(std::move(made));
-    return ref;
-}
-
-DevPH* Wire::Open(int device) { return TestSupport::OpenDeviceWindow<DevPH>(device); }
-
 std::vector<std::vector<std::string>> SheetRows(int device) { return TestSupport::SheetRows(device, 9); }
 
 int VariantNamed(const std::string& procedure) {

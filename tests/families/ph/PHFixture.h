@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "SimWire.h"
+#include "BasicWire.h"
 #include "TestSupport.h"
 #include "families/ph/DevPH.h"
 #include "platform/Shell.h"
@@ -24,16 +24,8 @@ void AddDevice(int device, int address, const std::string& type, const std::stri
 std::string ScreenshotFolder();
 
 // The engine against the simulator, with the basic pH family's instruments and
-// device windows; closing it unloads the windows it opened.
-class Wire : public TestSupport::SimWire {
-public:
-    explicit Wire(TestSupport::SimLine line = TestSupport::SimLine::PseudoTerminal);
-    ~Wire() override;
-
-    kvsim::PHInstrument& AddInstrument(int address, const std::string& type, const std::string& variant);
-    // Connects the device and opens its window through the factory.
-    DevPH* Open(int device);
-};
+// device windows.
+using Wire = TestSupport::BasicWire<kvsim::PHInstrument, DevPH>;
 
 // The row of the family's variant table whose set-up is named `procedure`
 // ("Init_PH642_423"); -1 when none is.

@@ -14,7 +14,8 @@
 
 #include <tuple>
 
-#include "BasicDevices.h"
+#include "BasicEditorFixture.h"
+#include "EditorReport.h"
 #include "EngineReset.h"
 #include "TestSupport.h"
 #include "WindowChecks.h"
@@ -35,34 +36,15 @@ constexpr int Dev = 4;
 
 std::string T(const QLineEdit* e) { return e->text().toStdString(); }
 
-class MVEditorWindow : public ::testing::Test {
+class MVEditorWindow : public TestSupport::BasicEditorFixture {
 protected:
     void SetUp() override { Start("UM732", "323"); }
-    void TearDown() override {
-        TestSupport::CloseDeviceWindows();
-        TestSupport::ResetForDeviceWindows();
-        LanguageTexts.Clear();
-    }
     // A device of the model with its live view open, not connected.
     DevMV* Start(const std::string& type, const std::string& variant) {
-        TestSupport::CloseDeviceWindows();
-        TestSupport::ResetForDeviceWindows();
-        TestSupport::LoadEnglishTexts();
-        TestSupport::AddBasicDevice(Dev, 9, type, variant);
-        EXPECT_EQ(Global::CreateDeviceWindow(type, static_cast<int16_t>(Dev), 0), WindowOpenDone);
-        Registry::SelectedDevice = Dev;
-        return dynamic_cast<DevMV*>(Devices[Dev].DeviceWindow.get());
+        return BasicEditorFixture::Start<DevMV>(Dev, type, variant);
     }
     // The operator enters the field, types and leaves it.
-    static void Type(SetMVForm& f, QLineEdit* e, const std::string& text) {
-        f.FieldFocusIn(e);
-        e->setText(QString::fromStdString(text));
-        f.FieldFocusOut(e);
-    }
-
-    TestSupport::TempProgramFolder folder;
-    TestSupport::ScopedManualClock clock;
-    TestSupport::ScriptedMessageBoxes boxes;
+    static void Type(SetMVForm& f, QLineEdit* e, const std::string& text) { TestSupport::LeaveAfterTyping(f, e, text); }
 };
 
 }  // namespace
