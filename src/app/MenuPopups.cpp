@@ -93,8 +93,8 @@ bool FamilyDialogOffered(Opener opener, int16_t device) {
     if (!HasOpener(opener, r.DeviceType)) return false;
     if (WorkOnline == 0 || r.Enabled == 0 || r.Connected == 0) return false;
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(r.DeviceType);
-    if (!f || opener != Opener::InstrumentLog || !f->InstrumentLogOffered) return true;
-    return f->InstrumentLogOffered(device);
+    if (!f || opener != Opener::InstrumentLog || !f->Line.InstrumentLogOffered) return true;
+    return f->Line.InstrumentLogOffered(device);
 }
 
 // Runs f for the device of the tree's selected row.

@@ -29,7 +29,7 @@ bool GroupRange(int device, int group, int& first, int& last) {
         case 0: first = 1; last = 5; return true;
         case 1: first = 6; last = 11; return true;
         case 2: first = 12; last = 24; return true;
-        case 3: first = 46; last = std::min(Registry::FamilyOfDevice(device).LastSettingEntry, MaxCommandEntry); return true;
+        case 3: first = 46; last = std::min(Registry::FamilyOfDevice(device).Line.LastSettingEntry, MaxCommandEntry); return true;
         case 4: first = 166; last = 171; return true;
         case 5: first = 156; last = 165; return true;
         case 6: first = 25; last = 27; return true;

@@ -282,7 +282,7 @@ namespace Remote {
 void SetSessionTimers(int device) {
     if (LifeHooks::SerialManagerInterval) SavedSerialManagerInterval = LifeHooks::SerialManagerInterval();
     if (!LifeHooks::SetTimerIntervals) return;
-    if (Registry::FamilyOfDevice(device).ImageKeypad)
+    if (Registry::FamilyOfDevice(device).Line.ImageKeypad)
         LifeHooks::SetTimerIntervals(20, 20, 100);
     else
         LifeHooks::SetTimerIntervals(-1, 300, -1);

@@ -174,7 +174,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
             std::string mnemonic = MnemonicFor(device, DisplayEntry);
             if (!mnemonic.empty()) Core::RemoveQueuedCommands(device, -1, mnemonic);
         }
-        if (family.ImageKeypad) {
+        if (family.Line.ImageKeypad) {
             if (code == DisplayEntry) Core::RequestStatus(device, true);
             if (state.LCDNoAnswerCounter > 100) state.LCDNoAnswerCounter = 4;
             ++state.LCDNoAnswerCounter;
@@ -198,9 +198,9 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     if (wasAnswering && r.KeypadWindowOpen != 0) state.RemoteControlLCDStatus = 5;
 
     // A SET never answered: the Set is not known to have reached the instrument.
-    if (answer.Type == TemplateType::SetSetting && !family.SettingsTransaction) SetProgress[device].lost = true;
+    if (answer.Type == TemplateType::SetSetting && !family.Line.SettingsTransaction) SetProgress[device].lost = true;
     family.Engine->NotAnswered(static_cast<int16_t>(device), code);
-    if (family.EngineLogCommands && code == 162) {
+    if (family.Line.EngineLogCommands && code == 162) {
         Core::RemoveQueuedCommands(device, -1, "RST");
         CommandTable[device][162].Valid = -1;
         CommandTable[device][162].ErrorFlag = 0;
@@ -229,7 +229,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     bool oneChar = IsOneCharAnswer(text);
     char c = oneChar ? text[0] : '\0';
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    const bool logCommand = family.EngineLogCommands && (code == 163 || code == 165 || code == 168);
+    const bool logCommand = family.Line.EngineLogCommands && (code == 163 || code == 165 || code == 168);
 
     if (c == AnswerCode::NoAnswer) {
         if (logCommand) {
@@ -246,14 +246,14 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     // instrument's and stays valid; refused, it is noted for the settings
     // status step and read again, so that the editor shows the value the
     // instrument kept whether or not the family reads its settings back.
-    if (!family.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar) {
+    if (!family.Line.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar) {
         if (r.Connected != 0) r.Answering = -1;
         SettleSetAnswer(device, code, c == AnswerCode::Acknowledged);
         return;
     }
 
     // Set and save answers of a settings transaction go to the window's own check first.
-    if (family.SettingsTransaction && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 &&
+    if (family.Line.SettingsTransaction && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 &&
         r.DeviceWindow) {
         if (r.Connected != 0) r.Answering = -1;
         if (r.DeviceWindow->CheckSettingsAnswer()) return;

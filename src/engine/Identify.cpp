@@ -61,7 +61,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         DeviceRecord& r = Devices.at(device);
         std::string model = Trim(modelCode, " "), variant = Trim(variantCode, " ");
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(model);
-        const bool conductivity = family && family->FourthReading;
+        const bool conductivity = family && family->Line.FourthReading;
         auto db = Registry::OpenNetworkDatabase();
         auto rs = db->OpenTable("Network", "InstrumentID = ? AND Location = ?",
                                 {Platform::DbValue(device - 1), Platform::DbValue(r.Location)}, "id");
@@ -78,7 +78,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         r.DeviceModel = variant;
         if (conductivity) r.ParamReq4 = -1;
         r.ModelChanged = changed ? -1 : 0;
-        if (changed && family && family->SecondReadingOffOnModelChange) ClearParamRequest2(device);
+        if (changed && family && family->Line.SecondReadingOffOnModelChange) ClearParamRequest2(device);
 
         // The firmware, its class by the family's tables, and the sub type the
         // text names (the analyzers).

@@ -7,15 +7,9 @@
 #include "engine/Modbus.h"
 #include "engine/NativeProtocol.h"
 #include "platform/AnsiText.h"
+#include "platform/TextHelpers.h"
 
 namespace {
-
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
 
 bool IsUpperHex(char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
@@ -158,8 +152,8 @@ AnswerPayload ModbusAsciiProtocol::ReadAnswer(int, const QueuedCommand& answer) 
 Identity ModbusAsciiProtocol::ParseIdentity(const std::string& text) const {
     Identity id;
     id.IsText = text.size() > 10;
-    id.Model = Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5));
-    id.Variant = Trim(Global::GetNulSeparatedField(text, 1));
+    id.Model = TextHelpers::Trim(Global::GetNulSeparatedField(text, 0).substr(0, 5), " ");
+    id.Variant = TextHelpers::Trim(Global::GetNulSeparatedField(text, 1), " ");
     id.Firmware = Global::GetNulSeparatedField(text, 2);
     const char sixth = text.size() >= 6 ? text[5] : '\0';
     id.SubType = sixth >= '0' && sixth <= '9' ? std::string(1, sixth) : std::string("0");

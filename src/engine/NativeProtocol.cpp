@@ -19,13 +19,6 @@ constexpr char ETX = '\x03';
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 
-std::string Trim(const std::string& s) {
-    size_t b = s.find_first_not_of(' ');
-    if (b == std::string::npos) return {};
-    size_t e = s.find_last_not_of(' ');
-    return s.substr(b, e - b + 1);
-}
-
 // Characters from1.. (1-based) of s, at most count; empty beyond its end.
 std::string Mid(const std::string& s, size_t from1, size_t count) {
     if (from1 < 1 || from1 > s.size()) return {};
@@ -279,7 +272,7 @@ AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer
         return payload;
     }
     if (e.ExtraValues != 0) {
-        const std::vector<std::string> parts = SplitAt(text, Registry::FamilyOfDevice(device).ValueSeparator);
+        const std::vector<std::string> parts = SplitAt(text, Registry::FamilyOfDevice(device).Line.ValueSeparator);
         for (size_t k = 0; k < parts.size() && k <= 10; ++k) {
             const int target = k == 0 ? code : e.FollowCodes[k];
             if (inTable(target)) payload.values.push_back({target, parts[k], false, std::nullopt});
@@ -302,8 +295,8 @@ AnswerPayload NativeProtocol::ReadAnswer(int device, const QueuedCommand& answer
 Identity NativeProtocol::ParseIdentity(const std::string& text) const {
     Identity id;
     id.Refused = text.size() == 1;
-    id.Model = Trim(Mid(text, 1, 5));
-    id.Variant = Trim(Mid(text, 6, 3));
+    id.Model = TextHelpers::Trim(Mid(text, 1, 5), " ");
+    id.Variant = TextHelpers::Trim(Mid(text, 6, 3), " ");
     id.Firmware = Mid(text, 9, 2);
     return id;
 }

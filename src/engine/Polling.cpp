@@ -23,7 +23,7 @@ constexpr int LogStampEntry = 183;
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
 bool IsAnalyzer(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
-    return family.Analyzer || r.Commtype == 1;
+    return family.Line.Analyzer || r.Commtype == 1;
 }
 
 int ModemDelayMs() {
@@ -154,7 +154,7 @@ void PollDevice(int device) {
         p.LogTicks = p.LogPeriod > 0 ? static_cast<int16_t>(p.LogTicks % p.LogPeriod) : 0;
         r.LogDue = -1;
         // The next sample waits for a newly accepted reading.
-        if (family.SampleWaitsForReading) stamp.Valid = 0;
+        if (family.Line.SampleWaitsForReading) stamp.Valid = 0;
     }
 }
 
@@ -166,7 +166,7 @@ int16_t ComputeMinRefreshTime(int device) {
     DeviceRecord& r = Devices.at(device);
     PollingState& p = PollingStates.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    bool analyzer = family.Analyzer;
+    bool analyzer = family.Line.Analyzer;
     if (CommMode != 2) {
         p.StatusPeriod = analyzer ? r.DisplaySettingTime : 3;
         return 0;
@@ -176,7 +176,7 @@ int16_t ComputeMinRefreshTime(int device) {
     for (int i = 1; i <= 3; ++i)
         if (CommandTable[device][i].Requested != 0) ++n;
     long result = static_cast<long>(delay) * n;
-    result += static_cast<long>(family.ExtraModemDelays) * delay;
+    result += static_cast<long>(family.Line.ExtraModemDelays) * delay;
     p.StatusPeriod = analyzer ? r.DisplaySettingTime : static_cast<int16_t>(n + 3);
     return Clamp16(result);
 }

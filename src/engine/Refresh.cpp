@@ -40,7 +40,7 @@ bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 // Every requested settable entry of the family's range in State 2 or 3 is
 // valid, or was read out of range.
 bool AllSettingsValid(int device) {
-    const int last = Registry::FamilyOfDevice(device).LastSettingEntry;
+    const int last = Registry::FamilyOfDevice(device).Line.LastSettingEntry;
     for (int i = 46; i <= last && i <= MaxCommandEntry; ++i) {
         const CommandEntry& e = CommandTable[device][i];
         if (e.Requested != 0 && (e.State == 2 || e.State == 3) && e.Valid == 0 && !Core::ReadOutOfRange(device, i))
@@ -70,7 +70,7 @@ namespace Core {
 int GetDeviceBusyState(int device) {
     DeviceRecord& r = Devices.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (family.SettingsTransaction && SettingsTransferPending != 0) {
+    if (family.Line.SettingsTransaction && SettingsTransferPending != 0) {
         family.Engine->CloseTransactionWhenSent(static_cast<int16_t>(device));
         return 2;
     }
@@ -88,7 +88,7 @@ int GetSettingsWindowState(int device) {
     if (r.Answering == 0) return 6;
     int busy = GetDeviceBusyState(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (!family.SettingsTransaction && SetProgress[device].sending) {
+    if (!family.Line.SettingsTransaction && SetProgress[device].sending) {
         // The writes of a Set follow their own answers, whatever went on the
         // line last: sending while one is left, then over (11).
         if (WritesOutstanding(device)) return 1;
@@ -98,7 +98,7 @@ int GetSettingsWindowState(int device) {
     if (busy == 1) return 0;
     if (busy == 2) return 1;
     if (!AllSettingsValid(device)) return 3;
-    if (!family.SettingsTransaction) return 2;
+    if (!family.Line.SettingsTransaction) return 2;
     using Transaction = Registry::FamilyEngine::Transaction;
     switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
         case Transaction::NotOpen: return 2;
@@ -139,7 +139,7 @@ void RefreshDeviceWindows() {
         }
         const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
-            if (!family.Analyzer) {
+            if (!family.Line.Analyzer) {
                 // The status line follows the link every second, so that the
                 // wait for an answer ends when the answer is in.
                 Global::ShowSpecialWindowStatus(d);
@@ -162,7 +162,7 @@ void RefreshDeviceWindows() {
         if (r.LogLotsWindowOpen != 0 && r.LogLotsWindow) {
             Global::ShowLogWindowStatus(d);
             LogLotsWindow* lots = r.LogLotsWindow;
-            if (family.PagedInstrumentLog && r.LogLotsWindowOpen != 0 && lots) {
+            if (family.Line.PagedInstrumentLog && r.LogLotsWindowOpen != 0 && lots) {
                 lots->LoadInformation();
                 for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
                 if (LifeHooks::PollLogEraseEnd) LifeHooks::PollLogEraseEnd(static_cast<int16_t>(d));
@@ -170,7 +170,7 @@ void RefreshDeviceWindows() {
                     lots->ShowGauge(true, LastLogPage);
                 else if (LogDownloadState == LogDownload::Idle)
                     lots->ShowGauge(false, LastLogPage);
-            } else if (family.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
+            } else if (family.Line.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
                 lots->LoadInformation();
             }
         }
@@ -279,7 +279,7 @@ void UpdateSettingsWindowStatus(int device) {
         case 5: w.SetStatus(ThreeBlanks(1703), StatusColour::Red); break;
         case 6:
             w.SetStatus(ThreeBlanks(1704), StatusColour::Red);
-            if (family.SettingsTransaction) {
+            if (family.Line.SettingsTransaction) {
                 DeviceLinks[device].ClearTxBuffers();
                 w.RestartAfterSilence();
             }
@@ -295,7 +295,7 @@ void UpdateSettingsWindowStatus(int device) {
             w.SetStatus(ThreeBlanks(1701), StatusColour::Red);
             // A family with a settings transaction sets the flag itself when its
             // sets are queued, and clears it when the transaction ends or stops.
-            if (!family.SettingsTransaction) SettingsTransferPending = -1;
+            if (!family.Line.SettingsTransaction) SettingsTransferPending = -1;
             break;
         case 3: w.SetStatus(" "); break;
         case 11: {
@@ -362,7 +362,7 @@ void ShowLogWindowStatus(int device) {
     if (r.LogLotsWindowOpen == 0 || !r.LogLotsWindow) return;
     LogLotsWindow& w = *r.LogLotsWindow;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    const bool analyzer = family.Analyzer;
+    const bool analyzer = family.Line.Analyzer;
     if (r.Connected == 0) {
         w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
     } else if (r.Answering == 0) {

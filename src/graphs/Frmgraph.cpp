@@ -316,7 +316,7 @@ void Frmgraph::PutInfoInGraphic() {
     info += " KV 41700 - 8.2.1";
     const std::string modelName = Host().ModelName ? Host().ModelName(type) : DefaultModelName(type);
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
-    if (family && family->NameWithSubType) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
+    if (family && family->Windows.NameWithSubType) info += modelName + dev.DeviceSubType + "  " + dev.DeviceModel;
     else info += modelName + "  " + dev.DeviceModel;
     const bool answering = Answering(dev.DeviceNo);
     auto entry = [&](int n) -> double {

@@ -76,13 +76,13 @@ const Registry::GraphProfile& GraphProfileOf(const std::string& type) {
 Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::string& variant) {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
     const Registry::FamilyModel* model = family ? family->Model(type) : nullptr;
-    if (!model || !family->GraphVariant) return {};
-    return family->GraphVariant(*model, variant);
+    if (!model || !family->Graphs.Variant) return {};
+    return family->Graphs.Variant(*model, variant);
 }
 
 void ApplyFamilyGraphCaptions(const std::string& type, const std::string& variant, int workMode) {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
-    if (family && family->GraphCaptions) family->GraphCaptions(variant, workMode);
+    if (family && family->Graphs.Captions) family->Graphs.Captions(variant, workMode);
 }
 
 }  // namespace Modulo3

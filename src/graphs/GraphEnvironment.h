@@ -51,10 +51,10 @@ std::string DefaultModelName(const std::string& type);
 // How the family of the type code has its logs graphed (a profile of kind None
 // for a code no family serves).
 const Registry::GraphProfile& GraphProfileOf(const std::string& type);
-// What the graph offers for a model variant (the family's GraphVariant rule;
+// What the graph offers for a model variant (the family's Graphs.Variant rule;
 // nothing beyond the profile when it has none).
 Registry::GraphVariantBoxes GraphVariantOf(const std::string& type, const std::string& variant);
-// The family's own captions of a graph in a work mode (its GraphCaptions
+// The family's own captions of a graph in a work mode (its Graphs.Captions
 // rule), over the names taken from the log's columns; nothing when it has none.
 void ApplyFamilyGraphCaptions(const std::string& type, const std::string& variant, int workMode);
 

@@ -75,13 +75,13 @@ bool OpenViewerLogGraph(LogFile& viewer) {
     // The quantity names: the family's own (by sub type, or by the work mode
     // once the model is prepared), else the logged quantities of the sheet's
     // columns in column order after the date and the time.
-    if (family && family->GraphQuantityNames) {
+    if (family && family->Graphs.QuantityNames) {
         const std::vector<std::string> names =
-            family->GraphQuantityNames(*model, subject.DeviceSubType);
+            family->Graphs.QuantityNames(*model, subject.DeviceSubType);
         for (size_t k = 0; k < names.size() && k + 3 < subject.ItemLabels.size(); ++k)
             subject.ItemLabels[k + 3] = names[k];
         subject.ColumnCount = static_cast<int>(names.size()) + 1;
-    } else if (!(family && family->GraphCaptions)) {
+    } else if (!(family && family->Graphs.Captions)) {
         Platform::WorkbookBinding& data = viewer.LogData;
         data.Close();
         data.DatabaseName = viewer.PathOfFile();

@@ -364,6 +364,168 @@ bool OpenLocalPort(Platform::SerialPort& port) {
 
 std::string GprsLabel() { return LanguageTexts(TxtConnectingTo) + " " + SelectedLocationAddress + " ..."; }
 
+constexpr int GiveUpState = 99, LoggedIn = 100;
+
+// A refused log-in: the operator is told; the log-in gives up.
+int LoginFailed(int text, int title = TxtLoginFailedTitle) {
+    CloseWaitWindow();
+    ConnectCancelled = true;
+    Platform::MsgBox(LanguageTexts(text), Platform::MbCritical, LanguageTexts(title));
+    return GiveUpState;
+}
+int TcpFailed(int text, int title) {
+    CelvoxSessionActive = false;
+    return LoginFailed(text, title);
+}
+
+// Waking the local unit (states 1..5): DTR, its ready prompt and challenge.
+int WakeStep(int state, Platform::SerialPort& port) {
+    switch (state) {
+    case 1:  // raise DTR: the local unit wakes
+        Core::FlushInput();
+        port.SetDTREnable(true);
+        state = 2;
+        break;
+    case 2:  // wait for the ready prompt
+        StartLinkTimer();
+        ReadUnitReply(port, 45000, 1);
+        if (!CelvoxSessionActive)
+            state = 99;
+        else if (!CelvoxReply.empty())
+            state = 5;
+        else if (CelvoxLink != 0)
+            state = LoginFailed(TxtNoReply);
+        else
+            state = 3;
+        break;
+    case 3: {  // the local unit did not answer: ask
+        CloseWaitWindow();
+        const int answer = Platform::MsgBox(LanguageTexts(TxtNoReply) + "\r" + LanguageTexts(TxtCheckUnit),
+                                            Platform::MbExclamation | Platform::MbRetryCancel);
+        if (answer == Platform::IdRetry) {
+            state = 4;
+        } else {
+            ConnectCancelled = true;
+            state = 99;
+        }
+        break;
+    }
+    case 4:  // retry: DTR low for 2 s
+        ShowWaitWindow();
+        Core::FlushInput();
+        CelvoxReply.clear();
+        DropDtr(port);
+        Black::Delay(2000, false);
+        state = 1;
+        break;
+    case 5:  // the ready prompt and its challenge
+        if (!Has(CelvoxReply, "RDY")) {
+            if (CelvoxLink != 0)
+                state = LoginFailed(TxtBadReply);
+            else
+                state = 3;
+            break;
+        }
+        CelvoxChallenge = ChallengeOf(CelvoxReply);
+        state = 6;
+        break;
+    }
+    return state;
+}
+
+// Logging in (states 6..9): the password and the target network, or for GPRS
+// the call and the connection first. LoggedIn once the unit took the target.
+int LoginStep(int state, Platform::SerialPort& port) {
+    switch (state) {
+    case 6: {  // the password
+        Black::Delay(500, false);
+        const std::string password = CelvoxLinkPasswordOn != 0 ? CelvoxLinkPassword : std::string();
+        const int16_t answer = AnswerChallenge(port, password);
+        if (!CelvoxSessionActive) {
+            state = 99;
+            break;
+        }
+        switch (answer) {
+        case 1: state = 7; break;
+        case 2: state = LoginFailed(TxtCancelledByUnit); break;
+        case 3: state = LoginFailed(TxtRefusedByUnit); break;
+        case 5: state = LoginFailed(TxtNoReply); break;
+        default: state = LoginFailed(TxtBadReply); break;
+        }
+        break;
+    }
+    case 7: {  // the target network
+        if (GprsMode()) SetWaitLabel(GprsLabel());
+        const int16_t answer = SelectTarget(port, CelvoxTarget, BaudRate);
+        if (!CelvoxSessionActive) {
+            state = 99;
+            break;
+        }
+        switch (answer) {
+        case 1:
+            if (CelvoxLink == 0) SetSettings(port, std::to_string(BaudRate) + ",n,8,1");
+            CelvoxLoggedIn = true;
+            CloseWaitWindow();
+            return LoggedIn;
+        case 3: state = LoginFailed(TxtRefusedByUnit); break;
+        case 4: state = LoginFailed(TxtTargetCancelled); break;
+        case 5: state = LoginFailed(TxtNoReply); break;
+        default: state = LoginFailed(TxtBadReply); break;
+        }
+        break;
+    }
+    case 8: {  // GPRS: connection and greeting
+        SetWaitLabel(GprsLabel());
+        int16_t start = 1;
+        switch (TcpUI::ConnectGprsUnit(start)) {
+        case TcpUI::GprsReady: state = 6; break;
+        case TcpUI::GprsNoConnection: state = TcpFailed(TxtTcpFailed, TxtTcpError); break;
+        case TcpUI::GprsNoGreeting: state = TcpFailed(TxtNoGreeting, TxtGreetingTitle); break;
+        case TcpUI::GprsNoGreetingAgain: state = TcpFailed(TxtNoGreetingAgain, TxtGreetingTitle); break;
+        case TcpUI::GprsFailed:  // reported already
+            CelvoxSessionActive = false;
+            CloseWaitWindow();
+            ConnectCancelled = true;
+            state = 99;
+            break;
+        default: state = 99; break;
+        }
+        break;
+    }
+    case 9: {  // GPRS: the call that wakes the unit
+        SetWaitLabel(LanguageTexts(TxtDialingGprs) + " " + SelectedLocationPhone + "...");
+        const int16_t answer = TcpUI::DialBeforeGprs();
+        if (answer == TcpUI::CallGoOn) {
+            state = 8;
+        } else if (answer == TcpUI::CallRetry) {
+            ShowWaitWindow();
+        } else {
+            state = 99;
+        }
+        break;
+    }
+    }
+    return state;
+}
+
+// Giving up: the link the log-in used is dropped.
+void GiveUp(Platform::SerialPort& port) {
+    if (CommMode == 3) {
+        DropDtr(port);
+    } else if (CommMode == 5) {
+        Comm::WS().Close();
+        Yield();
+    } else {
+        // The modem link manager hangs up at its next tick.
+        EndCallRequested = true;
+        DisableEndCall();
+        DialRequested = false;
+    }
+    CelvoxReadySeen = false;
+    CelvoxSessionActive = false;
+    CloseWaitWindow();
+}
+
 }  // namespace
 
 bool ConnectCelvox(Platform::SerialPort& port) {
@@ -391,155 +553,16 @@ bool ConnectCelvox(Platform::SerialPort& port) {
     if (ConnectCancelled) state = 99;
     CelvoxSessionActive = true;
 
-    auto fail = [&state](int text) {
-        CloseWaitWindow();
-        ConnectCancelled = true;
-        Platform::MsgBox(LanguageTexts(text), Platform::MbCritical, LanguageTexts(TxtLoginFailedTitle));
-        state = 99;
-    };
-    auto tcpFail = [&state](int text, int title) {
-        CelvoxSessionActive = false;
-        CloseWaitWindow();
-        ConnectCancelled = true;
-        Platform::MsgBox(LanguageTexts(text), Platform::MbCritical, LanguageTexts(title));
-        state = 99;
-    };
-
     while (true) {
-        if (ConnectCancelled) state = 99;
-        switch (state) {
-        case 1:  // raise DTR: the local unit wakes
-            Core::FlushInput();
-            port.SetDTREnable(true);
-            state = 2;
-            break;
-        case 2:  // wait for the ready prompt
-            StartLinkTimer();
-            ReadUnitReply(port, 45000, 1);
-            if (!CelvoxSessionActive)
-                state = 99;
-            else if (!CelvoxReply.empty())
-                state = 5;
-            else if (CelvoxLink != 0)
-                fail(TxtNoReply);
-            else
-                state = 3;
-            break;
-        case 3: {  // the local unit did not answer: ask
-            CloseWaitWindow();
-            const int answer = Platform::MsgBox(LanguageTexts(TxtNoReply) + "\r" + LanguageTexts(TxtCheckUnit),
-                                                Platform::MbExclamation | Platform::MbRetryCancel);
-            if (answer == Platform::IdRetry) {
-                state = 4;
-            } else {
-                ConnectCancelled = true;
-                state = 99;
-            }
-            break;
-        }
-        case 4:  // retry: DTR low for 2 s
-            ShowWaitWindow();
-            Core::FlushInput();
-            CelvoxReply.clear();
-            DropDtr(port);
-            Black::Delay(2000, false);
-            state = 1;
-            break;
-        case 5:  // the ready prompt and its challenge
-            if (!Has(CelvoxReply, "RDY")) {
-                if (CelvoxLink != 0)
-                    fail(TxtBadReply);
-                else
-                    state = 3;
-                break;
-            }
-            CelvoxChallenge = ChallengeOf(CelvoxReply);
-            state = 6;
-            break;
-        case 6: {  // the password
-            Black::Delay(500, false);
-            const std::string password = CelvoxLinkPasswordOn != 0 ? CelvoxLinkPassword : std::string();
-            const int16_t answer = AnswerChallenge(port, password);
-            if (!CelvoxSessionActive) {
-                state = 99;
-                break;
-            }
-            switch (answer) {
-            case 1: state = 7; break;
-            case 2: fail(TxtCancelledByUnit); break;
-            case 3: fail(TxtRefusedByUnit); break;
-            case 5: fail(TxtNoReply); break;
-            default: fail(TxtBadReply); break;
-            }
-            break;
-        }
-        case 7: {  // the target network
-            if (GprsMode()) SetWaitLabel(GprsLabel());
-            const int16_t answer = SelectTarget(port, CelvoxTarget, BaudRate);
-            if (!CelvoxSessionActive) {
-                state = 99;
-                break;
-            }
-            switch (answer) {
-            case 1:
-                if (CelvoxLink == 0) SetSettings(port, std::to_string(BaudRate) + ",n,8,1");
-                CelvoxLoggedIn = true;
-                CloseWaitWindow();
-                return true;
-            case 3: fail(TxtRefusedByUnit); break;
-            case 4: fail(TxtTargetCancelled); break;
-            case 5: fail(TxtNoReply); break;
-            default: fail(TxtBadReply); break;
-            }
-            break;
-        }
-        case 8: {  // GPRS: connection and greeting
-            SetWaitLabel(GprsLabel());
-            int16_t start = 1;
-            switch (TcpUI::ConnectGprsUnit(start)) {
-            case TcpUI::GprsReady: state = 6; break;
-            case TcpUI::GprsNoConnection: tcpFail(TxtTcpFailed, TxtTcpError); break;
-            case TcpUI::GprsNoGreeting: tcpFail(TxtNoGreeting, TxtGreetingTitle); break;
-            case TcpUI::GprsNoGreetingAgain: tcpFail(TxtNoGreetingAgain, TxtGreetingTitle); break;
-            case TcpUI::GprsFailed:  // reported already
-                CelvoxSessionActive = false;
-                CloseWaitWindow();
-                ConnectCancelled = true;
-                state = 99;
-                break;
-            default: state = 99; break;
-            }
-            break;
-        }
-        case 9: {  // GPRS: the call that wakes the unit
-            SetWaitLabel(LanguageTexts(TxtDialingGprs) + " " + SelectedLocationPhone + "...");
-            const int16_t answer = TcpUI::DialBeforeGprs();
-            if (answer == TcpUI::CallGoOn) {
-                state = 8;
-            } else if (answer == TcpUI::CallRetry) {
-                ShowWaitWindow();
-            } else {
-                state = 99;
-            }
-            break;
-        }
-        default: {  // 99: give up
-            if (CommMode == 3) {
-                DropDtr(port);
-            } else if (CommMode == 5) {
-                Comm::WS().Close();
-                Yield();
-            } else {
-                // The modem link manager hangs up at its next tick.
-                EndCallRequested = true;
-                DisableEndCall();
-                DialRequested = false;
-            }
-            CelvoxReadySeen = false;
-            CelvoxSessionActive = false;
-            CloseWaitWindow();
+        if (ConnectCancelled) state = GiveUpState;
+        if (state >= 1 && state <= 5) {
+            state = WakeStep(state, port);
+        } else if (state >= 6 && state <= 9) {
+            state = LoginStep(state, port);
+            if (state == LoggedIn) return true;
+        } else {
+            GiveUp(port);
             return false;
-        }
         }
     }
 }

@@ -46,7 +46,7 @@ const std::string& Text(int n) { return LanguageTexts(n); }
 bool isAnalyzer(const std::string& type)
 {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
-    return family && family->Analyzer;
+    return family && family->Line.Analyzer;
 }
 
 bool fileExists(const std::string& path)

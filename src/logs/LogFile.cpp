@@ -140,7 +140,7 @@ int16_t LeadingWhole(const Platform::CellValue& c)
 const Registry::FamilyDescriptor* SubTypeFamilyOf(const std::string& type)
 {
     for (const Registry::FamilyDescriptor* f : Registry::Families())
-        if (!f->SubTypeCodePrefix.empty() && type.rfind(f->SubTypeCodePrefix, 0) == 0) return f;
+        if (!f->Logs.SubTypeCodePrefix.empty() && type.rfind(f->Logs.SubTypeCodePrefix, 0) == 0) return f;
     return nullptr;
 }
 
@@ -437,7 +437,7 @@ void LogFile::ShowDevTypeLabel(const std::string& subType)
 {
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(TypeOfDevice);
     std::string caption = Global::GetModelName(TypeOfDevice);
-    if (f && !f->SubTypeCodePrefix.empty()) caption += subType;
+    if (f && !f->Logs.SubTypeCodePrefix.empty()) caption += subType;
     caption += "   " + ModelOfDevice;
     DevTypeLabel->setText(QString::fromStdString(caption));
     DevTypeLabel->adjustSize();
@@ -739,8 +739,8 @@ std::string LogFile::ChooseSheet(const std::string& path, const Registry::Family
         holds.push_back(SheetHoldsRecords(path, s.Sheet));
         if (s.Samples && holds.back()) ++samplesWithRecords;
     }
-    if (samplesWithRecords >= 2 && family.LogWorkModeDialog) {
-        family.LogWorkModeDialog(type);
+    if (samplesWithRecords >= 2 && family.Logs.WorkModeDialog) {
+        family.Logs.WorkModeDialog(type);
         WorkMode = SelectedLogWorkMode;
         return SelectedLogSheet;
     }

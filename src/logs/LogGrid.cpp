@@ -150,7 +150,7 @@ void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>
                 columns.push_back(&c);
                 flags.push_back(r.*c.Shown);
             }
-        const bool analyzer = Registry::FamilyOfDevice(device).Analyzer;
+        const bool analyzer = Registry::FamilyOfDevice(device).Line.Analyzer;
         showColumns(device, static_cast<int>(columns.size()), analyzer, flags, withoutLogging, [&](int i) {
             const Registry::LogOptionColumn& c = *columns[static_cast<std::size_t>(i)];
             return captionOf(c.GridCaption, r, r.*c.Shown != 0);

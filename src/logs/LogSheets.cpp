@@ -52,7 +52,7 @@ std::string GetLogSheetName(int16_t device, const std::string& typeCode, const s
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
     if (!family) return "";
     const Registry::FamilyModel& model = *family->Model(typeCode);
-    if (family->SheetRule) return family->SheetRule(device, model);
+    if (family->Logs.SheetRule) return family->Logs.SheetRule(device, model);
     return model.Log.Sheet;
 }
 
@@ -67,9 +67,9 @@ bool ModelHasQuantity(const std::string& typeCode, const std::string& modelCode,
         auto yes = [&](const char* column) { return rs->Field(column).ToInt() != 0; };
         const std::string word = TextHelpers::Upper(TextHelpers::Trim(columnName, " "));
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
-        if (family && family->ColumnRule) {
+        if (family && family->Graphs.ColumnRule) {
             const auto& links = LogLinks::Current();
-            const auto ruled = family->ColumnRule(*family->Model(typeCode), word, links.GraphWorkMode(),
+            const auto ruled = family->Graphs.ColumnRule(*family->Model(typeCode), word, links.GraphWorkMode(),
                                                   links.LogDataFormOpen() != 0, yes);
             if (ruled) return *ruled;
         }
@@ -112,7 +112,7 @@ int QuantityCount(const std::string& typeCode, int workMode, bool logDataOpen)
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
     if (!family) return 0;
     const Registry::FamilyModel& model = *family->Model(typeCode);
-    if (family->QuantityRule) return family->QuantityRule(model, workMode, logDataOpen);
+    if (family->Graphs.QuantityRule) return family->Graphs.QuantityRule(model, workMode, logDataOpen);
     return model.Graph.Quantities;
 }
 

@@ -188,7 +188,7 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
     }
 
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(subject.TypeOfDevice);
-    const bool subTypeInName = family && !family->SubTypeCodePrefix.empty();
+    const bool subTypeInName = family && !family->Logs.SubTypeCodePrefix.empty();
     Global::PutReportHeaderIntoMDB(subject.DeviceNo, subject.TypeOfDevice,
                                    subTypeInName ? std::to_string(subject.SubTypeOfDevice) : std::string(),
                                    subject.ModelOfDevice);

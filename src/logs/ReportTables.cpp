@@ -158,7 +158,7 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         rs->SetField("DeviceNo", deviceNo);
         std::string name = GetModelName(typeCode);
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(typeCode);
-        if (family && family->NameWithSubType) name += subType;
+        if (family && family->Windows.NameWithSubType) name += subType;
         rs->SetField("DeviceType", name);
         rs->SetField("DeviceModel", GetModelVariantText(typeCode, variantCode));
         rs->Update();

@@ -97,9 +97,9 @@ void Register(int16_t device, int16_t treeRow, const std::string& code, DeviceWi
 void SetCaption(int16_t device, const Registry::FamilyDescriptor& family, DeviceWindow& w) {
     const WindowEntry& e = WindowEntries[device];
     const std::string name = Global::GetModelName(e.ModelCode);
-    if (family.CaptionByNumber)
+    if (family.Windows.CaptionByNumber)
         w.SetCaption(LanguageTexts(6) + " " + std::to_string(device) + " - " + name);
-    else if (family.NameWithSubType)
+    else if (family.Windows.NameWithSubType)
         w.SetCaption(e.Title + " - " + name + Devices[device].DevSubType);
     else
         w.SetCaption(e.Title + " - " + name);
@@ -126,10 +126,10 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         w->Widget()->setAttribute(Qt::WA_DeleteOnClose);
         d.DeviceWindow = w;
 
-        if (family.LinkNeedsModel && svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
-        if (!family.KeepsSubType) d.DevSubType.clear();
-        if (family.WorkModeEntry && svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
-        if (family.NeverLogs) d.LogRequest = 0;
+        if (family.Windows.LinkNeedsModel && svc.SetLinkDeviceType) svc.SetLinkDeviceType(device, d.DeviceType);
+        if (!family.Windows.KeepsSubType) d.DevSubType.clear();
+        if (family.Windows.WorkModeEntry && svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
+        if (family.Logs.NeverLogs) d.LogRequest = 0;
 
         if (d.LogRequest == 0) {
             StartEngine(device, *w);
@@ -154,11 +154,11 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
             return svc.WriteLogFileHeader && svc.WriteLogFileHeader(device, d.DeviceType, d.DeviceModel);
         };
         bool written;
-        if (family.LogHeaderBeforeShow) {
+        if (family.Logs.LogHeaderBeforeShow) {
             written = header();
             ShowWindow(*w);
         } else {
-            if (family.ShowLogColumns) family.ShowLogColumns(device);
+            if (family.Logs.ShowColumns) family.Logs.ShowColumns(device);
             ShowWindow(*w);
             written = header();
         }
@@ -168,7 +168,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         }
         Register(device, treeRow, code, *w);
         SetCaption(device, family, *w);
-        if (family.ShowsTemperatureUnit) ShowTempUnitLabel(device);
+        if (family.Windows.ShowsTemperatureUnit) ShowTempUnitLabel(device);
         return WindowOpenDone;
     } catch (const std::exception& e) {
         // A failure half-way: the window is unloaded (none stays on screen and a
@@ -259,7 +259,7 @@ void UpdateKeypadFrame(int16_t device) {
 
 void UpdateDblClickLabel(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
-    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || !Registry::FamilyOfDevice(device).DoubleClickHint) return;
+    if (d.DeviceWindowOpen == 0 || !d.DeviceWindow || !Registry::FamilyOfDevice(device).Windows.DoubleClickHint) return;
     d.DeviceWindow->SetDblClickLabel(true, LanguageTexts(d.DeviceWindow->Width() > 4600 ? 29 : 28));
 }
 

@@ -27,13 +27,17 @@
 //         f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionABForm>;
 //         f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetABForm>;
 //         f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
-//         f.HelpContext = 5;
+//         f.Windows.HelpContext = 5;
 //         f.ResetState = [] { /* the family's program-wide state back to its start */ };
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
 // and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
-// folder under src/families and that one line, and edits nothing else. A
+// folder under src/families and that one line, and edits nothing else. Beyond
+// its models, windows and openers, what a family differs in is grouped by the
+// reader that asks: f.Windows (the device windows and their opening), f.Logs
+// (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line
+// (the engine on the line), e.g. f.Logs.ShowColumns = ShowABLogColumns. A
 // registration replaces an earlier one of the same Name. A command the family
 // has no opener for is disabled in the menus; every other field has the default
 // of the basic families. What the family keeps per device lives with the family
@@ -345,7 +349,7 @@ public:
 
     // ---------------------------------------------------------------- settings transaction
     // For a family whose settings go inside an edit transaction
-    // (FamilyDescriptor::SettingsTransaction). How it stands, for the settings
+    // (FamilyDescriptor::Line.SettingsTransaction). How it stands, for the settings
     // window's status line.
     // Failed: the last transaction ended without the instrument's answer (the
     // editor told the operator); otherwise as NotOpen. SaveUnconfirmed: the
@@ -366,15 +370,9 @@ struct WindowSizes {
     int FullWidth = 9500, FullHeight = 3110, FullLogHeight = 5900;
 };
 
-struct FamilyDescriptor {
-    std::string Name;
-    std::vector<FamilyModel> Models;
-    // Display text of a model variant; empty: the variant as stored.
-    std::function<std::string(const std::string& code, const std::string& variant)> VariantText;
-
-    // ---------------------------------------------------------------- windows
-    std::function<DeviceWindow*()> MakeDeviceWindow;
-    std::map<Opener, OpenerFunction> Openers;
+// What the device windows ask of a family: the device window factory, the
+// device windows themselves, the settings editor frame and the reports.
+struct FamilyWindows {
     WindowSizes Sizes;
     // The device window's caption: the tree title and the model name; with the
     // analyzer's sub type after the name (so too in the printed settings
@@ -387,38 +385,26 @@ struct FamilyDescriptor {
     bool ShowsTemperatureUnit = false;
     int HelpContext = 0;  // F1 of the device window
 
-    // ---------------------------------------------------------------- opening
+    // What opening the window does to the device.
     // The sub type stays (it is read from the instrument) rather than cleared.
     bool KeepsSubType = false;
     // Entry 46, the work mode, is unknown (-1) until the instrument reports it.
     bool WorkModeEntry = false;
     // The device's link is told the model code before it is used.
     bool LinkNeedsModel = false;
+};
+
+// What the log workbooks, the log grid and the log viewer ask of a family.
+struct FamilyLogs {
     // The family never logs to a workbook.
     bool NeverLogs = false;
     // The Device sheet of the workbook is written before the window shows.
     bool LogHeaderBeforeShow = false;
     // Lays the options' log columns onto the device window's grid (may be empty).
-    std::function<void(int16_t device)> ShowLogColumns;
-
-    // ---------------------------------------------------------------- state
-    // Puts the family's program-wide state back to its start (and that of the
-    // common pieces it uses): the one program-state reset calls it for every
-    // registered family. Null: the family keeps none.
-    std::function<void()> ResetState;
-
-    // ---------------------------------------------------------------- logs
+    std::function<void(int16_t device)> ShowColumns;
     // The data sheet of the device's log by its work mode or sub type, for the
     // families whose sheet is not fixed ("" when the device names none).
     std::function<std::string(int16_t device, const FamilyModel& model)> SheetRule;
-    // Plottable quantities by work mode, for the families whose count is not fixed.
-    std::function<int(const FamilyModel& model, int workMode, bool logDataOpen)> QuantityRule;
-    // Whether a log column (its header, upper case, trimmed) is a quantity the
-    // model logs; nothing: the model's row of ApplicationConfig decides.
-    // `configured` reads a column of that row.
-    std::function<std::optional<bool>(const FamilyModel& model, const std::string& column, int workMode,
-                                      bool logDataOpen, const std::function<bool(const char*)>& configured)>
-        ColumnRule;
     // A workbook's DeviceType beginning so carries the device's sub type as its
     // last character ("QMA261"): the log viewer takes it off, opens the sample
     // sheet of the sub type, and a CurrentMode of 5 marks an exported
@@ -428,21 +414,36 @@ struct FamilyDescriptor {
     // sample sheets hold records: shown modally for the type code, it leaves
     // the choice in LogViewer::SelectedLogSheet and SelectedLogWorkMode. Null:
     // the first sample sheet that holds records is shown.
-    std::function<void(const std::string& typeCode)> LogWorkModeDialog;
+    std::function<void(const std::string& typeCode)> WorkModeDialog;
+};
+
+// What the graphs ask of a family beyond each model's GraphProfile.
+struct FamilyGraphs {
+    // Plottable quantities by work mode, for the families whose count is not fixed.
+    std::function<int(const FamilyModel& model, int workMode, bool logDataOpen)> QuantityRule;
+    // Whether a log column (its header, upper case, trimmed) is a quantity the
+    // model logs; nothing: the model's row of ApplicationConfig decides.
+    // `configured` reads a column of that row.
+    std::function<std::optional<bool>(const FamilyModel& model, const std::string& column, int workMode,
+                                      bool logDataOpen, const std::function<bool(const char*)>& configured)>
+        ColumnRule;
     // The graph's boxes that depend on the model variant; null: none.
-    std::function<GraphVariantBoxes(const FamilyModel& model, const std::string& variant)> GraphVariant;
+    std::function<GraphVariantBoxes(const FamilyModel& model, const std::string& variant)> Variant;
     // Names the graph's quantities and reference lines and sets its default
     // series for a log of the model variant in a work mode; the graph openers
     // call it once the model has been named from the log's columns and before
     // the loader runs. Null: the names taken from the columns stand.
-    std::function<void(const std::string& variant, int workMode)> GraphCaptions;
+    std::function<void(const std::string& variant, int workMode)> Captions;
     // The names of the graph's quantities 1.. for a saved log of the model and
     // sub type, in place of the names of the log's columns (the log viewer's
     // Graphic Log). Null: the logged columns name them.
-    std::function<std::vector<std::string>(const FamilyModel& model, const std::string& subType)>
-        GraphQuantityNames;
+    std::function<std::vector<std::string>(const FamilyModel& model, const std::string& subType)> QuantityNames;
+};
 
-    // ---------------------------------------------------------------- engine
+// What the engine asks of a family as it talks to the family's instruments on
+// the line (its requests, answers, polling and identification); what it asks
+// per device is the family's FamilyEngine.
+struct FamilyLine {
     // The settings entries: 46..LastSettingEntry.
     int LastSettingEntry = 161;
     // Further values of a multi-value answer are separated by this character.
@@ -459,18 +460,42 @@ struct FamilyDescriptor {
     // The remote keypad shows the display as an image (its own counters and
     // faster timers) rather than as text.
     bool ImageKeypad = false;
-    // An analyzer: measurement information, its own log window and values.
+    // An analyzer: measurement information, its own log window and values
+    // (the log grid and the device log files ask it too).
     bool Analyzer = false;
     // The instrument keeps a log the log lots window downloads in pages (the
     // common download, families/common/InstrumentLog.h, enables it), and
     // whether the device's model keeps one (a variant before a firmware, say;
-    // null: every model).
+    // null: every model; the device pop-up asks it too).
     bool PagedInstrumentLog = false;
     std::function<bool(int16_t device)> InstrumentLogOffered;
     // Identification turns on the fourth reading.
     bool FourthReading = false;
     // A change of model drops the second reading's request.
     bool SecondReadingOffOnModelChange = false;
+};
+
+// A family: its models and what it makes, then what each reader asks of it,
+// grouped by the reader (Windows, Logs, Graphs, Line). Every field left alone
+// has the default of the basic families.
+struct FamilyDescriptor {
+    std::string Name;
+    std::vector<FamilyModel> Models;
+    // Display text of a model variant; empty: the variant as stored.
+    std::function<std::string(const std::string& code, const std::string& variant)> VariantText;
+
+    std::function<DeviceWindow*()> MakeDeviceWindow;
+    std::map<Opener, OpenerFunction> Openers;
+
+    FamilyWindows Windows;
+    FamilyLogs Logs;
+    FamilyGraphs Graphs;
+    FamilyLine Line;
+
+    // Puts the family's program-wide state back to its start (and that of the
+    // common pieces it uses): the one program-state reset calls it for every
+    // registered family. Null: the family keeps none.
+    std::function<void()> ResetState;
     std::shared_ptr<FamilyEngine> Engine = std::make_shared<FamilyEngine>();
 
     const FamilyModel* Model(const std::string& code) const;

@@ -12,7 +12,7 @@ namespace Registry {
 
 WindowSize DeviceWindowSize(const std::string& code, bool withLogGrid) {
     const FamilyDescriptor* f = FamilyOfModel(code);
-    const WindowSizes s = f ? f->Sizes : WindowSizes{};
+    const WindowSizes s = f ? f->Windows.Sizes : WindowSizes{};
     return {s.FullWidth, withLogGrid ? s.FullLogHeight : s.FullHeight};
 }
 

@@ -24,7 +24,7 @@ Registry::FamilyDescriptor EightSheetFamily(std::vector<std::string>* asked) {
     f.Models = {{"TW100", " TW 100"}};
     f.Models[0].View.Sheets = {{"TWEC$", 0},         {"TWTDS$", 3},        {"TWCOM$", 1},        {"TWCOP$", 2},
                                {"TWECML$", 4, false}, {"TWTDSML$", 7, false}, {"TWCOMML$", 5, false}, {"TWCOPML$", 6, false}};
-    f.LogWorkModeDialog = [asked](const std::string& type) {
+    f.Logs.WorkModeDialog = [asked](const std::string& type) {
         asked->push_back(type);
         SelectedLogSheet = "TWCOP$";
         SelectedLogWorkMode = 2;

@@ -29,7 +29,7 @@ protected:
                 made.push_back(w);
                 return w;
             };
-            if (f.ShowLogColumns) f.ShowLogColumns = [this](int16_t) { events.push_back("columns"); };
+            if (f.Logs.ShowColumns) f.Logs.ShowColumns = [this](int16_t) { events.push_back("columns"); };
             families.push_back(std::make_unique<TestSupport::ScopedFamily>(std::move(f)));
         }
 

@@ -20,6 +20,7 @@
 #include "families/common/EditorPageRows.h"
 #include "families/common/EditorPages.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/LanguageTexts.h"
@@ -28,8 +29,7 @@ using Basic::Field;
 using Basic::FieldRow;
 
 namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
+
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {

@@ -131,7 +131,7 @@ DeviceWindowBase::~DeviceWindowBase() { Forget(this); }
 const Registry::WindowSizes& DeviceWindowBase::Sizes() const {
     static const Registry::WindowSizes standard;
     const Registry::FamilyDescriptor* f = Registry::FamilyNamed(family_);
-    return f ? f->Sizes : standard;
+    return f ? f->Windows.Sizes : standard;
 }
 
 // ---------------------------------------------------------------- engine
@@ -525,7 +525,7 @@ void DeviceWindowBase::FitLogGrid() {
 void DeviceWindowBase::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_F1) {
         const Registry::FamilyDescriptor* f = Registry::FamilyNamed(family_);
-        Global::ShowHelpTopic(static_cast<int16_t>(f ? f->HelpContext : 0));
+        Global::ShowHelpTopic(static_cast<int16_t>(f ? f->Windows.HelpContext : 0));
         // The language at index 4 keeps the key from the controls.
         if (CurrentLanguage[0] == 4) {
             e->accept();

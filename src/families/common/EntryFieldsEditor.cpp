@@ -17,14 +17,10 @@
 #include "engine/LifeState.h"
 #include "families/common/FieldRules.h"
 #include "logs/SettingsExport.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetworkTree.h"
 #include "services/UiUtilities.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-}  // namespace
 
 void EntryFieldsEditor::AddCommands(QBoxLayout* layout) {
     SettingsEditorFrame::AddCommands(layout, {"&Set", "&Request", "&Print", "&Cancel", "&Help", "R&efresh", "&Save"});

@@ -30,6 +30,7 @@
 #include "families/common/EntryControlRules.h"
 #include "families/common/FieldRules.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "registry/ModelCatalogue.h"
@@ -42,9 +43,6 @@ using EntryEditor::PagePiece;
 namespace CK = EntryEditor::ControlKind;
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 // Texts of the editor's own messages.
 constexpr int TextNotValidValue = 4070;

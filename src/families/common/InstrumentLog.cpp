@@ -12,16 +12,16 @@
 namespace InstrumentLog {
 
 void Enable(Registry::FamilyDescriptor& family, std::function<bool(int16_t device)> offered) {
-    family.PagedInstrumentLog = true;
-    family.InstrumentLogOffered = std::move(offered);
+    family.Line.PagedInstrumentLog = true;
+    family.Line.InstrumentLogOffered = std::move(offered);
     family.Openers[Registry::Opener::InstrumentLog] = Open;
 }
 
 bool Offered(int16_t device) {
     if (device < 1 || device > MaxDevices) return false;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (!family.PagedInstrumentLog) return false;
-    return !family.InstrumentLogOffered || family.InstrumentLogOffered(device);
+    if (!family.Line.PagedInstrumentLog) return false;
+    return !family.Line.InstrumentLogOffered || family.Line.InstrumentLogOffered(device);
 }
 
 void Open(int16_t device, const std::string&) {

@@ -104,7 +104,7 @@ void LogDataFormBase::CmdLogFile_Click(int index) {
     if (index < Export || index > HelpButton) return;
     const DeviceRecord& r = Devices.at(DeviceNo);
     Global::PutReportHeaderIntoMDB(DeviceNo, r.DeviceType,
-                                   Registry::FamilyOfDevice(DeviceNo).NameWithSubType ? r.DevSubType : "",
+                                   Registry::FamilyOfDevice(DeviceNo).Windows.NameWithSubType ? r.DevSubType : "",
                                    r.DeviceModel);
     switch (index) {
     case Export: {

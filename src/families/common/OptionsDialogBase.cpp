@@ -587,5 +587,5 @@ bool OptionsDialogBase::eventFilter(QObject* watched, QEvent* e) {
 
 void OptionsDialogBase::ShowLogColumns() {
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(DeviceNo);
-    if (family.ShowLogColumns) family.ShowLogColumns(DeviceNo);
+    if (family.Logs.ShowColumns) family.Logs.ShowColumns(DeviceNo);
 }

@@ -14,16 +14,12 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetworkTree.h"
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
-}  // namespace
 
 void SettingsEditorBase::WatchFields(const std::vector<QWidget*>& fields) {
     for (QWidget* w : fields) w->installEventFilter(this);

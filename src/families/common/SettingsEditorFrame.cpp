@@ -114,7 +114,7 @@ void SettingsEditorFrame::CmdPrint() {
         Reports::ShowReportError(e, SettingCrystalReport.ReportFileName, ReportTexts);
     };
     std::string type = Global::GetModelName(d.DeviceType);
-    if (shown->NameWithSubType) type += d.DevSubType;
+    if (shown->Windows.NameWithSubType) type += d.DevSubType;
     Reports::PrintSettingsReport(SettingCrystalReport, static_cast<int16_t>(DeviceNo), type,
                                  Global::GetModelVariantText(d.DeviceType, d.DeviceModel), ReportTexts);
 }

@@ -92,7 +92,7 @@ DevMenuState DevEC::ValidatePopupMenu() const {
     m.disableEnabled = m.optionsEnabled = true;
     m.deviceLogEnabled = m.graphicLogEnabled = logs;
     m.deviceLogChecked = logs && r.DeviceWindowOpen != 0 && r.DeviceWindow && 
-                        r.DeviceWindow->Width() == Registry::FamilyOfDevice(d).Sizes.FullWidth;
+                        r.DeviceWindow->Width() == Registry::FamilyOfDevice(d).Windows.Sizes.FullWidth;
     return m;
 }
 

@@ -89,10 +89,10 @@ void Register() {
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionECForm>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetECForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
-    f.HelpContext = 5;
-    f.LastSettingEntry = 84;
-    f.FourthReading = true;
-    f.ShowLogColumns = [](int16_t device) { Global::ShowECLogColumns(device); };
+    f.Windows.HelpContext = 5;
+    f.Line.LastSettingEntry = 84;
+    f.Line.FourthReading = true;
+    f.Logs.ShowColumns = Global::ShowECLogColumns;
     // The devices' ranges outlive a location.
     f.ResetState = [] { ECCode::ResetRanges(); };
     Registry::RegisterFamily(std::move(f));

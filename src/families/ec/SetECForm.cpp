@@ -26,6 +26,7 @@
 #include "families/ec/ECEditorRules.h"
 #include "families/ec/ECSettingsReport.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
@@ -34,8 +35,6 @@
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 // The settings report cannot be made: a setting holds a value it cannot write.
@@ -348,6 +347,7 @@ void SetECForm::FieldFocusOut(QWidget* field) {
 }
 
 namespace {
+
 ECEditorRules::PairTexts PairsOf(const std::map<int, QLineEdit*>& boxes) {
     return {S(boxes.at(67)->text()), S(boxes.at(68)->text()), S(boxes.at(73)->text()), S(boxes.at(74)->text())};
 }

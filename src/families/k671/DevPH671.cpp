@@ -8,6 +8,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "families/common/DisplayMessageLabels.h"
 #include "families/k671/Answers671.h"
 #include "families/k671/LogRows671.h"
 #include "families/k671/MeasureMode671.h"
@@ -65,22 +66,6 @@ KeypadDescription Keypad() {
     return k;
 }
 
-// The three message lines of the display: the setup state at the top right
-// (its right edge there), the calibration line at the left and the hold line
-// below it.
-struct MessagePlace {
-    int left, top;
-    bool rightAligned;
-};
-constexpr MessagePlace MessagePlaces[3] = {{4080, 45, true}, {120, 1500, false}, {120, 1200, false}};
-
-void PlaceDisplayMessage(size_t line, QLabel* l) {
-    const MessagePlace& p = MessagePlaces[line];
-    l->move(p.rightAligned ? Px(p.left) - l->width() : Px(p.left), Px(p.top));
-}
-
-// The command code of each key; 8 sends nothing, 11 closes the window.
-constexpr int KeyCodes[12] = {28, 29, 30, 31, 32, 33, 34, 35, -1, 37, 36, -1};
 
 }  // namespace
 
@@ -91,19 +76,7 @@ DevPH671::DevPH671(QWidget* parent) : DeviceWindowBase("PH671", Panel(), Keypad(
     ControlRelayShape = lamps[0];
     AlarmRelayShape = lamps[1];
     for (size_t i = 0; i < 4; ++i) RelaysShape[i] = lamps[2 + i];
-    for (size_t i = 0; i < 3; ++i) {
-        auto* l = new QLabel(SSPanel1);
-        l->setObjectName(QString("LCDMessagesLabel_%1").arg(i));
-        QFont f("Courier New");
-        f.setStyleHint(QFont::Monospace);
-        f.setBold(true);
-        f.setPointSizeF(9);
-        l->setFont(f);
-        PlaceDisplayMessage(i, l);
-        l->hide();
-        l->installEventFilter(this);
-        LCDMessagesLabel[i] = l;
-    }
+    LCDMessagesLabel = DisplayMessageLabels::Make(SSPanel1, this, 9, "Courier New");
     const pH671Code::PanelColours671 start;
     SSPanel1->SetColours(start.panel, start.text, {start.lamps.begin(), start.lamps.end()});
 }
@@ -164,13 +137,7 @@ void DevPH671::ApplyLcdLayout(const LcdLayout671& layout) {
 void DevPH671::RefreshPanel() { SSPanel1->update(); }
 
 void DevPH671::ShowDisplayMessage(int line, const pH671Code::DisplayMessageLine& message) {
-    if (line < 0 || line > 2) return;
-    QLabel* l = LCDMessagesLabel[static_cast<size_t>(line)];
-    l->setText(QString::fromStdString(message.caption));
-    l->adjustSize();
-    PlaceDisplayMessage(static_cast<size_t>(line), l);
-    l->setVisible(message.visible);
-    l->setStyleSheet(QString("color: %1; background: %2;").arg(Css(pH671Code::Colour671::BrightGreen), Css(panelColour_)));
+    DisplayMessageLabels::Show(LCDMessagesLabel, line, message, pH671Code::Colour671::BrightGreen, panelColour_);
 }
 
 // ---------------------------------------------------------------- log
@@ -228,7 +195,7 @@ void DevPH671::LoadPanel() {
     if (WorkOnline == 0) UpdateLCD();
 }
 
-int DevPH671::KeyCode(int key) const { return key >= 0 && key < 12 ? KeyCodes[key] : -1; }
+int DevPH671::KeyCode(int key) const { return DisplayMessageLabels::KeyCode(key); }
 
 DevMenuState DevPH671::ValidatePopupMenu() const {
     DevMenuState m = DeviceWindowBase::ValidatePopupMenu();

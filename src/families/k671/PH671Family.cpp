@@ -93,9 +93,9 @@ void Register() {
         const char* reports[] = {"ph671", "orp671", "pH671l1", "orp671l1"};
         for (size_t k = 0; k < m.View.Staging.size(); ++k) m.View.Staging[k].Report = reports[k];
     }
-    f.LogWorkModeDialog = WorkModeForm::Choose;
+    f.Logs.WorkModeDialog = WorkModeForm::Choose;
     // The work mode in entry 46: 0 the pH sheet, 1 the ORP sheet.
-    f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) -> std::string {
+    f.Logs.SheetRule = [](int16_t device, const Registry::FamilyModel& m) -> std::string {
         if (!LogLinks::Current().EntryValid(device, 46)) return "";
         const auto mode = Logs::EntryNumber(device, 46);
         const bool kv55 = m.Code == "FKV55";
@@ -104,7 +104,7 @@ void Register() {
         return "";
     };
     // Modes 3 and 4 are the instrument's own pH and ORP logs.
-    f.QuantityRule = [](const Registry::FamilyModel&, int mode, bool logDataOpen) {
+    f.Graphs.QuantityRule = [](const Registry::FamilyModel&, int mode, bool logDataOpen) {
         switch (mode) {
         case 0: return logDataOpen ? 2 : 3;
         case 1: return 1;
@@ -113,7 +113,7 @@ void Register() {
         default: return 0;
         }
     };
-    f.ColumnRule = [](const Registry::FamilyModel&, const std::string& column, int mode, bool logDataOpen,
+    f.Graphs.ColumnRule = [](const Registry::FamilyModel&, const std::string& column, int mode, bool logDataOpen,
                       const std::function<bool(const char*)>& configured) -> std::optional<bool> {
         if (column == "PH") return mode == 0 ? configured("pH") : mode == 3;
         if (column == "MV") return mode == 0 ? !logDataOpen : (mode == 1 || mode == 4);
@@ -121,7 +121,7 @@ void Register() {
         return std::nullopt;
     };
     // The variants of one relay log no minimum alarm: its column holds the one after.
-    f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
+    f.Graphs.Variant = [](const Registry::FamilyModel&, const std::string& variant) {
         const pH671Code::VariantRow671* row = pH671Code::VariantRowOf(variant);
         Registry::GraphVariantBoxes boxes;
         if (row && row->clearsMinAlarmAndRelay2) boxes.MinAlarmShift = 1;
@@ -140,13 +140,13 @@ void Register() {
         const DeviceRecord& r = Devices[static_cast<size_t>(device)];
         return pH671Code::KeepsInstrumentLog(r.DeviceModel, r.Version);
     });
-    f.ShowLogColumns = [](int16_t device) {
+    f.Logs.ShowColumns = [](int16_t device) {
         if (K671DisplayView* view = ViewOf<K671DisplayView>(device)) view->DoLog();
     };
-    f.HelpContext = 5;
-    f.WorkModeEntry = true;
-    f.LogHeaderBeforeShow = true;
-    f.ExtraModemDelays = 2;
+    f.Windows.HelpContext = 5;
+    f.Windows.WorkModeEntry = true;
+    f.Logs.LogHeaderBeforeShow = true;
+    f.Line.ExtraModemDelays = 2;
     f.Engine = std::make_shared<Engine671>();
     f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));

@@ -19,6 +19,7 @@
 #include "families/k671/SettingsWorkTable671.h"
 #include "families/k671/pH671Code.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "services/FormatMessage.h"
@@ -34,9 +35,6 @@ namespace {
 constexpr int TextMeasureModeNotice = 4090;
 constexpr int TextInputSwitchedOff = 4209;
 constexpr int TextReportFailed = 3774;
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 }  // namespace
 

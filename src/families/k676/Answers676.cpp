@@ -172,6 +172,76 @@ void ActivateConstants(int device, long long count) {
     }
 }
 
+// An entry of a reading's description (F10..F33): its name, its limits (a
+// limit that fails its check stays awaited and is asked again), its unit and
+// its resolution, which gives the reading's format.
+bool ValidDescription(int paramIndex, std::string& pValue, int device, CommandEntry& e) {
+    ReadingDescription& d = State(device).Of(BlockOf(paramIndex));
+    bool accepted = true;
+    switch (PlaceInBlock(paramIndex)) {
+    case 0:
+        d.name = WithoutStars(pValue);
+        Store(e, d.name);
+        break;
+    case 1: case 2: {
+        // A limit that fails its check stays awaited and is asked again.
+        accepted = Core::ValidateNumericValue(paramIndex, pValue, device, true);
+        if (accepted) {
+            CommandEntry& reading = At(device, ReadingEntry(BlockOf(paramIndex)));
+            (PlaceInBlock(paramIndex) == 1 ? reading.MinValue : reading.MaxValue) = Variant(e.Value.ToDouble());
+        }
+        break;
+    }
+    case 3:
+        d.unit = WithoutStars(pValue);
+        Store(e, d.unit);
+        break;
+    default: {
+        const auto n = Number(pValue);
+        if (n) e.Value = Variant(*n);
+        e.Valid = -1;
+        e.ErrorFlag = 0;
+        if (PlaceInBlock(paramIndex) == 5 && n) {
+            const std::string format = FormatOfResolution(*n);
+            if (!format.empty()) d.format = format;
+        }
+    }
+    }
+    checkProbeInit(device);
+    return accepted;
+}
+
+// The entries known by their range: the descriptions, the probe constants,
+// f67..f70 and L11..L13; any other by its numeric check.
+bool ValidByRange(int paramIndex, std::string& pValue, int device, bool update, CommandEntry& e) {
+    if (paramIndex >= Entry::F10 && paramIndex <= Entry::F33) return ValidDescription(paramIndex, pValue, device, e);
+    if (paramIndex >= FirstConstantEntry && paramIndex <= LastConstantEntry) {
+        const int place = (paramIndex - FirstConstantEntry) % 6;
+        if (place == 0 || place == 5) {
+            Store(e, pValue);
+            return true;
+        }
+        if (place == 2 || place == 3) {
+            const auto n = Number(pValue);
+            if (!n) return false;
+            Store(e, NumberText(*n));
+            CommandEntry& value = At(device, paramIndex - place + 4);
+            (place == 2 ? value.MinValue : value.MaxValue) = Variant(*n);
+            return true;
+        }
+    }
+    if (paramIndex >= Entry::f67 && paramIndex <= Entry::f70) {
+        Store(e, pValue);
+        return true;
+    }
+    if (paramIndex >= Entry::L11 && paramIndex <= Entry::L13) {
+        if (pValue.size() < 4) return false;
+        Store(e, pValue.substr(pValue.size() - 4));
+        return true;
+    }
+    return Core::ValidateNumericValue(paramIndex, pValue, device, update);
+}
+
 bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
     if (paramIndex > LastSetupEntry || paramIndex < 0) return false;
     CommandEntry& e = At(device, paramIndex);
@@ -295,67 +365,7 @@ bool ValidInner(int paramIndex, std::string& pValue, int device, bool update) {
     }
     default: break;
     }
-
-    if (paramIndex >= Entry::F10 && paramIndex <= Entry::F33) {
-        ReadingDescription& d = s.Of(BlockOf(paramIndex));
-        bool accepted = true;
-        switch (PlaceInBlock(paramIndex)) {
-        case 0:
-            d.name = WithoutStars(pValue);
-            Store(e, d.name);
-            break;
-        case 1: case 2: {
-            // A limit that fails its check stays awaited and is asked again.
-            accepted = check();
-            if (accepted) {
-                CommandEntry& reading = At(device, ReadingEntry(BlockOf(paramIndex)));
-                (PlaceInBlock(paramIndex) == 1 ? reading.MinValue : reading.MaxValue) = Variant(e.Value.ToDouble());
-            }
-            break;
-        }
-        case 3:
-            d.unit = WithoutStars(pValue);
-            Store(e, d.unit);
-            break;
-        default: {
-            const auto n = Number(pValue);
-            if (n) e.Value = Variant(*n);
-            e.Valid = -1;
-            e.ErrorFlag = 0;
-            if (PlaceInBlock(paramIndex) == 5 && n) {
-                const std::string format = FormatOfResolution(*n);
-                if (!format.empty()) d.format = format;
-            }
-        }
-        }
-        checkProbeInit(device);
-        return accepted;
-    }
-    if (paramIndex >= FirstConstantEntry && paramIndex <= LastConstantEntry) {
-        const int place = (paramIndex - FirstConstantEntry) % 6;
-        if (place == 0 || place == 5) {
-            Store(e, pValue);
-            return true;
-        }
-        if (place == 2 || place == 3) {
-            const auto n = Number(pValue);
-            if (!n) return false;
-            Store(e, NumberText(*n));
-            CommandEntry& value = At(device, paramIndex - place + 4);
-            (place == 2 ? value.MinValue : value.MaxValue) = Variant(*n);
-            return true;
-        }
-    }
-    if (paramIndex >= Entry::f67 && paramIndex <= Entry::f70) {
-        Store(e, pValue);
-        return true;
-    }
-    if (paramIndex >= Entry::L11 && paramIndex <= Entry::L13) {
-        if (pValue.size() < 4) return false;
-        Store(e, pValue.substr(pValue.size() - 4));
-        return true;
-    }
-    return Core::ValidateNumericValue(paramIndex, pValue, device, update);
+    return ValidByRange(paramIndex, pValue, device, update, e);
 }
 
 }  // namespace

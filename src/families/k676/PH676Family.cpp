@@ -116,29 +116,29 @@ void Register() {
     Registry::FamilyDescriptor f;
     f.Name = "PH676";
     f.Models = {{"KV676", " KV676", ProtocolDialect::KV676}};
-    f.CaptionByNumber = true;
-    f.DoubleClickHint = false;
-    f.WorkModeEntry = true;
-    f.LinkNeedsModel = true;
-    f.NeverLogs = true;
-    f.ShowLogColumns = [](int16_t device) {
+    f.Windows.CaptionByNumber = true;
+    f.Windows.DoubleClickHint = false;
+    f.Windows.WorkModeEntry = true;
+    f.Windows.LinkNeedsModel = true;
+    f.Logs.NeverLogs = true;
+    f.Logs.ShowColumns = [](int16_t device) {
         if (K676DisplayView* view = ViewOf<K676DisplayView>(device)) view->DoLog();
     };
     // Its own command numbering: settings reach entry 431, and the codes the
     // other families use for logs and events mean other things here.
-    f.LastSettingEntry = MaxCommandEntry;
-    f.EngineLogCommands = false;
-    f.SampleWaitsForReading = false;
-    f.ExtraModemDelays = 2;
-    f.SettingsTransaction = true;
-    f.ImageKeypad = true;
+    f.Line.LastSettingEntry = MaxCommandEntry;
+    f.Line.EngineLogCommands = false;
+    f.Line.SampleWaitsForReading = false;
+    f.Line.ExtraModemDelays = 2;
+    f.Line.SettingsTransaction = true;
+    f.Line.ImageKeypad = true;
     f.MakeDeviceWindow = [] { return new DevPH676; };
-    f.Sizes = {4400, 2500, 9500, 3110, 5900};
+    f.Windows.Sizes = {4400, 2500, 9500, 3110, 5900};
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH676Form>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPH676Form>;
     f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial676Form;
     f.Openers[Registry::Opener::RemoteKeypad] = ShowRemoteKV676;
-    f.HelpContext = 5;
+    f.Windows.HelpContext = 5;
     f.Engine = std::make_shared<Engine676>();
     f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));

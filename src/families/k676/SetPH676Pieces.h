@@ -10,6 +10,7 @@
 #include "engine/Variant.h"
 #include "families/common/EditorPages.h"
 #include "families/common/EntryControls.h"
+#include "platform/QtText.h"
 
 namespace SetPH676Pieces {
 
@@ -18,8 +19,6 @@ constexpr const char* Blank = "-----";
 constexpr const char* NoInfo = "----";
 constexpr const char* NoCalLine = "- - - - -";
 
-inline QString Q(const std::string& s) { return QString::fromStdString(s); }
-inline std::string S(const QString& s) { return s.toStdString(); }
 inline int AsInt(const Variant& v, int fallback = -1) {
     const auto n = v.ToNumber();
     return n ? static_cast<int>(std::lround(*n)) : fallback;

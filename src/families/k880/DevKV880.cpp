@@ -8,6 +8,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "families/common/DisplayMessageLabels.h"
 #include "families/common/FieldRules.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/KV880Code.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Css(uint32_t rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }
 
 constexpr uint32_t LampOff = 0x404040, ControlOn = 0x00C000, AlarmOn = 0xFF0000, RelayOn = 0xFFFF00;
@@ -62,21 +62,6 @@ KeypadDescription Keypad() {
     return k;
 }
 
-// The three message lines: the setup state at the top right (its right edge
-// there), the hold line and the calibration line at the left.
-struct MessagePlace {
-    int left, top;
-    bool rightAligned;
-};
-constexpr MessagePlace MessagePlaces[3] = {{4080, 45, true}, {120, 1500, false}, {120, 1200, false}};
-
-void PlaceDisplayMessage(size_t line, QLabel* l) {
-    const MessagePlace& p = MessagePlaces[line];
-    l->move(p.rightAligned ? Px(p.left) - l->width() : Px(p.left), Px(p.top));
-}
-
-constexpr int KeyCodes[12] = {28, 29, 30, 31, 32, 33, 34, 35, -1, 37, 36, -1};
-
 }  // namespace
 
 DevKV880::DevKV880(QWidget* parent) : DeviceWindowBase("KV880", Panel(), Keypad(), parent) {
@@ -86,18 +71,7 @@ DevKV880::DevKV880(QWidget* parent) : DeviceWindowBase("KV880", Panel(), Keypad(
     ControlRelayShape = lamps[0];
     AlarmRelayShape = lamps[1];
     for (size_t i = 0; i < 4; ++i) RelaysShape[i] = lamps[2 + i];
-    for (size_t i = 0; i < 3; ++i) {
-        auto* l = new QLabel(SSPanel1);
-        l->setObjectName(QString("LCDMessagesLabel_%1").arg(i));
-        QFont f = l->font();
-        f.setBold(true);
-        f.setPointSizeF(9.75);
-        l->setFont(f);
-        PlaceDisplayMessage(i, l);
-        l->hide();
-        l->installEventFilter(this);
-        LCDMessagesLabel[i] = l;
-    }
+    LCDMessagesLabel = DisplayMessageLabels::Make(SSPanel1, this, 9.75);
     SSPanel1->SetColours(DisplayNormal, DisplayText, std::vector<uint32_t>(6, LampOff));
 }
 
@@ -125,13 +99,7 @@ void DevKV880::SetUnitCaption(int label, const std::string& caption) {
 void DevKV880::RefreshPanel() { SSPanel1->update(); }
 
 void DevKV880::ShowDisplayMessage(int line, const pH671Code::DisplayMessageLine& message) {
-    if (line < 0 || line > 2) return;
-    QLabel* l = LCDMessagesLabel[static_cast<size_t>(line)];
-    l->setText(QString::fromStdString(message.caption));
-    l->adjustSize();
-    PlaceDisplayMessage(static_cast<size_t>(line), l);
-    l->setVisible(message.visible);
-    l->setStyleSheet(QString("color: %1; background: %2;").arg(Css(MessageText), Css(panelColour_)));
+    DisplayMessageLabels::Show(LCDMessagesLabel, line, message, MessageText, panelColour_);
 }
 
 void DevKV880::DrawReadings() {
@@ -267,7 +235,7 @@ void DevKV880::LoadPanel() {
     if (WorkOnline == 0) UpdateLCD();
 }
 
-int DevKV880::KeyCode(int key) const { return key >= 0 && key < 12 ? KeyCodes[key] : -1; }
+int DevKV880::KeyCode(int key) const { return DisplayMessageLabels::KeyCode(key); }
 
 DevMenuState DevKV880::ValidatePopupMenu() const {
     DevMenuState m = DeviceWindowBase::ValidatePopupMenu();

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 #include <algorithm>
-#include <map>
 
 #include "engine/EngineState.h"
 #include "families/common/InstrumentLog.h"
@@ -18,6 +17,7 @@
 #include "families/k880/OptionKV880Form.h"
 #include "families/k880/SetKV880Form.h"
 #include "families/k880/SetupCodes880.h"
+#include "families/k880/WorkModes880.h"
 #include "logs/LogFile.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
@@ -72,38 +72,31 @@ std::optional<std::string> SetField(int device, int entry, const std::string& fi
 
 namespace {
 // Titles of the log viewer's grid.
-constexpr int ECReading = 5369, Concentration = 5361, TDSReading = 5370, MinAlarm880 = 569, MaxAlarm880 = 568;
-}  // namespace
+constexpr int MinAlarm880 = 569, MaxAlarm880 = 568;
 
-void Register() {
+// The model's log: its grid, the log viewer's sheets and grids by work mode,
+// and what is staged for printing.
+void DescribeLog(Registry::FamilyModel& m) {
     using namespace LogTexts;
-    Registry::FamilyDescriptor f;
-    f.Name = "KV880";
-    f.Models = {{"DO880", " KV 880"}};
-    Registry::FamilyModel& m = f.Models[0];
     m.Log.Header = {{Date},     {Time},     {Conductivity},   {Registry::LogCaption::Temperature, true},
                     {MaxAlarm}, {MinAlarm}, {Relay1SetPoint}, {Relay2SetPoint}};
     m.Log.GridCells = {0, 1, 2, 3, 4, 5, 6, 7};
     // The log viewer: a sheet per work mode, probed in this order (the
     // instrument logs shown only when no sample sheet holds records).
-    m.View.Sheets = {{"KV880EC$", 0},          {"KV880TDS$", 3},          {"KV880COM$", 1},
-                     {"KV880COP$", 2},         {"KV880ECML$", 4, false},  {"KV880TDSML$", 7, false},
-                     {"KV880COMML$", 5, false}, {"KV880COPML$", 6, false}};
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) m.View.Sheets.push_back({row.Sheet, row.Mode});
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes)
+        m.View.Sheets.push_back({row.LogSheet, row.LogMode, false});
     // Its grid by work mode: the reading of the mode, the temperature, the
     // alarms and the setpoints (no remarks); an instrument log shows its
     // reading and temperature.
     using Registry::LogCaption::Temperature;
-    struct Reading {
-        int caption;
-        const char* unit;
-    };
-    const Reading readings[4] = {{ECReading, ""}, {Concentration, " (ppm)"}, {Concentration, " (%)"}, {TDSReading, " (ppm)"}};
     for (int mode = 0; mode <= 3; ++mode) {
-        const Registry::LogViewColumn reading{readings[mode].caption, 1250, readings[mode].unit};
-        m.View.Layouts.push_back({.Mode = mode,
+        const KV880Code::WorkModeRow& row = *KV880Code::WorkModeOfViewerMode(mode);
+        const Registry::LogViewColumn reading{row.ReadingText, 1250, row.ReadingUnit};
+        m.View.Layouts.push_back({.Mode = row.Mode,
                                   .Columns = {reading, {Temperature}, {MinAlarm880}, {MaxAlarm880},
                                               {Relay1SetPoint}, {Relay2SetPoint}}});
-        m.View.Layouts.push_back({.Mode = mode + 4, .Columns = {reading, {Temperature}}});
+        m.View.Layouts.push_back({.Mode = row.LogMode, .Columns = {reading, {Temperature}}});
     }
     m.View.Layouts.push_back({.Cols = 9});
     // Staged for printing: the sample sheets but the one in % as the pH samples
@@ -115,6 +108,10 @@ void Register() {
     // They print with the KV 671's pH reports: the samples with its sample
     // report, the instrument logs with its instrument-log report.
     for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
+}
+
+// The model's graph: what it plots and names by work mode.
+void DescribeGraph(Registry::FamilyModel& m) {
     m.Graph.Kind = Registry::GraphKind::WorkModes;
     // The sample sheets (modes 0..3) name their reference lines after the
     // reading and the temperature, the instrument-log sheets (4..7) after the
@@ -128,12 +125,10 @@ void Register() {
     m.Graph.WorkModeRule = [](const Registry::GraphProfile::EntryValue& entry) -> std::optional<int> {
         const std::optional<double> m46 = entry(46), m49 = entry(49);
         if (!m46 || !m49) return std::nullopt;
-        const int a = static_cast<int>(*m46), b = static_cast<int>(*m49);
-        if (a == 0) return 0;
-        if (a == 2) return 3;
-        if (a == 1 && b >= 0 && b <= 2) return 1;
-        if (a == 1 && b == 3) return 2;
-        return std::nullopt;
+        const KV880Code::WorkModeRow* row =
+            KV880Code::WorkModeOf(static_cast<int>(*m46), static_cast<int>(*m49));
+        if (!row) return std::nullopt;
+        return row->Mode;
     };
     // The reading box names the work mode's unit, the second the temperature;
     // the reference boxes are the alarms and the two relay setpoints.
@@ -151,25 +146,30 @@ void Register() {
         m.Graph.ViewerLoaders[mode] = Registry::GraphSheetLoader::DeviceLog;
         m.Graph.ViewerLoaders[mode + 4] = Registry::GraphSheetLoader::InstrumentLog;
     }
+}
+
+}  // namespace
+
+void Register() {
+    Registry::FamilyDescriptor f;
+    f.Name = "KV880";
+    f.Models = {{"DO880", " KV 880"}};
+    DescribeLog(f.Models[0]);
+    DescribeGraph(f.Models[0]);
     // The work mode in entry 46 (0 conductivity, 1 concentration, 2 TDS) and,
     // for a concentration, its unit in entry 49.
-    f.SheetRule = [](int16_t device, const Registry::FamilyModel&) -> std::string {
+    f.Logs.SheetRule = [](int16_t device, const Registry::FamilyModel&) -> std::string {
         if (!LogLinks::Current().EntryValid(device, 46)) return "";
         const auto mode = Logs::EntryWhole(device, 46);
         if (!mode) return "";
-        if (*mode == 0) return "KV880EC$";
-        if (*mode == 2) return "KV880TDS$";
-        if (*mode == 1) {
-            const auto unit = Logs::EntryWhole(device, 49);
-            if (unit && *unit >= 0 && *unit <= 2) return "KV880COM$";
-            if (unit && *unit == 3) return "KV880COP$";
-        }
-        return "";
+        const KV880Code::WorkModeRow* row =
+            KV880Code::WorkModeOf(*mode, *mode == 1 ? Logs::EntryWhole(device, 49) : std::nullopt);
+        return row ? row->Sheet : "";
     };
     // The data sheets (modes 0..3) and the instrument-log sheets (4..7) plot the
     // work mode's quantity and the temperature.
-    f.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 7 ? 2 : 0; };
-    f.GraphVariant = [](const Registry::FamilyModel&, const std::string& variant) {
+    f.Graphs.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 7 ? 2 : 0; };
+    f.Graphs.Variant = [](const Registry::FamilyModel&, const std::string& variant) {
         Registry::GraphVariantBoxes boxes;
         const KV880Code::VariantRow880* row = KV880Code::VariantRowOf(variant);
         boxes.ReferenceBoxes = row != nullptr;
@@ -181,7 +181,7 @@ void Register() {
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionKV880Form>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetKV880Form>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
-    f.ShowLogColumns = [](int16_t device) {
+    f.Logs.ShowColumns = [](int16_t device) {
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) view->DoLog();
     };
     // The measuring-only 910 keeps a log from firmware 20 on.
@@ -196,17 +196,10 @@ void Register() {
     // it by the work mode and the device's current unit, never pH or mV.
     MeasLogSheets::SetRule("DO880", [](int device, int) -> std::optional<MeasLogSheets::Target> {
         const std::string sheet = Global::GetLogSheetName(static_cast<int16_t>(device), "DO880");
-        static const std::map<std::string, MeasLogSheets::Target> bySheet{
-            {"KV880EC$", {"KV880ECML$", 4, "EC", {}, {}}},
-            {"KV880COM$", {"KV880COMML$", 5, "Conc", {}, {}}},
-            {"KV880COP$", {"KV880COPML$", 6, "Conc", {}, {}}},
-            {"KV880TDS$", {"KV880TDSML$", 7, "TDS", {}, {}}},
-        };
-        const auto it = bySheet.find(sheet);
-        if (it == bySheet.end()) return std::nullopt;
-        MeasLogSheets::Target target = it->second;
+        const KV880Code::WorkModeRow* row = KV880Code::WorkModeOfSheet(sheet);
+        if (!row) return std::nullopt;
+        MeasLogSheets::Target target{row->LogSheet, row->LogMode, row->GraphWord, LanguageTexts(row->ReadingText), {}};
         const int mode = target.graphWorkMode;
-        target.readingHeading = LanguageTexts(mode == 4 ? ECReading : mode == 7 ? TDSReading : Concentration);
         std::string unit;
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) {
             const KV880WindowValues& values = view->Values();
@@ -216,19 +209,19 @@ void Register() {
         target.readingUnit = unit.empty() ? KV880Code::GetWorkModeUnit(mode) : unit;
         return target;
     });
-    f.GraphCaptions = KV880Code::SetGraphLabelsForWorkMode;
+    f.Graphs.Captions = KV880Code::SetGraphLabelsForWorkMode;
     // With records of two or more work modes the operator chooses the sheet.
-    f.LogWorkModeDialog = [](const std::string& typeCode) {
+    f.Logs.WorkModeDialog = [](const std::string& typeCode) {
         KV880WorkModeForm form(typeCode);
         form.exec();
         SelectedLogSheet = LogViewerChoice::ChosenLogSheet;
         SelectedLogWorkMode = static_cast<int16_t>(LogViewerChoice::ChosenWorkMode);
     };
-    f.HelpContext = 5;
-    f.ValueSeparator = '$';
-    f.KeepsSubType = true;
-    f.WorkModeEntry = true;
-    f.LogHeaderBeforeShow = true;
+    f.Windows.HelpContext = 5;
+    f.Line.ValueSeparator = '$';
+    f.Windows.KeepsSubType = true;
+    f.Windows.WorkModeEntry = true;
+    f.Logs.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
     f.ResetState = [] {
         // The editor's formats and compensation table outlive its openings.

@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "families/k880/WorkModes880.h"
 #include "logs/LogViewerChoice.h"
 #include "platform/Workbook.h"
 #include "platform/Twips.h"
@@ -24,14 +25,12 @@ QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int HelpContext = 5;
 
-// The options in their order, and the sheet and work mode each gives.
-struct Choice {
-    int text;
-    const char* sheet;
-    int workMode;
-};
-constexpr Choice Choices[4] = {
-    {5369, "KV880EC$", 0}, {5370, "KV880TDS$", 3}, {5371, "KV880COP$", 2}, {5372, "KV880COM$", 1}};
+// The work mode of the option in place i.
+const KV880Code::WorkModeRow& OptionRow(size_t i) {
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes)
+        if (row.Option == static_cast<int>(i)) return row;
+    return KV880Code::WorkModes[0];
+}
 
 }  // namespace
 
@@ -49,7 +48,7 @@ KV880WorkModeForm::KV880WorkModeForm(const std::string& typeOfDevice, QWidget* p
     WorkModeFrame->setGeometry(Px(240), Px(1140), Px(3960), Px(2040));
     auto* group = new QButtonGroup(this);
     for (size_t i = 0; i < 4; ++i) {
-        auto* option = new QRadioButton(Text(Choices[i].text), WorkModeFrame);
+        auto* option = new QRadioButton(Text(OptionRow(i).OptionText), WorkModeFrame);
         option->setObjectName(QString("WorkModeOption_%1").arg(i));
         option->setGeometry(Px(360), Px(360 + 420 * static_cast<int>(i)), Px(3360), Px(315));
         group->addButton(option, static_cast<int>(i));
@@ -70,8 +69,8 @@ KV880WorkModeForm::KV880WorkModeForm(const std::string& typeOfDevice, QWidget* p
 void KV880WorkModeForm::WorkModeCmdClick() {
     for (size_t i = 0; i < 4; ++i) {
         if (!WorkModeOption[i]->isChecked()) continue;
-        if (typeOfDevice_ == "DO880") LogViewerChoice::ChosenLogSheet = Choices[i].sheet;
-        LogViewerChoice::ChosenWorkMode = Choices[i].workMode;
+        if (typeOfDevice_ == "DO880") LogViewerChoice::ChosenLogSheet = OptionRow(i).Sheet;
+        LogViewerChoice::ChosenWorkMode = OptionRow(i).Mode;
         accept();
         return;
     }
@@ -106,15 +105,9 @@ bool HasRecords(const std::string& workbook, const std::string& sheet) {
 }  // namespace
 
 std::string SheetFromFile(const std::string& workbook, int& workMode) {
-    struct Sheet {
-        const char* name;
-        int mode;
-    };
-    static const Sheet main[4] = {{"KV880EC$", 0}, {"KV880TDS$", 3}, {"KV880COM$", 1}, {"KV880COP$", 2}};
-    static const Sheet ml[4] = {{"KV880ECML$", 4}, {"KV880TDSML$", 7}, {"KV880COMML$", 5}, {"KV880COPML$", 6}};
-    std::vector<const Sheet*> withRecords;
-    for (const Sheet& s : main)
-        if (HasRecords(workbook, s.name)) withRecords.push_back(&s);
+    std::vector<const WorkModeRow*> withRecords;
+    for (const WorkModeRow& row : WorkModes)
+        if (HasRecords(workbook, row.Sheet)) withRecords.push_back(&row);
     if (withRecords.size() >= 2) {
         KV880WorkModeForm form("DO880");
         form.exec();
@@ -122,16 +115,16 @@ std::string SheetFromFile(const std::string& workbook, int& workMode) {
         return LogViewerChoice::ChosenLogSheet;
     }
     if (withRecords.size() == 1) {
-        workMode = withRecords[0]->mode;
-        return withRecords[0]->name;
+        workMode = withRecords[0]->Mode;
+        return withRecords[0]->Sheet;
     }
-    for (const Sheet& s : ml)
-        if (HasRecords(workbook, s.name)) {
-            workMode = s.mode;
-            return s.name;
+    for (const WorkModeRow& row : WorkModes)
+        if (HasRecords(workbook, row.LogSheet)) {
+            workMode = row.LogMode;
+            return row.LogSheet;
         }
-    workMode = 0;
-    return "KV880EC$";
+    workMode = WorkModes[0].Mode;
+    return WorkModes[0].Sheet;
 }
 
 }  // namespace KV880Code

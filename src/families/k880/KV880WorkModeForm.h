@@ -1,9 +1,9 @@
 #pragma once
 // The question the log file viewer asks of a KV 880 workbook that holds
 // records of more than one work mode: which records to open. The four choices
-// give the data sheet and the viewer's work mode (conductivity "KV880EC$" 0,
-// TDS "KV880TDS$" 3, concentration in % "KV880COP$" 2, in ppm "KV880COM$" 1),
-// handed back in LogViewerChoice. OK is offered once a choice is made; the
+// (conductivity, TDS, concentration in %, in ppm) give the data sheet and the
+// viewer's work mode of their row of KV880Code::WorkModes, handed back in
+// LogViewerChoice. OK is offered once a choice is made; the
 // window has no other way out.
 #include <QDialog>
 
@@ -41,7 +41,7 @@ namespace KV880Code {
 // The data sheet of a KV 880 log workbook the log file viewer opens, and its
 // work mode: with records in two or more of the four data sheets the operator
 // chooses in KV880WorkModeForm; with one, that sheet; with none, the first
-// instrument-log sheet with records (ECML 4, TDSML 7, COMML 5, COPML 6); else
-// "KV880EC$" and 0.
+// instrument-log sheet with records, in the order of KV880Code::WorkModes;
+// else the first row's sample sheet and mode ("KV880EC$", 0).
 std::string SheetFromFile(const std::string& workbook, int& workMode);
 }  // namespace KV880Code

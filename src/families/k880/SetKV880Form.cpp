@@ -23,6 +23,7 @@
 #include "families/k880/KV880Code.h"
 #include "families/k880/SettingsWorkTable880.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
@@ -41,9 +42,6 @@ constexpr const char* TemperatureRefused =
     "Invalid temperature value for selected couple !\nPlease enter a valid temperature value !";
 constexpr const char* TableFull = "The table holds ten couples already !\nSelect a couple to replace it.";
 constexpr const char* CoupleTitle = "Error";
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 
 QTableWidget* NewGrid(QWidget* parent, const char* name, std::initializer_list<std::pair<int, int>> columns) {
     auto* grid = new QTableWidget(parent);

@@ -50,8 +50,8 @@ void Register() {
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionMVForm>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetMVForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
-    f.ShowLogColumns = [](int16_t device) { Global::ShowMVLogColumns(device); };
-    f.HelpContext = 5;
+    f.Logs.ShowColumns = Global::ShowMVLogColumns;
+    f.Windows.HelpContext = 5;
     // The relay check the editor shares with the pH and conductivity editors.
     Registry::RegisterFamily(std::move(f));
 }

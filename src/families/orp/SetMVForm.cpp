@@ -10,11 +10,11 @@
 #include "families/common/SettingsReportWriter.h"
 #include "families/orp/MVCode.h"
 #include "families/orp/MVSettingsReport.h"
+#include "platform/QtText.h"
 #include "services/LanguageTexts.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& MVEditor() {

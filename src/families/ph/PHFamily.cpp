@@ -49,9 +49,9 @@ void Register() {
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPHForm>;
     f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetPHForm>;
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
-    f.ShowLogColumns = [](int16_t device) { Global::ShowPHLogColumns(device); };
-    f.HelpContext = 5;
-    f.SecondReadingOffOnModelChange = true;
+    f.Logs.ShowColumns = Global::ShowPHLogColumns;
+    f.Windows.HelpContext = 5;
+    f.Line.SecondReadingOffOnModelChange = true;
     // The relay check the editor shares with the ORP and conductivity editors.
     Registry::RegisterFamily(std::move(f));
 }

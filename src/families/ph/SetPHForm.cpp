@@ -10,12 +10,12 @@
 #include "families/common/SettingsReportWriter.h"
 #include "families/ph/PHCode.h"
 #include "families/ph/PHSettingsReport.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& PHEditor() {

@@ -84,14 +84,11 @@ const std::vector<Registry::LogOptionColumn>& LogColumns() {
     return columns;
 }
 
-void Register() {
+namespace {
+
+// Each model's log grid and graph.
+void DescribeLogs(std::vector<Registry::FamilyModel>& models) {
     using namespace LogTexts;
-    Registry::FamilyDescriptor f;
-    f.Name = "QMA";
-    f.Models = {{"QMA26", " QMA 26", ProtocolDialect::ModbusAscii},
-                {"QMA27", " QMA 27", ProtocolDialect::ModbusAscii},
-                {"QMA28", " QMA 28", ProtocolDialect::ModbusAscii},
-                {"QMA29", " QMA 29", ProtocolDialect::ModbusAscii}};
     // The data sheet is the sheet's prefix and the sub type; the QMA 29 logs
     // into the sheets of the QMA 27.
     const char* prefixes[] = {"QMA26", "QMA27", "QMA28", "QMA27"};
@@ -99,8 +96,8 @@ void Register() {
     const std::vector<int> cells27{0, 1, 2, -1, -1, 3, 4, 5, -1, 6};
     const std::vector<int> cells28{0, 1, 2, -1, -1, 3, 4, 5, 6, 7};
     const std::vector<int> cells[] = {{0, 1, 2, 3, 4, 5, 6}, cells27, cells28, cells27};
-    for (size_t i = 0; i < f.Models.size(); ++i) {
-        Registry::FamilyModel& m = f.Models[i];
+    for (size_t i = 0; i < models.size(); ++i) {
+        Registry::FamilyModel& m = models[i];
         m.Log.Sheet = prefixes[i];
         m.Log.GridCells = cells[i];
         m.Graph.Kind = Registry::GraphKind::Analyzer;
@@ -124,80 +121,97 @@ void Register() {
         }
         m.Graph.ExportedLogColumns = columns;
     }
-    f.Models[0].Log.Header = {{Date},      {Time},     {Registry::LogCaption::Halogen},
+    models[0].Log.Header = {{Date},      {Time},     {Registry::LogCaption::Halogen},
                               {HighAlarm}, {LowAlarm}, {DosingSetPoint},
                               {Remarks}};
+}
+
+// Each model's log viewer grids, by the workbook's mode (5: an exported
+// measurement log), and what is staged for printing.
+void DescribeViewer(std::vector<Registry::FamilyModel>& models) {
+    using namespace LogTexts;
+    using Registry::LogCaption::HalogenName;
+    using Registry::LogCaption::HalogenSetPoint;
+    const int alarms = 4982, errors = 4993;
+    const std::vector<Registry::LogViewLayout> qma26{
+        {.Mode = 5, .Columns = {{HalogenName, 1450}, {alarms, 1850}, {errors, 1850}, {Remarks, 1650}}},
+        {.Columns = {{HalogenName, 1450}, {HighAlarm}, {LowAlarm}, {DosingSetPoint}, {Remarks}}}};
+    const std::vector<Registry::LogViewLayout> qma27{
+        {.Mode = 5,
+         .Columns = {{HalogenName, 1150},
+                     {PHReading, 1150},
+                     {AnalyzerTemperature, 1150},
+                     {alarms, 1150},
+                     {errors, 1150},
+                     {Remarks, 1150}}},
+        {.Columns = {{HalogenName, 1150},
+                     {HalogenSetPoint, 1150},
+                     {PHReading, 1150},
+                     {PHSetPoint, 1150},
+                     {AnalyzerTemperature, 1150},
+                     {Remarks, 1150}}}};
+    const std::vector<Registry::LogViewLayout> qma28{
+        {.Mode = 5,
+         .Columns = {{HalogenName, 800},
+                     {PHReading, 800},
+                     {OrpReading, 800},
+                     {AnalyzerTemperature, 1000},
+                     {alarms, 1400},
+                     {errors, 1400},
+                     {Remarks, 1000}}},
+        {.Columns = {{HalogenName, 1000},
+                     {HalogenSetPoint, 1000},
+                     {PHReading, 800},
+                     {PHSetPoint, 1000},
+                     {OrpReading, 800},
+                     {AnalyzerTemperature, 1000},
+                     {Remarks, 1000}}}};
+    const std::vector<Registry::LogViewLayout>* layouts[] = {&qma26, &qma27, &qma28, &qma27};
+    for (size_t i = 0; i < models.size(); ++i) {
+        Registry::LogViewProfile& v = models[i].View;
+        v.Layouts = *layouts[i];
+        v.ModeFromFile = true;
+        v.ReadsTempUnit = i > 0;
+        // Staged for printing: the date, the time and the group's values as
+        // they are. The report is the group's (the QMA 29 prints with the
+        // QMA 27's) for the sub type, its "IL" twin for a measurement log.
+        const int values[] = {5, 6, 7, 6};
+        const char* reports[] = {"QMA26{sub}", "QMA27{sub}", "QMA28{sub}", "QMA27{sub}"};
+        Registry::LogStagingMap stage;
+        for (int c = 0; c < 2 + values[i]; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
+        stage.RepaintEveryRow = false;
+        stage.Report = reports[i];
+        Registry::LogStagingMap measLog = stage;
+        measLog.Mode = 5;
+        measLog.Report += "IL";
+        v.Staging = {measLog, stage};
+    }
+}
+
+}  // namespace
+
+void Register() {
+    Registry::FamilyDescriptor f;
+    f.Name = "QMA";
+    f.Models = {{"QMA26", " QMA 26", ProtocolDialect::ModbusAscii},
+                {"QMA27", " QMA 27", ProtocolDialect::ModbusAscii},
+                {"QMA28", " QMA 28", ProtocolDialect::ModbusAscii},
+                {"QMA29", " QMA 29", ProtocolDialect::ModbusAscii}};
+    DescribeLogs(f.Models);
     // The log viewer: the type code of a workbook carries the sub type; the
     // grids of the samples and of an exported measurement log (CurrentMode 5).
-    f.SubTypeCodePrefix = "QMA2";
-    {
-        using Registry::LogCaption::HalogenName;
-        using Registry::LogCaption::HalogenSetPoint;
-        const int alarms = 4982, errors = 4993;
-        const std::vector<Registry::LogViewLayout> qma26{
-            {.Mode = 5, .Columns = {{HalogenName, 1450}, {alarms, 1850}, {errors, 1850}, {Remarks, 1650}}},
-            {.Columns = {{HalogenName, 1450}, {HighAlarm}, {LowAlarm}, {DosingSetPoint}, {Remarks}}}};
-        const std::vector<Registry::LogViewLayout> qma27{
-            {.Mode = 5,
-             .Columns = {{HalogenName, 1150},
-                         {PHReading, 1150},
-                         {AnalyzerTemperature, 1150},
-                         {alarms, 1150},
-                         {errors, 1150},
-                         {Remarks, 1150}}},
-            {.Columns = {{HalogenName, 1150},
-                         {HalogenSetPoint, 1150},
-                         {PHReading, 1150},
-                         {PHSetPoint, 1150},
-                         {AnalyzerTemperature, 1150},
-                         {Remarks, 1150}}}};
-        const std::vector<Registry::LogViewLayout> qma28{
-            {.Mode = 5,
-             .Columns = {{HalogenName, 800},
-                         {PHReading, 800},
-                         {OrpReading, 800},
-                         {AnalyzerTemperature, 1000},
-                         {alarms, 1400},
-                         {errors, 1400},
-                         {Remarks, 1000}}},
-            {.Columns = {{HalogenName, 1000},
-                         {HalogenSetPoint, 1000},
-                         {PHReading, 800},
-                         {PHSetPoint, 1000},
-                         {OrpReading, 800},
-                         {AnalyzerTemperature, 1000},
-                         {Remarks, 1000}}}};
-        const std::vector<Registry::LogViewLayout>* layouts[] = {&qma26, &qma27, &qma28, &qma27};
-        for (size_t i = 0; i < f.Models.size(); ++i) {
-            Registry::LogViewProfile& v = f.Models[i].View;
-            v.Layouts = *layouts[i];
-            v.ModeFromFile = true;
-            v.ReadsTempUnit = i > 0;
-            // Staged for printing: the date, the time and the group's values as
-            // they are. The report is the group's (the QMA 29 prints with the
-            // QMA 27's) for the sub type, its "IL" twin for a measurement log.
-            const int values[] = {5, 6, 7, 6};
-            const char* reports[] = {"QMA26{sub}", "QMA27{sub}", "QMA28{sub}", "QMA27{sub}"};
-            Registry::LogStagingMap stage;
-            for (int c = 0; c < 2 + values[i]; ++c) stage.Columns[static_cast<size_t>(c)] = {c};
-            stage.RepaintEveryRow = false;
-            stage.Report = reports[i];
-            Registry::LogStagingMap measLog = stage;
-            measLog.Mode = 5;
-            measLog.Report += "IL";
-            v.Staging = {measLog, stage};
-        }
-    }
+    f.Logs.SubTypeCodePrefix = "QMA2";
+    DescribeViewer(f.Models);
     // A saved log's graph names the halogen of its sub type and the group's
     // other quantities.
-    f.GraphQuantityNames = [](const Registry::FamilyModel& m, const std::string& subType) {
+    f.Graphs.QuantityNames = [](const Registry::FamilyModel& m, const std::string& subType) {
         const QMAMeasLog::GraphQuantities q = QMAMeasLog::GraphQuantitiesOf(m.Code, subType);
         return std::vector<std::string>(q.names.begin(), q.names.begin() + q.count);
     };
-    f.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
+    f.Logs.SheetRule = [](int16_t device, const Registry::FamilyModel& m) {
         return m.Log.Sheet + Devices[static_cast<size_t>(device)].DevSubType + "$";
     };
-    f.ColumnRule = [](const Registry::FamilyModel& m, const std::string& column, int, bool,
+    f.Graphs.ColumnRule = [](const Registry::FamilyModel& m, const std::string& column, int, bool,
                       const std::function<bool(const char*)>&) -> std::optional<bool> {
         if (column == "HIGHALARM" || column == "LOWALARM") return m.Code == "QMA26";
         if (column == "ORP") return m.Code == "QMA28";
@@ -217,14 +231,14 @@ void Register() {
     };
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.Openers[Registry::Opener::InstrumentLog] = LogQMAForm::Open;
-    f.HelpContext = 5;
-    f.Sizes = {4500, 3100, 9500, 3460, 6150};
-    f.KeepsSubType = true;
-    f.NameWithSubType = true;
-    f.ShowsTemperatureUnit = true;
-    f.Analyzer = true;
+    f.Windows.HelpContext = 5;
+    f.Windows.Sizes = {4500, 3100, 9500, 3460, 6150};
+    f.Windows.KeepsSubType = true;
+    f.Windows.NameWithSubType = true;
+    f.Windows.ShowsTemperatureUnit = true;
+    f.Line.Analyzer = true;
     f.Engine = std::make_shared<AnalyzerEngine>();
-    f.ShowLogColumns = [](int16_t device) { Global::ShowQMALogColumns(device); };
+    f.Logs.ShowColumns = Global::ShowQMALogColumns;
     f.ResetState = QMA2XX::ResetState;
     Registry::RegisterFamily(std::move(f));
 

@@ -28,6 +28,7 @@
 #include "families/qma/QMAEditorCatalogue.h"
 #include "families/qma/QMAEditorRules.h"
 #include "platform/MessageBox.h"
+#include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
@@ -39,8 +40,6 @@ namespace Rules = QMAEditorRules;
 
 namespace {
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-std::string S(const QString& s) { return s.toStdString(); }
 std::string Text(int n) { return LanguageTexts(n); }
 
 // The messages of a report that cannot be made.
@@ -628,6 +627,7 @@ void SetQMAForm::CmdSave() {
 // ---------------------------------------------------------------- tab order
 
 namespace {
+
 // The stops of a tab before the buttons, or after them.
 std::vector<QWidget*> Stops(const SetQMAForm& form, int page, bool afterButtons) {
     std::vector<QWidget*> fields;
