@@ -525,10 +525,10 @@ bool MDIDevFrame::QueryUnload() {
         for (int d = 1; d <= MaxDevices; ++d)
             if (Devices[d].Connected || Devices[d].DeviceWindowOpen) devicesOpen = true;
         if (devicesOpen) {
-            // The operator asked to close: Yes, the first button, is the default,
-            // as in the program's other confirmations of a command.
+            // A question: No, the second button, is the default, as for the
+            // program's other questions.
             const int answer = Platform::MsgBox(AppHooks::Text(TxtCloseDevicesOpen),
-                                                Platform::MbYesNo | Platform::MbQuestion,
+                                                Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
                                                 AppHooks::Text(TxtCloseDevicesTitle));
             if (answer != Platform::IdYes) return false;
         }

@@ -111,7 +111,7 @@ TEST_F(ShutDownTest, OpenDevicesAreConfirmedBeforeClosing) {
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(MDIDevFrame::TxtCloseDevicesOpen));
         EXPECT_EQ(boxes.shown[0].title, LanguageTexts(MDIDevFrame::TxtCloseDevicesTitle));
-        EXPECT_EQ(boxes.shown[0].style, Platform::MbYesNo | Platform::MbQuestion);
+        EXPECT_EQ(boxes.shown[0].style, Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2);
         EXPECT_EQ(calls.empty(), !c.closes);
         EXPECT_EQ(AppClosing, c.closes ? -1 : 0);
     }
