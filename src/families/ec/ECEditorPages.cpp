@@ -87,176 +87,171 @@ void SetECForm::BuildPages() {
     QVBoxLayout* top = BeginPages();
     std::array<QWidget*, 6> pages{};
     for (QWidget*& p : pages) p = new QWidget;
-    // A frame of rows below the others in its column.
-    const auto frame = [this](QWidget* page, QBoxLayout* column, const FrameRows& rows) {
-        QGroupBox* g = EditorPages::Build(page, rows, &captions_);
-        column->addWidget(g);
-        return g;
-    };
-    const auto floatBox = [this](int entry, int maxLength) { return Box(FloatTextBox, "FloatTextBox", entry, maxLength); };
-    const auto integerBox = [this](int entry, int maxLength) {
-        return Box(IntegerTextBox, "IntegerTextBox", entry, maxLength);
-    };
-
-    // Page 0: identification.
-    {
-        auto* column = new QVBoxLayout(pages[0]);
-        std::vector<QLabel*> values;
-        frame(pages[0], column,
-              {EditorPages::IdentificationFrame, "Instrument's Identification data", 210, Lay::Form,
-               EditorPages::LabelRows(EditorPages::IdentificationLines(), values)});
-        column->addStretch();
-        LabelType = values[0];
-        LabelModel = values[1];
-        LabelFirmware = values[2];
-        LabelFactoryID = values[3];
-        LabelInstrID = values[4];
-    }
-
-    // Page 1: control.
-    {
-        QWidget* p = pages[1];
-        auto* columns = new QHBoxLayout(p);
-        auto* left = new QVBoxLayout;
-        auto* right = new QVBoxLayout;
-        columns->addLayout(left);
-        columns->addLayout(right);
-        RangeFrame = frame(p, left, {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}});
-        TempCoefFrame = frame(p, left,
-                              {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
-                               {{{}, floatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}});
-        InputSelectionFrame =
-            frame(p, left,
-                  {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
-                   {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
-                    {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}});
-        TempConpensFrame =
-            frame(p, left,
-                  {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
-                   {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
-                    {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}});
-        // The operator's click marks the entry, whichever option.
-        for (QRadioButton* o : InputSelectionOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(52); });
-        for (QRadioButton* o : TempCompensationOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(53); });
-        FrameTDSFactor = frame(p, left, {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, floatBox(54, 4)}}});
-        MaxONRelayFrame = frame(p, right,
-                                {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
-                                 {{{}, integerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}});
-        PropControlFrame = frame(p, right,
-                                 {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
-                                  {{{}, integerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}});
-        auto* form = new QFormLayout;
-        right->addLayout(form);
-        const Row rows[] = {
-            {Label(AlarmMaskLabel, "AlarmMaskLabel", "Alarm mask time:", 238),
-             Masked(MaskEdBoxAlarm, "MaskEdBoxAlarm", 71, TimeMask)},
-            {Label(RefTempLabel, "RefTempLabel", "Reference Temp.", 240), List(RefTempCombo, "RefTempCombo", 50)},
-        };
-        EditorPages::AddRows(p, form, Lay::Form, rows, &captions_);
-        CheckCtrlEnabled = captions_.Add(EditorPages::Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
-        SetTag(CheckCtrlEnabled, 48);
-        right->addWidget(CheckCtrlEnabled);
-        right->addStretch();
-    }
-
-    // Page 2: analog output.
-    {
-        QWidget* p = pages[2];
-        auto* column = new QVBoxLayout(p);
-        FrameAnalogOutput = frame(p, column,
-                                  {"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
-                                   {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}});
-        FrameMeasureRange =
-            frame(p, column,
-                  {"FrameMeasureRange", "Measure range", 218, Lay::Form,
-                   {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219), floatBox(73, 5),
-                     Unit(LabelUnits, 73, "mS", 0)},
-                    {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220), floatBox(74, 5),
-                     Unit(LabelUnits, 74, "mS", 0)}}});
-        LabelAnalogOutputCapability = captions_.Add(
-            EditorPages::Label(p, "LabelAnalogOutputCapability", "This model does not support analog output capability."),
-            239);
-        LabelAnalogOutputCapability->setVisible(false);
-        column->addWidget(LabelAnalogOutputCapability);
-        column->addStretch();
-    }
-
-    // Page 3: date, time and cleaning.
-    {
-        QWidget* p = pages[3];
-        auto* column = new QVBoxLayout(p);
-        FrameDateTime = frame(p, column,
-                              {"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
-                               DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel,
-                                           "TimeLabel", MaskEdBoxTime, "MaskEdBoxTime", 78)});
-        InitCleaningFrame =
-            frame(p, column,
-                  {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
-                   DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
-                               "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
-                               CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)});
-        CleaningTimerFrame = frame(p, column,
-                                   {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
-                                    {{{}, integerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}});
-        CleaningONFrame = frame(p, column,
-                                {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
-                                 {{{}, integerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}});
-        column->addStretch();
-    }
-
-    // Page 4: last calibration.
-    {
-        auto* column = new QVBoxLayout(pages[4]);
-        static const EditorPages::LabelLine lines[] = {
-            {"DateCalibrLabel", "Date :", 162, "LabelCalibration_13"},
-            {"TimeCalibrLabel", "Time :", 158, "LabelCalibration_14"},
-            {"CellConstCalibrLabel", "Cell Constant :", 237, "LabelCalibration_15"}};
-        std::vector<QLabel*> values;
-        frame(pages[4], column,
-              {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines, values)});
-        column->addStretch();
-        for (int i = 0; i < 3; ++i) LabelCalibration[13 + i] = values[static_cast<size_t>(i)];
-    }
-
-    // Page 5: relays and alarms.
-    {
-        QWidget* p = pages[5];
-        auto* column = new QVBoxLayout(p);
-        auto* relays = new QHBoxLayout;
-        column->addLayout(relays);
-        for (int r = 0; r < 2; ++r) {
-            const int base = r == 0 ? 55 : 61;
-            const auto line = [&, r](std::array<QLabel*, 2>& kept, const char* name, const char* design, int text,
-                                     int k, const char* unit, int unitText) {
-                const int entry = base + 1 + k;
-                return Row{Label(kept[static_cast<size_t>(r)], QString("%1_%2").arg(name).arg(r), design, text),
-                           floatBox(entry, 5), Unit(LabelUnits, entry, unit, unitText)};
-            };
-            RelayFrame[r] = frame(
-                p, relays,
-                {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195,
-                 Lay::Form,
-                 {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode", 558 + r),
-                   List(ComboRelay[r], QString("ComboRelay_%1").arg(r), base)},
-                  line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, 0, "mS", 0),
-                  line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, 1, "mS", 0),
-                  line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, 2, "mS", 0),
-                  line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, 3, "min.", 203),
-                  line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, 4, "min.", 203)}});
-        }
-        auto* alarms = new QHBoxLayout;
-        column->addLayout(alarms);
-        MaxAlarmFrame = frame(p, alarms,
-                              {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
-                               {{{}, floatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}});
-        MinAlarmFrame = frame(p, alarms,
-                              {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
-                               {{{}, floatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}});
-        column->addStretch();
-    }
-
+    BuildIdentificationPage(pages[0]);
+    BuildControlPage(pages[1]);
+    BuildAnalogOutputPage(pages[2]);
+    BuildDateTimePage(pages[3]);
+    BuildCalibrationPage(pages[4]);
+    BuildRelaysPage(pages[5]);
     const char* designTabs[] = {"&Instrument ID", "&Control", "&Output", "&Date && Time", "&Calibr. Data", "&Relays"};
     for (int i = 0; i < 6; ++i) SSTabDevice->addTab(pages[i], designTabs[i]);
     AddCommands(top);
     WatchAndTrackPresence();
+}
+
+QGroupBox* SetECForm::AddFrame(QWidget* page, QBoxLayout* column, const FrameRows& rows) {
+    QGroupBox* g = EditorPages::Build(page, rows, &captions_);
+    column->addWidget(g);
+    return g;
+}
+
+Part SetECForm::FloatBox(int entry, int maxLength) { return Box(FloatTextBox, "FloatTextBox", entry, maxLength); }
+
+Part SetECForm::IntegerBox(int entry, int maxLength) {
+    return Box(IntegerTextBox, "IntegerTextBox", entry, maxLength);
+}
+
+void SetECForm::BuildIdentificationPage(QWidget* p) {
+    auto* column = new QVBoxLayout(p);
+    std::vector<QLabel*> values;
+    AddFrame(p, column,
+             {EditorPages::IdentificationFrame, "Instrument's Identification data", 210, Lay::Form,
+              EditorPages::LabelRows(EditorPages::IdentificationLines(), values)});
+    column->addStretch();
+    LabelType = values[0];
+    LabelModel = values[1];
+    LabelFirmware = values[2];
+    LabelFactoryID = values[3];
+    LabelInstrID = values[4];
+}
+
+void SetECForm::BuildControlPage(QWidget* p) {
+    auto* columns = new QHBoxLayout(p);
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    RangeFrame = AddFrame(p, left, {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}});
+    TempCoefFrame = AddFrame(p, left,
+                             {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
+                              {{{}, FloatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}});
+    InputSelectionFrame =
+        AddFrame(p, left,
+                 {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
+                  {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
+                   {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}});
+    TempConpensFrame =
+        AddFrame(p, left,
+                 {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
+                  {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
+                   {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}});
+    // The operator's click marks the entry, whichever option.
+    for (QRadioButton* o : InputSelectionOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(52); });
+    for (QRadioButton* o : TempCompensationOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(53); });
+    FrameTDSFactor = AddFrame(p, left, {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, FloatBox(54, 4)}}});
+    MaxONRelayFrame = AddFrame(p, right,
+                               {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
+                                {{{}, IntegerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}});
+    PropControlFrame = AddFrame(p, right,
+                                {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
+                                 {{{}, IntegerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}});
+    auto* form = new QFormLayout;
+    right->addLayout(form);
+    const Row rows[] = {
+        {Label(AlarmMaskLabel, "AlarmMaskLabel", "Alarm mask time:", 238),
+         Masked(MaskEdBoxAlarm, "MaskEdBoxAlarm", 71, TimeMask)},
+        {Label(RefTempLabel, "RefTempLabel", "Reference Temp.", 240), List(RefTempCombo, "RefTempCombo", 50)},
+    };
+    EditorPages::AddRows(p, form, Lay::Form, rows, &captions_);
+    CheckCtrlEnabled = captions_.Add(EditorPages::Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
+    SetTag(CheckCtrlEnabled, 48);
+    right->addWidget(CheckCtrlEnabled);
+    right->addStretch();
+}
+
+void SetECForm::BuildAnalogOutputPage(QWidget* p) {
+    auto* column = new QVBoxLayout(p);
+    FrameAnalogOutput = AddFrame(p, column,
+                                 {"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
+                                  {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}});
+    FrameMeasureRange =
+        AddFrame(p, column,
+                 {"FrameMeasureRange", "Measure range", 218, Lay::Form,
+                  {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219), FloatBox(73, 5),
+                    Unit(LabelUnits, 73, "mS", 0)},
+                   {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220), FloatBox(74, 5),
+                    Unit(LabelUnits, 74, "mS", 0)}}});
+    LabelAnalogOutputCapability = captions_.Add(
+        EditorPages::Label(p, "LabelAnalogOutputCapability", "This model does not support analog output capability."),
+        239);
+    LabelAnalogOutputCapability->setVisible(false);
+    column->addWidget(LabelAnalogOutputCapability);
+    column->addStretch();
+}
+
+void SetECForm::BuildDateTimePage(QWidget* p) {
+    auto* column = new QVBoxLayout(p);
+    FrameDateTime = AddFrame(p, column,
+                             {"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
+                              DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel,
+                                          "TimeLabel", MaskEdBoxTime, "MaskEdBoxTime", 78)});
+    InitCleaningFrame =
+        AddFrame(p, column,
+                 {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
+                  DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
+                              "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
+                              CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)});
+    CleaningTimerFrame = AddFrame(p, column,
+                                  {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
+                                   {{{}, IntegerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}});
+    CleaningONFrame = AddFrame(p, column,
+                               {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
+                                {{{}, IntegerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}});
+    column->addStretch();
+}
+
+void SetECForm::BuildCalibrationPage(QWidget* p) {
+    auto* column = new QVBoxLayout(p);
+    static const EditorPages::LabelLine lines[] = {
+        {"DateCalibrLabel", "Date :", 162, "LabelCalibration_13"},
+        {"TimeCalibrLabel", "Time :", 158, "LabelCalibration_14"},
+        {"CellConstCalibrLabel", "Cell Constant :", 237, "LabelCalibration_15"}};
+    std::vector<QLabel*> values;
+    AddFrame(p, column, {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines, values)});
+    column->addStretch();
+    for (int i = 0; i < 3; ++i) LabelCalibration[13 + i] = values[static_cast<size_t>(i)];
+}
+
+void SetECForm::BuildRelaysPage(QWidget* p) {
+    auto* column = new QVBoxLayout(p);
+    auto* relays = new QHBoxLayout;
+    column->addLayout(relays);
+    for (int r = 0; r < 2; ++r) {
+        const int base = r == 0 ? 55 : 61;
+        const auto line = [&, r](std::array<QLabel*, 2>& kept, const char* name, const char* design, int text, int k,
+                                 const char* unit, int unitText) {
+            const int entry = base + 1 + k;
+            return Row{Label(kept[static_cast<size_t>(r)], QString("%1_%2").arg(name).arg(r), design, text),
+                       FloatBox(entry, 5), Unit(LabelUnits, entry, unit, unitText)};
+        };
+        RelayFrame[r] = AddFrame(
+            p, relays,
+            {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195, Lay::Form,
+             {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode", 558 + r),
+               List(ComboRelay[r], QString("ComboRelay_%1").arg(r), base)},
+              line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, 0, "mS", 0),
+              line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, 1, "mS", 0),
+              line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, 2, "mS", 0),
+              line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, 3, "min.", 203),
+              line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, 4, "min.", 203)}});
+    }
+    auto* alarms = new QHBoxLayout;
+    column->addLayout(alarms);
+    MaxAlarmFrame = AddFrame(p, alarms,
+                             {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
+                              {{{}, FloatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}});
+    MinAlarmFrame = AddFrame(p, alarms,
+                             {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
+                              {{{}, FloatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}});
+    column->addStretch();
 }

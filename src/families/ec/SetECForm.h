@@ -22,6 +22,8 @@
 #include "families/common/EditorPageRows.h"
 #include "families/common/SettingsEditorBase.h"
 
+class QBoxLayout;
+
 class SetECForm : public SettingsEditorBase, public Checking::RelayControls {
     Q_OBJECT
 public:
@@ -92,7 +94,19 @@ protected:
     bool ReadBackAfterSet() const override { return false; }
 
 private:
+    // The six pages, each built into its widget, then tabbed with the commands.
     void BuildPages();
+    void BuildIdentificationPage(QWidget* page);
+    void BuildControlPage(QWidget* page);
+    void BuildAnalogOutputPage(QWidget* page);
+    void BuildDateTimePage(QWidget* page);
+    void BuildCalibrationPage(QWidget* page);
+    void BuildRelaysPage(QWidget* page);
+    // A frame of rows below the others in its column.
+    QGroupBox* AddFrame(QWidget* page, QBoxLayout* column, const EditorPages::FrameRows& rows);
+    // A box of the float or of the integer array, named and tagged by its entry.
+    EditorPages::Part FloatBox(int entry, int maxLength);
+    EditorPages::Part IntegerBox(int entry, int maxLength);
     // The checked fields watched, and the controls that follow each setting's
     // presence noted.
     void WatchAndTrackPresence();

@@ -43,152 +43,17 @@ using namespace SetPH676Pieces;
 using pH676Code::Reading;
 
 QWidget* SetPH676Form::BuildChannelPage() {
-    using EditorPages::FrameRows;
-    using EditorPages::Lay;
-    using EditorPages::Nested;
-    using EditorPages::Part;
-    using EditorPages::Row;
-    using EditorPages::Text;
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
-    // The channel's frames (Ch1Frames) and parts of its arrays.
-    const auto frame = [this](int i, const char* title, std::vector<Row> rows) {
-        return EditorPages::KeptFrame(Ch1Frames, i, "Ch1Frames", title, std::move(rows));
-    };
-    const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(Ch1Labels, i, "Ch1Labels", text); };
-    const auto info = [this](int i) { return EditorPages::KeptLabel(Ch1ProbeInfo, i, "Ch1ProbeInfo", NoInfo); };
-    const auto unit = [this](int i, const char* text) {
-        return EditorPages::KeptLabel(Ch1ParamUnit, i, "Ch1ParamUnit", text);
-    };
-    const auto box = [this](int i) { return EditorPages::KeptBox(Ch1Values, i, "Ch1Values", Blank); };
-    const auto list = [this](int i, std::vector<std::string> items = {}) {
-        return EditorPages::KeptList(Ch1Combo, i, "Ch1Combo", std::move(items));
-    };
-    const auto check = [this](int i, const char* text) { return EditorPages::KeptCheck(Ch1CheckBox, i, "Ch1CheckBox", text); };
-    const auto period = [this](int i, const char* format, QTime earliest, QTime latest) {
-        return EditorPages::KeptPicker(Ch1Time, i, "Ch1Time", format, earliest, latest);
-    };
-    const auto build = [page](const FrameRows& f) { return EditorPages::Build(page, f); };
-    const char* infoCaptions[] = {"Model", "Firmware", "Serial No.", "Factory Cal."};
-    const auto infoRows = [&](int first) {
-        std::vector<Row> rows;
-        for (int i = 0; i < 4; ++i) rows.push_back({Text(infoCaptions[i]), info(first + i)});
-        return rows;
-    };
-    const auto calRows = [&](int first) {
-        std::vector<Row> rows;
-        for (int i = 0; i < 4; ++i) rows.push_back({{}, label(first + i, NoCalLine)});
-        return rows;
-    };
-    const char* celsius = "\u00B0C";
-
     // Probe information and calibration data (pH/ORP and DO probes).
-    QGroupBox* infoFrame = build(frame(1, "Probe Info", infoRows(5)));
-    QGroupBox* cal = build(frame(2, "Calibration Data", calRows(10)));
-    // The same for EC probes, on two tabs.
-    probeInfoTab = new QTabWidget(page);
-    probeInfoTab->setObjectName("probeInfoTab");
-    auto* calTab = new QWidget(probeInfoTab);
-    EditorPages::AddRows(calTab, new QGridLayout(calTab), Lay::Grid, calRows(74));
-    auto* infoTab = new QWidget(probeInfoTab);
-    EditorPages::AddRows(infoTab, new QGridLayout(infoTab), Lay::Grid, infoRows(1));
-    probeInfoTab->addTab(calTab, " Calibration Data");
-    probeInfoTab->addTab(infoTab, "Probe Info");
-
-    // Probe settings of a pH/ORP, an EC and a DO probe, one shown at a time.
-    QGroupBox* ph = build(frame(
-        17, "Probe Settings",
-        {{{}, Nested(frame(18, "pH/ORP",
-                           {{label(0, "Calibration Timeout Enabled"), check(0, "")},
-                            {label(1, "Calibration Timeout"), box(0), label(51, "day(s)")},
-                            {label(2, "Resolution"), list(0, {"0.01pH", "0.1pH"})},
-                            {label(3, "Temperature Offset"), box(1), label(52, celsius)},
-                            {label(4, "Temperature Compensation"), list(1, {"ATC", "MTC"})},
-                            {label(5, "MTC Value"), box(2), label(53, celsius)},
-                            {label(50, "Calibration Buffer Group"), list(3, {"Corvane", "NIST"})}}))}}));
-    QGroupBox* ec = build(frame(
-        0, "Probe Settings",
-        {{{}, Nested(frame(3, "EC",
-                           {{label(100, "Calibration Timeout Enabled"), check(10, "")},
-                            {label(101, "Calibration Timeout"), box(80), label(102, "day(s)")},
-                            {label(103, "Resolution"), list(25)},
-                            {label(104, "Meas. Mode"), list(26)},
-                            {label(105, "Temperature Offset"), box(81), label(115, celsius)},
-                            {label(106, "Temperature Compensation"), list(27)},
-                            {label(107, "MTC Value"), box(82), label(108, celsius)},
-                            {label(109, "Ref. Temperature"), box(83), label(110, celsius)},
-                            {label(111, "Temp. Coefficient [%/\u00B0C]"), box(84)},
-                            {label(112, "K Cell"), box(85)},
-                            {label(113, "TDS factor"), box(86)},
-                            {label(114, "Meas. Unit"), list(28)}}))}}));
-    QGroupBox* dO = build(frame(
-        16, "Probe Settings",
-        {{{}, Nested(frame(19, "DO",
-                           {{label(90, "Calibration Timeout Enabled"), check(9, "")},
-                            {label(91, "Calibration Timeout"), box(70), label(96, "day(s)")},
-                            {label(92, "Temperature Offset"), box(71), label(97, celsius)},
-                            {label(93, "Salinity Factor [g/l]"), box(72)},
-                            {label(94, "Meas. Mode"), list(20, {"DO_Sat", "DO_Conc"})},
-                            {label(95, "Meas. Unit"), list(21)},
-                            {label(98, "Meas.AverageSamp."), box(73)}}))}}));
-
-    // Control settings: two setpoints, one shown at a time, each with its
-    // ON/OFF, proportional and PID frames.
-    std::vector<Row> control{{{}, list(2, {"Setpoint 1", "Setpoint 2"})}};
-    for (int sp = 1; sp <= 2; ++sp) {
-        const bool one = sp == 1;
-        const QTime tenSeconds(0, 0, 10), halfHour(0, 30, 0), minute(0, 1, 0), longest(16, 40, 0);
-        FrameRows onoff = frame(one ? 6 : 10, "ON/OFF",
-                                {{{}, list(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), {}, 3},
-                                 {Text("Hysteresis"), box(one ? 3 : 14), unit(one ? 0 : 6, "--")}});
-        FrameRows prop = frame(one ? 7 : 11, "Proportional",
-                               {{{}, list(one ? 7 : 12, {"Proportional Low", "Proportional High"}), {}, 3},
-                                {Text("Deviation"), box(one ? 4 : 15), unit(one ? 1 : 5, "--")},
-                                {Text("Control Period"), period(one ? 0 : 2, "mm:ss", tenSeconds, halfHour),
-                                 Text("mm:ss")},
-                                {Text("Dead Band"), box(one ? 62 : 65), unit(one ? 13 : 15, "--")}});
-        FrameRows pid = frame(one ? 8 : 12, "PID",
-                              {{{}, list(one ? 8 : 13, {"PID Low", "PID High"}), {}, 3},
-                               {Text("Deviation"), box(one ? 6 : 17), unit(one ? 2 : 4, "--")},
-                               {Text("Control Period"), period(one ? 1 : 3, "mm:ss", tenSeconds, halfHour),
-                                Text("mm:ss")},
-                               {Text("Reset Time"), period(one ? 4 : 5, "HH:mm:ss", minute, longest), Text("H:m:s")},
-                               {Text("Rate Time"), period(one ? 6 : 7, "HH:mm:ss", QTime(0, 0, 0), longest),
-                                Text("H:m:s")},
-                               {Text("Dead Band"), box(one ? 60 : 63), unit(one ? 12 : 14, "--")},
-                               {Text("Dead Band Gain"), box(one ? 61 : 64), Text("%")}});
-        control.push_back(
-            {{},
-             Nested(frame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
-                          {{{}, check(one ? 1 : 2, "Enabled")},
-                           {Text("Parameter"), list(one ? 4 : 9)},
-                           {Text("Mode"), list(one ? 5 : 10, {"ON/OFF", "Proportional", "PID"})},
-                           {Text("Value"), box(one ? 10 : 12), unit(one ? 3 : 7, "--")},
-                           {Text("Minimum ON Time"), box(one ? 11 : 13), Text("s")},
-                           {check(one ? 7 : 8, "Overtime"), box(one ? 29 : 30), Text("min")},
-                           {{}, Nested(onoff), {}, 3},
-                           {{}, Nested(prop), {}, 3},
-                           {{}, Nested(pid), {}, 3},
-                           {Text("Control Output:"), label(one ? 49 : 48, "N/A"), {}, 2}})),
-             {},
-             1,
-             1});
-    }
-    QGroupBox* controlFrame = build(frame(4, "Control Settings", std::move(control)));
-
-    // Alarm settings of the main parameter and of the temperature, side by side.
-    QGroupBox* alarms = build(frame(13, "Alarm Settings", {}));
-    for (int p = 0; p < 2; ++p) {
-        const int c = 3 + 2 * p, v = 21 + 4 * p, u = 8 + 2 * p;
-        Grid(alarms)->addWidget(EditorPages::Build(alarms, frame(14 + p, p == 0 ? "Main parameter" : "Temperature",
-                                                                 {{{}, check(c, "AlarmHigh Enabled"), {}, 3},
-                                                                  {Text("AlarmHigh"), box(v), unit(u, "")},
-                                                                  {{}, check(c + 1, "AlarmLow Enabled"), {}, 3},
-                                                                  {Text("AlarmLow"), box(v + 1), unit(u + 1, "")},
-                                                                  {Text("Mask Time"), box(v + 2), Text("s")},
-                                                                  {Text("DelayOff Time"), box(v + 3), Text("s")}})),
-                                0, p);
-    }
+    QGroupBox* infoFrame = EditorPages::Build(page, ChannelFrame(1, "Probe Info", ProbeInfoRows(5)));
+    QGroupBox* cal = EditorPages::Build(page, ChannelFrame(2, "Calibration Data", ProbeCalibrationRows(10)));
+    BuildProbeInfoTab(page);
+    QGroupBox* ph = BuildPHProbeFrame(page);
+    QGroupBox* ec = BuildECProbeFrame(page);
+    QGroupBox* dO = BuildDOProbeFrame(page);
+    QGroupBox* controlFrame = BuildControlFrame(page);
+    QGroupBox* alarms = BuildAlarmFrame(page);
     grid->addWidget(ph, 0, 0);
     grid->addWidget(ec, 0, 0, 3, 1);
     grid->addWidget(dO, 0, 0);
@@ -198,6 +63,184 @@ QWidget* SetPH676Form::BuildChannelPage() {
     grid->addWidget(controlFrame, 0, 1, 4, 1);
     grid->addWidget(alarms, 0, 2, 4, 1);
     return page;
+}
+
+// ============================================================ channel page parts
+
+EditorPages::FrameRows SetPH676Form::ChannelFrame(int i, const char* title, std::vector<EditorPages::Row> rows) {
+    return EditorPages::KeptFrame(Ch1Frames, i, "Ch1Frames", title, std::move(rows));
+}
+EditorPages::Part SetPH676Form::ChannelLabel(int i, const char* text) {
+    return EditorPages::KeptLabel(Ch1Labels, i, "Ch1Labels", text);
+}
+EditorPages::Part SetPH676Form::ChannelInfo(int i) { return EditorPages::KeptLabel(Ch1ProbeInfo, i, "Ch1ProbeInfo", NoInfo); }
+EditorPages::Part SetPH676Form::ChannelUnit(int i, const char* text) {
+    return EditorPages::KeptLabel(Ch1ParamUnit, i, "Ch1ParamUnit", text);
+}
+EditorPages::Part SetPH676Form::ChannelBox(int i) { return EditorPages::KeptBox(Ch1Values, i, "Ch1Values", Blank); }
+EditorPages::Part SetPH676Form::ChannelList(int i, std::vector<std::string> items) {
+    return EditorPages::KeptList(Ch1Combo, i, "Ch1Combo", std::move(items));
+}
+EditorPages::Part SetPH676Form::ChannelCheck(int i, const char* text) {
+    return EditorPages::KeptCheck(Ch1CheckBox, i, "Ch1CheckBox", text);
+}
+EditorPages::Part SetPH676Form::ChannelPeriod(int i, const char* format, QTime earliest, QTime latest) {
+    return EditorPages::KeptPicker(Ch1Time, i, "Ch1Time", format, earliest, latest);
+}
+
+std::vector<EditorPages::Row> SetPH676Form::ProbeInfoRows(int first) {
+    using EditorPages::Row;
+    using EditorPages::Text;
+    static const char* const captions[] = {"Model", "Firmware", "Serial No.", "Factory Cal."};
+    std::vector<Row> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back({Text(captions[i]), ChannelInfo(first + i)});
+    return rows;
+}
+
+std::vector<EditorPages::Row> SetPH676Form::ProbeCalibrationRows(int first) {
+    using EditorPages::Row;
+    std::vector<Row> rows;
+    for (int i = 0; i < 4; ++i) rows.push_back({{}, ChannelLabel(first + i, NoCalLine)});
+    return rows;
+}
+
+void SetPH676Form::BuildProbeInfoTab(QWidget* page) {
+    using EditorPages::Lay;
+    // The probe information and calibration data of EC probes, on two tabs.
+    probeInfoTab = new QTabWidget(page);
+    probeInfoTab->setObjectName("probeInfoTab");
+    auto* calTab = new QWidget(probeInfoTab);
+    EditorPages::AddRows(calTab, new QGridLayout(calTab), Lay::Grid, ProbeCalibrationRows(74));
+    auto* infoTab = new QWidget(probeInfoTab);
+    EditorPages::AddRows(infoTab, new QGridLayout(infoTab), Lay::Grid, ProbeInfoRows(1));
+    probeInfoTab->addTab(calTab, " Calibration Data");
+    probeInfoTab->addTab(infoTab, "Probe Info");
+}
+
+// Probe settings of a pH/ORP, an EC and a DO probe, one shown at a time.
+QGroupBox* SetPH676Form::BuildPHProbeFrame(QWidget* page) {
+    using EditorPages::Nested;
+    const char* celsius = "\u00B0C";
+    return EditorPages::Build(
+        page, ChannelFrame(17, "Probe Settings",
+                           {{{}, Nested(ChannelFrame(
+                                     18, "pH/ORP",
+                                     {{ChannelLabel(0, "Calibration Timeout Enabled"), ChannelCheck(0, "")},
+                                      {ChannelLabel(1, "Calibration Timeout"), ChannelBox(0), ChannelLabel(51, "day(s)")},
+                                      {ChannelLabel(2, "Resolution"), ChannelList(0, {"0.01pH", "0.1pH"})},
+                                      {ChannelLabel(3, "Temperature Offset"), ChannelBox(1), ChannelLabel(52, celsius)},
+                                      {ChannelLabel(4, "Temperature Compensation"), ChannelList(1, {"ATC", "MTC"})},
+                                      {ChannelLabel(5, "MTC Value"), ChannelBox(2), ChannelLabel(53, celsius)},
+                                      {ChannelLabel(50, "Calibration Buffer Group"),
+                                       ChannelList(3, {"Corvane", "NIST"})}}))}}));
+}
+
+QGroupBox* SetPH676Form::BuildECProbeFrame(QWidget* page) {
+    using EditorPages::Nested;
+    const char* celsius = "\u00B0C";
+    return EditorPages::Build(
+        page,
+        ChannelFrame(
+            0, "Probe Settings",
+            {{{}, Nested(ChannelFrame(
+                      3, "EC",
+                      {{ChannelLabel(100, "Calibration Timeout Enabled"), ChannelCheck(10, "")},
+                       {ChannelLabel(101, "Calibration Timeout"), ChannelBox(80), ChannelLabel(102, "day(s)")},
+                       {ChannelLabel(103, "Resolution"), ChannelList(25)},
+                       {ChannelLabel(104, "Meas. Mode"), ChannelList(26)},
+                       {ChannelLabel(105, "Temperature Offset"), ChannelBox(81), ChannelLabel(115, celsius)},
+                       {ChannelLabel(106, "Temperature Compensation"), ChannelList(27)},
+                       {ChannelLabel(107, "MTC Value"), ChannelBox(82), ChannelLabel(108, celsius)},
+                       {ChannelLabel(109, "Ref. Temperature"), ChannelBox(83), ChannelLabel(110, celsius)},
+                       {ChannelLabel(111, "Temp. Coefficient [%/\u00B0C]"), ChannelBox(84)},
+                       {ChannelLabel(112, "K Cell"), ChannelBox(85)},
+                       {ChannelLabel(113, "TDS factor"), ChannelBox(86)},
+                       {ChannelLabel(114, "Meas. Unit"), ChannelList(28)}}))}}));
+}
+
+QGroupBox* SetPH676Form::BuildDOProbeFrame(QWidget* page) {
+    using EditorPages::Nested;
+    const char* celsius = "\u00B0C";
+    return EditorPages::Build(
+        page, ChannelFrame(16, "Probe Settings",
+                           {{{}, Nested(ChannelFrame(
+                                     19, "DO",
+                                     {{ChannelLabel(90, "Calibration Timeout Enabled"), ChannelCheck(9, "")},
+                                      {ChannelLabel(91, "Calibration Timeout"), ChannelBox(70), ChannelLabel(96, "day(s)")},
+                                      {ChannelLabel(92, "Temperature Offset"), ChannelBox(71), ChannelLabel(97, celsius)},
+                                      {ChannelLabel(93, "Salinity Factor [g/l]"), ChannelBox(72)},
+                                      {ChannelLabel(94, "Meas. Mode"), ChannelList(20, {"DO_Sat", "DO_Conc"})},
+                                      {ChannelLabel(95, "Meas. Unit"), ChannelList(21)},
+                                      {ChannelLabel(98, "Meas.AverageSamp."), ChannelBox(73)}}))}}));
+}
+
+// Control settings: two setpoints, one shown at a time.
+QGroupBox* SetPH676Form::BuildControlFrame(QWidget* page) {
+    using EditorPages::Row;
+    std::vector<Row> control{{{}, ChannelList(2, {"Setpoint 1", "Setpoint 2"})}};
+    for (int sp = 1; sp <= 2; ++sp) control.push_back(SetpointRow(sp));
+    return EditorPages::Build(page, ChannelFrame(4, "Control Settings", std::move(control)));
+}
+
+// A setpoint's frame with its ON/OFF, proportional and PID frames.
+EditorPages::Row SetPH676Form::SetpointRow(int sp) {
+    using EditorPages::FrameRows;
+    using EditorPages::Nested;
+    using EditorPages::Text;
+    const bool one = sp == 1;
+    const QTime tenSeconds(0, 0, 10), halfHour(0, 30, 0), minute(0, 1, 0), longest(16, 40, 0);
+    FrameRows onoff = ChannelFrame(one ? 6 : 10, "ON/OFF",
+                                   {{{}, ChannelList(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), {}, 3},
+                                    {Text("Hysteresis"), ChannelBox(one ? 3 : 14), ChannelUnit(one ? 0 : 6, "--")}});
+    FrameRows prop =
+        ChannelFrame(one ? 7 : 11, "Proportional",
+                     {{{}, ChannelList(one ? 7 : 12, {"Proportional Low", "Proportional High"}), {}, 3},
+                      {Text("Deviation"), ChannelBox(one ? 4 : 15), ChannelUnit(one ? 1 : 5, "--")},
+                      {Text("Control Period"), ChannelPeriod(one ? 0 : 2, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
+                      {Text("Dead Band"), ChannelBox(one ? 62 : 65), ChannelUnit(one ? 13 : 15, "--")}});
+    FrameRows pid =
+        ChannelFrame(one ? 8 : 12, "PID",
+                     {{{}, ChannelList(one ? 8 : 13, {"PID Low", "PID High"}), {}, 3},
+                      {Text("Deviation"), ChannelBox(one ? 6 : 17), ChannelUnit(one ? 2 : 4, "--")},
+                      {Text("Control Period"), ChannelPeriod(one ? 1 : 3, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
+                      {Text("Reset Time"), ChannelPeriod(one ? 4 : 5, "HH:mm:ss", minute, longest), Text("H:m:s")},
+                      {Text("Rate Time"), ChannelPeriod(one ? 6 : 7, "HH:mm:ss", QTime(0, 0, 0), longest), Text("H:m:s")},
+                      {Text("Dead Band"), ChannelBox(one ? 60 : 63), ChannelUnit(one ? 12 : 14, "--")},
+                      {Text("Dead Band Gain"), ChannelBox(one ? 61 : 64), Text("%")}});
+    return {{},
+            Nested(ChannelFrame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
+                                {{{}, ChannelCheck(one ? 1 : 2, "Enabled")},
+                                 {Text("Parameter"), ChannelList(one ? 4 : 9)},
+                                 {Text("Mode"), ChannelList(one ? 5 : 10, {"ON/OFF", "Proportional", "PID"})},
+                                 {Text("Value"), ChannelBox(one ? 10 : 12), ChannelUnit(one ? 3 : 7, "--")},
+                                 {Text("Minimum ON Time"), ChannelBox(one ? 11 : 13), Text("s")},
+                                 {ChannelCheck(one ? 7 : 8, "Overtime"), ChannelBox(one ? 29 : 30), Text("min")},
+                                 {{}, Nested(onoff), {}, 3},
+                                 {{}, Nested(prop), {}, 3},
+                                 {{}, Nested(pid), {}, 3},
+                                 {Text("Control Output:"), ChannelLabel(one ? 49 : 48, "N/A"), {}, 2}})),
+            {},
+            1,
+            1};
+}
+
+// Alarm settings of the main parameter and of the temperature, side by side.
+QGroupBox* SetPH676Form::BuildAlarmFrame(QWidget* page) {
+    using EditorPages::Text;
+    QGroupBox* alarms = EditorPages::Build(page, ChannelFrame(13, "Alarm Settings", {}));
+    for (int p = 0; p < 2; ++p) {
+        const int c = 3 + 2 * p, v = 21 + 4 * p, u = 8 + 2 * p;
+        Grid(alarms)->addWidget(
+            EditorPages::Build(alarms, ChannelFrame(14 + p, p == 0 ? "Main parameter" : "Temperature",
+                                                    {{{}, ChannelCheck(c, "AlarmHigh Enabled"), {}, 3},
+                                                     {Text("AlarmHigh"), ChannelBox(v), ChannelUnit(u, "")},
+                                                     {{}, ChannelCheck(c + 1, "AlarmLow Enabled"), {}, 3},
+                                                     {Text("AlarmLow"), ChannelBox(v + 1), ChannelUnit(u + 1, "")},
+                                                     {Text("Mask Time"), ChannelBox(v + 2), Text("s")},
+                                                     {Text("DelayOff Time"), ChannelBox(v + 3), Text("s")}})),
+            0, p);
+    }
+    return alarms;
 }
 
 // ============================================================ channel pages

@@ -40,6 +40,13 @@ class QSlider;
 class QDateTimeEdit;
 class QTimeEdit;
 class QTabWidget;
+class QTime;
+
+namespace EditorPages {
+struct FrameRows;
+struct Part;
+struct Row;
+}  // namespace EditorPages
 
 // A probe constant the editor shows as one value box: the name the probe gives
 // it, the labels beside the box and the box.
@@ -146,6 +153,26 @@ private:
     void BuildPages();
     QWidget* BuildGeneralPage();
     QWidget* BuildChannelPage();
+    // The channel page's frames, in the order they are made.
+    void BuildProbeInfoTab(QWidget* page);
+    QGroupBox* BuildPHProbeFrame(QWidget* page);
+    QGroupBox* BuildECProbeFrame(QWidget* page);
+    QGroupBox* BuildDOProbeFrame(QWidget* page);
+    QGroupBox* BuildControlFrame(QWidget* page);
+    EditorPages::Row SetpointRow(int sp);
+    QGroupBox* BuildAlarmFrame(QWidget* page);
+    std::vector<EditorPages::Row> ProbeInfoRows(int first);
+    std::vector<EditorPages::Row> ProbeCalibrationRows(int first);
+    // The channel's frames (Ch1Frames) and parts of its arrays, each kept as
+    // element i and named after its array.
+    EditorPages::FrameRows ChannelFrame(int i, const char* title, std::vector<EditorPages::Row> rows);
+    EditorPages::Part ChannelLabel(int i, const char* text);
+    EditorPages::Part ChannelInfo(int i);
+    EditorPages::Part ChannelUnit(int i, const char* text);
+    EditorPages::Part ChannelBox(int i);
+    EditorPages::Part ChannelList(int i, std::vector<std::string> items = {});
+    EditorPages::Part ChannelCheck(int i, const char* text);
+    EditorPages::Part ChannelPeriod(int i, const char* format, QTime earliest, QTime latest);
     QWidget* BuildHoldPage();
     QWidget* BuildOutputsPage();
     QWidget* BuildInputsPage();
