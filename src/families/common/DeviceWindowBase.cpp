@@ -181,6 +181,15 @@ void DeviceWindowBase::KeypadClick(int i) {
 
 // ---------------------------------------------------------------- log
 
+bool DeviceWindowBase::BindLogSheet() {
+    if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return false;
+    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    if (file.Logging == 0) return false;
+    LogData().DatabaseName = file.FileName;
+    file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+    return true;
+}
+
 bool DeviceWindowBase::PrepareLogFile() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return true;
     DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];

@@ -92,6 +92,9 @@ public:
     QLabel* LogFileNameLabel = nullptr;
 
 protected:
+    // While the device logs, binds its workbook and the data sheet of its
+    // model to the window's log; false (nothing bound) while it does not log.
+    bool BindLogSheet();
     // The family's part of the load: the panel's captions and units.
     virtual void LoadPanel() = 0;
     // The cells of one sample row (an absent cell is not written); no cells: no

@@ -143,12 +143,9 @@ void DevPH671::ShowDisplayMessage(int line, const pH671Code::DisplayMessageLine&
 // ---------------------------------------------------------------- log
 
 void DevPH671::DoLog() {
-    if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
-    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
-    if (file.Logging == 0) return;
+    if (NrOfDevice < 1 || NrOfDevice > MaxDevices || DeviceLogFiles[static_cast<size_t>(NrOfDevice)].Logging == 0) return;
     try {
-        LogData().DatabaseName = file.FileName;
-        file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+        BindLogSheet();
         Platform::Grid& grid = LogGrid();
         grid.SetCols(9);
         grid.SetRow(0);

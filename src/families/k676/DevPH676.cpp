@@ -221,12 +221,9 @@ DevMenuState DevPH676::ValidatePopupMenu() const {
 // ---------------------------------------------------------------- log
 
 void DevPH676::DoLog() {
-    if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
-    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
-    if (file.Logging == 0) return;
+    if (NrOfDevice < 1 || NrOfDevice > MaxDevices || DeviceLogFiles[static_cast<size_t>(NrOfDevice)].Logging == 0) return;
     try {
-        LogData().DatabaseName = file.FileName;
-        file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
+        BindLogSheet();
         const DeviceRecord& r = Devices[static_cast<size_t>(NrOfDevice)];
         const double mode = CommandTable[NrOfDevice][pH676Code::Entry::G00].Value.ToDouble(0);
         const bool mv = mode == 0 ? (r.NeedmVOnLog != 0 && r.ParamReqShow2 != 0) : r.ParamReqShow2 != 0;

@@ -194,18 +194,14 @@ void DevKV880::UpdateLedsStatus() {
 
 void DevKV880::DoLog() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
-    DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
     try {
         // Before logging starts the grid's header still follows the work
         // mode; the workbook and its sheet are bound only while logging.
-        if (file.Logging != 0) {
-            LogData().DatabaseName = file.FileName;
-            file.SheetName = Global::GetLogSheetName(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
-        }
+        const bool logging = BindLogSheet();
         Platform::Grid& grid = LogGrid();
         grid.SetCols(8);
         grid.SetRow(0);
-        if (file.Logging != 0) grid.SetVisible(true);
+        if (logging) grid.SetVisible(true);
         const auto columns = KV880Code::LogColumns(NrOfDevice, TempUnit);
         for (int c = 0; c < 8; ++c) {
             const KV880Code::LogColumn880& column = columns[static_cast<size_t>(c)];
