@@ -93,6 +93,7 @@ bool ConnectDevice(int device, bool keepUnanswered) {
     // each protocol while it is not known, whatever the polling's tries did.
     PollingStates.at(device).AwaitingFirstAnswer = false;
     DeviceLinks[device].OneSend = false;
+    DeviceLinks[device].Unanswered.clear();
     Trial::Prepare(device);
     StartDevice(device);
     DeviceRecord& r = Devices[device];
@@ -175,7 +176,10 @@ void DisconnectDevice(int device) {
     r.Connected = 0;
     r.Answering = 0;
     PollingStates.at(device).AwaitingFirstAnswer = false;
-    if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
+    if (SerialClass* link = DeviceLinks.Find(device)) {
+        link->OneSend = false;
+        link->Unanswered.clear();
+    }
     RefusedSettings[device] = {};
     SetProgress[device] = {};
     DeviceLinks[device].Unconnect();

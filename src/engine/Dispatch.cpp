@@ -154,6 +154,41 @@ void ForgetReadingTime(int device) {
     Devices[device].LogDue = 0;
 }
 
+// A request the device does not answer: its entry (and the further values its
+// answer carries) shows no value rather than the last one as current.
+void ShowUnanswered(int device, int code) {
+    if (code < 1 || code > MaxCommandEntry) return;
+    std::vector<int> entries{code};
+    for (int k = 1; k <= 10; ++k)
+        if (const int follow = CommandTable[device][code].FollowCodes[k]; follow >= 1 && follow <= MaxCommandEntry)
+            entries.push_back(follow);
+    for (int entry : entries) {
+        CommandEntry& e = CommandTable[device][entry];
+        e.Valid = 0;
+        e.ErrorFlag = 0;
+        Core::MarkEntryChanged(device, entry);
+    }
+}
+
+// A request for data whose no-answer can leave the device answering in part
+// (the identification, a log page and the keypad's display have their own rules).
+bool MayBeLeftUnanswered(const QueuedCommand& answer) {
+    if (answer.Code < 1 || answer.Code > MaxCommandEntry || answer.Code == IdentEntry) return false;
+    if (answer.Code == DisplayEntry || answer.Type == TemplateType::LogPage) return false;
+    return LineProtocol::AsksForData(answer.Type) && answer.Type != TemplateType::Identification;
+}
+
+// The device answered: it is answering (again). Back after a loss, the requests
+// it left unanswered show no value until it answers them.
+void NoteAnswering(int device) {
+    DeviceRecord& r = Devices[device];
+    if (r.Connected == 0) return;
+    if (r.Answering == 0)
+        if (const SerialClass* link = DeviceLinks.Find(device))
+            for (int code : link->Unanswered) ShowUnanswered(device, code);
+    r.Answering = -1;
+}
+
 void HandleNoAnswer(int device, const QueuedCommand& answer) {
     DeviceRecord& r = Devices[device];
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
@@ -161,6 +196,19 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     int code = answer.Code;
     bool wasAnswering = r.Answering != 0;
     if (code == IdentEntry && Trial::OnNoAnswer(device)) return;
+
+    // A device that answers in part: lost once for a request it leaves
+    // unanswered; taken back, that request goes out once a try and its
+    // no-answer shows only its entry unanswered.
+    if (wasAnswering && MayBeLeftUnanswered(answer)) {
+        SerialClass& link = DeviceLinks[device];
+        if (link.LeftUnanswered(code)) {
+            ShowUnanswered(device, code);
+            family.Engine->NotAnswered(static_cast<int16_t>(device), code);
+            return;
+        }
+        link.Unanswered.insert(code);
+    }
 
     r.Answering = 0;
     AfterConnectRefreshDone[device] = 0;
@@ -240,6 +288,8 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         HandleNoAnswer(device, answer);
         return;
     }
+    // Answered: a request the device left unanswered is tried as any other again.
+    DeviceLinks[device].Unanswered.erase(code);
 
     // The verdict on a SET settles its entry (a family with a settings
     // transaction reports its own): acknowledged, the value sent is the
@@ -247,7 +297,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     // status step and read again, so that the editor shows the value the
     // instrument kept whether or not the family reads its settings back.
     if (!family.Line.SettingsTransaction && answer.Type == TemplateType::SetSetting && oneChar) {
-        if (r.Connected != 0) r.Answering = -1;
+        NoteAnswering(device);
         SettleSetAnswer(device, code, c == AnswerCode::Acknowledged);
         return;
     }
@@ -255,12 +305,12 @@ void DispatchOne(int device, const QueuedCommand& answer) {
     // Set and save answers of a settings transaction go to the window's own check first.
     if (family.Line.SettingsTransaction && (answer.ReqEntry == 8 || answer.ReqEntry == 22) && r.DeviceWindowOpen != 0 &&
         r.DeviceWindow) {
-        if (r.Connected != 0) r.Answering = -1;
+        NoteAnswering(device);
         if (r.DeviceWindow->CheckSettingsAnswer()) return;
     }
 
     if (logCommand && oneChar) {
-        if (r.Connected != 0) r.Answering = -1;
+        NoteAnswering(device);
         HandleLogCommandAnswer(device, code, c);
         return;
     }
@@ -271,7 +321,7 @@ void DispatchOne(int device, const QueuedCommand& answer) {
         r.Answering = 0;
         return;
     }
-    if (r.Connected != 0) r.Answering = -1;
+    NoteAnswering(device);
     Core::HandleAnswer(device);
 }
 

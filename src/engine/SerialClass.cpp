@@ -294,7 +294,10 @@ void SerialClass::IncAttemptNumber() {
     if (!current_) return;
     // The probe is sent once: a second send's answer could come after the
     // first's and be taken by the next command.
-    int allowed = probing_ || OneSend ? 1 : std::max<int>(1, MaxAttemptDevice);
+    // A request the device left unanswered before is sent once a try: a device
+    // that answers in part costs the line no more than a silent one.
+    const bool once = probing_ || OneSend || (LineProtocol::AsksForData(current_->Type) && LeftUnanswered(current_->Code));
+    int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
         Transmit();

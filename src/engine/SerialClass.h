@@ -11,8 +11,10 @@
 //   Idle     -> WakingUp  RS-232 only: the wake-up line raised, at most WakeUpWaitMs
 //   Idle/WakingUp -> Sent the frame written; its time-out runs from the send
 //   Sent     -> Idle      an answer that fits the command: stored
-//   Sent     -> Sent      time-out with sends left: sent again; a late answer of an
-//                         earlier send is this command's own
+//   Sent     -> Sent      time-out with sends left (MaxAttemptDevice; one for a
+//                         request the device left unanswered before): sent
+//                         again; a late answer of an earlier send is this
+//                         command's own
 //   Sent     -> Settling  time-out of the last send: the no-answer record is stored
 //                         (or a lone refusal seen meanwhile); the same after an
 //                         answer that came only after a time-out
@@ -48,6 +50,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "engine/EngineTypes.h"
@@ -130,6 +133,14 @@ public:
     // Every command is sent once, whatever MaxAttemptDevice says (a device not
     // yet answering costs the line one send a try).
     bool OneSend = false;
+    // The requests (command-table entries) left unanswered through all their
+    // sends while the device answered: the device was lost for them once.
+    // Until it answers one again, that request is sent once a try, and its
+    // no-answer shows the entry unanswered without losing the device again.
+    // Kept through the link's Init (the polling's tries); forgotten when the
+    // device is connected or disconnected.
+    std::set<int> Unanswered;
+    bool LeftUnanswered(int code) const { return Unanswered.count(code) != 0; }
 
     // How long the RS-232 wake-up waits for the instrument (ms).
     static constexpr int WakeUpWaitMs = 100;

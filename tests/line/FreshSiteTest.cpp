@@ -14,6 +14,7 @@
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "families/common/DeviceWindowBase.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
@@ -305,4 +306,55 @@ TEST(FreshSite, NothingIsSentWhileALateDeviceStillOwesAnAnswer) {
     EXPECT_TRUE(bus.collisions.empty()) << bus.collisions.size() << " frames sent while an answer was owed, the first "
                                         << (bus.collisions.empty() ? "" : bus.collisions.front());
     for (int s = 1; s <= site.Slots(); ++s) EXPECT_EQ(Devices[s].Answering, -1) << "slot " << s;
+}
+
+namespace {
+
+// The large reading of a device window as the operator sees it.
+std::string MainReading(int device) {
+    auto* window = dynamic_cast<DeviceWindowBase*>(Devices[device].DeviceWindow.get());
+    return window && !window->LabelsArray.empty() ? window->LabelsArray[0]->text().toStdString() : "(no window)";
+}
+
+}  // namespace
+
+// Four conductivity controllers logging at the 10 s period; one of them stops
+// answering its conductivity request alone while its identification, status
+// and temperature still answer. It is counted lost once, taken back, and from
+// then on costs the line one send of that request a round: the three others
+// are polled every round and log every sample, and its window shows no
+// conductivity rather than the last one as current.
+TEST(FreshSite, PartialSilenceCostsTheOthersNoSample) {
+    FreshSite site({{"ec", 1}, {"ec", 2}, {"ec", 3}, {"ec", 4}});
+    ASSERT_TRUE(site.ConnectAll());
+    const std::vector<int> answering = {1, 3, 4};
+    for (int s = 1; s <= site.Slots(); ++s)
+        ASSERT_TRUE(site.LogEvery(s, 10, site.wire.folder.File("device " + std::to_string(s) + ".xlsx"))) << s;
+    ASSERT_TRUE(site.wire.RunUntil([] { return MainReading(2) != "----" && MainReading(2) != "(no window)"; }, 30));
+
+    site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
+    site.Instrument(2).fault.command = "CVR";
+    // Lost once, over its sends of the request, and taken back.
+    const size_t faultMark = site.Requests(2);
+    auto asked = [&](size_t mark) {
+        const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(2), mark);
+        return std::count(requests.begin(), requests.end(), "CVR");
+    };
+    ASSERT_TRUE(site.wire.RunUntil([&] { return asked(faultMark) >= 3; }, 30));
+    site.wire.RunSeconds(12);
+
+    std::map<int, size_t> rows, marks;
+    for (int s = 1; s <= site.Slots(); ++s) marks[s] = site.Requests(s);
+    for (int s : answering) rows[s] = TestSupport::SheetRows(s, 3).size();
+    site.wire.RunSeconds(70);
+    for (int s : answering) {
+        const std::vector<double> starts = RoundStarts(site.Instrument(s), marks[s]);
+        ASSERT_GE(starts.size(), 6u) << "slot " << s;
+        for (size_t i = 1; i < starts.size(); ++i)
+            EXPECT_NEAR(starts[i] - starts[i - 1], 10000, 1000) << "slot " << s << ", round " << i;
+        EXPECT_EQ(TestSupport::SheetRows(s, 3).size() - rows[s], 7u) << "slot " << s << ": rows in 70 s";
+    }
+    EXPECT_LE(asked(marks[2]), 8) << "one send of the unanswered request a round";
+    EXPECT_EQ(Devices[2].Answering, -1) << "it answers its other requests";
+    EXPECT_EQ(MainReading(2), "----") << "no conductivity shown as current";
 }

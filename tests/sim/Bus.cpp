@@ -48,9 +48,10 @@ Instrument* Bus::At(int address) {
 
 void Bus::Remove(int address) { instruments_.erase(address); }
 
-Fault Bus::TakeFault(Instrument& instrument) {
+Fault Bus::TakeFault(Instrument& instrument, const std::string& request) {
     FaultPlan& plan = instrument.fault;
     if (plan.kind == Fault::None) return Fault::None;
+    if (!plan.command.empty() && request.rfind(plan.command, 0) != 0) return Fault::None;
     if (plan.count == 0) {
         plan.kind = Fault::None;
         return Fault::None;
@@ -115,7 +116,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     }
     instrument->requests.push_back(frame);
     instrument->requestTimes.push_back(now);
-    const Fault fault = TakeFault(*instrument);
+    const Fault fault = TakeFault(*instrument, body);
     if (fault == Fault::Silent) return;
     // The instrument reads the request in its code page and answers text in it.
     body = AnsiText::ToUtf8(body);

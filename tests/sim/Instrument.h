@@ -30,6 +30,9 @@ struct FaultPlan {
     int delayMs = 0;   // for Late, ForeignFirst and Stray
     std::string stray; // for Stray: the bytes as they go on the line
     int strayAtMs = 0;
+    // Own protocol: the request it applies to alone (its mnemonic and what
+    // follows, such as "CVR"); empty: every request. Others are answered.
+    std::string command;
 };
 
 class Instrument {
