@@ -187,6 +187,16 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             return out;
         }
         if (single) continue;
+        // A byte that begins nothing (a glitch such as 00h or FFh as a
+        // transmitter switches on, or other noise) is skipped: a one-character
+        // answer after it is still found.
+        const bool beginsFrame = b[pos] == STX ||
+                                 (IsDigit(b[pos]) && (pos + 1 == b.size() ||
+                                                      (IsDigit(b[pos + 1]) && (pos + 2 == b.size() || b[pos + 2] == STX))));
+        if (!beginsFrame) {
+            ++pos;
+            continue;
+        }
         size_t stx = b.find(STX, pos);
         if (stx == std::string::npos) break;
         size_t etx = b.find(ETX, stx + 1);

@@ -685,8 +685,9 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
     }
 }
 
-// Stray one-character answers and frames of other devices on the line, before
-// a command's answer or after it (then in the next command's wait): an answer
+// Stray one-character answers, glitch bytes and frames of other devices on the
+// line, before a command's answer or after it (then in the next command's
+// wait): a glitch byte is skipped and what follows it read on; an answer
 // whose kind does not fit the command is dropped and the wait goes on; a lone
 // refusal or cancel of a data request ends nothing by itself: the request waits
 // for its own answer, and nothing else goes on the line while that answer is
@@ -709,6 +710,10 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
         {"another device's data before the answer", foreignData, 60, true, true},
         {"another device's data after the answer", foreignData, 260, true, true},
         {"a reading's data before a set's acknowledge", ownReading, 60, false, true},
+        // A glitch byte as the instrument's transmitter switches on, just
+        // before each answer: the acknowledge after it is the set's.
+        {"a glitch byte 00h before each answer", std::string(1, '\x00'), 200, true, true},
+        {"a glitch byte FFh before each answer", std::string(1, '\xFF'), 200, true, true},
     };
     const std::map<int, std::string> own = {{1, "7.00N"}, {2, "-12N"}, {3, "25.0N"}};
     for (const Case& c : cases) {
