@@ -170,9 +170,12 @@ void ShowUnanswered(int device, int code) {
     }
 }
 
-// A request for data whose no-answer can leave the device answering in part
-// (the identification, a log page and the keypad's display have their own rules).
+// A request for data, sent and unanswered, whose no-answer can leave the device
+// answering in part (one never sent, ended behind an unanswered probe, tells
+// nothing; the identification, a log page and the keypad's display have their
+// own rules).
 bool MayBeLeftUnanswered(const QueuedCommand& answer) {
+    if (answer.Attempts < 1) return false;
     if (answer.Code < 1 || answer.Code > MaxCommandEntry || answer.Code == IdentEntry) return false;
     if (answer.Code == DisplayEntry || answer.Type == TemplateType::LogPage) return false;
     return LineProtocol::AsksForData(answer.Type) && answer.Type != TemplateType::Identification;

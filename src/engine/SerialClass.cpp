@@ -63,6 +63,8 @@ void SerialClass::Init() {
     probing_ = false;
     refusal_.clear();
     owed_ = 0;
+    probesOwed_.clear();
+    lateBytes_.clear();
     wakeUpWait_ = true;
 }
 
@@ -214,6 +216,11 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
+        // An earlier probe's answer, come late: dropped, the wait goes on.
+        if (OwedProbeAnswer(decoded.answer, Platform::TickMs())) {
+            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+            continue;
+        }
         if (Fits(decoded.answer)) {
             // A lone refusal of a data request names no device: it may be a
             // stray, and the request's own answer may still come. It is held,
@@ -303,6 +310,9 @@ void SerialClass::IncAttemptNumber() {
         Transmit();
         return;
     }
+    // A probe that got no answer may still get it, late: it is owed.
+    if (probing_ && refusal_.empty())
+        probesOwed_.push_back(sentAt_ + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) * current_->TimeoutMs);
     // A refusal held through the time-out stands.
     Complete(refusal_.empty() ? std::string(1, AnswerCode::NoAnswer) : refusal_);
 }
@@ -350,12 +360,40 @@ void SerialClass::CountOwed(const std::string& bytes) {
     if (owedBytes_.size() > kMaxAnswerBuffer) owedBytes_.erase(0, owedBytes_.size() - kMaxAnswerBuffer);
 }
 
+bool SerialClass::OwedProbeAnswer(const std::string& answer, int64_t now) {
+    while (!probesOwed_.empty() && probesOwed_.front() < now) probesOwed_.pop_front();
+    if (probesOwed_.empty() || answer.size() <= 1 || protocol_->AnswerModel(answer).empty()) return false;
+    probesOwed_.pop_front();
+    return true;
+}
+
+void SerialClass::CountLateIdentifications(const std::string& bytes, int64_t now) {
+    if (probesOwed_.empty()) {
+        lateBytes_.clear();
+        return;
+    }
+    lateBytes_ += bytes;
+    const QueuedCommand identification = protocol_->BuildRequest(device_, 1, 0, Variant(0));
+    const PendingRequest request{identification, Address1 + Address2, Addressed()};
+    while (!lateBytes_.empty()) {
+        const DecodedAnswer decoded = protocol_->Decode(lateBytes_, request);
+        if (!decoded.complete) {
+            lateBytes_.erase(0, decoded.consumed);
+            break;
+        }
+        lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        if (decoded.tagged) OwedProbeAnswer(decoded.answer, now);
+    }
+    if (lateBytes_.size() > kMaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - kMaxAnswerBuffer);
+}
+
 bool SerialClass::Settle(int64_t now) {
     std::string in = Comm::ReadAvailable();
     if (!in.empty()) {
         Trace::Dropped(in);
         lastHeard_ = now;
         if (phase_ == Phase::Owed) CountOwed(in);
+        CountLateIdentifications(in, now);
     }
     if (phase_ == Phase::Owed) {
         if (owed_ > 0 && now < owedUntil_) return false;
@@ -371,6 +409,7 @@ bool SerialClass::Settle(int64_t now) {
     if (now - lastHeard_ < quietMs_) return false;
     phase_ = Phase::Idle;
     timedOut_ = false;
+    lateBytes_.clear();
     return true;
 }
 

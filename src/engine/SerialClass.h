@@ -39,12 +39,16 @@
 // identification once (the probe), which takes only an identification text; the
 // instrument answers in order, so once that text is in every earlier answer is
 // in or lost, and the data request goes out at once. An identification command
-// of the queue is its own proof, and any identification text that answers the
-// probe or such a command puts the link in step again, whatever went before. A
-// data request never takes an identification text of the device's own model, so
-// a probe's own answer, should it come late, is dropped too. When the probe gets
-// no answer the device's queued commands end as no-answers unsent: an instrument
-// that is off costs the line one identification send a round.
+// of the queue is its own proof, and an identification text that answers the
+// probe or such a command puts the link in step again, unless an earlier probe
+// still owes its answer: a probe that timed out is owed its answer for as long
+// as all sends of a command take (MaxAttemptDevice time-outs), and the first
+// identification text that comes meanwhile, whenever it comes, is that probe's
+// (counted, dropped) and proves nothing. A data request never takes an
+// identification text of the device's own model, so a probe's own answer,
+// should it come late, is dropped too. When the probe gets no answer the
+// device's queued commands end as no-answers unsent: an instrument that is off
+// costs the line one identification send a round.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -168,6 +172,13 @@ private:
     bool Settle(int64_t now);
     // Whatever waits in the input with no command to take it: traced as dropped.
     void DropStaleInput();
+    // An identification text that came while a probe that timed out still owes
+    // its answer is that probe's answer (the instrument answers in order):
+    // counted, and true. Owed answers are waited for as long as all sends of
+    // the probe's command would take (MaxAttemptDevice time-outs).
+    bool OwedProbeAnswer(const std::string& answer, int64_t now);
+    // Counts the owed probe answers among bytes dropped while settling.
+    void CountLateIdentifications(const std::string& bytes, int64_t now);
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
@@ -203,6 +214,8 @@ private:
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand owedFor_;     // the command they answer
     std::string owedBytes_;     // what arrived of them, not yet a whole answer
+    std::deque<int64_t> probesOwed_;   // probes that timed out: until when each answer is owed
+    std::string lateBytes_;     // dropped while settling, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };

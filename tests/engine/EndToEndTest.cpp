@@ -759,6 +759,61 @@ TEST_P(EndToEnd, StrayAnswersOfTheWrongKindAreDroppedAndTheWaitGoesOn) {
     }
 }
 
+// An instrument that stalls past its time-out twice, the second time on the
+// identification sent to put the link in step again (the probe), and then
+// answers its backlog in order. The next probe does not take the earlier
+// probe's late answer for its own: nothing goes on the line while its own
+// answer is still due, and every answer stored is the instrument's own for
+// its command.
+TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
+    // With the model known a reading never takes its identification text; not
+    // yet known, only the count of the owed answers keeps it from doing so.
+    for (const char* model : {"ZI640", ""}) {
+        SCOPED_TRACE(*model ? "model known" : "model not yet known");
+        sim.bus().Remove(4);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        kvsim::Instrument& instrument = NativeDevice(4, 4);
+        Devices[4].DeviceType = model;
+        DeviceLinks[4].SetDeviceType(model);
+        instrument.readings = {{"PHR", "7.04N"}, {"MVR", "-14N"}, {"TMR", "24.0N"}};
+        const std::map<int, std::string> own = {{1, "7.04N"}, {2, "-14N"}, {3, "24.0N"}};
+        const std::string none(1, AnswerCode::NoAnswer);
+        std::vector<QueuedCommand> answers;
+        auto ended = [&](size_t n) {
+            return [&, n] {
+                QueuedCommand a;
+                while (DeviceLinks[4].TakeReceived(a)) answers.push_back(a);
+                return answers.size() >= n && !DeviceLinks[4].Busy() && !DeviceLinks[4].HasQueued();
+            };
+        };
+        // The first stall: the reading's sends time out, the link is out of step.
+        instrument.fault = {Fault::Silent, 3};
+        instrument.fault.command = "PHR";
+        Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil(ended(1), 1000));
+        ASSERT_TRUE(DeviceLinks[4].OutOfStep());
+        // The second: the probe's answer comes after its time-out, and the
+        // answers after it in order behind it.
+        instrument.fault = {Fault::Late, 1, 2600};
+        Core::QueueDeviceCommand(4, 3, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil(ended(2), 1000));
+        EXPECT_EQ(answers.back().Text, none) << "the reading behind an unanswered probe ends unanswered";
+        sim.bus().collisions.clear();
+        for (int tpl : {4, 2, 3}) Core::QueueDeviceCommand(4, tpl, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil(ended(5), 2000));
+        for (const QueuedCommand& a : answers)
+            EXPECT_TRUE(a.Text == own.at(a.Code) || a.Text == none) << "entry " << a.Code << " got " << a.Text;
+        EXPECT_EQ(std::count_if(answers.begin() + 2, answers.end(), [&](const QueuedCommand& a) { return a.Text == own.at(a.Code); }), 3)
+            << "the readings after the backlog are answered";
+        EXPECT_TRUE(sim.bus().collisions.empty()) << sim.bus().collisions.size()
+                                                  << " requests sent while the probe's own answer was due, the first "
+                                                  << (sim.bus().collisions.empty() ? "" : sim.bus().collisions.front());
+        EXPECT_FALSE(DeviceLinks[4].OutOfStep());
+        RunUntil([&] { return !sim.bus().HasPending(); }, 500);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 // RS-232 is a serial line only.
