@@ -2,8 +2,8 @@
 // one poll round of 31 devices, each answering one measurement request, at 9600
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
 // the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
-// answering devices with one silent one, and of 26 with five silent ones, at
-// 9600 baud.
+// answering devices with one silent one, of 26 with five silent ones, and of 26
+// with one that answers all but one of its readings, at 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -23,9 +23,12 @@
 
 #include <poll.h>
 
+#include <QApplication>
+
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/LifeState.h"
@@ -334,6 +337,116 @@ void PollRoundWithSilentDevices(benchmark::State& state) {
 }
 BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// 26 answering devices and one (the 27th) that answers its identification and
+// its first reading but never its second (slots 28 to 31 unused), at 9600 baud
+// with the read notifier, polled as the program polls them: a round every 3 s,
+// the answering devices asked for their readings, a device that no longer
+// answers passed through the polling's once-a-second step for each second of
+// the round, and the stored answers dispatched as the program dispatches them.
+// In the first round the unanswered reading gets its three sends and the device
+// is lost for it; the polling's next try asks its identification, which it
+// answers, and it is taken back; from then on each round costs that reading's
+// one send and the identification that puts the link in step again after it.
+// Goal: every later round no more than the all-answering round + 2300 ms.
+void PollRoundWithPartialDevice(benchmark::State& state) {
+    constexpr int devices = 27, partial = 27, roundSeconds = 3;
+    Line line(9600);
+    // A message box would only mean a fault here: each is counted.
+    TestSupport::ScriptedMessageBoxes boxes;
+    for (int d = devices + 1; d <= MaxDevices; ++d) Devices[d].Configured = 0;
+    CommandTemplates[partial][3] = {TemplateType::Measurement, 1000, 16, "TMR", 3};
+    CommandTable[partial][3].Requested = -1;
+    WorkOnline = -1;
+    ConnectBatchDone = true;
+    for (int d = 1; d <= devices; ++d) {
+        Devices[d].Connected = -1;
+        Devices[d].Answering = -1;
+        Devices[d].IdentState = 1;
+        Devices[d].DisplaySettingTime = roundSeconds;
+        CommandTable[d][25].Value = Variant(line.sim.bus().At(d)->identification);
+        CommandTable[d][25].Valid = -1;
+    }
+    line.sim.Start();
+    auto sentUnanswered = [&] {
+        auto lock = line.sim.Lock();
+        const std::vector<std::string>& requests = line.sim.bus().At(partial)->requests;
+        return static_cast<double>(std::count_if(requests.begin(), requests.end(),
+                                                 [](const std::string& r) { return r.find("TMR") != std::string::npos; }));
+    };
+    auto round = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        for (int d = 1; d <= devices; ++d) {
+            if (Devices[d].Answering != 0) Core::RequestMeasurements(d, false);
+            else
+                for (int s = 0; s < roundSeconds; ++s) Core::PollDevice(d);
+        }
+        auto done = [&] {
+            // The identification a try of the polling gets takes the device
+            // back, as the program's dispatch does once it has checked the
+            // identity against the database (left out here); every other answer
+            // goes through the program's dispatch.
+            for (int d = 1; d <= devices; ++d) {
+                std::deque<QueuedCommand>& received = DeviceLinks[d].ReceivedQueue();
+                const auto taken = std::remove_if(received.begin(), received.end(), [](const QueuedCommand& a) {
+                    return a.Type == TemplateType::Identification && a.Text.size() > 1;
+                });
+                if (taken != received.end()) Devices[d].Answering = -1;
+                received.erase(taken, received.end());
+            }
+            Core::DispatchResponses();
+            for (int d = 1; d <= devices; ++d)
+                if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
+            return true;
+        };
+        auto next = start;
+        while (!done()) {
+            next += std::chrono::milliseconds(kTickMs);
+            WaitForTick(next, true, done);
+            if (done()) break;
+            Scheduler::SerialManagerTimer();
+            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1.0;
+        }
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
+        return ms;
+    };
+    const double allAnswering = round();
+    const double sentBefore = sentUnanswered();
+    {
+        auto lock = line.sim.Lock();
+        kvsim::Instrument& i = *line.sim.bus().At(partial);
+        i.fault = {kvsim::Fault::Silent, -1, 0};
+        i.fault.command = "TMR";
+    }
+    double first = -1, totalMs = 0, worst = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const double ms = round();
+        if (ms < 0) {
+            state.SkipWithError("the round did not end");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        if (first < 0) {
+            first = ms;
+            continue;
+        }
+        totalMs += ms;
+        worst = std::max(worst, ms);
+        ++rounds;
+    }
+    state.counters["all_answering_ms"] = allAnswering;
+    state.counters["first_round_ms"] = first;
+    state.counters["round_ms"] = rounds ? totalMs / rounds : 0;
+    state.counters["worst_round_ms"] = worst;
+    state.counters["goal_ms"] = allAnswering + 2300;
+    // Sends of the unanswered reading in all: 3 in the first round, then one a round.
+    state.counters["unanswered_sends"] = sentUnanswered() - sentBefore;
+    state.counters["answering_at_end"] = Devices[partial].Answering != 0 ? 1 : 0;
+    state.counters["boxes"] = static_cast<double>(boxes.shown.size());
+}
+BENCHMARK(PollRoundWithPartialDevice)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 void IdleTick(benchmark::State& state) {
     Line line(115200);
     for (auto _ : state) Scheduler::SerialManagerTimer();
@@ -343,4 +456,13 @@ BENCHMARK(IdleTick)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The dispatch may reach a window's services: offscreen, as the tests run.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -244,10 +244,11 @@ size_t SentTo(const kvsim::Bus& bus, int address, size_t mark) {
 // the ones off take turns, one identification send a round among them, so
 // each answering device is polled every round and logs every sample; one of
 // them switched on again is polled within as many rounds as there are devices
-// off, and one more.
+// off, and one more; twice as many and one more for the one off since Connect
+// All, whose protocol is not known yet and is asked in one protocol a try.
 TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
-    struct Case { const char* name; bool offAtConnectAll; };
-    for (const Case& c : {Case{"both off while polled", false}, Case{"one off since Connect All", true}}) {
+    struct Case { const char* name; bool offAtConnectAll; int back; int rounds; };
+    for (const Case& c : {Case{"both off while polled", false, 4, 3}, Case{"one off since Connect All", true, 5, 5}}) {
         SCOPED_TRACE(c.name);
         FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"ph", 4}, {"ec", 5}});
         if (c.offAtConnectAll) site.Instrument(5).fault = {kvsim::Fault::Silent, -1};
@@ -282,10 +283,11 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
         EXPECT_LE(sent4 + sent5, 8u);
         EXPECT_GE(std::min(sent4, sent5), 3u);
 
-        site.Instrument(4).fault = {};
+        site.Instrument(c.back).fault = {};
         const int64_t back = site.wire.clock.TickMs();
-        ASSERT_TRUE(site.RunUntilPolled({4}, {site.Requests(4)}, 40));
-        EXPECT_LE(site.wire.clock.TickMs() - back, static_cast<int64_t>(off.size() + 1) * 10000 + 1000) << "polled within 3 rounds";
+        ASSERT_TRUE(site.RunUntilPolled({c.back}, {site.Requests(c.back)}, 70));
+        EXPECT_LE(site.wire.clock.TickMs() - back, static_cast<int64_t>(c.rounds) * 10000 + 1000)
+            << "polled within " << c.rounds << " rounds";
     }
 }
 
