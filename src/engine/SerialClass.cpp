@@ -158,6 +158,7 @@ bool SerialClass::SendCommand() {
     current_->Attempts = 0;
     timedOut_ = false;
     refusal_.clear();
+    heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -218,6 +219,7 @@ bool SerialClass::TryComplete() {
         }
         // An earlier probe's answer, come late: dropped, the wait goes on.
         if (OwedProbeAnswer(decoded.answer, Platform::TickMs())) {
+            heardOwed_ = decoded.answer;
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
@@ -304,6 +306,13 @@ void SerialClass::IncAttemptNumber() {
     // A request the device left unanswered before is sent once a try: a device
     // that answers in part costs the line no more than a silent one.
     const bool once = probing_ || OneSend || (LineProtocol::AsksForData(current_->Type) && LeftUnanswered(current_->Code));
+    // An identification that heard only a text counted as an earlier probe's:
+    // that probe's answer was lost, and the text was this one's.
+    const bool identification = probing_ || current_->Type == TemplateType::Identification;
+    if (identification && refusal_.empty() && !heardOwed_.empty()) {
+        Complete(heardOwed_);
+        return;
+    }
     int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);

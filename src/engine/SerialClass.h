@@ -44,7 +44,9 @@
 // still owes its answer: a probe that timed out is owed its answer for as long
 // as all sends of a command take (MaxAttemptDevice time-outs), and the first
 // identification text that comes meanwhile, whenever it comes, is that probe's
-// (counted, dropped) and proves nothing. A data request never takes an
+// (counted, dropped) and proves nothing, unless no other comes before the
+// time-out of the identification waiting: then the earlier answer was lost and
+// that text is taken as its own. A data request never takes an
 // identification text of the device's own model, so a probe's own answer,
 // should it come late, is dropped too. When the probe gets no answer the
 // device's queued commands end as no-answers unsent: an instrument that is off
@@ -215,6 +217,7 @@ private:
     QueuedCommand owedFor_;     // the command they answer
     std::string owedBytes_;     // what arrived of them, not yet a whole answer
     std::deque<int64_t> probesOwed_;   // probes that timed out: until when each answer is owed
+    std::string heardOwed_;     // an identification text counted as an owed probe's during this wait
     std::string lateBytes_;     // dropped while settling, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
