@@ -13,7 +13,7 @@
 #include <map>
 
 #include "WidgetRecording.h"
-#include "families/common/SettingsEditorFrame.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 
 namespace PageRecording {
 
