@@ -475,6 +475,14 @@ void MDIDevFrame::MeasQueryTimer_Timer() {
     // The Device menu follows the selected device's state (connected, its
     // windows) as the engine changes it.
     Menu::UpdateDeviceMenu();
+    // A device that answered since Connect All gets its window after this tick,
+    // from the event loop: a question its log workbook asks then waits in its
+    // own loop while this timer keeps polling the others.
+    if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting())
+        QTimer::singleShot(0, this, [] {
+            auto& engine = EngineEntry::engine();
+            if (engine.WindowsWaiting()) RunTrapped(engine.OpenWaitingWindows);
+        });
 }
 
 void MDIDevFrame::tmrMeasQuery_Timer() {

@@ -69,6 +69,33 @@ TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
     EXPECT_EQ(order.back(), "refresh");
 }
 
+// A device's window that waits to open (its log workbook may ask the operator)
+// opens after the 1000 ms tick, from the event loop: while its question is up,
+// the timer's ticks keep polling every device.
+TEST_F(MainWindowTimersTest, AWaitingWindowOpensAfterTheTickAndTheTicksGoOnMeanwhile) {
+    auto& f = LoadedFrame();
+    auto& e = EngineEntry::engine();
+    bool waiting = true;
+    int polls = 0, openings = 0, pollsWhileOpening = 0;
+    e.DispatchResponses = [] {};
+    e.RefreshDeviceWindows = [] {};
+    e.PollDevice = [&](int) { ++polls; };
+    e.WindowsWaiting = [&] { return waiting; };
+    e.OpenWaitingWindows = [&] {
+        ++openings;
+        const int before = polls;
+        f.MeasQueryTimer->Tick();  // a tick delivered while its question waits
+        pollsWhileOpening = polls - before;
+        waiting = false;
+    };
+    f.MeasQueryTimer->Tick();
+    EXPECT_EQ(openings, 0) << "opened inside the tick";
+    for (int i = 0; i < 100 && openings == 0; ++i) QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(pollsWhileOpening, MaxDevices);
+}
+
 TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThirdTick) {
     auto& f = LoadedFrame();
     auto& l = EngineEntry::links();
