@@ -569,9 +569,13 @@ void MDIDevFrame::CloseApplication() {
     AppClosing = -1;
     mdiArea->closeAllSubWindows();
     const auto& sv = AppHooks::services();
-    RunTrapped(sv.SaveNetworkToDB);
-    RunTrapped(EngineEntry::links().SaveCallStatistics);
-    RunTrapped(sv.SaveNetConfig);
+    // A database that cannot be written was told at start; each command that
+    // stored into it told its own failure, so the exit asks nothing of it.
+    if (!Global::DatabaseReadOnlySinceStart()) {
+        RunTrapped(sv.SaveNetworkToDB);
+        RunTrapped(EngineEntry::links().SaveCallStatistics);
+        RunTrapped(sv.SaveNetConfig);
+    }
     SaveToIniFile();
     closed_ = true;
     QCoreApplication::quit();
@@ -580,7 +584,11 @@ void MDIDevFrame::CloseApplication() {
 void MDIDevFrame::SaveToIniFile() {
     const std::string ini = ProgramIniPath();
     if (!Global::FileExists(ini)) return;
-    if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
+    // Written only when the language changed: a settings file that cannot be
+    // written then raises no box for a choice nobody made.
+    const std::string language = std::to_string(CurrentLanguage[1]);
+    if (Global::ReadIniString(ini, "General", "Dictionary") != language &&
+        !Platform::WriteProfileString(ini, "General", "Dictionary", language))
         Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
     RunTrapped(EngineEntry::links().SaveModemSettings);
 }
