@@ -132,6 +132,13 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
+    // A device that answered since Connect All gets its window after the tick,
+    // outside its guard: a question its log workbook asks then waits in its own
+    // loop while this timer keeps polling and logging the others.
+    MeasQueryTimer->SetAfterTick([] {
+        auto& e = EngineEntry::engine();
+        if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting()) e.OpenWaitingWindows();
+    });
 
     // The engine starts and stops the scheduler and sets the intervals while a
     // remote keypad window is open (-1 keeps an interval).
@@ -475,14 +482,6 @@ void MDIDevFrame::MeasQueryTimer_Timer() {
     // The Device menu follows the selected device's state (connected, its
     // windows) as the engine changes it.
     Menu::UpdateDeviceMenu();
-    // A device that answered since Connect All gets its window after this tick,
-    // from the event loop: a question its log workbook asks then waits in its
-    // own loop while this timer keeps polling the others.
-    if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting())
-        QTimer::singleShot(0, this, [] {
-            auto& engine = EngineEntry::engine();
-            if (engine.WindowsWaiting()) RunTrapped(engine.OpenWaitingWindows);
-        });
 }
 
 void MDIDevFrame::tmrMeasQuery_Timer() {
@@ -491,6 +490,9 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
     struct Free {
         ~Free() { AppState::TickFree = true; }
     } free;
+    // A notice of the modem link (a lost carrier, devices of a call that gave
+    // no answer) does not hold up the link's next ticks either.
+    const Platform::ScopedNonBlockingBoxes boxes;
     ++tmrMeasQueryTicks;
     auto& l = EngineEntry::links();
     if (tmrMeasQueryTicks % 3 == 0) EngineEntry::Call(l.RelayoutInModemMode);
