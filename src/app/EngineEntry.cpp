@@ -25,6 +25,8 @@ Engine MakeEngine() {
     e.DispatchResponses = [] { Core::DispatchResponses(); };
     e.PollDevice = [](int device) { Core::PollDevice(device); };
     e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };
+    e.WindowsWaiting = [] { return Core::WindowsWaiting(); };
+    e.OpenWaitingWindows = [] { Core::OpenWaitingWindows(); };
     e.ChangeWorkOnlineState = [](bool online) {
         Core::ChangeWorkOnlineState(online);
         return true;

@@ -14,14 +14,22 @@ void GuardedTimer::SetEnabled(bool on) {
 
 void GuardedTimer::Tick() {
     if (busy_ || !handler_) return;
-    busy_ = true;
-    struct Release {
-        bool& b;
-        ~Release() { b = false; }
-    } release{busy_};
+    {
+        busy_ = true;
+        struct Release {
+            bool& b;
+            ~Release() { b = false; }
+        } release{busy_};
+        try {
+            handler_();
+        } catch (...) {
+            // A periodic procedure gives up its current step; the next tick runs normally.
+        }
+    }
+    if (!afterTick_) return;
     try {
-        handler_();
+        afterTick_();
     } catch (...) {
-        // A periodic procedure gives up its current step; the next tick runs normally.
+        // As the tick's own step: the next tick runs it again.
     }
 }

@@ -132,6 +132,13 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
+    // A device that answered since Connect All gets its window after the tick,
+    // outside its guard: a question its log workbook asks then waits in its own
+    // loop while this timer keeps polling and logging the others.
+    MeasQueryTimer->SetAfterTick([] {
+        auto& e = EngineEntry::engine();
+        if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting()) e.OpenWaitingWindows();
+    });
 
     // The engine starts and stops the scheduler and sets the intervals while a
     // remote keypad window is open (-1 keeps an interval).
@@ -483,6 +490,9 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
     struct Free {
         ~Free() { AppState::TickFree = true; }
     } free;
+    // A notice of the modem link (a lost carrier, devices of a call that gave
+    // no answer) does not hold up the link's next ticks either.
+    const Platform::ScopedNonBlockingBoxes boxes;
     ++tmrMeasQueryTicks;
     auto& l = EngineEntry::links();
     if (tmrMeasQueryTicks % 3 == 0) EngineEntry::Call(l.RelayoutInModemMode);
@@ -561,9 +571,13 @@ void MDIDevFrame::CloseApplication() {
     AppClosing = -1;
     mdiArea->closeAllSubWindows();
     const auto& sv = AppHooks::services();
-    RunTrapped(sv.SaveNetworkToDB);
-    RunTrapped(EngineEntry::links().SaveCallStatistics);
-    RunTrapped(sv.SaveNetConfig);
+    // A database that cannot be written was told at start; each command that
+    // stored into it told its own failure, so the exit asks nothing of it.
+    if (!Global::DatabaseReadOnlySinceStart()) {
+        RunTrapped(sv.SaveNetworkToDB);
+        RunTrapped(EngineEntry::links().SaveCallStatistics);
+        RunTrapped(sv.SaveNetConfig);
+    }
     SaveToIniFile();
     closed_ = true;
     QCoreApplication::quit();
@@ -572,7 +586,11 @@ void MDIDevFrame::CloseApplication() {
 void MDIDevFrame::SaveToIniFile() {
     const std::string ini = ProgramIniPath();
     if (!Global::FileExists(ini)) return;
-    if (!Platform::WriteProfileString(ini, "General", "Dictionary", std::to_string(CurrentLanguage[1])))
+    // Written only when the language changed: a settings file that cannot be
+    // written then raises no box for a choice nobody made.
+    const std::string language = std::to_string(CurrentLanguage[1]);
+    if (Global::ReadIniString(ini, "General", "Dictionary") != language &&
+        !Platform::WriteProfileString(ini, "General", "Dictionary", language))
         Platform::MsgBox(AppHooks::Text(TxtIniWriteFailed), Platform::MbOkOnly);
     RunTrapped(EngineEntry::links().SaveModemSettings);
 }

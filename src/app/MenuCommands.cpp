@@ -144,7 +144,13 @@ bool ConnectDevice(int16_t device, int treeRow) {
     // A device that gave no answer at all is given up at once (the operator is
     // there to connect it again), and the operator is told which one.
     const bool unanswered = !ok && PollingStates[device].AwaitingFirstAnswer;
-    if (unanswered) Core::DisconnectDevice(device);
+    if (unanswered) {
+        Core::DisconnectDevice(device);
+        // A window left open from before its silence goes with it: its readings
+        // are old and nothing asks the device any more. The next Connect opens
+        // a new one and polls the device.
+        if (Devices[device].DeviceWindowOpen != 0) Global::UnloadDeviceForms(device);
+    }
     if (ok && Devices[device].DeviceWindowOpen == 0) Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
     RefreshTree();
     if (unanswered)

@@ -92,6 +92,7 @@ bool ConnectDevice(int device, bool keepUnanswered) {
     // Connected again by the operator: every send of the identification, in
     // each protocol while it is not known, whatever the polling's tries did.
     PollingStates.at(device).AwaitingFirstAnswer = false;
+    PollingStates.at(device).WindowWaiting = false;
     DeviceLinks[device].OneSend = false;
     DeviceLinks[device].Unanswered.clear();
     Trial::Prepare(device);
@@ -176,6 +177,7 @@ void DisconnectDevice(int device) {
     r.Connected = 0;
     r.Answering = 0;
     PollingStates.at(device).AwaitingFirstAnswer = false;
+    PollingStates.at(device).WindowWaiting = false;
     if (SerialClass* link = DeviceLinks.Find(device)) {
         link->OneSend = false;
         link->Unanswered.clear();
@@ -245,6 +247,9 @@ void MeasQueryTimer() {
         // see above
     }
     running = false;
+    // After the tick: a window opening may wait for the operator while the
+    // next ticks run.
+    if (WindowsWaiting()) OpenWaitingWindows();
 }
 
 }  // namespace Core

@@ -66,11 +66,18 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         auto rs = db->OpenTable("Network", "InstrumentID = ? AND Location = ?",
                                 {Platform::DbValue(device - 1), Platform::DbValue(r.Location)}, "id");
         if (rs->Eof()) return false;
-        rs->Edit();
-        rs->SetField("DeviceType", model);
-        rs->SetField("DeviceModel", variant);
-        if (conductivity && rs->HasField("ParamReq4")) rs->SetField("ParamReq4", -1);
-        rs->Update();
+        // A store that fails (a read-only database) is no changed identity: the
+        // device is taken as it identifies itself, and the database keeps what
+        // it held.
+        try {
+            rs->Edit();
+            rs->SetField("DeviceType", model);
+            rs->SetField("DeviceModel", variant);
+            if (conductivity && rs->HasField("ParamReq4")) rs->SetField("ParamReq4", -1);
+            rs->Update();
+        } catch (const Platform::DbError&) {
+            rs->CancelUpdate();
+        }
 
         bool changed = Trim(r.DeviceType, " ") != model;
         r.DeviceType = model;

@@ -115,10 +115,12 @@ void PollDevice(int device) {
     if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
     if (p.AwaitingFirstAnswer && r.IdentState == 1) {
         // Not answering at Connect All, identified now: polled as every other
-        // device, in its own window.
+        // device, in its own window. The window opens after the tick (its log
+        // workbook may ask the operator first), so that the line goes on.
         p.AwaitingFirstAnswer = false;
-        if (r.DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(device), static_cast<int16_t>(device + 1));
+        if (r.DeviceWindowOpen == 0) p.WindowWaiting = true;
     }
+    if (p.WindowWaiting) return;
     p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
     p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;
     p.SettingsPeriod = Clamp16(static_cast<long>(r.InstrSettingTime) * 60);
@@ -155,6 +157,31 @@ void PollDevice(int device) {
         r.LogDue = -1;
         // The next sample waits for a newly accepted reading.
         if (family.Line.SampleWaitsForReading) stamp.Valid = 0;
+    }
+}
+
+bool WindowsWaiting() {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (PollingStates[d].WindowWaiting) return true;
+    return false;
+}
+
+void OpenWaitingWindows() {
+    // One opening at a time: while one asks the operator, the ticks go on and
+    // may find another device waiting; it is opened once this one is done.
+    static bool opening = false;
+    if (opening) return;
+    opening = true;
+    struct Done {
+        ~Done() { opening = false; }
+    } done;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        PollingState& p = PollingStates[d];
+        if (!p.WindowWaiting) continue;
+        if (Devices[d].Connected != 0 && Devices[d].DeviceWindowOpen == 0)
+            Global::OpenDeviceWindow(static_cast<int16_t>(d), static_cast<int16_t>(d + 1));
+        p.WindowWaiting = false;
+        d = 0;  // from the first slot again: one may have come to wait meanwhile
     }
 }
 

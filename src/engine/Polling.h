@@ -15,6 +15,14 @@ void PollDevice(int device);
 // True while the periodic requests run: the program works online and no batch of
 // connects is running.
 bool PollingEnabled();
+// A device identified after Connect All waits for its window to open: true when
+// one does. The opening runs outside the timer ticks, because it may ask the
+// operator (the log workbook's questions) and a question held open inside a
+// tick would stop the line; the others are polled and logged meanwhile.
+bool WindowsWaiting();
+// Opens the windows of the devices that wait, one at a time (a call made while
+// one opening waits for the operator returns at once).
+void OpenWaitingWindows();
 
 }  // namespace Core
 

@@ -370,7 +370,22 @@ void StartPendingDevices() {
     }
     DeviceStartInProgress = false;
     ConnectBatchDone = true;
-    Core::TellNotAnsweredAtConnectAll(unanswered, started);
+    TellNotAnsweredInCall(unanswered, started);
+}
+
+void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize) {
+    if (devices.empty()) return;
+    if (devices.size() < batchSize) {
+        Core::TellNotAnsweredAtConnectAll(devices, batchSize);
+        return;
+    }
+    std::string list;
+    for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);
+    const bool one = devices.size() == 1;
+    const int text = ModemSettings.DisconnectType == 1 ? (one ? TxtNoneAnsweredHangUp1 : TxtNoneAnsweredHangUp)
+                                                       : (one ? TxtNoneAnsweredCallStays1 : TxtNoneAnsweredCallStays);
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(text), {list}), Platform::MbExclamation,
+                     LanguageTexts(TxtConnectAllTitle));
 }
 
 bool TerminateModemConnection() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Platform { class SerialPort; }
 
@@ -39,7 +40,21 @@ enum Texts : int {
     TxtCarrierLostTitle = 4484,
     TxtUnitCancelled = 5009,
     TxtUnitCancelledTitle = 4366,
+    // None of the devices of a call's batch answered (%v the device or the
+    // list): the call is hung up now (hang-up policy 1), or it stays up and
+    // they are asked again; one device, several.
+    TxtNoneAnsweredHangUp1 = 971,
+    TxtNoneAnsweredHangUp = 972,
+    TxtNoneAnsweredCallStays1 = 973,
+    TxtNoneAnsweredCallStays = 974,
+    TxtConnectAllTitle = 7662,
 };
+
+// The notice after a call's batch of devices: as on the other links when some
+// answered; when none did, what the hang-up policy does with the call (under
+// policy 1 it is hung up at once, under the others the devices are asked again
+// while it stands), and no hint at the local port, which the call has proved.
+void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize);
 
 // Dials in a series: the first dial and at most this many redials.
 constexpr int16_t MaxRedials = 10;

@@ -73,9 +73,18 @@ void SaveModemSettings() {
         {"Comm_Settings", "KV671ModemAddress"}, {"Comm_Settings", "DisconnectType"}};
     const std::string values[] = {s.InitString, s.DialString, std::to_string(s.UnitAddress),
                                   std::to_string(s.DisconnectType)};
-    for (size_t i = 0; i < 4; ++i)
+    // A key that holds its value already (a missing one: the value its load
+    // leaves) is not written: nobody changed it, and a read-only settings file
+    // raises no box at exit for it.
+    const ModemSettingsRecord unset{};
+    const std::string unsetValues[] = {unset.InitString, unset.DialString, std::to_string(unset.UnitAddress),
+                                       std::to_string(unset.DisconnectType)};
+    for (size_t i = 0; i < 4; ++i) {
+        const std::string stored = Global::ReadIniString(ini, keys[i].first, keys[i].second);
+        if (values[i] == stored || (stored.empty() && values[i] == unsetValues[i])) continue;
         if (!Platform::WriteProfileString(ini, keys[i].first, keys[i].second, values[i]))
             Platform::MsgBox(LanguageTexts(TxtIniWriteFailed), Platform::MbOkOnly);
+    }
 }
 
 std::string ReadRescueString() { return Global::ReadIniString(ProgramIniPath(), "Modem", "RescueString"); }

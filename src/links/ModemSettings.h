@@ -26,8 +26,9 @@ constexpr int TxtIniWriteFailed = 930;
 // convert leaves its field as it was.
 void LoadModemSettings();
 // When the product ini exists: writes the init string, the dial string, the unit
-// address and the hang-up policy, in this order; each failed write shows text 930
-// and the next key is still written.
+// address and the hang-up policy, in this order, each only when it differs from
+// what the ini holds (a missing key holds the value its load leaves); each failed
+// write shows text 930 and the next key is still written.
 void SaveModemSettings();
 // [Modem] RescueString of the product ini, read now (empty when missing).
 std::string ReadRescueString();

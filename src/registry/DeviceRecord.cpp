@@ -80,6 +80,7 @@ void ResetDeviceTable() {
         p.StatusTicks = 0;
         p.StatusPeriod = 3;
         p.AwaitingFirstAnswer = false;
+        p.WindowWaiting = false;
         p.AskNativeNext = false;
     }
 }

@@ -123,6 +123,10 @@ struct PollingState {
     // asked again with one send a status period until it answers, then its
     // window opens.
     bool AwaitingFirstAnswer = false;
+    // Identified since, its window not open yet: the opening (which may ask
+    // the operator about its log workbook) runs outside the timer ticks, and
+    // the device is polled once its window is open.
+    bool WindowWaiting = false;
     // Its next try asks in the native protocol (a device of unknown protocol).
     bool AskNativeNext = false;
 };

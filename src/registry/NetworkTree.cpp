@@ -9,6 +9,7 @@
 #include "registry/LocationTable.h"
 #include "registry/NetworkTable.h"
 #include "services/LanguageTexts.h"
+#include "services/Messages.h"
 #include "registry/WindowRegistry.h"
 #include "platform/TextHelpers.h"
 
@@ -185,7 +186,9 @@ void ShowLocationTree() {
 void RefreshNetworkTree(int16_t location, int16_t expand) {
     OutlineControl* o = Registry::NetworkOutline();
     if (!o || !o->WindowVisible()) return;
-    SaveNetworkToDB();
+    // A database that cannot be written was told at start; the tree is drawn
+    // from the devices as they are without a notice at every refresh.
+    if (!DatabaseReadOnlySinceStart()) SaveNetworkToDB();
     Build(location, false, expand);
 }
 

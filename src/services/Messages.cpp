@@ -1,6 +1,7 @@
 #include "services/Messages.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,7 +10,13 @@
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "services/LanguageTexts.h"
+
+namespace {
+// The database could not be written at start, and the operator was told.
+bool readOnlyToldAtStart = false;
+}  // namespace
 
 namespace Global {
 
@@ -59,7 +66,22 @@ int CheckDatabaseExists() {
         ShowTextMessage(TxtDatabaseNotUsable, MessageStyle::Critical, TxtDatabaseTitle, {path, std::string(e.what())});
         return 0;
     }
+    readOnlyToldAtStart = NetworkDatabaseReadOnly();
+    if (readOnlyToldAtStart) ShowTextMessage(TxtDatabaseReadOnly, MessageStyle::Exclamation, TxtDatabaseTitle, {path});
     return -1;
 }
 
+bool DatabaseReadOnlySinceStart() { return readOnlyToldAtStart && NetworkDatabaseReadOnly(); }
+
+bool NetworkDatabaseReadOnly() {
+    const std::string path = Platform::ProgramFile("Network.mdb");
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return (st.st_mode & 0222) == 0 || ::access(path.c_str(), W_OK) != 0 ||
+           ::access(folder.empty() ? "." : folder.c_str(), W_OK) != 0;
+}
+
 }  // namespace Global
+
+KV_REGISTER_STATE_RESET([] { readOnlyToldAtStart = false; });

@@ -55,7 +55,16 @@ void ShowInvalidValueMessage();
 // damaged, not the program's (none of its tables), or cannot be opened or
 // brought up to date (read-only and older included); the file is then left as
 // it was and the program ends.
+// A usable database that cannot be written (the file's mode or the program
+// folder) is told once, here: the program runs on it and shows what it holds.
 int CheckDatabaseExists();
+// True when Network.mdb cannot be written: no write permission in its mode or
+// for the program, or a program folder the program cannot write.
+bool NetworkDatabaseReadOnly();
+// True when the database could not be written at start (the operator was told
+// then) and still cannot: the saves nobody asked for (the network tree's, the
+// exit's) are left out instead of telling their failure again.
+bool DatabaseReadOnlySinceStart();
 
 // Language texts of the database check.
 enum DatabaseCheckTexts : int {
@@ -64,6 +73,7 @@ enum DatabaseCheckTexts : int {
     TxtDatabaseForeign = 7977,     // %v file: another program's database, or one without tables
     TxtDatabaseSchemaMissing = 7976,  // %v network.sql cannot be read
     TxtDatabaseTitle = 7972,
+    TxtDatabaseReadOnly = 7979,    // %v file: runs read-only, nothing it stores is kept
 };
 
 // True when path names a regular file (not a folder, not a hidden file).

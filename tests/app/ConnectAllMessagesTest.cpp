@@ -16,6 +16,7 @@
 #include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
+#include "services/Messages.h"
 
 namespace {
 
@@ -108,6 +109,38 @@ TEST(ConnectAllMessages, DisconnectAllOnAReadOnlyDatabaseTellsOnceWithTheCause) 
     EXPECT_FALSE(Global::SaveNetworkToDB());
     ::chmod(db.c_str(), 0600);
     EXPECT_EQ(site.wire.boxes.shown.size(), 1u);
+}
+
+// Connect All on a database that cannot be written (told once, as the program
+// starts on it), of devices identified on an earlier connect and of devices
+// never identified: each answers what is stored (or what is new), the identity
+// update cannot be stored, and every device is still taken, without a refusal
+// or another box, and polled.
+TEST(ConnectAllMessages, ConnectAllOnAReadOnlyDatabaseIdentifiesAndPollsTheStoredDevices) {
+    for (const bool identifiedBefore : {true, false}) {
+        SCOPED_TRACE(identifiedBefore ? "identified before" : "never identified");
+        FreshSite site({{"ph", 1}, {"ec", 2}});
+        if (identifiedBefore) {
+            ASSERT_TRUE(site.ConnectAll());
+            ASSERT_TRUE(site.DisconnectAll());
+        }
+        const std::string db = site.wire.folder.File("Network.mdb");
+        ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+        struct Writable {
+            std::string path;
+            ~Writable() { ::chmod(path.c_str(), 0600); }
+        } writable{db};
+        // The program started on it: told once.
+        site.wire.boxes.shown.clear();
+        ASSERT_EQ(Global::CheckDatabaseExists(), -1);
+        ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(site.wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
+        ASSERT_TRUE(site.ConnectAll());
+        EXPECT_EQ(site.wire.boxes.shown.size(), 1u) << site.wire.boxes.shown.back().prompt;
+        for (int d : {1, 2}) EXPECT_NE(Devices[d].DeviceWindowOpen, 0) << "device " << d;
+        EXPECT_TRUE(site.RunUntilPolled({1, 2}, {site.Requests(1), site.Requests(2)}, 12));
+        EXPECT_EQ(Devices[2].ParamReq4, -1) << "the conductivity reading 4 is asked";
+    }
 }
 
 }  // namespace

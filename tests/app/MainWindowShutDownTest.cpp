@@ -7,6 +7,12 @@
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
 #include "services/IniFiles.h"
+#include "services/FormatMessage.h"
+#include "services/Messages.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -90,6 +96,26 @@ TEST_F(ShutDownTest, AFailingSaveDoesNotStopTheLaterOnes) {
     f.close();
     EXPECT_TRUE(f.Closed());
     EXPECT_EQ(Dictionary(folder.File("kv41700.ini")), "4");
+}
+
+// A program folder whose database and settings file cannot be written: the
+// start tells it once, and the exit, with nothing changed, raises no box.
+TEST_F(ShutDownTest, AReadOnlyFolderIsToldOnceAtStartAndTheExitRaisesNoBox) {
+    ProgramPassword::Store(Db(), "secret", true);
+    ASSERT_EQ(::chmod(Db().c_str(), 0444), 0);
+    std::filesystem::create_directory(folder.File("kv41700.ini.tmp"));  // every ini write fails
+    struct Writable {
+        std::string db, tmp;
+        ~Writable() {
+            ::chmod(db.c_str(), 0600);
+            std::filesystem::remove(tmp);
+        }
+    } writable{Db(), folder.File("kv41700.ini.tmp")};
+    ASSERT_TRUE(NewFrame().MDIForm_Load());
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {Db()}));
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(boxes.shown.size(), 1u) << boxes.shown.back().prompt;
 }
 
 TEST_F(ShutDownTest, OpenDevicesAreConfirmedBeforeClosing) {

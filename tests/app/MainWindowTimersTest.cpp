@@ -69,6 +69,34 @@ TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
     EXPECT_EQ(order.back(), "refresh");
 }
 
+// A device's window that waits to open (its log workbook may ask the operator)
+// opens after the 1000 ms tick, outside its guard: while its question is up,
+// the timer's ticks keep polling every device.
+TEST_F(MainWindowTimersTest, AWaitingWindowOpensAfterTheTickAndTheTicksGoOnMeanwhile) {
+    auto& f = LoadedFrame();
+    auto& e = EngineEntry::engine();
+    bool waiting = true, opening = false;
+    int polls = 0, openings = 0, pollsWhileOpening = 0;
+    e.DispatchResponses = [] {};
+    e.RefreshDeviceWindows = [] {};
+    e.PollDevice = [&](int) { ++polls; };
+    e.WindowsWaiting = [&] { return waiting; };
+    e.OpenWaitingWindows = [&] {
+        if (opening) return;  // as the engine's: one opening at a time
+        opening = true;
+        ++openings;
+        const int before = polls;
+        f.MeasQueryTimer->Tick();  // a tick delivered while its question waits
+        pollsWhileOpening = polls - before;
+        waiting = opening = false;
+    };
+    f.MeasQueryTimer->Tick();
+    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(pollsWhileOpening, MaxDevices) << "the question held the ticks";
+    f.MeasQueryTimer->Tick();
+    EXPECT_EQ(openings, 1) << "none waits any more";
+}
+
 TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThirdTick) {
     auto& f = LoadedFrame();
     auto& l = EngineEntry::links();

@@ -176,3 +176,39 @@ TEST(OperatorView, AConnectThatGetsNoAnswerNamesTheDevice) {
     EXPECT_TRUE(site.RunUntilPolled({1, 2}, {site.Requests(1), site.Requests(2)}, 12));
     EXPECT_EQ(site.wire.boxes.shown.size(), 2u);
 }
+
+// Device > Connect of a device whose window is open but which has stopped
+// answering: the operator is told which device, its window with the readings
+// from before the silence closes with it and nothing is asked of it any more.
+// Switched on, the next Connect opens its window and polls it, and Disconnect
+// then takes it off the line.
+TEST(OperatorView, AConnectOfADeviceThatStoppedAnsweringClosesItAndTheNextConnectPollsIt) {
+    FreshSite site({{"ph", 1}, {"orp", 2}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_TRUE(site.RunUntilPolled({1, 2}, {site.Requests(1), site.Requests(2)}, 12));
+    site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
+    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[2].Answering == 0; }, 30));
+
+    const size_t told = site.wire.boxes.shown.size();
+    ASSERT_TRUE(site.ConnectOne(2));
+    ASSERT_EQ(site.wire.boxes.shown.size(), told + 1);
+    EXPECT_EQ(site.wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(7674), {2}));
+    EXPECT_EQ(Devices[2].DeviceWindowOpen, 0) << "a window with old readings stays open";
+    EXPECT_EQ(Devices[2].Connected, 0);
+    const size_t mark = site.Requests(2);
+    EXPECT_TRUE(site.RunUntilPolled({1}, {site.Requests(1)}, 11));
+    EXPECT_TRUE(site.RunUntilPolled({1}, {site.Requests(1)}, 11));
+    EXPECT_EQ(site.Requests(2), mark) << "still asked after it was given up";
+
+    site.Instrument(2).fault = {};
+    ASSERT_TRUE(site.ConnectOne(2));
+    ASSERT_NE(Devices[2].DeviceWindowOpen, 0);
+    EXPECT_TRUE(site.RunUntilPolled({2}, {site.Requests(2)}, 12)) << "identified again but never polled";
+    EXPECT_EQ(site.wire.boxes.shown.size(), told + 1);
+
+    // Disconnect, the close question answered Yes.
+    site.wire.boxes.Answer(Platform::IdYes);
+    ASSERT_TRUE(site.SelectDevice(2) && site.Menu("smnuDisconnect"));
+    EXPECT_EQ(Devices[2].Connected, 0);
+    EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
+}

@@ -225,3 +225,50 @@ TEST_F(RemoteSiteOfTwo, ADeviceSilentAtConnectAllIsToldAndPolledOnceItAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The hang-up setting of the call and what the notice then says.
+struct SilentCallCase {
+    const char* name;
+    int16_t policy;
+    int text;
+    bool callStays;
+};
+
+class RemoteSiteOfTwoOff : public RemoteSiteOfTwo, public ::testing::WithParamInterface<SilentCallCase> {};
+
+// Connect All through the call with both controllers switched off: the notice
+// names them and says what the hang-up setting does with the call, without a
+// hint at the local port and baud rate (the call has proved them). Hung up
+// when no device answers (policy 1): the call ends once the notice is read;
+// kept up (policy 2): the devices are asked again through the call.
+TEST_P(RemoteSiteOfTwoOff, NoneAnsweringThroughTheCallIsToldWhatTheCallDoes) {
+    const SilentCallCase& c = GetParam();
+    ModemSettings.DisconnectType = c.policy;
+    instrument->fault = {kvsim::Fault::Silent, -1};
+    second->fault = {kvsim::Fault::Silent, -1};
+    frame->MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(line.RunUntil([this] { return !line.boxes.shown.empty(); }, 120000)) << "state " << ModemState;
+    ASSERT_EQ(line.boxes.shown.size(), 1u);
+    EXPECT_EQ(line.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(c.text), {"1, 2"}));
+    EXPECT_EQ(line.boxes.shown[0].prompt.find("baud"), std::string::npos);
+
+    const size_t asked = instrument->requests.size() + second->requests.size();
+    if (c.callStays) {
+        EXPECT_TRUE(line.RunUntil([&] { return instrument->requests.size() + second->requests.size() > asked; }, 30000))
+            << "asked again through the call";
+        EXPECT_EQ(ModemState, ModemStates::Connected);
+    } else {
+        EXPECT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle; }, 30000)) << "state " << ModemState;
+        for (int d : {1, 2}) EXPECT_EQ(Devices[d].Connected, 0) << "device " << d;
+    }
+    EXPECT_EQ(line.boxes.shown.size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUpSettings, RemoteSiteOfTwoOff,
+                         ::testing::Values(SilentCallCase{"HungUpWhenNoneAnswers", 1, Modem::TxtNoneAnsweredHangUp, false},
+                                           SilentCallCase{"CallKept", 2, Modem::TxtNoneAnsweredCallStays, true}),
+                         [](const ::testing::TestParamInfo<SilentCallCase>& info) { return info.param.name; });
+
+}  // namespace

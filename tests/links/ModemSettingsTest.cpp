@@ -113,11 +113,25 @@ TEST_F(ModemSettingsTest, SaveWritesTheEditedKeysOnlyWhenTheIniExists) {
 TEST_F(ModemSettingsTest, EachFailedWriteIsReportedAndTheNextKeyStillWritten) {
     WriteIni("[General]\nDictionary=1\n");
     LanguageTexts[Special::TxtIniWriteFailed] = "Cannot write";
+    // Four keys changed from what the ini holds.
+    ModemSettings.InitString = "AT&F";
+    ModemSettings.DialString = "ATDT1";
+    ModemSettings.UnitAddress = 3;
+    ModemSettings.DisconnectType = 2;
     // The ini is rewritten through a temporary file; a folder in its place fails every write.
     std::filesystem::create_directory(folder.File("kv41700.ini.tmp"));
     Special::SaveModemSettings();
     ASSERT_EQ(boxes.shown.size(), 4u);
     for (const auto& b : boxes.shown) EXPECT_EQ(b.prompt, "Cannot write");
+    std::filesystem::remove(folder.File("kv41700.ini.tmp"));
+}
+
+TEST_F(ModemSettingsTest, SettingsNobodyChangedAreNotWrittenAndRaiseNoBox) {
+    WriteIni("[General]\nDictionary=1\n[Modem]\nModemInitString=AT&F\n[Comm_Settings]\nDisconnectType=1\n");
+    Special::LoadModemSettings();
+    std::filesystem::create_directory(folder.File("kv41700.ini.tmp"));  // every write would fail
+    Special::SaveModemSettings();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.size() << " boxes, the first " << boxes.shown[0].prompt;
     std::filesystem::remove(folder.File("kv41700.ini.tmp"));
 }
 

@@ -31,6 +31,7 @@ protected:
         LanguageTexts[Global::TxtDatabaseDamaged] = "damaged %v";
         LanguageTexts[Global::TxtDatabaseNotUsable] = "not usable %v: %v";
         LanguageTexts[Global::TxtDatabaseForeign] = "not ours %v";
+        LanguageTexts[Global::TxtDatabaseReadOnly] = "read-only %v: runs";
     }
     TempProgramFolder folder{true};
     ScriptedMessageBoxes boxes;
@@ -152,9 +153,9 @@ TEST_F(DatabaseCheck, ReadOnlyDatabaseIsUsedWhenUpToDateAndNeverWritten) {
         const char* what;
         const char* change;  // made to the database before it is made read-only
         int result;
-        const char* told;  // the start of the message, "" for none
+        const char* told;  // the start of the message before the path
     } cases[] = {
-        {"up to date", "", -1, ""},
+        {"up to date", "", -1, "read-only "},
         {"older", "DROP TABLE CallInfo", 0, "not usable "},
     };
     for (const auto& c : cases) {
@@ -166,12 +167,9 @@ TEST_F(DatabaseCheck, ReadOnlyDatabaseIsUsedWhenUpToDateAndNeverWritten) {
         const std::string before = folder.ReadFile("Network.mdb");
         boxes.shown.clear();
         EXPECT_EQ(Global::CheckDatabaseExists(), c.result);
-        if (*c.told) {
-            ASSERT_EQ(boxes.shown.size(), 1u);
-            EXPECT_EQ(boxes.shown[0].prompt.rfind(c.told + path + ": ", 0), 0u) << boxes.shown[0].prompt;
-        } else {
-            EXPECT_TRUE(boxes.shown.empty());
-        }
+        // Told once: used read-only, or not usable.
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt.rfind(c.told + path + ": ", 0), 0u) << boxes.shown[0].prompt;
         EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
         EXPECT_EQ(Mode(path), 0444u);
         EXPECT_FALSE(folder.Exists("Network.mdb-journal"));
