@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int LogStampEntry = 183;
-
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
 bool IsAnalyzer(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
@@ -87,6 +85,8 @@ void PollDevice(int device) {
         r.LogDue = 0;
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
+        // Its samples keep falling due on their times, and are not logged.
+        if (r.DeviceWindowOpen != 0) CountSampleTicks(device);
         p.StatusPeriod = SilentRoundSeconds(device);
         // Its round counts from the start of its last try, or from the end of
         // the identification of a connect (which leaves it unidentified until
@@ -146,16 +146,19 @@ void PollDevice(int device) {
         p.SettingsTicks = 0;
         RequestAllSettings(device, false);
     }
+    // A sample falls due every log period, whatever the readings do: the row
+    // waits for them (the window refresh), the count does not.
+    if (CountSampleTicks(device)) r.LogDue = -1;
+}
+
+bool CountSampleTicks(int device) {
+    PollingState& p = PollingStates.at(device);
     if (p.LogTicks < 32000) ++p.LogTicks;
-    CommandEntry& stamp = CommandTable[device][LogStampEntry];
-    if (p.LogTicks >= p.LogPeriod && stamp.Valid != 0) {
-        // The next sample is counted from when this one fell due, not from the
-        // reading it waited for: a late reading costs no sample.
-        p.LogTicks = p.LogPeriod > 0 ? static_cast<int16_t>(p.LogTicks % p.LogPeriod) : 0;
-        r.LogDue = -1;
-        // The next sample waits for a newly accepted reading.
-        if (family.Line.SampleWaitsForReading) stamp.Valid = 0;
-    }
+    if (p.LogPeriod <= 0 || p.LogTicks < p.LogPeriod) return false;
+    // The next sample is counted from when this one fell due, not from the
+    // row it waited for: a late reading costs no sample, and brings none early.
+    p.LogTicks = static_cast<int16_t>(p.LogTicks % p.LogPeriod);
+    return true;
 }
 
 }  // namespace Core

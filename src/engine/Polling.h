@@ -12,6 +12,10 @@ namespace Core {
 // answers: the devices that do not answer take turns, one try a poll round
 // (the tried device's display period) among them all.
 void PollDevice(int device);
+// Counts a second of the device's log period; true when a sample falls due
+// (every log period from the first, primed when its window opens; counted on
+// while the device does not answer, its samples then not logged).
+bool CountSampleTicks(int device);
 // True while the periodic requests run: the program works online and no batch of
 // connects is running.
 bool PollingEnabled();
