@@ -188,3 +188,38 @@ TEST(LoggedSamples, ConnectAllAfterDisconnectAllAppendsFromTheFirstDueSample) {
     for (const LoggedDevice& d : kLogged) EXPECT_GE(l.ledger.Rows(d.slot), 5u) << "slot " << d.slot;
     EXPECT_EQ(l.Breaches(), "");
 }
+
+// A few minutes of a logging site with its faults on a schedule: one request
+// unanswered, a refused reading, answers late, a device off and on, the KV
+// 880's editor opened after its readings, then Disconnect All and Connect All
+// adding to the same workbooks. Every row of every workbook is held against
+// what the instruments served and the due times: every due sample once (a
+// device off, or not answering one of its readings, owes none meanwhile),
+// nothing early, no " -- " where a value was served, no junk row.
+TEST(LoggedSamples, SoakOfAMixedBusWithItsFaultsOnASchedule) {
+    LoggingSite l;
+    ASSERT_TRUE(l.Start());
+    const int64_t t0 = l.Now();
+    const auto at = [t0](double s) { return t0 + static_cast<int64_t>(s * 1000); };
+    // The conductivity controller stops answering its conductivity request alone.
+    l.ledger.Excuse(EC, at(0), at(75));
+    // It is switched off and on again.
+    l.ledger.Excuse(EC, at(125), at(175));
+    l.Run(270, {
+        {5, [&] { l.ec.fault = {kvsim::Fault::Silent, -1, 0, "", 0, "CVR"}; }},
+        {45, [&] { l.ec.fault = {}; }},
+        {50, [&] { l.ph.fault = {kvsim::Fault::Refuse, 2, 0, "", 0, "TMR"}; }},
+        {70, [&] { l.kv.fault = {kvsim::Fault::Late, -1, 900}; l.ph.fault = {kvsim::Fault::Late, -1, 900}; }},
+        {100, [&] { l.kv.fault = {}; l.ph.fault = {}; }},
+        {130, [&] { l.ec.fault = {kvsim::Fault::Silent, -1}; }},
+        {160, [&] { l.ec.fault = {}; }},
+        {175, [&] { ASSERT_TRUE(l.OpenEditor(25)); }},
+        {215, [&] { ASSERT_TRUE(l.site.DisconnectAll()); }},
+        {220, [&] {
+             for (size_t i = 0; i < kLogged.size(); ++i) l.site.wire.boxes.Answer(Platform::IdYes);
+             ASSERT_TRUE(l.site.ConnectAll());
+         }},
+    });
+    for (const LoggedDevice& d : kLogged) EXPECT_GE(l.ledger.Rows(d.slot), 15u) << "slot " << d.slot;
+    EXPECT_EQ(l.Breaches(), "");
+}

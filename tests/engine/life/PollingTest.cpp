@@ -88,25 +88,25 @@ TEST_F(Polling, SettingsAreReadAgainOnlyWhenAsked) {
     EXPECT_EQ(PollingStates[4].SettingsPeriod, 60);
 }
 
-TEST_F(Polling, ASampleIsDueOncePerLogTimeWithANewReading) {
+// A sample falls due every log time, whether or not a reading came (the row
+// waits for one, not the count); while the device does not answer (its window
+// open) the count goes on and no sample falls due.
+TEST_F(Polling, ASampleFallsDueEveryLogTimeAndNotWhileTheDeviceIsSilent) {
     Devices[4].LogTime = 3;
     Devices[4].DisplaySettingTime = 100;
+    Devices[4].DeviceWindowOpen = -1;
     CommandEntry& stamp = CommandTable[4][183];
+    stamp.Valid = 0;
     std::vector<int> due;
-    for (int s = 1; s <= 10; ++s) {
-        if (s == 1 || s == 8) stamp.Valid = -1;   // readings accepted in seconds 1 and 8 only
+    for (int s = 1; s <= 12; ++s) {
+        Devices[4].Answering = s >= 4 && s <= 7 ? 0 : -1;
         Core::PollDevice(4);
+        DeviceLinks[4].ClearTxBuffers();
         if (Devices[4].LogDue) due.push_back(s);
         Devices[4].LogDue = 0;
     }
-    EXPECT_EQ(due, (std::vector<int>{3, 8}));
-    EXPECT_EQ(stamp.Valid, 0) << "the next sample waits for a new reading";
-
-    Devices[4].DeviceType = "KV676";
-    stamp.Valid = -1;
-    PollingStates[4].LogTicks = 10;
-    Core::PollDevice(4);
-    EXPECT_EQ(stamp.Valid, -1);
+    EXPECT_EQ(due, (std::vector<int>{3, 9, 12}));
+    EXPECT_EQ(stamp.Valid, 0) << "the count does not touch the time of the last reading";
 }
 
 // A device that stopped answering is asked its identification once a round of
