@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
@@ -148,7 +149,13 @@ void PollDevice(int device) {
     }
     // A sample falls due every log period, whatever the readings do: the row
     // waits for them (the window refresh), the count does not.
-    if (CountSampleTicks(device)) r.LogDue = -1;
+    if (CountSampleTicks(device)) {
+        r.LogDue = -1;
+        // Its readings are answered from now on, or came in the second before:
+        // older ones were the time of an earlier sample, not of this one.
+        if (family.Line.SampleWaitsForReading && !IsGroupChanged(device, 0))
+            CommandTable[device][ReadingTimeEntry].Valid = 0;
+    }
 }
 
 bool CountSampleTicks(int device) {

@@ -5,6 +5,10 @@
 
 namespace Core {
 
+// The command entry of the time of the last accepted reading: valid while a
+// reading came since the last row (or in the second before its sample fell due).
+inline constexpr int ReadingTimeEntry = 183;
+
 // Once a second for one device: derives the periods from the record, counts the
 // status, measurement, settings and log ticks and queues what is due. A connected
 // device that does not answer has its LogDue cleared and is asked its

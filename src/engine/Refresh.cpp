@@ -11,6 +11,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/Polling.h"
 #include "engine/SerialClass.h"
 #include "engine/SetProgress.h"
 #include "registry/DeviceWindow.h"
@@ -39,9 +40,6 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// The time of the last accepted reading: valid while one came since the last row.
-constexpr int ReadingTimeEntry = 183;
-
 // A request for a reading of the measurement group: queued, on the line, or
 // answered and not yet taken.
 bool ReadingOwed(int device) {
@@ -62,7 +60,7 @@ bool ReadingOwed(int device) {
 // it, never the blank of a request on the line.
 bool SampleReady(int device) {
     if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
-        CommandTable[device][ReadingTimeEntry].Valid == 0)
+        CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
         return false;
     return !ReadingOwed(device);
 }
@@ -161,7 +159,7 @@ void RefreshDeviceWindows() {
                     w->NewLogRecord();
                     // The next sample waits for readings answered since this one.
                     if (Registry::FamilyOfDevice(d).Line.SampleWaitsForReading)
-                        CommandTable[d][ReadingTimeEntry].Valid = 0;
+                        CommandTable[d][Core::ReadingTimeEntry].Valid = 0;
                 }
             }
         }

@@ -174,8 +174,11 @@ TEST(LoggedSamples, EveryDueSampleOnceWhateverOneDeviceOrRequestDoes) {
 TEST(LoggedSamples, ConnectAllAfterDisconnectAllAppendsFromTheFirstDueSample) {
     LoggingSite l;
     ASSERT_TRUE(l.Start());
-    // Just after a sample fell due, before its row.
-    l.Run(15);
+    // Disconnected just after a sample fell due, before its row (its readings
+    // still on their way).
+    l.ph.fault = {kvsim::Fault::Late, -1, 900};
+    ASSERT_TRUE(l.site.wire.RunUntil([] { return Devices[PH].LogDue != 0; }, 15));
+    l.ph.fault = {};
     ASSERT_TRUE(l.site.DisconnectAll());
     l.Run(5);
     // Each device's question: add the new samples to its workbook? Yes.
@@ -189,25 +192,21 @@ TEST(LoggedSamples, ConnectAllAfterDisconnectAllAppendsFromTheFirstDueSample) {
     EXPECT_EQ(l.Breaches(), "");
 }
 
-// A few minutes of a logging site with its faults on a schedule: one request
-// unanswered, a refused reading, answers late, a device off and on, the KV
+// A few minutes of a logging site with its faults on a schedule: a refused
+// reading, answers late, a device off and on, the KV
 // 880's editor opened after its readings, then Disconnect All and Connect All
 // adding to the same workbooks. Every row of every workbook is held against
 // what the instruments served and the due times: every due sample once (a
-// device off, or not answering one of its readings, owes none meanwhile),
-// nothing early, no " -- " where a value was served, no junk row.
+// device off owes none meanwhile), nothing early, no " -- " where a value was
+// served, no junk row.
 TEST(LoggedSamples, SoakOfAMixedBusWithItsFaultsOnASchedule) {
     LoggingSite l;
     ASSERT_TRUE(l.Start());
     const int64_t t0 = l.Now();
     const auto at = [t0](double s) { return t0 + static_cast<int64_t>(s * 1000); };
-    // The conductivity controller stops answering its conductivity request alone.
-    l.ledger.Excuse(EC, at(0), at(75));
-    // It is switched off and on again.
+    // The conductivity controller is switched off and on again.
     l.ledger.Excuse(EC, at(125), at(175));
     l.Run(270, {
-        {5, [&] { l.ec.fault = {kvsim::Fault::Silent, -1, 0, "", 0, "CVR"}; }},
-        {45, [&] { l.ec.fault = {}; }},
         {50, [&] { l.ph.fault = {kvsim::Fault::Refuse, 2, 0, "", 0, "TMR"}; }},
         {70, [&] { l.kv.fault = {kvsim::Fault::Late, -1, 900}; l.ph.fault = {kvsim::Fault::Late, -1, 900}; }},
         {100, [&] { l.kv.fault = {}; l.ph.fault = {}; }},

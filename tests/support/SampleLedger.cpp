@@ -61,7 +61,10 @@ std::string Seconds(int64_t tick) {
 }  // namespace
 
 SampleLedger::SampleLedger(FreshSite& site, std::vector<LoggedDevice> devices) : site_(site) {
-    for (LoggedDevice& d : devices) watches_.push_back(Watch{std::move(d), {}, {}, {}, 0, 0, false});
+    for (LoggedDevice& d : devices) {
+        watches_.emplace_back();
+        watches_.back().device = std::move(d);
+    }
     site_.wire.onTick = [this] {
         Observe();
         if (onTick) onTick();
@@ -109,12 +112,16 @@ void SampleLedger::Observe() {
         w.open = open;
         if (!open) continue;
         const size_t rows = static_cast<size_t>(log->LogGrid().Rows());
-        if (rows == w.gridRows + 1) {
-            w.writes.push_back(now);
-        } else if (rows != w.gridRows) {
-            // The grid loaded again from the workbook (logging started, another sheet).
-        }
+        if (rows == w.gridRows) continue;
         w.gridRows = rows;
+        // A row reached the grid: written when the workbook holds one more,
+        // else the grid was loaded again from the workbook (logging started,
+        // the sheet of the work mode known).
+        const DeviceLogFile& file = DeviceLogFiles[slot];
+        if (file.FileName.empty() || file.SheetName.empty()) continue;
+        const size_t held = SheetRows(file.FileName, file.SheetName, 1).size();
+        if (held == w.bookRows + 1) w.writes.push_back(now);
+        w.bookRows = held;
     }
 }
 
@@ -137,6 +144,7 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
                       std::to_string(w.writes.size()) + " written");
     const std::vector<kvsim::Served>& served = site_.Instrument(dev.slot).served;
     const size_t n = std::min(rows.size(), w.writes.size());
+    std::vector<int64_t> stamps(n, INT64_MIN);
     for (size_t i = 0; i < n; ++i) {
         const std::vector<std::string>& row = rows[i];
         const int64_t written = w.writes[i];
@@ -147,6 +155,7 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             out.push_back(at + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
             continue;
         }
+        stamps[i] = stamp;
         // A reading taken in the stamp's second, since the row before and by the write.
         if (stamp + 999 <= before || stamp > written)
             out.push_back(at + ": stamped " + Seconds(stamp) + ", not since the row before (" + Seconds(before) + ")");
@@ -185,7 +194,8 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
         if (first == timerRuns_.end()) continue;
         const int64_t due1 = *first;
         std::vector<int> perSlot(static_cast<size_t>(std::max<int64_t>(0, (closed - due1) / period + 1)), 0);
-        for (int64_t written : w.writes) {
+        for (size_t i = 0; i < w.writes.size(); ++i) {
+            const int64_t written = w.writes[i];
             if (written < session.opened || written > closed) continue;
             if (written < due1) {
                 out.push_back("a row written at " + Seconds(written) + ", before the first sample fell due at " +
@@ -194,6 +204,11 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             }
             const size_t k = static_cast<size_t>((written - due1) / period);
             if (k < perSlot.size()) ++perSlot[k];
+            // Its readings came after the sample fell due, or in the second before.
+            const int64_t due = due1 + static_cast<int64_t>(k) * period;
+            if (i < n && stamps[i] != INT64_MIN && stamps[i] < due - 1000)
+                out.push_back("row " + std::to_string(i + 1) + " (written at " + Seconds(written) + ") stamped " +
+                              Seconds(stamps[i]) + ", before its sample fell due at " + Seconds(due));
         }
         for (size_t k = 0; k < perSlot.size(); ++k) {
             const int64_t due = due1 + static_cast<int64_t>(k) * period, next = due + period;
@@ -202,7 +217,11 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             if (perSlot[k] > 0 || due < w.oweFrom || next > end || next > closed) continue;
             const bool excused = std::any_of(w.excused.begin(), w.excused.end(),
                                              [&](const auto& e) { return e.first < next && e.second >= due; });
-            if (!excused) out.push_back("no row for the sample due at " + Seconds(due));
+            if (excused) continue;
+            std::string around;
+            for (int64_t written : w.writes)
+                if (written > due - 2 * period && written < next + 2 * period) around += " " + Seconds(written);
+            out.push_back("no row for the sample due at " + Seconds(due) + " (rows written at" + around + ")");
         }
     }
     return out;

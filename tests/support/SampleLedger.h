@@ -8,7 +8,8 @@
 // period; each due sample is owed exactly one row, written at or after its due
 // time and before the next, whose readings are values the instrument served
 // since the row before (a cell " -- " only when nothing was served for it), and
-// whose date and time are those of such a reading. A span the test excuses
+// whose date and time are those of such a reading, taken after the sample fell
+// due or in the second before. A span the test excuses
 // (an instrument switched off) owes no row, but gets no more than one.
 #include <cstdint>
 #include <functional>
@@ -74,6 +75,7 @@ private:
         std::vector<std::pair<int64_t, int64_t>> excused;
         int64_t oweFrom = 0;
         size_t gridRows = 0;
+        size_t bookRows = 0;
         bool open = false;
     };
     void Observe();

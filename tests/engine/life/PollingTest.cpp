@@ -89,24 +89,34 @@ TEST_F(Polling, SettingsAreReadAgainOnlyWhenAsked) {
 }
 
 // A sample falls due every log time, whether or not a reading came (the row
-// waits for one, not the count); while the device does not answer (its window
-// open) the count goes on and no sample falls due.
+// waits for one, not the count); a reading older than the second before stands
+// for an earlier sample, so the row waits for a new one; while the device does
+// not answer (its window open) the count goes on and no sample falls due.
 TEST_F(Polling, ASampleFallsDueEveryLogTimeAndNotWhileTheDeviceIsSilent) {
     Devices[4].LogTime = 3;
     Devices[4].DisplaySettingTime = 100;
     Devices[4].DeviceWindowOpen = -1;
     CommandEntry& stamp = CommandTable[4][183];
-    stamp.Valid = 0;
     std::vector<int> due;
+    std::vector<int> fresh;  // seconds whose due sample may take the reading in
     for (int s = 1; s <= 12; ++s) {
         Devices[4].Answering = s >= 4 && s <= 7 ? 0 : -1;
+        if (s == 1 || s == 9) {  // readings accepted in the seconds before 2 and 9's polls
+            stamp.Valid = -1;
+            Core::MarkGroupChanged(4, 0);
+        }
         Core::PollDevice(4);
         DeviceLinks[4].ClearTxBuffers();
-        if (Devices[4].LogDue) due.push_back(s);
+        // As the window refresh after the poll.
+        Core::ClearGroupChanged(4, 0);
+        if (Devices[4].LogDue) {
+            due.push_back(s);
+            if (stamp.Valid != 0) fresh.push_back(s);
+        }
         Devices[4].LogDue = 0;
     }
     EXPECT_EQ(due, (std::vector<int>{3, 9, 12}));
-    EXPECT_EQ(stamp.Valid, 0) << "the count does not touch the time of the last reading";
+    EXPECT_EQ(fresh, (std::vector<int>{9})) << "a reading 2 s old waits for a new one, one in the second before does not";
 }
 
 // A device that stopped answering is asked its identification once a round of
