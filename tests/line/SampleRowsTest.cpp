@@ -193,9 +193,8 @@ TEST(LoggedSamples, ConnectAllAfterDisconnectAllAppendsFromTheFirstDueSample) {
 }
 
 // A few minutes of a logging site with its faults on a schedule: a refused
-// reading, answers late, a device off and on, the KV
-// 880's editor opened after its readings, then Disconnect All and Connect All
-// adding to the same workbooks. Every row of every workbook is held against
+// reading, answers late (near their time-out), a device off and on, the KV 880's editor opened after its readings, then Disconnect All and
+// Connect All adding to the same workbooks. Every row of every workbook is held against
 // what the instruments served and the due times: every due sample once (a
 // device off owes none meanwhile), nothing early, no " -- " where a value was
 // served, no junk row.
@@ -209,7 +208,7 @@ TEST(LoggedSamples, SoakOfAMixedBusWithItsFaultsOnASchedule) {
     l.Run(270, {
         {50, [&] { l.ph.fault = {kvsim::Fault::Refuse, 2, 0, "", 0, "TMR"}; }},
         {70, [&] { l.kv.fault = {kvsim::Fault::Late, -1, 900}; l.ph.fault = {kvsim::Fault::Late, -1, 900}; }},
-        {100, [&] { l.kv.fault = {}; l.ph.fault = {}; }},
+        {100, [&] { l.kv.fault = l.ph.fault = {}; }},
         {130, [&] { l.ec.fault = {kvsim::Fault::Silent, -1}; }},
         {160, [&] { l.ec.fault = {}; }},
         {175, [&] { ASSERT_TRUE(l.OpenEditor(25)); }},
