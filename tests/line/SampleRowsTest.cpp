@@ -193,8 +193,9 @@ TEST(LoggedSamples, ConnectAllAfterDisconnectAllAppendsFromTheFirstDueSample) {
 }
 
 // A few minutes of a logging site with its faults on a schedule: a refused
-// reading, answers late (near their time-out), a device off and on, the KV 880's editor opened after its readings, then Disconnect All and
-// Connect All adding to the same workbooks. Every row of every workbook is held against
+// reading, answers late (near their time-out), a device off and on, the KV
+// 880's editor opened after its readings, then Disconnect All and Connect All
+// adding to the same workbooks. Every row of every workbook is held against
 // what the instruments served and the due times: every due sample once (a
 // device off owes none meanwhile), nothing early, no " -- " where a value was
 // served, no junk row.
