@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
@@ -17,8 +18,6 @@
 #include "registry/NetConfig.h"
 
 namespace {
-
-constexpr int LogStampEntry = 183;
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
@@ -87,6 +86,8 @@ void PollDevice(int device) {
         r.LogDue = 0;
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
+        // Its samples keep falling due on their times, and are not logged.
+        if (r.DeviceWindowOpen != 0) CountSampleTicks(device);
         p.StatusPeriod = SilentRoundSeconds(device);
         // Its round counts from the start of its last try, or from the end of
         // the identification of a connect (which leaves it unidentified until
@@ -148,15 +149,14 @@ void PollDevice(int device) {
         p.SettingsTicks = 0;
         RequestAllSettings(device, false);
     }
-    if (p.LogTicks < 32000) ++p.LogTicks;
-    CommandEntry& stamp = CommandTable[device][LogStampEntry];
-    if (p.LogTicks >= p.LogPeriod && stamp.Valid != 0) {
-        // The next sample is counted from when this one fell due, not from the
-        // reading it waited for: a late reading costs no sample.
-        p.LogTicks = p.LogPeriod > 0 ? static_cast<int16_t>(p.LogTicks % p.LogPeriod) : 0;
+    // A sample falls due every log period, whatever the readings do: the row
+    // waits for them (the window refresh), the count does not.
+    if (CountSampleTicks(device)) {
         r.LogDue = -1;
-        // The next sample waits for a newly accepted reading.
-        if (family.Line.SampleWaitsForReading) stamp.Valid = 0;
+        // Its readings are answered from now on, or came in the second before:
+        // older ones were the time of an earlier sample, not of this one.
+        if (family.Line.SampleWaitsForReading && !IsGroupChanged(device, 0))
+            CommandTable[device][ReadingTimeEntry].Valid = 0;
     }
 }
 
@@ -183,6 +183,16 @@ void OpenWaitingWindows() {
         p.WindowWaiting = false;
         d = 0;  // from the first slot again: one may have come to wait meanwhile
     }
+}
+
+bool CountSampleTicks(int device) {
+    PollingState& p = PollingStates.at(device);
+    if (p.LogTicks < 32000) ++p.LogTicks;
+    if (p.LogPeriod <= 0 || p.LogTicks < p.LogPeriod) return false;
+    // The next sample is counted from when this one fell due, not from the
+    // row it waited for: a late reading costs no sample, and brings none early.
+    p.LogTicks = static_cast<int16_t>(p.LogTicks % p.LogPeriod);
+    return true;
 }
 
 }  // namespace Core

@@ -5,6 +5,10 @@
 
 namespace Core {
 
+// The command entry of the time of the last accepted reading: valid while a
+// reading came since the last row (or in the second before its sample fell due).
+inline constexpr int ReadingTimeEntry = 183;
+
 // Once a second for one device: derives the periods from the record, counts the
 // status, measurement, settings and log ticks and queues what is due. A connected
 // device that does not answer has its LogDue cleared and is asked its
@@ -12,6 +16,10 @@ namespace Core {
 // answers: the devices that do not answer take turns, one try a poll round
 // (the tried device's display period) among them all.
 void PollDevice(int device);
+// Counts a second of the device's log period; true when a sample falls due
+// (every log period from the first, primed when its window opens; counted on
+// while the device does not answer, its samples then not logged).
+bool CountSampleTicks(int device);
 // True while the periodic requests run: the program works online and no batch of
 // connects is running.
 bool PollingEnabled();

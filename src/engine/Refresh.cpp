@@ -1,6 +1,8 @@
 #include "engine/Refresh.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -9,6 +11,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
+#include "engine/Polling.h"
 #include "engine/SerialClass.h"
 #include "engine/SetProgress.h"
 #include "registry/DeviceWindow.h"
@@ -36,6 +39,31 @@ constexpr int TextLineChanged = 7666;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
+
+// A request for a reading of the measurement group: queued, on the line, or
+// answered and not yet taken.
+bool ReadingOwed(int device) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return false;
+    const auto reading = [](const QueuedCommand& q) {
+        return q.Type == TemplateType::Measurement || q.Type == TemplateType::AnalyzerRequest;
+    };
+    if (link->Current() && reading(*link->Current())) return true;
+    for (const std::deque<QueuedCommand>* queue : {&link->HighQueue(), &link->LowQueue(), &link->ReceivedQueue()})
+        if (std::any_of(queue->begin(), queue->end(), reading)) return true;
+    return false;
+}
+
+// A due sample is written once a reading was accepted since the last row
+// (for a family whose samples wait for one) and none of the device's readings
+// is still owed: every cell of the row is then a value the instrument gave for
+// it, never the blank of a request on the line.
+bool SampleReady(int device) {
+    if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
+        CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
+        return false;
+    return !ReadingOwed(device);
+}
 
 // Every requested settable entry of the family's range in State 2 or 3 is
 // valid, or was read out of range.
@@ -123,9 +151,15 @@ void RefreshDeviceWindows() {
                 w->UpdateLedsStatus();
                 if (IsGroupChanged(d, 0)) {
                     w->UpdateLCD();
-                    if (r.LogDue != 0 && r.LogRequest != 0) w->NewLogRecord();
-                    r.LogDue = 0;
+                    if (r.LogRequest == 0) r.LogDue = 0;
                     ClearGroupChanged(d, 0);
+                }
+                if (r.LogDue != 0 && r.LogRequest != 0 && SampleReady(d)) {
+                    r.LogDue = 0;
+                    w->NewLogRecord();
+                    // The next sample waits for readings answered since this one.
+                    if (Registry::FamilyOfDevice(d).Line.SampleWaitsForReading)
+                        CommandTable[d][Core::ReadingTimeEntry].Valid = 0;
                 }
             }
         }

@@ -206,6 +206,9 @@ void OpenDeviceWindow(int16_t device, int16_t treeRow) {
     }
     PollingState& p = PollingStates[device];
     p.LogTicks = static_cast<int16_t>(d.LogTime - (CommMode == 2 ? 60 : 30));
+    // A sample left due when the window closed is not this window's: its first
+    // comes 30 s (60 over a modem) after it opens.
+    d.LogDue = 0;
     p.MeasTicks = d.MinPollPeriod > d.DisplaySettingTime ? d.MinPollPeriod : d.DisplaySettingTime;
     p.StatusTicks = d.DisplaySettingTime;
 }

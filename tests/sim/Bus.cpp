@@ -139,7 +139,10 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
     const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
-    Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
+    const double at = now + (delayed ? instrument->fault.delayMs : 0);
+    if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
+        instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer)});
+    Emit(source, *instrument, out, frame.size(), at);
 }
 
 void Bus::HandleModbus(int source, const std::string& frame, double now) {
@@ -173,7 +176,7 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
     }
     instrument->requests.push_back(frame);
     instrument->requestTimes.push_back(now);
-    const Fault fault = TakeFault(*instrument);
+    const Fault fault = TakeFault(*instrument, "");
     if (fault == Fault::Silent) return;
     std::string pdu = message.substr(1);
     std::string answer = fault == Fault::Refuse

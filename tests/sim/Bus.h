@@ -54,6 +54,8 @@ private:
     // Logs a request and notes a collision with an answer still due.
     void Heard(int source, const std::string& frame);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
+    // The fault of the instrument's plan that applies to this request (its body,
+    // without address; "" for a Modbus frame).
     Fault TakeFault(Instrument& instrument, const std::string& request = {});
 
     const LineProtocol& own_;

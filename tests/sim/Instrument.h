@@ -30,9 +30,17 @@ struct FaultPlan {
     int delayMs = 0;   // for Late, ForeignFirst and Stray
     std::string stray; // for Stray: the bytes as they go on the line
     int strayAtMs = 0;
-    // Own protocol: the request it applies to alone (its mnemonic and what
-    // follows, such as "CVR"); empty: every request. Others are answered.
+    // The request it applies to (its mnemonic, such as "CVR"); empty: every
+    // request. A request of another mnemonic is answered as usual and not counted.
     std::string command;
+};
+
+// A data answer the instrument gave: when it went on the line (ms, the
+// simulator's clock), the request's mnemonic and the answer's text.
+struct Served {
+    double at = 0;
+    std::string command;
+    std::string answer;
 };
 
 class Instrument {
@@ -74,6 +82,8 @@ public:
     // when (ms, the simulator's clock) each came.
     std::vector<std::string> requests;
     std::vector<double> requestTimes;
+    // Every data answer given (no refusal, no noise), in order.
+    std::vector<Served> served;
 
 private:
     int address_;

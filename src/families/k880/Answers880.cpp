@@ -107,7 +107,8 @@ void RenewLogSheet(int device) {
     }
 }
 
-void WorkModeFollowUp(int device, KV880WindowValues& values) {
+// The work mode answered: `changed` when it is not the one known before.
+void WorkModeFollowUp(int device, KV880WindowValues& values, bool changed) {
     DeviceRecord& r = Devices.at(device);
     if (r.LogRequest != 0) {
         Global::WriteLogFileWorkMode(static_cast<int16_t>(device));
@@ -117,8 +118,12 @@ void WorkModeFollowUp(int device, KV880WindowValues& values) {
         values.WorkModeFirstAnswer = false;
     else
         RestoreReadingRequests(device);
-    r.LogDue = 0;
-    At(device, Entry::ReadingTime).Valid = 0;
+    // A new mode's sample waits for a reading of that mode; the mode read again
+    // unchanged (an editor reads every setting) leaves the due sample its readings.
+    if (changed) {
+        r.LogDue = 0;
+        At(device, Entry::ReadingTime).Valid = 0;
+    }
     WorkModeChanged(device);
 }
 
@@ -176,10 +181,12 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
     case 13: case 16: case 17: case 18: case 19: case 20: case 168: case 170: case Entry::EventLogEnd:
         Accept(e, pValue);
         return true;
-    case Entry::G00:
+    case Entry::G00: {
+        const std::optional<int> before = WorkModeOf(device);
         if (!Numeric(paramIndex, pValue, device, update)) return false;
-        if (update) WorkModeFollowUp(device, values);
+        if (update) WorkModeFollowUp(device, values, values.WorkModeFirstAnswer || before != WorkModeOf(device));
         return true;
+    }
     case Entry::G01:
         if (const std::optional<int> p = ListPosition(scaled.number)) values.KV880_CrtCondRange = *p;
         return ListItem(device, paramIndex, pValue, update, scaled);

@@ -88,25 +88,35 @@ TEST_F(Polling, SettingsAreReadAgainOnlyWhenAsked) {
     EXPECT_EQ(PollingStates[4].SettingsPeriod, 60);
 }
 
-TEST_F(Polling, ASampleIsDueOncePerLogTimeWithANewReading) {
+// A sample falls due every log time, whether or not a reading came (the row
+// waits for one, not the count); a reading older than the second before stands
+// for an earlier sample, so the row waits for a new one; while the device does
+// not answer (its window open) the count goes on and no sample falls due.
+TEST_F(Polling, ASampleFallsDueEveryLogTimeAndNotWhileTheDeviceIsSilent) {
     Devices[4].LogTime = 3;
     Devices[4].DisplaySettingTime = 100;
+    Devices[4].DeviceWindowOpen = -1;
     CommandEntry& stamp = CommandTable[4][183];
     std::vector<int> due;
-    for (int s = 1; s <= 10; ++s) {
-        if (s == 1 || s == 8) stamp.Valid = -1;   // readings accepted in seconds 1 and 8 only
+    std::vector<int> fresh;  // seconds whose due sample may take the reading in
+    for (int s = 1; s <= 12; ++s) {
+        Devices[4].Answering = s >= 4 && s <= 7 ? 0 : -1;
+        if (s == 1 || s == 9) {  // readings accepted in the seconds before 2 and 9's polls
+            stamp.Valid = -1;
+            Core::MarkGroupChanged(4, 0);
+        }
         Core::PollDevice(4);
-        if (Devices[4].LogDue) due.push_back(s);
+        DeviceLinks[4].ClearTxBuffers();
+        // As the window refresh after the poll.
+        Core::ClearGroupChanged(4, 0);
+        if (Devices[4].LogDue) {
+            due.push_back(s);
+            if (stamp.Valid != 0) fresh.push_back(s);
+        }
         Devices[4].LogDue = 0;
     }
-    EXPECT_EQ(due, (std::vector<int>{3, 8}));
-    EXPECT_EQ(stamp.Valid, 0) << "the next sample waits for a new reading";
-
-    Devices[4].DeviceType = "KV676";
-    stamp.Valid = -1;
-    PollingStates[4].LogTicks = 10;
-    Core::PollDevice(4);
-    EXPECT_EQ(stamp.Valid, -1);
+    EXPECT_EQ(due, (std::vector<int>{3, 9, 12}));
+    EXPECT_EQ(fresh, (std::vector<int>{9})) << "a reading 2 s old waits for a new one, one in the second before does not";
 }
 
 // A device that stopped answering is asked its identification once a round of

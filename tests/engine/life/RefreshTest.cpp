@@ -38,22 +38,29 @@ protected:
     TestDeviceWindow window{4, "ZI640"};
 };
 
+// The display is drawn in a second whose readings changed; a due sample is
+// written once a reading came since the row before and none of the device's
+// readings is still queued or on the line, and the next waits for a new one.
 TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
     struct Case {
-        bool changed, due, logging;
+        bool changed, due, logging, owed;
         int lcd, log;
         bool dueAfter;
     };
     const Case cases[] = {
-        {false, true, true, 0, 0, true},   // the sample waits for a new reading
-        {true, false, true, 1, 0, false},
-        {true, true, false, 1, 0, false},  // due but logging off: dropped
-        {true, true, true, 1, 1, false},
+        {false, true, true, false, 0, 0, true},   // the sample waits for a new reading
+        {true, false, true, false, 1, 0, false},
+        {true, true, false, false, 1, 0, false},  // due but logging off: dropped
+        {true, true, true, false, 1, 1, false},
+        {true, true, true, true, 1, 0, true},     // another reading on its way: the row waits for it
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.changed << c.due << c.logging);
+        SCOPED_TRACE(testing::Message() << c.changed << c.due << c.logging << c.owed);
         window.lcd = window.logRecords = window.leds = 0;
+        CommandTable[4][183].Valid = c.changed ? -1 : 0;
         if (c.changed) Core::MarkGroupChanged(4, 0);
+        DeviceLinks[4].ClearTxBuffers();
+        if (c.owed) Core::RequestMeasurements(4, false);
         Devices[4].LogDue = c.due ? -1 : 0;
         Devices[4].LogRequest = c.logging ? -1 : 0;
         Core::RefreshDeviceWindows();
@@ -61,9 +68,11 @@ TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
         EXPECT_EQ(window.lcd, c.lcd);
         EXPECT_EQ(window.logRecords, c.log);
         EXPECT_EQ(Devices[4].LogDue != 0, c.dueAfter);
+        EXPECT_EQ(CommandTable[4][183].Valid != 0, c.changed && c.log == 0) << "a row uses up the reading's time";
         EXPECT_FALSE(Core::IsGroupChanged(4, 0));
         EXPECT_FALSE(Core::IsEntryChanged(4, 1));
     }
+    DeviceLinks[4].ClearTxBuffers();
     CommandTable[4][7].Changed = -1;
     Core::RefreshDeviceWindows();
     EXPECT_FALSE(Core::IsEntryChanged(4, 7)) << "the status word's mark lasts one pass";
@@ -115,6 +124,9 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
                 }
             const int before = window.logRecords;
             Core::PollDevice(4);
+            // Nothing goes on a line here: the round's requests stand for the
+            // readings the case gives.
+            DeviceLinks[4].ClearTxBuffers();
             Core::RefreshDeviceWindows();
             if (window.logRecords > before) written.push_back(s);
         }

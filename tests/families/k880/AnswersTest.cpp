@@ -196,6 +196,13 @@ TEST_F(K880Answers, WorkModeAnswersRestoreReadingsFromTheSecondOn) {
     EXPECT_EQ(E(1).Requested, -1);
     EXPECT_EQ(r.ParamReq1, -1);
     EXPECT_EQ(E(183).Valid, 0) << "no sample until a new reading";
+    // Read again unchanged (an editor reads every setting): the due sample
+    // keeps its reading.
+    E(183).Valid = -1;
+    r.LogDue = -1;
+    AnswerMode(2);
+    EXPECT_EQ(r.LogDue, -1);
+    EXPECT_NE(E(183).Valid, 0);
     // The input type switches the probe's items.
     ASSERT_TRUE(Answer(56, "1"));
     ASSERT_TRUE(Answer(123, "1"));
