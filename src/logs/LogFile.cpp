@@ -26,6 +26,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StateRegistry.h"
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -668,6 +669,7 @@ int16_t LogFile::GetDeviceNoFromFile(const std::string& path)
 std::string LogFile::GetSheetFromFile(const std::string& path)
 {
     std::string result;
+    readingUnitOfFile_.clear();
     try {
         LogData.Close();
         LogData.DatabaseName = path;
@@ -701,6 +703,11 @@ std::string LogFile::GetSheetFromFile(const std::string& path)
         const Platform::CellValue mode = LogData.Field("CurrentMode");
         if (Blank(mode)) throw CommandError{Error::NullValue};
         currentModeOfFile_ = LeadingWhole(mode);
+        // Only an export names its reading's unit; a workbook without the
+        // column is read as before.
+        for (std::size_t i = 0; i < LogData.FieldCount(); ++i)
+            if (LogData.FieldName(i) == "ReadingUnit")
+                readingUnitOfFile_ = TextHelpers::Trim(FieldText(LogData.Field("ReadingUnit")));
         LogData.Close();
 
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);

@@ -143,7 +143,12 @@ std::string LogDataForm::ExportSheet() const {
 
 MeasLogWorkbook::DeviceRow LogDataForm::ExportDeviceRow() const {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    return {DeviceNo, r.DeviceModel, r.DeviceType, MLControlMode == 0 ? 3 : 4, std::nullopt};
+    MeasLogWorkbook::DeviceRow row{DeviceNo, r.DeviceModel, r.DeviceType, MLControlMode == 0 ? 3 : 4, std::nullopt};
+    // A lot whose reading has a unit of its own carries it into the export.
+    const auto target =
+        MeasLogSheets::TargetFor(DeviceNo, r.DeviceType, LogData::Lot(LotNo).LotType);
+    if (target) row.ReadingUnit = target->readingUnit;
+    return row;
 }
 
 std::vector<std::vector<CellValue>> LogDataForm::ExportRows() const {

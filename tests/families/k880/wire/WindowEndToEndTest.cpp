@@ -439,12 +439,14 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     ASSERT_EQ(viewer.LogGrid.Rows(), 32);
     int viewerPoints = 0;
     std::vector<int16_t> flags;
-    std::string firstName;
+    std::string firstName, viewerCheckCaption, viewerAxisCaption;
     bool viewerGraphShown = false;
     TestSupport::WhenShown<Frmgraph>(
         [&](Frmgraph& g) {
             viewerPoints = Modulo3::Graph().GraphPointCount;
             firstName = Modulo3::Graph().GraphQuantityNames[1];
+            viewerCheckCaption = g.Check3[0]->text().toStdString();
+            viewerAxisCaption = Modulo3::ValueAxisCaption(1);
             for (int k = 1; k <= 8; ++k) flags.push_back(Modulo3::Graph().GraphSeriesFlags[k]);
             Keep(g, "k880-instrument-log-graph.png");
             g.Command2->click();
@@ -453,7 +455,12 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     viewer.CmdLogFile[LogFile::GraphicLog]->click();
     EXPECT_TRUE(viewerGraphShown);
     EXPECT_EQ(viewerPoints, 30);
-    EXPECT_EQ(firstName, LanguageTexts(5363)) << "the 924's caption of the conductivity log";
+    // The export names the unit the lot was read in, and the viewer's graph
+    // captions the reading by it: its legend, check box and axis say mS.
+    EXPECT_EQ(TestSupport::SheetRows(exported, "Device$", 6).at(0).at(5), mS);
+    EXPECT_EQ(firstName, mS) << "the legend";
+    EXPECT_EQ(viewerCheckCaption, mS);
+    EXPECT_EQ(viewerAxisCaption, mS) << "the reading's axis";
     EXPECT_EQ(flags, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown.front().prompt;
     LogViewer::OpenGraph = nullptr;
