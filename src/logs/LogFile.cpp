@@ -1,4 +1,5 @@
 #include "logs/LogFile.h"
+#include "logs/RecordCountText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -391,7 +392,7 @@ void LogFile::Load()
         } else {
             SetCommandsEnabled({Print, Export, Save, GraphicLog}, false);
             RecNoLabel->show();
-            RecNoLabel->setText(QString::fromStdString(std::to_string(LogGrid.Rows() - 2) + " " + T(Txt::Records)));
+            RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(LogGrid.Rows() - 2, Txt::Records)));
         }
         ShowDevTypeLabel(Devices[static_cast<size_t>(DeviceNo)].DevSubType);
     } catch (const CommandError& e) {
@@ -556,7 +557,7 @@ void LogFile::OpenCommand()
         return;
     SetCommandsEnabled({Print, Export, Save, GraphicLog}, count != 0);
     RecNoLabel->show();
-    RecNoLabel->setText(QString::fromStdString(std::to_string(count) + " " + T(Txt::Records)));
+    RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, Txt::Records)));
     RecNoLabel->repaint();
     ShowDevTypeLabel(std::to_string(SubTypeOfDevice));
     CloseLogOnCancel = 0;
@@ -913,7 +914,7 @@ void LogFile::ShowRecsCount(int16_t)
         return;
     }
     RecNoLabel->show();
-    RecNoLabel->setText(QString::fromStdString(std::to_string(rows - 2) + " " + T(Txt::Records)));
+    RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(rows - 2, Txt::Records)));
     RecNoLabel->adjustSize();
 }
 

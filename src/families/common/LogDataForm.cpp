@@ -1,4 +1,5 @@
 #include "families/common/LogDataForm.h"
+#include "logs/RecordCountText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -116,7 +117,7 @@ void LogDataForm::FillLogDataGrid(int lot) {
     shown_ = count;
     if (count > 0) {
         LogRecNoLabel->setVisible(true);
-        LogRecNoLabel->setText(QString::number(count) + " " + Text(4683));
+        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, 4683)));
     } else {
         DisableLogFileCommands();
         LogRecNoLabel->setVisible(false);
