@@ -1,5 +1,5 @@
 #include "families/ec/SetECForm.h"
-#include "families/common/InvalidSettingBox.h"
+#include "families/common/editor/InvalidSettingBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,7 +22,7 @@
 #include "engine/EngineState.h"
 #include "families/basic/BasicSettings.h"
 #include "families/basic/BasicSettingsReport.h"
-#include "families/common/EditorPages.h"
+#include "families/common/editor/EditorPages.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
 #include "families/ec/ECSettingsReport.h"

@@ -1,5 +1,5 @@
 #include "families/qma/SetQMAForm.h"
-#include "families/common/InvalidSettingBox.h"
+#include "families/common/editor/InvalidSettingBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -21,9 +21,9 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
-#include "families/common/EditorPageRows.h"
-#include "families/common/EditorPages.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/EditorPages.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "families/qma/QMAEditorCatalogue.h"
