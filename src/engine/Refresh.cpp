@@ -124,7 +124,10 @@ int GetSettingsWindowState(int device) {
         return AllSettingsValid(device) ? 11 : 3;
     }
     if (busy == 1) return 0;
-    if (busy == 2) return 1;
+    // Without a transaction a write is on its way only while one is queued or
+    // on the line: the last command sent stays a SET until the next poll goes
+    // out, and a Set answered in full is not sending again meanwhile.
+    if (busy == 2 && (family.Line.SettingsTransaction || WritesOutstanding(device))) return 1;
     if (!AllSettingsValid(device)) return 3;
     if (!family.Line.SettingsTransaction) return 2;
     using Transaction = Registry::FamilyEngine::Transaction;

@@ -71,6 +71,9 @@ bool OpenViewerLogGraph(LogFile& viewer) {
         subject.WorkMode = viewer.WorkMode;
         Graph().GraphWorkMode = viewer.WorkMode;  // the quantities of the columns follow it
     }
+    // An exported instrument log that names its reading's unit is captioned by
+    // it (a conductivity lot read in mS); the others by their work mode.
+    subject.QuantityUnit = viewer.ReadingUnitOfFile();
 
     // The quantity names: the family's own (by sub type, or by the work mode
     // once the model is prepared), else the logged quantities of the sheet's

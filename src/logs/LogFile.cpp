@@ -1,4 +1,5 @@
 #include "logs/LogFile.h"
+#include "logs/RecordCountText.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -26,6 +27,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StateRegistry.h"
+#include "platform/TextHelpers.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "registry/DeviceRecord.h"
@@ -390,7 +392,7 @@ void LogFile::Load()
         } else {
             SetCommandsEnabled({Print, Export, Save, GraphicLog}, false);
             RecNoLabel->show();
-            RecNoLabel->setText(QString::fromStdString(std::to_string(LogGrid.Rows() - 2) + " " + T(Txt::Records)));
+            RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(LogGrid.Rows() - 2, Txt::Records)));
         }
         ShowDevTypeLabel(Devices[static_cast<size_t>(DeviceNo)].DevSubType);
     } catch (const CommandError& e) {
@@ -555,7 +557,7 @@ void LogFile::OpenCommand()
         return;
     SetCommandsEnabled({Print, Export, Save, GraphicLog}, count != 0);
     RecNoLabel->show();
-    RecNoLabel->setText(QString::fromStdString(std::to_string(count) + " " + T(Txt::Records)));
+    RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, Txt::Records)));
     RecNoLabel->repaint();
     ShowDevTypeLabel(std::to_string(SubTypeOfDevice));
     CloseLogOnCancel = 0;
@@ -668,6 +670,7 @@ int16_t LogFile::GetDeviceNoFromFile(const std::string& path)
 std::string LogFile::GetSheetFromFile(const std::string& path)
 {
     std::string result;
+    readingUnitOfFile_.clear();
     try {
         LogData.Close();
         LogData.DatabaseName = path;
@@ -701,6 +704,11 @@ std::string LogFile::GetSheetFromFile(const std::string& path)
         const Platform::CellValue mode = LogData.Field("CurrentMode");
         if (Blank(mode)) throw CommandError{Error::NullValue};
         currentModeOfFile_ = LeadingWhole(mode);
+        // Only an export names its reading's unit; a workbook without the
+        // column is read as before.
+        for (std::size_t i = 0; i < LogData.FieldCount(); ++i)
+            if (LogData.FieldName(i) == "ReadingUnit")
+                readingUnitOfFile_ = TextHelpers::Trim(FieldText(LogData.Field("ReadingUnit")));
         LogData.Close();
 
         const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
@@ -906,7 +914,7 @@ void LogFile::ShowRecsCount(int16_t)
         return;
     }
     RecNoLabel->show();
-    RecNoLabel->setText(QString::fromStdString(std::to_string(rows - 2) + " " + T(Txt::Records)));
+    RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(rows - 2, Txt::Records)));
     RecNoLabel->adjustSize();
 }
 

@@ -93,6 +93,9 @@ public:
     const std::string& SheetOfFile() const { return sheetOfFile_; }
     int16_t CurrentModeOfFile() const { return currentModeOfFile_; }
     int16_t TempUnitOfFile() const { return tempUnitOfFile_; }
+    // The unit of the reading an exported instrument log names in its Device
+    // sheet ("mS"); empty when it names none (every older workbook).
+    const std::string& ReadingUnitOfFile() const { return readingUnitOfFile_; }
 
     // ---------------------------------------------------------------- controls
     QLabel* LogLabel = nullptr;
@@ -185,6 +188,7 @@ private:
     std::string sheetOfFile_;
     int16_t currentModeOfFile_ = 0;
     int16_t tempUnitOfFile_ = 0;
+    std::string readingUnitOfFile_;
     // The report file of the print or export that runs (named in the 20504 message).
     std::string reportFileName_;
     // The error number the shared handling acted on last.

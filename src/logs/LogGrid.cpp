@@ -1,4 +1,5 @@
 #include "logs/LogGrid.h"
+#include "logs/RecordCountText.h"
 
 #include <QLabel>
 
@@ -216,7 +217,7 @@ void UpdateRecordsCountLabel(int16_t device)
     int rows = w.LogGrid().Rows();
     if (rows >= 2) {
         label->setVisible(true);
-        label->setText(QString::fromStdString(std::to_string(rows - 2) + " " + T(Records)));
+        label->setText(QString::fromStdString(Global::RecordCountText(rows - 2, Records)));
     } else {
         label->setVisible(false);
         label->setText("0");

@@ -141,6 +141,7 @@ bool PutWorkModeInMeasLogSheet(const DeviceRow& row, const std::string& path) {
         data.SetField("DeviceType", CellValue::Text(row.DeviceType));
         data.SetField("CurrentMode", CellValue::Number(row.CurrentMode));
         if (row.TempUnit) data.SetField("tempUnit", CellValue::Number(*row.TempUnit));
+        if (!row.ReadingUnit.empty()) data.SetField("ReadingUnit", CellValue::Text(row.ReadingUnit));
         data.Update();
         data.Close();
         return true;

@@ -31,6 +31,9 @@ struct DeviceRow {
     std::string DeviceType;        // with the analyzer's sub type ("QMA281")
     int CurrentMode = 0;
     std::optional<int16_t> TempUnit;  // written when given
+    // The unit the exported reading was logged in ("mS"), written when not
+    // empty: the log viewer captions the reading's graph by it.
+    std::string ReadingUnit;
 };
 
 // The name a chosen export workbook gets: the extension of what is written,

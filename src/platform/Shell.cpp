@@ -10,6 +10,29 @@
 namespace Platform {
 namespace {
 
+// Whether anything on this machine could show a web page: $BROWSER, one of the
+// browsers xdg-open falls back to on the PATH, or the desktop's program for
+// HTML pages. Asked before xdg-open, which with none of them tries every
+// fallback it knows, for seconds, before it gives up with nothing on screen.
+bool BrowserAvailable() {
+    if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
+    for (const char* name : {"x-www-browser", "www-browser", "firefox", "firefox-esr", "chromium", "chromium-browser",
+                             "google-chrome", "epiphany", "konqueror", "falkon", "seamonkey", "iceweasel", "mozilla",
+                             "links2", "elinks", "links", "lynx", "w3m"})
+        if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty()) return true;
+    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (mime.isEmpty()) return false;
+    QProcess query;
+    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+    if (!query.waitForFinished(3000)) {
+        // No answer in time: xdg-open is left to find out.
+        query.kill();
+        query.waitForFinished();
+        return true;
+    }
+    return !query.readAllStandardOutput().trimmed().isEmpty();
+}
+
 class DesktopShell : public ShellService {
 public:
     bool StartProgram(const std::string& program, const std::vector<std::string>& args) override {
@@ -25,6 +48,8 @@ public:
     // only its stderr. The process is not parented: one that outlives the
     // program (a browser xdg-open waits for) is not ended with it.
     bool OpenUrlWatched(const std::string& url, std::function<void()> failed) override {
+        // Nothing to show the page with: said at once, not seconds later.
+        if (!BrowserAvailable()) return false;
         const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (opener.isEmpty()) return OpenUrl(url);
         auto* process = new QProcess;

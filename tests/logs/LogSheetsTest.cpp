@@ -61,7 +61,7 @@ TEST_F(LogSheets_, EverySheetNamedIsInTheTemplateWithItsRemarksColumn)
         EXPECT_EQ(s.RecordCount(), 0u) << sheet;
     }
     EXPECT_EQ(book.Sheet("Device").Columns(),
-              (std::vector<std::string>{"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"}));
+              (std::vector<std::string>{"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode", "ReadingUnit"}));
 }
 
 TEST_F(LogSheets_, QuantitiesFollowTheModelsRowAndTheWorkMode)

@@ -12,6 +12,7 @@
 #include "ModalScript.h"
 #include "ViewerFixture.h"
 #include "graphs/Frmgraph.h"
+#include "graphs/GraphDrawing.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphLoaders.h"
 #include "graphs/GraphModel.h"
@@ -32,6 +33,8 @@ struct GraphSeen {
     int tempUnit = -1;
     int workMode = -1;
     bool gaugeHidden = false;
+    // The reading's check box and value axis.
+    std::string readingBox, readingAxis;
 };
 
 class GraphicLog : public Fixture {
@@ -64,6 +67,8 @@ protected:
             s.y1Last = s.points > 0 ? g.GraphY1[static_cast<size_t>(s.points)] : 0;
             s.tempUnit = Modulo3::GraphDevice().CrtTempUnit;
             s.workMode = g.GraphWorkMode;
+            s.readingBox = w->Check3[0]->text().toStdString();
+            s.readingAxis = Modulo3::ValueAxisCaption(1);
             s.gaugeHidden = !v.ProgressBarGauge->isVisible() && !v.LabelProgressBar->isVisible();
             if (picture) TestSupport::Keep(*w, picture);
             w->Command2->click();
@@ -140,6 +145,48 @@ TEST_F(GraphicLog, AKV880SampleSheetWithAnUnreadableCellIsGraphedWithAGap) {
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(s.points, 3);
     EXPECT_DOUBLE_EQ(s.y1Last, 1.23);
+}
+
+// A KV 880 conductivity log exported from the instrument-log windows names the
+// unit its lot was read in; the viewer's graph captions the reading's check
+// box, axis and legend by it. A workbook without the column (exported before
+// the unit was kept) is captioned by the work mode, as it always was.
+TEST_F(GraphicLog, AnExportedKV880LogIsCaptionedInTheUnitItWasReadIn) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> recorded;
+        double reading;
+        std::string caption;
+    };
+    const std::string uS = T(5363), mS = T(5364);
+    const std::vector<Case> cases{
+        {"a lot read in mS", mS, 1.54, mS},
+        {"a lot read in uS", uS, 1540, uS},
+        {"an export without the unit", std::nullopt, 1540, uS},
+        {"an export with the unit left empty", std::string(), 1540, uS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Book("k880ml.xlsx");
+        std::vector<std::vector<CellValue>> rows;
+        for (int s = 0; s < 3; ++s)
+            rows.push_back({CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s), CellValue::Number(c.reading + s),
+                            CellValue::Number(25)});
+        DeviceRow device{"4", "924", "DO880"};
+        device.readingUnit = c.recorded;
+        WriteBook(path, device, {{"KV880ECML", {"Date", "Time", "EC", "temp"}, rows}});
+        LogFile& v = LoadOn(path);
+        ASSERT_EQ(v.WorkMode, 4);
+        const GraphSeen s = Click(v);
+        ASSERT_TRUE(s.window);
+        EXPECT_EQ(s.points, 3);
+        EXPECT_EQ(s.readingBox, c.caption);
+        EXPECT_EQ(s.readingAxis, c.caption);
+        ASSERT_FALSE(s.names.empty());
+        EXPECT_EQ(s.names[0], c.caption) << "the legend";
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        LogFile::ResetInstance();
+    }
 }
 
 TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,9 +24,11 @@ namespace ViewerTest {
 using Platform::CellValue;
 
 // The Device row: DeviceNo, DeviceModel, DeviceType, tempUnit, CurrentMode
-// (an empty text leaves the cell empty).
+// (an empty text leaves the cell empty), and the ReadingUnit column of an
+// exported instrument log when given.
 struct DeviceRow {
     std::string no = "2", model = "122", type = "ZI640", tempUnit = "0", mode = "0";
+    std::optional<std::string> readingUnit;
 };
 
 // A data sheet: its columns and records.
@@ -63,9 +66,15 @@ inline const std::vector<std::string>& PHColumns() {
 
 inline void WriteBook(const std::string& path, const DeviceRow& d, const std::vector<Sheet>& sheets) {
     Platform::Workbook book = Platform::Workbook::Create();
-    Platform::WorkSheet& dev = book.AddSheet("Device", {"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"});
-    dev.AppendRecord({Cell(d.no), d.model.empty() ? CellValue() : CellValue::Text(d.model),
-                      d.type.empty() ? CellValue() : CellValue::Text(d.type), Cell(d.tempUnit), Cell(d.mode)});
+    std::vector<std::string> columns{"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"};
+    std::vector<CellValue> row{Cell(d.no), d.model.empty() ? CellValue() : CellValue::Text(d.model),
+                               d.type.empty() ? CellValue() : CellValue::Text(d.type), Cell(d.tempUnit), Cell(d.mode)};
+    if (d.readingUnit) {
+        columns.push_back("ReadingUnit");
+        row.push_back(d.readingUnit->empty() ? CellValue() : CellValue::Text(*d.readingUnit));
+    }
+    Platform::WorkSheet& dev = book.AddSheet("Device", columns);
+    dev.AppendRecord(row);
     for (const Sheet& s : sheets) {
         Platform::WorkSheet& ws = book.AddSheet(s.name, s.columns);
         for (const auto& r : s.records) ws.AppendRecord(r);

@@ -5,6 +5,8 @@
 #include <QPushButton>
 
 #include "ViewerFixture.h"
+#include "GridChecks.h"
+#include "WindowChecks.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
@@ -122,8 +124,10 @@ TEST_F(ViewerGrid, LayoutsByModelAndModeWithTheirRecords) {
         LogFile& v = LoadOn(path);
         ASSERT_TRUE(v.IsLoaded());
         ExpectHeader(v.LogGrid, c.widths, c.titles);
+        EXPECT_EQ(TestSupport::CutCells(v.LogGrid), std::vector<std::string>{});
         EXPECT_EQ(v.LogGrid.Rows(), 2 + c.records);
-        EXPECT_EQ(v.RecNoLabel->text().toStdString(), std::to_string(c.records) + " records");
+        // One record is "1 record", never "1 records".
+        EXPECT_EQ(v.RecNoLabel->text().toStdString(), std::to_string(c.records) + (c.records == 1 ? " record" : " records"));
         EXPECT_EQ(v.CmdLogFile[LogFile::Print]->isEnabled(), c.records > 0);
         EXPECT_EQ(v.CmdLogFile[LogFile::GraphicLog]->isEnabled(), c.records > 0);
         if (c.records > 0) {

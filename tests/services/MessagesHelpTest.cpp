@@ -173,12 +173,21 @@ TEST_F(Messages, HelpWithNoBrowserTellsWhereThePagesAre) {
 
 // The desktop's own shell sees how xdg-open ends: an opener that finds no
 // program for the page (exit status 3) is reported, one that shows it is not.
+// With no browser at all it says so at once, before any opener runs (xdg-open
+// would try its fallbacks for seconds first).
 TEST_F(Messages, TheDesktopShellSeesAnOpenerThatGivesUp) {
     TempProgramFolder folder(false);
     folder.WriteFile("bin/xdg-open", "#!/bin/sh\ncase \"$1\" in *fail*) exit 3;; esac\n: > \"${1#file://}.opened\"\n");
     ASSERT_EQ(::chmod(folder.File("bin/xdg-open").c_str(), 0755), 0);
     TestSupport::ScopedEnv path("PATH", folder.File("bin").c_str());
+    TestSupport::ScopedEnv browser("BROWSER", nullptr);
     Platform::SetShellService(nullptr);
+    int untold = 0;
+    EXPECT_FALSE(Platform::Shell().OpenUrlWatched("file://" + folder.File("none.html"), [&] { ++untold; }));
+    EXPECT_FALSE(folder.Exists("none.html.opened")) << "the opener ran";
+    // A browser on the PATH: the opener runs and its end is seen.
+    folder.WriteFile("bin/x-www-browser", "#!/bin/sh\nexit 0\n");
+    ASSERT_EQ(::chmod(folder.File("bin/x-www-browser").c_str(), 0755), 0);
     int failures = 0;
     EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("page.html"), [&] { ++failures; }));
     EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("fail.html"), [&] { ++failures; }));
@@ -188,6 +197,7 @@ TEST_F(Messages, TheDesktopShellSeesAnOpenerThatGivesUp) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_TRUE(folder.Exists("page.html.opened"));
     EXPECT_EQ(failures, 1);
+    EXPECT_EQ(untold, 0);
     Platform::SetShellService(&shell);
 }
 

@@ -146,6 +146,8 @@ void QMAAnalyzer::SetModel(const std::string& group, int subType) {
             for (int i = 0; i < 10; ++i) bank_[s.first + i] = std::string(1, static_cast<char>(s.bytes[i]));
     bank_[0x0E01] = std::string("+39123456", 9) + '\0';
     bank_[0x0E02] = std::string(1, '\0');
+    // The password register reads as four bytes of 0: the password is not told.
+    bank_[0x1E00] = std::string(4, '\0');
     SetFirmware(firmware_);
 }
 

@@ -1,4 +1,5 @@
 #include "families/ec/SetECForm.h"
+#include "families/common/editor/InvalidSettingBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -480,8 +481,7 @@ bool SetECForm::SaveInformation() {
     const ECEditorRules::SaveOutcome out = ECEditorRules::CollectSettings(shown);
     if (!out.ok) {
         if (!out.pageAfterMessage) SSTabDevice->setCurrentIndex(out.page);
-        Platform::MsgBox(LanguageTexts(out.text) + "\r" + LanguageTexts(723), Platform::MbCritical | Platform::MbOkOnly,
-                         LanguageTexts(667));
+        EditorMessages::TellInvalidSetting(out.text);
         if (out.pageAfterMessage) SSTabDevice->setCurrentIndex(out.page);
         controls.at(out.control)->setFocus();
         return false;

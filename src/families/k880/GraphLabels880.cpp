@@ -23,7 +23,10 @@ std::string GetWorkModeUnit(int workMode) {
 void SetGraphLabelsForWorkMode(const std::string& model, int workMode) {
     if (model != "924" || workMode < 0 || workMode > 7) return;
     Modulo3::GraphModel& g = Modulo3::Graph();
-    g.GraphQuantityNames[1] = GetWorkModeUnit(workMode);
+    // The reading is named by the unit the graphed log carries (a lot read in
+    // mS), else by the work mode's.
+    const std::string& unit = Modulo3::GraphDevice().QuantityUnit;
+    g.GraphQuantityNames[1] = unit.empty() ? GetWorkModeUnit(workMode) : unit;
     g.GraphQuantityNames[2] = LanguageTexts(TemperatureText);
     if (workMode <= 3) {
         g.GraphQuantityNames[3] = LanguageTexts(LowAlarmText);

@@ -45,7 +45,9 @@ struct Column {
     int heading;
     int width;
 };
-constexpr Column Columns[6] = {{4657, 650}, {4768, 1000}, {4933, 1000}, {4934, 1000}, {4931, 1100}, {4932, 2000}};
+// The day's date ("2026/12/10") and the captions of the first and last record
+// are shown whole.
+constexpr Column Columns[6] = {{4657, 650}, {4768, 1300}, {4933, 1150}, {4934, 1150}, {4931, 1100}, {4932, 2000}};
 
 QMA2XX::QMALogDownloadT& Download() { return QMA2XX::Current().QMALogDownload; }
 

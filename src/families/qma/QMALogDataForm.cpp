@@ -1,4 +1,5 @@
 #include "families/qma/QMALogDataForm.h"
+#include "logs/RecordCountText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -39,13 +40,14 @@ struct Column {
 std::vector<Column> ColumnsOf(QMAMeasLog::Layout layout) {
     using QMAMeasLog::Layout;
     switch (layout) {
-    case Layout::Halogen: return {{4922, 600}, {4768, 1000}, {4769, 1000}, {0, 1000}, {4923, 2000}, {4924, 2000}};
+    // The date ("2026/12/10") and the "Temperature" caption are shown whole.
+    case Layout::Halogen: return {{4922, 600}, {4768, 1300}, {4769, 1000}, {0, 1000}, {4923, 2000}, {4924, 2000}};
     case Layout::HalogenPHTemp:
-        return {{4922, 600},  {4768, 1000}, {4769, 1000}, {0, 1000},
-                {4961, 1000}, {4964, 1000}, {4923, 2000}, {4924, 2000}};
+        return {{4922, 600},  {4768, 1300}, {4769, 1000}, {0, 1000},
+                {4961, 1000}, {4964, 1250}, {4923, 2000}, {4924, 2000}};
     case Layout::HalogenPHMVTemp:
-        return {{4922, 600}, {4768, 900},  {4769, 900},  {0, 900},   {4961, 900},
-                {4963, 900}, {4964, 1000}, {4923, 2000}, {4924, 2000}};
+        return {{4922, 600}, {4768, 1300}, {4769, 900},  {0, 900},   {4961, 900},
+                {4963, 900}, {4964, 1250}, {4923, 2000}, {4924, 2000}};
     case Layout::None: break;
     }
     return {};
@@ -150,7 +152,7 @@ void QMALogDataForm::LoadLotsIntoQMALogDataGrid(int16_t, int16_t) {
         LogRecNoLabel->setVisible(false);
     } else {
         LogRecNoLabel->setVisible(true);
-        LogRecNoLabel->setText(QString::number(i) + " " + Text(4683));
+        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(i, 4683)));
     }
     // A grid short of 24 rows is padded to 25; one of 24 rows is left as it is.
     if (g.Rows() < GridRows - 1)

@@ -1,4 +1,5 @@
 #include "families/qma/SetQMAForm.h"
+#include "families/common/editor/InvalidSettingBox.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -565,9 +566,7 @@ bool SetQMAForm::SaveInformation() {
         Rules::CollectValues(shown, Combo.at(124)->currentIndex() == 1, group_ == QMA2XX::ModelGroup::QMA29);
     // What was taken over before a refusal stays; nothing is undone.
     for (const auto& [entry, value] : out.stores) CommandTable[DeviceNo][entry].Value = value;
-    const auto box = [&](int text) {
-        Platform::MsgBox(Text(text) + "\r" + Text(723), Platform::MbCritical | Platform::MbOkOnly, Text(667));
-    };
+    const auto box = [](int text) { EditorMessages::TellInvalidSetting(text); };
     // The focus the save moves from box to box leaves no field: nothing is
     // checked on the way.
     TellRefusal([&] {

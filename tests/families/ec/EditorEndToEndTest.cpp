@@ -23,6 +23,7 @@
 #include "WindowChecks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "engine/SerialClass.h"
 #include "families/ec/SetECForm.h"
 #include "logs/SettingsLines.h"
 #include "platform/CommonDialog.h"
@@ -156,6 +157,68 @@ TEST_F(ECEditorEndToEnd, EditsSentWithoutReadBackRequestRelayRefusalAndRangeChan
     EXPECT_EQ(T(f.FloatTextBox.at(56)), "");
     f.close();
     EXPECT_EQ(Devices[2].SettingsWindowOpen, 0);
+}
+
+// A Set from each page of the editor: once every SET of it was acknowledged
+// the status line says the settings were sent, Set is back, and the line
+// stays so while the polling goes on (the last command sent being a SET
+// until the next poll went out once turned it back to "sending").
+TEST_F(ECEditorEndToEnd, EverySetPathEndsWithTheSettingsSent) {
+    struct Edit {
+        int entry;
+        const char* text;
+        const char* code;
+        double sent;
+    };
+    struct Case {
+        const char* page;
+        int tab;
+        std::vector<Edit> edits;
+    };
+    const std::vector<Case> cases{
+        {"control", 1, {{51, "2.50", "05", 250}, {70, "7", "33", 7}}},
+        {"analog output", 2, {{74, "1900", "42", 1900}}},
+        {"date, time and cleaning", 3, {{79, "48", "72", 48}}},
+        {"relays: both setpoints", 5, {{56, "990", "12", 990}, {62, "800", "22", 800}}},
+        {"relays: setpoint and alarm", 5, {{56, "1100", "12", 1100}, {67, "1850", "30", 1850}}},
+    };
+    Wire wire;
+    TestSupport::LoadEnglishTexts();
+    kvsim::ECInstrument& inst = wire.AddInstrument(7, "DA820", "223");
+    AddDevice(2, 7, "DA820", "223");
+    ASSERT_NE(wire.Open(2), nullptr);
+    Registry::SelectedDevice = 2;
+    SetECForm f(2);
+    ASSERT_TRUE(wire.RunUntil([&] { return Filled(f); }, 30));
+    // The reads after the connect are over before the first edit.
+    ASSERT_TRUE(wire.RunUntil([&] { return f.CmdInstrumentID[0]->isEnabled() && !DeviceLinks[2].HasQueued(); }, 20));
+    const std::string sent = "   " + LanguageTexts(7956);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        f.SSTabDevice->setCurrentIndex(c.tab);
+        for (const Edit& e : c.edits) {
+            QLineEdit* box = f.FloatTextBox.count(e.entry) ? f.FloatTextBox.at(e.entry) : f.IntegerTextBox.at(e.entry);
+            Type(f, box, e.text);
+        }
+        inst.requests.clear();
+        f.CmdSet();
+        EXPECT_FALSE(f.CmdInstrumentID[0]->isEnabled());
+        ASSERT_TRUE(wire.RunUntil(
+            [&] {
+                return std::all_of(c.edits.begin(), c.edits.end(),
+                                   [&](const Edit& e) { return inst.values[e.code] == e.sent; });
+            },
+            20))
+            << ::testing::PrintToString(inst.requests);
+        ASSERT_TRUE(wire.RunUntil([&] { return f.StatusBarSSPanel->text().toStdString() == sent; }, 10))
+            << f.StatusBarSSPanel->text().toStdString();
+        // Past the next polls of the readings, the line still says so.
+        const size_t polled = inst.requests.size();
+        ASSERT_TRUE(wire.RunUntil([&] { return inst.requests.size() >= polled + 8; }, 20));
+        EXPECT_EQ(f.StatusBarSSPanel->text().toStdString(), sent) << ::testing::PrintToString(inst.requests);
+        EXPECT_TRUE(f.CmdInstrumentID[0]->isEnabled());
+    }
+    f.close();
 }
 
 // The family reads nothing back after Set: a SET the instrument refuses is

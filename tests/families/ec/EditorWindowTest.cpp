@@ -374,7 +374,7 @@ TEST_F(SetECFormTest, SetRefusesAnEmptyBoxWithItsMessageAndStoresNothing) {
     f.CmdSet();
     ASSERT_EQ(Shown().size(), 2u);
     EXPECT_EQ(Shown()[0].prompt, LanguageTexts(722) + "\r" + LanguageTexts(723));
-    EXPECT_EQ(Shown()[0].title, LanguageTexts(667));
+    EXPECT_EQ(Shown()[0].title, LanguageTexts(7957));
     EXPECT_EQ(Shown()[1].prompt, Set671::FormatMessage(LanguageTexts(1630)));
     EXPECT_EQ(f.SSTabDevice->currentIndex(), 1);
     EXPECT_EQ(f.focusWidget(), f.FloatTextBox.at(51));

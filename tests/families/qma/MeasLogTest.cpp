@@ -15,7 +15,10 @@
 #include <fstream>
 
 #include "LogImages.h"
+#include "logs/RecordCountText.h"
 #include "WindowFixture.h"
+#include "GridChecks.h"
+#include "WindowChecks.h"
 #include "families/qma/LogQMAForm.h"
 #include "families/qma/QMA2XX/QMALogParser.h"
 #include "families/qma/QMA2XX/QMAState.h"
@@ -176,7 +179,7 @@ TEST_F(MeasLog, TheLogDataWindowShowsItsDaysReadingsPaddedTo25Rows) {
         EXPECT_EQ(Stored().size(), static_cast<size_t>(c.readings));
         if (c.readings > 0) {
             EXPECT_EQ(data.LogRecNoLabel->text().toStdString(),
-                      std::to_string(c.readings) + " " + LanguageTexts(4683));
+                      Global::RecordCountText(c.readings, 4683));
             EXPECT_EQ(data.QMALogDataGrid().TextMatrix(2, 0), "1");
             EXPECT_EQ(data.QMALogDataGrid().TextMatrix(2, 2), "10:00");
             EXPECT_EQ(data.QMALogDataGrid().TextMatrix(2, 3), "2.00");
@@ -196,10 +199,10 @@ TEST_F(MeasLog, TheGridsColumnsFollowTheGroup) {
         std::vector<int> headings;  // language texts of columns 3.. (the halogen first)
     };
     const Case cases[] = {
-        {"QMA26", "1", 6, 1000, {4759, 4923, 4924}},
-        {"QMA27", "0", 8, 1000, {4758, 4961, 4964, 4923, 4924}},
-        {"QMA28", "2", 9, 900, {4760, 4961, 4963, 4964, 4923, 4924}},
-        {"QMA29", "0", 8, 1000, {4758, 4961, 4964, 4923, 4924}},
+        {"QMA26", "1", 6, 1300, {4759, 4923, 4924}},
+        {"QMA27", "0", 8, 1300, {4758, 4961, 4964, 4923, 4924}},
+        {"QMA28", "2", 9, 1300, {4760, 4961, 4963, 4964, 4923, 4924}},
+        {"QMA29", "0", 8, 1300, {4758, 4961, 4964, 4923, 4924}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -214,6 +217,7 @@ TEST_F(MeasLog, TheGridsColumnsFollowTheGroup) {
             << "the second reading's temperature (the QMA26's halogen)";
         EXPECT_EQ(data.DevTypeLabel->text().toStdString(),
                   LanguageTexts(4684) + " " + Global::GetModelName(c.type) + c.subType);
+        EXPECT_EQ(TestSupport::CutCells(g), std::vector<std::string>{});
     }
 }
 
@@ -261,6 +265,8 @@ TEST_F(MeasLog, DaysAreChosenInTheLogWindowAndDaysOutsideTheListRefused) {
     EXPECT_EQ(g.TextMatrix(4, 5), LanguageTexts(4930)) << "a lot not ending later than the day above";
     EXPECT_TRUE(QString::fromStdString(g.TextMatrix(5, 1)).trimmed().isEmpty());
     EXPECT_FALSE(QMA2XX::Current().LogLotsFound) << "listed once";
+    // Every date, time and count of the day list can be read whole.
+    EXPECT_EQ(TestSupport::CutCells(g), std::vector<std::string>{});
 
     // A selection starting on a blank row clears the boxes; days 1 and 2 fill them.
     form.LogQMAGrid_MouseUp(true, 6, 7);

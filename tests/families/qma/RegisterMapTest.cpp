@@ -192,7 +192,7 @@ TEST_F(RegisterMapTest, LimitsPresenceAndRegistersByGroupSubTypeAndFirmware) {
         {"QMA26", "0", "1.30", "1.3", 61, "req", "0"},
         {"QMA28", "0", "1.30", "1.3", 63, "st", "0"},
         {"QMA28", "0", "1.30", "1.3", 63, "max", "9999"},
-        {"QMA27", "0", "1.30", "1.3", 43, "st", "0"},       // the password is never read back
+        {"QMA27", "0", "1.30", "1.3", 43, "st", "3"},       // the password register is read back too
         // Firmware.
         {"QMA27", "0", "", "", 3, "min", "5"},
         {"QMA27", "0", "", "", 175, "req", "0"},

@@ -1,4 +1,5 @@
 #include "families/common/editor/SettingsEditorBase.h"
+#include "families/common/editor/InvalidSettingBox.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,8 +51,7 @@ bool SettingsEditorBase::StoreFields(const std::vector<SaveField>& fields) {
     if (!out.ok) {
         const SaveField& refused = fields[static_cast<size_t>(out.failedStep)];
         SSTabDevice->setCurrentIndex(refused.page);
-        Platform::MsgBox(LanguageTexts(refused.messageText) + "\r" + LanguageTexts(723),
-                         Platform::MbCritical | Platform::MbOkOnly, LanguageTexts(667));
+        EditorMessages::TellInvalidSetting(refused.messageText);
         refused.control->setFocus();
         return false;
     }

@@ -1,4 +1,5 @@
 #include "families/common/logs/LogDataForm.h"
+#include "logs/RecordCountText.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -116,7 +117,7 @@ void LogDataForm::FillLogDataGrid(int lot) {
     shown_ = count;
     if (count > 0) {
         LogRecNoLabel->setVisible(true);
-        LogRecNoLabel->setText(QString::number(count) + " " + Text(4683));
+        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, 4683)));
     } else {
         DisableLogFileCommands();
         LogRecNoLabel->setVisible(false);
@@ -143,7 +144,12 @@ std::string LogDataForm::ExportSheet() const {
 
 MeasLogWorkbook::DeviceRow LogDataForm::ExportDeviceRow() const {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    return {DeviceNo, r.DeviceModel, r.DeviceType, MLControlMode == 0 ? 3 : 4, std::nullopt};
+    MeasLogWorkbook::DeviceRow row{DeviceNo, r.DeviceModel, r.DeviceType, MLControlMode == 0 ? 3 : 4, std::nullopt};
+    // A lot whose reading has a unit of its own carries it into the export.
+    const auto target =
+        MeasLogSheets::TargetFor(DeviceNo, r.DeviceType, LogData::Lot(LotNo).LotType);
+    if (target) row.ReadingUnit = target->readingUnit;
+    return row;
 }
 
 std::vector<std::vector<CellValue>> LogDataForm::ExportRows() const {

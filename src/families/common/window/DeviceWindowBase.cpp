@@ -206,6 +206,10 @@ void DeviceWindowBase::NewLogRecord() {
     if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
     DeviceRecord& record = Devices[static_cast<size_t>(NrOfDevice)];
     const DeviceLogFile& file = DeviceLogFiles[static_cast<size_t>(NrOfDevice)];
+    // The workbook is still being chosen (logging ticked, the Save dialog open)
+    // or was never prepared: the sample is skipped without a word, and logging
+    // stays on. Nothing is known yet that could not be logged.
+    if (file.Logging == 0) return;
     // The work mode that names the sheet is not known (yet): the sample is
     // skipped, and the window says so until a sample is logged.
     if (file.SheetName.empty()) {
@@ -216,9 +220,6 @@ void DeviceWindowBase::NewLogRecord() {
         ShowLogNotice(LogFullText);
         return;
     }
-    // The workbook is still being chosen (logging ticked, the Save dialog open)
-    // or was never prepared: the sample is skipped, and logging stays on.
-    if (file.Logging == 0) return;
     try {
         logData_.DatabaseName = file.FileName;
         logData_.RecordSource = file.SheetName;

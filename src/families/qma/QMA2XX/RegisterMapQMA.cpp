@@ -42,7 +42,8 @@ constexpr MapRow WithRequested(MapRow r, int16_t q) { r.requested = q; return r;
 // The base: the QMA27 group, without what depends on the sub type (maxima of
 // the halogen entries) or on the firmware (temperature minima, pH calibration
 // date registers, display flags, maximum on-times).
-// Entry 43, the password, is only written: it is never read with the settings.
+// Entry 43, the password register, is kept in step like the settings: the
+// read-back after a Set reads it with every other entry in state 2 or 3.
 constexpr MapRow kBase[] = {
     R(1, "160B", 12, 100, K, 3, 0, KD),
     R(2, "160C", 12, 100, K, 3, 0, 14),
@@ -53,7 +54,7 @@ constexpr MapRow kBase[] = {
     R(9, "1408", 11, K, K, K, KD, KD),
     R(10, "1015", 9, K, K, K, KD, KD),
     R(11, "1016", 9, K, K, K, KD, KD),
-    WithState(R(43, "1E00", 5, K, K, K, KD, KD), 0),
+    R(43, "1E00", 5, K, K, K, KD, KD),
     R(46, "0403", 3, K, K, 2, 3, 90),
     R(47, "0610", 4, 100, K, 3, 0.1, KD, -1),
     R(48, "0109", 1, K, K, 2, 0, KD),

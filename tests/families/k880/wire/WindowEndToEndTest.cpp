@@ -12,6 +12,7 @@
 
 #include "EngineReset.h"
 #include "ModalScript.h"
+#include "GridChecks.h"
 #include "WindowChecks.h"
 #include "SheetRows.h"
 #include "SimWire.h"
@@ -130,6 +131,7 @@ TEST_F(K880WindowEndToEnd, ShowsTheReadingOfItsWorkModeAndLogsIntoItsSheet) {
     EXPECT_EQ(w->LogGrid().TextMatrix(2, 2), "1234");
     EXPECT_EQ(w->LogGrid().TextMatrix(2, 3), "25.0");
     EXPECT_EQ(w->LogGrid().TextMatrix(2, 6), "15000") << "setpoint 1 of 15 mS";
+    EXPECT_EQ(TestSupport::CutCells(w->LogGrid()), std::vector<std::string>{});
 
     // The operator switches the instrument to TDS at its keys: it reports a
     // changed setup, the program reads the work mode and logs on in the TDS sheet.
@@ -224,6 +226,25 @@ TEST_F(K880WindowEndToEnd, AWorkModeThatIsNeverToldIsShownAsNotLogging) {
         << w->LabelFullLog->text().toStdString();
     EXPECT_EQ(CommandTable[Dev][46].Valid, 0);
     EXPECT_EQ(w->LogGrid().Rows(), 2);
+}
+
+// Automatic logging just ticked, the workbook still being chosen (its Save
+// dialog open): the samples falling due meanwhile are skipped without the
+// notice that nothing can be logged, which would flash up at the tick; once
+// the workbook is there, the window tells what the log lacks.
+TEST_F(K880WindowEndToEnd, NoNoticeWhileTheWorkbookIsBeingChosen) {
+    inst->untold = {"G00"};
+    DevKV880* w = Open();
+    ASSERT_NE(w, nullptr);
+    DeviceLogFile& file = DeviceLogFiles[Dev];
+    file.Logging = 0;
+    file.SheetName.clear();
+    w->LabelFullLog->hide();
+    wire.RunSeconds(5.0 * Devices[Dev].LogTime);
+    EXPECT_TRUE(w->LabelFullLog->isHidden()) << w->LabelFullLog->text().toStdString();
+    file.Logging = -1;
+    const QString notice = QString::fromStdString(LanguageTexts(30));
+    EXPECT_TRUE(wire.RunUntil([&] { return !w->LabelFullLog->isHidden() && w->LabelFullLog->text() == notice; }, 30));
 }
 
 }  // namespace
@@ -374,6 +395,8 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                 lots.LogLotsCmd_Click(LogLotsForm::CloseWindow);
                 return;
             }
+            // Every date, time and number of the lots can be read whole.
+            EXPECT_EQ(TestSupport::CutCells(lots.LogLotsGrid()), std::vector<std::string>{});
             for (int c = 0; c < 8; ++c) {
                 lotsHeadings.push_back(lots.LogLotsGrid().TextMatrix(0, c));
                 lotsWidths.push_back(lots.LogLotsGrid().ColWidth(c));
@@ -382,6 +405,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
             TestSupport::WhenShown<LogDataForm>(
                 [&](LogDataForm& data) {
                     for (int c = 3; c < 5; ++c) dataHeadings.push_back(data.MLogDataGrid().TextMatrix(0, c));
+                    EXPECT_EQ(TestSupport::CutCells(data.MLogDataGrid()), std::vector<std::string>{});
                     dialogs.saveAnswers.push_back(exported);
                     TestSupport::WhenShown<ExportForm>([](ExportForm& f) { f.ExportCmd_Click(); }, &exportShown);
                     data.CmdLogFile_Click(LogDataForm::Export);
@@ -437,14 +461,17 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     EXPECT_EQ(viewer.SheetOfFile(), "KV880ECML$");
     EXPECT_EQ(viewer.WorkMode, 4);
     ASSERT_EQ(viewer.LogGrid.Rows(), 32);
+    EXPECT_EQ(TestSupport::CutCells(viewer.LogGrid), std::vector<std::string>{});
     int viewerPoints = 0;
     std::vector<int16_t> flags;
-    std::string firstName;
+    std::string firstName, viewerCheckCaption, viewerAxisCaption;
     bool viewerGraphShown = false;
     TestSupport::WhenShown<Frmgraph>(
         [&](Frmgraph& g) {
             viewerPoints = Modulo3::Graph().GraphPointCount;
             firstName = Modulo3::Graph().GraphQuantityNames[1];
+            viewerCheckCaption = g.Check3[0]->text().toStdString();
+            viewerAxisCaption = Modulo3::ValueAxisCaption(1);
             for (int k = 1; k <= 8; ++k) flags.push_back(Modulo3::Graph().GraphSeriesFlags[k]);
             Keep(g, "k880-instrument-log-graph.png");
             g.Command2->click();
@@ -453,7 +480,12 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     viewer.CmdLogFile[LogFile::GraphicLog]->click();
     EXPECT_TRUE(viewerGraphShown);
     EXPECT_EQ(viewerPoints, 30);
-    EXPECT_EQ(firstName, LanguageTexts(5363)) << "the 924's caption of the conductivity log";
+    // The export names the unit the lot was read in, and the viewer's graph
+    // captions the reading by it: its legend, check box and axis say mS.
+    EXPECT_EQ(TestSupport::SheetRows(exported, "Device$", 6).at(0).at(5), mS);
+    EXPECT_EQ(firstName, mS) << "the legend";
+    EXPECT_EQ(viewerCheckCaption, mS);
+    EXPECT_EQ(viewerAxisCaption, mS) << "the reading's axis";
     EXPECT_EQ(flags, (std::vector<int16_t>{1, 1, 0, 0, 0, 0, 0, 0}));
     EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown.front().prompt;
     LogViewer::OpenGraph = nullptr;

@@ -273,7 +273,7 @@ TEST_F(MVEditorWindow, SaveChecksEveryFieldThenTheRelaysBeforeStoring) {
         EXPECT_FALSE(f.SaveInformation());
         ASSERT_EQ(boxes.shown.size(), 1u);
         EXPECT_EQ(boxes.shown[0].prompt, LanguageTexts(c.message) + "\r" + LanguageTexts(723));
-        EXPECT_EQ(boxes.shown[0].title, LanguageTexts(667));
+        EXPECT_EQ(boxes.shown[0].title, LanguageTexts(7957));
         EXPECT_EQ(f.SSTabDevice->currentIndex(), c.page);
         EXPECT_EQ(stored(f.CheckCtrlEnabled), "old") << "nothing stored";
         EXPECT_EQ(stored(f.MaskEdBoxDate), "old");

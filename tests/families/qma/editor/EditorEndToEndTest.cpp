@@ -132,6 +132,7 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
         Type(f, f.FloatTextBox.at(49), "3,75");
         qma->writes.clear();
         qma->passwordWrites = 0;
+        qma->requests.clear();
         // Slow answers, so that the once-a-second status line sees the writes go out.
         qma->fault.kind = kvsim::Fault::Late;
         qma->fault.delayMs = 300;
@@ -164,6 +165,23 @@ TEST_F(QMAEditorFromTheTree, SetSendsTheTwoEditsBehindThePasswordAndReadsThemBac
     EXPECT_EQ(qma->RegisterValue(0x0610), 150u);
     EXPECT_EQ(qma->RegisterValue(0x0600), 375u);
     EXPECT_DOUBLE_EQ(CommandTable[Slot][47].Value.ToDouble(), 1.5) << "read back";
+    // The read-back takes every entry kept in step, the password register
+    // (entry 43) with the settings, each after the last write.
+    const auto readOf = [&](const char* reg) {
+        return std::find_if(qma->requests.begin(), qma->requests.end(), [&](const std::string& q) {
+            return q.size() > 9 && q.compare(3, 6, std::string("03") + reg) == 0;
+        });
+    };
+    const auto lastWrite = std::find_if(qma->requests.rbegin(), qma->requests.rend(), [](const std::string& q) {
+        return q.size() > 9 && q.compare(3, 6, "100600") == 0;
+    });
+    ASSERT_NE(lastWrite, qma->requests.rend()) << ::testing::PrintToString(qma->requests);
+    for (const char* reg : {"1E00", "0610", "0600", "0403"}) {
+        const auto read = readOf(reg);
+        ASSERT_NE(read, qma->requests.end()) << reg << " never read: " << ::testing::PrintToString(qma->requests);
+        EXPECT_GT(read - qma->requests.begin(), qma->requests.rend() - lastWrite - 1) << reg;
+    }
+    EXPECT_EQ(CommandTable[Slot][43].Valid, -1);
     // The status line: sending, reading, in step.
     ASSERT_GE(statuses.size(), 3u);
     // (a read of the polling may be the first thing seen after the click)

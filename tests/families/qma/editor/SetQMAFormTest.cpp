@@ -281,7 +281,9 @@ TEST_F(SetQMAFormTest, SetTellsEachEmptyBoxAndSendsTheChangedRows) {
     ASSERT_EQ(boxes.shown.size(), 2u);
     for (const auto& b : boxes.shown) {
         EXPECT_EQ(b.prompt, LanguageTexts(4840) + "\r" + LanguageTexts(723));
-        EXPECT_EQ(b.title, LanguageTexts(667));
+        // Titled as a settings box, not as the graph's point-limit box.
+        EXPECT_EQ(b.title, LanguageTexts(7957));
+        EXPECT_NE(b.title, LanguageTexts(667));
     }
     EXPECT_EQ(f.SSTabDevice->currentIndex(), 5) << "the later box's tab";
     EXPECT_TRUE(f.FloatTextBox.at(125)->hasFocus()) << "the focus ends on the later box";

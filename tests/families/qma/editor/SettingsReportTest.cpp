@@ -95,12 +95,12 @@ TEST_F(QMAReport, EveryRowPresentAndValidGivesTheHeaderAndSeventyEightLines) {
     EXPECT_EQ(lines[6], Line(L(4858), "2.0"));
     EXPECT_EQ(lines[7], Line(L(4859), "12345"));
     EXPECT_EQ(lines[8], Line(L(4902), "L2"));
-    EXPECT_EQ(lines[85], Line(L(4991) + L(4993), L(4842)));
+    EXPECT_EQ(lines[85], Line(L(4991) + " " + L(4993), L(4842)));
     const std::string H = L(4970);
     EXPECT_TRUE(Has(Line(H + " " + L(4860), "1.25 mg/L")));
     EXPECT_TRUE(Has(Line(H + " " + L(4862), "0.2 mg/L"))) << "the delta as the editor's list shows it";
     EXPECT_TRUE(Has(Line(H + " " + L(4900), "1 " + L(4906))));
-    EXPECT_TRUE(Has(Line(L(4867) + L(4978), L(4961))));
+    EXPECT_TRUE(Has(Line(L(4867) + " " + L(4978), L(4961))));
     EXPECT_TRUE(Has(Line(L(4892), L(4845))));
     EXPECT_TRUE(Has(Line(H + " " + L(4874), QR::CalendarDate(21, 3, 9))));
     EXPECT_TRUE(Has(Line(H + " " + L(4876), "1.050")));
@@ -131,7 +131,7 @@ TEST_F(QMAReport, BromineFahrenheitWarningAndShortIdentification) {
     EXPECT_TRUE(Has(Line(H + " " + L(4864), "1.00 mg/L")));
     EXPECT_TRUE(Has(Line(L(4941), L(4845))));
     EXPECT_TRUE(Has(Line(L(4998) + " " + L(4987), L(4842))));
-    EXPECT_TRUE(Has(Line(L(4867) + L(4978), L(4961))));
+    EXPECT_TRUE(Has(Line(L(4867) + " " + L(4978), L(4961))));
     EXPECT_TRUE(Has(Line(L(4964) + " " + L(4864), "77.0\xC2\xB0" "F")));
     // The calibration warning replaces the factor and point lines.
     EXPECT_TRUE(Has(Line(H + " " + L(4874), QR::CalendarDate(21, 3, 9) + " - " + L(4796))));
