@@ -22,7 +22,7 @@
 #include "ModalScript.h"
 #include "app/NetworkSettingForm.h"
 #include "app/NetForm.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "platform/Twips.h"
 #include "logs/DeviceLogFiles.h"
 #include "registry/DeviceRecord.h"

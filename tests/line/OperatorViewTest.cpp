@@ -24,7 +24,7 @@
 #include "engine/WaitForm.h"
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
 #include "services/FormatMessage.h"
