@@ -10,6 +10,7 @@
 #include <set>
 
 #include "app/AppState.h"
+#include "platform/AnsiText.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -229,6 +230,8 @@ private:
 Provisioning ParseFieldList(const std::vector<std::string>& args) {
     std::string line;
     for (size_t i = 0; i < args.size(); ++i) line += (i ? " " : "") + args[i];
+    // Arguments typed in an 8-bit terminal are the ANSI code page's text.
+    line = AnsiText::AsUtf8(line);
     std::vector<std::string> fields;
     size_t start = 0;
     for (size_t at = line.find(FieldEnd); at != std::string::npos; at = line.find(FieldEnd, start)) {
@@ -276,9 +279,15 @@ Provisioning ReadProvisioningFile(const std::string& path) {
         return p;
     }
     // Whole values: the check cuts them as the other form's, and tells.
-    auto read = [&](const std::string& section, const std::string& key) {
+    auto raw = [&](const std::string& section, const std::string& key) {
         std::string value;
         Platform::ReadProfileString(path, section, key, "", value, static_cast<int>(MaxFileSize) + 1);
+        return value;
+    };
+    // A value with a NUL byte is cut there, and that is told.
+    auto read = [&](const std::string& section, const std::string& key) {
+        const std::string value = raw(section, key);
+        if (value.find('\0') != std::string::npos) p.CutAtNul.push_back(key);
         return Trim(Global::CutAtNul(value));
     };
     for (const std::string& section : Platform::ProfileSectionNames(path)) {
@@ -303,7 +312,7 @@ Provisioning ReadProvisioningFile(const std::string& path) {
             if (!seen.insert(Lower(section) + "/" + Lower(key)).second) continue;
             bool known = std::any_of(keys.begin(), keys.end(), [&](const std::string& k) { return Lower(k) == Lower(key); });
             const long n = Lower(section) == "network" ? DeviceKeyNumber(key) : 0;
-            if (n > MaxDevices && !read(section, key).empty()) pastLast.insert(n);
+            if (n > MaxDevices && !Trim(Global::CutAtNul(raw(section, key))).empty()) pastLast.insert(n);
             if (!known && n == 0) p.UnknownKeys.push_back("[" + std::string(section) + "] " + key);
         }
     }
@@ -329,6 +338,7 @@ Checked CheckProvisioning(const Provisioning& p, bool fromFile) {
         c.Refused = true;
         return c;
     }
+    for (const std::string& key : p.CutAtNul) c.Problems.push_back({TxtCutAtNul, {key}});
     ValueCheck check(c.Problems);
     Provisioning& v = c.Values;
     v.BaudRate = check.BaudRate(Trim(p.BaudRate));

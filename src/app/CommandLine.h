@@ -32,6 +32,7 @@ enum Texts : int {
     TxtBadPassword = 7631,      // device %v: password not a number, not stored
     TxtTooManyDevices = 7632,   // %v devices past device 31 left out
     TxtUnknownKeys = 7633,      // keys that mean nothing here: %v
+    TxtCutAtNul = 7634,         // %v holds a NUL byte; only what stands before it was kept
     TxtUsageFirst = 7640,       // the lines of the usage, up to TxtUsageLast
     TxtUsageLast = 7649,
 };
@@ -65,6 +66,7 @@ struct Provisioning {
     bool HasLocationSection = false;
     bool HasNetworkSection = false;
     std::vector<std::string> UnknownKeys;
+    std::vector<std::string> CutAtNul;  // keys whose value held a NUL byte, cut there
     std::vector<std::string> StrayArguments;
 };
 

@@ -152,6 +152,9 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
         if (tmrMeasQueryMs >= 0) tmrMeasQuery->SetInterval(tmrMeasQueryMs);
         if (measQueryMs >= 0) MeasQueryTimer->SetInterval(measQueryMs);
     };
+    // The Device menu follows the identification wait window: greyed while it
+    // is open, usable again (when the tree has a row) once it closes.
+    LifeHooks::EnableDeviceMenu = [](bool allowed) { Menu::EnableDeviceMenu(allowed); };
     // The general settings dialog, shown modally over the main window by the
     // Communications command and by the engine after some port errors.
     ::EngineHooks::ShowGenSetForm = [this] {
@@ -185,6 +188,7 @@ MDIDevFrame::~MDIDevFrame() {
     LifeHooks::RunSerialManagerTimer = {};
     LifeHooks::SerialManagerInterval = {};
     LifeHooks::SetTimerIntervals = {};
+    LifeHooks::EnableDeviceMenu = {};
     ::EngineHooks::ShowGenSetForm = {};
     Comm::WS().OnClose = {};
     Comm::WS().OnError = {};

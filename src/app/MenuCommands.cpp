@@ -84,11 +84,11 @@ void CentreOnScreen(QDialog& dialog, int dx, int dy) {
 
 bool SaveSettingsToTXTFile() { return Reports::SaveSettingsToFile(SelectedTreeDevice()); }
 
-void EnableDeviceMenu() {
+void EnableDeviceMenu(bool allowed) {
     MDIDevFrame* frame = MDIDevFrame::Instance();
     if (!frame || !frame->mnuDevice) return;
     OutlineControl* o = Registry::NetworkOutline();
-    frame->mnuDevice->setEnabled(o && o->ListCount() > 0 && !WaitForm::Current());
+    frame->mnuDevice->setEnabled(allowed && o && o->ListCount() > 0 && !WaitForm::Current());
 }
 
 void RefreshTree() {

@@ -43,8 +43,9 @@ using Registry::SelectedTreeRow;
 // editors' Save button); true when written.
 bool SaveSettingsToTXTFile();
 
-// Enables the Device menu while the tree has a row and no wait dialog is open.
-void EnableDeviceMenu();
+// Enables the Device menu while the tree has a row and no wait dialog is open
+// (and allowed: the wait dialog passes false as it opens).
+void EnableDeviceMenu(bool allowed = true);
 
 // Rebuilds the tree for the location of the selected row.
 void RefreshTree();

@@ -80,7 +80,10 @@ void InitCommandTemplates() {
 
 bool ReportPortError(int number) {
     int text = 2700 + std::clamp(number - 8000, 0, 15);
-    Global::ShowTextMessage(text, MessageStyle::Critical);
+    // A port held by another program, or by another copy of this one, is named.
+    std::vector<Set671::MessageValue> values;
+    if (number == 8005) values = {ComPort, Platform::SerialPort::DevicePath(ComPort)};
+    Global::ShowTextMessage(text, MessageStyle::Critical, 0, values);
     return number == 8002 || number == 8007 || number == 8010;
 }
 

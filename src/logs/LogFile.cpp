@@ -81,7 +81,7 @@ constexpr int Caption = 63, FileLabel = 68, Records = 295, ForeignTitle = 296, N
               RecordNo = 4686, Date = 4135, Time = 4136, Temperature = 4139, RemarkTitle = 4230,
               RemarkPrompt = 4231, RemarkRecord = 4232, RemarkNotWritten = 4233, ReportFile = 4345,
               ExportExists = 653, ExportExistsHint = 654, ExportTitle = 655, ReportData = 676,
-              ReportDataHint = 677, ReportTitle = 678;
+              ReportDataHint = 677, ReportTitle = 678, DamagedSheet = 4236;
 constexpr int HalogenName = 4970, HalogenSetPoint = 4960;
 }  // namespace Txt
 
@@ -899,8 +899,15 @@ void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         // The captions in view again, wherever the workbook shown before was scrolled to.
         LogGrid.SetTopRow(0);
     } catch (const std::exception&) {
-        // a sheet that cannot be read shows no records.
+        // A sheet that cannot be read shows no records, and is told as damaged:
+        // the operator tells it from an empty log.
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
+        ShowRecsCount(device);
+        std::string sheet = sheetOfFile_;
+        if (!sheet.empty() && sheet.back() == '$') sheet.pop_back();  // the table's mark, not the sheet's name
+        Platform::MsgBox(Set671::FormatMessage(T(Txt::DamagedSheet), {sheet, path}), Platform::MbCritical,
+                         T(Txt::ErrorTitle));
+        return;
     }
     ShowRecsCount(device);
 }

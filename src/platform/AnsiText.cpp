@@ -87,4 +87,16 @@ std::string FromUtf8(const std::string& text) {
 
 size_t Length(const std::string& text) { return FromUtf8(text).size(); }
 
+bool IsUtf8(const std::string& text) {
+    char32_t c = 0;
+    for (size_t at = 0; at < text.size();) {
+        const size_t n = Decode(text, at, c);
+        if (n == 0) return false;
+        at += n;
+    }
+    return true;
+}
+
+std::string AsUtf8(const std::string& text) { return IsUtf8(text) ? text : ToUtf8(text); }
+
 }  // namespace AnsiText

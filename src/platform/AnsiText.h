@@ -17,6 +17,12 @@ std::string ToUtf8(const std::string& bytes);
 // becomes "?"; a byte that starts no UTF-8 character is taken as it stands.
 std::string FromUtf8(const std::string& text);
 
+// Whether text is UTF-8 throughout (no stray byte, no overlong form).
+bool IsUtf8(const std::string& text);
+// text as it stands when it is UTF-8, otherwise read as the code page's bytes:
+// what a text of unknown origin (a file, the command line) means.
+std::string AsUtf8(const std::string& text);
+
 // The number of characters of a UTF-8 text (the bytes it takes on the line).
 size_t Length(const std::string& text);
 

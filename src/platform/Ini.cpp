@@ -5,10 +5,12 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <unordered_map>
 
+#include "platform/AnsiText.h"
 #include "platform/StateRegistry.h"
 #include "platform/TextHelpers.h"
 
@@ -72,17 +74,95 @@ Line Classify(std::string line, bool first) {
     return l;
 }
 
+void AppendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate or an odd
+// last byte becomes U+FFFD.
+std::string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
+    std::string out;
+    auto unit = [&](size_t i) {
+        const auto a = static_cast<unsigned char>(bytes[i]), b = static_cast<unsigned char>(bytes[i + 1]);
+        return static_cast<char32_t>(bigEndian ? (a << 8 | b) : (b << 8 | a));
+    };
+    size_t i = from;
+    for (; i + 1 < bytes.size(); i += 2) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
+            const char32_t low = unit(i + 2);
+            if (low >= 0xDC00 && low < 0xE000) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u < 0xE000) ? char32_t{0xFFFD} : u);
+    }
+    if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
+    return out;
+}
+
+// The lines of a file as UTF-8 text. UTF-16 (with its byte-order mark, or
+// without one when the first character is plain ASCII) and UTF-8 are read as
+// such; any other text is the ANSI code page's. Lines end with CR LF, LF or a
+// lone CR; eol gets the first line end found.
+std::vector<std::string> ReadLines(const std::string& file, std::string* eol = nullptr) {
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto b = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
+    std::string text;
+    if (b(0) == 0xFF && b(1) == 0xFE)
+        text = FromUtf16(bytes, 2, false);
+    else if (b(0) == 0xFE && b(1) == 0xFF)
+        text = FromUtf16(bytes, 2, true);
+    else if (bytes.size() >= 2 && b(0) != 0 && b(0) < 0x80 && b(1) == 0)
+        text = FromUtf16(bytes, 0, false);
+    else if (bytes.size() >= 2 && b(0) == 0 && b(1) != 0 && b(1) < 0x80)
+        text = FromUtf16(bytes, 0, true);
+    else
+        text = AnsiText::AsUtf8(bytes);
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        const size_t next = (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? end + 2 : end + 1;
+        if (eol && eol->empty()) *eol = text.substr(end, next - end);
+        start = next;
+    }
+    return lines;
+}
+
 Parsed Parse(const std::string& file, const struct stat& st) {
     Parsed p;
     p.exists = true;
     p.mtime = st.st_mtim;
     p.size = st.st_size;
     p.inode = st.st_ino;
-    std::ifstream in(file, std::ios::binary);
-    std::string raw;
     Section* cur = nullptr;
-    for (bool first = true; std::getline(in, raw); first = false) {
+    bool first = true;
+    for (const std::string& raw : ReadLines(file)) {
         Line line = Classify(raw, first);
+        first = false;
         if (line.kind == Line::Section) {
             const std::string key = Lower(line.name);
             auto it = p.index.find(key);
@@ -159,19 +239,11 @@ int ReadProfileString(const std::string& file, const std::string& section, const
 
 bool WriteProfileString(const std::string& file, const std::string& section, const std::string& key,
                         const std::string& value) {
-    std::vector<std::string> lines;
-    // The file keeps the line ends it has: those of its first line.
-    std::string eol = "\n";
-    {
-        std::ifstream in(file, std::ios::binary);
-        std::string line;
-        while (std::getline(in, line)) {
-            const bool cr = !line.empty() && line.back() == '\r';
-            if (cr) line.pop_back();
-            if (lines.empty() && cr) eol = "\r\n";
-            lines.push_back(line);
-        }
-    }
+    // The file keeps the line ends it has (those of its first line: CR LF, LF
+    // or CR); it is written back in UTF-8, whatever text it was read from.
+    std::string eol;
+    std::vector<std::string> lines = ReadLines(file, &eol);
+    if (eol.empty()) eol = "\n";
     // The section's first appearance ends at the next section line; a repeated
     // section continues it, so its key may stand in any appearance.
     const std::string ls = Lower(section), lk = Lower(key);

@@ -2,7 +2,11 @@
 // Ini files with the behaviour of the classic profile functions: sections and
 // keys compared without regard to case, values trimmed of surrounding blanks and
 // of one pair of surrounding quotes, a missing file, section or key answered by
-// the default text. Files are UTF-8. Each file is parsed once and answered from
+// the default text. Files are read as UTF-8, as UTF-16 (with a byte-order mark,
+// or without one when their first character is plain ASCII) or, when they are
+// neither, as text of the ANSI code page (a Latin-1 "Kläranlage" reads as
+// such); lines end with CR LF, LF or a lone CR. Values come back in UTF-8, a
+// NUL byte included as it stands. Each file is parsed once and answered from
 // memory until it changes on disk.
 #include <string>
 #include <vector>
@@ -17,7 +21,8 @@ int ReadProfileString(const std::string& file, const std::string& section,
 
 // Writes key=value into section of file, creating the file and the section when
 // needed and keeping every other line and the file's line ends (those of its
-// first line: CR LF or LF). Returns false when the file cannot be written.
+// first line: CR LF, LF or CR) and writing it in UTF-8. Returns false
+// when the file cannot be written.
 bool WriteProfileString(const std::string& file, const std::string& section,
                         const std::string& key, const std::string& value);
 

@@ -218,7 +218,7 @@ void NameTheProblemTexts() {
         {7620, "REFUSED"},    {7621, "PARTLY"},       {7622, "nosection %v"}, {7623, "notafile %v"},
         {7624, "large %v"},   {7625, "fields %v"},    {7626, "stray %v"},     {7627, "noname"},
         {7628, "cut %v %v"},  {7629, "nan %v=%v"},    {7630, "master %v"},    {7631, "password %v"},
-        {7632, "past %v"},    {7633, "keys %v"},
+        {7632, "past %v"},    {7633, "keys %v"},      {7634, "nul %v"},
     };
     for (const auto& [n, text] : texts) LanguageTexts[n] = text;
 }
@@ -269,6 +269,67 @@ TEST_F(Provisioning, InputThatIsNoProvisioningChangesNothing) {
     for (const char* help : {"-h", "--help"}) CommandLine::ProcessCommandLine({help});
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_EQ(Snapshot(), before);
+}
+
+namespace {
+
+// UTF-16 bytes of an ASCII or Latin-1 text, little- or big-endian.
+std::string Utf16(const std::string& latin1, bool bigEndian) {
+    std::string out;
+    for (char c : latin1) {
+        const char units[2] = {c, '\0'};
+        out += bigEndian ? std::string{units[1], units[0]} : std::string{units[0], units[1]};
+    }
+    return out;
+}
+
+}  // namespace
+
+// Provisioning files as other editors save them: each is read for what it
+// says (the ANSI code page, UTF-16, CR line ends) or told for what is wrong
+// with it (a NUL byte cuts its value, and that is reported); the stored name
+// is always the one the file means, in the program's own text.
+TEST_F(Provisioning, FilesOfOtherEditorsAreReadOrToldAsWhatTheyAre) {
+    NameTheProblemTexts();
+    const std::string latin1 = "[Location]\nName=Kl\xE4" "ranlage S\xFC" "d\nDescription=\xB0" "C basin\n[Network]\nDevice1=5,1\n";
+    const std::string utf8Name = "Kl\xC3\xA4ranlage S\xC3\xBC" "d";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string name;         // the stored location name
+        std::string description;  // its description
+        std::string message;      // the one message, or "" for none
+    } cases[] = {
+        {"Latin-1 (ANSI)", latin1, utf8Name, "\xC2\xB0" "C basin", ""},
+        {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Location]\nName=" + utf8Name + "\n[Network]\nDevice1=5,1\n", utf8Name, "", ""},
+        {"UTF-16 little-endian with its mark", "\xFF\xFE" + Utf16(latin1, false), utf8Name, "\xC2\xB0" "C basin", ""},
+        {"UTF-16 big-endian with its mark", "\xFE\xFF" + Utf16(latin1, true), utf8Name, "\xC2\xB0" "C basin", ""},
+        {"UTF-16 without a mark", Utf16(latin1, false), utf8Name, "\xC2\xB0" "C basin", ""},
+        {"CR line ends", "[Location]\rName=North\rDescription=Pumping\r[Network]\rDevice1=5,1\r", "North", "Pumping", ""},
+        {"a NUL byte in the name and a device",
+         std::string("[Location]\nName=North\0Plant\n[Network]\nDevice1=5,1\0 junk\n", 56), "North", "",
+         "PARTLY\rnul Name\rnul Device1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        boxes.shown.clear();
+        folder.WriteFile("site.ini", c.bytes);
+        Platform::ForgetCachedProfiles();
+        CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
+        if (c.message.empty()) {
+            EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+        } else {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt, c.message);
+        }
+        auto db = Registry::OpenNetworkDatabase();
+        auto loc = db->Query("SELECT Name, Description FROM Location ORDER BY id");
+        ASSERT_EQ(loc.size(), 2u);
+        EXPECT_EQ(loc[1][0].ToText(), c.name);
+        EXPECT_EQ(loc[1][1].ToText(), c.description);
+        EXPECT_EQ(Devices[1].Address, 5) << "device 1 is stored";
+        EXPECT_EQ(Devices[1].Password, 1);
+    }
 }
 
 // The same over-long and refused values, given in either form, are cut and left

@@ -14,13 +14,16 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <map>
 
 #include "DialogFixture.h"
 #include "FreshSite.h"
 #include "ModalScript.h"
 #include "app/NetworkSettingForm.h"
+#include "app/NetForm.h"
 #include "families/common/window/DeviceWindowBase.h"
+#include "platform/Twips.h"
 #include "logs/DeviceLogFiles.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
@@ -133,6 +136,101 @@ TEST_F(DeviceWindowLooks, TileKeepsEveryDeviceWindowWhole) {
         ASSERT_NE(sub, nullptr);
         for (const QRect& other : placed) EXPECT_FALSE(sub->geometry().intersects(other)) << "windows overlap";
         placed.push_back(sub->geometry());
+    }
+}
+
+// The sub-windows of the three device windows, and whether each lies whole in
+// the area right of the network window, apart from the others.
+class TiledLooks : public DeviceWindowLooks {
+protected:
+    QMdiSubWindow* Sub(int d) { return qobject_cast<QMdiSubWindow*>(window[d]->parentWidget()); }
+    QRect Area() {
+        QWidget* net = site.net->parentWidget();
+        const QRect viewport = site.frame->mdiArea->viewport()->rect();
+        return QRect(QPoint(net->isVisible() ? net->geometry().right() + 1 : 0, 0), viewport.bottomRight());
+    }
+    void ExpectEveryWindowWholeInTheArea() {
+        std::vector<QRect> placed;
+        for (int d = 1; d <= 3; ++d) {
+            SCOPED_TRACE(d);
+            QMdiSubWindow* sub = Sub(d);
+            ASSERT_NE(sub, nullptr);
+            EXPECT_TRUE(sub->isVisible());
+            EXPECT_FALSE(sub->isMaximized());
+            EXPECT_TRUE(Area().contains(sub->geometry()))
+                << "window at " << sub->x() << "," << sub->y() << " " << sub->width() << "x" << sub->height();
+            for (const QRect& other : placed) EXPECT_FALSE(sub->geometry().intersects(other)) << "windows overlap";
+            placed.push_back(sub->geometry());
+        }
+    }
+    // Device > View Device Log for a device, selected in the network window.
+    bool ViewLog(int d) {
+        site.net->OutlineDevicesTree->SetListIndex(Global::NetTreeQuery(RowOfDevice, d));
+        return site.Menu("smnuDeviceLog");
+    }
+};
+
+// Window > Tile puts every window whole beside the network window, using the
+// width: one enlarged window and two compact ones went into one column, the
+// third cut at the bottom, the right half empty. Windows that cannot all fit at
+// their size are made compact.
+TEST_F(TiledLooks, TileFitsEveryWindowUsingTheWidth) {
+    struct Case {
+        const char* what;
+        std::vector<int> enlarged;
+        bool keepSizes;
+    } cases[] = {
+        {"the second enlarged", {2}, true},
+        {"the first and third enlarged, too tall for two rows", {1, 3}, false},
+        {"all three enlarged", {1, 2, 3}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int d = 1; d <= 3; ++d) {
+            const bool enlarge = std::find(c.enlarged.begin(), c.enlarged.end(), d) != c.enlarged.end();
+            if ((window[d]->Width() >= 9500) != enlarge) ASSERT_TRUE(ViewLog(d));
+            ASSERT_EQ(window[d]->Width() >= 9500, enlarge);
+        }
+        QApplication::processEvents();
+        std::map<int, QSize> sizes;
+        for (int d = 1; d <= 3; ++d) sizes[d] = Sub(d)->size();
+        ASSERT_TRUE(site.Menu("smnuTile"));
+        QApplication::processEvents();
+        TestSupport::Keep(*site.frame, "tiled-windows.png");
+        ExpectEveryWindowWholeInTheArea();
+        for (int d = 1; d <= 3; ++d)
+            if (c.keepSizes) EXPECT_EQ(Sub(d)->size(), sizes[d]) << d;
+            else EXPECT_LT(window[d]->Width(), 9500) << d << " made compact to fit";
+    }
+}
+
+// A device window maximised, then View Device Log for another device from the
+// network window: the network window filled the area without a frame and
+// Tile, Cascade and Entire Network could not bring the device windows back.
+// Each of them now does, and the network window keeps its edge.
+TEST_F(TiledLooks, AfterAMaximisedWindowEveryArrangeCommandShowsAllWindows) {
+    for (const char* command : {"smnuTile", "smnuCascade", "smnuEntireNet"}) {
+        SCOPED_TRACE(command);
+        Sub(1)->showMaximized();
+        QApplication::processEvents();
+        ASSERT_TRUE(ViewLog(2));
+        QApplication::processEvents();
+        QMdiSubWindow* net = qobject_cast<QMdiSubWindow*>(site.net->parentWidget());
+        ASSERT_NE(net, nullptr);
+        EXPECT_FALSE(net->isMaximized()) << "the network window keeps its edge";
+        ASSERT_TRUE(site.Menu(command));
+        if (std::string(command) == "smnuEntireNet") ASSERT_TRUE(site.Menu(command));  // hidden, then shown
+        QApplication::processEvents();
+        EXPECT_TRUE(net->isVisible());
+        EXPECT_FALSE(net->isMaximized());
+        EXPECT_EQ(net->geometry().left(), 0);
+        EXPECT_EQ(net->width(), Platform::TwipsToPixels(NetForm::WidthTwips));
+        for (int d = 1; d <= 3; ++d) {
+            EXPECT_FALSE(Sub(d)->isMaximized()) << d;
+            EXPECT_TRUE(Sub(d)->isVisible()) << d;
+        }
+        if (std::string(command) == "smnuTile") ExpectEveryWindowWholeInTheArea();
+        if (window[2]->Width() >= 9500) ASSERT_TRUE(ViewLog(2));  // back to compact for the next command
     }
 }
 

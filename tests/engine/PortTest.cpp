@@ -17,6 +17,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
 #include "platform/Ini.h"
+#include "services/FormatMessage.h"
 #include "sim/Simulator.h"
 
 // The kernel's termios with separate rates, to read a line's rate back.
@@ -73,7 +74,10 @@ TEST_F(Ports, OpenCommPortReportsErrorsAndOpensTheGeneralSettingsForSome) {
         EXPECT_EQ(Init::OpenCommPort(), 0) << c.name;
         EXPECT_FALSE(Comm::MSComm1().PortOpen()) << c.name;
         ASSERT_EQ(boxes.shown.size(), 1u) << c.name;
-        EXPECT_EQ(boxes.shown[0].prompt, EngineTest::Text(c.text)) << c.name;
+        // A port another program holds is named, with its device.
+        const std::string prompt = c.text == 2705 ? Set671::FormatMessage(EngineTest::Text(c.text), {c.port, pty})
+                                                  : EngineTest::Text(c.text);
+        EXPECT_EQ(boxes.shown[0].prompt, prompt) << c.name;
         EXPECT_FALSE(boxes.shown[0].prompt.empty()) << c.name;
         EXPECT_EQ(boxes.shown[0].style & 0x70, Platform::MbCritical) << c.name;
         EXPECT_EQ(genSetFormShown, c.generalSettings ? 1 : 0) << c.name;

@@ -337,6 +337,12 @@ TEST_F(GraphWindowTest, BoxesOfOtherFamilies) {
         {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Low alarm", "High alarm"}, true},
         {"DO880", "922", "", 0, 2, false, {"uS", "Temperature"},
          {"Low alarm", "High alarm", "Setpoint 1", "Setpoint 2"}, true},
+        // A variant without a row of its own, here a TDS controller: its boxes
+        // are captioned by what they draw, where they were left "Y1".
+        {"DO880", "322", "", 3, 2, false, {"ppm", "Temperature"},
+         {"Low alarm", "High alarm", "Setpoint 1", "Setpoint 2"}, true},
+        {"DO880", "", "", 3, 2, false, {"ppm", "Temperature"},
+         {"Low alarm", "High alarm", "Setpoint 1", "Setpoint 2"}, true},
         // Two quantities while the log-data window is open: the boxes take the
         // names behind them, none enabled.
         {"DI671", "212", "", 0, 3, true, {"pH", "mV"}, {"Temp", "Max Alarm", "Min Alarm", "Setpoint 1"}, false},

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QTreeWidget>
 #include <QPushButton>
 
 #include <memory>
@@ -19,6 +21,9 @@
 #include "app/GenSetForm.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "engine/WaitForm.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
 #include "families/common/window/DeviceWindowBase.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
@@ -211,4 +216,54 @@ TEST(OperatorView, AConnectOfADeviceThatStoppedAnsweringClosesItAndTheNextConnec
     ASSERT_TRUE(site.SelectDevice(2) && site.Menu("smnuDisconnect"));
     EXPECT_EQ(Devices[2].Connected, 0);
     EXPECT_EQ(Devices[2].DeviceWindowOpen, 0);
+}
+
+// A double click on a device row connects it with the mouse as the operator
+// uses it (press, release, double click, release); once the identification
+// wait is over, answered or not, the Device menu is usable without another
+// click on the tree: it stayed greyed after every double-click connect.
+TEST(OperatorView, TheDeviceMenuIsUsableAfterADoubleClickConnect) {
+    FreshSite site({{"ph", 1}, {"orp", 2}});
+    site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
+    struct Case {
+        int device;
+        bool answers;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        QTreeWidget* tree = site.net->Tree();
+        QTreeWidgetItem* item = nullptr;
+        for (int r = 0; r < site.net->OutlineDevicesTree->ListCount() && !item; ++r)
+            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+                Global::NetTreeQuery(DeviceOfRow, r) == c.device) {
+                site.net->OutlineDevicesTree->SetListIndex(r);
+                item = tree->currentItem();
+            }
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        const QPoint at = tree->visualItemRect(item).center();
+        QWidget* viewport = tree->viewport();
+        const auto mouse = [&](QEvent::Type type) {
+            QMouseEvent e(type, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(viewport, &e);
+        };
+        mouse(QEvent::MouseButtonPress);
+        mouse(QEvent::MouseButtonRelease);
+        // The last release comes while the connect that the double click
+        // started waits for the identification, as the window system delivers it.
+        bool released = false;
+        site.wire.onTick = [&] {
+            if (released || !WaitForm::Current()) return;
+            released = true;
+            mouse(QEvent::MouseButtonRelease);
+        };
+        mouse(QEvent::MouseButtonDblClick);
+        site.wire.onTick = nullptr;
+        ASSERT_TRUE(released) << "no wait for the identification";
+        ASSERT_TRUE(site.wire.RunUntil([&] { return !WaitForm::Current(); }, 30)) << "the wait never ended";
+        QApplication::processEvents();
+        EXPECT_EQ(Devices[c.device].DeviceWindowOpen != 0, c.answers);
+        EXPECT_TRUE(site.frame->mnuDevice->isEnabled());
+    }
 }

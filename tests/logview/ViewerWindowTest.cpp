@@ -14,6 +14,7 @@
 #include "ViewerFixture.h"
 #include "WindowChecks.h"
 #include "logs/ReportTables.h"
+#include "services/FormatMessage.h"
 
 using namespace ViewerTest;
 
@@ -277,3 +278,49 @@ TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStore
 }
 
 }  // namespace
+
+// A log sheet that cannot be read is told as damaged, named with its workbook:
+// the grid shows no records, as for an empty log, but the operator knows which
+// it is. An empty sheet is no damage and is shown without a message.
+TEST_F(ViewerWindow, ADamagedLogSheetIsToldAndAnEmptyOneIsNot) {
+    struct Case {
+        const char* what;
+        std::string part;  // the sheet part written over, "" for none
+        int records;       // the records written
+        bool told;
+    } cases[] = {
+        {"an empty log", "", 0, false},
+        {"a sheet with a row past the last", "", 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = Book("log.xlsx");
+        std::vector<std::vector<CellValue>> records;
+        for (int s = 1; s <= c.records; ++s) records.push_back(PHRecord(s));
+        WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), records}});
+        const std::string sheet = "xl/worksheets/sheet2.xml";
+        std::string damaged = c.part;
+        if (damaged.empty() && c.told) {
+            damaged = TestSupport::ReadZipPart(path, sheet);
+            const size_t at = damaged.find("<row r=\"2\"");
+            ASSERT_NE(at, std::string::npos);
+            damaged.replace(at, 10, "<row r=\"9999999\"");
+        }
+        if (!damaged.empty()) ASSERT_TRUE(TestSupport::WriteZipPart(path, sheet, damaged));
+        boxes.shown.clear();
+        LogFile& v = LoadOn(path);
+        ASSERT_TRUE(v.IsLoaded());
+        EXPECT_EQ(v.LogGrid.Rows(), 2) << "no records";
+        EXPECT_FALSE(v.CmdLogFile[LogFile::Print]->isEnabled());
+        if (c.told) {
+            ASSERT_EQ(boxes.shown.size(), 1u);
+            EXPECT_EQ(boxes.shown[0].prompt, Set671::FormatMessage(T(4236), {"PH640", path}));
+            EXPECT_EQ(boxes.shown[0].style, 16);
+        } else {
+            EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+            EXPECT_EQ(v.RecNoLabel->text().toStdString(), "0 " + T(295));
+        }
+        v.Unload();
+        std::filesystem::remove(path);
+    }
+}

@@ -99,3 +99,27 @@ TEST(Ini, WriterSeesTheFileAsTheReaderDoes) {
         EXPECT_EQ(folder.ReadFile("w.ini"), c.after) << c.before;
     }
 }
+
+// A file of another editor is written back with its own line ends, in UTF-8,
+// and every value reads as before: nothing of it is lost to the new key.
+TEST(Ini, WritingAFileOfAnotherEditorKeepsWhatItSays) {
+    struct Case {
+        const char* what;
+        std::string before, after;
+    } cases[] = {
+        {"CR line ends", "[General]\rName=North\r", "[General]\rName=North\rKey=1\r"},
+        {"ANSI code page", "[General]\nName=S\xFC" "d\n", "[General]\nName=S\xC3\xBC" "d\nKey=1\n"},
+        {"UTF-16 with its mark", std::string("\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\r\0\n\0N\0a\0m\0e\0=\0S\0\xFC\0d\0", 40),
+         "[General]\r\nName=S\xC3\xBC" "d\r\nKey=1\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempProgramFolder folder(false);
+        folder.WriteFile("e.ini", c.before);
+        const std::string f = folder.File("e.ini");
+        EXPECT_EQ(Read(f, "General", "Name"), c.what[0] == 'C' ? "North" : "S\xC3\xBC" "d");
+        ASSERT_TRUE(WriteProfileString(f, "General", "Key", "1"));
+        EXPECT_EQ(folder.ReadFile("e.ini"), c.after);
+        EXPECT_EQ(Read(f, "General", "Key"), "1");
+    }
+}

@@ -263,3 +263,42 @@ TEST_F(LanguageStartup, MissingFileNameLeavesTheProgramFolderAsPath) {
 }
 
 }  // namespace
+
+// The program's ini files as other editors save them: CR line ends (an old Mac
+// editor), UTF-16 (Notepad's "Unicode"), the ANSI code page. Each is read for
+// what it says; none falls back to English with "missing or corrupted".
+TEST_F(LanguageStartup, IniFilesSavedByOtherEditorsAreReadAsWritten) {
+    const auto utf16 = [](const std::string& ascii) {
+        std::string out = "\xFF\xFE";
+        for (char c : ascii) out += std::string{c, '\0'};
+        return out;
+    };
+    const std::string frenchLatin1 = "[Control]\nValue=77\n[Fren]\n1=Appareil\n2=Entr\xE9" "e\n";
+    struct Case {
+        const char* what;
+        std::string productIni, languageIni, french;
+    } cases[] = {
+        {"kv41700.ini with CR line ends", "[General]\rDictionary=2\r", kLanguageIni, frenchLatin1},
+        {"kv41700.ini with CR LF line ends", "[General]\r\nDictionary=2\r\n", kLanguageIni, frenchLatin1},
+        {"kv41700.ini and Language.ini in UTF-16", utf16("[General]\r\nDictionary=2\r\n"), utf16(kLanguageIni),
+         frenchLatin1},
+        {"the language file in UTF-8", "[General]\nDictionary=2\n", kLanguageIni,
+         "[Control]\nValue=77\n[Fren]\n1=Appareil\n2=Entr\xC3\xA9" "e\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProgramState::Reset();
+        boxes.shown.clear();
+        folder.WriteFile("kv41700.ini", c.productIni);
+        folder.WriteFile("Language.ini", c.languageIni);
+        folder.WriteFile("41700fr.ini", c.french);
+        ASSERT_TRUE(Global::CheckLanguageIniExists());
+        Global::ReadProductIniSettings();
+        ASSERT_TRUE(Menu::LoadLanguageList());
+        Global::LoadLanguageTexts();
+        EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+        EXPECT_EQ(CurrentLanguage[0], 2);
+        EXPECT_EQ(LanguageFile, folder.File("41700fr.ini"));
+        EXPECT_EQ(LanguageTexts(2), "Entr\xC3\xA9" "e");
+    }
+}

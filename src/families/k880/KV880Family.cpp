@@ -172,9 +172,12 @@ void Register() {
     f.Graphs.Variant = [](const Registry::FamilyModel&, const std::string& variant) {
         Registry::GraphVariantBoxes boxes;
         const KV880Code::VariantRow880* row = KV880Code::VariantRowOf(variant);
-        boxes.ReferenceBoxes = row != nullptr;
-        // The variants with a second setpoint graph both setpoints.
-        boxes.SetpointBoxes = row && !row->dropsSecondColumns;
+        // Every variant's boxes are captioned by what they draw, a variant
+        // without a row of its own (or not yet identified) as well.
+        boxes.ReferenceBoxes = true;
+        // The variants with a second setpoint graph both setpoints; one without
+        // a row offers them, as its log may hold them.
+        boxes.SetpointBoxes = !row || !row->dropsSecondColumns;
         return boxes;
     };
     f.MakeDeviceWindow = [] { return new DevKV880; };

@@ -129,9 +129,9 @@ const std::vector<Layout>& Layouts() {
 }
 
 // Width class, scale and range of a setting in a model.
-struct Spec { int digits, scale; double lo, hi; };
-Spec Expected(const std::string& procedure, const std::string& code) {
-    static const std::map<std::string, Spec> base = {
+struct SettingShape { int digits, scale; double lo, hi; };
+SettingShape Expected(const std::string& procedure, const std::string& code) {
+    static const std::map<std::string, SettingShape> base = {
         {"00", {4, 1, 0, 9999}},    {"01", {2, 1, 0, 99}},         {"02", {1, 1, 0, 1}},
         {"11", {1, 1, 0, 4}},       {"12", {4, 1, -2000, 2000}},   {"13", {4, 1, 0, 4000}},
         {"14", {4, 1, 25, 4000}},   {"15", {4, 10, 0.1, 999.9}},   {"16", {4, 10, 0, 999.9}},
@@ -177,7 +177,7 @@ TEST_F(MVCodeTest, EightLayoutsAsTheirTableHasThem) {
             EXPECT_EQ(items.Item(s), entry);
             EXPECT_TRUE(items.Present(s));
             const CommandEntry& e = E(entry);
-            const Spec want = Expected(l.procedure, code);
+            const SettingShape want = Expected(l.procedure, code);
             EXPECT_EQ(e.CodeText.ToText(), code);
             EXPECT_EQ(e.Digits, want.digits);
             EXPECT_EQ(e.Scale, want.scale);

@@ -206,6 +206,8 @@ TEST_F(MVSettingsReportTest, HeaderValuesNotReadAndTheCalibrationCases) {
         const auto title = std::find(lines.begin(), lines.end(), " " + LanguageTexts(577) + " ");
         ASSERT_NE(title, lines.end());
         EXPECT_EQ(std::vector<std::string>(title + 1, lines.end()), c.expectedTail);
+        EXPECT_EQ(Global::SettingsLineCount, static_cast<int>(lines.size()))
+            << "the count is the line after the last one written, with or without a calibration record";
     }
     // The live view closed: nothing at all.
     Devices[4].DeviceWindowOpen = 0;
