@@ -13,10 +13,11 @@
 // - function-local statics: never; a value kept between calls is a variable
 //   of the module that its reset assigns.
 // Not state: constants and references to another's variable. A variable that
-// lives as long as the program and holds nothing a reset could change (the
-// registrations of the resets themselves, a cache of constant input) carries
-// the marker `// program-lifetime: <why>` on its line or the line above; the
-// rule accepts the marker only with its reason.
+// a reset must not touch (the registrations of the resets themselves, a value
+// of constant input, the window that is open, which its constructor and
+// destructor set and clear) carries the marker `// kept across resets: <why>`
+// on its line or in the comment right above; the rule accepts the marker only
+// with its reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -352,6 +353,10 @@ std::set<std::string> Written(const std::string& body) {
         if (std::regex_search(body.substr(i, 3), assignment)) write = true;
         if (write) out.insert(it->str());
     }
+    // for (Entry& e : Table) e.fill(0): written through its elements.
+    static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
+        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
     return out;
 }
 
@@ -359,14 +364,17 @@ size_t LineOf(const std::string& code, size_t at) {
     return 1 + static_cast<size_t>(std::count(code.begin(), code.begin() + static_cast<long>(at), '\n'));
 }
 
-// Whether the raw text's line (1-based) or the one above carries the marker
-// of a variable kept for the program's life, with its reason.
-bool MarkedProgramLifetime(const std::string& raw, size_t line) {
-    static const std::regex marker(R"(//\s*program-lifetime:\s*\w+\s+\w+)");
+// Whether the raw text's line (1-based) or the comment right above it carries
+// the marker of a variable kept across resets, with its reason.
+bool MarkedKeptAcrossResets(const std::string& raw, size_t line) {
+    static const std::regex marker(R"(//\s*kept across resets:\s*\w+\s+\w+)");
+    std::vector<std::string> lines;
     std::istringstream in(raw);
-    std::string text;
-    for (size_t n = 1; std::getline(in, text) && n <= line; ++n)
-        if (n + 1 >= line && std::regex_search(text, marker)) return true;
+    for (std::string text; lines.size() < line && std::getline(in, text);) lines.push_back(text);
+    if (lines.size() < line) return false;
+    if (std::regex_search(lines[line - 1], marker)) return true;
+    for (size_t n = line - 1; n-- > 0 && Trimmed(lines[n]).rfind("//", 0) == 0;)
+        if (std::regex_search(lines[n], marker)) return true;
     return false;
 }
 
@@ -389,7 +397,7 @@ std::vector<std::string> Breaches(const std::string& shown, const std::string& r
         for (const Variable& v : MutableVariables(st, header)) {
             const size_t line = LineOf(code, v.at);
             const std::string where = shown + ":" + std::to_string(line) + ": " + v.name;
-            if (!header && MarkedProgramLifetime(raw, line)) continue;
+            if (!header && MarkedKeptAcrossResets(raw, line)) continue;
             if (v.kind == Kind::Inline)
                 out.push_back(where + " is inline: declare it extern and define it in the .cpp");
             else if (v.kind == Kind::HeaderStatic)
@@ -509,7 +517,7 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "namespace {\nstd::function<void()> Opener;\n}\nKV_REGISTER_STATE_RESET([] { if (Opener) Opener(); });\n",
          {"A.cpp:2: Opener is only read by the reset its .cpp registers: assign it there"}},
         {"a marker without its reason", "A.cpp",
-         "// program-lifetime:\nstd::vector<int> Registered;\n",
+         "// kept across resets:\nstd::vector<int> Registered;\n",
          {"A.cpp:2: Registered is not reset by the reset its .cpp registers"}},
     };
     for (const Case& c : cases) EXPECT_EQ(Breaches(c.file, c.text, c.text), c.breaches) << c.what;
@@ -526,7 +534,7 @@ Links TheLinks;
 int& Alias = Count;
 constexpr int Limit = 3;
 const std::map<int, int> Names{{1, 2}};
-// program-lifetime: the registrations themselves, filled before main
+// kept across resets: the registrations themselves, filled before main
 std::vector<int> Registrations;
 void Clear(bool all) { Seen.clear(); if (all) std::fill(Queue.begin(), Queue.end(), 0); }
 }  // namespace
