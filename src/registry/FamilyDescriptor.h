@@ -8,9 +8,10 @@
 //
 // Registering a family (src/families/ph/PHFamily.cpp is a complete one; the
 // fixture family in tests/families/fixture the smallest). The windows derive
-// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
-// and a settings editor from SettingsEditorFrame (with the field path of
-// EntryFieldsEditor or SettingsEditorBase where its fields stand for entries).
+// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase
+// (window/), and a settings editor from SettingsEditorFrame (editor/, with the
+// field path of EntryFieldsEditor or SettingsEditorBase where its fields stand
+// for entries).
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;
@@ -40,14 +41,14 @@
 // registration replaces an earlier one of the same Name. A command the family
 // has no opener for is disabled in the menus; every other field has the default
 // of the basic families. What the family keeps per device lives with the family
-// (its FamilyEngine, or its own tables); the shared
-// layers only ask the descriptor. Every module of the family, as every module
-// of the program, registers the reset of the state it keeps in its own .cpp
+// (its FamilyEngine, or its own tables); the shared layers only ask the
+// descriptor. Every module of the family, as every module of the program,
+// registers the reset of the state it keeps in its own .cpp
 // (platform/StateRegistry.h); a shared piece the family takes resets its own.
-// The common pieces a family may take:
-// InstrumentLog::Enable (the paged log download), LogColumnTable (its log
-// columns, one table read by its options dialog and its log grid), the keypad
-// (RemoteControl) and the event log (EventLog).
+// The common pieces a family may take: InstrumentLog::Enable (logs/, the paged
+// log download), LogColumnTable (logs/, its log columns, one table read by its
+// options dialog and its log grid), the keypad (keypad/RemoteControl) and the
+// event log (logs/EventLog).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -466,7 +467,7 @@ struct FamilyLine {
     // (the log grid and the device log files ask it too).
     bool Analyzer = false;
     // The instrument keeps a log the log lots window downloads in pages (the
-    // common download, families/common/InstrumentLog.h, enables it), and
+    // common download, families/common/logs/InstrumentLog.h, enables it), and
     // whether the device's model keeps one (a variant before a firmware, say;
     // null: every model; the device pop-up asks it too).
     bool PagedInstrumentLog = false;

@@ -1,6 +1,10 @@
 #include "EngineReset.h"
 
+#include <filesystem>
+#include <stdexcept>
+
 #include "ProgramReset.h"
+#include "TestSupport.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
@@ -33,9 +37,14 @@ void ResetForDeviceWindows() {
 }
 
 void LoadEnglishTexts() {
+    // A test without a program folder of its own reads the texts the build
+    // wrote into the program's folder.
     LanguageFile = Platform::ProgramFile(EnglishLanguageFileName);
+    if (!std::filesystem::is_regular_file(LanguageFile)) LanguageFile = BuiltProgramFolder() + EnglishLanguageFileName;
     LanguageSection = EnglishLanguageSection;
     Global::LoadLanguageTexts();
+    // Text 7 is the "Close" of every window: without it nothing was read.
+    if (LanguageTexts(7).empty()) throw std::runtime_error("no English texts in " + LanguageFile);
 }
 
 }  // namespace TestSupport

@@ -8,7 +8,8 @@ void ResetEngineState();
 // log workbooks as the program installs them, and the log workbooks' template
 // and table ready: the state the end-to-end fixtures of the families start from.
 void ResetForDeviceWindows();
-// Loads the English texts of the program folder.
+// Loads the English texts of the program folder, or of the built program's
+// folder when the test has none of its own; throws when no text was read.
 void LoadEnglishTexts();
 
 }  // namespace TestSupport

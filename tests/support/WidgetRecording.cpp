@@ -22,10 +22,12 @@ QString Quoted(const QString& text) {
     return "\"" + t + "\"";
 }
 
-QString Describe(const QWidget& w) {
+QString Describe(const QWidget& w, Geometry geometry) {
     QString line = QString(w.metaObject()->className()) + " " + (w.objectName().isEmpty() ? "-" : w.objectName());
-    const QRect g = w.geometry();
-    line += QString(" @%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    if (geometry == Geometry::Recorded) {
+        const QRect g = w.geometry();
+        line += QString(" @%1,%2 %3x%4").arg(g.x()).arg(g.y()).arg(g.width()).arg(g.height());
+    }
     line += w.isEnabled() ? " on" : " off";
     if (w.isHidden()) line += " hidden";
     if (w.maximumWidth() != QWIDGETSIZE_MAX) line += QString(" max-w %1").arg(w.maximumWidth());
@@ -75,21 +77,21 @@ bool Whole(const QWidget& w) {
 
 // The children in the order of their recordings: the order they were made in
 // only stacks them, and widgets side by side do not overlap.
-QString Record(const QWidget& w, int depth) {
-    QString out = QString(depth * 2, ' ') + Describe(w) + "\n";
+QString Record(const QWidget& w, int depth, Geometry geometry) {
+    QString out = QString(depth * 2, ' ') + Describe(w, geometry) + "\n";
     if (Whole(w)) return out;
     QStringList children;
     for (const QObject* child : w.children())
         if (const auto* cw = qobject_cast<const QWidget*>(child); cw && !cw->isWindow())
-            children.push_back(Record(*cw, depth + 1));
+            children.push_back(Record(*cw, depth + 1, geometry));
     children.sort();
     return out + children.join("");
 }
 
 }  // namespace
 
-std::string RecordWidgets(const QWidget& top) {
-    return Record(top, 0).toStdString();
+std::string RecordWidgets(const QWidget& top, Geometry geometry) {
+    return Record(top, 0, geometry).toStdString();
 }
 
 std::string RecordFocusChain(const QWidget& window) {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "families/common/editor/FieldRules.h"
 #include "platform/StateRegistry.h"
-#include "families/common/FieldRules.h"
 #include "services/IniFiles.h"
 
 namespace SetKV880 {

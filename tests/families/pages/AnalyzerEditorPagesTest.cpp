@@ -27,6 +27,7 @@ TEST_F(AnalyzerEditorPages, GroupsSubTypesAndFirmware) {
                           Case{"QMA27", "2", "1.2e", "1.2x"}, Case{"QMA28", "0", "1.1A", "1.1A"},
                           Case{"QMA29", "0", "1.3a", "1.3"}}) {
         TestSupport::ResetEngineState();
+        TestSupport::LoadEnglishTexts();
         Analyzer(c.type, c.sub, c.version, c.cls);
         auto editor = std::make_unique<SetQMAForm>(QMATest::Dev);
         PageRecording::Record(std::string("qma-") + c.type + "-" + c.sub + "-" + c.version, *editor);
