@@ -1,5 +1,6 @@
 #include "app/AppHooks.h"
 
+#include "platform/StateRegistry.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
 #include "registry/NetConfig.h"
@@ -37,12 +38,13 @@ Services MakeDefaults() {
 
 }  // namespace
 
-Services& services() {
-    static Services s = MakeDefaults();
-    return s;
-}
+namespace {
+Services installed = MakeDefaults();
+}  // namespace
 
-void InstallDefaults() { services() = MakeDefaults(); }
+Services& services() { return installed; }
+
+void InstallDefaults() { installed = MakeDefaults(); }
 
 std::string Text(int number) {
     const auto& f = services().LanguageText;
@@ -50,3 +52,5 @@ std::string Text(int number) {
 }
 
 }  // namespace AppHooks
+
+KV_REGISTER_WIRING_RESET(AppHooks::InstallDefaults);

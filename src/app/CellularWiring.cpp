@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
-#include "app/AppState.h"
+#include "platform/StateRegistry.h"
 #include "app/EngineEntry.h"
 #include "app/GenSetForm.h"
 #include "app/ImgLib.h"
@@ -30,6 +30,7 @@ public:
         return CelvoxPI::AnswerChallenge(port, password);
     }
 };
+UnitLogin unitLogin;
 
 void ForgetSession() {
     CelvoxLoggedIn = false;
@@ -76,10 +77,9 @@ private:
     QPointer<WaitCelvox> window_;
 };
 
-MainWindowWait& TheHost() {
-    static MainWindowWait host;
-    return host;
-}
+MainWindowWait waitHost;
+
+MainWindowWait& TheHost() { return waitHost; }
 
 }  // namespace
 
@@ -94,8 +94,7 @@ namespace CellularWiring {
 void Install() {
     CellularLinks::Register();
     CelvoxPI::SetWaitHost(&WaitCelvoxWindows::Host());
-    static UnitLogin login;
-    Modem::SetRemoteUnitLogin(&login);
+    Modem::SetRemoteUnitLogin(&unitLogin);
 
     LifeHooks::ConnectCelvox = [] { return CelvoxPI::ConnectCelvox(Comm::MSComm1()); };
     LifeHooks::DisconnectCelvox = [] { CelvoxPI::DisconnectCelvox(Comm::MSComm1()); };
@@ -112,8 +111,11 @@ void Install() {
     gen.CancelCelvoxLogin = [] { CelvoxSessionActive = false; };
     gen.ClearCelvoxLinkFlags = [] { ForgetSession(); };
     gen.CloseTcpLink = [] { TcpUI::CloseTcpLink(); };
-    gen.GetGprsCall = [] { return AppState::GprsCall; };
-    gen.SetGprsCall = [](const std::string& value) { AppState::GprsCall = value; };
+    gen.GetGprsCall = [] { return GprsCall; };
+    gen.SetGprsCall = [](const std::string& value) { GprsCall = value; };
 }
 
 }  // namespace CellularWiring
+
+KV_REGISTER_STATE_RESET([] { WaitCelvoxWindows::waitHost.CloseWait(); });
+KV_REGISTER_WIRING_RESET([] { CellularWiring::unitLogin = {}; });

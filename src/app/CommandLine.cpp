@@ -9,7 +9,7 @@
 #include <ostream>
 #include <set>
 
-#include "app/AppState.h"
+#include "links/ModemLinkState.h"
 #include "platform/AnsiText.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
@@ -449,7 +449,7 @@ void ParseConnectionFields(const std::string& baudRate, const std::string& passw
         // The values stay in memory and are written with the rest at exit.
     }
     const bool call = NonZero(gprsCall);
-    AppState::GprsCall = call ? "1" : "0";
+    GprsCall = call ? "1" : "0";
     if (Global::FileExists(ProgramIniPath())) Black::WriteIniValue("Internet", "GPRSCall", call ? "1" : "0", ProgramIniPath());
 }
 

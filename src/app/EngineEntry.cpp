@@ -1,5 +1,6 @@
 #include "app/EngineEntry.h"
 
+#include "platform/StateRegistry.h"
 #include "app/CommandLine.h"
 
 #include "engine/CommLink.h"
@@ -44,21 +45,22 @@ Engine MakeEngine() {
 
 }  // namespace
 
-Engine& engine() {
-    static Engine e = MakeEngine();
-    return e;
-}
+namespace {
+Engine entries = MakeEngine();
+Links installedLinks;
+}  // namespace
 
-Links& links() {
-    static Links l;
-    return l;
-}
+Engine& engine() { return entries; }
+
+Links& links() { return installedLinks; }
 
 void Reset() {
-    engine() = MakeEngine();
-    links() = Links{};
+    entries = MakeEngine();
+    installedLinks = Links{};
 }
 
 int CommMode() { return engine().CommMode ? engine().CommMode() : 0; }
 
 }  // namespace EngineEntry
+
+KV_REGISTER_WIRING_RESET(EngineEntry::Reset);

@@ -62,10 +62,11 @@ std::string SaveErrorPrompt(int number) {
 
 }  // namespace
 
-GenSetFormLinks& GenSetForm::Links() {
-    static GenSetFormLinks links;
-    return links;
-}
+namespace {
+GenSetFormLinks genSetLinks;
+}  // namespace
+
+GenSetFormLinks& GenSetForm::Links() { return genSetLinks; }
 
 GenSetForm::GenSetForm(QWidget* parent) : QDialog(parent) {
     setObjectName("GenSetForm");
@@ -750,3 +751,4 @@ void ResetGenSettings() {
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetGenSettings);
+KV_REGISTER_WIRING_RESET([] { genSetLinks = {}; });

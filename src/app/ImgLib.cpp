@@ -70,7 +70,9 @@ ImgLib::ImgLib() {
 }
 
 ImgLib& ImgLib::Instance() {
-    static ImgLib* instance = new ImgLib;  // lives for the whole run
+    // kept across resets: the program's pictures, data bindings and modem-idle
+    // timer, made once on first use; windows alive across a reset point at them
+    static ImgLib* instance = new ImgLib;
     return *instance;
 }
 

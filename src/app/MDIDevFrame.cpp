@@ -51,6 +51,8 @@
 
 namespace {
 
+// kept across resets: the main window, set and cleared by itself (the start-up
+// resets the program state while it is being made)
 MDIDevFrame* instance = nullptr;
 
 // Runs one step of the start-up or shut-down: an empty hook is a step with nothing to do.
@@ -413,7 +415,7 @@ void Menu::LoadMenuCaptions(MDIDevFrame& frame) {
 }
 
 void Menu::LoadGprsCallSetting() {
-    AppState::GprsCall = Global::ReadIniString(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
+    GprsCall = Global::ReadIniString(ProgramIniPath(), "Internet", "GPRSCall") == "1" ? "1" : "0";
 }
 
 // ------------------------------------------------------------------ commands
@@ -427,7 +429,7 @@ void MDIDevFrame::ssLangMenu_Click(int index) {
     if (answer != MessageAnswer::Yes) return;
     SetLanguageItemChecked(index, true);
     AppClosing = -1;
-    AppState::NetWindowLoaded = 0;
+    Registry::NetWindowLoaded = 0;
     if (EngineEntry::engine().SetDtr) EngineEntry::engine().SetDtr(false);
     Platform::Shell().StartProgram(Platform::ExecutablePath(), {});
     close();
@@ -548,7 +550,7 @@ bool MDIDevFrame::QueryUnload() {
         }
     }
     AppClosing = -1;
-    AppState::NetWindowLoaded = 0;
+    Registry::NetWindowLoaded = 0;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
@@ -39,6 +40,7 @@
 #include "links/CelvoxPI.h"
 #include "links/Modem.h"
 #include "links/ModemLinkState.h"
+#include "logs/LogFile.h"
 #include "app/ModemWiring.h"
 #include "graphs/DeviceLogGraph.h"
 
@@ -374,8 +376,8 @@ void Install(MDIDevFrame& frame) {
     frame.SetCommand("smnuDeviceLog", device([](int16_t d) { RunOpener(Opener::DeviceLog, d, TxtMenuSuffix); }));
     // The log viewer: its load runs the Open command at once.
     frame.SetCommand("smnuOpenLog", [] {
-        AppState::OpenLogAtOnce = -1;
-        AppState::CloseLogOnCancel = -1;
+        LogViewer::OpenLogAtOnce = -1;
+        LogViewer::CloseLogOnCancel = -1;
         LogFile::Instance().ShowViewer();
     });
     frame.SetCommand("smnuOpenGraphic",
@@ -383,3 +385,5 @@ void Install(MDIDevFrame& frame) {
 }
 
 }  // namespace Menu
+
+KV_REGISTER_WIRING_RESET([] { Menu::ShowModal = [](QDialog& d) { d.exec(); }; });

@@ -1,7 +1,7 @@
 #include "app/MenuOpeners.h"
 
 #include "app/AppHooks.h"
-#include "app/AppState.h"
+#include "registry/NetworkTree.h"
 #include "platform/MessageBox.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -26,7 +26,7 @@ std::string CaptionSuffix(int captionText, int16_t device) {
 bool RunOpener(Opener command, int16_t device, int captionText) {
     if (device < 1 || device > MaxDevices) return false;
     const DeviceRecord& d = Devices[static_cast<size_t>(device)];
-    AppState::SelectedDevice = device;
+    Registry::SelectedDevice = device;
     switch (Refusal(d.Enabled, d.Answering, WorkOnline)) {
     case RefusalResult::Nothing:
         return false;

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/StateRegistry.h"
 #include "app/AppHooks.h"
-#include "app/AppState.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "app/RemoteControlCommand.h"
@@ -32,10 +32,9 @@ struct Popups {
     std::map<std::string, QAction*> items;
 };
 
-std::unique_ptr<Popups>& Store() {
-    static std::unique_ptr<Popups> p;
-    return p;
-}
+std::unique_ptr<Popups> popups;  // made on first use, in the language of then
+
+std::unique_ptr<Popups>& Store() { return popups; }
 
 // Language texts of the pop-up captions.
 struct Item {
@@ -162,7 +161,7 @@ Popups& Get() {
             if (Devices[d].DeviceWindowOpen == 0) return;
             LogFile& viewer = LogFile::Instance();
             viewer.LoggingFileName = DeviceLogFiles[static_cast<size_t>(d)].FileName;
-            AppState::OpenLogAtOnce = 0;
+            LogViewer::OpenLogAtOnce = 0;
             if (!viewer.IsLoaded()) viewer.ShowViewer();
             if (!viewer.IsLoaded()) return;
             viewer.InitGridHeader(Devices[d].DeviceType, viewer.WorkMode);
@@ -235,15 +234,15 @@ void SetFamilyDialogItems(int16_t d) {
 void PrepareDeviceMenu() { SetFamilyDialogItems(SelectedTreeDevice()); }
 
 void UpdateDeviceMenu() {
-    const int16_t keep = AppState::SelectedDevice;
+    const int16_t keep = Registry::SelectedDevice;
     const int16_t d = SelectedTreeDevice();
-    AppState::SelectedDevice = keep;
+    Registry::SelectedDevice = keep;
     SetFamilyDialogItems(d);
 }
 
 void ShowDevicePopup(int16_t device, const DevMenuState& m) {
     Popups& p = Get();
-    AppState::SelectedDevice = device;
+    Registry::SelectedDevice = device;
     const std::pair<const char*, bool> states[] = {
         {"popupDevConnect", m.connectEnabled},     {"popupDevDisconnect", m.disconnectEnabled},
         {"popupDevEnable", m.enableEnabled},       {"popupDevDisable", m.disableEnabled},
@@ -261,12 +260,14 @@ void ShowDevicePopup(int16_t device, const DevMenuState& m) {
 }
 
 void ShowLogPopup(int16_t device) {
-    AppState::SelectedDevice = device;
+    Registry::SelectedDevice = device;
     Get().log->popup(QCursor::pos());
 }
 
 void ShowLocationMenu() { Get().loc->popup(QCursor::pos()); }
 
-void ResetPopups() { Store().reset(); }
+void ResetPopups() { popups.reset(); }
 
 }  // namespace Menu
+
+KV_REGISTER_STATE_RESET(Menu::ResetPopups);

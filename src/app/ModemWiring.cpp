@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QRadioButton>
 
+#include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
 #include "app/GenSetForm.h"
@@ -57,10 +58,10 @@ public:
     }
 };
 
-MainWindowHost& Host() {
-    static MainWindowHost host;
-    return host;
-}
+MainWindowHost mainWindowHost;
+ModemChoice modemChoice;
+
+MainWindowHost& Host() { return mainWindowHost; }
 
 ModemBarView* MakeBar() {
     MDIDevFrame* f = MDIDevFrame::Instance();
@@ -143,7 +144,6 @@ void Install() {
         dialog.exec();
     };
     gen.ShowCallDuration = [](QWidget* owner) { Host().ShowCallDuration(owner); };
-    static ModemChoice modemChoice;
     AdvanSet::SetAutodetection(&modemChoice);
 
     ModemBar::SetMaker(&MakeBar);
@@ -154,3 +154,8 @@ void Install() {
 }
 
 }  // namespace ModemWiring
+
+KV_REGISTER_WIRING_RESET([] {
+    ModemWiring::mainWindowHost = {};
+    ModemWiring::modemChoice = {};
+});

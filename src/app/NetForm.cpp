@@ -4,6 +4,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
 #include "app/MenuCommands.h"
@@ -19,7 +20,11 @@
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 
+std::function<void(int16_t device)> NetForm::GraphOpener;
+KV_REGISTER_WIRING_RESET([] { NetForm::GraphOpener = nullptr; });
+
 namespace {
+// kept across resets: the network window that is open, set and cleared by itself
 NetForm* instance = nullptr;
 }
 
@@ -58,7 +63,7 @@ NetForm::~NetForm() {
     if (Registry::NetworkOutline() == OutlineDevicesTree) Registry::SetNetworkOutline(nullptr);
     if (instance == this) {
         instance = nullptr;
-        AppState::NetWindowLoaded = 0;
+        Registry::NetWindowLoaded = 0;
     }
 }
 
@@ -67,7 +72,7 @@ NetForm* NetForm::Instance() { return instance; }
 void NetForm::Form_Load() {
     instance = this;
     Registry::SetNetworkOutline(OutlineDevicesTree);
-    AppState::NetWindowLoaded = -1;
+    Registry::NetWindowLoaded = -1;
     Global::ShowLocationTree();
 }
 
@@ -110,7 +115,7 @@ void NetForm::OutlineDevicesTree_DblClick(int row) {
     const auto kind = static_cast<TreeNodeKind>(Global::NetTreeQuery(KindOfRow, row));
     const int16_t device = Global::NetTreeQuery(DeviceOfRow, row);
     if (device < 1 || device > MaxDevices) return;
-    AppState::SelectedDevice = device;
+    Registry::SelectedDevice = device;
     const DeviceRecord& d = Devices[device];
     // A model the program does not list goes the same way: identification
     // corrects it once the device answers.

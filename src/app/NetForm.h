@@ -43,7 +43,7 @@ public:
     std::function<void(int row)> ShowLocationPopup;
     // Double click on a graph row: opens the device's graph (set by the graph
     // code; nothing when empty).
-    static inline std::function<void(int16_t device)> GraphOpener;
+    static std::function<void(int16_t device)> GraphOpener;
 
     OutlineTree* OutlineDevicesTree;
     QTreeWidget* Tree() const { return tree_; }

@@ -67,10 +67,11 @@ std::optional<int32_t> ParsePassword(const std::string& text) {
 
 }  // namespace
 
-NetworkSettingFormLinks& NetworkSettingForm::Links() {
-    static NetworkSettingFormLinks links;
-    return links;
-}
+namespace {
+NetworkSettingFormLinks networkSettingLinks;
+}  // namespace
+
+NetworkSettingFormLinks& NetworkSettingForm::Links() { return networkSettingLinks; }
 
 NetworkSettingForm* NetworkSettingForm::LoadedForm() { return loadedForm; }
 
@@ -570,3 +571,4 @@ void ResetDevicesAddress() { NetworkSettingForm::DevicesAddress.fill(0); }
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetDevicesAddress);
+KV_REGISTER_WIRING_RESET([] { networkSettingLinks = {}; });

@@ -6,15 +6,17 @@
 // locale). The start-up runs it first; every test fixture runs it before and
 // after its test, so that no test leaves state behind.
 //
-// It keeps no list of its own: each module registers the reset of the values
-// it keeps (platform/StateRegistry.h), and each family's descriptor its
-// ResetState for what the family keeps in its own files.
+// It keeps no list of its own: each module, the families' included, registers
+// the reset of the values it keeps (platform/StateRegistry.h).
 //
 // It resets values only. What other parts of the program plug in (hooks,
-// services, the families' descriptors) is wiring: the program installs it once
-// and tests that replace a piece put it back themselves.
+// services) is wiring: the program installs it once; each module that keeps
+// hooks registers their reset too, and ResetWiring puts all of them back to
+// what the program starts with (tests/support, after a test that replaced a
+// piece).
 namespace ProgramState {
 
 void Reset();
+void ResetWiring();
 
 }  // namespace ProgramState

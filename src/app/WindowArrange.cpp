@@ -301,3 +301,4 @@ void ResetWindowArrangement() {
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetWindowArrangement);
+KV_REGISTER_WIRING_RESET([] { Resizcod::ModemBarBottom = [] { return 10 + 360; }; });

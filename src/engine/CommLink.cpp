@@ -11,22 +11,15 @@
 namespace Comm {
 namespace {
 
-Platform::SerialPort& SerialInstance() {
-    static Platform::SerialPort port;
-    return port;
-}
-
-Platform::TcpClient& TcpInstance() {
-    static Platform::TcpClient client;
-    return client;
-}
+Platform::SerialPort serialPort;  // the program's one serial port
+Platform::TcpClient tcpClient;    // and its one TCP client
+bool wired = false;               // both have their handlers
 
 void Wire() {
-    static bool wired = false;
     if (wired) return;
     wired = true;
-    SerialInstance().OnComm = &OnComm;
-    TcpInstance().OnDataArrival = &OnDataArrival;
+    serialPort.OnComm = &OnComm;
+    tcpClient.OnDataArrival = &OnDataArrival;
 }
 
 // The links of the program, the built-in ones first; each asked from the last.
@@ -42,27 +35,20 @@ struct LinkTable {
     std::map<std::string, std::unique_ptr<Link>> made;
 };
 
-LinkTable& Links() {
-    static LinkTable table;
-    return table;
-}
+LinkTable links;
 
 }  // namespace
 
 void RegisterLink(LinkMaker maker) {
-    LinkTable& t = Links();
+    LinkTable& t = links;
     t.made.erase(maker.Name);
     t.makers.push_back(std::move(maker));
 }
 
-void ResetLinks() {
-    LinkTable& t = Links();
-    t.makers = BuiltInLinks();
-    t.made.clear();
-}
+void ResetLinks() { links = {}; }
 
 Link& ActiveLink() {
-    LinkTable& t = Links();
+    LinkTable& t = links;
     for (auto it = t.makers.rbegin(); it != t.makers.rend(); ++it) {
         if (!it->Serves()) continue;
         std::unique_ptr<Link>& link = t.made[it->Name];
@@ -77,12 +63,12 @@ Link& ActiveLink() {
 
 Platform::SerialPort& MSComm1() {
     Wire();
-    return SerialInstance();
+    return serialPort;
 }
 
 Platform::TcpClient& WS() {
     Wire();
-    return TcpInstance();
+    return tcpClient;
 }
 
 bool LinkReady() { return ActiveLink().Ready(); }
@@ -140,3 +126,9 @@ void ResetSerialAndTcpLine() {
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetSerialAndTcpLine);
+// The port's and the client's handlers, and the links, back to the built-in ones.
+KV_REGISTER_WIRING_RESET([] {
+    Comm::wired = false;
+    Comm::Wire();
+    Comm::ResetLinks();
+});

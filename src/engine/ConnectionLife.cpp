@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/StateRegistry.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
@@ -220,10 +221,14 @@ void InstallWindowServices() {
 
 void FlushInput() { Comm::ActiveLink().FlushInput(); }
 
+namespace {
+bool measQueryRunning = false;  // the timer's re-entry guard
+}  // namespace
+KV_REGISTER_STATE_RESET([] { measQueryRunning = false; });
+
 void MeasQueryTimer() {
-    static bool running = false;
-    if (running) return;
-    running = true;
+    if (measQueryRunning) return;
+    measQueryRunning = true;
     // A periodic step that fails gives way to the next one; the next second
     // runs them all again.
     // A message raised by the dispatch, the polling or a window's refresh must
@@ -246,7 +251,7 @@ void MeasQueryTimer() {
     } catch (...) {
         // see above
     }
-    running = false;
+    measQueryRunning = false;
     // After the tick: a window opening may wait for the operator while the
     // next ticks run.
     if (WindowsWaiting()) OpenWaitingWindows();

@@ -1,5 +1,6 @@
 #include "engine/DebugMonitor.h"
 
+
 #include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -15,6 +16,7 @@
 
 namespace {
 
+// kept across resets: the debug window that is open, set and cleared by itself
 DebugMonitor* current = nullptr;
 
 constexpr int TextCaption = 7984;

@@ -1,5 +1,7 @@
 #include "engine/LifeHooks.h"
 
+#include "platform/StateRegistry.h"
+
 namespace LifeHooks {
 
 std::function<int16_t(const std::string&, const std::string&)> IsModelInAppConfig;
@@ -43,3 +45,5 @@ void ResetAll() {
 }
 
 }  // namespace LifeHooks
+
+KV_REGISTER_WIRING_RESET(LifeHooks::ResetAll);

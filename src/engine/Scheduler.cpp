@@ -64,7 +64,9 @@ int LineHolder() { return holder; }
 void Reset() {
     holder = 0;
     lastHolder = 0;
+    turnStart = 0;
     lowSentInTurn = 0;
+    inTick = false;
     lastSilentTry = {};
 }
 

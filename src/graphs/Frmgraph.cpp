@@ -69,6 +69,7 @@ int16_t GetSwitch(const std::string& key) { return Get(key).empty() ? 1 : GetNum
 namespace {
 using TextHelpers::Upper;
 
+// kept across resets: the graph window that is open, set and cleared by itself
 Frmgraph* g_current = nullptr;
 
 // The graph picture could not be written to the file (%v: its path).

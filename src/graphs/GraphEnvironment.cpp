@@ -19,10 +19,11 @@ char g_dateSeparator = StartDateSeparator;
 char g_timeSeparator = StartTimeSeparator;
 }  // namespace
 
-GraphHost& Host() {
-    static GraphHost host;
-    return host;
-}
+namespace {
+GraphHost host;
+}  // namespace
+
+GraphHost& Host() { return host; }
 
 std::string GraphText(int n) {
     if (Host().Text) return Host().Text(n);
@@ -51,10 +52,7 @@ void SetGraphDateTimeSeparators(char dateSeparator, char timeSeparator) {
     g_timeSeparator = timeSeparator;
 }
 
-void ResetGraphSeparators() {
-    SetGraphDateTimeSeparators(StartDateSeparator, StartTimeSeparator);
-    SetLogDecimalSeparator(0);
-}
+void ResetGraphSeparators() { SetGraphDateTimeSeparators(StartDateSeparator, StartTimeSeparator); }
 
 int DefaultGraphQuantityCount(const std::string& type, const std::string& model) {
     (void)model;
@@ -88,3 +86,4 @@ void ApplyFamilyGraphCaptions(const std::string& type, const std::string& varian
 }  // namespace Modulo3
 
 KV_REGISTER_STATE_RESET(Modulo3::ResetGraphSeparators);
+KV_REGISTER_WIRING_RESET([] { Modulo3::host = {}; });

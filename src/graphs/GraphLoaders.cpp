@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/StateRegistry.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/TextHelpers.h"
@@ -12,13 +13,10 @@ namespace Modulo3 {
 namespace {
 using TextHelpers::Trim;
 
-PointLimitNotice& Notice() {
-    static PointLimitNotice notice;
-    return notice;
-}
+PointLimitNotice pointLimitNotice;
 
 void ShowPointLimit() {
-    if (Notice()) Notice()(GraphText(665) + "16384", GraphText(667));
+    if (pointLimitNotice) pointLimitNotice(GraphText(665) + "16384", GraphText(667));
 }
 
 bool AllDigits(const std::string& text) {
@@ -253,7 +251,7 @@ void FinishInstrumentLog(int i, bool p1, bool p2) {
 
 }  // namespace
 
-void SetPointLimitNotice(PointLimitNotice notice) { Notice() = std::move(notice); }
+void SetPointLimitNotice(PointLimitNotice notice) { pointLimitNotice = std::move(notice); }
 
 double ParseLogDate(const std::string& raw) {
     std::string text = Trim(raw, " \t");
@@ -550,3 +548,5 @@ bool LeggiTabellaXlsFromQMABuffer(LogSheetSource* source, const std::string& dev
 }
 
 }  // namespace Modulo3
+
+KV_REGISTER_WIRING_RESET([] { Modulo3::pointLimitNotice = nullptr; });

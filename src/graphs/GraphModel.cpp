@@ -17,15 +17,9 @@ namespace {
 
 using TextHelpers::Trim;
 using TextHelpers::Upper;
-GraphModel& ModelInstance() {
-    static GraphModel model;
-    return model;
-}
-
-char& DecimalSeparatorSlot() {
-    static char separator = 0;
-    return separator;
-}
+GraphModel theGraph;
+GraphedDevice graphedDevice;
+char logDecimalSeparator = 0;  // none: the regional one
 
 // Whole seconds of the positive fraction of a day, a remainder of more than
 // half a second rounding up.
@@ -61,12 +55,9 @@ SpanParts SplitSpan(double span) {
 int16_t GraphWindowOpen = 0;
 int16_t PrintGraphWindowLoaded = 0;
 
-GraphModel& Graph() { return ModelInstance(); }
+GraphModel& Graph() { return theGraph; }
 
-GraphedDevice& GraphDevice() {
-    static GraphedDevice device;
-    return device;
-}
+GraphedDevice& GraphDevice() { return graphedDevice; }
 
 GraphBuffer* GraphModel::SeriesBuffer(int k) {
     switch (k) {
@@ -157,10 +148,10 @@ void UpdateGraphScale(long i) {
 char LogDecimalSeparator() {
     // The program's regional decimal separator once it has been read; a test
     // or tool may set its own.
-    if (DecimalSeparatorSlot() != 0) return DecimalSeparatorSlot();
+    if (logDecimalSeparator != 0) return logDecimalSeparator;
     return LocaleDecimal.empty() ? '.' : LocaleDecimal[0];
 }
-void SetLogDecimalSeparator(char separator) { DecimalSeparatorSlot() = separator; }
+void SetLogDecimalSeparator(char separator) { logDecimalSeparator = separator; }
 
 std::string ToLocaleDecimal(std::string text, char decimal) {
     for (char& c : text) {
@@ -352,8 +343,9 @@ namespace {
 // The graph as the program starts: no model, no graphed device, no graph window.
 void ResetGraphModel() {
     static const Modulo3::GraphModel fresh;
-    Modulo3::Graph() = fresh;
-    Modulo3::GraphDevice() = {};
+    Modulo3::theGraph = fresh;
+    Modulo3::graphedDevice = {};
+    Modulo3::logDecimalSeparator = 0;
     Modulo3::GraphWindowOpen = 0;
     Modulo3::PrintGraphWindowLoaded = 0;
 }

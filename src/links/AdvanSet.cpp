@@ -1,5 +1,7 @@
 #include "links/AdvanSet.h"
 
+#include "platform/StateRegistry.h"
+
 #include <QApplication>
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -157,3 +159,5 @@ void AdvanSet::keyPressEvent(QKeyEvent* event) {
     }
     QDialog::keyPressEvent(event);
 }
+
+KV_REGISTER_WIRING_RESET([] { autodetection = nullptr; });

@@ -598,3 +598,4 @@ void ResetLinkOnLocationChange() {
 }  // namespace CelvoxPI
 
 KV_REGISTER_STATE_RESET(CelvoxPI::ResetState);
+KV_REGISTER_WIRING_RESET([] { CelvoxPI::waitHost = nullptr; });

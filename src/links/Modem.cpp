@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/StateRegistry.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -461,3 +462,8 @@ int16_t CheckModemStatus() {
 void SetModemIdle() { ModemState = ModemStates::Idle; }
 
 }  // namespace Special
+
+KV_REGISTER_WIRING_RESET([] {
+    Modem::remoteUnitLogin = nullptr;
+    Modem::connectAllFlags = nullptr;
+});

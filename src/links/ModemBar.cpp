@@ -118,3 +118,7 @@ void ArrangeModemBar() {
 }  // namespace Special
 
 KV_REGISTER_STATE_RESET([] { ModemBarValues = {}; });
+KV_REGISTER_WIRING_RESET([] {
+    ModemBar::maker = nullptr;
+    ModemBar::bar = nullptr;
+});

@@ -97,11 +97,9 @@ struct ViewerStore {
     }
 };
 
-std::unique_ptr<LogFile>& Store()
-{
-    static ViewerStore store;
-    return store.viewer;
-}
+ViewerStore viewerStore;
+
+std::unique_ptr<LogFile>& Store() { return viewerStore.viewer; }
 
 bool Blank(const Platform::CellValue& c) { return c.IsEmpty() || (c.IsText() && c.text().empty()); }
 
@@ -186,7 +184,7 @@ LogFile* LogFile::Loaded()
 
 void LogFile::ResetInstance()
 {
-    Store().reset();
+    viewerStore.viewer.reset();
     SelectedLogSheet.clear();
     SelectedLogWorkMode = 0;
     OpenLogAtOnce = 0;
@@ -990,3 +988,4 @@ bool LogFile::SaveRemarksToXLS(int index, const std::string& remark)
 }
 
 KV_REGISTER_STATE_RESET(LogFile::ResetInstance);
+KV_REGISTER_WIRING_RESET([] { LogViewer::OpenGraph = nullptr; });

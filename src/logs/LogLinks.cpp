@@ -37,13 +37,13 @@ Links programLinks()
 
 }  // namespace
 
-Links& Current()
-{
-    static Links links = programLinks();
-    return links;
-}
+namespace {
+Links current = programLinks();
+}  // namespace
 
-void ResetLinks() { Current() = programLinks(); }
+Links& Current() { return current; }
+
+void ResetLinks() { current = programLinks(); }
 
 int16_t& AskLogFileName()
 {
@@ -70,3 +70,4 @@ void ResetLogLinkFlags() {
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetLogLinkFlags);
+KV_REGISTER_WIRING_RESET(LogLinks::ResetLinks);

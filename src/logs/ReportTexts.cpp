@@ -1,21 +1,18 @@
 #include "logs/ReportTexts.h"
 
+#include "platform/StateRegistry.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace Reports {
 
 namespace {
-TextSource& Source()
-{
-    static TextSource source;
-    return source;
-}
+TextSource textSource;  // set by a test; the language texts without one
 }  // namespace
 
-std::string LangText(int number) { return Source() ? Source()(number) : LanguageTexts(number); }
+std::string LangText(int number) { return textSource ? textSource(number) : LanguageTexts(number); }
 
-void SetTextSource(TextSource source) { Source() = std::move(source); }
+void SetTextSource(TextSource source) { textSource = std::move(source); }
 
 std::string FormatText(const std::string& templ, const std::vector<std::string>& values)
 {
@@ -24,3 +21,5 @@ std::string FormatText(const std::string& templ, const std::vector<std::string>&
 }
 
 }  // namespace Reports
+
+KV_REGISTER_WIRING_RESET([] { Reports::SetTextSource(nullptr); });

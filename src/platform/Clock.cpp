@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/StateRegistry.h"
 
 #include <chrono>
 #include <ctime>
@@ -23,6 +24,9 @@ public:
     }
 };
 
+SystemClock systemClock;
+// kept across resets: the service a test lends for its run; the scoped object
+// that lends it puts the one before back
 Clock* current = nullptr;
 
 }  // namespace
@@ -48,11 +52,10 @@ void ManualClock::Advance(int64_t ms) {
     now_ = {out.tm_year + 1900, out.tm_mon + 1, out.tm_mday, out.tm_hour, out.tm_min, out.tm_sec, static_cast<int>(rest)};
 }
 
-Clock& CurrentClock() {
-    static SystemClock system;
-    return current ? *current : system;
-}
+Clock& CurrentClock() { return current ? *current : systemClock; }
 
 void SetClock(Clock* clock) { current = clock; }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::systemClock = {}; });

@@ -1,4 +1,5 @@
 #include "platform/CommonDialog.h"
+#include "platform/StateRegistry.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -61,15 +62,17 @@ private:
     PrinterChoice current_;
 };
 
+QtCommonDialogService qtDialogs;  // with the printer chosen last
+// kept across resets: the service a test lends for its run; the scoped object
+// that lends it puts the one before back
 CommonDialogService* current = nullptr;
 
 }  // namespace
 
-CommonDialogService& CommonDialogs() {
-    static QtCommonDialogService qt;
-    return current ? *current : qt;
-}
+CommonDialogService& CommonDialogs() { return current ? *current : qtDialogs; }
 
 void SetCommonDialogService(CommonDialogService* service) { current = service; }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::qtDialogs = {}; });

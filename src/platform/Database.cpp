@@ -1,5 +1,7 @@
 #include "platform/Database.h"
 
+#include "platform/StateRegistry.h"
+
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <fcntl.h>
@@ -13,10 +15,7 @@
 namespace Platform {
 namespace {
 
-std::function<void(const std::string&)>& Hook() {
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+std::function<void(const std::string&)> statementHook;
 
 struct Stmt {
     sqlite3_stmt* s = nullptr;
@@ -54,7 +53,7 @@ void Bind(sqlite3* db, sqlite3_stmt* s, const DbParams& params) {
 }
 
 void PrepareBound(sqlite3* db, const std::string& sql, const DbParams& params, Stmt& st) {
-    if (Hook()) Hook()(sql);
+    if (statementHook) statementHook(sql);
     if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st.s, nullptr) != SQLITE_OK) Fail(db, "prepare");
     Bind(db, st.s, params);
 }
@@ -305,7 +304,7 @@ int Statement::Execute(const DbParams& params) {
         sqlite3_stmt* s;
         ~Reset() { sqlite3_reset(s); sqlite3_clear_bindings(s); }
     } reset{s_};
-    if (Hook()) Hook()(sql_);
+    if (statementHook) statementHook(sql_);
     if (static_cast<int>(params.size()) != sqlite3_bind_parameter_count(s_))
         throw DbError("bind: " + std::to_string(params.size()) + " values for " +
                       std::to_string(sqlite3_bind_parameter_count(s_)) + " placeholders");
@@ -317,7 +316,7 @@ int Statement::Execute(const DbParams& params) {
 }
 
 void Database::ExecScript(const std::string& sql) {
-    if (Hook()) Hook()(sql);
+    if (statementHook) statementHook(sql);
     char* err = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &err) != SQLITE_OK) {
         sqlite3_free(err);
@@ -347,7 +346,7 @@ void Database::Rollback() {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-void Database::SetStatementHook(std::function<void(const std::string&)> hook) { Hook() = std::move(hook); }
+void Database::SetStatementHook(std::function<void(const std::string&)> hook) { statementHook = std::move(hook); }
 
 std::unique_ptr<Recordset> Database::OpenTable(const std::string& table, const std::string& where,
                                                const DbParams& params, const std::string& orderBy) {
@@ -463,3 +462,5 @@ void Recordset::Delete() {
 }
 
 }  // namespace Platform
+
+KV_REGISTER_WIRING_RESET([] { Platform::statementHook = nullptr; });

@@ -34,10 +34,8 @@ struct Parsed {
     std::unordered_map<std::string, size_t> index;  // lower-case section -> first position
 };
 
-std::map<std::string, Parsed>& Cache() {
-    static std::map<std::string, Parsed> cache;
-    return cache;
-}
+// The profiles read, each kept until its file changes.
+std::map<std::string, Parsed> cache;
 
 bool SameStamp(const Parsed& p, const struct stat& st) {
     return p.mtime.tv_sec == st.st_mtim.tv_sec && p.mtime.tv_nsec == st.st_mtim.tv_nsec &&
@@ -182,7 +180,6 @@ Parsed Parse(const std::string& file, const struct stat& st) {
 }
 
 const Parsed& Load(const std::string& file) {
-    auto& cache = Cache();
     struct stat st {};
     bool present = ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     auto it = cache.find(file);
@@ -280,7 +277,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
         if (!o) { std::remove(tmp.c_str()); return false; }
     }
     if (std::rename(tmp.c_str(), file.c_str()) != 0) { std::remove(tmp.c_str()); return false; }
-    Cache().erase(file);
+    cache.erase(file);
     return true;
 }
 
@@ -299,7 +296,7 @@ std::vector<std::string> ProfileSectionNames(const std::string& file) {
     return names;
 }
 
-void ForgetCachedProfiles() { Cache().clear(); }
+void ForgetCachedProfiles() { cache.clear(); }
 
 }  // namespace Platform
 

@@ -1,4 +1,5 @@
 #include "platform/MessageBox.h"
+#include "platform/StateRegistry.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -105,6 +106,9 @@ public:
     }
 };
 
+QtMessageBoxService qtBoxes;
+// kept across resets: the service a test lends for its run; the scoped object
+// that lends it puts the one before back
 MessageBoxService* current = nullptr;
 
 }  // namespace
@@ -130,10 +134,7 @@ int DefaultAnswer(int style) {
     return def < ids.size() ? ids[def] : ids.front();
 }
 
-MessageBoxService& MessageBoxes() {
-    static QtMessageBoxService qt;
-    return current ? *current : qt;
-}
+MessageBoxService& MessageBoxes() { return current ? *current : qtBoxes; }
 
 void SetMessageBoxService(MessageBoxService* service) { current = service; }
 
@@ -142,3 +143,8 @@ ScopedNonBlockingBoxes::~ScopedNonBlockingBoxes() { --nonBlockingDepth; }
 bool ScopedNonBlockingBoxes::Active() { return nonBlockingDepth > 0; }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] {
+    Platform::nonBlockingDepth = 0;
+    Platform::qtBoxes = {};
+});

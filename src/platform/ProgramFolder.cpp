@@ -14,6 +14,8 @@ std::string WithSlash(std::string s) {
 }
 
 std::string& Folder() {
+    // kept across resets: where the program lives, known at its start; a test's
+    // TempProgramFolder sets it and puts it back itself
     static std::string folder = [] {
         if (const char* home = std::getenv("KV41700_HOME"); home && *home) return WithSlash(home);
         return WithSlash(std::filesystem::path(ExecutablePath()).parent_path().string());

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "platform/StateRegistry.h"
 #include "platform/ProgramFolder.h"
 
 namespace Platform {
@@ -40,3 +41,5 @@ void ReleaseProgramLock() {
 }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET(Platform::ReleaseProgramLock);

@@ -1,5 +1,7 @@
 #include "platform/ScreenPlacement.h"
 
+#include "platform/StateRegistry.h"
+
 #include <QApplication>
 #include <QMargins>
 #include <QScreen>
@@ -70,3 +72,5 @@ ScopedScreenArea::ScopedScreenArea(const QRect& area) : previous_(screenOverride
 ScopedScreenArea::~ScopedScreenArea() { screenOverride = previous_; }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::screenOverride = {}; });

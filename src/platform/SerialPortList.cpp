@@ -20,15 +20,12 @@
 namespace Platform {
 namespace {
 
-std::string& DeviceFolder() {
-    static std::string folder;
-    return folder;
-}
+std::string deviceFolder;  // set by a test
 
 // The folder set by a test, else KV41700_DEVICES (as the modem scan tool reads
 // it), else /dev.
 std::string Folder() {
-    if (!DeviceFolder().empty()) return DeviceFolder();
+    if (!deviceFolder.empty()) return deviceFolder;
     const char* env = std::getenv("KV41700_DEVICES");
     std::string folder = env && *env ? env : "/dev";
     while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
@@ -85,7 +82,7 @@ std::string BaseName(const std::string& path) {
 
 }  // namespace
 
-void SetSerialDeviceFolder(const std::string& folder) { DeviceFolder() = folder; }
+void SetSerialDeviceFolder(const std::string& folder) { deviceFolder = folder; }
 
 std::vector<SerialDevice> ListSerialDevices() {
     const std::string folder = Folder();

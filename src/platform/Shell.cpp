@@ -1,4 +1,5 @@
 #include "platform/Shell.h"
+#include "platform/StateRegistry.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -73,15 +74,17 @@ public:
     }
 };
 
+DesktopShell desktop;
+// kept across resets: the service a test lends for its run; the scoped object
+// that lends it puts the one before back
 ShellService* current = nullptr;
 
 }  // namespace
 
-ShellService& Shell() {
-    static DesktopShell desktop;
-    return current ? *current : desktop;
-}
+ShellService& Shell() { return current ? *current : desktop; }
 
 void SetShellService(ShellService* service) { current = service; }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::desktop = {}; });

@@ -10,10 +10,12 @@ namespace {
 struct Entry {
     std::string file;  // from src/
     void (*reset)();
+    ResetKind kind;
 };
 
 // Filled during static initialisation, so built on first use.
 std::vector<Entry>& Entries() {
+    // kept across resets: the registrations of the resets themselves, made before main
     static std::vector<Entry> entries;
     return entries;
 }
@@ -23,13 +25,14 @@ std::string FromSrc(const std::string& path) {
     return at == std::string::npos ? path : path.substr(at + 4);
 }
 
-std::vector<const Entry*> InOrder(const std::vector<std::string>& folders) {
+std::vector<const Entry*> InOrder(const std::vector<std::string>& folders, ResetKind kind) {
     auto rank = [&](const Entry& e) {
         const std::string folder = e.file.substr(0, e.file.find('/'));
         return static_cast<size_t>(std::find(folders.begin(), folders.end(), folder) - folders.begin());
     };
     std::vector<const Entry*> out;
-    for (const Entry& e : Entries()) out.push_back(&e);
+    for (const Entry& e : Entries())
+        if (e.kind == kind) out.push_back(&e);
     std::stable_sort(out.begin(), out.end(), [&](const Entry* a, const Entry* b) {
         return std::pair(rank(*a), a->file) < std::pair(rank(*b), b->file);
     });
@@ -38,13 +41,13 @@ std::vector<const Entry*> InOrder(const std::vector<std::string>& folders) {
 
 }  // namespace
 
-bool RegisterReset(const char* file, void (*reset)()) {
-    Entries().push_back({FromSrc(file), reset});
+bool RegisterReset(const char* file, void (*reset)(), ResetKind kind) {
+    Entries().push_back({FromSrc(file), reset, kind});
     return true;
 }
 
-void RunRegisteredResets(const std::vector<std::string>& folders) {
-    for (const Entry* e : InOrder(folders)) e->reset();
+void RunRegisteredResets(const std::vector<std::string>& folders, ResetKind kind) {
+    for (const Entry* e : InOrder(folders, kind)) e->reset();
 }
 
 }  // namespace ProgramState

@@ -12,21 +12,29 @@
 // The registration runs at the start of the program when the module's object
 // is linked in, which any use of one of its variables makes sure of (an
 // `inline` variable in a header would not: it is defined wherever it is used).
-// ProgramState::Reset (app/) runs them all. tests/structure holds the rule
-// that every mutable variable a header declares is reset by the registered
-// reset of the .cpp of the same name.
+// ProgramState::Reset (app/) runs them all.
+//
+// A module that keeps hooks (what another layer plugs into it: std::function
+// members, the service a test may replace) registers with
+// KV_REGISTER_WIRING_RESET the function that puts back the wiring it starts
+// with; ProgramState::ResetWiring runs them (tests/support, after a test that
+// replaced a piece). tests/structure holds the rule that every mutable
+// variable of src/ is assigned by a registered reset of its module's .cpp.
 #include <string>
 #include <vector>
 
 namespace ProgramState {
 
-// Registers reset for the source file (its __FILE__); returns true.
-bool RegisterReset(const char* file, void (*reset)());
+// What a reset puts back: values, or hooks.
+enum class ResetKind { State, Wiring };
 
-// Runs every registered reset, those of the folders of src/ in the order of
-// folders first (within a folder in the order of their files' paths), then
-// those of any other folder in the order of their paths.
-void RunRegisteredResets(const std::vector<std::string>& folders);
+// Registers reset for the source file (its __FILE__); returns true.
+bool RegisterReset(const char* file, void (*reset)(), ResetKind kind);
+
+// Runs every registered reset of the kind, those of the folders of src/ in the
+// order of folders first (within a folder in the order of their files' paths),
+// then those of any other folder in the order of their paths.
+void RunRegisteredResets(const std::vector<std::string>& folders, ResetKind kind);
 
 }  // namespace ProgramState
 
@@ -36,4 +44,8 @@ void RunRegisteredResets(const std::vector<std::string>& folders);
 // file it stands in, at the program's static initialisation.
 #define KV_REGISTER_STATE_RESET(reset)                                             \
     [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(stateResetRegistered, __COUNTER__) = \
-        ::ProgramState::RegisterReset(__FILE__, reset)
+        ::ProgramState::RegisterReset(__FILE__, reset, ::ProgramState::ResetKind::State)
+// Registers the reset of the module's hooks, the same way.
+#define KV_REGISTER_WIRING_RESET(reset)                                            \
+    [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(wiringResetRegistered, __COUNTER__) = \
+        ::ProgramState::RegisterReset(__FILE__, reset, ::ProgramState::ResetKind::Wiring)

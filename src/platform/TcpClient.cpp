@@ -1,5 +1,7 @@
 #include "platform/TcpClient.h"
 
+#include "platform/StateRegistry.h"
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
@@ -24,10 +26,7 @@ constexpr int ErrAddressInUse = 10048;
 constexpr int ErrAddressNotAvailable = 10049;
 
 // Connection requests taken by Accept while their event ran.
-std::set<int>& TakenRequests() {
-    static std::set<int> taken;
-    return taken;
-}
+std::set<int> takenRequests;
 
 }  // namespace
 
@@ -140,7 +139,7 @@ void TcpClient::Listen() {
 }
 
 void TcpClient::Accept(int requestId) {
-    TakenRequests().insert(requestId);
+    takenRequests.insert(requestId);
     CloseSocket();
     in_.clear();
     out_.clear();
@@ -183,7 +182,7 @@ void TcpClient::PollListening() {
         if (client < 0) return;
         if (OnConnectionRequest) OnConnectionRequest(client);
         // Taken by Accept on another control, or refused.
-        if (TakenRequests().erase(client) == 0) ::close(client);
+        if (takenRequests.erase(client) == 0) ::close(client);
     }
 }
 
@@ -245,3 +244,5 @@ void TcpClient::Poll() {
 }
 
 }  // namespace Platform
+
+KV_REGISTER_STATE_RESET([] { Platform::takenRequests.clear(); });

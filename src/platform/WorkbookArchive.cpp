@@ -14,6 +14,8 @@
 
 #include "platform/WorkbookImpl.h"
 
+#include "platform/StateRegistry.h"
+
 namespace Platform::WorkbookImpl {
 
 FileMap::FileMap(const std::string& path)
@@ -318,6 +320,7 @@ z_stream& inflater()
             if (ready) inflateEnd(&z);
         }
     };
+    // kept across resets: this thread's inflate stream, reset before every use
     thread_local Unpacker u;
     if (!u.ready || inflateReset(&u.z) != Z_OK) throw std::bad_alloc();
     return u.z;
@@ -411,11 +414,9 @@ PackedPiece joinPieces(const PackedPiece& a, const PackedPiece& b, std::string& 
 
 // ---------------------------------------------------------------- writing
 
-std::function<void(const std::string&)>& beforeRenameHook()
-{
-    static std::function<void(const std::string&)> hook;
-    return hook;
-}
+std::function<void(const std::string&)> beforeRename;
+
+std::function<void(const std::string&)>& beforeRenameHook() { return beforeRename; }
 
 namespace {
 
@@ -644,3 +645,5 @@ void Workbook::SetBeforeRenameHook(std::function<void(const std::string&)> hook)
 }
 
 }  // namespace Platform
+
+KV_REGISTER_WIRING_RESET([] { Platform::WorkbookImpl::beforeRename = nullptr; });

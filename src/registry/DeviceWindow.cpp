@@ -5,14 +5,14 @@
 
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 
 namespace {
 
-int32_t NextHandle() {
-    static int32_t next = 0x10000;
-    return next += 4;
-}
+int32_t lastHandle = 0x10000;
+
+int32_t NextHandle() { return lastHandle += 4; }
 
 // The widget that carries the window's frame: the MDI subwindow when there is one.
 QWidget* Frame(QWidget* w) {
@@ -71,3 +71,5 @@ void DeviceWindow::ShowTemperatureUnit(const std::string&) {}
 bool SettingsWindow::SettingsLoaded(int) { return false; }
 void SettingsWindow::FirstReadComplete() {}
 void SettingsWindow::RestartAfterSilence() {}
+
+KV_REGISTER_STATE_RESET([] { lastHandle = 0x10000; });

@@ -18,19 +18,14 @@
 int16_t AppClosing = 0;
 
 namespace Registry {
-DeviceWindowServices& Services() {
-    static DeviceWindowServices services;
-    return services;
-}
-
 namespace {
-std::string& OpenFailure() {
-    static std::string cause;
-    return cause;
-}
+DeviceWindowServices services;
+std::string openFailure;  // why the last device window did not open
 }  // namespace
 
-const std::string& LastOpenFailure() { return OpenFailure(); }
+DeviceWindowServices& Services() { return services; }
+
+const std::string& LastOpenFailure() { return openFailure; }
 
 CascadePlace CascadeSlot(int slot, int netWidth, int firstTop) {
     constexpr int step = 330, columnShift = 1320, columnLength = 22;
@@ -114,7 +109,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
     auto& svc = Registry::Services();
     DeviceRecord& d = Devices[device];
     DeviceWindow* w = nullptr;
-    Registry::OpenFailure().clear();
+    Registry::openFailure.clear();
     try {
         if (svc.ClearAfterConnectRefresh) svc.ClearAfterConnectRefresh(device);
         const Registry::FamilyDescriptor* found = Registry::FamilyOfModel(code);
@@ -173,7 +168,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
     } catch (const std::exception& e) {
         // A failure half-way: the window is unloaded (none stays on screen and a
         // second opening makes a new one), the device is disconnected.
-        Registry::OpenFailure() = e.what();
+        Registry::openFailure = e.what();
         DiscardWindow(device, w);
         try {
             Disconnect(device);
@@ -292,4 +287,8 @@ int16_t GetConnectedLocation() {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { AppClosing = 0; });
+KV_REGISTER_STATE_RESET([] {
+    AppClosing = 0;
+    Registry::openFailure.clear();
+});
+KV_REGISTER_WIRING_RESET([] { Registry::services = {}; });

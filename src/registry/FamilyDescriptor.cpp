@@ -23,6 +23,8 @@ void FamilyEngine::CloseTransactionWhenSent(int16_t) {}
 namespace {
 
 std::vector<std::unique_ptr<FamilyDescriptor>>& Table() {
+    // kept across resets: the registered families, wiring that Families::RegisterAll
+    // installs and puts back
     static std::vector<std::unique_ptr<FamilyDescriptor>> table;
     return table;
 }

@@ -29,7 +29,6 @@
 //         f.Openers[Registry::Opener::Settings] = ShowSettingsEditor<SetABForm>;
 //         f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
 //         f.Windows.HelpContext = 5;
-//         f.ResetState = [] { /* the family's program-wide state back to its start */ };
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
@@ -42,11 +41,14 @@
 // registration replaces an earlier one of the same Name. A command the family
 // has no opener for is disabled in the menus; every other field has the default
 // of the basic families. What the family keeps per device lives with the family
-// (its FamilyEngine, or its own tables, put back by its ResetState); the shared
-// layers only ask the descriptor. The common pieces a family may take:
-// InstrumentLog::Enable (logs/, the paged log download), LogColumnTable (logs/,
-// its log columns, one table read by its options dialog and its log grid), the
-// keypad (keypad/RemoteControl) and the event log (logs/EventLog).
+// (its FamilyEngine, or its own tables); the shared layers only ask the
+// descriptor. Every module of the family, as every module of the program,
+// registers the reset of the state it keeps in its own .cpp
+// (platform/StateRegistry.h); a shared piece the family takes resets its own.
+// The common pieces a family may take: InstrumentLog::Enable (logs/, the paged
+// log download), LogColumnTable (logs/, its log columns, one table read by its
+// options dialog and its log grid), the keypad (keypad/RemoteControl) and the
+// event log (logs/EventLog).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -493,10 +495,6 @@ struct FamilyDescriptor {
     FamilyGraphs Graphs;
     FamilyLine Line;
 
-    // Puts the family's program-wide state back to its start (and that of the
-    // common pieces it uses): the one program-state reset calls it for every
-    // registered family. Null: the family keeps none.
-    std::function<void()> ResetState;
     std::shared_ptr<FamilyEngine> Engine = std::make_shared<FamilyEngine>();
 
     const FamilyModel* Model(const std::string& code) const;

@@ -1,5 +1,6 @@
 #include "registry/NetworkTable.h"
 
+#include "platform/StateRegistry.h"
 #include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
@@ -19,6 +20,11 @@ namespace {
 int saveNoticeHolders = 0;
 bool saveFailureTold = false;
 }  // namespace
+
+KV_REGISTER_STATE_RESET([] {
+    saveNoticeHolders = 0;
+    saveFailureTold = false;
+});
 
 namespace Registry {
 

@@ -26,13 +26,10 @@ int16_t SelectedDevice = 0;
 
 namespace Registry {
 namespace {
-OutlineControl*& Outline() {
-    static OutlineControl* outline = nullptr;
-    return outline;
-}
+OutlineControl* networkOutline = nullptr;  // the network window's tree
 }  // namespace
 
-void SetNetworkOutline(OutlineControl* outline) { Outline() = outline; }
+void SetNetworkOutline(OutlineControl* outline) { networkOutline = outline; }
 
 int SelectedTreeRow() {
     OutlineControl* o = NetworkOutline();
@@ -50,7 +47,7 @@ int16_t SelectedTreeDevice() {
     SelectedDevice = d;
     return d;
 }
-OutlineControl* NetworkOutline() { return Outline(); }
+OutlineControl* NetworkOutline() { return networkOutline; }
 }  // namespace Registry
 
 namespace {
@@ -289,3 +286,4 @@ void ResetNetworkTree() {
 }  // namespace
 
 KV_REGISTER_STATE_RESET(ResetNetworkTree);
+KV_REGISTER_WIRING_RESET([] { Registry::SetNetworkOutline(nullptr); });

@@ -13,7 +13,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "app/AppState.h"
+#include "links/ModemLinkState.h"
 #include "app/CommandLine.h"
 #include "platform/Ini.h"
 #include "registry/DeviceRecord.h"
@@ -115,7 +115,7 @@ TEST_F(Provisioning, FileStoresTheSiteItsDevicesAndTheConnection) {
     EXPECT_EQ(cfg[0][2].ToInt(), -1);
     EXPECT_EQ(CommMode, 2);
     EXPECT_EQ(CelvoxLink, -1);
-    EXPECT_EQ(AppState::GprsCall, "1");
+    EXPECT_EQ(GprsCall, "1");
     Platform::ForgetCachedProfiles();
     EXPECT_EQ(Global::ReadIniString(ProgramIniPath(), "Internet", "GPRSCall"), "1");
 }
@@ -192,7 +192,7 @@ TEST_F(Provisioning, ConnectionFields) {
         EXPECT_EQ(CelvoxLinkPasswordOn, c.passwordOn) << c.on;
         EXPECT_EQ(CommMode, c.mode) << c.gprs;
         EXPECT_EQ(CelvoxLink, -1);
-        EXPECT_EQ(AppState::GprsCall, c.gprsCall) << c.call;
+        EXPECT_EQ(GprsCall, c.gprsCall) << c.call;
         EXPECT_TRUE(boxes.shown.empty()) << c.baud;
         auto cfg = Registry::OpenNetworkDatabase()->Query("SELECT baudrate FROM NetConfig ORDER BY id");
         EXPECT_EQ(cfg[0][0].ToInt(), c.baudRate);
@@ -460,7 +460,7 @@ TEST(ProvisioningReadme, ExamplesProvisionAsWritten) {
         EXPECT_EQ(cfg[0][1].ToText(), e.celvoxPwd) << form;
         EXPECT_EQ(cfg[0][2].ToInt(), e.enablePwd) << form;
         EXPECT_EQ(CommMode, 2) << form;
-        EXPECT_EQ(AppState::GprsCall, e.gprsCall) << form;
+        EXPECT_EQ(GprsCall, e.gprsCall) << form;
         auto dev = db->Query("SELECT address, Password, enabled FROM Network "
                              "WHERE Location = 'North Plant' AND configured = -1 ORDER BY InstrumentID");
         ASSERT_EQ(dev.size(), e.devices.size()) << form;

@@ -6,7 +6,6 @@
 
 #include "MainWindowFixture.h"
 #include "TestSupport.h"
-#include "app/AppState.h"
 #include "logs/LogFile.h"
 #include "engine/CommLink.h"
 #include "engine/EngineHooks.h"
@@ -94,7 +93,7 @@ TEST_F(MainWindowEventsTest, OpenLogShowsTheLogViewersOpenDialogAndItsCancelClos
     openLog->trigger();
     EXPECT_EQ(dialogs.requests.size(), 1u);
     EXPECT_FALSE(LogFile::Instance().IsLoaded());
-    EXPECT_EQ(AppState::CloseLogOnCancel, -1);
+    EXPECT_EQ(LogViewer::CloseLogOnCancel, -1);
 }
 
 TEST_F(MainWindowEventsTest, CommunicationsShowsTheGeneralSettingsDialogModally) {

@@ -11,7 +11,6 @@
 
 #include "TestSupport.h"
 #include "app/AppHooks.h"
-#include "app/AppState.h"
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"
 #include "app/ProgramPassword.h"

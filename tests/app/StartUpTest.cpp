@@ -221,7 +221,7 @@ TEST_F(StartUpTest, ProductIniKeysOfTheMainWindow) {
         SCOPED_TRACE(c.ini);
         folder.WriteFile("kv41700.ini", std::string("[General]\nDictionary=1\n") + c.ini);
         auto& f = LoadedFrame();
-        EXPECT_EQ(AppState::GprsCall, c.gprsCall);
+        EXPECT_EQ(GprsCall, c.gprsCall);
         EXPECT_EQ(DebugMode, c.debug);
         EXPECT_EQ(f.MenuItem("smnuDebugMonitor")->isVisible(), c.debug != 0) << "the debug monitor's menu item";
     }

@@ -19,7 +19,6 @@
 
 #include "CellularFixture.h"
 #include "EngineReset.h"
-#include "app/AppState.h"
 #include "app/AppWiring.h"
 #include "app/CellularWiring.h"
 #include "app/EngineEntry.h"
@@ -210,7 +209,7 @@ TEST_F(CellularSite, GprsUnitOnLoopbackAndItsUnexpectedClose) {
 
 TEST_F(CellularSite, GprsWakeUpCallFindsTheLineBusyFirst) {
     Start(Way::Gprs);
-    AppState::GprsCall = "1";
+    GprsCall = "1";
     line.modem.defaultDial.result = "BUSY";
     bool labelled = false;
     line.onEvents = [&] {

@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "CellularFixture.h"
-#include "app/AppState.h"
 #include "app/CellularWiring.h"
 #include "app/EngineEntry.h"
 #include "engine/CommLink.h"
@@ -323,10 +322,10 @@ TEST(CelvoxLogIn, CancelInTheWaitWindowDuringEachWait) {
          [](UnitLine& l) { return l.unit.greetings == 1 && l.clock.TickMs() > 8000; }},
         {"GPRS: the target", [&](UnitLine& l) { gprs(l); l.unit.faults.target = Verdict::None; },
          [](UnitLine& l) { return l.unit.targets.size() == 1; }},
-        {"GPRS: the wake-up call", [&](UnitLine& l) { gprs(l); AppState::GprsCall = "1"; l.modem.defaultDial.result = ""; },
+        {"GPRS: the wake-up call", [&](UnitLine& l) { gprs(l); GprsCall = "1"; l.modem.defaultDial.result = ""; },
          [](UnitLine& l) { return l.modem.dialled.size() == 1; }},
         {"GPRS: after a busy wake-up call",
-         [&](UnitLine& l) { gprs(l); AppState::GprsCall = "1"; l.modem.defaultDial.result = "BUSY"; },
+         [&](UnitLine& l) { gprs(l); GprsCall = "1"; l.modem.defaultDial.result = "BUSY"; },
          [](UnitLine& l) { return WaitCelvoxWindows::Current() &&
                                   WaitCelvoxWindows::Current()->IdentifyDevLabel->text().toStdString() ==
                                       LanguageTexts(5345); }},

@@ -17,7 +17,6 @@
 #include "EngineReset.h"
 #include "ModemFixture.h"
 #include "TestSupport.h"
-#include "app/AppState.h"
 #include "app/CellularWiring.h"
 #include "app/GenSetForm.h"
 #include "app/ImgLib.h"
@@ -132,12 +131,12 @@ TEST_F(CelvoxWindows, CancelEndsTheCallOrStopsTheWakeUpCallOfARemoteUnit) {
     // GPRS with a wake-up call: the call stops.
     ResetModemLinkState();
     CommMode = 5;
-    AppState::GprsCall = "1";
+    GprsCall = "1";
     {
         WaitCelvox window(&main, {}, nullptr);
         window.CmdCancel_Click();
     }
-    AppState::GprsCall = "0";
+    GprsCall = "0";
     EXPECT_TRUE(ModemCancelRequested);
     EXPECT_FALSE(EndCallRequested);
 }

@@ -16,7 +16,6 @@
 
 #include "EngineReset.h"
 #include "ModemFixture.h"
-#include "app/AppState.h"
 #include "app/AppWiring.h"
 #include "app/EngineEntry.h"
 #include "app/MDIDevFrame.h"

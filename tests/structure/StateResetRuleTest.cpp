@@ -1,12 +1,23 @@
-// The rule of program state: a mutable variable that a header of src/ declares
-// (at namespace scope, or a class's static member) is defined in the .cpp of
-// the same name and reset by the reset that .cpp registers with
-// KV_REGISTER_STATE_RESET: the registered function (or lambda) names it, itself
-// or through functions of the same .cpp that it calls. Such a variable is
-// declared `extern`: an `inline` one is defined wherever it is used, so its
-// module's registration may not be linked in with it. Not state: constants,
-// references to another's variable, and std::function hooks (wiring, which
-// tests/support's ResetWiring puts back).
+// The rule of program state: every mutable variable of src/ belongs to one
+// module and is put back by the reset that module's .cpp registers
+// (KV_REGISTER_STATE_RESET for values, KV_REGISTER_WIRING_RESET for hooks):
+// the registered function (or lambda) assigns it, itself or through functions
+// of the same .cpp that it calls. The rule reads
+// - a header's variables at namespace scope and its classes' static members:
+//   declared `extern` (an `inline` one is defined wherever it is used, so its
+//   module's registration may not be linked in with it; a `static` one is a
+//   copy of its own in every .cpp that includes the header) and reset by the
+//   .cpp of the same name;
+// - a .cpp's variables at namespace scope, in an anonymous namespace or not,
+//   `static` or not: reset by that .cpp;
+// - function-local statics: never; a value kept between calls is a variable
+//   of the module that its reset assigns.
+// Not state: constants and references to another's variable. A variable that
+// a reset must not touch (the registrations of the resets themselves, a value
+// of constant input, the window that is open, which its constructor and
+// destructor set and clear) carries the marker `// kept across resets: <why>`
+// on its line or in the comment right above; the rule accepts the marker only
+// with its reason.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -31,27 +43,34 @@ std::string Read(const fs::path& p) {
 }
 
 // The text without comments, preprocessor lines and the contents of string and
-// character literals (raw ones too).
+// character literals (raw ones too); every line stays on its line.
 std::string Code(const std::string& s) {
     std::string out;
+    auto keepLines = [&](size_t from, size_t to) {
+        out += ' ';
+        for (size_t k = from; k < to && k < s.size(); ++k)
+            if (s[k] == '\n') out += '\n';
+    };
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
             while (i < s.size() && s[i] != '\n') ++i;
             out += '\n';
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            i = s.find("*/", i + 2);
-            if (i == std::string::npos) break;
-            ++i;
-            out += ' ';
+            const size_t end = s.find("*/", i + 2);
+            keepLines(i, end);
+            if (end == std::string::npos) break;
+            i = end + 1;
         } else if (c == '#' && (i == 0 || s[i - 1] == '\n')) {
             while (i < s.size() && s[i] != '\n') ++i;
             out += '\n';
         } else if (c == '"' && i > 0 && s[i - 1] == 'R') {  // R"delim( ... )delim"
             const size_t open = s.find('(', i);
             const std::string end = ")" + s.substr(i + 1, open - i - 1) + "\"";
-            i = s.find(end, open) + end.size() - 1;
+            const size_t close = s.find(end, open) + end.size() - 1;
             out += "\"\"";
+            keepLines(i, close);
+            i = close;
         } else if (c == '"' || c == '\'') {
             for (++i; i < s.size() && s[i] != c; ++i)
                 if (s[i] == '\\') ++i;
@@ -64,14 +83,16 @@ std::string Code(const std::string& s) {
     return out;
 }
 
-size_t MatchingBrace(const std::string& code, size_t open) {
+size_t Matching(const std::string& code, size_t open, char opening, char closing) {
     int depth = 0;
     for (size_t i = open; i < code.size(); ++i) {
-        if (code[i] == '{') ++depth;
-        if (code[i] == '}' && --depth == 0) return i;
+        if (code[i] == opening) ++depth;
+        if (code[i] == closing && --depth == 0) return i;
     }
     return code.size();
 }
+
+size_t MatchingBrace(const std::string& code, size_t open) { return Matching(code, open, '{', '}'); }
 
 std::string Trimmed(const std::string& s) {
     const size_t b = s.find_first_not_of(" \t\r\n");
@@ -79,18 +100,44 @@ std::string Trimmed(const std::string& s) {
     return b == std::string::npos ? "" : s.substr(b, e - b + 1);
 }
 
+enum class Scope { Namespace, Class, Function };
+
 struct Statement {
     std::string text;
-    bool inClass;
+    Scope scope;
+    size_t at;  // where the text starts in the code
 };
 
-// The declarations of a header at namespace scope and in class bodies; the
-// bodies of functions, enumerations and initialisers are not entered.
+// The `static` and `thread_local` declarations inside the function bodies (and
+// lambdas) of code[from, to).
+void LocalStatics(const std::string& code, size_t from, size_t to, std::vector<Statement>& out) {
+    static const std::regex keyword(R"(\b(static|thread_local)\b)");
+    auto it = std::sregex_iterator(code.begin() + static_cast<long>(from), code.begin() + static_cast<long>(to), keyword);
+    for (size_t skipTo = 0; it != std::sregex_iterator(); ++it) {
+        const size_t at = from + static_cast<size_t>(it->position());
+        if (at < skipTo) continue;
+        size_t end = at;
+        for (int depth = 0; end < to; ++end) {
+            if (code[end] == '(' || code[end] == '{' || code[end] == '[') ++depth;
+            if (code[end] == ')' || code[end] == '}' || code[end] == ']') --depth;
+            if (depth < 0 || (depth == 0 && code[end] == ';')) break;
+        }
+        out.push_back({Trimmed(code.substr(at, end - at)), Scope::Function, at});
+        skipTo = end;
+    }
+}
+
+// The declarations of a file at namespace scope and in class bodies, and the
+// statics of its function bodies.
 std::vector<Statement> Statements(const std::string& code) {
     static const std::regex scope(R"((^|[^\w])(namespace|struct|class|union)\b[^(]*$)");
     std::vector<Statement> out;
     std::vector<bool> classes;  // the open scopes: true for a class body
     size_t start = 0;
+    auto add = [&](size_t to) {
+        const size_t at = code.find_first_not_of(" \t\r\n", start);
+        if (at < to) out.push_back({Trimmed(code.substr(at, to - at)), !classes.empty() && classes.back() ? Scope::Class : Scope::Namespace, at});
+    };
     for (size_t i = 0; i < code.size(); ++i) {
         const char c = code[i];
         if (c == '{') {
@@ -101,17 +148,21 @@ std::vector<Statement> Statements(const std::string& code) {
                 start = i + 1;
                 continue;
             }
-            i = MatchingBrace(code, i);
+            const size_t close = MatchingBrace(code, i);
+            LocalStatics(code, i, close, out);
+            i = close;
+            if (std::count(head.begin(), head.end(), '(') > std::count(head.begin(), head.end(), ')'))
+                continue;  // braces inside brackets: a default argument, an initialiser
             const size_t next = code.find_first_not_of(" \t\r\n", i + 1);
             if (next == std::string::npos || (code[next] != ';' && code[next] != ',')) {
-                out.push_back({Trimmed(code.substr(start, i + 1 - start)), !classes.empty() && classes.back()});
+                add(i + 1);
                 start = i + 1;
             }
         } else if (c == '}') {
             if (!classes.empty()) classes.pop_back();
             start = i + 1;
         } else if (c == ';') {
-            out.push_back({Trimmed(code.substr(start, i - start)), !classes.empty() && classes.back()});
+            add(i);
             start = i + 1;
         } else if (c == ':' && i + 1 < code.size() && code[i + 1] != ':' && (i == 0 || code[i - 1] != ':')) {
             // public: / private: in a class body
@@ -137,32 +188,52 @@ std::vector<std::string> TopLevelPieces(const std::string& s) {
     return out;
 }
 
+enum class Kind { Kept, Inline, HeaderStatic, FunctionLocal };
+
 struct Variable {
     std::string name;
-    bool isInline;
+    Kind kind;
+    size_t at;
 };
 
 // The mutable variables a declaration declares; none for a function, a
-// constant, a reference, a hook or anything else.
-std::vector<Variable> MutableVariables(const Statement& st) {
-    static const std::regex lead(R"(^(\[\[[^\]]*\]\]\s*)?((extern|inline|static|thread_local)\s+)+)");
+// constant, a reference or anything else. In a header a variable at namespace
+// scope is one declared extern, inline or static; in a .cpp every variable
+// that the file defines there.
+std::vector<Variable> MutableVariables(const Statement& st, bool header) {
+    static const std::regex lead(R"(^(\[\[[^\]]*\]\]\s*)?((extern|inline|static|thread_local|constinit)\s+)*)");
     static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::regex notVariable(
+        R"(^(using|typedef|namespace|template|friend|return|static_assert|enum|struct|class|union|Q_\w+)\b)");
     std::smatch m;
     std::string s = st.text;
-    if (!std::regex_search(s, m, lead)) return {};
+    std::regex_search(s, m, lead);
     const std::string keywords = m.str();
-    const bool isInline = keywords.find("inline") != std::string::npos;
-    if (st.inClass ? keywords.find("static") == std::string::npos
-                   : keywords.find("extern") == std::string::npos && !isInline)
-        return {};
+    auto has = [&](const char* k) { return std::regex_search(keywords, std::regex(std::string("\\b") + k + "\\b")); };
+    Kind kind = has("inline") ? Kind::Inline : Kind::Kept;
+    if (st.scope == Scope::Function) {
+        kind = Kind::FunctionLocal;
+    } else if (st.scope == Scope::Class) {
+        if (!has("static")) return {};
+    } else if (header) {
+        if (has("static")) kind = Kind::HeaderStatic;
+        if (!has("extern") && !has("inline") && !has("static") && !has("thread_local")) return {};
+    } else if (has("extern")) {
+        return {};  // another's, declared where it is used
+    }
     s = s.substr(m.length());
-    if (s.rfind("template", 0) == 0 || s.rfind("\"\"", 0) == 0) return {};
+    if (s.empty() || std::regex_search(s, notVariable) || s.rfind("\"\"", 0) == 0) return {};
     // The type and first declarator, up to an initialiser.
     const size_t init = s.find_first_of("={");
     const std::string head = s.substr(0, init);
-    if (std::regex_search(head, std::regex(R"(\b(const|constexpr|consteval|typedef|using|operator)\b)")) ||
-        head.find("std::function") != std::string::npos)
-        return {};
+    std::string outer;  // the head without template arguments and brackets
+    int nested = 0;
+    for (char c : head) {
+        if (c == '<' || c == '(' || c == '[') ++nested;
+        if (nested == 0) outer += c;
+        if (c == '>' || c == ')' || c == ']') --nested;
+    }
+    if (std::regex_search(outer, std::regex(R"(\b(const|constexpr|consteval|typedef|using|operator)\b)"))) return {};
     int angle = 0;
     for (char c : head) {
         if (c == '<') ++angle;
@@ -170,6 +241,7 @@ std::vector<Variable> MutableVariables(const Statement& st) {
         if (c == '(' && angle == 0) return {};  // a function
     }
     std::vector<Variable> out;
+    bool first = true;
     for (std::string piece : TopLevelPieces(s)) {
         piece = piece.substr(0, piece.find_first_of("={"));
         piece = Trimmed(piece.substr(0, piece.find('[')));
@@ -177,9 +249,15 @@ std::vector<Variable> MutableVariables(const Statement& st) {
         for (auto it = std::sregex_iterator(piece.begin(), piece.end(), identifier); it != std::sregex_iterator(); ++it)
             name = it->str();
         const size_t at = piece.rfind(name);
-        const std::string before = Trimmed(piece.substr(0, at));
-        if (name.empty() || (!before.empty() && before.back() == '&')) continue;  // a reference: another's state
-        out.push_back({name, isInline});
+        std::string before = Trimmed(piece.substr(0, at));
+        if (before.size() >= 2 && before.compare(before.size() - 2, 2, "::") == 0) {  // Class::member
+            const size_t scopeStart = before.find_last_of(" \t\r\n*&>");
+            before = Trimmed(scopeStart == std::string::npos ? "" : before.substr(0, scopeStart + 1));
+        }
+        const bool typed = !before.empty() || !std::exchange(first, false);
+        first = false;
+        if (name.empty() || !typed || (!before.empty() && before.back() == '&')) continue;  // a reference: another's
+        out.push_back({name, kind, st.at});
     }
     return out;
 }
@@ -195,61 +273,150 @@ std::multimap<std::string, std::string> Definitions(const std::string& code) {
     return out;
 }
 
-// Every identifier the resets that code registers name, themselves or through
-// the functions of code they call.
-std::set<std::string> NamedByRegisteredResets(const std::string& code) {
-    static const std::regex registration(R"(KV_REGISTER_STATE_RESET\s*\()");
+// The bodies of the resets that code registers (of values and of hooks), and
+// of the functions of code they call, near or far.
+std::vector<std::string> RegisteredResets(const std::string& code) {
+    static const std::regex registration(R"(KV_REGISTER_(STATE|WIRING)_RESET\s*\()");
     static const std::regex identifier(R"([A-Za-z_]\w*)");
     static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
     const std::multimap<std::string, std::string> functions = Definitions(code);
-    auto bodiesOf = [&](const std::string& name, std::vector<std::string>& into) {
+    std::vector<std::string> pending;
+    auto bodiesOf = [&](const std::string& name) {
         if (statements.count(name)) return;
         const auto [from, to] = functions.equal_range(name);
-        for (auto it = from; it != to; ++it) into.push_back(it->second);
+        for (auto it = from; it != to; ++it) pending.push_back(it->second);
     };
-    std::vector<std::string> bodies;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
         const size_t from = static_cast<size_t>(it->position() + it->length());
         const std::string argument = Trimmed(code.substr(from, code.find(';', from) - from));
         if (argument.rfind('[', 0) == 0) {  // a lambda
             const size_t open = code.find('{', from);
-            bodies.push_back(code.substr(open, MatchingBrace(code, open) - open + 1));
+            pending.push_back(code.substr(open, MatchingBrace(code, open) - open + 1));
         } else {
             std::string name = argument.substr(0, argument.find(')'));
             const size_t colon = name.rfind(':');
-            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)), bodies);
+            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)));
         }
     }
-    std::set<std::string> named;
-    while (!bodies.empty()) {
-        const std::string body = bodies.back();
-        bodies.pop_back();
+    std::vector<std::string> bodies;
+    std::set<std::string> followed;
+    while (!pending.empty()) {
+        bodies.push_back(pending.back());
+        pending.pop_back();
+        const std::string& body = bodies.back();
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it)
-            if (named.insert(it->str()).second) bodiesOf(it->str(), bodies);
+            if (followed.insert(it->str()).second) bodiesOf(it->str());
     }
-    return named;
+    return bodies;
 }
 
-// What breaks the rule in a header and the .cpp of its name (empty text when
-// there is none), one line each.
-std::vector<std::string> Breaches(const std::string& shown, const std::string& header, const std::string& source) {
+size_t SkipSpace(const std::string& s, size_t i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
+// The identifiers that body writes: assigns (`x = `, `x[i] = `, `x.a.b = `,
+// `x += `, `++x`), or changes through a member function that is not one that
+// only reads (`x.clear()`, `x.fill(0)`, `x.reset()`).
+std::set<std::string> Written(const std::string& body) {
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
+                                             "c_str",  "get",   "value",   "front", "back",     "cbegin",
+                                             "cend",   "at",    "isEmpty", "str",   "load",     "has_value",
+                                             "toStdString"};
+    std::set<std::string> out;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position());
+        const std::string before = Trimmed(body.substr(at >= 2 ? at - 2 : 0, at >= 2 ? 2 : at));
+        if (!before.empty() && (before.back() == '.' || before == "->")) continue;  // a member of another
+        bool write = before == "++" || before == "--";
+        size_t i = SkipSpace(body, at + static_cast<size_t>(it->length()));
+        if (body.compare(i, 2, "::") == 0) continue;  // a qualifier
+        for (;;) {
+            if (i < body.size() && body[i] == '[') {
+                i = SkipSpace(body, Matching(body, i, '[', ']') + 1);
+            } else if (i < body.size() && (body[i] == '.' || body.compare(i, 2, "->") == 0)) {
+                i = SkipSpace(body, i + (body[i] == '.' ? 1 : 2));
+                std::smatch m;
+                const std::string rest = body.substr(i);
+                if (!std::regex_search(rest, m, identifier, std::regex_constants::match_continuous)) break;
+                i = SkipSpace(body, i + static_cast<size_t>(m.length()));
+                if (i < body.size() && body[i] == '(') {
+                    if (!reads.count(m.str())) write = true;
+                    i = SkipSpace(body, Matching(body, i, '(', ')') + 1);
+                }
+            } else {
+                break;
+            }
+        }
+        static const std::regex assignment(R"(^(=[^=]|[-+*/%|&^]=|<<=|>>=|\+\+|--))");
+        if (std::regex_search(body.substr(i, 3), assignment)) write = true;
+        if (write) out.insert(it->str());
+    }
+    // for (Entry& e : Table) e.fill(0): written through its elements.
+    static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
+        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
+    return out;
+}
+
+size_t LineOf(const std::string& code, size_t at) {
+    return 1 + static_cast<size_t>(std::count(code.begin(), code.begin() + static_cast<long>(at), '\n'));
+}
+
+// Whether the raw text's line (1-based) or the comment right above it carries
+// the marker of a variable kept across resets, with its reason.
+bool MarkedKeptAcrossResets(const std::string& raw, size_t line) {
+    static const std::regex marker(R"(//\s*kept across resets:\s*\w+\s+\w+)");
+    std::vector<std::string> lines;
+    std::istringstream in(raw);
+    for (std::string text; lines.size() < line && std::getline(in, text);) lines.push_back(text);
+    if (lines.size() < line) return false;
+    if (std::regex_search(lines[line - 1], marker)) return true;
+    for (size_t n = line - 1; n-- > 0 && Trimmed(lines[n]).rfind("//", 0) == 0;)
+        if (std::regex_search(lines[n], marker)) return true;
+    return false;
+}
+
+// What breaks the rule in a file (a header, with the .cpp of its name, or a
+// .cpp, with source the same text), one line each.
+std::vector<std::string> Breaches(const std::string& shown, const std::string& raw, const std::string& source) {
+    const bool header = shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".h") == 0;
+    const std::string code = Code(raw);
+    const std::vector<std::string> resets = RegisteredResets(Code(source));
+    std::set<std::string> named, written;
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    for (const std::string& body : resets) {
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it)
+            named.insert(it->str());
+        const std::set<std::string> w = Written(body);
+        written.insert(w.begin(), w.end());
+    }
     std::vector<std::string> out;
-    const std::set<std::string> reset = NamedByRegisteredResets(Code(source));
-    for (const Statement& st : Statements(Code(header)))
-        for (const Variable& v : MutableVariables(st)) {
-            if (v.isInline)
-                out.push_back(shown + ": " + v.name + " is inline: declare it extern and define it in the .cpp");
-            else if (!reset.count(v.name))
-                out.push_back(shown + ": " + v.name + " is not reset by the reset its .cpp registers");
+    for (const Statement& st : Statements(code))
+        for (const Variable& v : MutableVariables(st, header)) {
+            const size_t line = LineOf(code, v.at);
+            const std::string where = shown + ":" + std::to_string(line) + ": " + v.name;
+            if (!header && MarkedKeptAcrossResets(raw, line)) continue;
+            if (v.kind == Kind::Inline)
+                out.push_back(where + " is inline: declare it extern and define it in the .cpp");
+            else if (v.kind == Kind::HeaderStatic)
+                out.push_back(where + " is static in a header, a copy in every .cpp: declare it extern");
+            else if (v.kind == Kind::FunctionLocal)
+                out.push_back(where + " is a function-local static: make it a variable its module's reset assigns");
+            else if (!named.count(v.name))
+                out.push_back(where + " is not reset by the reset its .cpp registers");
+            else if (!written.count(v.name))
+                out.push_back(where + " is only read by the reset its .cpp registers: assign it there");
         }
     return out;
 }
 
-// Every mutable variable the rule finds in a header.
-std::vector<std::string> Found(const std::string& header) {
+// Every mutable variable the rule finds in a file.
+std::vector<std::string> Found(const std::string& text, bool header) {
     std::vector<std::string> out;
-    for (const Statement& st : Statements(Code(header)))
-        for (const Variable& v : MutableVariables(st)) out.push_back(v.name);
+    for (const Statement& st : Statements(Code(text)))
+        for (const Variable& v : MutableVariables(st, header)) out.push_back(v.name);
     return out;
 }
 
@@ -269,7 +436,7 @@ inline std::map<int, std::string> Kept;    // state, but inline
 inline constexpr int Limit = 3;            // constant
 extern const char* const Name;             // constant
 extern int& Alias;                         // another's
-extern std::function<void(int)> Hook;      // wiring
+extern std::function<void(int)> Hook;      // a hook: reset too
 inline int Twice(int x) { return 2 * x; }  // function
 extern template class std::vector<int>;
 struct Form {
@@ -282,8 +449,8 @@ private:
 enum : int { A = 1, B = 2 };
 } }
 )";
-    EXPECT_EQ(Found(header),
-              (std::vector<std::string>{"Counter", "Table", "Other", "Font", "Kept", "Addresses"}));
+    EXPECT_EQ(Found(header, true),
+              (std::vector<std::string>{"Counter", "Table", "Other", "Font", "Kept", "Hook", "Addresses", "Opener"}));
 
     const std::string source = R"(#include "Module.h"
 namespace {
@@ -295,29 +462,100 @@ void ResetModule() {
 }
 }  // namespace
 KV_REGISTER_STATE_RESET(ResetModule);
+KV_REGISTER_WIRING_RESET([] { Hook = nullptr; Form::Opener = {}; });
 )";
     EXPECT_EQ(Breaches("Module.h", header, source),
-              (std::vector<std::string>{"Module.h: Font is not reset by the reset its .cpp registers",
-                                        "Module.h: Kept is inline: declare it extern and define it in the .cpp",
-                                        "Module.h: Addresses is not reset by the reset its .cpp registers"}));
+              (std::vector<std::string>{"Module.h:7: Font is not reset by the reset its .cpp registers",
+                                        "Module.h:8: Kept is inline: declare it extern and define it in the .cpp",
+                                        "Module.h:16: Addresses is not reset by the reset its .cpp registers",
+                                        "Module.h:20: Opener is inline: declare it extern and define it in the .cpp"}));
     EXPECT_EQ(Breaches("Module.h", header,
                        source + "KV_REGISTER_STATE_RESET([] { Font = {}; Form::Addresses.fill(0); });\n"),
-              (std::vector<std::string>{"Module.h: Kept is inline: declare it extern and define it in the .cpp"}));
+              (std::vector<std::string>{"Module.h:8: Kept is inline: declare it extern and define it in the .cpp",
+                                        "Module.h:20: Opener is inline: declare it extern and define it in the .cpp"}));
     // A reset that is defined but not registered resets nothing.
     std::string unregistered = source;
     unregistered.replace(unregistered.find("KV_REGISTER_STATE_RESET"), 23, "Unregistered");
     EXPECT_EQ(Breaches("Module.h", "extern int Counter;", unregistered),
-              (std::vector<std::string>{"Module.h: Counter is not reset by the reset its .cpp registers"}));
+              (std::vector<std::string>{"Module.h:1: Counter is not reset by the reset its .cpp registers"}));
 }
 
-TEST(StateResetRule, EveryHeaderVariableIsResetByItsModule) {
+// The state a .cpp keeps, and the state the rule used to miss: each case is a
+// small module with one fault, and what the rule says of it.
+TEST(StateResetRule, FindsTheStateOfASourceFile) {
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* text;
+        std::vector<std::string> breaches;
+    };
+    const std::vector<Case> cases{
+        {"a non-const variable of an anonymous namespace", "A.cpp",
+         "namespace {\nint Calls = 0;\nconst int Limit = 3;\n}\nvoid Count() { ++Calls; }\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a static variable at namespace scope", "A.cpp",
+         "namespace Outer {\nstatic std::map<int, int> Cache;\n}\n",
+         {"A.cpp:2: Cache is not reset by the reset its .cpp registers"}},
+        {"a header's variable defined in its .cpp, and a class's static member", "A.cpp",
+         "int16_t Flag = 0;\nstd::string Form::Title;\nKV_REGISTER_STATE_RESET([] { Flag = 0; });\n",
+         {"A.cpp:2: Title is not reset by the reset its .cpp registers"}},
+        {"a function-local static", "A.cpp",
+         "int Next() {\n    static int next = 0;\n    static const int first = 1;\n    return first + next++;\n}\n",
+         {"A.cpp:2: next is a function-local static: make it a variable its module's reset assigns"}},
+        {"a static inside a lambda at namespace scope", "A.cpp",
+         "const auto Next = [] {\n    static thread_local int n;\n    return n++;\n};\n",
+         {"A.cpp:2: n is a function-local static: make it a variable its module's reset assigns"}},
+        {"a static at namespace scope of a header", "A.h",
+         "#pragma once\nnamespace A {\nstatic int Copies = 0;\nstatic const int Limit = 2;\n}\n",
+         {"A.h:3: Copies is static in a header, a copy in every .cpp: declare it extern"}},
+        {"a reset that only reads its variable", "A.cpp",
+         "namespace {\nstd::vector<int> Seen;\nint Last = 0;\n"
+         "void ResetA() { if (!Seen.empty()) Log(Seen.size()); Last = Seen.size(); }\n}\n"
+         "KV_REGISTER_STATE_RESET(ResetA);\n",
+         {"A.cpp:2: Seen is only read by the reset its .cpp registers: assign it there"}},
+        {"a hook its module does not reset", "A.cpp",
+         "namespace {\nstd::function<void()> Opener;\n}\nKV_REGISTER_STATE_RESET([] { if (Opener) Opener(); });\n",
+         {"A.cpp:2: Opener is only read by the reset its .cpp registers: assign it there"}},
+        {"a marker without its reason", "A.cpp",
+         "// kept across resets:\nstd::vector<int> Registered;\n",
+         {"A.cpp:2: Registered is not reset by the reset its .cpp registers"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Breaches(c.file, c.text, c.text), c.breaches) << c.what;
+
+    // What a reset may do to put its variables back, and what is not state.
+    const std::string sound = R"(#include "A.h"
+namespace {
+std::array<int, 4> Flags{};
+std::vector<int> Seen, Queue;
+std::unique_ptr<Store> Images;
+int Count = 0, Last = 0;
+struct Links { std::function<void()> open; };
+Links TheLinks;
+int& Alias = Count;
+constexpr int Limit = 3;
+const std::map<int, int> Names{{1, 2}};
+// kept across resets: the registrations themselves, filled before main
+std::vector<int> Registrations;
+void Clear(bool all) { Seen.clear(); if (all) std::fill(Queue.begin(), Queue.end(), 0); }
+}  // namespace
+int Helper() { static const std::regex r("x"); return Count; }
+KV_REGISTER_STATE_RESET([] { Flags.fill(0); Clear(true); Images = std::make_unique<Store>(); Count = Last = 0; });
+KV_REGISTER_WIRING_RESET([] { TheLinks = {}; });
+)";
+    EXPECT_EQ(Found(sound, false), (std::vector<std::string>{"Flags", "Seen", "Queue", "Images", "Count", "Last",
+                                                             "TheLinks", "Registrations"}));
+    EXPECT_EQ(Breaches("A.cpp", sound, sound), std::vector<std::string>{});
+}
+
+TEST(StateResetRule, EveryVariableIsResetByItsModule) {
     const fs::path src = fs::path(KV_SOURCE_DIR) / "src";
     std::vector<std::string> breaches;
     std::set<std::string> seen;
     for (const auto& e : fs::recursive_directory_iterator(src)) {
-        if (!e.is_regular_file() || e.path().extension() != ".h") continue;
-        const std::string header = Read(e.path());
-        const std::vector<std::string> names = Found(header);
+        const std::string ext = e.path().extension().string();
+        if (!e.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        const std::string text = Read(e.path());
+        const std::vector<std::string> names = Found(text, ext == ".h");
         if (names.empty()) continue;
         seen.insert(names.begin(), names.end());
         fs::path source = e.path();
@@ -327,11 +565,13 @@ TEST(StateResetRule, EveryHeaderVariableIsResetByItsModule) {
             breaches.push_back(shown + ": has state but no .cpp to define and reset it");
             continue;
         }
-        for (const std::string& b : Breaches(shown, header, Read(source))) breaches.push_back(b);
+        for (const std::string& b : Breaches(shown, text, ext == ".h" ? Read(source) : text)) breaches.push_back(b);
     }
-    // The scan reads the program's state at all: the engine's, the registry's and a class's own.
-    for (const char* known : {"CurrentDevice", "Devices", "RelayCheckValues", "DevicesAddress"})
+    // The scan reads the program's state at all: the engine's, the registry's,
+    // a class's own and a .cpp's own.
+    for (const char* known : {"CurrentDevice", "Devices", "RelayCheckValues", "DevicesAddress", "States"})
         EXPECT_TRUE(seen.count(known)) << known;
-    EXPECT_TRUE(breaches.empty()) << "register the reset in the module's .cpp (platform/StateRegistry.h):\n"
-                                  << ::testing::PrintToString(breaches);
+    std::string shown;
+    for (const std::string& b : breaches) shown += b + "\n";
+    EXPECT_TRUE(breaches.empty()) << "register the reset in the module's .cpp (platform/StateRegistry.h):\n" << shown;
 }

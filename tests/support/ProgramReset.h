@@ -5,7 +5,8 @@
 // test that forgets to clean up leaves nothing for the next one.
 namespace TestSupport {
 
-// Hooks, services and the families' descriptors back to the test program's own.
+// Every module's hooks (ProgramState::ResetWiring) and the families' descriptors
+// back to the test program's own.
 void ResetWiring();
 // Both.
 void ResetProgram();

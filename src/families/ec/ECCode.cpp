@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
@@ -470,3 +471,5 @@ std::array<std::string, 9> ComposeLogRow(int device, int16_t tempUnit) {
 }
 
 }  // namespace ECCode
+
+KV_REGISTER_STATE_RESET(ECCode::ResetRanges);

@@ -94,7 +94,6 @@ void Register() {
     f.Line.FourthReading = true;
     f.Logs.ShowColumns = Global::ShowECLogColumns;
     // The devices' ranges outlive a location.
-    f.ResetState = [] { ECCode::ResetRanges(); };
     Registry::RegisterFamily(std::move(f));
 }
 

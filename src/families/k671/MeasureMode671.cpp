@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "platform/StateRegistry.h"
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
@@ -218,3 +219,5 @@ void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad) {
 }
 
 }  // namespace pH671Code
+
+KV_REGISTER_STATE_RESET(pH671Code::ForgetKeptPHReadings);

@@ -148,7 +148,6 @@ void Register() {
     f.Logs.LogHeaderBeforeShow = true;
     f.Line.ExtraModemDelays = 2;
     f.Engine = std::make_shared<Engine671>();
-    f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));
 }
 
@@ -170,13 +169,6 @@ RemoteKeypadDescription RemoteKeypad() {
         pH671Code::RequestControlEnable(device);
     };
     return d;
-}
-
-void ResetState() {
-    pH671Code::ClearRelayFunctionCache();
-    pH671Code::ForgetKeptPHReadings();
-    LCD::ResetImages();
-    Remote::ResetPollFlagSnapshot();
 }
 
 }  // namespace PH671Family

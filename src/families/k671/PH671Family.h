@@ -10,8 +10,4 @@ void Register();
 // The remote keypad of the family: its keys, its segment display and the
 // requests that end the remote-keypad mode.
 RemoteKeypadDescription RemoteKeypad();
-// The relay functions, the kept reading options, the event lines and
-// requests, the display images, the poll-flag snapshot and the instrument-log
-// download back to their start (the descriptor's ResetState).
-void ResetState();
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/StateRegistry.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
@@ -582,7 +583,8 @@ void AbortTransfer(int device) {
 void ResetAnswerState() {
     DOFlags = {};
     ECFlags = {};
-    ResetWorkTables();
 }
 
 }  // namespace pH676Code
+
+KV_REGISTER_STATE_RESET(pH676Code::ResetAnswerState);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
@@ -30,6 +31,7 @@ namespace {
 constexpr int SaveTemplate = 22;
 
 std::array<TransactionState, MaxDevices + 1> Transactions{};
+KV_REGISTER_STATE_RESET([] { Transactions.fill(TransactionState{}); });
 
 // What the engine asks of the family.
 class Engine676 : public Registry::FamilyEngine {
@@ -106,12 +108,6 @@ bool UnconfirmedSaveHeld(int device) {
 
 bool IsSetupUpdateNeeded(int device) { return pH676Code::IsSetupUpdateNeeded(device) != 0; }
 
-void ResetState() {
-    Transactions.fill(TransactionState{});
-    pH676Code::ResetStates();
-    pH676Code::ResetAnswerState();
-}
-
 void Register() {
     Registry::FamilyDescriptor f;
     f.Name = "PH676";
@@ -140,7 +136,6 @@ void Register() {
     f.Openers[Registry::Opener::RemoteKeypad] = ShowRemoteKV676;
     f.Windows.HelpContext = 5;
     f.Engine = std::make_shared<Engine676>();
-    f.ResetState = ResetState;
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -50,7 +50,4 @@ bool UnconfirmedSaveHeld(int device);
 // again for (bit 4 of its status word B).
 bool IsSetupUpdateNeeded(int device);
 
-// Every device's transaction back to its start (the descriptor's ResetState).
-void ResetState();
-
 }  // namespace PH676Family

@@ -4,6 +4,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "families/k676/SetupCodes676.h"
 #include "registry/DeviceRecord.h"
 
@@ -61,3 +62,5 @@ void ResetWorkTables() {
 }
 
 }  // namespace pH676Code
+
+KV_REGISTER_STATE_RESET(pH676Code::ResetWorkTables);

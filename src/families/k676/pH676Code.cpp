@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
@@ -285,3 +286,5 @@ void StartWindowState(int device) {
 void ResetStates() { States.fill(DeviceState676{}); }
 
 }  // namespace pH676Code
+
+KV_REGISTER_STATE_RESET(pH676Code::ResetStates);

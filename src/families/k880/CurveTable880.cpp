@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "families/common/editor/FieldRules.h"
+#include "platform/StateRegistry.h"
 #include "services/IniFiles.h"
 
 namespace SetKV880 {
@@ -144,11 +145,14 @@ std::vector<std::string> CurveTable880::GridLines() const {
     return lines;
 }
 
-CurveTable880& TempTable() {
-    static CurveTable880 table;
-    return table;
-}
+namespace {
+CurveTable880 tempTable;  // the editor's compensation table outlives its openings
+}  // namespace
 
-void ResetTempTable() { TempTable() = CurveTable880{}; }
+CurveTable880& TempTable() { return tempTable; }
+
+void ResetTempTable() { tempTable = CurveTable880{}; }
 
 }  // namespace SetKV880
+
+KV_REGISTER_STATE_RESET(SetKV880::ResetTempTable);

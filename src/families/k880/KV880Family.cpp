@@ -226,11 +226,6 @@ void Register() {
     f.Windows.WorkModeEntry = true;
     f.Logs.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
-    f.ResetState = [] {
-        // The editor's formats and compensation table outlive its openings.
-        ResetItemFormats880();
-        SetKV880::ResetTempTable();
-    };
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -1,5 +1,7 @@
 #include "families/k880/SetKV880Form.h"
 
+#include "platform/StateRegistry.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -59,12 +61,15 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, std::initializer_list<s
 
 }  // namespace
 
-SetKV880Rules::ItemFormats880& ItemFormats880() {
-    static SetKV880Rules::ItemFormats880 formats{};
-    return formats;
-}
+namespace {
+SetKV880Rules::ItemFormats880 itemFormats{};  // the editor's formats outlive its openings
+}  // namespace
 
-void ResetItemFormats880() { ItemFormats880() = {}; }
+SetKV880Rules::ItemFormats880& ItemFormats880() { return itemFormats; }
+
+void ResetItemFormats880() { itemFormats = {}; }
+
+KV_REGISTER_STATE_RESET(ResetItemFormats880);
 
 // ---------------------------------------------------------------- opening
 

@@ -239,7 +239,6 @@ void Register() {
     f.Line.Analyzer = true;
     f.Engine = std::make_shared<AnalyzerEngine>();
     f.Logs.ShowColumns = Global::ShowQMALogColumns;
-    f.ResetState = QMA2XX::ResetState;
     Registry::RegisterFamily(std::move(f));
 
     // The device windows' lamps grey out while the analyzer's log is read.

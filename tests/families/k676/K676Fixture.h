@@ -28,7 +28,6 @@ protected:
     static void ResetAll() {
         for (CommandEntry& e : CommandTable[Dev]) e = CommandEntry{};
         TestSupport::ResetEngineState();
-        PH676Family::ResetState();
         LocaleDecimal = ".";
     }
 

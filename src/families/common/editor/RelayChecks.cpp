@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "platform/StateRegistry.h"
 #include "engine/EngineState.h"
 #include "families/common/editor/EntryEditorTables.h"
 #include "platform/MessageBox.h"
@@ -335,3 +336,5 @@ std::array<int, 4> RelayFunctionsToRestore(const std::array<int, 4>& cached, con
 }
 
 }  // namespace RelayChecks
+
+KV_REGISTER_STATE_RESET(RelayChecks::ClearRelayFunctionCache);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/StateRegistry.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "platform/TextHelpers.h"
@@ -14,10 +15,9 @@ namespace {
 constexpr int DisplayEntry = 10;
 constexpr int FrameLength = 25;
 
-SegmentImages& Store() {
-    static SegmentImages images;
-    return images;
-}
+SegmentImages images;  // the display images read from every device
+
+SegmentImages& Store() { return images; }
 
 // A counter that stands above 100 starts again at 4 before it is increased.
 void Count(int16_t& counter) {
@@ -111,6 +111,8 @@ SegmentPlace ScaleSegmentPlace(const SegmentPlace& d) {
     return {scaled(d.left) - 210, scaled(d.top), scaled(d.width), scaled(d.height)};
 }
 
-void ResetImages() { Store() = SegmentImages{}; }
+void ResetImages() { images = SegmentImages{}; }
 
 }  // namespace LCD
+
+KV_REGISTER_STATE_RESET(LCD::ResetImages);

@@ -1,5 +1,6 @@
 #include "families/common/keypad/Remote.h"
 
+#include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 
@@ -9,10 +10,10 @@ namespace {
 
 constexpr int StatusEntry = 7, DisplayEntry = 10, ModeEntry = 46;
 
-std::array<int16_t, 432>& Snapshot() {
-    static std::array<int16_t, 432> flags{};
-    return flags;
-}
+// The parameter poll flags saved while the keypad suspends the polling.
+std::array<int16_t, 432> pollFlags{};
+
+std::array<int16_t, 432>& Snapshot() { return pollFlags; }
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
 
@@ -52,6 +53,8 @@ void RestoreParameterPollFlags(int device) {
 
 const std::array<int16_t, 432>& PollFlagSnapshot() { return Snapshot(); }
 
-void ResetPollFlagSnapshot() { Snapshot().fill(0); }
+void ResetPollFlagSnapshot() { pollFlags.fill(0); }
 
 }  // namespace Remote
+
+KV_REGISTER_STATE_RESET(Remote::ResetPollFlagSnapshot);

@@ -1,5 +1,7 @@
 #include "families/common/logs/MeasLogSheets.h"
 
+#include "platform/StateRegistry.h"
+
 #include <array>
 #include <map>
 
@@ -12,10 +14,10 @@ const std::array<Row, 2> Rows = {{
     {"FKV55", "pH55ML$", "ORP55ML$"},
 }};
 
-std::map<std::string, Rule>& Rules() {
-    static std::map<std::string, Rule> rules;
-    return rules;
-}
+// The families' own rules, set at their registration.
+std::map<std::string, Rule> rules;
+
+std::map<std::string, Rule>& Rules() { return rules; }
 
 const Row* Find(const std::string& typeCode) {
     for (const Row& r : Rows)
@@ -46,3 +48,5 @@ std::optional<Target> TargetFor(int device, const std::string& typeCode, int lot
 }
 
 }  // namespace MeasLogSheets
+
+KV_REGISTER_WIRING_RESET([] { MeasLogSheets::rules.clear(); });

@@ -1,5 +1,7 @@
 #include "families/common/window/DeviceWindowBase.h"
 
+#include "platform/StateRegistry.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -37,11 +39,13 @@ namespace {
 
 constexpr int GridFixedRows = 2;  // captions and units
 
-// The device windows of every family in the order they were loaded.
-std::vector<DeviceWindowBase*>& LoadedWindows() {
-    static std::vector<DeviceWindowBase*> w;
-    return w;
-}
+// kept across resets: the device windows of every family that are open, in
+// the order they were loaded; each adds and removes itself
+std::vector<DeviceWindowBase*> loadedWindows;
+
+std::vector<DeviceWindowBase*>& LoadedWindows() { return loadedWindows; }
+
+bool resizing = false;  // resizeEvent's re-entry guard
 
 void Forget(DeviceWindowBase* w) {
     auto& all = LoadedWindows();
@@ -504,16 +508,15 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
 void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     FitLogGrid();
-    static bool inside = false;
-    if (inside) return;
+    if (resizing) return;
     QWidget* f = FrameOf(this);
     if (f->isMinimized() || f->isMaximized()) return;
     const Registry::WindowSizes& s = Sizes();
     if (Width() < s.CompactWidth || Height() < s.CompactHeight) {
-        inside = true;
+        resizing = true;
         SetHeight(s.CompactHeight);
         SetWidth(s.CompactWidth);
-        inside = false;
+        resizing = false;
     }
 }
 
@@ -564,3 +567,5 @@ bool DeviceWindowBase::eventFilter(QObject* watched, QEvent* e) {
     }
     return QWidget::eventFilter(watched, e);
 }
+
+KV_REGISTER_STATE_RESET([] { resizing = false; });

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Float.h"
@@ -53,7 +54,7 @@ public:
     }
 };
 
-EngineReads gEngineReads;
+EngineReads gEngineReads;  // the engine's reads, unless a test lends its own
 
 QMALogDownloadT& D() { return Current().QMALogDownload; }
 QMALogPage& Page(int page) { return Current().QMALogPages[static_cast<size_t>(page)]; }
@@ -404,3 +405,5 @@ bool LastDayDownloadRunning() {
 }
 
 }  // namespace QMA2XX
+
+KV_REGISTER_WIRING_RESET([] { QMA2XX::gEngineReads = {}; });

@@ -22,7 +22,7 @@
 #include "../PHFixture.h"
 #include "EngineReset.h"
 #include "WindowChecks.h"
-#include "app/AppState.h"
+#include "registry/NetworkTree.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "families/ph/SetPHForm.h"
@@ -73,7 +73,7 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         AddDevice(4, 9, m.type, m.variant);
         kvsim::PHInstrument& inst = wire.AddInstrument(9, m.type, m.variant);
         ASSERT_NE(wire.Open(4), nullptr);
-        AppState::SelectedDevice = 4;
+        Registry::SelectedDevice = 4;
         SetPHForm form(4);
         EXPECT_EQ(Devices[4].SettingsWindow, &form);
         const int sp = SetPHForm::Tag(form.TextSetPoint[0]);
@@ -284,7 +284,7 @@ TEST_F(SetPHFormOnline, RelayModeTheListLacksShowsAsNumberAndLoadingGoesOn) {
     kvsim::PHInstrument& inst = wire.AddInstrument(9, "ZI640", "212");
     inst.values["21"] = 4;
     ASSERT_NE(wire.Open(4), nullptr);
-    AppState::SelectedDevice = 4;
+    Registry::SelectedDevice = 4;
     SetPHForm form(4);
     const int r2 = SetPHForm::Tag(form.ComboRelay[1]);
     const int maxA = SetPHForm::Tag(form.TextMaxAlarm);
