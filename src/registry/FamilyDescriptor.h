@@ -11,6 +11,10 @@
 // from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
 // and a settings editor from SettingsEditorFrame (with the field path of
 // EntryFieldsEditor or SettingsEditorBase where its fields stand for entries).
+// The editor's pages are described, not laid out by hand: each page a
+// EditorPages::Page of columns of frames (FrameRows), each frame rows of a
+// caption, a field and a unit, built by EditorPages::BuildPage (see the fixture
+// family's SetTFForm and families/common/EditorPageRows.h).
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;
