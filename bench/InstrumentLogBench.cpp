@@ -8,7 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include "TestSupport.h"
-#include "families/common/LogData.h"
+#include "families/common/logs/LogData.h"
 #include "registry/StoredFields.h"
 #include "sim/LogMemory.h"
 

@@ -40,7 +40,7 @@ extern std::function<int()> ModemState;         // default: 104 (connected)
 extern std::function<int()> ModemDelayMs;       // [Modem] Delay; default 0
 
 // --- instrument log download (the paged log of the families that keep one;
-// families/common/InstrumentLog installs them)
+// families/common/logs/InstrumentLog installs them)
 extern std::function<void(int16_t device)> CancelLogPageRequests;
 extern std::function<void(int16_t device, int result)> ShowLogCommandResult;
 extern std::function<void(int16_t device)> PollLogEraseEnd;

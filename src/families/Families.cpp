@@ -1,6 +1,6 @@
 #include "families/Families.h"
 
-#include "families/common/InstrumentLog.h"
+#include "families/common/logs/InstrumentLog.h"
 #include "families/ec/ECFamily.h"
 #include "families/k671/PH671Family.h"
 #include "families/k676/PH676Family.h"

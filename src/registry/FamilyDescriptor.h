@@ -8,13 +8,13 @@
 //
 // Registering a family (src/families/ph/PHFamily.cpp is a complete one; the
 // fixture family in tests/families/fixture the smallest). The windows derive
-// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase,
-// and a settings editor from SettingsEditorFrame (with the field path of
-// EntryFieldsEditor or SettingsEditorBase where its fields stand for entries).
-// The editor's pages are described, not laid out by hand: each page a
-// EditorPages::Page of columns of frames (FrameRows), each frame rows of a
-// caption, a field and a unit, built by EditorPages::BuildPage (see the fixture
-// family's SetTFForm and families/common/EditorPageRows.h).
+// from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase
+// (window/), and a settings editor from SettingsEditorFrame (editor/, with the
+// field path of EntryFieldsEditor or SettingsEditorBase where its fields stand
+// for entries). The editor's pages are described, not laid out by hand: each
+// page an EditorPages::Page of columns of frames (FrameRows), each frame rows
+// of a caption, a field and a unit, built by EditorPages::BuildPage (see the
+// fixture family's SetTFForm and families/common/editor/EditorPageRows.h).
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;
@@ -47,9 +47,9 @@
 // of the basic families. What the family keeps per device lives with the family
 // (its FamilyEngine, or its own tables, put back by its ResetState); the shared
 // layers only ask the descriptor. The common pieces a family may take:
-// InstrumentLog::Enable (the paged log download), LogColumnTable (its log
-// columns, one table read by its options dialog and its log grid), the keypad
-// (RemoteControl) and the event log (EventLog).
+// InstrumentLog::Enable (logs/, the paged log download), LogColumnTable (logs/,
+// its log columns, one table read by its options dialog and its log grid), the
+// keypad (keypad/RemoteControl) and the event log (logs/EventLog).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -468,7 +468,7 @@ struct FamilyLine {
     // (the log grid and the device log files ask it too).
     bool Analyzer = false;
     // The instrument keeps a log the log lots window downloads in pages (the
-    // common download, families/common/InstrumentLog.h, enables it), and
+    // common download, families/common/logs/InstrumentLog.h, enables it), and
     // whether the device's model keeps one (a variant before a firmware, say;
     // null: every model; the device pop-up asks it too).
     bool PagedInstrumentLog = false;

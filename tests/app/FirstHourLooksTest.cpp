@@ -20,7 +20,7 @@
 #include "FreshSite.h"
 #include "ModalScript.h"
 #include "app/NetworkSettingForm.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"

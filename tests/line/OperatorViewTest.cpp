@@ -19,7 +19,7 @@
 #include "app/GenSetForm.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "platform/Ini.h"
 #include "registry/NetConfig.h"
 #include "services/FormatMessage.h"

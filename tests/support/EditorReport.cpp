@@ -12,7 +12,7 @@
 #include "PlantTree.h"
 #include "WindowChecks.h"
 #include "engine/EngineState.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/editor/SettingsEditorBase.h"
 #include "registry/DeviceRecord.h"
 #include "logs/SettingsLines.h"
 #include "platform/ReportPreview.h"

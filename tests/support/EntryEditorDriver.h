@@ -9,7 +9,7 @@
 #include "TestSupport.h"
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/EntryTableEditor.h"
+#include "families/common/editor/EntryTableEditor.h"
 
 namespace TestSupport {
 

@@ -6,7 +6,7 @@
 #include <map>
 #include <set>
 
-#include "families/common/SettingsWorkView.h"
+#include "families/common/editor/SettingsWorkView.h"
 
 namespace TestSupport {
 

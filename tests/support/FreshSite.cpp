@@ -18,7 +18,7 @@
 #include "app/WindowArrange.h"
 #include "logs/ReportTables.h"
 #include "engine/EngineState.h"
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogLinks.h"

@@ -1,12 +1,12 @@
 #pragma once
 // The answer check of the basic controllers' device windows: which kind of
 // answer each command-table entry holds, by the entries the model variant gave
-// its settings, and the check of that kind (families/common/AnswerKinds.h).
+// its settings, and the check of that kind (families/common/window/AnswerKinds.h).
 // A family states where its instruments differ in its AnswerMap.
 #include <string>
 
 #include "families/basic/BasicSettings.h"
-#include "families/common/AnswerKinds.h"
+#include "families/common/window/AnswerKinds.h"
 
 namespace Basic {
 

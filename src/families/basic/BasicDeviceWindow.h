@@ -8,8 +8,8 @@
 
 #include "families/basic/BasicFamily.h"
 #include "families/basic/BasicKeypad.h"
-#include "families/common/Checking.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/editor/Checking.h"
+#include "families/common/window/DeviceWindowBase.h"
 
 class BasicDeviceWindow : public DeviceWindowBase, public Basic::SettingItems, public Checking::RelaySettings {
     Q_OBJECT

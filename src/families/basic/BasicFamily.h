@@ -13,7 +13,7 @@
 #include "families/basic/BasicAnswers.h"
 #include "families/basic/BasicPanel.h"
 #include "families/basic/BasicSettings.h"
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 
 namespace Basic {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "families/basic/BasicSettings.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 
 class QWidget;
 struct BasicControls;

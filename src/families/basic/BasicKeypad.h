@@ -1,7 +1,7 @@
 #pragma once
 // The twelve-key keypad of the basic controllers' front panels: eleven keys in
 // three rows and the key that closes the window, and the key command each sends.
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 
 namespace Basic {
 

@@ -5,7 +5,7 @@
 // address greys the address frame; a device whose codes choose no variant
 // keeps everything.
 #include "families/basic/BasicSettings.h"
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 
 class BasicOptionsForm : public OptionsDialogBase {
     Q_OBJECT

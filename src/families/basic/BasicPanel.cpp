@@ -4,7 +4,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"
 

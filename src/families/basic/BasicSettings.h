@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "families/common/Checking.h"
+#include "families/common/editor/Checking.h"
 
 namespace Basic {
 

@@ -17,8 +17,8 @@
 #include <tuple>
 
 #include "engine/EngineState.h"
-#include "families/common/EditorPageRows.h"
-#include "families/common/EditorPages.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/EditorPages.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "registry/DeviceRecord.h"

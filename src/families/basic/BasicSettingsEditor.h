@@ -13,9 +13,9 @@
 
 #include "families/basic/BasicFields.h"
 #include "families/basic/BasicSettingsReport.h"
-#include "families/common/Checking.h"
-#include "families/common/EditorPageRows.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/editor/Checking.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/SettingsEditorBase.h"
 
 class QCheckBox;
 class QComboBox;

@@ -6,8 +6,8 @@
 #include <optional>
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"

@@ -14,8 +14,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "families/common/EditorPageRows.h"
-#include "families/common/EditorPages.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/EditorPages.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "families/basic/BasicSettings.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/ec/ECCode.h"
 #include "services/IniFiles.h"
 

@@ -1,7 +1,7 @@
 #include "families/ec/ECFamily.h"
 
-#include "families/common/LogColumnTable.h"
-#include "families/common/LogStagingMaps.h"
+#include "families/common/logs/LogColumnTable.h"
+#include "families/common/logs/LogStagingMaps.h"
 #include "families/ec/DevEC.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/OptionECForm.h"

@@ -1,8 +1,8 @@
 #include "families/ec/ECSettingsReport.h"
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "registry/DeviceRecord.h"
 
 namespace ECSettingsReport {

@@ -4,7 +4,7 @@
 // column hidden and stored 0), no settings refresh, opening on the log tab. A
 // model that measures no TDS (or no conductivity) has that reading and its log
 // column cleared and disabled.
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 
 class OptionECForm : public OptionsDialogBase {
     Q_OBJECT

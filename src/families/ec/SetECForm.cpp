@@ -21,7 +21,7 @@
 #include "engine/EngineState.h"
 #include "families/basic/BasicSettings.h"
 #include "families/basic/BasicSettingsReport.h"
-#include "families/common/EditorPages.h"
+#include "families/common/editor/EditorPages.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
 #include "families/ec/ECSettingsReport.h"

@@ -18,9 +18,9 @@
 #include <map>
 #include <string>
 
-#include "families/common/Checking.h"
-#include "families/common/EditorPageRows.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/editor/Checking.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/SettingsEditorBase.h"
 
 class QBoxLayout;
 

@@ -4,7 +4,7 @@
 // command-table entry that receives the answer.
 #include <array>
 
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 
 namespace pH671Code {
 

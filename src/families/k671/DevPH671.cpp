@@ -8,7 +8,8 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/DisplayMessageLabels.h"
+#include "families/common/keypad/KeyCode.h"
+#include "families/common/status/DisplayMessageLabels.h"
 #include "families/k671/Answers671.h"
 #include "families/k671/LogRows671.h"
 #include "families/k671/MeasureMode671.h"
@@ -192,7 +193,7 @@ void DevPH671::LoadPanel() {
     if (WorkOnline == 0) UpdateLCD();
 }
 
-int DevPH671::KeyCode(int key) const { return DisplayMessageLabels::KeyCode(key); }
+int DevPH671::KeyCode(int key) const { return KeypadKeys::KeyCode(key); }
 
 DevMenuState DevPH671::ValidatePopupMenu() const {
     DevMenuState m = DeviceWindowBase::ValidatePopupMenu();

@@ -9,7 +9,7 @@
 #include <array>
 #include <string>
 
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "families/k671/K671DisplayView.h"
 
 class DevPH671 : public DeviceWindowBase, public K671DisplayView {

@@ -2,7 +2,7 @@
 // What the KV 671 device window's answer check and the family code tell an open
 // KV 671 special-options dialog. The dialog implements it; the code reaches it
 // as ViewOf<Special671View>(device).
-#include "families/common/DeviceViews.h"
+#include "families/common/window/DeviceViews.h"
 #include "families/k671/pH671Code.h"
 
 class Special671View {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
-#include "families/common/DeviceViews.h"
-#include "families/common/StatusDecoding671.h"
+#include "families/common/status/StatusDecoding671.h"
+#include "families/common/window/DeviceViews.h"
 
 // Font size, left, width and height (twips) of a display label; the top is never
 // changed.

@@ -1,7 +1,7 @@
 #pragma once
 // What the KV 671 family code tells an open KV 671 options window. The window
 // implements it; the code reaches it as ViewOf<K671OptionsView>(device).
-#include "families/common/DeviceViews.h"
+#include "families/common/window/DeviceViews.h"
 
 class K671OptionsView {
 public:

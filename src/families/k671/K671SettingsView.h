@@ -1,7 +1,7 @@
 #pragma once
 // What the KV 671 family code tells an open KV 671 settings editor. The editor
 // implements it; the code reaches it as ViewOf<K671SettingsView>(device).
-#include "families/common/DeviceViews.h"
+#include "families/common/window/DeviceViews.h"
 
 class K671SettingsView {
 public:

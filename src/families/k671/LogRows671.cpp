@@ -1,8 +1,8 @@
 #include "families/k671/LogRows671.h"
 
 #include "engine/EngineState.h"
-#include "families/common/LogColumnTable.h"
-#include "families/common/ReadingText.h"
+#include "families/common/logs/LogColumnTable.h"
+#include "families/common/window/ReadingText.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/pH671Code.h"
 #include "logs/LogGrid.h"

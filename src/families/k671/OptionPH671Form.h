@@ -5,7 +5,7 @@
 // (pH and temperature only in pH mode), the columns a model variant lacks, and
 // at least one log column always ticked. OK lays out the device window's
 // display for the readings chosen.
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 #include "families/k671/K671OptionsView.h"
 
 class OptionPH671Form : public OptionsDialogBase, public K671OptionsView {

@@ -3,7 +3,7 @@
 // "FKV55"): their descriptor with the device window, the options, special
 // options and remote keypad dialogs and the instrument log, registered once at
 // start-up; and the family's program-wide state put back to its start.
-#include "families/common/RemoteControl.h"
+#include "families/common/keypad/RemoteControl.h"
 
 namespace PH671Family {
 void Register();

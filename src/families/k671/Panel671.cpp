@@ -2,8 +2,8 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/ReadingText.h"
-#include "families/common/StatusDecoding671.h"
+#include "families/common/status/StatusDecoding671.h"
+#include "families/common/window/ReadingText.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/SetupCodes671.h"
 #include "services/Globals.h"

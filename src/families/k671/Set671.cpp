@@ -1,7 +1,7 @@
 #include "families/k671/Set671.h"
 
 #include "engine/EngineState.h"
-#include "families/common/EntryEditorTables.h"
+#include "families/common/editor/EntryEditorTables.h"
 #include "families/k671/pH671Code.h"
 
 namespace Set671 {

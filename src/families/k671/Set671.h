@@ -9,8 +9,8 @@
 #include <string>
 #include <utility>
 
-#include "families/common/RelayChecks.h"
-#include "families/common/SettingsWorkView.h"
+#include "families/common/editor/RelayChecks.h"
+#include "families/common/editor/SettingsWorkView.h"
 #include "services/FormatMessage.h"
 
 namespace Set671 {

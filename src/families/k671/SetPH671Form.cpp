@@ -13,7 +13,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k671/Answers671.h"
 #include "families/k671/SetupCodes671.h"
 #include "families/k671/SettingsWorkTable671.h"

@@ -12,7 +12,7 @@
 #include <array>
 #include <string>
 
-#include "families/common/EntryTableEditor.h"
+#include "families/common/editor/EntryTableEditor.h"
 #include "families/k671/K671SettingsView.h"
 #include "families/k671/Set671.h"
 #include "families/k671/SetPH671Rules.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "families/common/EntryEditorTables.h"
+#include "families/common/editor/EntryEditorTables.h"
 
 namespace SetPH671Rules {
 

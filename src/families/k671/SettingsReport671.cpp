@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "families/k671/Set671.h"
 #include "families/k671/SettingsWorkTable671.h"
 #include "logs/SettingsLines.h"

@@ -6,7 +6,7 @@
 // SettingsWorkView; the static columns are the item table below.
 #include <vector>
 
-#include "families/common/EntryWorkTable.h"
+#include "families/common/editor/EntryWorkTable.h"
 
 namespace Set671 {
 

@@ -9,7 +9,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/common/SharedEntries.h"
+#include "families/common/status/SharedEntries.h"
 #include "families/k671/CommandSet671.h"
 #include "families/k671/K671SettingsView.h"
 #include "families/k671/ModelVariants671.h"

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/Variant.h"
-#include "families/common/RelayChecks.h"
+#include "families/common/editor/RelayChecks.h"
 
 namespace pH671Code {
 

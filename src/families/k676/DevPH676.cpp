@@ -9,8 +9,8 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/FrontPanel.h"
-#include "families/common/DeviceViews.h"
+#include "families/common/window/FrontPanel.h"
+#include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/Panel676.h"
 #include "families/k676/pH676Code.h"

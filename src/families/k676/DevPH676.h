@@ -8,7 +8,7 @@
 // (pH676Code::State); this class draws what they compute.
 #include <array>
 
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "families/k676/K676Views.h"
 
 class DevPH676 : public DeviceWindowBase, public K676DisplayView {

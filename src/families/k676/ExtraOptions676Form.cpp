@@ -8,7 +8,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/StatusPanel.h"
+#include "families/common/window/StatusPanel.h"
 #include "families/k676/pH676Code.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"

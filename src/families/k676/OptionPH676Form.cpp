@@ -6,7 +6,7 @@
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "families/k676/pH676Code.h"
-#include "families/common/LogColumnTable.h"
+#include "families/common/logs/LogColumnTable.h"
 #include "registry/DeviceRecord.h"
 #include "services/UiUtilities.h"
 

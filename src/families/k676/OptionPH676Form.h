@@ -4,7 +4,7 @@
 // The log tab stays hidden, its values passing through; for the variants
 // "0540" and "0320" its boxes are disabled as well. The reading boxes follow
 // the probe once its information is read.
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 #include "families/k676/K676Views.h"
 
 class OptionPH676Form : public OptionsDialogBase, public K676OptionsView {

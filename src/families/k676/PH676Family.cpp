@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "engine/Core.h"
-#include "families/common/DeviceViews.h"
+#include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/DevPH676.h"
 #include "families/k676/OptionPH676Form.h"

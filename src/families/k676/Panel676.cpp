@@ -2,7 +2,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k676/pH676Code.h"
 #include "registry/DeviceRecord.h"
 #include "services/Globals.h"

@@ -7,7 +7,7 @@
 #include <QTimer>
 
 #include "engine/EngineState.h"
-#include "families/common/FrontPanel.h"
+#include "families/common/window/FrontPanel.h"
 #include "engine/LifeState.h"
 #include "families/k676/LcdImage676.h"
 #include "families/k676/Panel676.h"

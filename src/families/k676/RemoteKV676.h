@@ -6,7 +6,7 @@
 // information again.
 #include <array>
 
-#include "families/common/RemoteControl.h"
+#include "families/common/keypad/RemoteControl.h"
 #include "families/k676/K676Views.h"
 
 class QLabel;

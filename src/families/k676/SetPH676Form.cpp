@@ -23,7 +23,7 @@
 #include "engine/LifeState.h"
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
-#include "families/common/EditorControls.h"
+#include "families/common/editor/EditorControls.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/PH676Family.h"
 #include "families/k676/SettingsReport676.h"

@@ -24,8 +24,8 @@
 #include <map>
 #include <string>
 
-#include "families/common/EntryControls.h"
-#include "families/common/SettingsEditorFrame.h"
+#include "families/common/editor/EntryControls.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 #include "families/k676/K676Views.h"
 #include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsTransfer676.h"

@@ -8,8 +8,8 @@
 #include <string>
 
 #include "engine/Variant.h"
-#include "families/common/EditorPages.h"
-#include "families/common/EntryControls.h"
+#include "families/common/editor/EditorPages.h"
+#include "families/common/editor/EntryControls.h"
 #include "platform/QtText.h"
 
 namespace SetPH676Pieces {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k676/SettingsWorkTable676.h"
 #include "families/k676/pH676Code.h"
 

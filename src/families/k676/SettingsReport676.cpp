@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "families/k676/SettingsFile676.h"
 #include "families/k676/pH676Code.h"
 #include "logs/ReportPrinting.h"

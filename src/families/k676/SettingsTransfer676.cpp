@@ -10,7 +10,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
-#include "families/common/DeviceViews.h"
+#include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/K676Views.h"
 #include "families/k676/PH676Family.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "engine/Variant.h"
-#include "families/common/EntryWorkTable.h"
+#include "families/common/editor/EntryWorkTable.h"
 
 namespace pH676Code {
 

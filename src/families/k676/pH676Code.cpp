@@ -9,7 +9,7 @@
 #include "engine/EngineTypes.h"
 #include "engine/Kv676Protocol.h"
 #include "engine/Polling.h"
-#include "families/common/SharedEntries.h"
+#include "families/common/status/SharedEntries.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 

@@ -11,7 +11,7 @@
 #include <span>
 #include <string>
 
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 #include "families/k676/SetupCodes676.h"
 
 namespace pH676Code {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "services/IniFiles.h"
 
 namespace SetKV880 {

@@ -8,8 +8,9 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
-#include "families/common/DisplayMessageLabels.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/keypad/KeyCode.h"
+#include "families/common/status/DisplayMessageLabels.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/KV880Code.h"
 #include "families/k880/LogRows880.h"
@@ -231,7 +232,7 @@ void DevKV880::LoadPanel() {
     if (WorkOnline == 0) UpdateLCD();
 }
 
-int DevKV880::KeyCode(int key) const { return DisplayMessageLabels::KeyCode(key); }
+int DevKV880::KeyCode(int key) const { return KeypadKeys::KeyCode(key); }
 
 DevMenuState DevKV880::ValidatePopupMenu() const {
     DevMenuState m = DeviceWindowBase::ValidatePopupMenu();

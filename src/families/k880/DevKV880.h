@@ -8,7 +8,7 @@
 #include <array>
 #include <string>
 
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "families/k880/KV880DisplayView.h"
 
 class DevKV880 : public DeviceWindowBase, public KV880DisplayView {

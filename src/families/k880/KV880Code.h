@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "families/common/CommandSet.h"
-#include "families/common/SharedEntries.h"
+#include "families/common/status/SharedEntries.h"
+#include "families/common/window/CommandSet.h"
 
 namespace KV880Code {
 

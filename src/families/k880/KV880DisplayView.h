@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "families/common/DeviceViews.h"
-#include "families/common/StatusDecoding671.h"
+#include "families/common/status/StatusDecoding671.h"
+#include "families/common/window/DeviceViews.h"
 
 struct KV880WindowValues {
     std::string KV880_1st_ReadingFormat;  // empty before the first reading

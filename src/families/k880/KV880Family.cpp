@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "engine/EngineState.h"
-#include "families/common/InstrumentLog.h"
-#include "families/common/LogStagingMaps.h"
-#include "families/common/MeasLogSheets.h"
+#include "families/common/logs/InstrumentLog.h"
+#include "families/common/logs/LogStagingMaps.h"
+#include "families/common/logs/MeasLogSheets.h"
 #include "families/k880/Answers880.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/GraphLabels880.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k880/KV880Code.h"
 #include "families/k880/KV880DisplayView.h"
 #include "families/k880/SetupCodes880.h"

@@ -4,7 +4,7 @@
 // temperature), its eight log columns, the manual-commands box, and the
 // relay-2 setpoint column a variant with one setpoint lacks. OK lays out the
 // device window's display for the readings chosen.
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 #include "families/k880/KV880DisplayView.h"
 
 class OptionKV880Form : public OptionsDialogBase, public KV880OptionsView {

@@ -12,7 +12,7 @@
 // window only adds the family's steps to the shared ones.
 #include <string>
 
-#include "families/common/EntryTableEditor.h"
+#include "families/common/editor/EntryTableEditor.h"
 #include "families/k880/CurveTable880.h"
 #include "families/k880/KV880DisplayView.h"
 #include "families/k880/SetKV880Rules.h"

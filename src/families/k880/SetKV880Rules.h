@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "families/common/EntryEditorTables.h"
-#include "families/common/RelayChecks.h"
+#include "families/common/editor/EntryEditorTables.h"
+#include "families/common/editor/RelayChecks.h"
 
 namespace SetKV880Rules {
 

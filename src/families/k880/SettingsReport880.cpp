@@ -3,9 +3,9 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "families/common/EntryTableEditor.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/EntryTableEditor.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "logs/SettingsLines.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"

@@ -4,7 +4,7 @@
 // that edits each item and the page it stands on.
 #include <vector>
 
-#include "families/common/EntryWorkTable.h"
+#include "families/common/editor/EntryWorkTable.h"
 
 namespace SetKV880 {
 

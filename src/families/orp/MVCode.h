@@ -10,7 +10,7 @@
 
 #include "families/basic/BasicFamily.h"
 #include "families/basic/BasicSettings.h"
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 
 namespace MVCode {
 

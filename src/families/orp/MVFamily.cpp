@@ -1,7 +1,7 @@
 #include "families/orp/MVFamily.h"
 
-#include "families/common/LogColumnTable.h"
-#include "families/common/LogStagingMaps.h"
+#include "families/common/logs/LogColumnTable.h"
+#include "families/common/logs/LogStagingMaps.h"
 #include "families/orp/DevMV.h"
 #include "families/orp/OptionMVForm.h"
 #include "families/orp/SetMVForm.h"

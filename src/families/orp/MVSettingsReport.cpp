@@ -1,7 +1,7 @@
 #include "families/orp/MVSettingsReport.h"
 
 #include "engine/EngineState.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "services/LanguageTexts.h"
 
 namespace MVSettingsReport {

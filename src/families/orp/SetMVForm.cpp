@@ -6,8 +6,8 @@
 #include <tuple>
 
 #include "engine/EngineState.h"
-#include "families/common/EditorPages.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/EditorPages.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "families/orp/MVCode.h"
 #include "families/orp/MVSettingsReport.h"
 #include "platform/QtText.h"

@@ -8,8 +8,8 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/common/CommandSet.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/CommandSet.h"
+#include "families/common/window/ReadingText.h"
 #include "services/Globals.h"
 #include "services/Utilities.h"
 

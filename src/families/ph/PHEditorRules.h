@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "families/basic/BasicFields.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 
 namespace PHEditorRules {
 
@@ -23,7 +23,7 @@ using Basic::RelayListTexts;
 
 // ---------------------------------------------------------------- field checks
 
-// The field rules every editor shares (families/common/FieldRules.h).
+// The field rules every editor shares (families/common/editor/FieldRules.h).
 using FieldRules::DateAccepted;
 using FieldRules::FormatPattern;
 using FieldRules::GeneralForm;

@@ -1,7 +1,7 @@
 #include "families/ph/PHFamily.h"
 
-#include "families/common/LogColumnTable.h"
-#include "families/common/LogStagingMaps.h"
+#include "families/common/logs/LogColumnTable.h"
+#include "families/common/logs/LogStagingMaps.h"
 #include "families/ph/DevPH.h"
 #include "families/ph/OptionPHForm.h"
 #include "families/ph/SetPHForm.h"

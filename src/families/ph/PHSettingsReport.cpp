@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/EngineState.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 

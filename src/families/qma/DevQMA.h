@@ -7,7 +7,7 @@
 // class shows what they compute.
 #include <string>
 
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "families/qma/QMADisplay.h"
 #include "families/qma/QMAMessages.h"
 

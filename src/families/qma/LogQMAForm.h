@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <string>
 
-#include "families/common/LogLotsFormBase.h"
+#include "families/common/logs/LogLotsFormBase.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 
 class QGroupBox;

@@ -3,7 +3,7 @@
 // display refresh, the ten log columns of the analyzer's grid (those its group
 // does not log disabled), Auto Log with its delay in minutes (3..120) and the
 // maximum number of samples. The halogen's captions follow the sub type.
-#include "families/common/OptionsDialogBase.h"
+#include "families/common/window/OptionsDialogBase.h"
 
 class OptionQMAForm : public OptionsDialogBase {
     Q_OBJECT

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/EngineState.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "registry/NetConfig.h"
 #include "services/LanguageTexts.h"

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "engine/Dispatch.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/qma/QMAEditorCatalogue.h"
 #include "engine/EngineState.h"
 #include "services/IniFiles.h"

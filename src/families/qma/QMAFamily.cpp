@@ -4,7 +4,7 @@
 #include <array>
 
 #include "engine/EngineState.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "families/qma/DevQMA.h"
 #include "families/qma/LogQMAForm.h"
 #include "families/qma/MeasInfoQMAForm.h"

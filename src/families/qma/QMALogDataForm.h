@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "families/common/LogDataFormBase.h"
+#include "families/common/logs/LogDataFormBase.h"
 
 class QLabel;
 

@@ -1,7 +1,7 @@
 #include "families/qma/QMALogRecord.h"
 
 #include "engine/EngineState.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "services/Utilities.h"

@@ -2,7 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Variant.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMA2XX/QMADates.h"
 #include "families/qma/QMA2XX/QMAState.h"

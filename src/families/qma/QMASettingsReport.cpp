@@ -7,8 +7,8 @@
 
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
-#include "families/common/FieldRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/FieldRules.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMAEditorRules.h"
 #include "logs/SettingsLines.h"

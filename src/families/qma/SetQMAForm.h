@@ -10,8 +10,8 @@
 #include <map>
 #include <string>
 
-#include "families/common/EditorPageRows.h"
-#include "families/common/SettingsEditorBase.h"
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/SettingsEditorBase.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMASettingsReport.h"
 

@@ -13,7 +13,7 @@
 #include "engine/Refresh.h"
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
-#include "families/common/EventLog.h"
+#include "families/common/logs/EventLog.h"
 #include "families/k676/PH676Family.h"
 #include "registry/StoredFields.h"
 

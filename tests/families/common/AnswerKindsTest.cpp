@@ -5,8 +5,8 @@
 
 #include "EngineReset.h"
 #include "engine/EngineState.h"
-#include "families/common/AnswerKinds.h"
-#include "families/common/CommandSet.h"
+#include "families/common/window/AnswerKinds.h"
+#include "families/common/window/CommandSet.h"
 
 namespace {
 

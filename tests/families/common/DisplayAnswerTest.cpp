@@ -9,8 +9,8 @@
 #include "EngineReset.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
-#include "families/common/LCD.h"
-#include "families/common/Remote.h"
+#include "families/common/keypad/LCD.h"
+#include "families/common/keypad/Remote.h"
 
 namespace {
 

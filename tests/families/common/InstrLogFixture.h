@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "families/common/LogData.h"
+#include "families/common/logs/LogData.h"
 #include "families/k671/K671Fixture.h"
 #include "sim/LogMemory.h"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 
 #include "LogImageText.h"
-#include "families/common/LogImage.h"
+#include "families/common/logs/LogImage.h"
 #include "services/Globals.h"
 #include "sim/LogMemory.h"
 

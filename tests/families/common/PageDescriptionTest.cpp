@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "families/common/EditorPageRows.h"
+#include "families/common/editor/EditorPageRows.h"
 #include "services/LanguageTexts.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/Init.h"
 #include "families/ec/ECCode.h"
 #include "families/ec/ECEditorRules.h"
-#include "families/common/SettingsReportWriter.h"
+#include "families/common/editor/SettingsReportWriter.h"
 #include "families/ec/ECSettingsReport.h"
 #include "logs/SettingsLines.h"
 #include "services/LanguageTexts.h"

@@ -16,7 +16,7 @@
 #include "EditorReport.h"
 #include "EngineReset.h"
 #include "engine/EngineState.h"
-#include "families/common/Checking.h"
+#include "families/common/editor/Checking.h"
 #include "families/ec/SetECForm.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetworkTree.h"

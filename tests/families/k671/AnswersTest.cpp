@@ -9,7 +9,7 @@
 #include "families/k671/Answers671.h"
 #include "families/k671/ExtraOptions671View.h"
 #include "platform/Clock.h"
-#include "families/common/EventLog.h"
+#include "families/common/logs/EventLog.h"
 
 using namespace K671Test;
 using namespace pH671Code;

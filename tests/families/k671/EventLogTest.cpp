@@ -3,7 +3,7 @@
 // setup changes shown by the device's own entries.
 #include "K671Fixture.h"
 
-#include "families/common/EventLog.h"
+#include "families/common/logs/EventLog.h"
 #include "platform/DateText.h"
 
 using namespace K671Test;

@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
-#include "families/common/EventLog.h"
+#include "families/common/logs/EventLog.h"
 #include "families/k671/MeasureMode671.h"
 #include "families/k671/pH671Code.h"
 #include "logs/SettingsLines.h"

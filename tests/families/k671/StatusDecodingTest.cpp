@@ -2,7 +2,7 @@
 // decoders, the active alarm list and the display's three message lines.
 #include "K671Fixture.h"
 
-#include "families/common/StatusDecoding671.h"
+#include "families/common/status/StatusDecoding671.h"
 
 using namespace K671Test;
 using namespace pH671Code;

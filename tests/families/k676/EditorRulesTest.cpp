@@ -7,7 +7,7 @@
 
 #include "K676Fixture.h"
 
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k676/SetPH676Rules.h"
 #include "families/k676/SettingsTransfer676.h"
 #include "families/k676/SettingsWorkTable676.h"

@@ -5,7 +5,7 @@
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
 #include "engine/NativeProtocol.h"
-#include "families/common/MeasLogSheets.h"
+#include "families/common/logs/MeasLogSheets.h"
 #include "families/k880/KV880Family.h"
 #include "families/k880/SetupCodes880.h"
 

@@ -14,7 +14,7 @@
 #include <sstream>
 
 #include "WidgetRecording.h"
-#include "families/common/SettingsEditorFrame.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 
 namespace PageRecording {
 

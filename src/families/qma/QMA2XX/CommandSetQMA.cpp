@@ -2,7 +2,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 
 namespace QMA2XX {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
-#include "families/common/CommandSet.h"
+#include "families/common/window/CommandSet.h"
 
 namespace QMA2XX {
 

@@ -9,7 +9,7 @@
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
 #include "engine/Modbus.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "platform/AnsiText.h"

@@ -5,7 +5,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
-#include "families/common/ReadingText.h"
+#include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "services/Utilities.h"
 

@@ -6,7 +6,7 @@
 
 #include <set>
 
-#include "families/common/EntryControlRules.h"
+#include "families/common/editor/EntryControlRules.h"
 #include "families/k671/SetPH671Rules.h"
 #include "families/k671/SettingsWorkTable671.h"
 

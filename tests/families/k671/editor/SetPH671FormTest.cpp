@@ -15,7 +15,7 @@
 
 #include "EntryEditorDriver.h"
 #include "engine/ChangeMarks.h"
-#include "families/common/EntryControls.h"
+#include "families/common/editor/EntryControls.h"
 #include "families/k671/Set671.h"
 #include "logs/SettingsLines.h"
 #include "families/k671/K671Fixture.h"

@@ -31,10 +31,10 @@
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
 #include "engine/LifeState.h"
-#include "families/common/LCD.h"
-#include "families/common/LcdSegmentDisplay.h"
-#include "families/common/RemoteControl.h"
-#include "families/common/StatusPanel.h"
+#include "families/common/keypad/LCD.h"
+#include "families/common/keypad/LcdSegmentDisplay.h"
+#include "families/common/keypad/RemoteControl.h"
+#include "families/common/window/StatusPanel.h"
 #include "families/k671/DevPH671.h"
 #include "families/k671/OptionPH671Form.h"
 #include "families/k671/ExtraOptions671Form.h"
@@ -53,7 +53,7 @@
 #include "services/FormatMessage.h"
 #include "sim/K671Instrument.h"
 #include "sim/PHInstrument.h"
-#include "families/common/EventLog.h"
+#include "families/common/logs/EventLog.h"
 
 using namespace K671Tree;
 using TestSupport::SheetRows;

@@ -14,7 +14,7 @@
 #include <QTimeEdit>
 
 #include "K676TreeFixture.h"
-#include "families/common/EditorControls.h"
+#include "families/common/editor/EditorControls.h"
 #include "logs/ReportTables.h"
 #include "logs/SettingsLines.h"
 #include "platform/CommonDialog.h"

@@ -10,7 +10,7 @@
 
 #include "FakeWorkView.h"
 #include "TestSupport.h"
-#include "families/common/FieldRules.h"
+#include "families/common/editor/FieldRules.h"
 #include "families/k880/CurveTable880.h"
 #include "families/k880/SetKV880Rules.h"
 #include "families/k880/SettingsWorkTable880.h"

@@ -15,7 +15,7 @@
 
 #include "EntryEditorDriver.h"
 #include "engine/ChangeMarks.h"
-#include "families/common/EntryControls.h"
+#include "families/common/editor/EntryControls.h"
 #include "families/k880/K880Fixture.h"
 #include "families/k880/SetKV880Form.h"
 #include "logs/SettingsLines.h"

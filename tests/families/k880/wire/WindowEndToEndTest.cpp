@@ -26,8 +26,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
-#include "families/common/LogDataForm.h"
-#include "families/common/LogLotsForm.h"
+#include "families/common/logs/LogDataForm.h"
+#include "families/common/logs/LogLotsForm.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/ViewerLogGraph.h"
 #include "logs/ExportForm.h"

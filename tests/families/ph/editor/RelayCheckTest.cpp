@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-#include "families/common/Checking.h"
+#include "families/common/editor/Checking.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
 #include "services/Globals.h"

@@ -30,7 +30,7 @@
 #include "app/WindowArrange.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
-#include "families/common/StatusPanel.h"
+#include "families/common/window/StatusPanel.h"
 #include "families/qma/DevQMA.h"
 #include "families/qma/SetQMAForm.h"
 #include "logs/ReportTables.h"

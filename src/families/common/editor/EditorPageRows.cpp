@@ -1,0 +1,178 @@
+#include "families/common/editor/EditorPageRows.h"
+
+#include <QAbstractButton>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "services/LanguageTexts.h"
+
+namespace EditorPages {
+
+void SetCaption(QWidget* control, const QString& text) {
+    if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(text);
+    else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
+    else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
+}
+
+void Captions::Apply() const {
+    for (const auto& [control, text] : kept_) SetCaption(control, QString::fromStdString(LanguageTexts(text)));
+}
+
+Part Text(const char* text, int languageText, const char* name) {
+    return {[text, name](QWidget* parent) {
+                auto* l = new QLabel(QString::fromUtf8(text), parent);
+                if (name) l->setObjectName(name);
+                return static_cast<QWidget*>(l);
+            },
+            languageText};
+}
+
+namespace {
+
+QWidget* Made(const Part& part, QWidget* parent, Captions* captions) {
+    if (!part) return nullptr;
+    QWidget* w = part.make(parent);
+    if (captions) captions->Add(w, part.text);
+    return w;
+}
+
+// The field with its unit (and what follows it) after it, as one widget
+// without margins of its own; the field alone when nothing follows it.
+QWidget* WithUnit(QWidget* parent, QWidget* field, const Row& r, Captions* captions) {
+    if (!r.unit && !r.after && r.lineKind != LineKind::Always) return field;
+    auto* line = new QWidget(parent);
+    auto* h = new QHBoxLayout(line);
+    h->setContentsMargins(0, 0, 0, 0);
+    if (field) h->addWidget(field, r.stretch);
+    for (const Part* p : {&r.unit, &r.after})
+        if (*p) h->addWidget(Made(*p, line, captions));
+    if (r.packed) h->addStretch();
+    return line;
+}
+
+// The same as a row of the form's own layout: the parts stand in the holder.
+QHBoxLayout* InLine(QWidget* holder, QWidget* field, const Row& r, Captions* captions) {
+    auto* h = new QHBoxLayout;
+    h->addWidget(field, r.stretch);
+    for (const Part* p : {&r.unit, &r.after})
+        if (*p) h->addWidget(Made(*p, holder, captions));
+    return h;
+}
+
+}  // namespace
+
+void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> rows, Captions* captions, int firstRow) {
+    int line = firstRow;
+    for (const Row& r : rows) {
+        QWidget* caption = Made(r.caption, holder, captions);
+        QWidget* field = Made(r.field, holder, captions);
+        switch (lay) {
+        case Lay::Form: {
+            auto* form = static_cast<QFormLayout*>(layout);
+            if (r.lineKind == LineKind::Layout && (r.unit || r.after)) {
+                QHBoxLayout* line = InLine(holder, field, r, captions);
+                if (caption) form->addRow(caption, line);
+                else form->addRow(line);
+                break;
+            }
+            QWidget* whole = WithUnit(holder, field, r, captions);
+            if (caption) form->addRow(caption, whole);
+            else form->addRow(whole);
+            break;
+        }
+        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
+        case Lay::Grid: {
+            auto* grid = static_cast<QGridLayout*>(layout);
+            if (r.line >= 0) line = r.line;
+            if (caption) grid->addWidget(caption, line, 0);
+            if (field) grid->addWidget(field, line, caption ? 1 : 0, 1, r.columns);
+            if (r.unit) grid->addWidget(Made(r.unit, holder, captions), line, 2);
+            break;
+        }
+        }
+        ++line;
+    }
+}
+
+QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions) {
+    QGroupBox* g = frame.make ? frame.make(parent) : new QGroupBox(QString::fromUtf8(frame.title), parent);
+    if (frame.name) g->setObjectName(frame.name);
+    if (captions) captions->Add(g, frame.titleText);
+    if (!g->layout()) {
+        switch (frame.lay) {
+        case Lay::Form: new QFormLayout(g); break;
+        case Lay::Grid: new QGridLayout(g); break;
+        case Lay::Column: new QVBoxLayout(g); break;
+        }
+    }
+    AddRows(g, g->layout(), frame.lay, frame.rows, captions);
+    return g;
+}
+
+FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const QString& title, std::vector<Row> rows) {
+    return {nullptr, "", 0, Lay::Grid, std::move(rows),
+            [&a, i, name, title](QWidget* parent) { return Keep(a, i, Frame(title, parent), name); }};
+}
+
+std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions) {
+    std::vector<QGroupBox*> frames;
+    // One column stands in the page's own layout; more stand side by side.
+    QHBoxLayout* side = description.columns.size() > 1 ? new QHBoxLayout(page) : nullptr;
+    for (const std::vector<FrameRows>& framesOfColumn : description.columns) {
+        QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
+        if (side) side->addLayout(column);
+        for (const FrameRows& frame : framesOfColumn) {
+            frames.push_back(Build(page, frame, captions));
+            column->addWidget(frames.back());
+        }
+        column->addStretch();
+    }
+    return frames;
+}
+
+QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions) {
+    return BuildPage(page, {.columns = {{frame}}}, captions).front();
+}
+
+Part Nested(FrameRows frame, Captions* captions) {
+    return {[frame = std::move(frame), captions](QWidget* parent) -> QWidget* { return Build(parent, frame, captions); }};
+}
+
+std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
+                           std::vector<QLabel*>* captionLabels) {
+    std::vector<Row> rows;
+    values.assign(lines.size(), nullptr);
+    if (captionLabels) captionLabels->assign(lines.size(), nullptr);
+    const auto kept = [](std::vector<QLabel*>* into, size_t i, const char* name, const char* text) -> Make {
+        return [into, i, name, text](QWidget* parent) -> QWidget* {
+            auto* l = new QLabel(QString::fromUtf8(text), parent);
+            l->setObjectName(name);
+            if (into) (*into)[i] = l;
+            return l;
+        };
+    };
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const LabelLine& l = lines[i];
+        rows.push_back({{kept(captionLabels, i, l.captionName, l.caption), l.text},
+                        {kept(&values, i, l.valueName, l.value)}});
+    }
+    return rows;
+}
+
+LabelLine TypeLine(const char* caption, int text) { return {"TypeLabel", caption, text, "LabelType"}; }
+LabelLine ModelLine(const char* caption, int text) { return {"ModelLabel", caption, text, "LabelModel"}; }
+LabelLine FirmwareLine(const char* caption, int text) { return {"FirmVerLabel", caption, text, "LabelFirmware"}; }
+
+std::span<const LabelLine> IdentificationLines() {
+    static const LabelLine lines[] = {TypeLine("Type:", 211), ModelLine("Model:", 212),
+                                      FirmwareLine("Firmware version:", 213),
+                                      {"LabelFactory", "Factory ID:", 214, "LabelFactoryID"},
+                                      {"LabelInstrument", "Instrument ID:", 554, "LabelInstrID"}};
+    return lines;
+}
+
+}  // namespace EditorPages

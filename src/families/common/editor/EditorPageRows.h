@@ -1,0 +1,165 @@
+#pragma once
+// How a settings editor's page is described: frames of rows, each row a
+// caption, a field (a value box, a list, a check box, a time field, a label or
+// a frame of its own rows) and a unit after it. The editor says how each part
+// is made and where it keeps it; one builder makes the parts in their order,
+// lays them out in the frame's form, grid or column, and notes the language
+// text each caption takes, so that every editor's captions are applied in one
+// pass when its texts load.
+#include <QString>
+
+#include <functional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "families/common/editor/EditorPages.h"
+#include "families/common/editor/LabelLine.h"
+
+class QGroupBox;
+class QLabel;
+class QLayout;
+class QWidget;
+
+namespace EditorPages {
+
+// The text on a control: a frame's title, a label's or a button's text.
+void SetCaption(QWidget* control, const QString& text);
+
+// The controls of an editor that show a language text, each given it in one
+// pass when the editor loads its texts.
+class Captions {
+public:
+    template <class W>
+    W* Add(W* control, int text) {
+        if (text) kept_.emplace_back(control, text);
+        return control;
+    }
+    void Apply() const;
+
+private:
+    std::vector<std::pair<QWidget*, int>> kept_;
+};
+
+// Makes a part inside `parent`, kept where the editor finds it.
+using Make = std::function<QWidget*(QWidget* parent)>;
+
+// A part of a row and the language text its caption takes (0: it keeps the
+// text it was made with).
+struct Part {
+    Make make;
+    int text = 0;
+    explicit operator bool() const { return static_cast<bool>(make); }
+};
+// A label of the text, named when a name is given.
+Part Text(const char* text, int languageText = 0, const char* name = nullptr);
+
+// A row of a frame. In a form the caption stands in the label column and the
+// field, with its unit after it, in the field column (no caption: the field
+// takes the whole row). In a grid the caption, field and unit take columns 0,
+// 1 and 2; without a caption the field starts in column 0; `columns` is how
+// many columns the field spans. In a column only the field stands, with its
+// unit after it.
+// `line` puts the row on that line of a grid (-1: the line after the last).
+// In a form or a column `after` stands after the unit (a second unit, a spin
+// button); `stretch` is the field's share of its line, and `lineKind` says how
+// the field and what follows it stand together.
+enum class LineKind {
+    Unit,    // a widget of their own, made only when a unit follows the field
+    Always,  // a widget of their own, also for a field alone
+    Layout,  // a row of the form's own layout, no widget of its own
+};
+struct Row {
+    Part caption, field, unit;
+    int columns = 1;
+    int line = -1;
+    Part after = {};
+    int stretch = 0;
+    LineKind lineKind = LineKind::Unit;
+    bool packed = false;  // the line's parts packed at its start, a stretch after them
+};
+
+enum class Lay { Form, Grid, Column };
+
+// A frame and its rows: a group box named `name` with its design title and
+// the language title it takes, or the group box `make` makes (one the editor
+// keeps; its layout, when it has one, is kept too).
+struct FrameRows {
+    const char* name = nullptr;
+    const char* title = "";
+    int titleText = 0;
+    Lay lay = Lay::Form;
+    std::vector<Row> rows;
+    std::function<QGroupBox*(QWidget* parent)> make = nullptr;
+};
+
+// The frame made in `parent` with its rows laid out; the captions with a
+// language text noted in `captions` (when given).
+QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions = nullptr);
+// The rows added to a layout of `holder` (a frame's, or one standing on a page
+// itself), the parts made inside `holder`; in a grid from row `firstRow`.
+void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> rows, Captions* captions = nullptr,
+             int firstRow = 0);
+
+// A page: its columns side by side, each of frames one below the other with
+// the room left under the last. A new editor describes each page this way; an
+// editor whose pages follow an older table turns them into rows of frames.
+struct Page {
+    std::vector<std::vector<FrameRows>> columns;
+};
+// The page's frames made and laid out in `page`, column by column; the captions
+// with a language text noted in `captions` (when given).
+std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions = nullptr);
+
+// A page whose one frame stands at its top.
+QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions = nullptr);
+
+// A frame as one part of a row of another frame.
+Part Nested(FrameRows frame, Captions* captions = nullptr);
+
+// A frame kept as element i of its array and named "<name>_<i>", its title
+// fixed and its rows in a grid.
+FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const QString& title, std::vector<Row> rows);
+
+// Parts kept as element i of their array and named "<name>_<i>" (Keep): a
+// label, a value box, a list with its items, a check box, a time field.
+inline Part KeptLabel(ControlArray<QLabel>& a, int i, const char* name, const QString& text) {
+    return {[&a, i, name, text](QWidget* parent) -> QWidget* { return Label(a, i, parent, name, text); }};
+}
+inline Part KeptBox(ControlArray<QLineEdit>& a, int i, const char* name, const QString& text) {
+    return {[&a, i, name, text](QWidget* parent) -> QWidget* { return Box(a, i, parent, name, text); }};
+}
+inline Part KeptList(ControlArray<QComboBox>& a, int i, const char* name, std::vector<std::string> items = {}) {
+    return {[&a, i, name, items = std::move(items)](QWidget* parent) -> QWidget* {
+        return List(a, i, parent, name, items);
+    }};
+}
+inline Part KeptCheck(ControlArray<QCheckBox>& a, int i, const char* name, const QString& text) {
+    return {[&a, i, name, text](QWidget* parent) -> QWidget* { return Check(a, i, parent, name, text); }};
+}
+inline Part KeptPicker(ControlArray<QTimeEdit>& a, int i, const char* name, const char* format, QTime earliest,
+                       QTime latest) {
+    return {[&a, i, name, format, earliest, latest](QWidget* parent) -> QWidget* {
+        return Picker(a, i, parent, name, format, earliest, latest);
+    }};
+}
+
+// ---------------------------------------------------------------- identification
+
+// The frame's rows of the lines; each value label is kept in `values` in line
+// order, and each caption label in `captionLabels` when given.
+std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
+                           std::vector<QLabel*>* captionLabels = nullptr);
+
+// The identification frame of an editor's first page and its type, model and
+// firmware lines (the captions that read them, the labels that show them).
+constexpr const char* IdentificationFrame = "InstrIdentifyFrame";
+LabelLine TypeLine(const char* caption, int text);
+LabelLine ModelLine(const char* caption, int text);
+LabelLine FirmwareLine(const char* caption, int text);
+// The identification of the controllers that tell a factory and an instrument
+// ID: type, model, firmware version, factory ID, instrument ID.
+std::span<const LabelLine> IdentificationLines();
+
+}  // namespace EditorPages

@@ -1,0 +1,269 @@
+#include "families/common/logs/LogDataFormBase.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <cstdio>
+
+#include "logs/DeviceLogFiles.h"
+#include "logs/ExportForm.h"
+#include "logs/ReportMessages.h"
+#include "logs/ReportTables.h"
+#include "platform/CommonDialog.h"
+#include "platform/Grid.h"
+#include "platform/MessageBox.h"
+#include "platform/ProgramFolder.h"
+#include "platform/Twips.h"
+#include "platform/WidgetTwips.h"
+#include "registry/DeviceRecord.h"
+#include "registry/FamilyDescriptor.h"
+#include "services/FormatMessage.h"
+#include "services/Help.h"
+#include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
+#include "services/Utilities.h"
+
+namespace {
+
+constexpr int ExportTitle = 3120;
+constexpr int NoExportSheet = 4717;
+
+bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0 || !Global::FileExists(path); }
+
+}  // namespace
+
+LogDataFormBase::LogDataFormBase(int16_t deviceNo, const Design& design, QWidget* parent)
+    : QDialog(parent), DeviceNo(deviceNo), helpContext_(design.helpContext) {
+    setObjectName(design.name);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFixedSize(Platform::TwipsToPixels(design.width), Platform::TwipsToPixels(design.height));
+    DevTypeLabel = new QLabel("KV XXX", this);
+    DevTypeLabel->setObjectName("DevTypeLabel");
+    Platform::PlaceTwips(DevTypeLabel, 120, 120, 1800, 255);
+    DevModelLabel = new QLabel("YYY", this);
+    DevModelLabel->setObjectName("DevModelLabel");
+    Platform::PlaceTwips(DevModelLabel, 1920, 120, 2040, 255);
+    LogRecNoLabel = new QLabel(this);
+    LogRecNoLabel->setObjectName("LogRecNoLabel");
+    LogRecNoLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    Platform::PlaceTwips(LogRecNoLabel, design.recordsLeft, 120, 2040, 255);
+    LogRecNoLabel->setVisible(false);
+    grid_ = std::make_unique<Platform::Grid>(this);
+    grid_->Widget()->setObjectName(design.gridName);
+    grid_->Widget()->verticalHeader()->setDefaultSectionSize(Platform::TwipsToPixels(255));
+    Platform::PlaceTwips(grid_->Widget(), 120, 360, design.gridWidth, 5295);
+    const char* captions[6] = {"", "Export", "Print", "Graphic Log", "Close", "Help"};
+    for (int i = Export; i <= HelpButton; ++i) {
+        QPushButton* b = CmdLogFile[static_cast<size_t>(i)] = new QPushButton(captions[i], this);
+        b->setObjectName(QString("CmdLogFile_%1").arg(i));
+        b->setAutoDefault(false);
+        Platform::PlaceTwips(b, design.buttonLeft, 1320 + (i - 1) * 720, 1095, 375);
+        connect(b, &QPushButton::clicked, this, [this, i] { CmdLogFile_Click(i); });
+    }
+    DeviceRecord& r = Devices.at(DeviceNo);
+    r.LogDataWindowOpen = -1;
+    r.LogDataWindow = this;
+}
+
+LogDataFormBase::~LogDataFormBase() { Unload(); }
+
+void LogDataFormBase::ExportWritten(int) {}
+
+void LogDataFormBase::PointReportAt(const std::string& reportName) {
+    const std::string database = Platform::ProgramFile("Network.mdb");
+    for (std::string& f : MeasCrysRpt.DataFiles) f = database;
+    MeasCrysRpt.ReportFileName = Platform::ProgramFile(reportName);
+}
+
+Modulo3::GraphSubject LogDataFormBase::DeviceGraphSubject() const {
+    const DeviceRecord& r = Devices.at(DeviceNo);
+    Modulo3::GraphSubject s;
+    s.DeviceNo = DeviceNo;
+    s.DeviceType = r.DeviceType;
+    s.DeviceSubType = r.DevSubType;
+    s.DeviceModel = r.DeviceModel;
+    s.TempUnit = r.TempUnit;
+    return s;
+}
+void LogDataFormBase::Unloading() {}
+
+void LogDataFormBase::DisableLogFileCommands() {
+    for (int i = Export; i <= GraphicLog; ++i) CmdLogFile[static_cast<size_t>(i)]->setEnabled(false);
+}
+
+void LogDataFormBase::EnableLogFileCommands() {
+    const bool records = RecordsShown() > 0;
+    for (int i = Export; i <= HelpButton; ++i) CmdLogFile[static_cast<size_t>(i)]->setEnabled(i > GraphicLog || records);
+}
+
+void LogDataFormBase::CmdLogFile_Click(int index) {
+    if (index < Export || index > HelpButton) return;
+    const DeviceRecord& r = Devices.at(DeviceNo);
+    Global::PutReportHeaderIntoMDB(DeviceNo, r.DeviceType,
+                                   Registry::FamilyOfDevice(DeviceNo).Windows.NameWithSubType ? r.DevSubType : "",
+                                   r.DeviceModel);
+    switch (index) {
+    case Export: {
+        ExportCaller = 4;
+        ExportForm dialog(this);
+        dialog.exec();
+        if (ExportChoice == 1)
+            WorkbookExport();
+        else if (ExportChoice == 2)
+            TextExport();
+        else
+            EnableLogFileCommands();
+        break;
+    }
+    case Print: PrintReport(); break;
+    case GraphicLog: ShowGraph(); break;
+    case CloseWindow: reject(); break;
+    case HelpButton: Global::ShowHelpForDialog(nullptr, helpContext_); break;
+    default: break;
+    }
+}
+
+std::string LogDataFormBase::SetMeasLogFileName() {
+    const DeviceRecord& r = Devices.at(DeviceNo);
+    MLogFileName = MeasLogWorkbook::SetMeasLogFileName({DeviceNo, r.DeviceType, r.DevSubType, r.DeviceModel});
+    return MLogFileName;
+}
+
+void LogDataFormBase::WorkbookExport() {
+    const std::string sheet = ExportSheet();
+    if (sheet.empty()) {
+        // Nothing could be written into the workbook: no empty copy is made.
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(NoExportSheet)), Platform::MbExclamation,
+                         LanguageTexts(ExportTitle));
+        EnableLogFileCommands();
+        return;
+    }
+    SetMeasLogFileName();
+    if (MLogFileName.empty() || grid_->Rows() < 2) {
+        EnableLogFileCommands();
+        return;
+    }
+    DisableLogFileCommands();
+    if (!MeasLogWorkbook::PutWorkModeInMeasLogSheet(ExportDeviceRow(), MLogFileName)) {
+        EnableLogFileCommands();
+        return;
+    }
+    int written = 0;
+    try {
+        Global::BusyPointer busy;
+        Platform::Workbook book = Platform::Workbook::Open(MLogFileName);
+        Platform::WorkSheet& data = book.Sheet(sheet);
+        for (const std::vector<Platform::CellValue>& row : ExportRows()) {
+            data.AppendRecord(row);
+            ++written;
+        }
+        book.Save();
+    } catch (const Platform::WorkbookError& e) {
+        MeasLogWorkbook::TellWorkbookFailure(MLogFileName, e);
+        EnableLogFileCommands();
+        return;
+    }
+    ExportWritten(written);
+    EnableLogFileCommands();
+}
+
+void LogDataFormBase::RunTextExport(const std::string& path) {
+    MeasCrysRpt.PrintFileName = path;
+    MeasCrysRpt.PrintFileType = Platform::ReportFileText;
+    MeasCrysRpt.Destination = Platform::ReportToFile;
+    MeasCrysRpt.SetAction(1);
+}
+
+void LogDataFormBase::TextExport() {
+    for (;;) {
+        Platform::FileDialogRequest request;
+        request.filter = "Text (*.txt)";
+        request.fileName = "*.txt";
+        const std::optional<std::string> chosen = Platform::CommonDialogs().GetSaveFileName(request);
+        if (!chosen) {
+            EnableLogFileCommands();
+            return;
+        }
+        DisableLogFileCommands();
+        const std::string& name = *chosen;
+        if (MeasLogWorkbook::NamesTemplate(name)) {
+            Platform::MsgBox(LanguageTexts(2800) + "\r" + LanguageTexts(2801), Platform::MbCritical,
+                             LanguageTexts(2802));
+            continue;
+        }
+        if (Global::IsDeviceLogFile(name)) {
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(3124)), Platform::MbExclamation, LanguageTexts(3125));
+            continue;
+        }
+        SetMeasLogReportLocation();
+        Global::BusyPointer busy;
+        try {
+            RunTextExport(name);
+        } catch (const Platform::ReportError& e) {
+            if (e.Code() != Platform::ReportErrOutputFile) {
+                Reports::ShowReportError(e.Code(), MeasCrysRpt.ReportFileName, e.what());
+            } else if (Platform::MsgBox(LanguageTexts(653) + "\r" + LanguageTexts(654),
+                                        Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
+                                        LanguageTexts(655)) == Platform::IdYes) {
+                RemoveFile(name);
+                try {
+                    RunTextExport(name);
+                } catch (const Platform::ReportError& again) {
+                    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4716), {name, again.what()}),
+                                     Platform::MbCritical, LanguageTexts(ExportTitle));
+                }
+            }
+        }
+        EnableLogFileCommands();
+        return;
+    }
+}
+
+void LogDataFormBase::PrintReport() {
+    DisableLogFileCommands();
+    if (Global::ChoosePrinter()) {
+        SetMeasLogReportLocation();
+        MeasCrysRpt.WindowTitle = LanguageTexts(616);
+        MeasCrysRpt.WindowWidth = 640;
+        MeasCrysRpt.WindowHeight = 420;
+        MeasCrysRpt.WindowParent = this;
+        MeasCrysRpt.Destination = Platform::ReportToWindow;
+        // The preview's Print tells a print that failed by its cause.
+        MeasCrysRpt.PreviewErrorHandler = [this](const Platform::ReportError& e) {
+            Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
+        };
+        try {
+            Global::BusyPointer busy;
+            MeasCrysRpt.SetAction(1);
+        } catch (const Platform::ReportError& e) {
+            Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
+        }
+    }
+    EnableLogFileCommands();
+}
+
+void LogDataFormBase::Unload() {
+    if (unloaded_) return;
+    unloaded_ = true;
+    DeviceRecord& r = Devices.at(DeviceNo);
+    r.LogDataWindowOpen = 0;
+    if (r.LogDataWindow == this) r.LogDataWindow = nullptr;
+    Unloading();
+}
+
+void LogDataFormBase::reject() {
+    Unload();
+    QDialog::reject();
+}
+
+void LogDataFormBase::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        Global::ShowHelpTopic(helpContext_);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
