@@ -11,7 +11,10 @@
 // from the bases in src/families/common: DeviceWindowBase, OptionsDialogBase
 // (window/), and a settings editor from SettingsEditorFrame (editor/, with the
 // field path of EntryFieldsEditor or SettingsEditorBase where its fields stand
-// for entries).
+// for entries). The editor's pages are described, not laid out by hand: each
+// page an EditorPages::Page of columns of frames (FrameRows), each frame rows
+// of a caption, a field and a unit, built by EditorPages::BuildPage (see the
+// fixture family's SetTFForm and families/common/editor/EditorPageRows.h).
 //
 //     void ABFamily::Register() {
 //         Registry::FamilyDescriptor f;

@@ -133,7 +133,8 @@ void BasicSettingsEditor::BuildPages() {
                 return SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, p);
             }};
         }
-        const EditorPages::Row row{caption, field, unit, 1, -1, after, 0, EditorPages::LineKind::Layout};
+        const EditorPages::Row row{
+            .caption = caption, .field = field, .unit = unit, .after = after, .lineKind = EditorPages::LineKind::Layout};
         EditorPages::AddRows(host, forms[f], EditorPages::Lay::Form, {&row, 1});
         if (after) {
             connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });

@@ -190,38 +190,35 @@ EditorPages::Row SetPH676Form::SetpointRow(int sp) {
     const bool one = sp == 1;
     const QTime tenSeconds(0, 0, 10), halfHour(0, 30, 0), minute(0, 1, 0), longest(16, 40, 0);
     FrameRows onoff = ChannelFrame(one ? 6 : 10, "ON/OFF",
-                                   {{{}, ChannelList(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), {}, 3},
+                                   {{.field = ChannelList(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), .columns = 3},
                                     {Text("Hysteresis"), ChannelBox(one ? 3 : 14), ChannelUnit(one ? 0 : 6, "--")}});
     FrameRows prop =
         ChannelFrame(one ? 7 : 11, "Proportional",
-                     {{{}, ChannelList(one ? 7 : 12, {"Proportional Low", "Proportional High"}), {}, 3},
+                     {{.field = ChannelList(one ? 7 : 12, {"Proportional Low", "Proportional High"}), .columns = 3},
                       {Text("Deviation"), ChannelBox(one ? 4 : 15), ChannelUnit(one ? 1 : 5, "--")},
                       {Text("Control Period"), ChannelPeriod(one ? 0 : 2, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
                       {Text("Dead Band"), ChannelBox(one ? 62 : 65), ChannelUnit(one ? 13 : 15, "--")}});
     FrameRows pid =
         ChannelFrame(one ? 8 : 12, "PID",
-                     {{{}, ChannelList(one ? 8 : 13, {"PID Low", "PID High"}), {}, 3},
+                     {{.field = ChannelList(one ? 8 : 13, {"PID Low", "PID High"}), .columns = 3},
                       {Text("Deviation"), ChannelBox(one ? 6 : 17), ChannelUnit(one ? 2 : 4, "--")},
                       {Text("Control Period"), ChannelPeriod(one ? 1 : 3, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
                       {Text("Reset Time"), ChannelPeriod(one ? 4 : 5, "HH:mm:ss", minute, longest), Text("H:m:s")},
                       {Text("Rate Time"), ChannelPeriod(one ? 6 : 7, "HH:mm:ss", QTime(0, 0, 0), longest), Text("H:m:s")},
                       {Text("Dead Band"), ChannelBox(one ? 60 : 63), ChannelUnit(one ? 12 : 14, "--")},
                       {Text("Dead Band Gain"), ChannelBox(one ? 61 : 64), Text("%")}});
-    return {{},
-            Nested(ChannelFrame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
+    return {.field = Nested(ChannelFrame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
                                 {{{}, ChannelCheck(one ? 1 : 2, "Enabled")},
                                  {Text("Parameter"), ChannelList(one ? 4 : 9)},
                                  {Text("Mode"), ChannelList(one ? 5 : 10, {"ON/OFF", "Proportional", "PID"})},
                                  {Text("Value"), ChannelBox(one ? 10 : 12), ChannelUnit(one ? 3 : 7, "--")},
                                  {Text("Minimum ON Time"), ChannelBox(one ? 11 : 13), Text("s")},
                                  {ChannelCheck(one ? 7 : 8, "Overtime"), ChannelBox(one ? 29 : 30), Text("min")},
-                                 {{}, Nested(onoff), {}, 3},
-                                 {{}, Nested(prop), {}, 3},
-                                 {{}, Nested(pid), {}, 3},
-                                 {Text("Control Output:"), ChannelLabel(one ? 49 : 48, "N/A"), {}, 2}})),
-            {},
-            1,
-            1};
+                                 {.field = Nested(onoff), .columns = 3},
+                                 {.field = Nested(prop), .columns = 3},
+                                 {.field = Nested(pid), .columns = 3},
+                                 {.caption = Text("Control Output:"), .field = ChannelLabel(one ? 49 : 48, "N/A"), .columns = 2}})),
+            .line = 1};
 }
 
 // Alarm settings of the main parameter and of the temperature, side by side.
@@ -232,9 +229,9 @@ QGroupBox* SetPH676Form::BuildAlarmFrame(QWidget* page) {
         const int c = 3 + 2 * p, v = 21 + 4 * p, u = 8 + 2 * p;
         Grid(alarms)->addWidget(
             EditorPages::Build(alarms, ChannelFrame(14 + p, p == 0 ? "Main parameter" : "Temperature",
-                                                    {{{}, ChannelCheck(c, "AlarmHigh Enabled"), {}, 3},
+                                                    {{.field = ChannelCheck(c, "AlarmHigh Enabled"), .columns = 3},
                                                      {Text("AlarmHigh"), ChannelBox(v), ChannelUnit(u, "")},
-                                                     {{}, ChannelCheck(c + 1, "AlarmLow Enabled"), {}, 3},
+                                                     {.field = ChannelCheck(c + 1, "AlarmLow Enabled"), .columns = 3},
                                                      {Text("AlarmLow"), ChannelBox(v + 1), ChannelUnit(u + 1, "")},
                                                      {Text("Mask Time"), ChannelBox(v + 2), Text("s")},
                                                      {Text("DelayOff Time"), ChannelBox(v + 3), Text("s")}})),

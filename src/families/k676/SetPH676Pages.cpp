@@ -59,7 +59,9 @@ QWidget* SetPH676Form::BuildGeneralPage() {
     std::vector<Row> idRows;
     for (int i : {0, 1, 2, 4, 5})
         idRows.push_back(
-            {Text(idCaptions[i]), EditorPages::KeptLabel(GDeviceIDLabel, i, "GDeviceIDLabel", NoInfo), {}, 1, i});
+            {.caption = Text(idCaptions[i]),
+             .field = EditorPages::KeptLabel(GDeviceIDLabel, i, "GDeviceIDLabel", NoInfo),
+             .line = i});
     QGroupBox* id = frame("ID", std::move(idRows));
     QGroupBox* remote = frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
                                                   KeptBox(GValues, 0, "GValues", Blank)},
@@ -121,7 +123,7 @@ QWidget* SetPH676Form::BuildHoldPage() {
                "Hold Mode",
                0,
                EditorPages::Lay::Grid,
-               {{{}, EditorPages::KeptCheck(HCheckBox, 0, "HCheckBox", "Hold Input Enabled"), {}, 3},
+               {{.field = EditorPages::KeptCheck(HCheckBox, 0, "HCheckBox", "Hold Input Enabled"), .columns = 3},
                 {Text("Hold release Delay"), {[this](QWidget* p) -> QWidget* {
                      HValue = Named(new QLineEdit(Blank, p), "HValue");
                      HValue->setMaximumWidth(90);
@@ -186,8 +188,8 @@ QWidget* SetPH676Form::BuildCleaningPage() {
                     {Text("Recovery Time"), box(1), Text("s")},
                     {Text("Rinse Relay:"), label(36, "N/A")},
                     {label(7, "Wash Relay:"), label(37, "N/A")},
-                    {{}, Nested(rows(3, "Simple cleaning", {{Text("Rinse Time"), box(2), Text("s")}})), {}, 3},
-                    {{}, Nested(rows(1, "Advanced Cleaning", std::move(advanced))), {}, 3}}));
+                    {.field = Nested(rows(3, "Simple cleaning", {{Text("Rinse Time"), box(2), Text("s")}})), .columns = 3},
+                    {.field = Nested(rows(1, "Advanced Cleaning", std::move(advanced))), .columns = 3}}));
     QGroupBox* schedule = frame(2, "Schedule Setup", page);
     QGridLayout* s = Grid(schedule);
     for (int i = 0; i < 3; ++i) {

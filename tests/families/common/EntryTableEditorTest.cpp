@@ -76,7 +76,7 @@ EditorTables SmallTables() {
                 {Array::Check, {14}},       {Array::CtrlLabel, {11, 12, 13, 16, 17}},
                 {Array::Frames, {10}},      {Array::StaticUnitLabel, {12}}, {Array::HoldCheck, {16, 17}}};
     t.pages = {{EntryFrame(10, {10}), Open("OuterFrame"), Frame("InnerFrame", {11, 12}), Rows({13}), Close(),
-                Rows({14}), Labels("InfoFrame", {{"InfoCaption", "InfoValue", "InfoUnit"}})},
+                Rows({14}), Labels("InfoFrame", {{.captionName = "InfoCaption", .valueName = "InfoValue", .unitName = "InfoUnit"}})},
                {AlarmTable(16, 17), Block("GridBlock")}};
     t.sentAloneEntry = 10;
     t.holdAlwaysRow = 17;

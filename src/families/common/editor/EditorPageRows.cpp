@@ -118,12 +118,24 @@ FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const Q
             [&a, i, name, title](QWidget* parent) { return Keep(a, i, Frame(title, parent), name); }};
 }
 
+std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions) {
+    std::vector<QGroupBox*> frames;
+    // One column stands in the page's own layout; more stand side by side.
+    QHBoxLayout* side = description.columns.size() > 1 ? new QHBoxLayout(page) : nullptr;
+    for (const std::vector<FrameRows>& framesOfColumn : description.columns) {
+        QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
+        if (side) side->addLayout(column);
+        for (const FrameRows& frame : framesOfColumn) {
+            frames.push_back(Build(page, frame, captions));
+            column->addWidget(frames.back());
+        }
+        column->addStretch();
+    }
+    return frames;
+}
+
 QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions) {
-    auto* column = new QVBoxLayout(page);
-    QGroupBox* g = Build(page, frame, captions);
-    column->addWidget(g);
-    column->addStretch();
-    return g;
+    return BuildPage(page, {.columns = {{frame}}}, captions).front();
 }
 
 Part Nested(FrameRows frame, Captions* captions) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "families/common/editor/EditorPages.h"
+#include "families/common/editor/LabelLine.h"
 
 class QGroupBox;
 class QLabel;
@@ -101,6 +102,16 @@ QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions = n
 void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> rows, Captions* captions = nullptr,
              int firstRow = 0);
 
+// A page: its columns side by side, each of frames one below the other with
+// the room left under the last. A new editor describes each page this way; an
+// editor whose pages follow an older table turns them into rows of frames.
+struct Page {
+    std::vector<std::vector<FrameRows>> columns;
+};
+// The page's frames made and laid out in `page`, column by column; the captions
+// with a language text noted in `captions` (when given).
+std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions = nullptr);
+
 // A page whose one frame stands at its top.
 QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions = nullptr);
 
@@ -136,15 +147,6 @@ inline Part KeptPicker(ControlArray<QTimeEdit>& a, int i, const char* name, cons
 
 // ---------------------------------------------------------------- identification
 
-// A line of a frame of fixed labels: its named caption and the named label of
-// its value.
-struct LabelLine {
-    const char* captionName;
-    const char* caption;
-    int text;
-    const char* valueName;
-    const char* value = "-";
-};
 // The frame's rows of the lines; each value label is kept in `values` in line
 // order, and each caption label in `captionLabels` when given.
 std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,

@@ -18,6 +18,29 @@ std::vector<int> Entries(std::initializer_list<int> runs) {
     return out;
 }
 
+bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
+
+const char* ArrayName(Array a) {
+    using A = Array;
+    switch (a) {
+    case A::Combo: return "Combo";
+    case A::Text: return "Text";
+    case A::Mask: return "Mask";
+    case A::Check: return "Check";
+    case A::AlarmRelayCheck: return "AlarmRelayCheck";
+    case A::Cur22Check: return "Cur22Check";
+    case A::Cur3_6Check: return "Cur3_6Check";
+    case A::HoldCheck: return "HoldCheck";
+    case A::CleanCheck: return "CleanCheck";
+    case A::SMSCheck: return "SMSCheck";
+    case A::CtrlLabel: return "CtrlLabel";
+    case A::UnitLabel: return "UnitLabel";
+    case A::StaticUnitLabel: return "StaticUnitLabel";
+    case A::Frames: return "Frames";
+    }
+    return "";
+}
+
 // ---------------------------------------------------------------- pages
 
 namespace {
@@ -47,7 +70,7 @@ PagePiece Open(const char* name) { return Piece(PagePiece::Kind::Open, {}, 0, na
 
 PagePiece Close() { return Piece(PagePiece::Kind::Close); }
 
-PagePiece Labels(const char* name, std::vector<LabelLine> lines) {
+PagePiece Labels(const char* name, std::vector<EditorPages::LabelLine> lines) {
     PagePiece p = Piece(PagePiece::Kind::Labels, {}, 0, name);
     p.labels = std::move(lines);
     return p;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "families/common/editor/EntryWorkTable.h"
+#include "families/common/editor/LabelLine.h"
 #include "families/common/editor/RelayChecks.h"
 
 namespace EntryEditor {
@@ -24,6 +25,10 @@ enum class Array {
     AlarmRelayCheck, Cur22Check, Cur3_6Check, HoldCheck, CleanCheck, SMSCheck,
     CtrlLabel, UnitLabel, StaticUnitLabel, Frames,
 };
+// The name of an array's controls, as the designer gave it: its elements are
+// named "<name>_<entry>".
+const char* ArrayName(Array a);
+
 // The six columns of an alarm-action row, left to right.
 constexpr std::array<Array, 6> AlarmColumns{Array::AlarmRelayCheck, Array::Cur22Check, Array::Cur3_6Check,
                                             Array::HoldCheck,       Array::CleanCheck, Array::SMSCheck};
@@ -31,6 +36,8 @@ constexpr std::array<Array, 6> AlarmColumns{Array::AlarmRelayCheck, Array::Cur22
 // Entries from single numbers and runs written {first, -last}: {53, -57, 59}
 // is 53, 54, 55, 56, 57, 59.
 std::vector<int> Entries(std::initializer_list<int> runs);
+// Whether the entry is one of the list.
+bool Listed(const std::vector<int>& list, int entry);
 
 // A field in the focus order: an array's element.
 struct FocusItem {
@@ -44,16 +51,6 @@ struct FocusItem {
 constexpr std::array<int, 6> ButtonFocusOrder{0, 1, 6, 2, 3, 4};
 
 // ---------------------------------------------------------------- pages
-
-// A row of a frame of fixed labels: its caption (a named label, or the
-// CtrlLabel of captionEntry), the named label of the value and, optionally,
-// a named unit label after it.
-struct LabelLine {
-    const char* caption = nullptr;
-    const char* value = nullptr;
-    const char* unit = nullptr;
-    int captionEntry = 0;
-};
 
 // One piece of a page, in the order it stands on the page.
 struct PagePiece {
@@ -71,14 +68,14 @@ struct PagePiece {
     std::vector<int> entries;
     int entry = 0;
     const char* name = nullptr;
-    std::vector<LabelLine> labels;
+    std::vector<EditorPages::LabelLine> labels;
 };
 PagePiece Rows(std::vector<int> entries);
 PagePiece EntryFrame(int frameEntry, std::vector<int> entries);
 PagePiece Frame(const char* name, std::vector<int> entries);
 PagePiece Open(const char* name);
 PagePiece Close();
-PagePiece Labels(const char* name, std::vector<LabelLine> lines);
+PagePiece Labels(const char* name, std::vector<EditorPages::LabelLine> lines);
 PagePiece AlarmTable(int firstRow, int lastRow);
 PagePiece Block(const char* name);
 

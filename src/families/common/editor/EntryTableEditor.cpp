@@ -39,17 +39,9 @@
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 
-using EntryEditor::PagePiece;
 namespace CK = EntryEditor::ControlKind;
 
 namespace {
-
-// Texts of the editor's own messages.
-constexpr int TextNotValidValue = 4070;
-constexpr int TextSaveTitle = 667;
-constexpr int TextEditOfUnusedSetting = 7955;
-
-bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
 
 // A list item's text: its fixed text, its language text, or the fixed text
 // followed by the language text.
@@ -57,47 +49,6 @@ std::string ItemText(const EntryEditor::ListItem& item) {
     if (!item.fixed) return LanguageTexts(item.text);
     return item.text ? item.fixed + LanguageTexts(item.text) : std::string(item.fixed);
 }
-
-Variant Stored(double v) {
-    if (v == std::floor(v) && std::fabs(v) < 1e15) return Variant(static_cast<int64_t>(v));
-    return Variant(v);
-}
-
-const char* ArrayName(EntryEditor::Array a) {
-    using A = EntryEditor::Array;
-    switch (a) {
-    case A::Combo: return "Combo";
-    case A::Text: return "Text";
-    case A::Mask: return "Mask";
-    case A::Check: return "Check";
-    case A::AlarmRelayCheck: return "AlarmRelayCheck";
-    case A::Cur22Check: return "Cur22Check";
-    case A::Cur3_6Check: return "Cur3_6Check";
-    case A::HoldCheck: return "HoldCheck";
-    case A::CleanCheck: return "CleanCheck";
-    case A::SMSCheck: return "SMSCheck";
-    case A::CtrlLabel: return "CtrlLabel";
-    case A::UnitLabel: return "UnitLabel";
-    case A::StaticUnitLabel: return "StaticUnitLabel";
-    case A::Frames: return "Frames";
-    }
-    return "";
-}
-
-// A page in a scroll area: the editor asks for room for the whole page, and
-// on a screen too small for it the page scrolls while the buttons stay in view.
-class PageScroll : public QScrollArea {
-public:
-    explicit PageScroll(QWidget* page) {
-        setWidget(page);
-        setWidgetResizable(true);
-        setFrameShape(QFrame::NoFrame);
-    }
-    QSize sizeHint() const override {
-        const QSize page = widget()->sizeHint();
-        return {page.width() + style()->pixelMetric(QStyle::PM_ScrollBarExtent), page.height()};
-    }
-};
 
 }  // namespace
 
@@ -164,7 +115,7 @@ QWidget* EntryTableEditor::Control(const EntryEditor::ControlRef& ref) const {
     }
     case EntryEditor::ControlRef::Kind::Element:
         w = Element(ref.array, ref.index);
-        what = std::string(ArrayName(ref.array)) + " " + std::to_string(ref.index);
+        what = std::string(EntryEditor::ArrayName(ref.array)) + " " + std::to_string(ref.index);
         break;
     case EntryEditor::ControlRef::Kind::Button:
         if (ref.index >= 0 && ref.index < static_cast<int>(CmdInstrumentID.size()))
@@ -180,211 +131,6 @@ QLabel* EntryTableEditor::NamedLabel(const char* name) const {
     auto* l = qobject_cast<QLabel*>(Control(EntryEditor::Named(name)));
     if (!l) throw std::out_of_range(std::string("the settings editor's ") + name + " is no label");
     return l;
-}
-
-// ---------------------------------------------------------------- the design
-
-void EntryTableEditor::Keep(const char* name, QWidget* w) {
-    w->setObjectName(name);
-    named_[name] = w;
-}
-
-QLabel* EntryTableEditor::NewNamedLabel(QWidget* parent, const char* name) {
-    auto* l = new QLabel(parent);
-    Keep(name, l);
-    return l;
-}
-
-void EntryTableEditor::Watch(QWidget* field, int entry) {
-    entryOf_[field] = entry;
-    field->installEventFilter(this);
-}
-
-// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
-// inspects the window.
-void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
-    using EditorPages::Part;
-    const auto element = [this, e](Array array) -> Part {
-        if (!Tables.HasElement(array, e)) return {};
-        return {[this, e, array](QWidget* p) -> QWidget* { return NewElement(array, e, p); }};
-    };
-    // The entry's control (the first array that has it), its caption and its units.
-    Part input;
-    for (Array array : {Array::Combo, Array::Mask, Array::Text, Array::Check})
-        if (!input) input = element(array);
-    const EditorPages::Row row{element(Array::CtrlLabel), input, element(Array::UnitLabel), 1, -1,
-                               element(Array::StaticUnitLabel), 1, EditorPages::LineKind::Always};
-    EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
-}
-
-// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
-// inspects the window.
-QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
-    using EditorPages::Keep;
-    switch (array) {
-    case Array::Combo: {
-        auto* box = Keep(Combo, e, new QComboBox(parent), ArrayName(array));
-        connect(box, &QComboBox::currentIndexChanged, this, [this, e] {
-            if (!quiet_) Combo_Click(e);
-        });
-        Watch(box, e);
-        return box;
-    }
-    case Array::Mask: {
-        auto* mask = Keep(Mask, e, new QLineEdit(parent), ArrayName(array));
-        mask->setInputMask(Listed(Tables.longTimes, e) ? "99:99:99" : "99:99");
-        masks_.insert(mask);
-        Watch(mask, e);
-        return mask;
-    }
-    case Array::Text: {
-        auto* text = Keep(Text, e, new QLineEdit(parent), ArrayName(array));
-        Watch(text, e);
-        return text;
-    }
-    case Array::Check: {
-        auto* check = Keep(Check, e, new QCheckBox(parent), ArrayName(array));
-        connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
-        Watch(check, e);
-        return check;
-    }
-    case Array::CtrlLabel: return Keep(CtrlLabel, e, new QLabel(parent), ArrayName(array));
-    case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), ArrayName(array));
-    case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), ArrayName(array));
-    default: throw std::logic_error(std::string("an entry row has no ") + ArrayName(array));
-    }
-}
-
-QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {
-    QGroupBox* frame = EditorPages::FormFrame(parent, {});
-    if (name)
-        Keep(name, frame);
-    else
-        EditorPages::Keep(Frames, frameEntry, frame, ArrayName(Array::Frames));
-    return frame;
-}
-
-QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
-    QGroupBox* frame = NewFrame(parent, piece.name, 0);
-    const auto named = [this](const char* name) -> EditorPages::Part {
-        if (!name) return {};
-        return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
-    };
-    std::vector<EditorPages::Row> rows;
-    for (const EntryEditor::LabelLine& line : piece.labels) {
-        EditorPages::Row row{named(line.caption), named(line.value), named(line.unit)};
-        if (line.captionEntry)
-            row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
-                return NewElement(Array::CtrlLabel, e, p);
-            }};
-        row.packed = true;
-        rows.push_back(std::move(row));
-    }
-    EditorPages::AddRows(frame, frame->layout(), EditorPages::Lay::Form, rows);
-    return frame;
-}
-
-QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& piece) {
-    auto* table = new QWidget(parent);
-    auto* g = new QGridLayout(table);
-    g->addWidget(NewNamedLabel(table, EntryEditor::AlarmActionHeading), 0, 0);
-    for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c)
-        g->addWidget(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]), 0, static_cast<int>(c) + 1,
-                     Qt::AlignHCenter);
-    int line = 1;
-    for (int r : piece.entries) {
-        g->addWidget(EditorPages::Keep(CtrlLabel, r, new QLabel(table), ArrayName(Array::CtrlLabel)), line, 0);
-        for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c) {
-            const Array column = EntryEditor::AlarmColumns[c];
-            auto* box = EditorPages::Keep(AlarmColumn(column), r, new QCheckBox(table), ArrayName(column));
-            Watch(box, r);
-            connect(box, &QCheckBox::toggled, this, [this, column, r] { AlarmCheck_Click(column, r); });
-            g->addWidget(box, line, static_cast<int>(c) + 1, Qt::AlignHCenter);
-        }
-        ++line;
-    }
-    return table;
-}
-
-// The pieces stand one below the other; an open frame takes the pieces up to
-// its Close, its entry rows in its own form and its frames as whole rows.
-QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    std::vector<QGroupBox*> open;
-    const auto holder = [&]() -> QWidget* { return open.empty() ? page : open.back(); };
-    const auto place = [&](QWidget* w) {
-        if (open.empty()) v->addWidget(w);
-        else EditorPages::Form(open.back())->addRow(w);
-    };
-    for (const PagePiece& piece : pieces) {
-        switch (piece.kind) {
-        case PagePiece::Kind::Rows: {
-            if (!open.empty()) {
-                for (int e : piece.entries) AddEntryRow(EditorPages::Form(open.back()), open.back(), e);
-                break;
-            }
-            auto* rows = new QWidget(page);
-            auto* form = new QFormLayout(rows);
-            form->setContentsMargins(0, 0, 0, 0);
-            for (int e : piece.entries) AddEntryRow(form, rows, e);
-            v->addWidget(rows);
-            break;
-        }
-        case PagePiece::Kind::EntryFrame:
-        case PagePiece::Kind::Frame: {
-            QGroupBox* frame = NewFrame(holder(), piece.kind == PagePiece::Kind::Frame ? piece.name : nullptr, piece.entry);
-            for (int e : piece.entries) AddEntryRow(EditorPages::Form(frame), frame, e);
-            place(frame);
-            break;
-        }
-        case PagePiece::Kind::Open: {
-            QGroupBox* frame = NewFrame(holder(), piece.name, 0);
-            place(frame);
-            open.push_back(frame);
-            break;
-        }
-        case PagePiece::Kind::Close:
-            if (!open.empty()) open.pop_back();
-            break;
-        case PagePiece::Kind::Labels: place(BuildLabels(holder(), piece)); break;
-        case PagePiece::Kind::AlarmTable: place(BuildAlarmTable(holder(), piece)); break;
-        case PagePiece::Kind::Block: {
-            QWidget* block = BuildBlock(piece.name, holder());
-            Keep(piece.name, block);
-            place(block);
-            break;
-        }
-        }
-    }
-    v->addStretch();
-    return page;
-}
-
-void EntryTableEditor::BuildControls() {
-    QVBoxLayout* top = BeginPages();
-    for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(new PageScroll(BuildPage(page)), "");
-    auto* commands = new QGroupBox(this);
-    Keep(EntryEditor::CommandFrame, commands);
-    auto* cv = new QVBoxLayout(commands);
-    AddCommands(cv);
-    top->addWidget(commands);
-    // The identification labels, where the pages have them.
-    const auto label = [this](const char* name) {
-        const auto it = named_.find(name);
-        return it == named_.end() ? nullptr : qobject_cast<QLabel*>(it->second);
-    };
-    LabelType = label("LabelType");
-    LabelModel = label("LabelModel");
-    LabelFirmware = label("LabelFirmware");
-    LabelSerialNoID = label("LabelSerialNoID");
-    LabelFactoryID = label("LabelFactoryID");
-    LabelInstrID = label("LabelInstrID");
-    // Every element the tables list stands on a page.
-    for (const auto& [array, entries] : Tables.arrays)
-        for (int e : entries)
-            if (!Element(array, e))
-                throw std::logic_error(std::string("no page holds ") + ArrayName(array) + " " + std::to_string(e));
 }
 
 // ---------------------------------------------------------------- layout (work table, tags, captions, lists)
@@ -628,7 +374,7 @@ void EntryTableEditor::updateParam(int entry) {
         break;
     case CK::Identification: ShowIdentification(entry); break;
     case CK::Time:
-        Mask.at(entry)->setText(Q(FieldRules::FormatPattern(v, Listed(Tables.longTimes, entry) ? "00:00:00" : "00:00")));
+        Mask.at(entry)->setText(Q(FieldRules::FormatPattern(v, EntryEditor::Listed(Tables.longTimes, entry) ? "00:00:00" : "00:00")));
         break;
     case CK::AlarmAction: {
         const EntryEditor::RelayActions a = EntryEditor::DecodeRelayActionCode(static_cast<int>(std::lround(v)));
@@ -679,7 +425,7 @@ void EntryTableEditor::CheckClicked(int, QCheckBox*) {}
 void EntryTableEditor::ComboClicked(int) {}
 
 bool EntryTableEditor::TextRefused(int e, double value) {
-    if (Listed(Tables.consistencyTexts, e)) return ConsistencyRefuses(e, value);
+    if (EntryEditor::Listed(Tables.consistencyTexts, e)) return ConsistencyRefuses(e, value);
     if (Tables.dayEntry && e >= Tables.dayEntry && e <= Tables.dayEntry + 2) return DateRefused(e, value, Tables.dayEntry);
     if (!Tables.fieldComparisons) return false;
     const double mode = Tables.measureModeEntry ? CommandTable[DeviceNo][Tables.measureModeEntry].Value.ToDouble() : 0;
@@ -688,7 +434,7 @@ bool EntryTableEditor::TextRefused(int e, double value) {
 
 bool EntryTableEditor::ListRefused(int e) {
     if (IsRelayList(e) && RelayRulesApply()) RelayFunctionRules(e);
-    if (Listed(Tables.consistencyLists, e) && ConsistencyRefuses(e, getComboValue(e))) {
+    if (EntryEditor::Listed(Tables.consistencyLists, e) && ConsistencyRefuses(e, getComboValue(e))) {
         RestoreListPosition(e);
         return true;
     }
@@ -701,86 +447,6 @@ std::vector<int> EntryTableEditor::ListsRecordedWith(int e) const {
     for (int r = Tables.firstRelayEntry; r <= Tables.firstRelayEntry + 4; ++r)
         if (CommandTable[DeviceNo][r].Requested != 0) lists.push_back(r);
     return lists;
-}
-
-bool EntryTableEditor::CloseConfirmed() {
-    const SerialClass& link = DeviceLinks[static_cast<size_t>(DeviceNo)];
-    return Tables.setsQueuedText == 0 || !link.IsMsgInTxBuffer(TemplateType::SetSetting) ||
-           Platform::MsgBox(LanguageTexts(Tables.setsQueuedText),
-                            Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
-                            LanguageTexts(Tables.setsQueuedTitle)) == Platform::IdYes;
-}
-
-// ---------------------------------------------------------------- relay functions
-
-bool EntryTableEditor::IsRelayList(int entry) const {
-    return Tables.firstRelayEntry && entry >= Tables.firstRelayEntry && entry < Tables.firstRelayEntry + 4;
-}
-
-bool EntryTableEditor::RelayRulesApply() const {
-    return RelayChecks::RelayRulesApply(Devices[static_cast<size_t>(DeviceNo)].Version);
-}
-
-void EntryTableEditor::SetRelayRole(int entry) {
-    RelayRoles[static_cast<size_t>(entry - Tables.firstRelayEntry)] = RelayChecks::RoleOfItemText(S(Combo.at(entry)->currentText()));
-}
-
-void EntryTableEditor::ClearAbsentRelayRoles() {
-    for (int relay = 1; relay < 4; ++relay)
-        if (CommandTable[DeviceNo][Tables.firstRelayEntry + relay].Requested == 0)
-            RelayRoles[static_cast<size_t>(relay)] = RelayChecks::RelayRole::None;
-}
-
-void EntryTableEditor::RestoreRelayFunctions(bool focusRelay1) {
-    const int first = Tables.firstRelayEntry;
-    std::array<bool, 4> present{};
-    for (int relay = 0; relay < 4; ++relay)
-        present[static_cast<size_t>(relay)] = CommandTable[DeviceNo][first + relay].Requested != 0;
-    const std::array<int, 4> restore =
-        RelayChecks::RelayFunctionsToRestore(RelayChecks::CachedRelayFunctions(DeviceNo), present);
-    for (int relay = 0; relay < 4; ++relay) {
-        const int value = restore[static_cast<size_t>(relay)];
-        if (value < 0) continue;
-        QComboBox* box = Combo.at(first + relay);
-        // Relays 1 and 2 by the value their items carry; 3 and 4 by position,
-        // a position the list lacks leaving it alone.
-        if (relay < 2) setComboValue(first + relay, value);
-        else if (value < box->count()) box->setCurrentIndex(value);
-    }
-    if (focusRelay1) Combo.at(first)->setFocus();
-}
-
-void EntryTableEditor::RelayFunctionRules(int entry) {
-    using RelayChecks::RelayRuleOutcome;
-    const RelayChecks::RelayRuleDecision d = RelayChecks::CheckRelayFunctionRules(RelayRoles, entry - Tables.firstRelayEntry);
-    switch (d.outcome) {
-    case RelayRuleOutcome::Accepted: return;
-    case RelayRuleOutcome::HoldWarning:
-    case RelayRuleOutcome::CleaningWarning:
-        RelayChecks::ShowRelayWarning(d.outcome == RelayRuleOutcome::HoldWarning ? RelayChecks::HoldWarningText
-                                                                                 : RelayChecks::CleaningWarningText);
-        RestoreRelayFunctions(true);
-        return;
-    case RelayRuleOutcome::AskAlternatingCleaning:
-        switch (RelayChecks::AskAlternatingCleaning()) {
-        case Platform::IdYes: Combo.at(Tables.firstRelayEntry + d.yesRelay)->setCurrentIndex(2); break;
-        case Platform::IdNo:
-            for (int e : {Tables.firstRelayEntry + 2, Tables.firstRelayEntry + 3}) Combo.at(e)->setCurrentIndex(0);
-            break;
-        default: RestoreRelayFunctions(d.cancelFocusRelay1); break;
-        }
-        return;
-    }
-}
-
-bool EntryTableEditor::ConsistencyRefuses(int entry, double newValue) {
-    if (!Tables.relayCheckRules) return false;
-    return RefusedWithValue(entry, newValue,
-                            [this] { return RelayChecks::CheckRelaySettingsConsistency(WorkTable, *Tables.relayCheckRules); });
-}
-
-QWidget* EntryTableEditor::BuildBlock(const char* name, QWidget*) {
-    throw std::logic_error(std::string("the settings editor builds no block ") + name);
 }
 
 bool EntryTableEditor::ValueAccepted(int entry, std::string value) const {
@@ -931,145 +597,3 @@ bool EntryTableEditor::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-// ---------------------------------------------------------------- transfer
-
-bool EntryTableEditor::SaveInformation() {
-    struct Store {
-        int entry;
-        double value;
-    };
-    std::vector<Store> stores;
-    const auto refuse = [&](int e) -> bool {
-        SSTabDevice->setCurrentIndex(WorkTable.Row(e).TabPage);
-        Platform::MsgBox(EntryEditor::ParamNameText(e) + " " + Set671::FormatMessage(LanguageTexts(TextNotValidValue)),
-                         Platform::MbCritical, LanguageTexts(TextSaveTitle));
-        for (QWidget* w : ElementsOf(e))
-            if (qobject_cast<QLineEdit*>(w) || qobject_cast<QComboBox*>(w)) w->setFocus();
-        return false;
-    };
-    // The value of a changed row, checked as an answer would be; nothing when refused.
-    const auto value = [&](int e) -> std::optional<double> {
-        const EntryEditor::WorkRow& row = WorkTable.Row(e);
-        const int16_t scale = CommandTable[DeviceNo][e].Scale;
-        switch (row.ControlKind) {
-        case CK::CheckBox: {
-            const double v = Check.at(e)->isChecked() ? 1 : 0;
-            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
-        }
-        case CK::TextBox: {
-            const auto v = FieldRules::ToNumber(Global::ToLocaleDecimal(S(Text.at(e)->text())));
-            if (!v || !ValueAccepted(e, NumberText(*v * scale))) return std::nullopt;
-            return v;
-        }
-        case CK::List: {
-            const int v = getComboValue(e);
-            if (v < 0 || !ValueAccepted(e, NumberText(v * scale))) return std::nullopt;
-            return v;
-        }
-        case CK::Time: {
-            const auto hhmm = FieldRules::TimeFieldValue(S(Mask.at(e)->text()));
-            if (!hhmm || !ValueAccepted(e, *hhmm)) return std::nullopt;
-            return std::stod(*hhmm);
-        }
-        case CK::AlarmAction: {
-            const int v = RelayActionCode(e);
-            return ValueAccepted(e, NumberText(v * scale)) ? std::optional<double>(v) : std::nullopt;
-        }
-        default: return row.ControllerValue;
-        }
-    };
-    const auto changed = [&](int e) { return WorkTable.Row(e).Changed != 0 && WorkTable.Row(e).Enabled != 0; };
-    // Edits of settings the instrument stopped using since (a new measure
-    // mode) cannot be sent: the operator is told, and they give way.
-    std::vector<int> unused;
-    const int alone = Tables.sentAloneEntry;
-    if (alone && changed(alone)) {
-        // A change of this entry is sent alone; the other edits wait.
-        const auto v = value(alone);
-        if (!v) return refuse(alone);
-        stores.push_back({alone, *v});
-    } else {
-        for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e) {
-            if (WorkTable.Row(e).Changed != 0 && WorkTable.Row(e).Enabled == 0) unused.push_back(e);
-            if (!changed(e)) continue;
-            const auto v = value(e);
-            if (!v) return refuse(e);
-            stores.push_back({e, *v});
-        }
-    }
-    // Every changed row passed: only now does anything reach the command table.
-    for (const Store& s : stores) {
-        CommandEntry& ce = CommandTable[DeviceNo][s.entry];
-        ce.Value = Stored(s.value);
-        ce.State = 2;
-    }
-    if (!unused.empty()) {
-        std::string names;
-        for (int e : unused) {
-            names += (names.empty() ? "" : ", ") + EntryEditor::ParamNameText(e);
-            updateParam(e);
-            WorkTable.Row(e).Changed = 0;
-        }
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextEditOfUnusedSetting), {names}),
-                         Platform::MbExclamation, LanguageTexts(TextSaveTitle));
-    }
-    return true;
-}
-
-// Set given while the operator is still in a field (its key, or a click that
-// takes no focus, as in a window the desktop has not activated again) takes
-// what the field holds, as leaving it for the button would.
-void EntryTableEditor::LeaveField() {
-    const int e = EditingEntry();
-    if (e == 0) return;
-    if (EntryControls::At(Combo, e))
-        Combo_LostFocus(e);
-    else if (EntryControls::At(Mask, e))
-        Mask_LostFocus(e);
-    else if (EntryControls::At(Text, e))
-        Text_LostFocus(e);
-    EditingEnds();
-}
-
-void EntryTableEditor::CmdSet() {
-    LeaveField();
-    if (!SaveInformation()) {
-        Global::ShowInvalidValueMessage();
-        return;
-    }
-    bool anyChanged = false;
-    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
-        anyChanged = anyChanged || WorkTable.Row(e).Changed != 0;
-    if (!anyChanged || !Core::HasChangedSettings(DeviceNo)) return;
-    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
-        if (CommandTable[DeviceNo][e].State == 2) sent_.insert(e);
-    Core::SendChangedSettings(DeviceNo);
-    Core::RequestAllSettings(DeviceNo, true);
-    SettingsTransferPending = -1;
-    CmdInstrumentID[0]->setEnabled(false);
-}
-
-void EntryTableEditor::CmdRequest() {
-    EditingEnds();
-    SettingsTransferPending = -1;
-    CmdInstrumentID[0]->setEnabled(false);
-    FirstSettingsReadPending = -1;
-    // The operator asked for the instrument's values: they replace the edits.
-    for (int e = WorkTable.FirstEntry(); e <= WorkTable.LastEntry(); ++e)
-        if (WorkTable.Row(e).Changed != 0) sent_.insert(e);
-    Core::RequestAllSettings(DeviceNo, true);
-}
-
-void EntryTableEditor::closeEvent(QCloseEvent* event) {
-    if (!CloseConfirmed()) {
-        event->ignore();
-        return;
-    }
-    // Commands still queued for the device go with the editor.
-    DeviceLinks[static_cast<size_t>(DeviceNo)].Unconnect();
-    EntryFieldsEditor::closeEvent(event);
-}
-
-void EntryTableEditor::reject() {
-    if (close()) QDialog::reject();
-}

@@ -15,6 +15,11 @@
 // changed row, store them, then send" (a change of the sent-alone entry goes by
 // itself), Request, the Tab order of the shown page and closing. A family adds
 // its rules through the virtual steps below and drives the opening itself.
+//
+// Its code is in four files: EntryTableEditor.cpp (the controls, captions and
+// lists, Tab order, showing values and field editing), EntryTablePages.cpp (the
+// pages made from the tables), EntryTableRelays.cpp (the relay-function rules)
+// and EntryTableTransfer.cpp (Set, Request and closing).
 #include <QGroupBox>
 
 #include <array>

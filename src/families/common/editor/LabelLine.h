@@ -1,0 +1,22 @@
+#pragma once
+// A line of a settings editor's frame of fixed labels (an identification, a
+// last calibration), as every editor's page tables write it.
+
+namespace EditorPages {
+
+// A line of a frame of fixed labels: its named caption with its design text
+// and the language text it takes, the named label of its value and, in an
+// entry-table editor, the named unit label after it. An entry-table editor's
+// caption may instead be the caption label of an entry (`captionEntry`); its
+// texts come from its captions table and the instrument.
+struct LabelLine {
+    const char* captionName = nullptr;
+    const char* caption = "";
+    int text = 0;
+    const char* valueName = nullptr;
+    const char* value = "-";
+    const char* unitName = nullptr;
+    int captionEntry = 0;
+};
+
+}  // namespace EditorPages
