@@ -10,6 +10,13 @@
 namespace Modulo3 {
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LogHoldsTooManySamples = 665;  // "The log holds too many samples: the graph shows only the first "
+constexpr int Graph = 667;                   // "Graph"
+}  // namespace Txt
+
 using TextHelpers::Trim;
 
 PointLimitNotice& Notice() {
@@ -18,7 +25,7 @@ PointLimitNotice& Notice() {
 }
 
 void ShowPointLimit() {
-    if (Notice()) Notice()(GraphText(665) + "16384", GraphText(667));
+    if (Notice()) Notice()(GraphText(Txt::LogHoldsTooManySamples) + "16384", GraphText(Txt::Graph));
 }
 
 bool AllDigits(const std::string& text) {

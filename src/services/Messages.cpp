@@ -11,6 +11,16 @@
 #include "platform/ProgramFolder.h"
 #include "services/LanguageTexts.h"
 
+namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int DeviceWindowCouldNotFinish = 4723;  // "The device window could not finish this step, so it was sto ..."
+constexpr int DeviceWindow = 4724;                // "Device window"
+}  // namespace Txt
+
+}  // namespace
+
 namespace Global {
 
 int ShowTextMessage(int promptText, int style, int titleText, const std::vector<Set671::MessageValue>& values) {
@@ -18,9 +28,9 @@ int ShowTextMessage(int promptText, int style, int titleText, const std::vector<
 }
 
 void ShowWindowFailure(const std::string& cause) {
-    std::string prompt = Set671::FormatMessage(LanguageTexts(4723));
+    std::string prompt = Set671::FormatMessage(LanguageTexts(Txt::DeviceWindowCouldNotFinish));
     if (!cause.empty()) prompt += "\r" + cause;
-    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(4724));
+    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(Txt::DeviceWindow));
 }
 
 void ShowInvalidValueMessage() { ShowTextMessage(1630, MessageStyle::Critical, 1631); }
