@@ -10,6 +10,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
+#include "registry/NetConfig.h"
 
 namespace {
 
