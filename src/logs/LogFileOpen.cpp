@@ -17,6 +17,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"

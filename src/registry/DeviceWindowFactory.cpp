@@ -24,12 +24,6 @@ DeviceWindowServices& Services() {
 }
 
 namespace {
-
-// The language texts the code below writes.
-namespace Txt {
-constexpr int Keypad = 520;  // "Keypad"
-}  // namespace Txt
-
 std::string& OpenFailure() {
     static std::string cause;
     return cause;
@@ -260,8 +254,7 @@ void UpdateKeypadFrame(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
     d.DeviceWindow->ShowKeypadState(
-        " " + LanguageTexts(Txt::Keypad) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ",
-        d.EnableKeypad != 0);
+        " " + LanguageTexts(520) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ", d.EnableKeypad != 0);
 }
 
 void UpdateDblClickLabel(int16_t device) {
