@@ -22,6 +22,16 @@ using namespace Modulo3;
 using Platform::TwipsToPixels;
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Minimum = 42;                    // "Minimum"
+constexpr int Maximum = 43;                    // "Maximum"
+constexpr int EachMinimumMustLowerThan = 496;  // "Each minimum must be lower than its maximum. The decimals were ..."
+constexpr int AxisLimits = 498;                // "Axis limits"
+constexpr int Decimals = 499;                  // "Decimals"
+}  // namespace Txt
+
 constexpr int ColumnWidth = 1692;
 constexpr int ColumnStep = 1728;
 
@@ -71,11 +81,11 @@ int FrmLim::DialogWidthTwips(int n) {
 }
 
 void FrmLim::LoadFormStrings() {
-    setWindowTitle(QString::fromStdString(GraphText(498)));
+    setWindowTitle(QString::fromStdString(GraphText(Txt::AxisLimits)));
     for (int c = 0; c < 4; ++c) {
-        Label2[c]->setText(QString::fromStdString(GraphText(499)));
-        MinLabel[c]->setText(QString::fromStdString(GraphText(42)));
-        MaxLabel[c]->setText(QString::fromStdString(GraphText(43)));
+        Label2[c]->setText(QString::fromStdString(GraphText(Txt::Decimals)));
+        MinLabel[c]->setText(QString::fromStdString(GraphText(Txt::Minimum)));
+        MaxLabel[c]->setText(QString::fromStdString(GraphText(Txt::Maximum)));
     }
 }
 
@@ -194,7 +204,7 @@ void FrmLim::Combo1Click(int column) {
 
 void FrmLim::OkClick() {
     if (LeggiValoriMinimiMassimi()) SalvaDecimaliToIni();
-    else Platform::MsgBox(GraphText(496), Platform::MbOkOnly);
+    else Platform::MsgBox(GraphText(Txt::EachMinimumMustLowerThan), Platform::MbOkOnly);
     accept();
 }
 

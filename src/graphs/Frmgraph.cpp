@@ -67,6 +67,25 @@ int16_t GetSwitch(const std::string& key) { return Get(key).empty() ? 1 : GetNum
 }  // namespace GraphIni
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Graph = 32;                // "Graph"
+constexpr int Device = 336;              // "Device"
+constexpr int TrendGraph = 461;          // "Trend graph"
+constexpr int Time = 478;                // "Time"
+constexpr int Points = 479;              // "Points"
+constexpr int Lines = 480;               // "Lines"
+constexpr int Range = 481;               // "Range"
+constexpr int Close = 482;               // "Close"
+constexpr int Print = 483;               // "Print"
+constexpr int Save = 484;                // "Save"
+constexpr int ProcessID = 494;           // "Process ID"
+constexpr int FactoryID = 495;           // "Factory ID "
+constexpr int Days = 3508;               // "days"
+constexpr int GraphMessageTitle = 4722;  // "Graph"
+}  // namespace Txt
+
 using TextHelpers::Upper;
 
 // kept across resets: the graph window that is open, set and cleared by itself
@@ -102,13 +121,13 @@ std::string TimeWindowCaption(int index) {
         case 3: return "48 '";
         case 4: return "1 h";
         case 13: return "48 h";
-        case 14: return "6 " + GraphText(3508);
-        case 15: return "30 " + GraphText(3508);
-        case 16: return "60 " + GraphText(3508);
-        case 17: return "90 " + GraphText(3508);
-        case 18: return "120 " + GraphText(3508);
-        case 19: return "150 " + GraphText(3508);
-        case 20: return "180 " + GraphText(3508);
+        case 14: return "6 " + GraphText(Txt::Days);
+        case 15: return "30 " + GraphText(Txt::Days);
+        case 16: return "60 " + GraphText(Txt::Days);
+        case 17: return "90 " + GraphText(Txt::Days);
+        case 18: return "120 " + GraphText(Txt::Days);
+        case 19: return "150 " + GraphText(Txt::Days);
+        case 20: return "180 " + GraphText(Txt::Days);
         default: return std::to_string(3 * (index - 4)) + " h";
     }
 }
@@ -254,15 +273,15 @@ void Frmgraph::Load() {
     GraphWindowOpen = 1;
     setProperty("HelpContextID", 40);
 
-    setWindowTitle(QString::fromStdString(GraphText(461) + " - " + GraphText(336) + " " +
+    setWindowTitle(QString::fromStdString(GraphText(Txt::TrendGraph) + " - " + GraphText(Txt::Device) + " " +
                                           (dev.DeviceNo >= 0 ? " " : "") + std::to_string(dev.DeviceNo)));
-    Label2->setText(QString::fromStdString(GraphText(478)));
-    Check1->setText(QString::fromStdString(GraphText(479)));
-    Check2->setText(QString::fromStdString(GraphText(480)));
-    Command1->setText(QString::fromStdString(GraphText(481)));
-    Command2->setText(QString::fromStdString(GraphText(482)));
-    Command3->setText(QString::fromStdString(GraphText(483)));
-    Command4->setText(QString::fromStdString(GraphText(484)));
+    Label2->setText(QString::fromStdString(GraphText(Txt::Time)));
+    Check1->setText(QString::fromStdString(GraphText(Txt::Points)));
+    Check2->setText(QString::fromStdString(GraphText(Txt::Lines)));
+    Command1->setText(QString::fromStdString(GraphText(Txt::Range)));
+    Command2->setText(QString::fromStdString(GraphText(Txt::Close)));
+    Command3->setText(QString::fromStdString(GraphText(Txt::Print)));
+    Command4->setText(QString::fromStdString(GraphText(Txt::Save)));
 
     setWindowState(Qt::WindowNoState);
     form_height = 6630;
@@ -304,7 +323,7 @@ void Frmgraph::Load() {
     GestioneScrollBar();
 }
 
-void Frmgraph::LoadFormStrings() { setWindowTitle(QString::fromStdString(GraphText(32))); }
+void Frmgraph::LoadFormStrings() { setWindowTitle(QString::fromStdString(GraphText(Txt::Graph))); }
 
 void Frmgraph::PutInfoInGraphic() {
     GraphedDevice& dev = GraphDevice();
@@ -325,9 +344,9 @@ void Frmgraph::PutInfoInGraphic() {
         if (dev.DeviceNo < 1 || dev.DeviceNo > MaxDevices) return 0;
         return CommandTable[dev.DeviceNo][n].Value.ToDouble(0);
     };
-    if (answering) info += "  " + GraphText(494) + " " + Format00(entry(profile.TitleEntries[0]), 2);
+    if (answering) info += "  " + GraphText(Txt::ProcessID) + " " + Format00(entry(profile.TitleEntries[0]), 2);
     info += "  ";
-    if (answering) info += " " + GraphText(495) + Format00(entry(profile.TitleEntries[1]), 4);
+    if (answering) info += " " + GraphText(Txt::FactoryID) + Format00(entry(profile.TitleEntries[1]), 4);
     dev.InfoString = info;
 }
 
@@ -589,7 +608,7 @@ bool Frmgraph::SaveGraphFile(const std::string& path) {
     if (!ok) {
         // The picture could not be written (full disk, no permission).
         Platform::MsgBox(Set671::FormatMessage(GraphText(GraphSaveFailedText), {path}),
-                         Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
+                         Platform::MbOkOnly | Platform::MbCritical, GraphText(Txt::GraphMessageTitle));
     }
     return ok;
 }

@@ -17,6 +17,15 @@
 #include "logs/ReportMessages.h"
 #include "platform/Twips.h"
 
+namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int PrintGraphColourAnswerNo = 5440;  // "Print the graph in colour? Answer No to print it in black."
+}  // namespace Txt
+
+}  // namespace
+
 using namespace Modulo3;
 
 QSize Frmgraph1::PictureSize() {
@@ -72,7 +81,7 @@ void Frmgraph1::Load() {
 }
 
 void Frmgraph1::PaintPicture() {
-    const int answer = Platform::MsgBox(GraphText(5440), Platform::MbYesNo);
+    const int answer = Platform::MsgBox(GraphText(Txt::PrintGraphColourAnswerNo), Platform::MbYesNo);
     const int colourMode = answer == Platform::IdYes ? 1 : 0;
     const QSize size = PictureSize();
     int left = 220, top = 30, right = size.width() - 40, bottom = size.height() - 85;

@@ -11,12 +11,19 @@
 namespace Modulo3 {
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LogHoldsTooManySamples = 665;  // "The log holds too many samples: the graph shows only the first "
+constexpr int Graph = 667;                   // "Graph"
+}  // namespace Txt
+
 using TextHelpers::Trim;
 
 PointLimitNotice pointLimitNotice;
 
 void ShowPointLimit() {
-    if (pointLimitNotice) pointLimitNotice(GraphText(665) + "16384", GraphText(667));
+    if (pointLimitNotice) pointLimitNotice(GraphText(Txt::LogHoldsTooManySamples) + "16384", GraphText(Txt::Graph));
 }
 
 bool AllDigits(const std::string& text) {

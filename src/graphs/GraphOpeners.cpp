@@ -16,8 +16,13 @@ namespace Modulo3 {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Graph = 4722;  // "Graph"
+}  // namespace Txt
+
 void ShowFailure(int text) {
-    Platform::MsgBox(GraphText(text), Platform::MbOkOnly | Platform::MbCritical, GraphText(4722));
+    Platform::MsgBox(GraphText(text), Platform::MbOkOnly | Platform::MbCritical, GraphText(Txt::Graph));
 }
 
 int WorkbookTempUnit(LogSheetSource* sheet, int fallback) {

@@ -16,6 +16,15 @@ namespace Modulo3 {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Relay1Setpoint = 588;     // "Relay 1 setpoint"
+constexpr int Relay2Setpoint = 589;     // "Relay 2 setpoint"
+constexpr int Date = 591;               // "Date"
+constexpr int Time = 592;               // "Time"
+constexpr int LoadingLogRecords = 622;  // "Loading the log records..."
+}  // namespace Txt
+
 // The viewer's gauge as the loaders move it.
 class ViewerGauge : public GraphProgress {
 public:
@@ -46,12 +55,12 @@ std::optional<int> LoggedTempUnit(LogFile& viewer, const Registry::FamilyModel* 
 std::string ViewerColumnCaption(const std::string& type, const std::string& column) {
     const std::string word = TextHelpers::Upper(TextHelpers::Trim(column, " "));
     const std::array<int, 2>& alarms = GraphProfileOf(type).AlarmColumnTexts;
-    if (word == "DATE") return GraphText(591);
-    if (word == "TIME") return GraphText(592);
+    if (word == "DATE") return GraphText(Txt::Date);
+    if (word == "TIME") return GraphText(Txt::Time);
     if (word == "MAXALARM") return GraphText(alarms[0]);
     if (word == "MINALARM") return GraphText(alarms[1]);
-    if (word == "R1SETPOINT") return GraphText(588);
-    if (word == "R2SETPOINT") return GraphText(589);
+    if (word == "R1SETPOINT") return GraphText(Txt::Relay1Setpoint);
+    if (word == "R2SETPOINT") return GraphText(Txt::Relay2Setpoint);
     return column;
 }
 
@@ -107,7 +116,7 @@ bool OpenViewerLogGraph(LogFile& viewer) {
 
     viewer.ProgressBarGauge->setValue(0);
     viewer.ProgressBarGauge->show();
-    viewer.LabelProgressBar->setText(QString::fromStdString(GraphText(622)));
+    viewer.LabelProgressBar->setText(QString::fromStdString(GraphText(Txt::LoadingLogRecords)));
     viewer.LabelProgressBar->show();
     viewer.LabelProgressBar->repaint();
     ViewerGauge gauge(viewer.ProgressBarGauge);

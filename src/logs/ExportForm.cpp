@@ -21,6 +21,15 @@ int16_t ExportChoice = 0;
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Export = 3120;                         // "Export"
+constexpr int ExportLogWorkbookOneSheet = 3121;      // "Export the log to a workbook (one sheet)"
+constexpr int ExportTextFile = 3122;                 // "Export to a text file"
+constexpr int OK = 3123;                             // "OK"
+constexpr int ExportRecordsWorkbookOneSheet = 3126;  // "Export the records to a workbook (one sheet)"
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
@@ -73,13 +82,13 @@ void ExportForm::FitChoices() {
 }
 
 void ExportForm::LoadFormStrings() {
-    setWindowTitle(Text(3120));
+    setWindowTitle(Text(Txt::Export));
     if (ExportCaller == 3)
-        ExportOption[0]->setText(Text(3121));
+        ExportOption[0]->setText(Text(Txt::ExportLogWorkbookOneSheet));
     else if (ExportCaller == 4)
-        ExportOption[0]->setText(Text(3126));
-    ExportOption[1]->setText(Text(3122));
-    ExportCmd->setText(Text(3123));
+        ExportOption[0]->setText(Text(Txt::ExportRecordsWorkbookOneSheet));
+    ExportOption[1]->setText(Text(Txt::ExportTextFile));
+    ExportCmd->setText(Text(Txt::OK));
     FitChoices();
 }
 

@@ -13,6 +13,7 @@
 #include "logs/ExportForm.h"
 #include "logs/LogCells.h"
 #include "logs/LogFile.h"
+#include "logs/LogFileTexts.h"
 #include "logs/LogStaging.h"
 #include "logs/MeasLogWorkbook.h"
 #include "logs/ReportMessages.h"
@@ -31,12 +32,8 @@ namespace {
 using namespace LogViewer;
 namespace fs = std::filesystem;
 
-namespace Txt {
-constexpr int PreviewTitle = 616, Template = 2800, TemplateHint = 2801, TemplateTitle = 2802,
-              DeviceWorkbook = 3124, DeviceWorkbookTitle = 3125, NoReport = 4234, ErrorTitle = 658;
-}
-
-std::string T(int n) { return LanguageTexts(n); }
+namespace Txt = LogFileTexts;
+using LogFileTexts::T;
 
 // The staging's progress in the viewer's gauge and its label.
 class ViewerProgress : public LogStaging::Progress {
@@ -231,8 +228,8 @@ void LogFile::ExportCommand()
         path = kind == 1 ? MeasLogWorkbook::WorkbookFileName(*chosen) : TextFileName(*chosen);
         if (MeasLogWorkbook::NamesTemplate(path)) {
             SetBusy(false);
-            Platform::MsgBox(T(Txt::Template) + "\r" + T(Txt::TemplateHint), Platform::MbCritical,
-                             T(Txt::TemplateTitle));
+            Platform::MsgBox(T(Txt::ExportTemplate) + "\r" + T(Txt::ExportTemplateHint), Platform::MbCritical,
+                             T(Txt::ExportTemplateTitle));
             continue;
         }
         if (Global::IsDeviceLogFile(path)) {

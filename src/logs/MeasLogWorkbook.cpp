@@ -18,6 +18,23 @@
 namespace MeasLogWorkbook {
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LogWorkbookAnotherDevice = 296;         // "Log workbook of another device"
+constexpr int WorkbookBelongsAnotherDeviceNot = 890;  // "This workbook belongs to another device or is not a dev ..."
+constexpr int DeleteStartNewLogUnder = 891;           // "Delete it and start a new log under the same name?"
+constexpr int AllSamplesWillLostIf = 892;             // "All its samples will be lost if it is replaced."
+constexpr int DeviceAlreadyLogsIntoWorkbook = 923;    // "Device %v already logs into the workbook %v."
+constexpr int DeleteWorkbookStartNewLog = 925;        // "Delete this workbook and start a new log under the same ..."
+constexpr int ReplaceTitle = 926;                     // "Device log workbook"
+constexpr int LogWorkbookTemplateCannotUsed = 2800;   // "The log workbook template cannot be used as a device log."
+constexpr int ChooseAnotherFileName = 2801;           // "Choose another file name."
+constexpr int FileNameNotAllowed = 2802;              // "File name not allowed"
+constexpr int WorkbookDeviceLogWorkbookNot = 3124;    // "This workbook is a device log workbook and is not overw ..."
+constexpr int NotOverwrittenTitle = 3125;             // "Device log workbook"
+}  // namespace Txt
+
 using TextHelpers::Lower;
 using TextHelpers::Upper;
 
@@ -38,12 +55,16 @@ bool RemoveFile(const std::string& path) { return std::remove(path.c_str()) == 0
 // that fits it.
 bool MayReplace(const Owner& owner, const std::string& path) {
     if (Global::IsLogFileOfDevice(owner.DeviceNo, owner.DeviceType, owner.DevSubType, owner.DeviceModel, path))
-        return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(923), {std::to_string(owner.DeviceNo), path}) +
-                                    "\r" + LanguageTexts(925),
-                                Platform::MbYesNo | Platform::MbExclamation, LanguageTexts(926)) == Platform::IdYes;
-    return Platform::MsgBox(LanguageTexts(890) + "\r" + LanguageTexts(892) + "\r" + LanguageTexts(891),
+        return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DeviceAlreadyLogsIntoWorkbook),
+                                                      {std::to_string(owner.DeviceNo), path}) +
+                                    "\r" + LanguageTexts(Txt::DeleteWorkbookStartNewLog),
+                                Platform::MbYesNo | Platform::MbExclamation,
+                                LanguageTexts(Txt::ReplaceTitle)) == Platform::IdYes;
+    return Platform::MsgBox(LanguageTexts(Txt::WorkbookBelongsAnotherDeviceNot) + "\r" +
+                                LanguageTexts(Txt::AllSamplesWillLostIf) + "\r" +
+                                LanguageTexts(Txt::DeleteStartNewLogUnder),
                             Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
-                            LanguageTexts(296)) == Platform::IdYes;
+                            LanguageTexts(Txt::LogWorkbookAnotherDevice)) == Platform::IdYes;
 }
 
 enum class Prepared { Done, AskAgain, Failed };
@@ -111,16 +132,19 @@ std::string SetMeasLogFileName(const Owner& owner) {
         const std::string& name = *chosen;
         Global::BusyPointer busy;
         if (NamesTemplate(name)) {
-            Platform::MsgBox(LanguageTexts(2800) + "\r" + LanguageTexts(2801), Platform::MbCritical,
-                             LanguageTexts(2802));
+            Platform::MsgBox(
+                LanguageTexts(Txt::LogWorkbookTemplateCannotUsed) + "\r" + LanguageTexts(Txt::ChooseAnotherFileName),
+                Platform::MbCritical, LanguageTexts(Txt::FileNameNotAllowed));
             continue;
         }
         if (IsKV41700MeasLogFile(name)) {
-            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(3124)), Platform::MbExclamation, LanguageTexts(3125));
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::WorkbookDeviceLogWorkbookNot)),
+                             Platform::MbExclamation, LanguageTexts(Txt::NotOverwrittenTitle));
             continue;
         }
         if (name.empty()) {
-            Platform::MsgBox(LanguageTexts(2802), Platform::MbCritical, LanguageTexts(2802));
+            Platform::MsgBox(LanguageTexts(Txt::FileNameNotAllowed), Platform::MbCritical,
+                             LanguageTexts(Txt::FileNameNotAllowed));
             continue;
         }
         const std::string path = WorkbookFileName(name);

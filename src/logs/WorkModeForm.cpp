@@ -17,6 +17,18 @@
 #include "services/LanguageTexts.h"
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int PH671LoggingFile = 4220;              // "pH 671 logging file"
+constexpr int FileContainsLoggingRecordsPH = 4221;  // "This file contains logging records of a pH 671 instrument."
+constexpr int WhichTypeRecordsDoYou = 4222;         // "Which type of records do you want to open?"
+constexpr int PH671WorkMode = 4223;                 // "pH 671 - WORK MODE"
+constexpr int PH = 4224;                            // "pH"
+constexpr int ORP = 4225;                           // "ORP"
+constexpr int OK = 4226;                            // "&OK"
+}  // namespace Txt
+
 QString T(int n) { return QString::fromStdString(LanguageTexts(n)); }
 }  // namespace
 
@@ -78,13 +90,13 @@ void WorkModeForm::Choose(const std::string& typeCode)
 
 void WorkModeForm::LoadFormStrings()
 {
-    setWindowTitle(T(4220));
-    InfoLabel->setText(T(4221));
-    QuestionLabel->setText(T(4222));
-    WorkModeFrame->setTitle(T(4223));
-    WorkModeOption[0]->setText(T(4224));
-    WorkModeOption[1]->setText(T(4225));
-    WorkModeCmd->setText(T(4226));
+    setWindowTitle(T(Txt::PH671LoggingFile));
+    InfoLabel->setText(T(Txt::FileContainsLoggingRecordsPH));
+    QuestionLabel->setText(T(Txt::WhichTypeRecordsDoYou));
+    WorkModeFrame->setTitle(T(Txt::PH671WorkMode));
+    WorkModeOption[0]->setText(T(Txt::PH));
+    WorkModeOption[1]->setText(T(Txt::ORP));
+    WorkModeCmd->setText(T(Txt::OK));
 }
 
 void WorkModeForm::WorkModeCmd_Click()

@@ -36,7 +36,9 @@
 //     }
 //
 // and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
-// folder under src/families and that one line, and edits nothing else. Beyond
+// folder under src/families and that one line; its data (the ApplicationConfig
+// rows of its models, its log sheets, texts and reports) and its simulator and
+// tests go in the files the README lists under "The source". Beyond
 // its models, windows and openers, what a family differs in is grouped by the
 // reader that asks: f.Windows (the device windows and their opening), f.Logs
 // (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line

@@ -16,6 +16,17 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int None = 138;                  // "None"
+constexpr int LocationName = 5278;         // "Location name"
+constexpr int Description = 5279;          // "Description"
+constexpr int MasterDeviceAddress = 5294;  // "Master device address"
+constexpr int LocationInformation = 5295;  // "Location Information"
+constexpr int IPWebAddress = 5339;         // "IP or web address"
+constexpr int DataPhoneNumber = 5349;      // "Data phone number"
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
@@ -61,11 +72,11 @@ LocationInfoForm::LocationInfoForm(QWidget* parent) : QDialog(parent) {
 }
 
 void LocationInfoForm::LoadFormStrings() {
-    setWindowTitle(Text(5295));
-    LabelNameInfo->setText(Text(5278));
-    LabelDescrInfo->setText(Text(5279));
-    LabelMasterInfo->setText(Text(5294));
-    LabelIPWebAddressInfo->setText(Text(5339));
+    setWindowTitle(Text(Txt::LocationInformation));
+    LabelNameInfo->setText(Text(Txt::LocationName));
+    LabelDescrInfo->setText(Text(Txt::Description));
+    LabelMasterInfo->setText(Text(Txt::MasterDeviceAddress));
+    LabelIPWebAddressInfo->setText(Text(Txt::IPWebAddress));
 }
 
 void LocationInfoForm::LoadInfoIntoControls() {
@@ -76,14 +87,14 @@ void LocationInfoForm::LoadInfoIntoControls() {
         const LocationRecord& l = Locations[s];
         NameInfoText->setText(QString::fromStdString(l.Name));
         DescrInfoText->setText(QString::fromStdString(l.Description));
-        PhoneInfoText->setText(l.Phone.empty() ? Text(138) : QString::fromStdString(l.Phone));
+        PhoneInfoText->setText(l.Phone.empty() ? Text(Txt::None) : QString::fromStdString(l.Phone));
         if (l.MasterNo >= 0 && l.MasterNo <= 31)
             MasterInfoText->setText(QString::fromStdString(TextHelpers::TwoDigits(l.MasterNo)));
         else
-            MasterInfoText->setText(Text(138));
-        AddressInfoText->setText(l.Address.empty() ? Text(138) : QString::fromStdString(l.Address));
+            MasterInfoText->setText(Text(Txt::None));
+        AddressInfoText->setText(l.Address.empty() ? Text(Txt::None) : QString::fromStdString(l.Address));
     }
-    LabelPhoneInfo->setText(Text(5349));
+    LabelPhoneInfo->setText(Text(Txt::DataPhoneNumber));
 }
 
 void LocationInfoForm::CmdClose_Click() { accept(); }

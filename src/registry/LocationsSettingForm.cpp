@@ -25,6 +25,24 @@
 int16_t NetworkDialogOpen = 0;
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int None = 138;               // "None"
+constexpr int SelectedLocation = 5269;  // "Selected location:"
+constexpr int Name = 5270;              // "Name"
+constexpr int Description = 5271;       // "Description"
+constexpr int DataPhoneNumber = 5272;   // "Data phone number"
+constexpr int Update = 5273;            // "Update"
+constexpr int Close = 5274;             // "Close"
+constexpr int Delete = 5275;            // "Delete"
+constexpr int DeleteAll = 5276;         // "Delete All"
+constexpr int Locations = 5281;         // "Locations"
+constexpr int Master = 5289;            // "Master"
+constexpr int DeviceAddress = 5290;     // "device address"
+constexpr int IPWebAddress = 5320;      // "IP or web address"
+}  // namespace Txt
+
 using TextHelpers::TwoDigits;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
@@ -104,7 +122,8 @@ void LocationsSettingForm::BuildControls() {
     Platform::PlaceTwips(LabelLocAddress, 7680, 480, 2295, 375);
     LocAddressText = new QLineEdit(this);
     Platform::PlaceTwips(LocAddressText, 7680, 1080, 2295, 375);
-    connect(LocAddressText, &QLineEdit::textChanged, this, [this] { LabelLocPhone->setText(Text(5272)); });
+    connect(LocAddressText, &QLineEdit::textChanged, this,
+            [this] { LabelLocPhone->setText(Text(Txt::DataPhoneNumber)); });
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     const int lefts[4] = {120, 720, 1080, 1440}, widths[4] = {615, 375, 375, 615};
@@ -142,18 +161,18 @@ void LocationsSettingForm::BuildControls() {
 }
 
 void LocationsSettingForm::LoadFormStrings() {
-    setWindowTitle(Text(5281));
-    LabelSelLoc->setText(Text(5269));
-    LabelLocName->setText(Text(5270));
-    LabelLocDescription->setText(Text(5271));
-    LabelLocPhone->setText(Text(5272));
-    LabelMasterDev1->setText(Text(5289));
-    LabelMasterDev2->setText(Text(5290));
-    LabelLocAddress->setText(Text(5320));
-    CmdUpdate->setText(Text(5273));
-    CmdClose->setText(Text(5274));
-    CmdDelete->setText(Text(5275));
-    CmdEmpty->setText(Text(5276));
+    setWindowTitle(Text(Txt::Locations));
+    LabelSelLoc->setText(Text(Txt::SelectedLocation));
+    LabelLocName->setText(Text(Txt::Name));
+    LabelLocDescription->setText(Text(Txt::Description));
+    LabelLocPhone->setText(Text(Txt::DataPhoneNumber));
+    LabelMasterDev1->setText(Text(Txt::Master));
+    LabelMasterDev2->setText(Text(Txt::DeviceAddress));
+    LabelLocAddress->setText(Text(Txt::IPWebAddress));
+    CmdUpdate->setText(Text(Txt::Update));
+    CmdClose->setText(Text(Txt::Close));
+    CmdDelete->setText(Text(Txt::Delete));
+    CmdEmpty->setText(Text(Txt::DeleteAll));
 }
 
 void LocationsSettingForm::LoadLocationNames() {
@@ -181,12 +200,12 @@ int16_t LocationsSettingForm::LocationAlreadyExist(const std::string& name, int1
 
 std::string LocationsSettingForm::GetPhoneCellText(const std::string& name, const std::string& phone) {
     if (name.empty()) return {};
-    return phone.empty() ? LanguageTexts(138) : phone;
+    return phone.empty() ? LanguageTexts(Txt::None) : phone;
 }
 
 std::string LocationsSettingForm::GetMasterCellText(const std::string& name, int16_t masterNo) {
     if (masterNo >= 0 && masterNo <= 31) return TwoDigits(masterNo);
-    return name.empty() ? std::string() : LanguageTexts(138);
+    return name.empty() ? std::string() : LanguageTexts(Txt::None);
 }
 
 void LocationsSettingForm::LoadLocationGrid() {
@@ -235,7 +254,7 @@ void LocationsSettingForm::EnableLocationControls() {
         CmdEmpty->setEnabled(deletable);
         CmdDelete->setEnabled(deletable);
     }
-    LabelLocPhone->setText(Text(5272));
+    LabelLocPhone->setText(Text(Txt::DataPhoneNumber));
 }
 
 void LocationsSettingForm::ShowRow(int n) {

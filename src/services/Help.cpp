@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int HelpKv41700Html = 970;  // "help/kv41700.html"
+}  // namespace Txt
+
 // A local path as a file:// address, with everything but the unreserved
 // characters and "/" percent-encoded.
 std::string FileUrl(const std::string& path) {
@@ -67,7 +72,7 @@ std::string HelpFileInProgramFolder(const std::string& name) {
     return Platform::ProgramFolder() + rel.generic_string();
 }
 
-void SetHelpFilePath() { HelpFilePath = HelpFileInProgramFolder(LanguageTexts(970)); }
+void SetHelpFilePath() { HelpFilePath = HelpFileInProgramFolder(LanguageTexts(Txt::HelpKv41700Html)); }
 
 std::string HelpTopicUrl(const std::string& helpFile, int16_t topic) {
     std::string url = FileUrl(helpFile);

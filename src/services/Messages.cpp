@@ -16,6 +16,13 @@
 namespace {
 // The database could not be written at start, and the operator was told.
 bool readOnlyToldAtStart = false;
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int DeviceWindowCouldNotFinish = 4723;  // "The device window could not finish this step, so it was sto ..."
+constexpr int DeviceWindow = 4724;                // "Device window"
+}  // namespace Txt
+
 }  // namespace
 
 namespace Global {
@@ -25,9 +32,9 @@ int ShowTextMessage(int promptText, int style, int titleText, const std::vector<
 }
 
 void ShowWindowFailure(const std::string& cause) {
-    std::string prompt = Set671::FormatMessage(LanguageTexts(4723));
+    std::string prompt = Set671::FormatMessage(LanguageTexts(Txt::DeviceWindowCouldNotFinish));
     if (!cause.empty()) prompt += "\r" + cause;
-    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(4724));
+    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(Txt::DeviceWindow));
 }
 
 void ShowInvalidValueMessage() { ShowTextMessage(1630, MessageStyle::Critical, 1631); }

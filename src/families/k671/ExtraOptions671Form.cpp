@@ -44,6 +44,39 @@
 #include "services/Utilities.h"
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int SettingsReport = 639;                  // "Settings report"
+constexpr int WaitingInstrument = 4172;              // "Waiting for the instrument..."
+constexpr int Clear = 4173;                          // "Clear"
+constexpr int ClearLog = 4174;                       // "Clear Log"
+constexpr int StartCleaning = 4177;                  // "Start cleaning"
+constexpr int StopCleaning = 4178;                   // "Stop cleaning"
+constexpr int Write = 4179;                          // "Write"
+constexpr int EventsLogRequest = 4180;               // "Events Log Request"
+constexpr int Save = 4181;                           // "Save"
+constexpr int Print = 4182;                          // "Print"
+constexpr int Close = 4183;                          // "Close"
+constexpr int Hold = 4184;                           // "HOLD"
+constexpr int ActiveAlarms = 4185;                   // "Active alarms:"
+constexpr int EventLogRecords = 4186;                // "Event log records:"
+constexpr int SerialNumber = 4187;                   // "Serial number:"
+constexpr int PrivilegedCommands = 4188;             // "Privileged commands"
+constexpr int Alarms = 4190;                         // "Alarms"
+constexpr int Events = 4191;                         // "Events"
+constexpr int ManualCommands = 4192;                 // "Manual Commands"
+constexpr int SpecialOptionsDevice = 4194;           // "Special Options - Device %v"
+constexpr int SpecialKeys = 4200;                    // "Special keys"
+constexpr int SpecialKeysSwitchedOffOptions = 4201;  // "Special keys (switched off in the options)"
+constexpr int ModelHasNoAdvancedCleaning = 4203;     // "This model has no advanced cleaning."
+constexpr int CPUReset = 4390;                       // "CPU reset"
+constexpr int Send = 4391;                           // "Send"
+constexpr int Command = 4392;                        // "Command:"
+constexpr int Answer = 4393;                         // "Answer:"
+constexpr int InstrumentKeepsNoEventLog = 4394;      // "This instrument keeps no event log."
+}  // namespace Txt
+
 using TextHelpers::TwoDigits;
 using TextHelpers::Lower;
 
@@ -201,30 +234,31 @@ Special671Form::~Special671Form() {
 }
 
 void Special671Form::LoadFormStrings() {
-    setWindowTitle(QString::fromStdString(Set671::FormatMessage(" " + LanguageTexts(4194), {DeviceNo})));
-    SpecialSSTab->setTabText(AlarmsTab, Text(4190));
-    SpecialSSTab->setTabText(EventsTab, Text(4191));
-    SpecialSSTab->setTabText(ManualTab, Text(4192));
-    ActiveAlarmLabel->setText(Text(4185));
-    LoggingRecordsLabel->setText(Text(4186));
-    AM671NoEventsLabel->setText(Text(4394));
-    SpecialCmd[EventsRequest]->setText(Text(4180));
-    Special671Cmd[Hold]->setText(Text(4184));
-    Special671Cmd[StartCleaning]->setText(Text(4177));
-    Special671Cmd[StopCleaning]->setText(Text(4178));
-    Special671Cmd[CpuReset]->setText(Text(4390));
-    AdvCleaningLabel->setText(Text(4203));
-    PrivilegedFrame->setTitle(Text(4188));
-    SerNoLabel->setText(Text(4187));
-    Special671Cmd[WriteSerial]->setText(Text(4179));
-    Special671Cmd[ClearLog]->setText(Text(4174));
-    MnemonicLabel->setText(Text(4392));
-    ResponseLabel->setText(Text(4393));
-    Special671Cmd[SendCommand]->setText(Text(4391));
-    Special671Cmd[Clear]->setText(Text(4173));
-    SpecialCmd[Save]->setText(Text(4181));
-    SpecialCmd[Print]->setText(Text(4182));
-    SpecialCmd[Close]->setText(Text(4183));
+    setWindowTitle(
+        QString::fromStdString(Set671::FormatMessage(" " + LanguageTexts(Txt::SpecialOptionsDevice), {DeviceNo})));
+    SpecialSSTab->setTabText(AlarmsTab, Text(Txt::Alarms));
+    SpecialSSTab->setTabText(EventsTab, Text(Txt::Events));
+    SpecialSSTab->setTabText(ManualTab, Text(Txt::ManualCommands));
+    ActiveAlarmLabel->setText(Text(Txt::ActiveAlarms));
+    LoggingRecordsLabel->setText(Text(Txt::EventLogRecords));
+    AM671NoEventsLabel->setText(Text(Txt::InstrumentKeepsNoEventLog));
+    SpecialCmd[EventsRequest]->setText(Text(Txt::EventsLogRequest));
+    Special671Cmd[Hold]->setText(Text(Txt::Hold));
+    Special671Cmd[StartCleaning]->setText(Text(Txt::StartCleaning));
+    Special671Cmd[StopCleaning]->setText(Text(Txt::StopCleaning));
+    Special671Cmd[CpuReset]->setText(Text(Txt::CPUReset));
+    AdvCleaningLabel->setText(Text(Txt::ModelHasNoAdvancedCleaning));
+    PrivilegedFrame->setTitle(Text(Txt::PrivilegedCommands));
+    SerNoLabel->setText(Text(Txt::SerialNumber));
+    Special671Cmd[WriteSerial]->setText(Text(Txt::Write));
+    Special671Cmd[ClearLog]->setText(Text(Txt::ClearLog));
+    MnemonicLabel->setText(Text(Txt::Command));
+    ResponseLabel->setText(Text(Txt::Answer));
+    Special671Cmd[SendCommand]->setText(Text(Txt::Send));
+    Special671Cmd[Clear]->setText(Text(Txt::Clear));
+    SpecialCmd[Save]->setText(Text(Txt::Save));
+    SpecialCmd[Print]->setText(Text(Txt::Print));
+    SpecialCmd[Close]->setText(Text(Txt::Close));
     for (QLabel* l : findChildren<QLabel*>())
         if (l != StatusBarSSPanel) l->adjustSize();
 }
@@ -263,14 +297,14 @@ void Special671Form::InitModelSettings() {
 void Special671Form::SetSpecialKeypad() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     if (r.SpecialKeypad != 0) {
-        SpecialKeypadFrame->setTitle(Text(4200));
+        SpecialKeypadFrame->setTitle(Text(Txt::SpecialKeys));
         if (IsK671(r.DeviceType)) {
             Special671Cmd[Hold]->setEnabled(true);
             Special671Cmd[CpuReset]->setEnabled(true);
         }
     } else {
         for (int i : {Hold, StartCleaning, StopCleaning, CpuReset}) Special671Cmd[static_cast<size_t>(i)]->setEnabled(false);
-        SpecialKeypadFrame->setTitle(Text(4201));
+        SpecialKeypadFrame->setTitle(Text(Txt::SpecialKeysSwitchedOffOptions));
     }
 }
 
@@ -325,7 +359,7 @@ void Special671Form::SetLogRequestButton(int device) {
     const CommandEntry& c00 = CommandTable.at(static_cast<size_t>(device)).at(pH671Code::ControlEntryOf(device));
     if (c00.Valid != 0 && c00.Value.ToDouble(-1) == 0) {
         LoggingRecordsLabel->setStyleSheet("color: rgb(64,64,64); font-weight: bold;");
-        LoggingRecordsLabel->setText(Text(4186));
+        LoggingRecordsLabel->setText(Text(Txt::EventLogRecords));
     }
 }
 
@@ -356,10 +390,12 @@ void Special671Form::DisplayActiveAlarms(int device) {
 void Special671Form::SetHOLDBtnCaption() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     if (r.SpecialKeypad != 0 && IsK671(r.DeviceType)) Special671Cmd[Hold]->setEnabled(true);
-    Special671Cmd[Hold]->setText(Text(4184));
+    Special671Cmd[Hold]->setText(Text(Txt::Hold));
 }
 
-void Special671Form::ShowPleaseWaitMsg() { StatusBarSSPanel->Show("   " + LanguageTexts(4172), StatusColour::Red); }
+void Special671Form::ShowPleaseWaitMsg() {
+    StatusBarSSPanel->Show("   " + LanguageTexts(Txt::WaitingInstrument), StatusColour::Red);
+}
 
 // ---------------------------------------------------------------- the operator's commands
 
@@ -527,7 +563,7 @@ void Special671Form::RunReport(int tab, bool print, const std::string& file) {
     EventsCrystalReport.WindowHeight = 480;
     EventsCrystalReport.WindowParent = this;
     if (print) {
-        EventsCrystalReport.WindowTitle = LanguageTexts(639);
+        EventsCrystalReport.WindowTitle = LanguageTexts(Txt::SettingsReport);
         EventsCrystalReport.Destination = Platform::ReportToWindow;
         EventsCrystalReport.PreviewErrorHandler = [this](const Platform::ReportError& e) {
             Reports::ShowReportError(e, EventsCrystalReport.ReportFileName, Reports::PrinterTexts670);

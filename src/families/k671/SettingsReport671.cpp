@@ -17,6 +17,12 @@ namespace Set671 {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LastCalibration = 3515;    // "Last calibration"
+constexpr int NoCalibrationData = 3560;  // "No calibration data"
+}  // namespace Txt
+
 double NumberOf(const CommandEntry& e, int entry) { return SettingsReportWriter::Number(e, GetParamNameText(entry)); }
 
 std::string ValueText(int device, int n, const ReportSource671& source) {
@@ -67,10 +73,10 @@ std::optional<std::string> PutPHSettings(int device, const ReportSource671& sour
                 w.Add(Global::PadSettingsLabel(GetParamNameText(n)) + ValueText(device, n, source));
         const CommandEntry& record = CommandTable[device][12];
         if (record.Valid != 0 && record.Value.ToDouble(-1) == 1) {
-            w.Add(LanguageTexts(3515));
+            w.Add(LanguageTexts(Txt::LastCalibration));
             for (int n = 13; n <= 20; ++n) w.Label(3800 + n, CalibrationText(device, n, source));
         } else {
-            w.Label(3515, LanguageTexts(3560));
+            w.Label(3515, LanguageTexts(Txt::NoCalibrationData));
         }
     });
 }

@@ -28,6 +28,12 @@
 namespace pH671Code {
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int ControlOff = 4734;  // "Control is off"
+}  // namespace Txt
+
 using TextHelpers::TwoDigits;
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(device).at(entry); }
@@ -277,7 +283,7 @@ std::optional<ControlStatusLabel> ControlStatusLabelState(int device) {
     const CommandEntry& c00 = At(device, ControlEntryOf(device));
     if (c00.Valid == 0) return std::nullopt;
     std::optional<double> v = c00.Value.ToNumber();
-    if (v && *v == 0) return ControlStatusLabel{true, LanguageTexts(4734)};
+    if (v && *v == 0) return ControlStatusLabel{true, LanguageTexts(Txt::ControlOff)};
     if (v && *v == 1) return ControlStatusLabel{};
     return std::nullopt;
 }

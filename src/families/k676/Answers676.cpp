@@ -27,6 +27,14 @@ namespace pH676Code {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Setup = 73;        // "SETUP"
+constexpr int Calibration = 74;  // "CALIBRATION"
+constexpr int Hold = 75;         // "HOLD"
+constexpr int Error = 76;        // "ERROR"
+}  // namespace Txt
+
 constexpr const char* NoProbeText = "No probe connected";
 constexpr const char* LoadingProbeText = "Loading probe info ...";
 
@@ -453,7 +461,7 @@ void SetLcdLayoutForProbe(int device) {
 MessageLines676 MessageLines(int device) {
     MessageLines676 lines;
     DeviceState676& s = State(device);
-    if (GetStatusB14Code(device) == 2) lines[0] = LanguageTexts(73);
+    if (GetStatusB14Code(device) == 2) lines[0] = LanguageTexts(Txt::Setup);
     std::optional<std::string> line1;
     if (s.hasNoProbeStatus) {
         line1 = NoProbeText;
@@ -466,12 +474,12 @@ MessageLines676 MessageLines(int device) {
         line1 = LoadingProbeText;
     }
     const bool quiet = !s.loadingProbeParamsMsg && !s.hasNoProbeStatus;
-    if (IsStatusB0Or7Set(device) != 0) line1 = LanguageTexts(75);
+    if (IsStatusB0Or7Set(device) != 0) line1 = LanguageTexts(Txt::Hold);
     else if (quiet) line1.reset();
-    if (IsStatusB15Set(device) != 0) line1 = LanguageTexts(76);
+    if (IsStatusB15Set(device) != 0) line1 = LanguageTexts(Txt::Error);
     else if (IsStatusB0Or7Set(device) == 0 && quiet) line1.reset();
     lines[1] = line1;
-    if (IsStatusB12Set(device) != 0) lines[2] = LanguageTexts(74);
+    if (IsStatusB12Set(device) != 0) lines[2] = LanguageTexts(Txt::Calibration);
     return lines;
 }
 

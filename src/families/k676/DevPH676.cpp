@@ -25,6 +25,11 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int FirstColumn = 4135;  // "Date", the first of the log grid's column captions
+}  // namespace Txt
+
 using Platform::TwipsToPixels;
 int Px(int twips) { return TwipsToPixels(twips); }
 
@@ -239,7 +244,7 @@ void DevPH676::DoLog() {
         grid.SetVisible(true);
         for (int c = 0; c < 9; ++c) {
             grid.SetCol(c);
-            std::string caption = LanguageTexts(4135 + c);
+            std::string caption = LanguageTexts(Txt::FirstColumn + c);
             if (c == 4 && shown[c]) caption += TempUnit == 1 ? " (\u00B0F)" : " (\u00B0C)";
             grid.SetText(caption);
             grid.SetColWidth(c, shown[c] ? width : 1);

@@ -235,7 +235,7 @@ void SetPH676Form::disableControls(bool fromFile) {
     CLLabels[20]->setText("No external trigger");
 }
 
-void SetPH676Form::settingsLoaded(bool fromFile) {
+void SetPH676Form::ShowLoadedSettings(bool fromFile) {
     if (!needSettings) return;
     needSettings = false;
     ShowLoadedRows(fromFile);
@@ -255,7 +255,7 @@ void SetPH676Form::settingsLoaded(bool fromFile) {
 }
 
 bool SetPH676Form::SettingsLoaded(int) {
-    settingsLoaded(false);
+    ShowLoadedSettings(false);
     return false;
 }
 

@@ -90,7 +90,7 @@ public:
 
     // Fills the pages once per needSettings: from the controller's values, or
     // (fromFile) from the rows a settings file staged with SetResult 5.
-    void settingsLoaded(bool fromFile = false) override;
+    void ShowLoadedSettings(bool fromFile = false) override;
     // Blanks and disables the pages (fromFile: the general page keeps what it shows).
     void disableControls(bool fromFile) override;
     // Reads every setting again: the pages blanked, the work table reset.

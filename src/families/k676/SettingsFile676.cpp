@@ -67,6 +67,11 @@ namespace pH676Code {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Setting = 7954;  // "setting %v"
+}  // namespace Txt
+
 constexpr const char* Version = "1.0";
 
 const CommandEntry& At(int device, int entry) {
@@ -203,7 +208,7 @@ FileLoad676 LoadSettingsText(int device, const std::string& text) {
 std::string SettingCaption(int device, int entry) {
     const CommandEntry& e = At(device, entry);
     std::string caption = LanguageTexts(e.CaptionText);
-    if (caption.empty()) caption = Set671::FormatMessage(LanguageTexts(7954), {e.CodeText.ToText()});
+    if (caption.empty()) caption = Set671::FormatMessage(LanguageTexts(Txt::Setting), {e.CodeText.ToText()});
     if (caption.empty()) caption = e.CodeText.ToText();
     return caption;
 }

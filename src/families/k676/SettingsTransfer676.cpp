@@ -568,7 +568,7 @@ void SettingsTransfer676::LoadSettingsFile() {
     hooks_.disableControls(true);
     hooks_.SetNeedSettings(true);
     ResetSettingsWorkTable(device_, true);
-    hooks_.settingsLoaded(true);
+    hooks_.ShowLoadedSettings(true);
     if (!load.adjustments.empty())
         ShowMessage("Because the probe you are using now has a slightly different range, we had to adjust some of "
                     "the loaded values. Please see details below:\r\n" + load.adjustments,

@@ -27,7 +27,7 @@ public:
     // FileValue) and its control shown.
     virtual void ShowParamValue(int entry, bool fromFile) = 0;
     // The pages filled from the work table (fromFile: the rows marked 5 only).
-    virtual void settingsLoaded(bool fromFile) = 0;
+    virtual void ShowLoadedSettings(bool fromFile) = 0;
     virtual void SetNeedSettings(bool need) = 0;
     virtual void SetSettingsShown(bool shown) = 0;
     // Whether the check box of a schedule time (L11..L13, entries 187..189) is

@@ -20,6 +20,15 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int KV880LogWorkbook = 5365;              // "KV 880 log workbook"
+constexpr int WorkbookHoldsRecordsMoreThan = 5366;  // "This workbook holds records of more than one work mode."
+constexpr int WhichRecordsDoYouWant = 5367;         // "Which records do you want to open?"
+constexpr int KV880WorkMode = 5368;                 // "KV 880 - work mode"
+constexpr int OK = 5374;                            // "&OK"
+}  // namespace Txt
+
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
@@ -38,13 +47,13 @@ KV880WorkModeForm::KV880WorkModeForm(const std::string& typeOfDevice, QWidget* p
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), typeOfDevice_(typeOfDevice) {
     setObjectName("KV880WorkModeForm");
     setFixedSize(Px(4470), Px(4230));
-    setWindowTitle(Text(5365));
-    InfoLabel = new QLabel(Text(5366), this);
+    setWindowTitle(Text(Txt::KV880LogWorkbook));
+    InfoLabel = new QLabel(Text(Txt::WorkbookHoldsRecordsMoreThan), this);
     InfoLabel->setWordWrap(true);
     InfoLabel->setGeometry(Px(240), Px(120), Px(3960), Px(600));
-    QuestionLabel = new QLabel(Text(5367), this);
+    QuestionLabel = new QLabel(Text(Txt::WhichRecordsDoYouWant), this);
     QuestionLabel->setGeometry(Px(240), Px(780), Px(3960), Px(300));
-    WorkModeFrame = new QGroupBox(Text(5368), this);
+    WorkModeFrame = new QGroupBox(Text(Txt::KV880WorkMode), this);
     WorkModeFrame->setGeometry(Px(240), Px(1140), Px(3960), Px(2040));
     auto* group = new QButtonGroup(this);
     for (size_t i = 0; i < 4; ++i) {
@@ -54,7 +63,7 @@ KV880WorkModeForm::KV880WorkModeForm(const std::string& typeOfDevice, QWidget* p
         group->addButton(option, static_cast<int>(i));
         WorkModeOption[i] = option;
     }
-    WorkModeCmd = new QPushButton(Text(5374), this);
+    WorkModeCmd = new QPushButton(Text(Txt::OK), this);
     WorkModeCmd->setGeometry(Px(1560), Px(3360), Px(1335), Px(435));
     WorkModeCmd->setDefault(true);
     WorkModeCmd->setEnabled(false);

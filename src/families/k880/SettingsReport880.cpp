@@ -14,6 +14,13 @@ namespace SetKV880 {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LastCalibration = 3515;     // "Last calibration"
+constexpr int NoCalibrationData = 3560;   // "No calibration data"
+constexpr int ReportLabelsBefore = 5600;  // the report label of entry e is the text 5600 + e
+}  // namespace Txt
+
 constexpr int FirstItem = 46, LastItem = 161;
 
 double Number(int device, int entry) {
@@ -60,10 +67,10 @@ std::string ItemText(int device, int n, const EntryTableEditor& editor) {
 void WriteCalibration(SettingsReportWriter& w, int device) {
     const CommandEntry& record = CommandTable[device][12];
     if (record.Valid == 0 || record.Value.ToDouble(-1) != 1) {
-        w.Label(3515, LanguageTexts(3560));
+        w.Label(3515, LanguageTexts(Txt::NoCalibrationData));
         return;
     }
-    w.Add(LanguageTexts(3515));
+    w.Add(LanguageTexts(Txt::LastCalibration));
     constexpr int labels[] = {4866, 4768, 4769, 5522, 5521};
     for (int n = 13; n <= 17; ++n) {
         const CommandEntry& e = CommandTable[device][n];
@@ -73,7 +80,7 @@ void WriteCalibration(SettingsReportWriter& w, int device) {
 
 }  // namespace
 
-std::string GetReportLabelText(int entry) { return LanguageTexts(5600 + entry); }
+std::string GetReportLabelText(int entry) { return LanguageTexts(Txt::ReportLabelsBefore + entry); }
 
 std::optional<std::string> PutECSettings(int device, const EntryTableEditor& editor) {
     return SettingsReportWriter::ForOpenDevice(device, [&](SettingsReportWriter& w, const DeviceRecord& d) {

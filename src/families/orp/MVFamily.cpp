@@ -52,7 +52,6 @@ void Register() {
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.Logs.ShowColumns = Global::ShowMVLogColumns;
     f.Windows.HelpContext = 5;
-    // The relay check the editor shares with the pH and conductivity editors.
     Registry::RegisterFamily(std::move(f));
 }
 

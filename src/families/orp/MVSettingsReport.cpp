@@ -8,6 +8,11 @@ namespace MVSettingsReport {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int NoCalibrationData = 3560;  // "No calibration data"
+}  // namespace Txt
+
 using namespace Basic;
 using Shape = ReportShape;
 using Show = ReportValue;
@@ -52,7 +57,7 @@ void PutMVSettings(int device, const SettingItems* items, const ListOptions& lis
     if (!WriteSettingsHead(out, device, items, lists, Rows)) return;
     out.CalibrationTitle(577);
     if (CommandTable[device][12].Valid == 0) return;
-    WriteCalibrationLines(out, device, LanguageTexts(3560), Calibration);
+    WriteCalibrationLines(out, device, LanguageTexts(Txt::NoCalibrationData), Calibration);
 }
 
 }  // namespace MVSettingsReport

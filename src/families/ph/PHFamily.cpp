@@ -52,7 +52,6 @@ void Register() {
     f.Logs.ShowColumns = Global::ShowPHLogColumns;
     f.Windows.HelpContext = 5;
     f.Line.SecondReadingOffOnModelChange = true;
-    // The relay check the editor shares with the ORP and conductivity editors.
     Registry::RegisterFamily(std::move(f));
 }
 

@@ -22,6 +22,11 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Type = 290;  // "Type:"
+}  // namespace Txt
+
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
@@ -229,7 +234,8 @@ DevMenuState DevQMA::ValidatePopupMenu() const {
 void DevQMA::LoadPanel() {
     DeviceRecord& r = Devices.at(static_cast<size_t>(NrOfDevice));
     SubTypeOfDevice = r.DevSubType;
-    TypeLabel->setText(Text(290) + " " + QString::fromStdString(Global::GetModelName(TypeOfDevice) + r.DevSubType));
+    TypeLabel->setText(Text(Txt::Type) + " " +
+                       QString::fromStdString(Global::GetModelName(TypeOfDevice) + r.DevSubType));
     TypeLabel->adjustSize();
     ModelLabel->move(std::max(Px(1560), TypeLabel->geometry().right() + Px(150)), Px(2745));
     TypeLabel->move(Px(120), Px(2745));

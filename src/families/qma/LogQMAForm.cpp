@@ -30,6 +30,31 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int AutoLog = 4556;                            // "Auto log"
+constexpr int Device = 4765;                             // "Device"
+constexpr int Cancel = 4913;                             // "&Cancel"
+constexpr int Help = 4914;                               // "Help"
+constexpr int Close = 4915;                              // "&Close"
+constexpr int ViewRecords = 4918;                        // "&View Records"
+constexpr int AnalyzerMeasurementLog = 4919;             // "Analyzer Measurement Log"
+constexpr int Get = 4920;                                // "&Get"
+constexpr int AnalyzerLogStillBeingDownloaded = 4925;    // "The analyzer's log is still being downloaded. Stop t ..."
+constexpr int StopDownload = 4926;                       // "Stop Download"
+constexpr int EarlierDateThanDayAbove = 4929;            // "Earlier date than the day above"
+constexpr int OverlapsDayAbove = 4930;                   // "Overlaps the day above"
+constexpr int Download = 5241;                           // "Download"
+constexpr int EntireLog = 5244;                          // "Entire log"
+constexpr int Last24Hours = 5245;                        // "Last 24 hours"
+constexpr int DaysEarlierDownloadListedDownload = 5260;  // "Days of an earlier download are listed. Download the ..."
+constexpr int GetMeasurementLog = 5261;                  // "Get Measurement Log"
+constexpr int AnalyzerLog = 5286;                        // "Analyzer log"
+constexpr int DaysView = 5764;                           // "Days to view"
+constexpr int FirstDay = 5765;                           // "First day"
+constexpr int LastDay = 5766;                            // "Last day"
+}  // namespace Txt
+
 using QMA2XX::QMALogDownloadState::CancelRequested;
 using QMA2XX::QMALogDownloadState::Idle;
 using QMA2XX::QMALogDownloadState::LastDayStart;
@@ -66,7 +91,9 @@ int DayOfBox(const QLineEdit* box) {
 
 std::string DayRow(int d) {
     const QMA2XX::QMALogDay& day = QMA2XX::Current().QMALogDays[static_cast<size_t>(d)];
-    const std::string remark = day.RemarkFlag1 ? LanguageTexts(4929) : day.RemarkFlag2 ? LanguageTexts(4930) : "";
+    const std::string remark = day.RemarkFlag1   ? LanguageTexts(Txt::EarlierDateThanDayAbove)
+                               : day.RemarkFlag2 ? LanguageTexts(Txt::OverlapsDayAbove)
+                                                 : "";
     return std::to_string(d) + "\t" + QMAMeasLog::StoredDate(day.Date) + "\t" + QMAMeasLog::StoredTime(day.StartTime) +
            "\t" + QMAMeasLog::StoredTime(day.EndTime) + "\t" + std::to_string(day.RecordCount) + "\t" + remark + "\t";
 }
@@ -142,18 +169,18 @@ bool LogQMAForm::TransferRunning() {
 }
 
 void LogQMAForm::LoadFormStrings() {
-    setWindowTitle(Text(4919) + " - " + Text(4765) + " " + QString::number(DeviceNo));
-    LogQMACmd[GetOrCancel]->setText(Text(4920));
-    LogQMACmd[ViewRecords]->setText(Text(4918));
+    setWindowTitle(Text(Txt::AnalyzerMeasurementLog) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo));
+    LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
+    LogQMACmd[ViewRecords]->setText(Text(Txt::ViewRecords));
     // Close as in the instrument log window.
-    LogQMACmd[CloseWindow]->setText(Text(4915));
-    LogQMACmd[HelpButton]->setText(Text(4914));
-    LogOptionFrame->setTitle(Text(5241));
-    LogDownloadOption[0]->setText(Text(5245));
-    LogDownloadOption[1]->setText(Text(5244));
-    LotsFrame->setTitle(Text(5764));
-    FirstLotLabel->setText(Text(5765));
-    LastLotLabel->setText(Text(5766));
+    LogQMACmd[CloseWindow]->setText(Text(Txt::Close));
+    LogQMACmd[HelpButton]->setText(Text(Txt::Help));
+    LogOptionFrame->setTitle(Text(Txt::Download));
+    LogDownloadOption[0]->setText(Text(Txt::Last24Hours));
+    LogDownloadOption[1]->setText(Text(Txt::EntireLog));
+    LotsFrame->setTitle(Text(Txt::DaysView));
+    FirstLotLabel->setText(Text(Txt::FirstDay));
+    LastLotLabel->setText(Text(Txt::LastDay));
 }
 
 void LogQMAForm::InitLogQMAGrid() {
@@ -203,7 +230,7 @@ void LogQMAForm::SetLogQMAButtons() {
             FirstLotLabel->setEnabled(selected);
             LastLotLabel->setEnabled(selected);
         }
-        LogQMACmd[GetOrCancel]->setText(Text(4920));
+        LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
         SetTag("1");
         SetLogFrameControls(true);
         break;
@@ -242,7 +269,7 @@ void LogQMAForm::LoadInformation() {
     s.LogLotsFound = false;
     if (s.QMALogDownload.DayCount == 0)
         Platform::MsgBox(LanguageTexts(s.QMALogDownload.Range == QMA2XX::LogRange::LastDay ? 5350 : 5285),
-                         Platform::MbExclamation, LanguageTexts(4556));
+                         Platform::MbExclamation, LanguageTexts(Txt::AutoLog));
 }
 
 void LogQMAForm::QMAMeasurementLogDownload() {
@@ -251,10 +278,10 @@ void LogQMAForm::QMAMeasurementLogDownload() {
 }
 
 bool LogQMAForm::AskCancel(bool critical) {
-    return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4925)),
+    return Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::AnalyzerLogStillBeingDownloaded)),
                             Platform::MbYesNo | Platform::MbDefaultButton2 |
                                 (critical ? Platform::MbCritical : Platform::MbExclamation),
-                            LanguageTexts(4926)) == Platform::IdYes;
+                            LanguageTexts(Txt::StopDownload)) == Platform::IdYes;
 }
 
 void LogQMAForm::OpenDays(int firstDay, int lastDay) {
@@ -263,7 +290,7 @@ void LogQMAForm::OpenDays(int firstDay, int lastDay) {
     if (!QMAMeasLog::ValidDayRange(firstDay, lastDay)) {
         QMAMeasLog::ClearReadings();
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(DaysRefused), {Download().DayCount}),
-                         Platform::MbExclamation, LanguageTexts(5286));
+                         Platform::MbExclamation, LanguageTexts(Txt::AnalyzerLog));
         return;
     }
     QMALogDataForm form(DeviceNo, static_cast<int16_t>(firstDay), static_cast<int16_t>(lastDay), this);
@@ -279,14 +306,14 @@ void LogQMAForm::LogQMACmd_Click(int index) {
             Grid().SetCol(1);
             Grid().SelectRange(2, 1, 2, 5);
             if (!QString::fromStdString(Grid().TextMatrix(2, 1)).trimmed().isEmpty() &&
-                Platform::MsgBox(Set671::FormatMessage(LanguageTexts(5260)),
+                Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DaysEarlierDownloadListedDownload)),
                                  Platform::MbYesNo | Platform::MbExclamation | Platform::MbDefaultButton2,
-                                 LanguageTexts(5261)) != Platform::IdYes)
+                                 LanguageTexts(Txt::GetMeasurementLog)) != Platform::IdYes)
                 break;
             QMA2XX::ClearLogReadings();
             QMA2XX::InitLogPageTable();
             Global::TraceSent("--- Get Measurement Log ---");
-            LogQMACmd[GetOrCancel]->setText(Text(4913));
+            LogQMACmd[GetOrCancel]->setText(Text(Txt::Cancel));
             SetTag("2");
             QMAMeasurementLogDownload();
             ShowGauge(true, 0);
@@ -297,7 +324,7 @@ void LogQMAForm::LogQMACmd_Click(int index) {
             Global::TraceSent("--- Cancel Measurement Log ---");
             if (!AskCancel(false)) break;
             LogFrameGauge->setVisible(false);
-            LogQMACmd[GetOrCancel]->setText(Text(4920));
+            LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
             SetTag("1");
             QMA2XX::CancelLogDownload(DeviceNo);
             SetLogFrameControls(true);

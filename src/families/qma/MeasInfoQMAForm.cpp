@@ -20,6 +20,15 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int WaitingInstrument = 4172;       // "Waiting for the instrument..."
+constexpr int SpecialOptionsDevice = 4194;    // "Special Options - Device %v"
+constexpr int Help = 4914;                    // "Help"
+constexpr int MeasurementInformation = 5000;  // "Measurement information"
+constexpr int Close = 5001;                   // "Close"
+}  // namespace Txt
+
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 QString Colour(int bgr) {
@@ -101,16 +110,17 @@ void MeasInfoQMAForm::Release() {
 
 void MeasInfoQMAForm::LoadFormStrings() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
-    setWindowTitle(QString::fromStdString(" " + Set671::FormatMessage(LanguageTexts(4194), {DeviceNo}) +
+    setWindowTitle(QString::fromStdString(" " +
+                                          Set671::FormatMessage(LanguageTexts(Txt::SpecialOptionsDevice), {DeviceNo}) +
                                           Global::GetModelName(r.DeviceType) + r.DevSubType));
-    SpecialSSTab->setTabText(0, Text(5000));
-    SpecialCmd[3]->setText(Text(5001));
-    SpecialCmd[0]->setText(Text(4914));
+    SpecialSSTab->setTabText(0, Text(Txt::MeasurementInformation));
+    SpecialCmd[3]->setText(Text(Txt::Close));
+    SpecialCmd[0]->setText(Text(Txt::Help));
 }
 
 void MeasInfoQMAForm::ShowPleaseWaitMsg() {
     StatusBarSSPanel->setStyleSheet("color: " + Colour(StatusColour::Red) + ";");
-    StatusBarSSPanel->setText("   " + Text(4172));
+    StatusBarSSPanel->setText("   " + Text(Txt::WaitingInstrument));
 }
 
 void MeasInfoQMAForm::LoadInformation() {

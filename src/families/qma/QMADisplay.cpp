@@ -12,6 +12,12 @@
 namespace QMADisplay {
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Manual = 4835;         // "Manual"
+constexpr int ControllerOff = 4836;  // "Controller off"
+}  // namespace Txt
+
 constexpr int HalogenEntry = 1, PHEntry = 2, TemperatureEntry = 3, MVEntry = 4;
 constexpr int StatusByteEntry = 6, ErrorWordEntry = 7, AlarmWordEntry = 8, MeasuringStateEntry = 10;
 constexpr int ModeEntry = 76;
@@ -77,8 +83,8 @@ Readings ComposeReadings(int device, FirmwareRule rule, int16_t tempUnit) {
 std::optional<std::string> ControllerModeText(const CommandEntry& mode) {
     if (mode.Valid == 0) return std::nullopt;
     const double v = mode.Value.ToDouble(-1);
-    if (v == 0) return LanguageTexts(4836);
-    if (v == 2) return LanguageTexts(4835);
+    if (v == 0) return LanguageTexts(Txt::ControllerOff);
+    if (v == 2) return LanguageTexts(Txt::Manual);
     return std::string();
 }
 

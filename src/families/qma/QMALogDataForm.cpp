@@ -24,6 +24,18 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Records = 4683;             // "records"
+constexpr int Model = 4684;               // "Model:"
+constexpr int Variant = 4685;             // "Variant:"
+constexpr int Device = 4943;              // "Device"
+constexpr int AnalyzerLogRecords = 4944;  // "Analyzer Log Records"
+constexpr int ButtonsBefore = 4944;       // the texts of the buttons follow it, "&Export" first
+constexpr int Day = 4950;                 // "Day"
+constexpr int RecordsLabel = 4951;        // "Records"
+}  // namespace Txt
+
 using Platform::CellValue;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
@@ -85,10 +97,11 @@ QMALogDataForm::QMALogDataForm(int16_t deviceNo, int16_t firstDay, int16_t lastD
 QMALogDataForm::~QMALogDataForm() { Unload(); }
 
 void QMALogDataForm::LoadFormStrings() {
-    setWindowTitle(Text(4944) + " - " + Text(4943) + " " + QString::number(DeviceNo) + " - " + Text(4950) + " " +
-                   QString::number(firstDayNo));
-    LogRecNoLabel->setText(Text(4951));
-    for (int i = Export; i <= HelpButton; ++i) CmdLogFile[static_cast<size_t>(i)]->setText(Text(4944 + i));
+    setWindowTitle(Text(Txt::AnalyzerLogRecords) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
+                   Text(Txt::Day) + " " + QString::number(firstDayNo));
+    LogRecNoLabel->setText(Text(Txt::RecordsLabel));
+    for (int i = Export; i <= HelpButton; ++i)
+        CmdLogFile[static_cast<size_t>(i)]->setText(Text(Txt::ButtonsBefore + i));
 }
 
 void QMALogDataForm::InitQMALogDataGrid() {
@@ -108,8 +121,9 @@ void QMALogDataForm::InitQMALogDataGrid() {
 
 void QMALogDataForm::LoadInformation() {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    DevTypeLabel->setText(Text(4684) + " " + QString::fromStdString(Global::GetModelName(r.DeviceType) + r.DevSubType));
-    DevModelLabel->setText(Text(4685) + " " + QString::fromStdString(r.DeviceModel + " v" + r.Version));
+    DevTypeLabel->setText(Text(Txt::Model) + " " +
+                          QString::fromStdString(Global::GetModelName(r.DeviceType) + r.DevSubType));
+    DevModelLabel->setText(Text(Txt::Variant) + " " + QString::fromStdString(r.DeviceModel + " v" + r.Version));
     DevTypeLabel->adjustSize();
     DevModelLabel->adjustSize();
     LoadLotsFromQMABufferIntoMeasLogTable(firstDayNo, lastDayNo);
@@ -129,7 +143,7 @@ void QMALogDataForm::LoadLotsFromQMABufferIntoMeasLogTable(int16_t startDayNo, i
     LogRecCounter = static_cast<int16_t>(result.stored + 1);
     if (!result.failure.empty())
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(ReadingsNotStored), {result.failure}),
-                         Platform::MbCritical, LanguageTexts(4944));
+                         Platform::MbCritical, LanguageTexts(Txt::AnalyzerLogRecords));
 }
 
 void QMALogDataForm::LoadLotsIntoQMALogDataGrid(int16_t, int16_t) {
@@ -152,7 +166,7 @@ void QMALogDataForm::LoadLotsIntoQMALogDataGrid(int16_t, int16_t) {
         LogRecNoLabel->setVisible(false);
     } else {
         LogRecNoLabel->setVisible(true);
-        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(i, 4683)));
+        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(i, Txt::Records)));
     }
     // A grid short of 24 rows is padded to 25; one of 24 rows is left as it is.
     if (g.Rows() < GridRows - 1)

@@ -216,7 +216,7 @@ public:
     void disableControls(bool) override {}
     void EnableCommandButtons(bool) override {}
     void ShowParamValue(int, bool) override {}
-    void settingsLoaded(bool) override {}
+    void ShowLoadedSettings(bool) override {}
     void SetNeedSettings(bool) override {}
     void SetSettingsShown(bool) override {}
     bool ScheduleTimeTicked(int entry) const override { return ticked_.count(entry) != 0; }

@@ -26,7 +26,7 @@ public:
     void disableControls(bool fromFile) override { disabled.push_back(fromFile); }
     void EnableCommandButtons(bool enabled) override { buttons = enabled; }
     void ShowParamValue(int entry, bool) override { shown.push_back(entry); }
-    void settingsLoaded(bool) override {}
+    void ShowLoadedSettings(bool) override {}
     void SetNeedSettings(bool need) override { needSettings = need; }
     void SetSettingsShown(bool s) override { settingsShown = s; }
     bool ScheduleTimeTicked(int entry) const override { return ticked.count(entry) != 0; }

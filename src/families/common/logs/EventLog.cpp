@@ -24,6 +24,39 @@ namespace Special {
 int16_t EventLogCount = 0;
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int AdCLCleaning = 4093;               // "AdCL cleaning"
+constexpr int SiclCleaning = 4094;               // "SICL cleaning"
+constexpr int UnknownCleaning = 4095;            // "unknown cleaning"
+constexpr int ErrorE00 = 4100;                   // "error E00"
+constexpr int ErrorE01 = 4101;                   // "error E01"
+constexpr int ErrorE02 = 4102;                   // "error E02"
+constexpr int ErrorE03 = 4103;                   // "error E03"
+constexpr int ErrorE10 = 4104;                   // "error E10"
+constexpr int ErrorE11 = 4105;                   // "error E11"
+constexpr int ErrorE12 = 4106;                   // "error E12"
+constexpr int ErrorE13 = 4107;                   // "error E13"
+constexpr int ErrorE20 = 4109;                   // "error E20"
+constexpr int ErrorE30 = 4110;                   // "error E30"
+constexpr int ErrorE40 = 4111;                   // "error E40"
+constexpr int ErrorE90 = 4112;                   // "error E90"
+constexpr int ErrorE91 = 4113;                   // "error E91"
+constexpr int ErrorE92 = 4114;                   // "error E92"
+constexpr int UnknownError = 4115;               // "unknown error"
+constexpr int UnknownEvent = 4116;               // "Unknown event"
+constexpr int SettingProgramDoesNotKnow = 4117;  // "A setting the program does not know was changed"
+constexpr int UnknownCalibration = 4127;         // "unknown calibration"
+constexpr int ErrorE21 = 4129;                   // "error E21"
+constexpr int ErrorFromTo = 4130;                // "%v from %v to %v"
+constexpr int CalibrationOn = 4131;              // "%v on %v"
+constexpr int CleaningOn = 4132;                 // "%v on %v"
+constexpr int SettingChanged = 4133;             // "Setting %v changed on %v from %v to %v"
+constexpr int ErrorE50 = 4500;                   // "error E50"
+constexpr int EventLogDeviceCouldNot = 4737;     // "The event log of device %v could not be read. Please switch ..."
+}  // namespace Txt
+
 std::array<EventLogRequestState, MaxDevices + 1> Requests{};
 }  // namespace
 
@@ -34,7 +67,8 @@ void EventLogNotAnswered(int device) {
     state.ControlOnRetryPending = -1;
     if (state.EventLogControlOff == 0) return;
     state.EventLogControlOff = 0;
-    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4737), {device}), Platform::MbExclamation);
+    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::EventLogDeviceCouldNot), {device}),
+                     Platform::MbExclamation);
 }
 
 void ResetEventLogState() {
@@ -114,23 +148,23 @@ std::string RecordLine(int device, int k, const std::string* t) {
     if (kind2 == "Er" || kind2 == "ER") {
         const std::string end = EventDateTimeText(t[3], t[4]);
         return prefix + (end == LanguageTexts(NoDateText) ? "***** " : "") +
-               Set671::FormatMessage(LanguageTexts(4130),
+               Set671::FormatMessage(LanguageTexts(Txt::ErrorFromTo),
                                      {ErrorCodeText(device, Mid(t[0], 3, 2)), EventDateTimeText(t[1], t[2]), end});
     }
     if (kind2 == "CA")
-        return prefix + Set671::FormatMessage(LanguageTexts(4131),
+        return prefix + Set671::FormatMessage(LanguageTexts(Txt::CalibrationOn),
                                               {CalibrationKindText(t[5]), EventDateTimeText(t[1], t[2])});
     if (kind2 == "CL")
-        return prefix +
-               Set671::FormatMessage(LanguageTexts(4132), {CleaningKindText(t[5]), EventDateTimeText(t[1], t[2])});
+        return prefix + Set671::FormatMessage(LanguageTexts(Txt::CleaningOn),
+                                              {CleaningKindText(t[5]), EventDateTimeText(t[1], t[2])});
     if (!t[0].empty() && t[0][0] == 'S') {
         const std::string code = Mid(t[0], 2, 3);
-        if (FindSetupEntry(device, code) == NotFoundEntry) return LanguageTexts(4117);
-        return prefix + Set671::FormatMessage(LanguageTexts(4133),
+        if (FindSetupEntry(device, code) == NotFoundEntry) return LanguageTexts(Txt::SettingProgramDoesNotKnow);
+        return prefix + Set671::FormatMessage(LanguageTexts(Txt::SettingChanged),
                                               {code, EventDateTimeText(t[1], t[2]), SetupValueText(device, code, t[5]),
                                                SetupValueText(device, code, t[6])});
     }
-    return prefix + " " + LanguageTexts(4116);
+    return prefix + " " + LanguageTexts(Txt::UnknownEvent);
 }
 
 }  // namespace
@@ -197,26 +231,26 @@ std::string EventDateTimeText(const std::string& date, const std::string& time) 
 
 std::string ErrorCodeText(int device, const std::string& code) {
     const std::optional<int> n = Whole(code);
-    if (!n) return LanguageTexts(4115);
+    if (!n) return LanguageTexts(Txt::UnknownError);
     switch (*n) {
-    case 0: return LanguageTexts(4100);
-    case 1: return LanguageTexts(4101);
-    case 2: return LanguageTexts(4102);
-    case 3: return LanguageTexts(4103);
-    case 10: return LanguageTexts(4104);
-    case 11: return LanguageTexts(4105);
-    case 12: return LanguageTexts(4106);
-    case 13: return LanguageTexts(4107);
+    case 0: return LanguageTexts(Txt::ErrorE00);
+    case 1: return LanguageTexts(Txt::ErrorE01);
+    case 2: return LanguageTexts(Txt::ErrorE02);
+    case 3: return LanguageTexts(Txt::ErrorE03);
+    case 10: return LanguageTexts(Txt::ErrorE10);
+    case 11: return LanguageTexts(Txt::ErrorE11);
+    case 12: return LanguageTexts(Txt::ErrorE12);
+    case 13: return LanguageTexts(Txt::ErrorE13);
     case 14: return LanguageTexts(Devices.at(device).DeviceModel == "910" ? 4166 : 4108);
-    case 20: return LanguageTexts(4109);
-    case 21: return LanguageTexts(4129);
-    case 30: return LanguageTexts(4110);
-    case 40: return LanguageTexts(4111);
-    case 50: return LanguageTexts(4500);
-    case 90: return LanguageTexts(4112);
-    case 91: return LanguageTexts(4113);
-    case 92: return LanguageTexts(4114);
-    default: return LanguageTexts(4115);
+    case 20: return LanguageTexts(Txt::ErrorE20);
+    case 21: return LanguageTexts(Txt::ErrorE21);
+    case 30: return LanguageTexts(Txt::ErrorE30);
+    case 40: return LanguageTexts(Txt::ErrorE40);
+    case 50: return LanguageTexts(Txt::ErrorE50);
+    case 90: return LanguageTexts(Txt::ErrorE90);
+    case 91: return LanguageTexts(Txt::ErrorE91);
+    case 92: return LanguageTexts(Txt::ErrorE92);
+    default: return LanguageTexts(Txt::UnknownError);
     }
 }
 
@@ -226,13 +260,13 @@ std::string CalibrationKindText(const std::string& kind) {
                                                         {"4-201", 4124}, {"0-202", 4125}, {"4-202", 4126}};
     for (const auto& [text, number] : kinds)
         if (kind == text) return LanguageTexts(number);
-    return LanguageTexts(4127);
+    return LanguageTexts(Txt::UnknownCalibration);
 }
 
 std::string CleaningKindText(const std::string& kind) {
-    if (kind == "AdCL") return LanguageTexts(4093);
-    if (kind == "SICL") return LanguageTexts(4094);
-    return LanguageTexts(4095);
+    if (kind == "AdCL") return LanguageTexts(Txt::AdCLCleaning);
+    if (kind == "SICL") return LanguageTexts(Txt::SiclCleaning);
+    return LanguageTexts(Txt::UnknownCleaning);
 }
 
 int FindSetupEntry(int device, const std::string& code) {

@@ -34,6 +34,13 @@ std::vector<LogImage::LogLot> LogLotsRaw, LogLotsSorted, LogLotsUnique, LogLots;
 std::vector<LogImage::LogSample> LogSamples;
 
 namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int InstrumentLogData = 4680;         // "Instrument Log Data"
+constexpr int SamplesLotCouldNotStored = 4713;  // "The samples of this lot could not be stored in Network.mdb (% ..."
+}  // namespace Txt
+
 using TextHelpers::Upper;
 
 using LogImage::LogLot;
@@ -327,8 +334,8 @@ bool StoreLotSamples() {
                 // The database gives up the transaction when its connection closes.
             }
         }
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4713), {e.what()}), Platform::MbCritical,
-                         LanguageTexts(4680));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::SamplesLotCouldNotStored), {e.what()}),
+                         Platform::MbCritical, LanguageTexts(Txt::InstrumentLogData));
         return false;
     }
 }

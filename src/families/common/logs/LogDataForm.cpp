@@ -24,6 +24,24 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int PH = 4137;                        // "pH"
+constexpr int MV = 4138;                        // "mV"
+constexpr int Temperature = 4139;               // "Temperature"
+constexpr int Date = 4658;                      // "Date"
+constexpr int Time = 4659;                      // "Time"
+constexpr int InstrumentLogData = 4680;         // "Instrument Log Data"
+constexpr int Device = 4681;                    // "Device"
+constexpr int Lot = 4682;                       // "Lot"
+constexpr int Records = 4683;                   // "records"
+constexpr int Model = 4684;                     // "Model:"
+constexpr int Variant = 4685;                   // "Variant:"
+constexpr int ButtonsBefore = 4689;             // the texts of the buttons follow it, "&Export" first
+constexpr int No = 4697;                        // "No."
+constexpr int OnlyRecordsLotStoredRest = 4714;  // "Only %v of the %v records of this lot are stored; the rest ar ..."
+}  // namespace Txt
+
 using Platform::CellValue;
 
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
@@ -47,10 +65,11 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     // Load.
     LogData::LogDataShown = -1;
     Black::PlaceOverMainWindow(this, Black::MainWindow(), 400);
-    setWindowTitle(Text(4680) + " - " + Text(4681) + " " + QString::number(DeviceNo) + " - " + Text(4682) + " " +
-                   QString::number(LotNo));
-    LogRecNoLabel->setText(Text(4683));
-    for (int i = Export; i <= HelpButton; ++i) CmdLogFile[static_cast<size_t>(i)]->setText(Text(4689 + i));
+    setWindowTitle(Text(Txt::InstrumentLogData) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
+                   Text(Txt::Lot) + " " + QString::number(LotNo));
+    LogRecNoLabel->setText(Text(Txt::Records));
+    for (int i = Export; i <= HelpButton; ++i)
+        CmdLogFile[static_cast<size_t>(i)]->setText(Text(Txt::ButtonsBefore + i));
     Global::BusyPointer busy;
     LogData::ExpandLogLot(LotNo);
     MLControlMode = LogData::Lot(LotNo).LotType;
@@ -66,9 +85,9 @@ void LogDataForm::InitLogDataGrid() {
     const int w = 4800 / (pH ? 4 : 3) - 1;
     g.SetCols(6);
     g.SetRows(2);
-    const std::string temperature = LanguageTexts(4139) + " (" + Registry::TemperatureUnitText(0) + ")";
-    std::string headings[6] = {LanguageTexts(4697), LanguageTexts(4658), LanguageTexts(4659),
-                               LanguageTexts(4137), LanguageTexts(4138), pH ? temperature : std::string()};
+    const std::string temperature = LanguageTexts(Txt::Temperature) + " (" + Registry::TemperatureUnitText(0) + ")";
+    std::string headings[6] = {LanguageTexts(Txt::No), LanguageTexts(Txt::Date), LanguageTexts(Txt::Time),
+                               LanguageTexts(Txt::PH), LanguageTexts(Txt::MV), pH ? temperature : std::string()};
     // A family that logs one reading of its own heads it with its name and unit.
     const auto target =
         MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
@@ -85,11 +104,12 @@ void LogDataForm::InitLogDataGrid() {
 
 void LogDataForm::LoadInformation() {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    DevTypeLabel->setText(Text(4684) + " " + QString::fromStdString(Global::GetModelName(r.DeviceType)));
+    DevTypeLabel->setText(Text(Txt::Model) + " " + QString::fromStdString(Global::GetModelName(r.DeviceType)));
     const std::string ident = CommandTable.at(DeviceNo).at(25).Value.ToText();
     const std::string major = ident.size() >= 9 ? ident.substr(8, 1) : std::string();
     const std::string minor = ident.size() >= 10 ? ident.substr(9, 1) : std::string();
-    DevModelLabel->setText(Text(4685) + " " + QString::fromStdString(r.DeviceModel + " v" + major + "." + minor));
+    DevModelLabel->setText(Text(Txt::Variant) + " " +
+                           QString::fromStdString(r.DeviceModel + " v" + major + "." + minor));
     stored_ = LogData::StoreLotSamples();
     FillLogDataGrid(LotNo);
     if (stored_ && shown_ < LogData::Lot(LotNo).RecordCount) TellFewerRows(shown_);
@@ -117,7 +137,7 @@ void LogDataForm::FillLogDataGrid(int lot) {
     shown_ = count;
     if (count > 0) {
         LogRecNoLabel->setVisible(true);
-        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, 4683)));
+        LogRecNoLabel->setText(QString::fromStdString(Global::RecordCountText(count, Txt::Records)));
     } else {
         DisableLogFileCommands();
         LogRecNoLabel->setVisible(false);
@@ -126,8 +146,9 @@ void LogDataForm::FillLogDataGrid(int lot) {
 }
 
 void LogDataForm::TellFewerRows(int rows) {
-    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4714), {rows, LogData::Lot(LotNo).RecordCount}),
-                     Platform::MbExclamation, LanguageTexts(4680));
+    Platform::MsgBox(
+        Set671::FormatMessage(LanguageTexts(Txt::OnlyRecordsLotStoredRest), {rows, LogData::Lot(LotNo).RecordCount}),
+        Platform::MbExclamation, LanguageTexts(Txt::InstrumentLogData));
 }
 
 bool LogDataForm::PutWorkModeInMeasLogSheet(int16_t deviceNo, int16_t controlMode, const std::string& fileName) {

@@ -28,6 +28,20 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int InstrumentLog = 616;                   // "Instrument log"
+constexpr int ExportFileAlreadyExistsCould = 653;    // "The export file already exists or could not be written."
+constexpr int DeleteFileTryAgain = 654;              // "Delete the file and try again?"
+constexpr int Export = 655;                          // "Export"
+constexpr int LogWorkbookTemplateCannotUsed = 2800;  // "The log workbook template cannot be used as a device log."
+constexpr int ChooseAnotherFileName = 2801;          // "Choose another file name."
+constexpr int FileNameNotAllowed = 2802;             // "File name not allowed"
+constexpr int WorkbookDeviceLogWorkbookNot = 3124;   // "This workbook is a device log workbook and is not overwr ..."
+constexpr int DeviceLogWorkbook = 3125;              // "Device log workbook"
+constexpr int RecordsCouldNotExported = 4716;        // "The records could not be exported to %v (%v)."
+}  // namespace Txt
+
 constexpr int ExportTitle = 3120;
 constexpr int NoExportSheet = 4717;
 
@@ -191,12 +205,14 @@ void LogDataFormBase::TextExport() {
         DisableLogFileCommands();
         const std::string& name = *chosen;
         if (MeasLogWorkbook::NamesTemplate(name)) {
-            Platform::MsgBox(LanguageTexts(2800) + "\r" + LanguageTexts(2801), Platform::MbCritical,
-                             LanguageTexts(2802));
+            Platform::MsgBox(
+                LanguageTexts(Txt::LogWorkbookTemplateCannotUsed) + "\r" + LanguageTexts(Txt::ChooseAnotherFileName),
+                Platform::MbCritical, LanguageTexts(Txt::FileNameNotAllowed));
             continue;
         }
         if (Global::IsDeviceLogFile(name)) {
-            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(3124)), Platform::MbExclamation, LanguageTexts(3125));
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::WorkbookDeviceLogWorkbookNot)),
+                             Platform::MbExclamation, LanguageTexts(Txt::DeviceLogWorkbook));
             continue;
         }
         SetMeasLogReportLocation();
@@ -206,15 +222,17 @@ void LogDataFormBase::TextExport() {
         } catch (const Platform::ReportError& e) {
             if (e.Code() != Platform::ReportErrOutputFile) {
                 Reports::ShowReportError(e.Code(), MeasCrysRpt.ReportFileName, e.what());
-            } else if (Platform::MsgBox(LanguageTexts(653) + "\r" + LanguageTexts(654),
+            } else if (Platform::MsgBox(LanguageTexts(Txt::ExportFileAlreadyExistsCould) + "\r" +
+                                            LanguageTexts(Txt::DeleteFileTryAgain),
                                         Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
-                                        LanguageTexts(655)) == Platform::IdYes) {
+                                        LanguageTexts(Txt::Export)) == Platform::IdYes) {
                 RemoveFile(name);
                 try {
                     RunTextExport(name);
                 } catch (const Platform::ReportError& again) {
-                    Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4716), {name, again.what()}),
-                                     Platform::MbCritical, LanguageTexts(ExportTitle));
+                    Platform::MsgBox(
+                        Set671::FormatMessage(LanguageTexts(Txt::RecordsCouldNotExported), {name, again.what()}),
+                        Platform::MbCritical, LanguageTexts(ExportTitle));
                 }
             }
         }
@@ -227,7 +245,7 @@ void LogDataFormBase::PrintReport() {
     DisableLogFileCommands();
     if (Global::ChoosePrinter()) {
         SetMeasLogReportLocation();
-        MeasCrysRpt.WindowTitle = LanguageTexts(616);
+        MeasCrysRpt.WindowTitle = LanguageTexts(Txt::InstrumentLog);
         MeasCrysRpt.WindowWidth = 640;
         MeasCrysRpt.WindowHeight = 420;
         MeasCrysRpt.WindowParent = this;

@@ -27,6 +27,23 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Temperature = 4139;                  // "Temperature"
+constexpr int InstrumentLogData = 4650;            // "Instrument Log Data"
+constexpr int LoggingLotsInstrument = 4651;        // "Logging lots in the instrument"
+constexpr int GetLog = 4653;                       // "&Get Log"
+constexpr int Stop = 4661;                         // "&Stop"
+constexpr int LogStillBeingDownloadedStop = 4663;  // "The log is still being downloaded. Stop the download?"
+constexpr int StopDownload = 4664;                 // "Stop Download"
+constexpr int ReadingDataInstrument = 4669;        // "Reading data from the instrument..."
+constexpr int Device = 4681;                       // "Device"
+constexpr int EraseEveryLotInstrumentLog = 4704;   // "Erase every lot of the instrument's log? The lots cannot b ..."
+constexpr int EraseLog = 4707;                     // "Erase Log"
+constexpr int Present = 4708;                      // "Present"
+constexpr int Absent = 4709;                       // "-"
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;  // heading, blank row 1 and rows 2..24
@@ -77,8 +94,8 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent)
 LogLotsForm::~LogLotsForm() { Unload(); }
 
 void LogLotsForm::LoadFormStrings() {
-    setWindowTitle(Text(4650) + " - " + Text(4681) + " " + QString::number(DeviceNo));
-    LogDataLotsLabel->setText(Text(4651));
+    setWindowTitle(Text(Txt::InstrumentLogData) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo));
+    LogDataLotsLabel->setText(Text(Txt::LoggingLotsInstrument));
     const int captions[6] = {4653, 4676, 4654, 4652, 4662, 4675};
     for (int i = 0; i < 6; ++i) LogLotsCmd[static_cast<size_t>(i)]->setText(Text(captions[i]));
 }
@@ -100,8 +117,9 @@ void LogLotsForm::SetLotsGridHeadings() {
     const std::string reading = target ? target->readingHeading : std::string();
     for (int c = 0; c < 8; ++c) {
         const Column& col = Columns[c];
-        std::string heading = col.heading < 0 ? LanguageTexts(4139) + " (" + Registry::TemperatureUnitText(0) + ")"
-                                              : LanguageTexts(col.heading);
+        std::string heading = col.heading < 0
+                                  ? LanguageTexts(Txt::Temperature) + " (" + Registry::TemperatureUnitText(0) + ")"
+                                  : LanguageTexts(col.heading);
         int width = col.width;
         if (!reading.empty() && c == ReadingColumn) heading = reading;
         if (!reading.empty() && c == MVColumn) {
@@ -133,7 +151,7 @@ void LogLotsForm::SetLogLotsButtons() {
     switch (LogDownloadState) {
     case LogDownload::Idle:
     case LogDownload::NoAnswer:
-        LogLotsCmd[GetOrStop]->setText(Text(4653));
+        LogLotsCmd[GetOrStop]->setText(Text(Txt::GetLog));
         SetTag("1");
         set(GetOrStop, answering);
         set(OpenLot, answering && LogData::LogLotSelected != 0);
@@ -168,7 +186,7 @@ void LogLotsForm::LoadInformation() {
     SetLotsGridHeadings();
     RemoveRowsAfterBlank();
     rowLots_.resize(2);
-    const std::string present = LanguageTexts(4708), absent = LanguageTexts(4709);
+    const std::string present = LanguageTexts(Txt::Present), absent = LanguageTexts(Txt::Absent);
     for (int i = 1; i <= LogData::LogLotCount; ++i) {
         const LogImage::LogLot& lot = LogData::Lot(i);
         if (lot.Valid == 0) continue;
@@ -216,9 +234,9 @@ void LogLotsForm::LogLotsGrid_DblClick(int row) {
 }
 
 bool LogLotsForm::AskStop() {
-    const int answer = Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4663)),
+    const int answer = Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::LogStillBeingDownloadedStop)),
                                         Platform::MbYesNo | Platform::MbDefaultButton2 | Platform::MbCritical,
-                                        LanguageTexts(4664));
+                                        LanguageTexts(Txt::StopDownload));
     return answer == Platform::IdYes;
 }
 
@@ -234,7 +252,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
     switch (index) {
     case GetOrStop:
         if (Tag() == "1") {
-            LogLotsCmd[GetOrStop]->setText(Text(4661));
+            LogLotsCmd[GetOrStop]->setText(Text(Txt::Stop));
             SetTag("2");
             MeasurementLogDownload();
             LogFrameGauge->setVisible(true);
@@ -245,7 +263,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
             SetLogLotsButtons();
         } else if (AskStop()) {
             LogFrameGauge->setVisible(false);
-            LogLotsCmd[GetOrStop]->setText(Text(4653));
+            LogLotsCmd[GetOrStop]->setText(Text(Txt::GetLog));
             SetTag("1");
             LogData::CancelLogPageRequests(DeviceNo);
             LogDownloadState = LogDownload::Stopped;
@@ -266,14 +284,15 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
         break;
     }
     case EraseLog:
-        if (Platform::MsgBox(LanguageTexts(4704), Platform::MbYesNo | Platform::MbDefaultButton2 | Platform::MbCritical,
-                             LanguageTexts(4707)) != Platform::IdYes)
+        if (Platform::MsgBox(LanguageTexts(Txt::EraseEveryLotInstrumentLog),
+                             Platform::MbYesNo | Platform::MbDefaultButton2 | Platform::MbCritical,
+                             LanguageTexts(Txt::EraseLog)) != Platform::IdYes)
             break;
         LogDownloadState = LogDownload::EraseSent;
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Valid = 0;
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Requested = -1;
         LogData::QueueEraseCommand(DeviceNo, "LDE");
-        StatusBarSSPanel->setText(QString("   ") + Text(4669));
+        StatusBarSSPanel->setText(QString("   ") + Text(Txt::ReadingDataInstrument));
         StatusBarSSPanel->setProperty("ForeColor", RedColour);
         StatusBarSSPanel->setStyleSheet("color: rgb(255, 0, 0);");
         LogEraseWaitOver = 0;

@@ -10,6 +10,15 @@ namespace pH671Code {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int HoldOutput = 71;   // "HOLD OUTPUT"
+constexpr int SetupView = 72;    // "SETUP (VIEW)"
+constexpr int Setup = 73;        // "SETUP"
+constexpr int Calibration = 74;  // "CALIBRATION"
+constexpr int Hold = 75;         // "HOLD"
+}  // namespace Txt
+
 constexpr int StatusEntry = 7;
 constexpr int AlarmEntry = 8;
 
@@ -73,16 +82,17 @@ std::vector<std::string> ActiveAlarmLines(int device) {
 std::array<DisplayMessageLine, 3> DisplayMessageLines(int device) {
     std::array<DisplayMessageLine, 3> lines;
     switch (GetSetupMode(device)) {
-    case 1: lines[0] = {true, LanguageTexts(72)}; break;
-    case 2: lines[0] = {true, LanguageTexts(73)}; break;
+    case 1: lines[0] = {true, LanguageTexts(Txt::SetupView)}; break;
+    case 2: lines[0] = {true, LanguageTexts(Txt::Setup)}; break;
     default: break;
     }
     const bool holdMode = IsHoldModeOn(device) != 0, holdOutput = IsHoldOutputOn(device) != 0;
     if (holdMode)
-        lines[1] = {true, holdOutput ? LanguageTexts(75) + " " + LanguageTexts(71) : LanguageTexts(75)};
+        lines[1] = {true, holdOutput ? LanguageTexts(Txt::Hold) + " " + LanguageTexts(Txt::HoldOutput)
+                                     : LanguageTexts(Txt::Hold)};
     else if (holdOutput)
-        lines[1] = {true, LanguageTexts(71)};
-    if (IsCalibrationUnlocked(device) != 0) lines[2] = {true, LanguageTexts(74)};
+        lines[1] = {true, LanguageTexts(Txt::HoldOutput)};
+    if (IsCalibrationUnlocked(device) != 0) lines[2] = {true, LanguageTexts(Txt::Calibration)};
     return lines;
 }
 

@@ -37,6 +37,19 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int NoAnswer = 18;                      // "No answer"
+constexpr int LogFile = 27;                       // "Log file:"
+constexpr int DoubleClickHereEnlargeWindow = 28;  // "Double-click here to enlarge the window"
+constexpr int DoubleClickHereShowHide = 29;       // "Double-click here to show or hide the log"
+constexpr int Device = 279;                       // "Device"
+constexpr int Type = 290;                         // "Type:"
+constexpr int Model = 291;                        // "Model:"
+constexpr int ConnectedDisconnectGo = 301;        // "is connected. Disconnect it and go on?"
+constexpr int Confirm = 302;                      // "Confirm"
+}  // namespace Txt
+
 constexpr int GridFixedRows = 2;  // captions and units
 
 // kept across resets: the device windows of every family that are open, in
@@ -143,7 +156,7 @@ const Registry::WindowSizes& DeviceWindowBase::Sizes() const {
 void DeviceWindowBase::ShowLostConnection(bool shown) { LostConnectionLabel->setVisible(shown); }
 
 void DeviceWindowBase::ShowLostConnectionReason(const std::string& reason) {
-    const QString text = reason.empty() ? Text(18) : QString::fromStdString(reason);
+    const QString text = reason.empty() ? Text(Txt::NoAnswer) : QString::fromStdString(reason);
     if (LostConnectionLabel->text() == text) return;
     SSPanel1->SetNoticeText(LostConnectionLabel, text);
 }
@@ -311,21 +324,21 @@ void DeviceWindowBase::Load() {
     LogFileNameLabel->clear();
     TypeOfDevice = r.DeviceType;
     ModelOfDevice = r.DeviceModel;
-    TypeLabel->setText(Text(290) + " " + QString::fromStdString(Global::GetModelName(TypeOfDevice)));
+    TypeLabel->setText(Text(Txt::Type) + " " + QString::fromStdString(Global::GetModelName(TypeOfDevice)));
     TypeLabel->adjustSize();
-    ModelLabel->setText(Text(291) + " " + QString::fromStdString(ModelText()));
+    ModelLabel->setText(Text(Txt::Model) + " " + QString::fromStdString(ModelText()));
     ModelLabel->adjustSize();
     // A long model name pushes the model label to the right rather than under it.
     ModelLabel->move(std::max(Px(1320), TypeLabel->geometry().right() + Px(150)), Px(2385));
     setWindowTitle(Text(6));
     LoadPanel();
-    LogFileLabel->setText(Text(27));
+    LogFileLabel->setText(Text(Txt::LogFile));
     CmdClose->setText(Text(7));
-    LostConnectionLabel->setText(Text(18));
+    LostConnectionLabel->setText(Text(Txt::NoAnswer));
     LostConnectionLabel->adjustSize();
     LabelFullLog->setText(Text(LogFullText));
     LabelFullLog->adjustSize();
-    DblClickLabel->setText(Text(28));
+    DblClickLabel->setText(Text(Txt::DoubleClickHereEnlargeWindow));
     SSPanel1->BlinkingON = false;
     r.RefreshRequest = -1;
     Global::InitLogGridHeader(static_cast<int16_t>(NrOfDevice), TypeOfDevice);
@@ -373,10 +386,10 @@ void DeviceWindowBase::ChangeFormSize() {
     if (w.Width() >= s.FullWidth) {
         w.SetWidth(s.CompactWidth);
         w.SetHeight(s.CompactHeight);
-        w.SetDblClickLabel(DblClickLabel->isVisible(), LanguageTexts(28));
+        w.SetDblClickLabel(DblClickLabel->isVisible(), LanguageTexts(Txt::DoubleClickHereEnlargeWindow));
     } else {
         w.SetWidth(s.FullWidth);
-        w.SetDblClickLabel(DblClickLabel->isVisible(), LanguageTexts(29));
+        w.SetDblClickLabel(DblClickLabel->isVisible(), LanguageTexts(Txt::DoubleClickHereShowHide));
         w.SetHeight(r.LogRequest != 0 ? s.FullLogHeight : s.FullHeight);
     }
 }
@@ -480,9 +493,10 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
     }
     DeviceRecord& r = Devices[static_cast<size_t>(NrOfDevice)];
     if (AppClosing == 0 && ClosingAllWindows == 0 && WorkOnline != 0 && r.Answering != 0) {
-        const std::string prompt = LanguageTexts(279) + " " + std::to_string(NrOfDevice) + " " + LanguageTexts(301);
+        const std::string prompt = LanguageTexts(Txt::Device) + " " + std::to_string(NrOfDevice) + " " +
+                                   LanguageTexts(Txt::ConnectedDisconnectGo);
         const int answer = Platform::MsgBox(prompt, Platform::MbYesNo | Platform::MbQuestion | Platform::MbDefaultButton2,
-                                            LanguageTexts(302));
+                                            LanguageTexts(Txt::Confirm));
         if (answer != Platform::IdYes) {
             e->ignore();
             return;

@@ -32,6 +32,34 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Enabled = 24;                          // "Enabled"
+constexpr int Options = 139;                         // "Options"
+constexpr int Display = 140;                         // "Display"
+constexpr int Log = 141;                             // "Log"
+constexpr int Keypad = 142;                          // "Keypad"
+constexpr int AutomaticLogging = 146;                // "Automatic logging"
+constexpr int AutomaticLoggingCheck = 147;           // "Automatic logging"
+constexpr int MaximumSamples = 148;                  // "Maximum samples:"
+constexpr int ManualCommands = 150;                  // "Manual commands"
+constexpr int SampleDelay = 152;                     // "Sample delay:"
+constexpr int DeviceAddress = 163;                   // "Device address"
+constexpr int RS485Address = 165;                    // "RS-485 address:"
+constexpr int DisplayUpdate = 166;                   // "Display update"
+constexpr int UpdateDelay = 171;                     // "Update delay:"
+constexpr int InstrumentSettings = 172;              // "Instrument settings"
+constexpr int ReadSettingsAgainEvery = 173;          // "Read the settings again every"
+constexpr int Min = 175;                             // "min"
+constexpr int KeypadEnabledKeysPressedDevice = 683;  // "With the keypad enabled, keys pressed in the device wind ..."
+constexpr int EnableKeypad = 684;                    // "Enable the keypad?"
+constexpr int KeypadTitle = 685;                     // "Keypad"
+constexpr int MaximumNumberSamplesMayHold = 688;     // "The maximum number of samples may hold digits only."
+constexpr int PleaseTypeWholeNumber = 689;           // "Please type a whole number."
+constexpr int MaximumNumberSamplesCannotMore = 690;  // "The maximum number of samples cannot be more than"
+constexpr int LeastOneLogColumnMust = 4205;          // "At least one log column must be ticked."
+}  // namespace Txt
+
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 int16_t Flag(bool on) { return on ? -1 : 0; }
@@ -233,15 +261,15 @@ void OptionsDialogBase::Build() {
 void OptionsDialogBase::SheetParameterChanged(int index) {
     for (const QCheckBox* b : CheckSheetParameter)
         if (b->isChecked()) return;
-    Platform::MsgBox(LanguageTexts(4205), Platform::MbCritical);
+    Platform::MsgBox(LanguageTexts(Txt::LeastOneLogColumnMust), Platform::MbCritical);
     CheckSheetParameter[static_cast<size_t>(index)]->setChecked(true);
 }
 
 void OptionsDialogBase::LoadFormStrings() {
-    SSTabOptions->setTabText(0, Text(140));
-    SSTabOptions->setTabText(1, Text(141));
-    DisplayUpdateFrame->setTitle(Text(166));
-    UpdateDelayLabel->setText(Text(171));
+    SSTabOptions->setTabText(0, Text(Txt::Display));
+    SSTabOptions->setTabText(1, Text(Txt::Log));
+    DisplayUpdateFrame->setTitle(Text(Txt::DisplayUpdate));
+    UpdateDelayLabel->setText(Text(Txt::UpdateDelay));
     // Each box at its place, or after the text of the one before it when that
     // is longer than the room (a long caption never runs into the next box).
     int right = 0;
@@ -253,27 +281,27 @@ void OptionsDialogBase::LoadFormStrings() {
         if (i > 0 && box->x() < right + Px(120)) box->move(right + Px(120), box->y());
         right = box->geometry().right();
     }
-    DevAddressFrame->setTitle(Text(163));
-    Address485Label->setText(Text(165));
-    FrameKeypad->setTitle(Text(142));
+    DevAddressFrame->setTitle(Text(Txt::DeviceAddress));
+    Address485Label->setText(Text(Txt::RS485Address));
+    FrameKeypad->setTitle(Text(Txt::Keypad));
     CheckKeypad->setText(Text(description_.keypadText));
     if (ManualCmdFrame) {
-        ManualCmdFrame->setTitle(Text(150));
-        CheckSpecialKeypad->setText(Text(24));
+        ManualCmdFrame->setTitle(Text(Txt::ManualCommands));
+        CheckSpecialKeypad->setText(Text(Txt::Enabled));
     }
-    InstrSetReqFrame->setTitle(Text(172));
-    CheckInstrSettingRequest->setText(Text(173));
-    MinutesLabel->setText(Text(175));
-    AutoLogFrame->setTitle(Text(146));
-    CheckGetLog->setText(Text(147));
-    SampleDelayLabel->setText(Text(152));
-    MaxSampleLabel->setText(Text(148));
+    InstrSetReqFrame->setTitle(Text(Txt::InstrumentSettings));
+    CheckInstrSettingRequest->setText(Text(Txt::ReadSettingsAgainEvery));
+    MinutesLabel->setText(Text(Txt::Min));
+    AutoLogFrame->setTitle(Text(Txt::AutomaticLogging));
+    CheckGetLog->setText(Text(Txt::AutomaticLoggingCheck));
+    SampleDelayLabel->setText(Text(Txt::SampleDelay));
+    MaxSampleLabel->setText(Text(Txt::MaximumSamples));
     for (size_t i = 0; i < CheckSheetParameter.size(); ++i) {
         const auto& c = description_.columns[i];
         CheckSheetParameter[i]->setText(c.OptionText ? Text(c.OptionText) : QString::fromUtf8(c.OptionLiteral));
     }
     for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(Text(description_.buttonTexts[static_cast<size_t>(i)]));
-    setWindowTitle(Text(139));
+    setWindowTitle(Text(Txt::Options));
     for (QLabel* l : findChildren<QLabel*>()) l->adjustSize();
     for (QCheckBox* c : findChildren<QCheckBox*>()) c->adjustSize();
 }
@@ -437,8 +465,10 @@ void OptionsDialogBase::ClearLogging() {
 
 void OptionsDialogBase::CheckKeypadClick() {
     if (CheckKeypad->checkState() != Qt::Checked || AskKeypad == 0) return;
-    const std::string prompt = LanguageTexts(683) + "\r" + LanguageTexts(684);
-    const int answer = Platform::MsgBox(prompt, Platform::MbOkCancel | Platform::MbExclamation, LanguageTexts(685));
+    const std::string prompt =
+        LanguageTexts(Txt::KeypadEnabledKeysPressedDevice) + "\r" + LanguageTexts(Txt::EnableKeypad);
+    const int answer =
+        Platform::MsgBox(prompt, Platform::MbOkCancel | Platform::MbExclamation, LanguageTexts(Txt::KeypadTitle));
     if (answer == Platform::IdCancel) CheckKeypad->setChecked(false);
 }
 
@@ -470,7 +500,8 @@ bool OptionsDialogBase::TextLogSamplesLostFocus() {
         if (c == ' ') continue;
         if (c < '0' || c > '9') {
             SSTabOptions->setCurrentIndex(1);
-            Platform::MsgBox(LanguageTexts(688) + "\r" + LanguageTexts(689));
+            Platform::MsgBox(LanguageTexts(Txt::MaximumNumberSamplesMayHold) + "\r" +
+                             LanguageTexts(Txt::PleaseTypeWholeNumber));
             PutBackSamples();
             return false;
         }
@@ -479,13 +510,14 @@ bool OptionsDialogBase::TextLogSamplesLostFocus() {
     // An empty box would store no samples at all: it is refused like a wrong character.
     if (digits.empty()) {
         SSTabOptions->setCurrentIndex(1);
-        Platform::MsgBox(LanguageTexts(688) + "\r" + LanguageTexts(689));
+        Platform::MsgBox(LanguageTexts(Txt::MaximumNumberSamplesMayHold) + "\r" +
+                         LanguageTexts(Txt::PleaseTypeWholeNumber));
         PutBackSamples();
         return false;
     }
     if (digits.size() > 5 || std::stol(digits) > 10000) {
         SSTabOptions->setCurrentIndex(1);
-        Platform::MsgBox(LanguageTexts(690) + " 10000 !");
+        Platform::MsgBox(LanguageTexts(Txt::MaximumNumberSamplesCannotMore) + " 10000 !");
         PutBackSamples();
         return false;
     }

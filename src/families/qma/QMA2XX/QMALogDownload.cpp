@@ -22,6 +22,14 @@
 namespace QMA2XX {
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int AnalyzerLogMemoryCouldNot = 4927;    // "The analyzer's log memory could not be read. The download ..."
+constexpr int UnreadLogTitle = 4928;               // "Analyzer log"
+constexpr int AnalyzerLogMemoryEmptyThere = 5285;  // "The analyzer's log memory is empty: there is nothing to do ..."
+constexpr int EmptyLogTitle = 5286;                // "Analyzer log"
+}  // namespace Txt
+
 constexpr int kMemoryBytes = 32000;        // 4000 records of 8 bytes
 constexpr int kLogStart = 0x0300;          // device-side addresses 768..32767
 constexpr int kLogEnd = 0x8000;
@@ -100,7 +108,8 @@ int32_t AnalyzerDate(int device) {
 // The download ends with the log-memory failure message.
 void EndWithReadFailure(int device) {
     D().RetryCount = 0;
-    Platform::MsgBox(LanguageTexts(4927), Platform::MbCritical, LanguageTexts(4928));
+    Platform::MsgBox(LanguageTexts(Txt::AnalyzerLogMemoryCouldNot), Platform::MbCritical,
+                     LanguageTexts(Txt::UnreadLogTitle));
     CancelPendingReads(device);
     D().State = QMALogDownloadState::Idle;
     Global::UpdateLogWindowStatus(device);
@@ -331,7 +340,9 @@ void OnWrapFlagChecked(int device) {
     if (position.Valid == 0) return;
     const bool open = WindowOpen(device);
     if (position.Value.ToDouble() == 0 && CommandTable[device][169].Value.ToDouble() == 0) {
-        if (open) Platform::MsgBox(LanguageTexts(5285), Platform::MbExclamation, LanguageTexts(5286));
+        if (open)
+            Platform::MsgBox(LanguageTexts(Txt::AnalyzerLogMemoryEmptyThere), Platform::MbExclamation,
+                             LanguageTexts(Txt::EmptyLogTitle));
         d.State = QMALogDownloadState::Idle;
         CancelPendingReads(device);
         if (LogQMAWindow* w = OpenLogWindow(device)) w->CloseWithoutAsking();

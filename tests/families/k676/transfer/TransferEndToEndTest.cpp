@@ -71,7 +71,7 @@ public:
     void FillSettingsReport() override { PutPHSettings(Dev); }
     void EnableSet(bool) override {}
     bool SettingsLoaded(int) override {
-        settingsLoaded(false);
+        ShowLoadedSettings(false);
         return false;
     }
     void RestartAfterSilence() override { transfer.doRefresh(); }
@@ -104,7 +104,7 @@ public:
         }
         row.Loaded = true;
     }
-    void settingsLoaded(bool fromFile) override {
+    void ShowLoadedSettings(bool fromFile) override {
         if (!needSettings) return;
         SettingsWorkTable676& table = SettingsWorkTable(Dev);
         for (int e = table.FirstEntry(); e <= table.LastEntry(); ++e) {
