@@ -14,7 +14,7 @@
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
-#include "families/common/DeviceWindowBase.h"
+#include "families/common/window/DeviceWindowBase.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
