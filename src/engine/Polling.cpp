@@ -13,11 +13,15 @@
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StateRegistry.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
 namespace {
+
+// A waiting window is being opened (its question may be up while the ticks run).
+bool openingWaitingWindow = false;
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
@@ -169,11 +173,10 @@ bool WindowsWaiting() {
 void OpenWaitingWindows() {
     // One opening at a time: while one asks the operator, the ticks go on and
     // may find another device waiting; it is opened once this one is done.
-    static bool opening = false;
-    if (opening) return;
-    opening = true;
+    if (openingWaitingWindow) return;
+    openingWaitingWindow = true;
     struct Done {
-        ~Done() { opening = false; }
+        ~Done() { openingWaitingWindow = false; }
     } done;
     for (int d = 1; d <= MaxDevices; ++d) {
         PollingState& p = PollingStates[d];
@@ -257,3 +260,5 @@ void AdjustPollPeriods(int16_t opening, int16_t device) {
 }
 
 }  // namespace Global
+
+KV_REGISTER_STATE_RESET([] { openingWaitingWindow = false; });
