@@ -204,9 +204,14 @@ TEST(LoggedSamples, SoakOfAMixedBusWithItsFaultsOnASchedule) {
     ASSERT_TRUE(l.Start());
     const int64_t t0 = l.Now();
     const auto at = [t0](double s) { return t0 + static_cast<int64_t>(s * 1000); };
-    // The conductivity controller is switched off and on again.
+    // The conductivity controller leaves its conductivity request unanswered
+    // for 40 s (its own samples then lack that reading), and later is switched
+    // off and on again.
+    l.ledger.Excuse(EC, at(0), at(75));
     l.ledger.Excuse(EC, at(125), at(175));
     l.Run(270, {
+        {5, [&] { l.ec.fault = {kvsim::Fault::Silent, -1, 0, "", 0, "CVR"}; }},
+        {45, [&] { l.ec.fault = {}; }},
         {50, [&] { l.ph.fault = {kvsim::Fault::Refuse, 2, 0, "", 0, "TMR"}; }},
         {70, [&] { l.kv.fault = {kvsim::Fault::Late, -1, 900}; l.ph.fault = {kvsim::Fault::Late, -1, 900}; }},
         {100, [&] { l.kv.fault = l.ph.fault = {}; }},
