@@ -106,6 +106,49 @@ void WaitForTick(std::chrono::steady_clock::time_point next, bool notifier, cons
     }
 }
 
+// Ticks the line from start until done() holds: the time in ms since start,
+// or a negative value when it did not end within a minute.
+double TickUntil(std::chrono::steady_clock::time_point start, bool notifier, const std::function<bool()>& done) {
+    auto next = start;
+    while (!done()) {
+        next += std::chrono::milliseconds(kTickMs);
+        WaitForTick(next, notifier, done);
+        if (done()) break;
+        Scheduler::SerialManagerTimer();
+        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1;
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The figures of a benchmark's rounds: the first apart, the mean and the worst
+// of the later ones.
+struct RoundFigures {
+    double first = -1, mean = 0, worst = 0;
+};
+
+RoundFigures MeasureRounds(benchmark::State& state, const std::function<double()>& round) {
+    RoundFigures f;
+    double totalMs = 0;
+    int rounds = 0;
+    for (auto _ : state) {
+        const double ms = round();
+        if (ms < 0) {
+            state.SkipWithError("the round did not end");
+            break;
+        }
+        state.SetIterationTime(ms / 1000.0);
+        if (f.first < 0) {
+            f.first = ms;
+            continue;
+        }
+        totalMs += ms;
+        f.worst = std::max(f.worst, ms);
+        ++rounds;
+    }
+    f.mean = rounds ? totalMs / rounds : 0;
+    return f;
+}
+
 void PollRound(benchmark::State& state) {
     const long baud = state.range(0);
     const bool notifier = state.range(1) != 0;
@@ -181,16 +224,7 @@ double TimedRound(bool notifier) {
             if (DeviceLinks[d].Busy()) return false;
         return true;
     };
-    auto start = std::chrono::steady_clock::now();
-    auto next = start;
-    while (!done()) {
-        next += std::chrono::milliseconds(kTickMs);
-        WaitForTick(next, notifier, done);
-        if (done()) break;
-        Scheduler::SerialManagerTimer();
-        if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1;
-    }
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return TickUntil(std::chrono::steady_clock::now(), notifier, done);
 }
 
 // 30 answering devices and one silent one (the last), at 9600 baud with the
@@ -210,26 +244,10 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     const SerialClass& silent = DeviceLinks[MaxDevices];
     const int probeTimeoutMs = CommandTemplates[MaxDevices][1].TimeoutMs;
     const int readingTimeoutMs = CommandTemplates[MaxDevices][2].TimeoutMs;
-    double first = -1, totalMs = 0, worst = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        const double ms = TimedRound(true);
-        if (ms < 0) {
-            state.SkipWithError("the round did not end");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        if (first < 0) {
-            first = ms;
-            continue;
-        }
-        totalMs += ms;
-        worst = std::max(worst, ms);
-        ++rounds;
-    }
-    const double steady = rounds ? totalMs / rounds : 0;
+    const RoundFigures f = MeasureRounds(state, [] { return TimedRound(true); });
+    const double steady = f.mean;
     state.counters["all_answering_ms"] = allAnswering;
-    state.counters["first_round_ms"] = first;
+    state.counters["first_round_ms"] = f.first;
     state.counters["round_ms"] = steady;
     state.counters["silent_costs_ms"] = steady - allAnswering;
     // What the silent device may cost a round beyond the all-answering round:
@@ -237,7 +255,7 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     // identification send, and 300 ms for the settle time and the ticks.
     state.counters["first_goal_ms"] = allAnswering + 3 * readingTimeoutMs + 300;
     state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
-    state.counters["worst_round_ms"] = worst;
+    state.counters["worst_round_ms"] = f.worst;
     state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
 }
 BENCHMARK(PollRoundWithSilentDevice)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -297,40 +315,17 @@ void PollRoundWithSilentDevices(benchmark::State& state) {
                 if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
             return true;
         };
-        auto next = start;
-        while (!done()) {
-            next += std::chrono::milliseconds(kTickMs);
-            WaitForTick(next, true, done);
-            if (done()) break;
-            Scheduler::SerialManagerTimer();
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1.0;
-        }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = TickUntil(start, true, done);
+        if (ms < 0) return ms;
         // The next round begins a display period after this one began.
         std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
         return ms;
     };
-    double first = -1, totalMs = 0, worst = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        const double ms = round();
-        if (ms < 0) {
-            state.SkipWithError("the round did not end");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        if (first < 0) {
-            first = ms;
-            continue;
-        }
-        totalMs += ms;
-        worst = std::max(worst, ms);
-        ++rounds;
-    }
+    const RoundFigures f = MeasureRounds(state, round);
     state.counters["all_answering_ms"] = allAnswering;
-    state.counters["first_round_ms"] = first;
-    state.counters["round_ms"] = rounds ? totalMs / rounds : 0;
-    state.counters["worst_round_ms"] = worst;
+    state.counters["first_round_ms"] = f.first;
+    state.counters["round_ms"] = f.mean;
+    state.counters["worst_round_ms"] = f.worst;
     state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
     // Sends to the silent devices in all: 3 each in the first round, then one a round.
     state.counters["silent_sends"] = sentToSilent() - sentBefore;
@@ -398,15 +393,8 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
                 if (DeviceLinks[d].Busy() || DeviceLinks[d].HasQueued()) return false;
             return true;
         };
-        auto next = start;
-        while (!done()) {
-            next += std::chrono::milliseconds(kTickMs);
-            WaitForTick(next, true, done);
-            if (done()) break;
-            Scheduler::SerialManagerTimer();
-            if (std::chrono::steady_clock::now() - start > std::chrono::seconds(60)) return -1.0;
-        }
-        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        const double ms = TickUntil(start, true, done);
+        if (ms < 0) return ms;
         std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
         return ms;
     };
@@ -418,27 +406,11 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         i.fault = {kvsim::Fault::Silent, -1, 0};
         i.fault.command = "TMR";
     }
-    double first = -1, totalMs = 0, worst = 0;
-    int rounds = 0;
-    for (auto _ : state) {
-        const double ms = round();
-        if (ms < 0) {
-            state.SkipWithError("the round did not end");
-            break;
-        }
-        state.SetIterationTime(ms / 1000.0);
-        if (first < 0) {
-            first = ms;
-            continue;
-        }
-        totalMs += ms;
-        worst = std::max(worst, ms);
-        ++rounds;
-    }
+    const RoundFigures f = MeasureRounds(state, round);
     state.counters["all_answering_ms"] = allAnswering;
-    state.counters["first_round_ms"] = first;
-    state.counters["round_ms"] = rounds ? totalMs / rounds : 0;
-    state.counters["worst_round_ms"] = worst;
+    state.counters["first_round_ms"] = f.first;
+    state.counters["round_ms"] = f.mean;
+    state.counters["worst_round_ms"] = f.worst;
     state.counters["goal_ms"] = allAnswering + 2300;
     // Sends of the unanswered reading in all: 3 in the first round, then one a round.
     state.counters["unanswered_sends"] = sentUnanswered() - sentBefore;
