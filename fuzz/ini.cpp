@@ -4,15 +4,19 @@
 //
 // The input: the section, key and value to write (each a length byte and its
 // bytes), then the file's contents. Names and values the writer cannot keep by
-// the file's rules (a line break, a key with "=", a section name with "]",
+// the file's rules (a line break, CR LF, LF or a lone CR, a key with "=", a section name with "]",
 // blanks or one pair of quotes around a value, a key that reads as a comment or
-// a section) are left out: the reader is allowed to read those otherwise.
+// a section) are left out: the reader is allowed to read those otherwise. So
+// are names and values that are not UTF-8 text or hold a NUL byte: the
+// program's texts are UTF-8 and a NUL ends a setting, and a file is read as
+// UTF-8 only when all of it is (else as UTF-16 or the ANSI code page).
 #include <cctype>
 #include <map>
 #include <string>
 #include <utility>
 
 #include "FuzzSupport.h"
+#include "platform/AnsiText.h"
 #include "platform/Ini.h"
 
 namespace {
@@ -27,10 +31,12 @@ std::string Lower(std::string s) {
 }
 
 bool Writable(const std::string& section, const std::string& key, const std::string& value) {
-    if (section.find_first_of("]\n") != std::string::npos || !Trimmed(section)) return false;
-    if (key.empty() || key.find_first_of("=\n") != std::string::npos || !Trimmed(key)) return false;
+    for (const std::string* text : {&section, &key, &value})
+        if (!AnsiText::IsUtf8(*text) || text->find('\0') != std::string::npos) return false;
+    if (section.find_first_of("]\r\n") != std::string::npos || !Trimmed(section)) return false;
+    if (key.empty() || key.find_first_of("=\r\n") != std::string::npos || !Trimmed(key)) return false;
     if (key[0] == ';' || key[0] == '[') return false;
-    if (value.find('\n') != std::string::npos || !Trimmed(value)) return false;
+    if (value.find_first_of("\r\n") != std::string::npos || !Trimmed(value)) return false;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.front() == value.back())
         return false;
     return true;
@@ -74,7 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz::SetUpOnce();
     Fuzz::Input in(data, size);
     const std::string section = in.Text(16), key = in.Text(16), value = in.Text(300);
-    const std::string file = Fuzz::WriteFile("fuzz.ini", in.Rest());
+    const std::string contents = in.Rest();
+    // A NUL byte of an 8-bit file is kept in what the reader gives (a
+    // provisioning file's value cut at one is told), and such a file may be
+    // guessed to be UTF-16 once written back: those files are left out here.
+    const bool utf16Mark = contents.rfind("\xFF\xFE", 0) == 0 || contents.rfind("\xFE\xFF", 0) == 0;
+    if (!utf16Mark && contents.find('\0') != std::string::npos) return 0;
+    const std::string file = Fuzz::WriteFile("fuzz.ini", contents);
 
     std::map<Key, std::string> before = Snapshot(file);
     if (!Writable(section, key, value)) return 0;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -124,16 +125,22 @@ std::vector<std::string> ReadLines(const std::string& file, std::string* eol = n
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto b = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
     std::string text;
-    if (b(0) == 0xFF && b(1) == 0xFE)
-        text = FromUtf16(bytes, 2, false);
-    else if (b(0) == 0xFE && b(1) == 0xFF)
-        text = FromUtf16(bytes, 2, true);
-    else if (bytes.size() >= 2 && b(0) != 0 && b(0) < 0x80 && b(1) == 0)
-        text = FromUtf16(bytes, 0, false);
-    else if (bytes.size() >= 2 && b(0) == 0 && b(1) != 0 && b(1) < 0x80)
-        text = FromUtf16(bytes, 0, true);
-    else
-        text = AnsiText::AsUtf8(bytes);
+    bool decoded = true;
+    if ((b(0) == 0xFF && b(1) == 0xFE) || (b(0) == 0xFE && b(1) == 0xFF)) {
+        // A U+0000 in UTF-16 text is no character of a setting: it is left
+        // out, so the file written back (as UTF-8) reads the same again.
+        text = FromUtf16(bytes, 2, b(0) == 0xFE);
+        text.erase(std::remove(text.begin(), text.end(), '\0'), text.end());
+    } else if (bytes.size() >= 2 && ((b(0) != 0 && b(0) < 0x80 && b(1) == 0) || (b(0) == 0 && b(1) != 0 && b(1) < 0x80))) {
+        // Without a byte-order mark the bytes are UTF-16 only when they make
+        // text without NUL characters: such text is written back as UTF-8
+        // without a NUL, which reads the same again.
+        text = FromUtf16(bytes, 0, b(0) == 0);
+        decoded = text.find('\0') == std::string::npos;
+    } else {
+        decoded = false;
+    }
+    if (!decoded) text = AnsiText::AsUtf8(bytes);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
