@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "SourceText.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace fs = std::filesystem;
@@ -29,12 +30,7 @@ struct Literal {
     std::string text;
 };
 
-std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using SourceText::Read;
 
 // The string literals of a C++ source, with their lines; comments and
 // character literals are skipped.

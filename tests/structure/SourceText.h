@@ -1,0 +1,87 @@
+// Reading the program's source as the structure tests do: the text of a file,
+// its code without comments, preprocessor lines and the contents of literals,
+// and the brackets and lines of that code.
+#pragma once
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace SourceText {
+
+inline std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The text without comments, preprocessor lines (with their continuation
+// lines) and the contents of string and character literals (raw ones too);
+// every line stays on its line.
+inline std::string Code(const std::string& s) {
+    std::string out;
+    auto keepLines = [&](size_t from, size_t to) {
+        out += ' ';
+        for (size_t k = from; k < to && k < s.size(); ++k)
+            if (s[k] == '\n') out += '\n';
+    };
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            while (i < s.size() && s[i] != '\n') ++i;
+            out += '\n';
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            const size_t end = s.find("*/", i + 2);
+            keepLines(i, end);
+            if (end == std::string::npos) break;
+            i = end + 1;
+        } else if (c == '#' && (i == 0 || s[i - 1] == '\n')) {
+            for (; i < s.size() && (s[i] != '\n' || s[i - 1] == '\\'); ++i)
+                if (s[i] == '\n') out += '\n';
+            out += '\n';
+        } else if (c == '"' && i > 0 && s[i - 1] == 'R') {  // R"delim( ... )delim"
+            const size_t open = s.find('(', i);
+            const std::string end = ")" + s.substr(i + 1, open - i - 1) + "\"";
+            const size_t close = s.find(end, open) + end.size() - 1;
+            out += "\"\"";
+            keepLines(i, close);
+            i = close;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < s.size() && s[i] != c; ++i)
+                if (s[i] == '\\') ++i;
+            out += c;
+            out += c;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+// Where the bracket that closes the one at open stands (code.size() if none).
+inline size_t Matching(const std::string& code, size_t open, char opening, char closing) {
+    int depth = 0;
+    for (size_t i = open; i < code.size(); ++i) {
+        if (code[i] == opening) ++depth;
+        if (code[i] == closing && --depth == 0) return i;
+    }
+    return code.size();
+}
+
+inline size_t MatchingBrace(const std::string& code, size_t open) { return Matching(code, open, '{', '}'); }
+
+inline std::string Trimmed(const std::string& s) {
+    const size_t b = s.find_first_not_of(" \t\r\n");
+    const size_t e = s.find_last_not_of(" \t\r\n");
+    return b == std::string::npos ? "" : s.substr(b, e - b + 1);
+}
+
+// The line (1-based) of the text at a position.
+inline size_t LineOf(const std::string& text, size_t at) {
+    return 1 + static_cast<size_t>(std::count(text.begin(), text.begin() + static_cast<long>(std::min(at, text.size())), '\n'));
+}
+
+}  // namespace SourceText
