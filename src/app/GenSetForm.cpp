@@ -42,22 +42,62 @@ int16_t GenSettingsLoading = 0;
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Ok = 40;                         // "OK"
+constexpr int GeneralSettings = 47;            // "General Settings"
+constexpr int Help = 48;                       // "Help"
+constexpr int Cancel = 49;                     // "Cancel"
+constexpr int NetworkInterface = 50;           // "Network interface"
+constexpr int LocalRS485Network = 51;          // "Local RS-485 network"
+constexpr int LocalRS232Line = 52;             // "Local RS-232 line"
+constexpr int BaudRate = 53;                   // "Baud rate"
+constexpr int SerialPort = 58;                 // "Serial port"
+constexpr int LogFileNamesAtConnectAll = 59;   // "Log file names at Connect All"
+constexpr int DefaultFileNames = 60;           // "Use the default file names"
+constexpr int AskEachFileName = 61;            // "Ask for each file name"
+constexpr int PortDeviceNotValid = 694;        // "The serial port device is not valid."
+constexpr int PortAlreadyOpen = 700;           // "The serial port is already open."
+constexpr int SettingsNotAppliedInFull = 701;  // "The communication settings could not be applied in full."
+constexpr int BaudRateNotSupported = 703;      // "The serial port does not support this baud rate."
+constexpr int PortHardwareNotAvailable = 706;  // "The serial port hardware is not available."
+constexpr int RemoteRS485OverModem = 4450;     // "Remote RS-485 network over a modem"
+constexpr int CallDuration = 4453;             // "Call Duration"
+constexpr int AdvancedSettings = 4454;         // "Advanced Settings"
+constexpr int LocalCelvoxNetwork = 4750;       // "Local Celvox network"
+constexpr int RemoteCelvoxUnit = 4751;         // "Remote Celvox unit"
+constexpr int InterfacePassword = 4752;        // "Interface Password"
+constexpr int LocalCommunication = 4753;       // "Local communication"
+constexpr int RemoteCommunication = 4754;      // "Remote communication"
+constexpr int Port = 5220;                     // "Port:"
+constexpr int TemperatureUnit = 5250;          // "Temperature unit"
+constexpr int Celsius = 5251;                  // "Celsius (°C)"
+constexpr int Fahrenheit = 5252;               // "Fahrenheit (°F)"
+constexpr int DialUpModem = 5316;              // "Dial-up modem"
+constexpr int RemoteRS485Network = 5317;       // "Remote RS-485 network"
+constexpr int RemoteCelvoxUnitOption = 5318;   // "Remote Celvox unit"
+constexpr int InternetGprs = 5319;             // "Internet/GPRS"
+constexpr int StartGprsWithModemCall = 5321;   // "Start the GPRS connection with a modem call"
+constexpr int GprsSettingNotWritten = 5332;    // "The GPRS setting could not be written to the program's setti..."
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const char* const BaudRates[] = {" 1200", " 2400", " 4800", " 9600", " 19200", " 38400", " 57600", " 115200", " 256000"};
 
 // The message of a failed step of the save: the port errors with their own text
-// first, then text 701.
+// first, then that the settings were not applied in full.
 std::string SaveErrorPrompt(int number) {
     int first = 0;
     switch (number) {
-    case 8005: first = 700; break;
-    case 8006: first = 694; break;
-    case 8007: first = 703; break;
-    case 8010: first = 706; break;
+    case 8005: first = Txt::PortAlreadyOpen; break;
+    case 8006: first = Txt::PortDeviceNotValid; break;
+    case 8007: first = Txt::BaudRateNotSupported; break;
+    case 8010: first = Txt::PortHardwareNotAvailable; break;
     default: break;
     }
-    return first ? LanguageTexts(first) + "\r" + LanguageTexts(701) : LanguageTexts(701);
+    const std::string notInFull = LanguageTexts(Txt::SettingsNotAppliedInFull);
+    return first ? LanguageTexts(first) + "\r" + notInFull : notInFull;
 }
 
 }  // namespace
@@ -223,36 +263,36 @@ void GenSetForm::BuildControls() {
 }
 
 void GenSetForm::LoadFormStrings() {
-    setWindowTitle(Text(47));
-    LogFrame->setTitle(Text(59));
-    LogFileNameOption[0]->setText(Text(60));
-    LogFileNameOption[1]->setText(Text(61));
-    TempFrame->setTitle(Text(5250));
-    TempUnitOption[1]->setText(Text(5251));
-    TempUnitOption[2]->setText(Text(5252));
-    COMFrame->setTitle(Text(58));
-    ComPortlbl->setText(Text(5220));
-    BaudFrame->setTitle(Text(53));
-    BRlbl->setText(Text(53));
-    InterfaceFrame->setTitle(Text(50));
-    LocalFrame->setTitle(Text(4753));
-    OptionNetInterface[0]->setText(Text(52));
-    OptionNetInterface[1]->setText(Text(51));
-    OptionNetInterface[3]->setText(Text(4750));
-    OptionNetInterface[2]->setText(Text(4450));
-    OptionNetInterface[4]->setText(Text(4751));
-    RemoteFrame->setTitle(Text(4754));
-    fraDialUP->setTitle(Text(5316));
-    optRemoteRS485->setText(Text(5317));
-    optRemoteGSMSupervisor->setText(Text(5318));
-    optInternetGPRS->setText(Text(5319));
-    chkStartGPRS->setText(Text(5321));
-    CallDurationCmd->setText(Text(4453));
-    AdvancedSettingsCmd->setText(Text(4454));
-    InterfacePwdCmd->setText(Text(4752));
-    CmdGenSetting[0]->setText(Text(40));
-    CmdGenSetting[1]->setText(Text(49));
-    CmdGenSetting[2]->setText(Text(48));
+    setWindowTitle(Text(Txt::GeneralSettings));
+    LogFrame->setTitle(Text(Txt::LogFileNamesAtConnectAll));
+    LogFileNameOption[0]->setText(Text(Txt::DefaultFileNames));
+    LogFileNameOption[1]->setText(Text(Txt::AskEachFileName));
+    TempFrame->setTitle(Text(Txt::TemperatureUnit));
+    TempUnitOption[1]->setText(Text(Txt::Celsius));
+    TempUnitOption[2]->setText(Text(Txt::Fahrenheit));
+    COMFrame->setTitle(Text(Txt::SerialPort));
+    ComPortlbl->setText(Text(Txt::Port));
+    BaudFrame->setTitle(Text(Txt::BaudRate));
+    BRlbl->setText(Text(Txt::BaudRate));
+    InterfaceFrame->setTitle(Text(Txt::NetworkInterface));
+    LocalFrame->setTitle(Text(Txt::LocalCommunication));
+    OptionNetInterface[0]->setText(Text(Txt::LocalRS232Line));
+    OptionNetInterface[1]->setText(Text(Txt::LocalRS485Network));
+    OptionNetInterface[3]->setText(Text(Txt::LocalCelvoxNetwork));
+    OptionNetInterface[2]->setText(Text(Txt::RemoteRS485OverModem));
+    OptionNetInterface[4]->setText(Text(Txt::RemoteCelvoxUnit));
+    RemoteFrame->setTitle(Text(Txt::RemoteCommunication));
+    fraDialUP->setTitle(Text(Txt::DialUpModem));
+    optRemoteRS485->setText(Text(Txt::RemoteRS485Network));
+    optRemoteGSMSupervisor->setText(Text(Txt::RemoteCelvoxUnitOption));
+    optInternetGPRS->setText(Text(Txt::InternetGprs));
+    chkStartGPRS->setText(Text(Txt::StartGprsWithModemCall));
+    CallDurationCmd->setText(Text(Txt::CallDuration));
+    AdvancedSettingsCmd->setText(Text(Txt::AdvancedSettings));
+    InterfacePwdCmd->setText(Text(Txt::InterfacePassword));
+    CmdGenSetting[0]->setText(Text(Txt::Ok));
+    CmdGenSetting[1]->setText(Text(Txt::Cancel));
+    CmdGenSetting[2]->setText(Text(Txt::Help));
 }
 
 void GenSetForm::SetGenSettingsFormSize() {
@@ -324,7 +364,7 @@ void GenSetForm::LoadInformation() {
     for (size_t i = 0; i < ports_.size(); ++i)
         if (ports_[i].port == ComPort) chosen = static_cast<int>(i);
     ComCmbBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
-    ComPortlbl->setText(Text(5220));
+    ComPortlbl->setText(Text(Txt::Port));
 
     BaudCmbBox->clear();
     for (const char* b : BaudRates) BaudCmbBox->addItem(b);
@@ -601,7 +641,7 @@ void GenSetForm::CmdGenSetting_Click(int index) {
             const std::string value = chkStartGPRS->isChecked() ? "1" : "0";
             if (Global::FileExists(ProgramIniPath())) {
                 if (!Platform::WriteProfileString(ProgramIniPath(), "Internet", "GPRSCall", value))
-                    Global::ShowTextMessage(5332, MessageStyle::Exclamation);
+                    Global::ShowTextMessage(Txt::GprsSettingNotWritten, MessageStyle::Exclamation);
             }
             SetGprsCall(value);
         }

@@ -8,6 +8,16 @@
 
 namespace Menu {
 
+namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int DeviceDoesNotAnswer = 647;  // "The device does not answer. Check its connection and try again."
+constexpr int Error = 658;                // "Error"
+}  // namespace Txt
+
+}  // namespace
+
 bool HasOpener(Opener command, const std::string& modelCode) {
     const Registry::FamilyDescriptor* f = Registry::FamilyOfModel(modelCode);
     return f && f->HasOpener(command);
@@ -31,7 +41,8 @@ bool RunOpener(Opener command, int16_t device, int captionText) {
     case RefusalResult::Nothing:
         return false;
     case RefusalResult::Message:
-        Platform::MsgBox(AppHooks::Text(647), Platform::MbCritical | Platform::MbOkOnly, AppHooks::Text(658));
+        Platform::MsgBox(AppHooks::Text(Txt::DeviceDoesNotAnswer), Platform::MbCritical | Platform::MbOkOnly,
+                         AppHooks::Text(Txt::Error));
         return false;
     case RefusalResult::Open:
         break;

@@ -42,6 +42,37 @@ using TextHelpers::TwoDigits;
 
 NetworkSettingForm* loadedForm = nullptr;
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int Close = 7;                      // "Close"
+constexpr int NetworkSettings = 126;          // "Network Settings"
+constexpr int DeviceDescription = 127;        // "Device description"
+constexpr int Model = 128;                    // "Model:"
+constexpr int Variant = 129;                  // "Variant:"
+constexpr int Update = 131;                   // "Update"
+constexpr int CleanDatabase = 132;            // "Clean Database"
+constexpr int Configured = 133;               // "Configured"
+constexpr int Enabled = 134;                  // "Enabled"
+constexpr int Password = 135;                 // "Password"
+constexpr int Address = 136;                  // "Address"
+constexpr int DeviceNo = 137;                 // "Device No."
+constexpr int NoAddress = 138;                // "None"
+constexpr int AutomaticLogging = 146;         // "Automatic logging"
+constexpr int Confirm = 302;                  // "Confirm"
+constexpr int Yes = 555;                      // "Yes"
+constexpr int No = 556;                       // "No"
+constexpr int LocationDevicesDeleted = 4235;  // "All devices of this location will be deleted from the database.\nD..."
+constexpr int FirstGridHeading = 4550;        // "Device", then the grid's six other headings
+constexpr int AddressNotValid = 4560;         // "The address must be a whole number from 0 to 99 (100 or empty for..."
+constexpr int DeviceAddress = 4561;           // "Device address"
+constexpr int AddressUsed = 4562;             // "This address is already used by another device of this location."
+constexpr int PasswordNotNumber = 4563;       // "The password must be a number."
+constexpr int DevicePassword = 4564;          // "Device password"
+constexpr int Location = 5266;                // "Location:"
+constexpr int Description = 5267;             // "Description:"
+constexpr int AddLocation = 5268;             // "Add Location"
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const char* const NoLocation = "-------------------------";
@@ -215,19 +246,19 @@ void NetworkSettingForm::BuildControls() {
 }
 
 void NetworkSettingForm::LoadFormStrings() {
-    setWindowTitle(Text(126));
-    SelLocationLabel->setText(Text(5266));
-    DescriptionLabel->setText(Text(5267));
-    AddCmd->setText(Text(5268));
-    LabelDevNo->setText(Text(137));
-    DescriptionFrame->setTitle(Text(127));
-    DevTypeLabel->setText(Text(128));
-    DevModelLabel->setText(Text(129));
-    AddressLabel->setText(Text(136));
-    GenPwdLabel->setText(Text(135));
-    ConfigCheck->setText(Text(133));
-    EnabledCheck->setText(Text(134));
-    AutoLogCheck->setText(Text(146));
+    setWindowTitle(Text(Txt::NetworkSettings));
+    SelLocationLabel->setText(Text(Txt::Location));
+    DescriptionLabel->setText(Text(Txt::Description));
+    AddCmd->setText(Text(Txt::AddLocation));
+    LabelDevNo->setText(Text(Txt::DeviceNo));
+    DescriptionFrame->setTitle(Text(Txt::DeviceDescription));
+    DevTypeLabel->setText(Text(Txt::Model));
+    DevModelLabel->setText(Text(Txt::Variant));
+    AddressLabel->setText(Text(Txt::Address));
+    GenPwdLabel->setText(Text(Txt::Password));
+    ConfigCheck->setText(Text(Txt::Configured));
+    EnabledCheck->setText(Text(Txt::Enabled));
+    AutoLogCheck->setText(Text(Txt::AutomaticLogging));
     // The three boxes share the row from the password to the dialog's edge,
     // each as wide as its bold caption ("Automatic logging" was cut at its
     // designed width); only a caption longer than the whole row is made smaller.
@@ -240,9 +271,9 @@ void NetworkSettingForm::LoadFormStrings() {
         Platform::FitCaption(*box);
         left = box->geometry().right() + 1 + Platform::TwipsToPixels(60);
     }
-    CmdUpdate->setText(Text(131));
-    CmdClose->setText(Text(7));
-    EmptyCmd->setText(Text(132));
+    CmdUpdate->setText(Text(Txt::Update));
+    CmdClose->setText(Text(Txt::Close));
+    EmptyCmd->setText(Text(Txt::CleanDatabase));
 }
 
 void NetworkSettingForm::InitGridHeader() {
@@ -250,7 +281,7 @@ void NetworkSettingForm::InitGridHeader() {
     NetworkGrid->SetCols(7);
     for (int c = 0; c < 7; ++c) {
         NetworkGrid->SetColWidth(c, 1150);
-        NetworkGrid->SetTextMatrix(0, c, LanguageTexts(4550 + c));
+        NetworkGrid->SetTextMatrix(0, c, LanguageTexts(Txt::FirstGridHeading + c));
     }
 }
 
@@ -323,10 +354,12 @@ void NetworkSettingForm::LocationCombo_Click() {
 // ---------------------------------------------------------------- grid and device
 
 std::string NetworkSettingForm::LoadAddressString(int16_t address) {
-    return address == 100 ? LanguageTexts(138) : TwoDigits(address);
+    return address == 100 ? LanguageTexts(Txt::NoAddress) : TwoDigits(address);
 }
 
-std::string NetworkSettingForm::LoadDBBoolRecStrings(int16_t flag) { return LanguageTexts(flag != 0 ? 555 : 556); }
+std::string NetworkSettingForm::LoadDBBoolRecStrings(int16_t flag) {
+    return LanguageTexts(flag != 0 ? Txt::Yes : Txt::No);
+}
 
 std::string NetworkSettingForm::DeviceCells(int n) const {
     const DeviceRecord& d = Devices[n];
@@ -409,7 +442,7 @@ void NetworkSettingForm::MoveCmd_Click(int index) {
 bool NetworkSettingForm::AddressText_LostFocus() {
     if (ParseAddress(AddressText->text().toStdString())) return true;
     inFieldCheck_ = true;
-    Global::ShowTextMessage(4560, MessageStyle::Critical, 4561);
+    Global::ShowTextMessage(Txt::AddressNotValid, MessageStyle::Critical, Txt::DeviceAddress);
     AddressText->setFocus();
     inFieldCheck_ = false;
     return false;
@@ -418,7 +451,7 @@ bool NetworkSettingForm::AddressText_LostFocus() {
 bool NetworkSettingForm::PasswordText_LostFocus() {
     if (ParsePassword(PasswordText->text().toStdString())) return true;
     inFieldCheck_ = true;
-    Global::ShowTextMessage(4563, MessageStyle::Critical, 4564);
+    Global::ShowTextMessage(Txt::PasswordNotNumber, MessageStyle::Critical, Txt::DevicePassword);
     PasswordText->setFocus();
     inFieldCheck_ = false;
     return false;
@@ -430,7 +463,7 @@ void NetworkSettingForm::CmdUpdate_Click() {
     const int16_t shown = static_cast<int16_t>(InstrIDLabel->text().toInt());
     if (AddressAlreadyExist(a, shown) == -1) {
         inFieldCheck_ = true;
-        Global::ShowTextMessage(4562, MessageStyle::Critical, 4561);
+        Global::ShowTextMessage(Txt::AddressUsed, MessageStyle::Critical, Txt::DeviceAddress);
         AddressText->setFocus();
         inFieldCheck_ = false;
         return;
@@ -483,7 +516,9 @@ void NetworkSettingForm::CmdUpdate_Click() {
 
 void NetworkSettingForm::EmptyCmd_Click() {
     const std::string t = LocationCombo->currentText().toStdString();
-    if (Global::ShowTextMessage(4235, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    if (Global::ShowTextMessage(Txt::LocationDevicesDeleted, MessageStyle::ExclamationYesNoDefaultNo, Txt::Confirm) !=
+        MessageAnswer::Yes)
+        return;
     EnabledCheck->setChecked(false);
     ConfigCheck->setChecked(false);
     AutoLogCheck->setChecked(false);

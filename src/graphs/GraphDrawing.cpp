@@ -230,11 +230,7 @@ std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
     auto mapped = [&](const std::string& n) -> std::string {
         if (n == "EC") return "uS";
         if (n == "TDS") return "ppm";
-        if (n == "Temp") {
-            if (tempUnit == 0) return GraphResourceText(156);
-            if (tempUnit == 1) return GraphResourceText(157);
-            return "";
-        }
+        if (n == "Temp") return DegreeSymbol(tempUnit);
         return n;
     };
     std::vector<std::string> known;

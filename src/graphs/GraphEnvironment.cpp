@@ -36,9 +36,9 @@ std::string GraphText(int n) {
     return out;
 }
 
-std::string GraphResourceText(int n) {
-    if (n == 156) return "\u00B0C";
-    if (n == 157) return "\u00B0F";
+std::string DegreeSymbol(int tempUnit) {
+    if (tempUnit == 0) return "\u00B0C";
+    if (tempUnit == 1) return "\u00B0F";
     return "";
 }
 

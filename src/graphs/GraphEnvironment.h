@@ -33,8 +33,9 @@ struct GraphHost {
 GraphHost& Host();
 
 std::string GraphText(int n);
-// Resource strings 156 and 157 (degree Celsius / Fahrenheit).
-std::string GraphResourceText(int n);
+// The temperature unit's symbol on an axis: "°C" for unit 0 (Celsius), "°F"
+// for unit 1 (Fahrenheit), nothing for any other.
+std::string DegreeSymbol(int tempUnit);
 QColor GraphTextColour();
 char GraphDateSeparator();
 char GraphTimeSeparator();

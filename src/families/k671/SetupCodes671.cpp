@@ -27,7 +27,8 @@ SetupCode671 Unlimited(int16_t e, const char* c, int16_t scale, int16_t dependsO
 SetupCode671 Options(int16_t e, const char* c, int16_t width, const std::vector<std::string>& options) {
     return {e, c, List, width, 1, 0, L::Table, 0, static_cast<double>(options.size() - 1), options};
 }
-SetupCode671 Text(int16_t e, const char* c, int16_t width, double hi, double lo = 0) {
+// A setup code whose value the instrument shows as letters (the alarm actions).
+SetupCode671 TextValue(int16_t e, const char* c, int16_t width, double hi, double lo = 0) {
     return {e, c, T, width, 1, 0, L::Table, lo, hi, {}};
 }
 
@@ -120,22 +121,22 @@ std::vector<SetupCode671> MakeTable() {
         Number(129, "L17", 2, 1, 0, 10),
         // The alarm-action rows: E00..E02 are one width class narrower than the
         // others; E11, E91 and E50 have limits of their own.
-        Text(130, "E00", 1, 29),
-        Text(131, "E01", 1, 29),
-        Text(132, "E02", 1, 29),
-        Text(133, "E03", 2, 35),
-        Text(134, "E10", 2, 35),
-        Text(135, "E11", 2, 47),
-        Text(136, "E12", 2, 35),
-        Text(137, "E13", 2, 35),
-        Text(138, "E14", 2, 35),
-        Text(139, "E20", 2, 35),
-        Text(140, "E21", 2, 35),
-        Text(141, "E40", 2, 35),
-        Text(142, "E90", 2, 35),
-        Text(143, "E91", 2, 35, 6),
-        Text(144, "E92", 2, 35),
-        Text(145, "E50", 2, 11),
+        TextValue(130, "E00", 1, 29),
+        TextValue(131, "E01", 1, 29),
+        TextValue(132, "E02", 1, 29),
+        TextValue(133, "E03", 2, 35),
+        TextValue(134, "E10", 2, 35),
+        TextValue(135, "E11", 2, 47),
+        TextValue(136, "E12", 2, 35),
+        TextValue(137, "E13", 2, 35),
+        TextValue(138, "E14", 2, 35),
+        TextValue(139, "E20", 2, 35),
+        TextValue(140, "E21", 2, 35),
+        TextValue(141, "E40", 2, 35),
+        TextValue(142, "E90", 2, 35),
+        TextValue(143, "E91", 2, 35, 6),
+        TextValue(144, "E92", 2, 35),
+        TextValue(145, "E50", 2, 11),
         Options(146, "E99", 4, {"**LE", "PULS"}),
         Options(147, "I17", 2, {"50", "60"}),
         Number(148, "U00", 4, 10, -30, 130),

@@ -15,6 +15,11 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int NoCalibrationData = 3560;  // "No calibration data"
+}  // namespace Txt
+
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& MVEditor() {
@@ -69,7 +74,7 @@ void SetMVForm::BuildCalibrationPage(QWidget* page) {
 void SetMVForm::LoadCalibration() {
     if (!ValidEntry(12)) return;
     if (Number(12) != 1) {
-        LabelCalibDate->setText(Text(3560));
+        LabelCalibDate->setText(Text(Txt::NoCalibrationData));
         return;
     }
     const auto& table = CommandTable[DeviceNo];

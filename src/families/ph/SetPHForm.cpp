@@ -16,6 +16,11 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int NoCalibrationData = 3560;  // "No calibration data"
+}  // namespace Txt
+
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& PHEditor() {
@@ -71,7 +76,7 @@ void SetPHForm::LoadCalibration() {
     const auto& table = CommandTable[DeviceNo];
     if (ValidEntry(12)) {
         if (Number(12) != 1)
-            LabelCalibDateTime->setText(Text(3560));
+            LabelCalibDateTime->setText(Text(Txt::NoCalibrationData));
         else if (ValidEntry(13) && ValidEntry(14))
             LabelCalibDateTime->setText(Q(SettingsReportWriter::CalibrationDate(table[13].Value.ToText()) + "   " +
                                           table[14].Value.ToText()));

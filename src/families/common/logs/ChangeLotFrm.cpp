@@ -19,6 +19,16 @@
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int IntervalOutOfRange = 4665;  // "Enter a logging interval from 1 to 60 minutes."
+constexpr int LogInterval = 4666;         // "Log Interval"
+constexpr int ChangeLogInterval = 4671;   // "Change Log Interval"
+constexpr int NewLoggingInterval = 4672;  // "New logging interval (1 to 60 minutes):"
+constexpr int Ok = 4673;                  // "OK"
+constexpr int Cancel = 4674;              // "Cancel"
+}  // namespace Txt
+
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
@@ -47,10 +57,10 @@ ChangeLotFrm::ChangeLotFrm(int16_t deviceNo, QWidget* parent) : QDialog(parent),
 
     // Load.
     Black::PlaceOverMainWindow(this, Black::MainWindow());
-    setWindowTitle(Text(4671));
-    LogIntervalLabel->setText(Text(4672));
-    ChangeLotCmd[0]->setText(Text(4673));
-    ChangeLotCmd[1]->setText(Text(4674));
+    setWindowTitle(Text(Txt::ChangeLogInterval));
+    LogIntervalLabel->setText(Text(Txt::NewLoggingInterval));
+    ChangeLotCmd[0]->setText(Text(Txt::Ok));
+    ChangeLotCmd[1]->setText(Text(Txt::Cancel));
     IntervalMaskEdBox->clear();
 }
 
@@ -71,7 +81,8 @@ void ChangeLotFrm::ChangeLotCmd_Click(int index) {
     if (index != 0) return;
     const int n = ReadMinutes(IntervalMaskEdBox->displayText().toStdString());
     if (n < 1 || n > 60) {
-        Platform::MsgBox(LanguageTexts(4665), Platform::MbOkOnly | Platform::MbCritical, LanguageTexts(4666));
+        Platform::MsgBox(LanguageTexts(Txt::IntervalOutOfRange), Platform::MbOkOnly | Platform::MbCritical,
+                         LanguageTexts(Txt::LogInterval));
         IntervalMaskEdBox->clear();
         IntervalMaskEdBox->setFocus();
         return;

@@ -38,6 +38,11 @@ namespace {
 // The language texts the code below writes.
 namespace Txt {
 constexpr int InstrumentLogData = 4680;         // "Instrument Log Data"
+constexpr int LotDamagedFourTimes = 4702;       // "The instrument log could not be read: the same lot was damaged i..."
+constexpr int InstrumentLogDownload = 4703;     // "Instrument Log Download"
+constexpr int EraseNotConfirmed = 4705;         // "The instrument did not confirm that its log was erased.\nDownloa..."
+constexpr int LogErased = 4706;                 // "The instrument's log has been erased."
+constexpr int EraseLog = 4707;                  // "Erase Log"
 constexpr int SamplesLotCouldNotStored = 4713;  // "The samples of this lot could not be stored in Network.mdb (% ..."
 }  // namespace Txt
 
@@ -246,7 +251,7 @@ bool AcceptLogPage(int device, int entry, const std::string& answer) {
     ++LogParseRetries;
     if (LogParseRetries > 3) {
         LogParseRetries = 0;
-        ShowMessage(4702, Platform::MbCritical, 4703);
+        ShowMessage(Txt::LotDamagedFourTimes, Platform::MbCritical, Txt::InstrumentLogDownload);
         CancelLogPageRequests(device);
         LogDownloadState = LogDownload::Idle;
     }
@@ -352,9 +357,9 @@ void ShowLogCommandResult(int device, int outcome) {
     if (Devices.at(device).LogLotsWindowOpen == 0) return;
     if (g_view) g_view->ClearLogLotsGrid();
     if (outcome == 1)
-        ShowMessage(4706, Platform::MbInformation, 4707);
+        ShowMessage(Txt::LogErased, Platform::MbInformation, Txt::EraseLog);
     else if (outcome == 2 || outcome == 3)
-        ShowMessage(4705, Platform::MbExclamation, 4707);
+        ShowMessage(Txt::EraseNotConfirmed, Platform::MbExclamation, Txt::EraseLog);
 }
 
 void ClearLogTables() {

@@ -39,6 +39,8 @@ namespace {
 
 // The language texts the code below writes.
 namespace Txt {
+constexpr int DeviceTitle = 6;                    // "Device"
+constexpr int Close = 7;                          // "Close"
 constexpr int NoAnswer = 18;                      // "No answer"
 constexpr int LogFile = 27;                       // "Log file:"
 constexpr int DoubleClickHereEnlargeWindow = 28;  // "Double-click here to enlarge the window"
@@ -330,10 +332,10 @@ void DeviceWindowBase::Load() {
     ModelLabel->adjustSize();
     // A long model name pushes the model label to the right rather than under it.
     ModelLabel->move(std::max(Px(1320), TypeLabel->geometry().right() + Px(150)), Px(2385));
-    setWindowTitle(Text(6));
+    setWindowTitle(Text(Txt::DeviceTitle));
     LoadPanel();
     LogFileLabel->setText(Text(Txt::LogFile));
-    CmdClose->setText(Text(7));
+    CmdClose->setText(Text(Txt::Close));
     LostConnectionLabel->setText(Text(Txt::NoAnswer));
     LostConnectionLabel->adjustSize();
     LabelFullLog->setText(Text(LogFullText));
@@ -355,7 +357,7 @@ void DeviceWindowBase::PrepareFormForLoad() {
     SetHeight(Sizes().CompactHeight);
     // The cascade position: the windows of every family whose caption begins
     // with text 6 count.
-    const std::string prefix = LanguageTexts(6);
+    const std::string prefix = LanguageTexts(Txt::DeviceTitle);
     int n = 0;
     for (DeviceWindowBase* w : LoadedWindows())
         if (w->Caption().rfind(prefix, 0) == 0) ++n;

@@ -58,6 +58,8 @@ constexpr int MaximumNumberSamplesMayHold = 688;     // "The maximum number of s
 constexpr int PleaseTypeWholeNumber = 689;           // "Please type a whole number."
 constexpr int MaximumNumberSamplesCannotMore = 690;  // "The maximum number of samples cannot be more than"
 constexpr int LeastOneLogColumnMust = 4205;          // "At least one log column must be ticked."
+constexpr int DeviceWindow = 4724;                   // "Device window"
+constexpr int LogWorkbookNotWritten = 4725;          // "The log workbook of the device could not be written.\nThe..."
 }  // namespace Txt
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
@@ -433,7 +435,7 @@ void OptionsDialogBase::CheckGetLogClick() {
         const bool header = Global::WriteLogFileHeader(DeviceNo, r.DeviceType, r.DeviceModel);
         if (!header) {
             CheckGetLog->setChecked(false);
-            Global::ShowTextMessage(4725, MessageStyle::Critical, 4724);
+            Global::ShowTextMessage(Txt::LogWorkbookNotWritten, MessageStyle::Critical, Txt::DeviceWindow);
             return;
         }
         if (auto* w = dynamic_cast<DeviceWindowBase*>(r.DeviceWindow.get())) w->ReloadLogGrid();
