@@ -8,25 +8,7 @@ namespace {
 
 using C = Control;
 
-// Frames by object name.
-constexpr const char* DateTime = "FrameDateTime";
-constexpr const char* Analog = "FrameAnalogOutput";
-constexpr const char* Analog2 = "FrameAnalogOutput2";
-constexpr const char* Alarms0 = "AlarmsFrame_0";
-constexpr const char* Alarms1 = "AlarmsFrame_1";
-constexpr const char* Alarms2 = "AlarmsFrame_2";
-constexpr const char* Alarms3 = "AlarmsFrame_3";
-constexpr const char* Range0 = "OutputRange_0";
-constexpr const char* Range1 = "OutputRange_1";
-constexpr const char* Range2 = "OutputRange_2";
-constexpr const char* Range3 = "OutputRange_3";
-constexpr const char* Dosing0 = "DosingFrame_0";
-constexpr const char* Dosing1 = "DosingFrame_1";
-constexpr const char* TempUnits = "TempUnitsFrame";
-constexpr const char* Phone = "PhoneNrFrame";
-constexpr const char* Gsm = "GSMSettingsFrame";
-constexpr const char* AlarmSms = "AlarmSMSFrame";
-constexpr const char* InfoSms = "InfoSMSFrame";
+using namespace FrameNames;
 
 constexpr const char* MgL = "mg/L";
 constexpr const char* PH = "pH";
@@ -221,7 +203,7 @@ bool FollowsOwnRow(int entry) {
 
 const std::vector<FrameRule>& FrameRules() {
     static const std::vector<FrameRule> rules = {
-        {"LastCalibrPHFrame", 115, {}},
+        {LastCalibrationPH, 115, {}},
         {Range1, 112, {112, 113}},
         {Dosing1, 102, {104, 105, 107, 137}},
         {Alarms1, 108, {108, 110}},
