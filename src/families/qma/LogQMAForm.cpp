@@ -49,7 +49,9 @@ constexpr int EntireLog = 5244;                          // "Entire log"
 constexpr int Last24Hours = 5245;                        // "Last 24 hours"
 constexpr int DaysEarlierDownloadListedDownload = 5260;  // "Days of an earlier download are listed. Download the ..."
 constexpr int GetMeasurementLog = 5261;                  // "Get Measurement Log"
+constexpr int LogMemoryEmpty = 5285;                     // "The analyzer's log memory is empty: there is nothing t ..."
 constexpr int AnalyzerLog = 5286;                        // "Analyzer log"
+constexpr int NoReadingsOfLast24Hours = 5350;            // "The analyzer's log holds no readings of the last 24 hours."
 constexpr int DaysView = 5764;                           // "Days to view"
 constexpr int FirstDay = 5765;                           // "First day"
 constexpr int LastDay = 5766;                            // "Last day"
@@ -267,9 +269,11 @@ void LogQMAForm::LoadInformation() {
     if (Grid().Rows() < GridRows - 1) AppendBlankRows();
     // Listed once a transfer.
     s.LogLotsFound = false;
-    if (s.QMALogDownload.DayCount == 0)
-        Platform::MsgBox(LanguageTexts(s.QMALogDownload.Range == QMA2XX::LogRange::LastDay ? 5350 : 5285),
+    if (s.QMALogDownload.DayCount == 0) {
+        const bool lastDay = s.QMALogDownload.Range == QMA2XX::LogRange::LastDay;
+        Platform::MsgBox(LanguageTexts(lastDay ? Txt::NoReadingsOfLast24Hours : Txt::LogMemoryEmpty),
                          Platform::MbExclamation, LanguageTexts(Txt::AutoLog));
+    }
 }
 
 void LogQMAForm::QMAMeasurementLogDownload() {

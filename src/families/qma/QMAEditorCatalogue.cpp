@@ -2,31 +2,16 @@
 
 #include <algorithm>
 
+#include "families/qma/QMAEditorTexts.h"
+
 namespace QMAEditorCatalogue {
 
 namespace {
 
 using C = Control;
+namespace Txt = QMAEditorTexts;
 
-// Frames by object name.
-constexpr const char* DateTime = "FrameDateTime";
-constexpr const char* Analog = "FrameAnalogOutput";
-constexpr const char* Analog2 = "FrameAnalogOutput2";
-constexpr const char* Alarms0 = "AlarmsFrame_0";
-constexpr const char* Alarms1 = "AlarmsFrame_1";
-constexpr const char* Alarms2 = "AlarmsFrame_2";
-constexpr const char* Alarms3 = "AlarmsFrame_3";
-constexpr const char* Range0 = "OutputRange_0";
-constexpr const char* Range1 = "OutputRange_1";
-constexpr const char* Range2 = "OutputRange_2";
-constexpr const char* Range3 = "OutputRange_3";
-constexpr const char* Dosing0 = "DosingFrame_0";
-constexpr const char* Dosing1 = "DosingFrame_1";
-constexpr const char* TempUnits = "TempUnitsFrame";
-constexpr const char* Phone = "PhoneNrFrame";
-constexpr const char* Gsm = "GSMSettingsFrame";
-constexpr const char* AlarmSms = "AlarmSMSFrame";
-constexpr const char* InfoSms = "InfoSMSFrame";
+using namespace FrameNames;
 
 constexpr const char* MgL = "mg/L";
 constexpr const char* PH = "pH";
@@ -36,96 +21,96 @@ constexpr const char* Celsius = "\xC2\xB0" "C";
 // In the order the fields stand on their tabs.
 const std::vector<Field> kFields = {
     // tab 1, general
-    {58, C::DateBox, 1, DateTime, 4872, 0, 0, nullptr, 10, GAll},
-    {56, C::TimeBox, 1, DateTime, 4873, 0, 0, nullptr, 5, GAll},
+    {58, C::DateBox, 1, DateTime, Txt::DateDayMonthYear, 0, 0, nullptr, 10, GAll},
+    {56, C::TimeBox, 1, DateTime, Txt::TimeHoursMinutes, 0, 0, nullptr, 5, GAll},
     {53, C::Combo, 1, Analog, 0, 0, 0, nullptr, 0, GAll},
-    {92, C::Combo, 1, Analog, 4978, 0, 0, nullptr, 0, GAll},
+    {92, C::Combo, 1, Analog, Txt::Quantity, 0, 0, nullptr, 0, GAll},
     {140, C::Combo, 1, Analog2, 0, 0, 0, nullptr, 0, G29},
-    {141, C::Combo, 1, Analog2, 4978, 0, 0, nullptr, 0, G29},
+    {141, C::Combo, 1, Analog2, Txt::Quantity, 0, 0, nullptr, 0, G29},
     // tab 2, working mode
-    {76, C::Combo, 2, nullptr, 4891, 0, 0, nullptr, 0, GAll},
-    {77, C::Combo, 2, nullptr, 4892, 0, 0, nullptr, 0, GAll},
-    {78, C::Combo, 2, nullptr, 4940, +1, 0, nullptr, 0, GAll},
-    {99, C::Combo, 2, nullptr, 4994, 0, 0, nullptr, 0, GPH},
-    {79, C::Combo, 2, nullptr, 4894, 0, 0, nullptr, 0, GAll},
-    {80, C::Combo, 2, nullptr, 4895, 0, 0, nullptr, 0, GAll},
-    {81, C::Combo, 2, nullptr, 4896, 0, 0, nullptr, 0, GAll},
-    {82, C::Combo, 2, nullptr, 4897, 0, 0, nullptr, 0, GAll},
-    {83, C::Combo, 2, nullptr, 4898, 0, 0, nullptr, 0, GAll},
+    {76, C::Combo, 2, nullptr, Txt::WorkingMode, 0, 0, nullptr, 0, GAll},
+    {77, C::Combo, 2, nullptr, Txt::AlarmRelay, 0, 0, nullptr, 0, GAll},
+    {78, C::Combo, 2, nullptr, Txt::ChlorineDosingRelay, +1, 0, nullptr, 0, GAll},
+    {99, C::Combo, 2, nullptr, Txt::PHDosingRelay, 0, 0, nullptr, 0, GPH},
+    {79, C::Combo, 2, nullptr, Txt::SystemErrorOutput, 0, 0, nullptr, 0, GAll},
+    {80, C::Combo, 2, nullptr, Txt::Stirrer, 0, 0, nullptr, 0, GAll},
+    {81, C::Combo, 2, nullptr, Txt::Valve, 0, 0, nullptr, 0, GAll},
+    {82, C::Combo, 2, nullptr, Txt::CellLed, 0, 0, nullptr, 0, GAll},
+    {83, C::Combo, 2, nullptr, Txt::ReagentPump, 0, 0, nullptr, 0, GAll},
     // tab 3, halogen
-    {46, C::Integer, 3, nullptr, 4900, 0, 0, "min", 2, GAll},
-    {49, C::Float, 3, Alarms0, 4864, 0, 0, MgL, 4, GAll},
-    {50, C::Combo, 3, Alarms0, 4866, 0, 0, nullptr, 0, GAll},
-    {51, C::Float, 3, Alarms0, 4865, 0, 0, MgL, 4, GAll},
-    {52, C::Combo, 3, Alarms0, 4866, 0, 0, nullptr, 0, GAll},
-    {131, C::Combo, 3, Alarms0, 4996, 0, 0, nullptr, 0, GAll},
-    {54, C::Float, 3, Range0, 4869, 0, 0, MgL, 4, GAll},
-    {55, C::Float, 3, Range0, 4870, 0, 0, MgL, 4, GAll},
-    {47, C::Float, 3, Dosing0, 4960, -1, 0, MgL, 4, GAll},
-    {48, C::Combo, 3, Dosing0, 4863, 0, 0, MgL, 0, GAll},
-    {100, C::Float, 3, Dosing0, 4980, 0, 0, MgL, 4, GAll},
-    {101, C::Combo, 3, Dosing0, 4981, 0, 0, nullptr, 0, GAll},
-    {135, C::Integer, 3, Dosing0, 4965, 0, 0, "min", 0, GAll},
-    {136, C::Combo, 3, Dosing0, 4966, 0, 0, nullptr, 0, GAll},
+    {46, C::Integer, 3, nullptr, Txt::Period, 0, 0, "min", 2, GAll},
+    {49, C::Float, 3, Alarms0, Txt::HighAlarm, 0, 0, MgL, 4, GAll},
+    {50, C::Combo, 3, Alarms0, Txt::Status, 0, 0, nullptr, 0, GAll},
+    {51, C::Float, 3, Alarms0, Txt::LowAlarm, 0, 0, MgL, 4, GAll},
+    {52, C::Combo, 3, Alarms0, Txt::Status, 0, 0, nullptr, 0, GAll},
+    {131, C::Combo, 3, Alarms0, Txt::AllAlarms, 0, 0, nullptr, 0, GAll},
+    {54, C::Float, 3, Range0, Txt::Minimum, 0, 0, MgL, 4, GAll},
+    {55, C::Float, 3, Range0, Txt::Maximum, 0, 0, MgL, 4, GAll},
+    {47, C::Float, 3, Dosing0, Txt::ChlorineSetpoint, -1, 0, MgL, 4, GAll},
+    {48, C::Combo, 3, Dosing0, Txt::Delta, 0, 0, MgL, 0, GAll},
+    {100, C::Float, 3, Dosing0, Txt::LowPoint, 0, 0, MgL, 4, GAll},
+    {101, C::Combo, 3, Dosing0, Txt::DosingStatus, 0, 0, nullptr, 0, GAll},
+    {135, C::Integer, 3, Dosing0, Txt::MaximumOnTime, 0, 0, "min", 0, GAll},
+    {136, C::Combo, 3, Dosing0, Txt::StatusAtMaximumOnTime, 0, 0, nullptr, 0, GAll},
     // tab 4, pH
-    {102, C::Combo, 4, Dosing1, 4983, 0, 0, nullptr, 0, GPH},
-    {103, C::Combo, 4, Dosing1, 4855, 0, 0, nullptr, 0, GPH},
-    {104, C::Integer, 4, Dosing1, 4900, 0, 0, "sec", 3, GPH},
-    {105, C::Float, 4, Dosing1, 4962, 0, 0, PH, 5, GPH},
-    {106, C::Float, 4, Dosing1, 4863, 0, 0, nullptr, 3, GPH},
-    {107, C::Float, 4, Dosing1, 4984, 0, 0, PH, 4, GPH},
-    {137, C::Integer, 4, Dosing1, 4965, 0, 0, "min", 0, GPH},
-    {138, C::Combo, 4, Dosing1, 4966, 0, 0, nullptr, 0, GPH},
-    {113, C::Float, 4, Range1, 4869, 0, 0, PH, 5, GPH},
-    {112, C::Float, 4, Range1, 4870, 0, 0, PH, 5, GPH},
-    {108, C::Float, 4, Alarms1, 4864, 0, 0, PH, 5, GPH},
-    {109, C::Combo, 4, Alarms1, 4866, 0, 0, nullptr, 0, GPH},
-    {110, C::Float, 4, Alarms1, 4865, 0, 0, PH, 5, GPH},
-    {111, C::Combo, 4, Alarms1, 4866, 0, 0, nullptr, 0, GPH},
-    {132, C::Combo, 4, Alarms1, 4996, 0, 0, nullptr, 0, GPH},
+    {102, C::Combo, 4, Dosing1, Txt::DosingControl, 0, 0, nullptr, 0, GPH},
+    {103, C::Combo, 4, Dosing1, Txt::Type, 0, 0, nullptr, 0, GPH},
+    {104, C::Integer, 4, Dosing1, Txt::Period, 0, 0, "sec", 3, GPH},
+    {105, C::Float, 4, Dosing1, Txt::PHSetpoint, 0, 0, PH, 5, GPH},
+    {106, C::Float, 4, Dosing1, Txt::Delta, 0, 0, nullptr, 3, GPH},
+    {107, C::Float, 4, Dosing1, Txt::Hysteresis, 0, 0, PH, 4, GPH},
+    {137, C::Integer, 4, Dosing1, Txt::MaximumOnTime, 0, 0, "min", 0, GPH},
+    {138, C::Combo, 4, Dosing1, Txt::StatusAtMaximumOnTime, 0, 0, nullptr, 0, GPH},
+    {113, C::Float, 4, Range1, Txt::Minimum, 0, 0, PH, 5, GPH},
+    {112, C::Float, 4, Range1, Txt::Maximum, 0, 0, PH, 5, GPH},
+    {108, C::Float, 4, Alarms1, Txt::HighAlarm, 0, 0, PH, 5, GPH},
+    {109, C::Combo, 4, Alarms1, Txt::Status, 0, 0, nullptr, 0, GPH},
+    {110, C::Float, 4, Alarms1, Txt::LowAlarm, 0, 0, PH, 5, GPH},
+    {111, C::Combo, 4, Alarms1, Txt::Status, 0, 0, nullptr, 0, GPH},
+    {132, C::Combo, 4, Alarms1, Txt::AllAlarms, 0, 0, nullptr, 0, GPH},
     // tab 5, temperature
-    {124, C::Combo, 5, TempUnits, 4985, 0, 0, nullptr, 0, GPH},
-    {125, C::Float, 5, Alarms2, 4864, 0, 0, Celsius, 5, GPH},
-    {126, C::Combo, 5, Alarms2, 4866, 0, 0, nullptr, 0, GPH},
-    {127, C::Float, 5, Alarms2, 4865, 0, 0, Celsius, 5, GPH},
-    {128, C::Combo, 5, Alarms2, 4866, 0, 0, nullptr, 0, GPH},
-    {134, C::Combo, 5, Alarms2, 4996, 0, 0, nullptr, 0, GPH},
-    {130, C::Float, 5, Range2, 4869, 0, 0, Celsius, 5, GPH},
-    {129, C::Float, 5, Range2, 4870, 0, 0, Celsius, 5, GPH},
+    {124, C::Combo, 5, TempUnits, Txt::Unit, 0, 0, nullptr, 0, GPH},
+    {125, C::Float, 5, Alarms2, Txt::HighAlarm, 0, 0, Celsius, 5, GPH},
+    {126, C::Combo, 5, Alarms2, Txt::Status, 0, 0, nullptr, 0, GPH},
+    {127, C::Float, 5, Alarms2, Txt::LowAlarm, 0, 0, Celsius, 5, GPH},
+    {128, C::Combo, 5, Alarms2, Txt::Status, 0, 0, nullptr, 0, GPH},
+    {134, C::Combo, 5, Alarms2, Txt::AllAlarms, 0, 0, nullptr, 0, GPH},
+    {130, C::Float, 5, Range2, Txt::Minimum, 0, 0, Celsius, 5, GPH},
+    {129, C::Float, 5, Range2, Txt::Maximum, 0, 0, Celsius, 5, GPH},
     // tab 6, ORP
-    {118, C::Integer, 6, Alarms3, 4864, 0, 0, MV, 4, G28},
-    {119, C::Combo, 6, Alarms3, 4866, 0, 0, nullptr, 0, G28},
-    {120, C::Integer, 6, Alarms3, 4865, 0, 0, MV, 4, G28},
-    {121, C::Combo, 6, Alarms3, 4866, 0, 0, nullptr, 0, G28},
-    {133, C::Combo, 6, Alarms3, 4996, 0, 0, nullptr, 0, G28},
-    {123, C::Integer, 6, Range3, 4869, 0, 0, MV, 4, G28},
-    {122, C::Integer, 6, Range3, 4870, 0, 0, MV, 4, G28},
+    {118, C::Integer, 6, Alarms3, Txt::HighAlarm, 0, 0, MV, 4, G28},
+    {119, C::Combo, 6, Alarms3, Txt::Status, 0, 0, nullptr, 0, G28},
+    {120, C::Integer, 6, Alarms3, Txt::LowAlarm, 0, 0, MV, 4, G28},
+    {121, C::Combo, 6, Alarms3, Txt::Status, 0, 0, nullptr, 0, G28},
+    {133, C::Combo, 6, Alarms3, Txt::AllAlarms, 0, 0, nullptr, 0, G28},
+    {123, C::Integer, 6, Range3, Txt::Minimum, 0, 0, MV, 4, G28},
+    {122, C::Integer, 6, Range3, Txt::Maximum, 0, 0, MV, 4, G28},
     // tab 7, GSM
-    {62, C::Combo, 7, nullptr, 4879, 0, 0, nullptr, 0, GAll},
-    {64, C::Combo, 7, Phone, 4881, 0, 0, nullptr, 0, GAll},
-    {65, C::Integer, 7, Phone, 4882, 0, 0, nullptr, 15, GAll},
-    {66, C::Combo, 7, Phone, 4883, 0, 0, nullptr, 0, GAll},
-    {67, C::Integer, 7, Phone, 4884, 0, 0, nullptr, 15, GAll},
-    {68, C::Combo, 7, Gsm, 4885, 0, 0, nullptr, 0, GAll},
-    {72, C::Integer, 7, Gsm, 4886, 0, 0, nullptr, 4, GAll},
-    {73, C::Integer, 7, Gsm, 4887, 0, 0, nullptr, 1, GAll},
-    {74, C::Integer, 7, Gsm, 4888, 0, 0, "min.", 2, GAll},
-    {75, C::Combo, 7, Gsm, 4889, 0, 0, nullptr, 0, GAll},
-    {69, C::ExpiryBox, 7, Gsm, 4890, 0, 0, nullptr, 10, GAll},
-    {93, C::Combo, 7, AlarmSms, 4997, +1, 4987, nullptr, 0, GAll},
-    {94, C::Combo, 7, AlarmSms, 4988, 0, 0, nullptr, 0, GPH},
-    {95, C::Combo, 7, AlarmSms, 4990, 0, 0, nullptr, 0, G28},
-    {96, C::Combo, 7, AlarmSms, 4989, 0, 0, nullptr, 0, GPH},
-    {97, C::Combo, 7, InfoSms, 4992, 0, 0, nullptr, 0, GAll},
-    {98, C::Combo, 7, InfoSms, 4993, 0, 0, nullptr, 0, GAll},
+    {62, C::Combo, 7, nullptr, Txt::SendSms, 0, 0, nullptr, 0, GAll},
+    {64, C::Combo, 7, Phone, Txt::Telephone1Enabled, 0, 0, nullptr, 0, GAll},
+    {65, C::Integer, 7, Phone, Txt::TelephoneNumber1, 0, 0, nullptr, 15, GAll},
+    {66, C::Combo, 7, Phone, Txt::Telephone2Enabled, 0, 0, nullptr, 0, GAll},
+    {67, C::Integer, 7, Phone, Txt::TelephoneNumber2, 0, 0, nullptr, 15, GAll},
+    {68, C::Combo, 7, Gsm, Txt::GsmChargeCheck, 0, 0, nullptr, 0, GAll},
+    {72, C::Integer, 7, Gsm, Txt::RemainingSms, 0, 0, nullptr, 4, GAll},
+    {73, C::Integer, 7, Gsm, Txt::Repetitions, 0, 0, nullptr, 1, GAll},
+    {74, C::Integer, 7, Gsm, Txt::Delay, 0, 0, "min.", 2, GAll},
+    {75, C::Combo, 7, Gsm, Txt::Remote, 0, 0, nullptr, 0, GAll},
+    {69, C::ExpiryBox, 7, Gsm, Txt::ExpiryDate, 0, 0, nullptr, 10, GAll},
+    {93, C::Combo, 7, AlarmSms, Txt::ChlorineEventsName, +1, Txt::Events, nullptr, 0, GAll},
+    {94, C::Combo, 7, AlarmSms, Txt::PHEvents, 0, 0, nullptr, 0, GPH},
+    {95, C::Combo, 7, AlarmSms, Txt::ORPEvents, 0, 0, nullptr, 0, G28},
+    {96, C::Combo, 7, AlarmSms, Txt::TemperatureEvents, 0, 0, nullptr, 0, GPH},
+    {97, C::Combo, 7, InfoSms, Txt::SettingsAfterSms, 0, 0, nullptr, 0, GAll},
+    {98, C::Combo, 7, InfoSms, Txt::ErrorsAfterSms, 0, 0, nullptr, 0, GAll},
 };
 
 Item T(int n) { return {n, nullptr}; }
 Item F(const char* s) { return {0, s}; }
 
-std::vector<Item> TwoState() { return {T(4841), T(4842)}; }
-std::vector<Item> Outputs() { return {T(4844), T(4845)}; }
-std::vector<Item> CurrentRanges() { return {F(" 4..20 mA"), F(" 0..20 mA"), T(4843)}; }
+std::vector<Item> TwoState() { return {T(Txt::Off), T(Txt::On)}; }
+std::vector<Item> Outputs() { return {T(Txt::Disabled), T(Txt::Enabled)}; }
+std::vector<Item> CurrentRanges() { return {F(" 4..20 mA"), F(" 0..20 mA"), T(Txt::ControllerOutput)}; }
 
 std::vector<Item> DeltaList(int s) {
     std::vector<Item> items;
@@ -185,24 +170,25 @@ std::vector<Item> OptionList(int entry, QMA2XX::ModelGroup group, int s) {
     const bool g2729 = group == G::QMA27 || group == G::QMA29;
     const bool g28 = group == G::QMA28;
     const bool ph = g2729 || g28;
-    const Item halogen = T(4970 - s);
+    const Item halogen = T(Txt::ChlorineName - s);
     switch (entry) {
     case 48: return DeltaList(s);
     case 53:
         if (group == G::QMA29) return CurrentRanges();
-        return {F(" 0..10 mV"), F(" 0..100 mV"), F(" 0..1 V"), F(" 4..20 mA"), F(" 0..20 mA"), T(4843)};
+        return {F(" 0..10 mV"), F(" 0..100 mV"), F(" 0..1 V"),
+                F(" 4..20 mA"), F(" 0..20 mA"), T(Txt::ControllerOutput)};
     case 92:
-        if (g2729) return {halogen, T(4961), T(4964)};
-        if (g28) return {halogen, T(4961), T(4963), T(4964)};
+        if (g2729) return {halogen, T(Txt::PH), T(Txt::Temperature)};
+        if (g28) return {halogen, T(Txt::PH), T(Txt::ORP), T(Txt::Temperature)};
         return {halogen};
     case 140: return group == G::QMA29 ? CurrentRanges() : std::vector<Item>{};
-    case 141: return g2729 ? std::vector<Item>{halogen, T(4961), T(4964)} : std::vector<Item>{};
-    case 76: return {T(4836), T(4834), T(4835)};
+    case 141: return g2729 ? std::vector<Item>{halogen, T(Txt::PH), T(Txt::Temperature)} : std::vector<Item>{};
+    case 76: return {T(Txt::ControllerOff), T(Txt::Automatic), T(Txt::Manual)};
     case 77: case 78: case 79: case 80: case 81: case 82: case 83: return Outputs();
     case 99: return ph ? Outputs() : std::vector<Item>{};
-    case 102: return ph ? std::vector<Item>{T(4971), T(4972)} : std::vector<Item>{};
-    case 103: return ph ? std::vector<Item>{T(4973), T(4974)} : std::vector<Item>{};
-    case 124: return ph ? std::vector<Item>{T(4975), T(4976)} : std::vector<Item>{};
+    case 102: return ph ? std::vector<Item>{T(Txt::DosingOff), T(Txt::DosingOn)} : std::vector<Item>{};
+    case 103: return ph ? std::vector<Item>{T(Txt::Proportional), T(Txt::OnOff)} : std::vector<Item>{};
+    case 124: return ph ? std::vector<Item>{T(Txt::Celsius), T(Txt::Fahrenheit)} : std::vector<Item>{};
     case 50: case 52: case 101: case 136: case 131:
     case 62: case 64: case 66: case 68: case 75: case 93: case 97: case 98: return TwoState();
     case 94: case 96: case 109: case 111: case 138: case 126: case 128: case 132: case 134:
@@ -221,7 +207,7 @@ bool FollowsOwnRow(int entry) {
 
 const std::vector<FrameRule>& FrameRules() {
     static const std::vector<FrameRule> rules = {
-        {"LastCalibrPHFrame", 115, {}},
+        {LastCalibrationPH, 115, {}},
         {Range1, 112, {112, 113}},
         {Dosing1, 102, {104, 105, 107, 137}},
         {Alarms1, 108, {108, 110}},

@@ -22,6 +22,31 @@ enum class Control {
     ExpiryBox,  // "dd/mm/yyyy": the GSM expiry (key 69: day 71, month 70, year 69)
 };
 
+// The frames of the editor's pages by object name.
+namespace FrameNames {
+constexpr const char* DateTime = "FrameDateTime";
+constexpr const char* Analog = "FrameAnalogOutput";
+constexpr const char* Analog2 = "FrameAnalogOutput2";
+constexpr const char* Alarms0 = "AlarmsFrame_0";
+constexpr const char* Alarms1 = "AlarmsFrame_1";
+constexpr const char* Alarms2 = "AlarmsFrame_2";
+constexpr const char* Alarms3 = "AlarmsFrame_3";
+constexpr const char* Range0 = "OutputRange_0";
+constexpr const char* Range1 = "OutputRange_1";
+constexpr const char* Range2 = "OutputRange_2";
+constexpr const char* Range3 = "OutputRange_3";
+constexpr const char* Dosing0 = "DosingFrame_0";
+constexpr const char* Dosing1 = "DosingFrame_1";
+constexpr const char* Reagent = "ReagentFrame";
+constexpr const char* LastCalibration = "LastCalibrFrame";
+constexpr const char* LastCalibrationPH = "LastCalibrPHFrame";
+constexpr const char* TempUnits = "TempUnitsFrame";
+constexpr const char* Phone = "PhoneNrFrame";
+constexpr const char* Gsm = "GSMSettingsFrame";
+constexpr const char* AlarmSms = "AlarmSMSFrame";
+constexpr const char* InfoSms = "InfoSMSFrame";
+}  // namespace FrameNames
+
 // The model groups as bits.
 enum Groups : unsigned { G26 = 1, G27 = 2, G28 = 4, G29 = 8, GAll = 15, GPH = G27 | G28 | G29 };
 unsigned GroupBit(QMA2XX::ModelGroup group);

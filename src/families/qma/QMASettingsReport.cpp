@@ -11,6 +11,7 @@
 #include "families/common/editor/SettingsReportWriter.h"
 #include "families/qma/QMA2XX/QMABitTexts.h"
 #include "families/qma/QMAEditorRules.h"
+#include "families/qma/QMAEditorTexts.h"
 #include "logs/SettingsLines.h"
 #include "platform/DateText.h"
 #include "registry/DeviceRecord.h"
@@ -21,6 +22,8 @@
 namespace QMASettingsReport {
 
 namespace {
+
+namespace Txt = QMAEditorTexts;
 
 // Label parts: language texts, or the halogen's name and the two texts that
 // move with the sub type.
@@ -54,86 +57,88 @@ const char* const MVUnit = " mV";
 
 const std::vector<Line>& Lines() {
     using K = Kind;
+    using namespace QMAEditorTexts;
     static const std::vector<Line> lines = {
-        {{84}, {4902}, K::List, nullptr, {F("L1"), F("L2"), F("L3"), F("L4"), F("L5")}, D1, nullptr, nullptr},
-        {{53}, {4867}, K::List, nullptr,
-         {F("0..10 mV"), F("0..100 mV"), F("0..1 V"), F("4..20 mA"), F("0..20 mA"), T(4908)}, D1, nullptr, nullptr},
-        {{92}, {4867, 4978}, K::List, nullptr, {T(H), T(4961), T(4963), T(4964)}, D1, nullptr, nullptr},
-        {{76}, {4891}, K::List, nullptr, {T(4836), T(4834), T(4835)}, D1, nullptr, nullptr},
-        {{77}, {4892}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{84}, {Language}, K::List, nullptr, {F("L1"), F("L2"), F("L3"), F("L4"), F("L5")}, D1, nullptr, nullptr},
+        {{53}, {AnalogOutput}, K::List, nullptr,
+         {F("0..10 mV"), F("0..100 mV"), F("0..1 V"), F("4..20 mA"), F("0..20 mA"), T(ReportControllerOutput)}, D1,
+         nullptr, nullptr},
+        {{92}, {AnalogOutput, Quantity}, K::List, nullptr, {T(H), T(PH), T(ORP), T(Temperature)}, D1, nullptr, nullptr},
+        {{76}, {WorkingMode}, K::List, nullptr, {T(ControllerOff), T(Automatic), T(Manual)}, D1, nullptr, nullptr},
+        {{77}, {AlarmRelay}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
         {{78}, {S40}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{99}, {4994}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{79}, {4894}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{80}, {4895}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{81}, {4896}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{82}, {4897}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{83}, {4898}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
-        {{46}, {H, 4900}, K::Period, nullptr, {}, D1, nullptr, nullptr},
-        {{47}, {H, 4860}, K::Number, "#0.00", {}, D1, MgL, nullptr},
-        {{48}, {H, 4862}, K::Delta, nullptr, {}, D1, MgL, nullptr},
-        {{49}, {H, 4864}, K::Number, "#0.00", {}, D1, MgL, nullptr},
-        {{50}, {H, 4864, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{51}, {H, 4865}, K::Number, "#0.00", {}, D1, MgL, nullptr},
-        {{52}, {H, 4865, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{131}, {H, 4996, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{54}, {H, 4848, 4869}, K::Number, "#0.00", {}, D2, MgL, nullptr},
-        {{55}, {H, 4848, 4870}, K::Number, "#0.00", {}, D2, MgL, nullptr},
-        {{85}, {4904}, K::Text, nullptr, {}, D1, nullptr, nullptr},
-        {{86}, {4905}, K::Text, nullptr, {}, D1, nullptr, nullptr},
-        {{87, 88, 89}, {H, 4874}, K::HalogenCalibration, nullptr, {}, nullptr, nullptr, nullptr},
-        {{136}, {H, 4966, 4842}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{135}, {H, 4965}, K::Number, "##0", {}, D1, nullptr, nullptr},
-        {{115, 116, 117}, {4961, 4874}, K::PHCalibration, nullptr, {}, nullptr, nullptr, nullptr},
-        {{102}, {4961, 4983}, K::List, nullptr, {T(4971), T(4972)}, D1, nullptr, nullptr},
-        {{103}, {4979, 4855}, K::List, nullptr, {T(4973), T(4974)}, D1, nullptr, nullptr},
-        {{105}, {4961, 4979}, K::Number, "#0.00", {}, D1, PHUnit, nullptr},
-        {{104}, {4961, 4900}, K::Number, "##0", {}, D1, nullptr, nullptr},
-        {{106}, {4961, 4862}, K::List, nullptr,
+        {{99}, {PHDosingRelay}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{79}, {SystemErrorOutput}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{80}, {Stirrer}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{81}, {Valve}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{82}, {CellLed}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{83}, {ReagentPump}, K::YesB, nullptr, {}, D1, nullptr, nullptr},
+        {{46}, {H, Period}, K::Period, nullptr, {}, D1, nullptr, nullptr},
+        {{47}, {H, DosingSetpointAfterName}, K::Number, "#0.00", {}, D1, MgL, nullptr},
+        {{48}, {H, DosingDeltaAfterName}, K::Delta, nullptr, {}, D1, MgL, nullptr},
+        {{49}, {H, HighAlarm}, K::Number, "#0.00", {}, D1, MgL, nullptr},
+        {{50}, {H, HighAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{51}, {H, LowAlarm}, K::Number, "#0.00", {}, D1, MgL, nullptr},
+        {{52}, {H, LowAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{131}, {H, AllAlarms, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{54}, {H, OutputRangeAfterName, Minimum}, K::Number, "#0.00", {}, D2, MgL, nullptr},
+        {{55}, {H, OutputRangeAfterName, Maximum}, K::Number, "#0.00", {}, D2, MgL, nullptr},
+        {{85}, {UsedDoses}, K::Text, nullptr, {}, D1, nullptr, nullptr},
+        {{86}, {DosesLeft}, K::Text, nullptr, {}, D1, nullptr, nullptr},
+        {{87, 88, 89}, {H, LastCalibration}, K::HalogenCalibration, nullptr, {}, nullptr, nullptr, nullptr},
+        {{136}, {H, StatusAtMaximumOnTime, On}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{135}, {H, MaximumOnTime}, K::Number, "##0", {}, D1, nullptr, nullptr},
+        {{115, 116, 117}, {PH, LastCalibration}, K::PHCalibration, nullptr, {}, nullptr, nullptr, nullptr},
+        {{102}, {PH, DosingControl}, K::List, nullptr, {T(DosingOff), T(DosingOn)}, D1, nullptr, nullptr},
+        {{103}, {Dosing, Type}, K::List, nullptr, {T(Proportional), T(OnOff)}, D1, nullptr, nullptr},
+        {{105}, {PH, Dosing}, K::Number, "#0.00", {}, D1, PHUnit, nullptr},
+        {{104}, {PH, Period}, K::Number, "##0", {}, D1, nullptr, nullptr},
+        {{106}, {PH, DosingDeltaAfterName}, K::List, nullptr,
          {F("0.1"), F("0.2"), F("0.3"), F("0.4"), F("0.5"), F("0.6"), F("0.7"), F("0.8"), F("0.9"), F("1.0"), F("1.5"),
           F("2.0")},
          D1, nullptr, nullptr},
-        {{107}, {4961, 4984}, K::Number, "##0.00", {}, D1, PHUnit, nullptr},
-        {{108}, {4961, 4864}, K::Number, "#0.00", {}, D1, nullptr, PHUnit},
-        {{109}, {4961, 4864, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{110}, {4961, 4865}, K::Number, "#0.00", {}, D1, nullptr, PHUnit},
-        {{111}, {4961, 4865, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{132}, {4961, 4996, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{113}, {4961, 4848, 4869}, K::Number, "#0.00", {}, D2, nullptr, PHUnit},
-        {{112}, {4961, 4848, 4870}, K::Number, "#0.00", {}, D2, nullptr, PHUnit},
-        {{138}, {4961, 4966, 4842}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{137}, {4961, 4965}, K::Number, "##0", {}, D1, nullptr, nullptr},
-        {{124}, {4964, 4985}, K::TempUnit, nullptr, {T(4975), T(4976)}, D1, nullptr, nullptr},
-        {{125}, {4964, 4864}, K::Temperature, nullptr, {}, D1, nullptr, nullptr},
-        {{127}, {4964, 4865}, K::Temperature, nullptr, {}, D1, nullptr, nullptr},
-        {{130}, {4964, 4848, 4869}, K::Temperature, nullptr, {}, D2, nullptr, nullptr},
-        {{129}, {4964, 4848, 4870}, K::Temperature, nullptr, {}, D2, nullptr, nullptr},
-        {{126}, {4964, 4864, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{128}, {4964, 4865, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{134}, {4964, 4996, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{118}, {4963, 4864}, K::Number, "###0", {}, D1, nullptr, MVUnit},
-        {{119}, {4963, 4864, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{120}, {4963, 4865}, K::Number, "###0", {}, D1, nullptr, MVUnit},
-        {{121}, {4963, 4865, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{133}, {4963, 4996, 4866}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{123}, {4963, 4848, 4869}, K::Number, "###0", {}, D2, nullptr, nullptr},
-        {{122}, {4963, 4848, 4870}, K::Number, "###0", {}, D2, nullptr, nullptr},
-        {{62}, {4879}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{64}, {4881}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{65}, {4882}, K::Text, nullptr, {}, D1, nullptr, nullptr},
-        {{66}, {4883}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{67}, {4884}, K::Text, nullptr, {}, D2, nullptr, nullptr},
-        {{68}, {4885}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{69, 70, 71}, {4890}, K::Date, nullptr, {}, D1, nullptr, nullptr},
-        {{72}, {4886}, K::Number, "###0", {}, D1, nullptr, nullptr},
-        {{73}, {4887}, K::Text, nullptr, {}, D1, nullptr, nullptr},
-        {{74}, {4888}, K::Delay, nullptr, {}, D1, nullptr, nullptr},
-        {{75}, {4889}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{93}, {S97, 4987}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{94}, {4988}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{95}, {4990}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{96}, {4989}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{97}, {4991, 4992}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
-        {{98}, {4991, 4993}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{107}, {PH, Hysteresis}, K::Number, "##0.00", {}, D1, PHUnit, nullptr},
+        {{108}, {PH, HighAlarm}, K::Number, "#0.00", {}, D1, nullptr, PHUnit},
+        {{109}, {PH, HighAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{110}, {PH, LowAlarm}, K::Number, "#0.00", {}, D1, nullptr, PHUnit},
+        {{111}, {PH, LowAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{132}, {PH, AllAlarms, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{113}, {PH, OutputRangeAfterName, Minimum}, K::Number, "#0.00", {}, D2, nullptr, PHUnit},
+        {{112}, {PH, OutputRangeAfterName, Maximum}, K::Number, "#0.00", {}, D2, nullptr, PHUnit},
+        {{138}, {PH, StatusAtMaximumOnTime, On}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{137}, {PH, MaximumOnTime}, K::Number, "##0", {}, D1, nullptr, nullptr},
+        {{124}, {Temperature, Unit}, K::TempUnit, nullptr, {T(Celsius), T(Fahrenheit)}, D1, nullptr, nullptr},
+        {{125}, {Temperature, HighAlarm}, K::Temperature, nullptr, {}, D1, nullptr, nullptr},
+        {{127}, {Temperature, LowAlarm}, K::Temperature, nullptr, {}, D1, nullptr, nullptr},
+        {{130}, {Temperature, OutputRangeAfterName, Minimum}, K::Temperature, nullptr, {}, D2, nullptr, nullptr},
+        {{129}, {Temperature, OutputRangeAfterName, Maximum}, K::Temperature, nullptr, {}, D2, nullptr, nullptr},
+        {{126}, {Temperature, HighAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{128}, {Temperature, LowAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{134}, {Temperature, AllAlarms, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{118}, {ORP, HighAlarm}, K::Number, "###0", {}, D1, nullptr, MVUnit},
+        {{119}, {ORP, HighAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{120}, {ORP, LowAlarm}, K::Number, "###0", {}, D1, nullptr, MVUnit},
+        {{121}, {ORP, LowAlarm, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{133}, {ORP, AllAlarms, Status}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{123}, {ORP, OutputRangeAfterName, Minimum}, K::Number, "###0", {}, D2, nullptr, nullptr},
+        {{122}, {ORP, OutputRangeAfterName, Maximum}, K::Number, "###0", {}, D2, nullptr, nullptr},
+        {{62}, {SendSms}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{64}, {Telephone1Enabled}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{65}, {TelephoneNumber1}, K::Text, nullptr, {}, D1, nullptr, nullptr},
+        {{66}, {Telephone2Enabled}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{67}, {TelephoneNumber2}, K::Text, nullptr, {}, D2, nullptr, nullptr},
+        {{68}, {GsmChargeCheck}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{69, 70, 71}, {ExpiryDate}, K::Date, nullptr, {}, D1, nullptr, nullptr},
+        {{72}, {RemainingSms}, K::Number, "###0", {}, D1, nullptr, nullptr},
+        {{73}, {Repetitions}, K::Text, nullptr, {}, D1, nullptr, nullptr},
+        {{74}, {Delay}, K::Delay, nullptr, {}, D1, nullptr, nullptr},
+        {{75}, {Remote}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{93}, {S97, Events}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{94}, {PHEvents}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{95}, {ORPEvents}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{96}, {TemperatureEvents}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{97}, {InformationSms, SettingsAfterSms}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
+        {{98}, {InformationSms, ErrorsAfterSms}, K::YesA, nullptr, {}, D1, nullptr, nullptr},
     };
     return lines;
 }
@@ -152,21 +157,21 @@ public:
         writer_.Add("   ");
         writer_.Add("   ");
         const std::string name = Global::GetModelName(record_.DeviceType);
-        writer_.Label(4855, name.substr(std::min(name.find_first_not_of(' '), name.size())) + record_.DevSubType);
+        writer_.Label(Txt::Type, name.substr(std::min(name.find_first_not_of(' '), name.size())) + record_.DevSubType);
         const std::string ident = table_[25].Value.ToText();
         const bool long10 = ident.size() >= 10;
-        writer_.Label(4856, long10 ? record_.DeviceModel : " - ");
-        writer_.Label(4857, long10 ? record_.Version : " - ");
-        writer_.Label(4858, Global::GetNulSeparatedField(ident, 3));
-        writer_.Label(4859, Global::GetNulSeparatedField(ident, 4));
+        writer_.Label(Txt::Model, long10 ? record_.DeviceModel : " - ");
+        writer_.Label(Txt::FirmwareVersion, long10 ? record_.Version : " - ");
+        writer_.Label(Txt::HardwareVersion, Global::GetNulSeparatedField(ident, 3));
+        writer_.Label(Txt::SerialNumber, Global::GetNulSeparatedField(ident, 4));
         for (const Line& l : Lines()) Write(l);
     }
 
 private:
     std::string Text(int part) const {
-        if (part == H) return LanguageTexts(4970 - s_);
-        if (part == S40) return LanguageTexts(4940 + s_);
-        if (part == S97) return LanguageTexts(4997 + s_);
+        if (part == H) return LanguageTexts(Txt::ChlorineName - s_);
+        if (part == S40) return LanguageTexts(Txt::ChlorineDosingRelay + s_);
+        if (part == S97) return LanguageTexts(Txt::ChlorineEventsName + s_);
         return LanguageTexts(part);
     }
     std::string Label(const Line& l) const {
@@ -191,7 +196,8 @@ private:
     std::string Date(int yearRow, int monthRow, int dayRow) const {
         return CalendarDate(std::lround(Number(yearRow)), std::lround(Number(monthRow)), std::lround(Number(dayRow)));
     }
-    void Put(const Line& l, const std::string& value) { writer_.Add(Global::PadSettingsLabel(Label(l)) + value); }
+    void Add(const std::string& label, const std::string& value) { writer_.Add(Global::PadSettingsLabel(label) + value); }
+    void Put(const Line& l, const std::string& value) { Add(Label(l), value); }
     void PutWithUnits(const Line& l, int row, const std::string& validValue) {
         std::string v = Valid(row) ? validValue + (l.unitIn ? l.unitIn : "") : l.dash;
         if (l.unitAfter) v += l.unitAfter;
@@ -207,19 +213,19 @@ private:
             const std::string date = Date(87, 88, 89);
             const bool warning = Valid(9) && QMAEditorRules::WarningBit(table_[9].Value.ToText(), 1);
             if (warning) {
-                Put(l, date + " - " + LanguageTexts(4796));
+                Put(l, date + " - " + LanguageTexts(Txt::CalibrationDue));
                 return;
             }
             Put(l, date);
-            writer_.Add(Global::PadSettingsLabel(Text(H) + " " + Text(4876)) + FieldRules::FormatPattern(Number(90), "0.000"));
-            writer_.Add(Global::PadSettingsLabel(Text(H) + " " + Text(4877)) + FieldRules::FormatPattern(Number(91), "0.00"));
+            Add(Text(H) + " " + Text(Txt::CalibrationFactor), FieldRules::FormatPattern(Number(90), "0.000"));
+            Add(Text(H) + " " + Text(Txt::CalibrationPoint), FieldRules::FormatPattern(Number(91), "0.00"));
             return;
         }
         case Kind::PHCalibration:
             for (int r : {115, 116, 117, 114})
                 if (!Valid(r)) return;
             Put(l, Date(115, 116, 117));
-            writer_.Add(Global::PadSettingsLabel(Text(4961) + " " + Text(4877)) + FieldRules::FormatPattern(Number(114), "0.00"));
+            Add(Text(Txt::PH) + " " + Text(Txt::CalibrationPoint), FieldRules::FormatPattern(Number(114), "0.00"));
             return;
         case Kind::Date:
             if (!Present(69) || !Present(70) || !Present(71)) return;
@@ -256,16 +262,18 @@ private:
         std::string value;
         switch (l.kind) {
         case Kind::List: value = ListItem(row, l.list); break;
-        case Kind::YesA: value = ListItem(row, {T(4841), T(4842)}); break;
-        case Kind::YesB: value = ListItem(row, {T(4844), T(4845)}); break;
+        case Kind::YesA: value = ListItem(row, {T(Txt::Off), T(Txt::On)}); break;
+        case Kind::YesB: value = ListItem(row, {T(Txt::Disabled), T(Txt::Enabled)}); break;
         case Kind::Number: {
             const auto n = table_[row].Value.ToNumber();
             value = n ? FieldRules::FormatPattern(*n, l.pattern) : table_[row].Value.ToText();
             break;
         }
         case Kind::Text: value = table_[row].Value.ToText(); break;
-        case Kind::Period: value = FieldRules::FormatPattern(Number(row), "#0") + " " + LanguageTexts(4906); break;
-        case Kind::Delay: value = table_[row].Value.ToText() + " " + LanguageTexts(4906); break;
+        case Kind::Period:
+            value = FieldRules::FormatPattern(Number(row), "#0") + " " + LanguageTexts(Txt::Minutes);
+            break;
+        case Kind::Delay: value = table_[row].Value.ToText() + " " + LanguageTexts(Txt::Minutes); break;
         case Kind::Delta: {
             const auto n = FieldRules::ToNumber(delta_);
             value = n ? FieldRules::FormatPattern(*n, "0.0") : delta_;

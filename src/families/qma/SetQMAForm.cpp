@@ -2,21 +2,16 @@
 #include "families/common/editor/InvalidSettingBox.h"
 
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <stdexcept>
-#include <tuple>
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
@@ -28,6 +23,7 @@
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
 #include "families/qma/QMAEditorCatalogue.h"
 #include "families/qma/QMAEditorRules.h"
+#include "families/qma/QMAEditorTexts.h"
 #include "platform/MessageBox.h"
 #include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
@@ -38,29 +34,11 @@
 
 namespace Cat = QMAEditorCatalogue;
 namespace Rules = QMAEditorRules;
+namespace Txt = QMAEditorTexts;
 
 namespace {
 
 std::string Text(int n) { return LanguageTexts(n); }
-
-// The messages of a report that cannot be made.
-constexpr int TxtReportNeedsDeviceWindow = 7780;
-constexpr int TxtReportNotMade = 7781;
-
-// The frames of each tab in the order they stand (the page's own fields come first).
-const std::vector<std::vector<const char*>>& TabFrames() {
-    static const std::vector<std::vector<const char*>> frames = {
-        {"InstrIdentifyFrame"},
-        {"FrameDateTime", "FrameAnalogOutput", "FrameAnalogOutput2"},
-        {},
-        {"AlarmsFrame_0", "OutputRange_0", "DosingFrame_0", "ReagentFrame", "LastCalibrFrame"},
-        {"DosingFrame_1", "OutputRange_1", "AlarmsFrame_1", "LastCalibrPHFrame"},
-        {"TempUnitsFrame", "AlarmsFrame_2", "OutputRange_2"},
-        {"AlarmsFrame_3", "OutputRange_3"},
-        {"PhoneNrFrame", "GSMSettingsFrame", "AlarmSMSFrame", "InfoSMSFrame"},
-    };
-    return frames;
-}
 
 }  // namespace
 
@@ -106,171 +84,16 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
     return nullptr;
 }
 
-// ---------------------------------------------------------------- layout
-
-QWidget* SetQMAForm::NewControl(const Cat::Field& f, QWidget* parent) {
-    switch (f.control) {
-    case Cat::Control::Combo: return EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo");
-    case Cat::Control::Float:
-    case Cat::Control::Integer: {
-        const bool isFloat = f.control == Cat::Control::Float;
-        auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
-                                    isFloat ? "FloatTextBox" : "IntegerTextBox");
-        if (f.maxLength) e->setMaxLength(f.maxLength);
-        return e;
-    }
-    case Cat::Control::DateBox:
-    case Cat::Control::ExpiryBox:
-    case Cat::Control::TimeBox: break;
-    }
-    auto* e = new QLineEdit(parent);
-    const bool time = f.control == Cat::Control::TimeBox;
-    e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
-    if (f.control == Cat::Control::DateBox) return MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
-    if (time) return MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
-    return ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
-}
-
-QLabel* SetQMAForm::NewCaption(const Cat::Field& f, QWidget* parent) {
-    using EditorPages::Label;
-    if (f.control == Cat::Control::DateBox) return DateLabel = Label(parent, "DateLabel");
-    if (f.control == Cat::Control::TimeBox) return TimeLabel = Label(parent, "TimeLabel");
-    if (f.control == Cat::Control::ExpiryBox) return ExpDateLabel = Label(parent, "ExpDateLabel");
-    return Label(SetLabel, f.entry, parent, "SetLabel", "");
-}
-
-void SetQMAForm::BuildControls() {
-    QVBoxLayout* top = BeginPages();
-    // All eight tabs stand in view at once, without scrolling.
-    SSTabDevice->setUsesScrollButtons(false);
-    SSTabDevice->tabBar()->setExpanding(true);
-
-    std::map<int, QFormLayout*> pageForms;
-    for (int tab = 0; tab < 8; ++tab) {
-        auto* page = new QWidget;
-        page->setObjectName(QString("Tab_%1").arg(tab));
-        auto* columns = new QHBoxLayout(page);
-        QVBoxLayout* col[2] = {new QVBoxLayout, new QVBoxLayout};
-        columns->addLayout(col[0]);
-        columns->addLayout(col[1]);
-        pageForms[tab] = new QFormLayout;
-        col[0]->addLayout(pageForms[tab]);
-        int k = 0;
-        for (const char* name : TabFrames()[static_cast<size_t>(tab)])
-            col[k++ % 2]->addWidget(Frames[name] = EditorPages::FormFrame(page, name));
-        col[0]->addStretch();
-        col[1]->addStretch();
-        SSTabDevice->addTab(page, "");
-    }
-    using EditorPages::Form;
-    using EditorPages::Label;
-    using EditorPages::LabelRow;
-
-    // Identification.
-    QGroupBox* ident = captions_.Add(Frame(EditorPages::IdentificationFrame), 4907);
-    {
-        static const EditorPages::LabelLine lines[] = {
-            EditorPages::TypeLine("", 4855), EditorPages::ModelLine("", 4856), EditorPages::FirmwareLine("", 4857),
-            {"HardVerLabel", "", 4858, "LabelHardware"}, {"SerialNoLabel", "", 4859, "LabelSerialNo"},
-            {"LanguageLabel", "", 4902, "SetLabel_84", ""}};
-        std::vector<QLabel*> values, captions;
-        EditorPages::AddRows(ident, ident->layout(), EditorPages::Lay::Form,
-                             EditorPages::LabelRows(lines, values, &captions), &captions_);
-        LabelType = values[0];
-        LabelModel = values[1];
-        LabelFirmware = values[2];
-        LabelHardware = values[3];
-        LabelSerialNo = values[4];
-        SetLabel[84] = values[5];
-        LanguageLabel = captions[5];
-    }
-
-    // The editable fields of the catalogue, each a row of its caption, its
-    // control and its unit.
-    std::vector<QWidget*> watched;
-    for (const Cat::Field& f : Cat::Fields()) {
-        QWidget* parent = f.frame ? static_cast<QWidget*>(Frame(f.frame)) : SSTabDevice->widget(f.tab);
-        QFormLayout* form = f.frame ? Form(Frame(f.frame)) : pageForms[f.tab];
-        const EditorPages::Row row{
-            {[this, &f](QWidget* p) -> QWidget* { return NewCaption(f, p); }},
-            {[this, &f, &watched](QWidget* p) -> QWidget* {
-                QWidget* control = NewControl(f, p);
-                SetTag(control, f.entry);
-                watched.push_back(control);
-                return control;
-            }},
-            f.unit ? EditorPages::KeptLabel(LabelUnits, Cat::UnitLabelIndex(f.entry), "LabelUnits",
-                                            QString::fromUtf8(f.unit))
-                   : EditorPages::Part{}};
-        EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
-    }
-
-    // Read-only values of the halogen and pH tabs.
-    QGroupBox* reagent = Frame("ReagentFrame");
-    std::tie(SetLabel[85], UsedDosesLabel) = LabelRow(reagent, "SetLabel_85", "", "UsedDosesLabel", "___");
-    std::tie(SetLabel[86], DosesLeftLabel) = LabelRow(reagent, "SetLabel_86", "", "DosesLeftLabel", "___");
-    QGroupBox* cal = Frame("LastCalibrFrame");
-    std::tie(DateCalibrLabel, LabelCalibration[0]) = LabelRow(cal, "DateCalibrLabel", "", "LabelCalibration_0", "-");
-    std::tie(CalibrFactorLabel, LabelCalibration[1]) =
-        LabelRow(cal, "CalibrFactorLabel", "", "LabelCalibration_1", "-");
-    std::tie(CalibrPointLabel, LabelCalibration[2]) = LabelRow(cal, "CalibrPointLabel", "", "LabelCalibration_2", "");
-    QGroupBox* phCal = Frame("LastCalibrPHFrame");
-    LabelCalibration[3] = Label(phCal, "LabelCalibration_3");
-    LabelCalibration[3]->hide();
-    std::tie(pHCalDateLabel, LabelCalibration[4]) = LabelRow(phCal, "pHCalDateLabel", "", "LabelCalibration_4", "-");
-    std::tie(pHCalPointLabel, LabelCalibration[5]) = LabelRow(phCal, "pHCalPointLabel", "", "LabelCalibration_5", "-");
-
-    AddCommands(top);
-    // The editor has no Refresh button.
-    CmdInstrumentID[5]->hide();
-    WatchFields(watched);
-}
-
 void SetQMAForm::LoadFormStrings() {
-    setWindowTitle(Q(Text(4854)));
-    const int tabs[] = {4846, 4847, 4977, 4970 - subType_, 4961, 4964, 4963, 4853};
+    setWindowTitle(Q(Text(Txt::WindowTitle)));
+    const int tabs[] = {Txt::IdentificationTab, Txt::GeneralTab, Txt::WorkingModeTab, Txt::ChlorineName - subType_,
+                        Txt::PH, Txt::Temperature, Txt::ORP, Txt::GsmTab};
     for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
-    const auto title = [&](const char* frame, const std::string& caption) { Frame(frame)->setTitle(Q(caption)); };
     captions_.Apply();
-    title("FrameDateTime", Text(4871));
-    DateLabel->setText(Q(Text(4872)));
-    TimeLabel->setText(Q(Text(4873)));
-    ExpDateLabel->setText(Q(Text(4890)));
-    for (int i = 0; i < 4; ++i) {
-        title(("AlarmsFrame_" + std::to_string(i)).c_str(), Text(4982));
-        title(("OutputRange_" + std::to_string(i)).c_str(), Text(4868));
-    }
-    title("LastCalibrFrame", Text(4874));
-    title("LastCalibrPHFrame", Text(4874));
-    title("DosingFrame_0", Text(4979));
-    title("DosingFrame_1", Text(4979));
-    title("ReagentFrame", Text(4903));
-    title("TempUnitsFrame", Text(4985));
-    title("PhoneNrFrame", Text(4995));
-    title("GSMSettingsFrame", "Settings");
-    title("AlarmSMSFrame", Text(4986));
-    title("InfoSMSFrame", Text(4991));
-    DateCalibrLabel->setText(Q(Text(4875)));
-    pHCalDateLabel->setText(Q(Text(4875)));
-    CalibrPointLabel->setText(Q(Text(4877)));
-    pHCalPointLabel->setText(Q(Text(4877)));
-    CalibrFactorLabel->setText(Q(Text(4876)));
-    SetLabel[85]->setText(Q(Text(4904)));
-    SetLabel[86]->setText(Q(Text(4905)));
-    for (const Cat::Field& f : Cat::Fields()) {
-        const auto it = SetLabel.find(f.entry);
-        if (it == SetLabel.end() || !f.caption) continue;
-        std::string caption = Text(Cat::CaptionText(f, subType_));
-        if (f.captionSuffix) caption += " " + Text(f.captionSuffix);
-        it->second->setText(Q(caption));
-    }
+    for (const JoinedCaption& c : joined_)
+        EditorPages::SetCaption(c.control, Q(Text(c.text) + (c.second ? " " + Text(c.second) : "") + c.tail));
     // The second analog output belongs to the QMA 29 alone.
-    const bool two = group_ == QMA2XX::ModelGroup::QMA29;
-    title("FrameAnalogOutput", Text(4867) + (two ? " 1" : ""));
-    title("FrameAnalogOutput2", Text(4867) + " 2");
-    Frame("FrameAnalogOutput2")->setVisible(two);
-    const std::pair<int, int> buttons[] = {{0, 4909}, {1, 4910}, {6, 4911}, {2, 4912}, {3, 4913}, {4, 4914}};
-    for (auto [i, t] : buttons) CmdInstrumentID[static_cast<size_t>(i)]->setText(Q(Text(t)));
+    Frame(Cat::FrameNames::Analog2)->setVisible(group_ == QMA2XX::ModelGroup::QMA29);
 }
 
 // ---------------------------------------------------------------- model set-up
@@ -385,7 +208,7 @@ void SetQMAForm::LoadValues(bool overEdits) {
     if (valid({90})) LabelCalibration[1]->setText(Q(FieldRules::FormatPattern(number(90), "0.000")));
     LabelCalibration[2]->clear();
     const bool warnings = valid({9});
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1)) LabelCalibration[2]->setText(Q(Text(4796) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1)) LabelCalibration[2]->setText(Q(Text(Txt::CalibrationDue) + "!"));
 
     F(54), F(55), F(49);
     L({50}, false);
@@ -411,7 +234,7 @@ void SetQMAForm::LoadValues(bool overEdits) {
     // pH.
     if (valid({115, 116, 117}))
         LabelCalibration[4]->setText(Q(Rules::DayMonthYear(number(117), number(116), number(115), "00")));
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11)) LabelCalibration[4]->setText(Q(Text(4796) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11)) LabelCalibration[4]->setText(Q(Text(Txt::CalibrationDue) + "!"));
     F(113), F(112), F(108);
     L({109}, true);
     F(110);
@@ -572,7 +395,7 @@ bool SetQMAForm::SaveInformation() {
     TellRefusal([&] {
         for (const Rules::EmptyBox& empty : out.emptied) {
             SSTabDevice->setCurrentIndex(empty.tab);
-            box(4840);
+            box(Txt::EmptySettingBox);
             if (QWidget* c = ControlOf(empty.key)) c->setFocus();
         }
         // A Fahrenheit temperature that is no number ends the save without a
@@ -580,8 +403,8 @@ bool SetQMAForm::SaveInformation() {
         if (out.ok || out.refusal == Rules::Refusal::Temperature) return;
         SSTabDevice->setCurrentIndex(out.tab);
         switch (out.refusal) {
-        case Rules::Refusal::Date: box(731); break;
-        case Rules::Refusal::Time: box(732); break;
+        case Rules::Refusal::Date: box(Txt::DateNotValid); break;
+        case Rules::Refusal::Time: box(Txt::TimeNotValid); break;
         case Rules::Refusal::Delta: Global::ShowInvalidValueMessage(); break;
         case Rules::Refusal::Temperature:
         case Rules::Refusal::None: break;
@@ -600,16 +423,16 @@ QMASettingsReport::Result SetQMAForm::PutQMASettings(int deviceNo) {
 void SetQMAForm::FillSettingsReport() {
     switch (PutQMASettings(DeviceNo)) {
     case QMASettingsReport::Result::Written: return;
-    case QMASettingsReport::Result::NoDeviceWindow: throw std::runtime_error(Text(TxtReportNeedsDeviceWindow));
-    case QMASettingsReport::Result::Failed: throw std::runtime_error(Text(TxtReportNotMade));
+    case QMASettingsReport::Result::NoDeviceWindow: throw std::runtime_error(Text(Txt::ReportNeedsDeviceWindow));
+    case QMASettingsReport::Result::Failed: throw std::runtime_error(Text(Txt::ReportNotMade));
     }
 }
 
 bool SetQMAForm::ReportRefused() {
     const QMASettingsReport::Result r = PutQMASettings(DeviceNo);
     if (r == QMASettingsReport::Result::Written) return false;
-    Platform::MsgBox(Text(r == QMASettingsReport::Result::NoDeviceWindow ? TxtReportNeedsDeviceWindow : TxtReportNotMade),
-                     Platform::MbCritical | Platform::MbOkOnly, Text(639));
+    Platform::MsgBox(Text(r == QMASettingsReport::Result::NoDeviceWindow ? Txt::ReportNeedsDeviceWindow : Txt::ReportNotMade),
+                     Platform::MbCritical | Platform::MbOkOnly, Text(Txt::SettingsReport));
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "families/common/editor/EditorPageRows.h"
 #include "families/common/editor/SettingsEditorBase.h"
@@ -79,7 +80,37 @@ protected:
     void BeforeReadBack() override;
 
 private:
+    // A caption of a language text with more after it (a second text after a
+    // blank, or a fixed tail), joined when the texts load: the analog outputs'
+    // numbers, the halogen's events.
+    struct JoinedCaption {
+        QWidget* control;
+        int text;
+        int second;
+        const char* tail;
+    };
+    // The labels of the frames of fixed lines, in line order.
+    struct LineLabels {
+        std::vector<QLabel*> values, captions;
+    };
+    struct FixedLines {
+        LineLabels ident, reagent, calibration, phCalibration;
+    };
+    // A tab: the rows that stand on the page itself, above its first column,
+    // and its frames in two columns.
+    struct Tab {
+        std::vector<EditorPages::Row> own;
+        EditorPages::Page page;
+    };
+    // The pages (QMAEditorPages.cpp).
     void BuildControls();
+    Tab TabPage(int tab, FixedLines& lines);
+    void BuildTab(QWidget* page, const Tab& tab);
+    EditorPages::Row FieldRow(const QMAEditorCatalogue::Field& f);
+    std::vector<EditorPages::Row> FieldRows(int tab, const char* frame);
+    EditorPages::FrameRows FieldFrame(int tab, const char* name, int titleText);
+    // An analog output's frame, its title numbered.
+    EditorPages::FrameRows NumberedFrame(int tab, const char* name, const char* number);
     // A catalogue field's control (kept in its array or member) and its caption.
     QWidget* NewControl(const QMAEditorCatalogue::Field& f, QWidget* parent);
     QLabel* NewCaption(const QMAEditorCatalogue::Field& f, QWidget* parent);
@@ -89,6 +120,7 @@ private:
     // Says why the report is not made; false when it can be.
     bool ReportRefused();
 
+    std::vector<JoinedCaption> joined_;
     QMA2XX::ModelGroup group_ = QMA2XX::ModelGroup::None;
     int subType_ = 0;
     bool overEdits_ = false;

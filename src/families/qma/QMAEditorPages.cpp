@@ -1,0 +1,239 @@
+// The analyzer settings editor's pages as rows of frames: each tab's frames in
+// two columns, each frame's rows (the catalogue's fields, the fixed lines of
+// the identification, the reagent and the last calibrations), the object name
+// each control is found by and the language text each caption takes.
+#include "families/qma/SetQMAForm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <string_view>
+
+#include "families/common/editor/EditorPageRows.h"
+#include "families/common/editor/EditorPages.h"
+#include "families/qma/QMAEditorCatalogue.h"
+#include "families/qma/QMAEditorTexts.h"
+
+namespace Cat = QMAEditorCatalogue;
+namespace Txt = QMAEditorTexts;
+
+using EditorPages::FrameRows;
+using EditorPages::LabelLine;
+using EditorPages::Lay;
+using EditorPages::Part;
+using EditorPages::Row;
+
+namespace {
+
+// The frames of fixed lines: the caption and value labels each line makes.
+const LabelLine IdentLines[] = {EditorPages::TypeLine("", Txt::Type),
+                                EditorPages::ModelLine("", Txt::Model),
+                                EditorPages::FirmwareLine("", Txt::FirmwareVersion),
+                                {"HardVerLabel", "", Txt::HardwareVersion, "LabelHardware"},
+                                {"SerialNoLabel", "", Txt::SerialNumber, "LabelSerialNo"},
+                                {"LanguageLabel", "", Txt::Language, "SetLabel_84", ""}};
+const LabelLine ReagentLines[] = {{"SetLabel_85", "", Txt::UsedDoses, "UsedDosesLabel", "___"},
+                                  {"SetLabel_86", "", Txt::DosesLeft, "DosesLeftLabel", "___"}};
+const LabelLine CalibrationLines[] = {{"DateCalibrLabel", "", Txt::Date, "LabelCalibration_0"},
+                                      {"CalibrFactorLabel", "", Txt::CalibrationFactor, "LabelCalibration_1"},
+                                      {"CalibrPointLabel", "", Txt::CalibrationPoint, "LabelCalibration_2", ""}};
+const LabelLine PHCalibrationLines[] = {{"pHCalDateLabel", "", Txt::Date, "LabelCalibration_4"},
+                                        {"pHCalPointLabel", "", Txt::CalibrationPoint, "LabelCalibration_5"}};
+
+bool SameFrame(const char* a, const char* b) {
+    return a == b || (a && b && std::string_view(a) == std::string_view(b));
+}
+
+// A frame of fixed lines, its value and caption labels kept in line order.
+FrameRows LinesFrame(const char* name, int titleText, std::span<const LabelLine> lines, std::vector<QLabel*>& values,
+                     std::vector<QLabel*>& captions) {
+    return {name, "", titleText, Lay::Form, EditorPages::LabelRows(lines, values, &captions)};
+}
+
+}  // namespace
+
+QWidget* SetQMAForm::NewControl(const Cat::Field& f, QWidget* parent) {
+    switch (f.control) {
+    case Cat::Control::Combo: return EditorPages::Keep(Combo, f.entry, new QComboBox(parent), "Combo");
+    case Cat::Control::Float:
+    case Cat::Control::Integer: {
+        const bool isFloat = f.control == Cat::Control::Float;
+        auto* e = EditorPages::Keep(isFloat ? FloatTextBox : IntegerTextBox, f.entry, new QLineEdit(parent),
+                                    isFloat ? "FloatTextBox" : "IntegerTextBox");
+        if (f.maxLength) e->setMaxLength(f.maxLength);
+        return e;
+    }
+    case Cat::Control::DateBox:
+    case Cat::Control::ExpiryBox:
+    case Cat::Control::TimeBox: break;
+    }
+    auto* e = new QLineEdit(parent);
+    const bool time = f.control == Cat::Control::TimeBox;
+    e->setInputMask(time ? "99:99;_" : "99/99/9999;_");
+    if (f.control == Cat::Control::DateBox) return MaskEdBoxDate = EditorPages::Named(e, "MaskEdBoxDate");
+    if (time) return MaskEdBoxTime = EditorPages::Named(e, "MaskEdBoxTime");
+    return ExpMaskEdBox = EditorPages::Named(e, "ExpMaskEdBox");
+}
+
+QLabel* SetQMAForm::NewCaption(const Cat::Field& f, QWidget* parent) {
+    using EditorPages::Label;
+    if (f.control == Cat::Control::DateBox) return DateLabel = Label(parent, "DateLabel");
+    if (f.control == Cat::Control::TimeBox) return TimeLabel = Label(parent, "TimeLabel");
+    if (f.control == Cat::Control::ExpiryBox) return ExpDateLabel = Label(parent, "ExpDateLabel");
+    return Label(SetLabel, f.entry, parent, "SetLabel", "");
+}
+
+Row SetQMAForm::FieldRow(const Cat::Field& f) {
+    // A caption with a second text after it is joined when the texts load.
+    const int text = f.caption && !f.captionSuffix ? Cat::CaptionText(f, subType_) : 0;
+    Part caption{[this, &f](QWidget* p) -> QWidget* {
+                     QLabel* l = NewCaption(f, p);
+                     if (f.captionSuffix) joined_.push_back({l, Cat::CaptionText(f, subType_), f.captionSuffix, ""});
+                     return l;
+                 },
+                 text};
+    Part field{[this, &f](QWidget* p) -> QWidget* {
+        QWidget* control = NewControl(f, p);
+        SetTag(control, f.entry);
+        return control;
+    }};
+    Part unit = f.unit ? EditorPages::KeptLabel(LabelUnits, Cat::UnitLabelIndex(f.entry), "LabelUnits",
+                                                QString::fromUtf8(f.unit))
+                       : Part{};
+    return {.caption = std::move(caption), .field = std::move(field), .unit = std::move(unit)};
+}
+
+std::vector<Row> SetQMAForm::FieldRows(int tab, const char* frame) {
+    std::vector<Row> rows;
+    for (const Cat::Field& f : Cat::Fields())
+        if (f.tab == tab && SameFrame(f.frame, frame)) rows.push_back(FieldRow(f));
+    return rows;
+}
+
+FrameRows SetQMAForm::FieldFrame(int tab, const char* name, int titleText) {
+    return {name, "", titleText, Lay::Form, FieldRows(tab, name)};
+}
+
+FrameRows SetQMAForm::NumberedFrame(int tab, const char* name, const char* number) {
+    FrameRows frame = FieldFrame(tab, name, 0);
+    frame.make = [this, number](QWidget* parent) {
+        auto* g = new QGroupBox(parent);
+        joined_.push_back({g, Txt::AnalogOutput, 0, number});
+        return g;
+    };
+    return frame;
+}
+
+SetQMAForm::Tab SetQMAForm::TabPage(int tab, FixedLines& lines) {
+    using namespace Cat::FrameNames;
+    const bool two = group_ == QMA2XX::ModelGroup::QMA29;
+    // Each tab's frames stand in two columns, the rows of its own fields above the first.
+    Tab t{.own = FieldRows(tab, nullptr), .page = {}};
+    auto& columns = t.page.columns;
+    const auto frame = [&](const char* name, int titleText) { return FieldFrame(tab, name, titleText); };
+    switch (tab) {
+    case 0:
+        columns = {{LinesFrame(EditorPages::IdentificationFrame, Txt::InstrumentIdentification, IdentLines,
+                               lines.ident.values, lines.ident.captions)},
+                   {}};
+        break;
+    case 1:
+        columns = {{frame(DateTime, Txt::AnalyzerDateAndTime), NumberedFrame(tab, Analog2, " 2")},
+                   {NumberedFrame(tab, Analog, two ? " 1" : "")}};
+        break;
+    case 3:
+        columns = {{frame(Alarms0, Txt::Alarms), frame(Dosing0, Txt::Dosing),
+                    LinesFrame(LastCalibration, Txt::LastCalibration, CalibrationLines, lines.calibration.values,
+                               lines.calibration.captions)},
+                   {frame(Range0, Txt::OutputRange),
+                    LinesFrame(Reagent, Txt::ReagentChange, ReagentLines, lines.reagent.values, lines.reagent.captions)}};
+        break;
+    case 4:
+        columns = {{frame(Dosing1, Txt::Dosing), frame(Alarms1, Txt::Alarms)},
+                   {frame(Range1, Txt::OutputRange),
+                    LinesFrame(LastCalibrationPH, Txt::LastCalibration, PHCalibrationLines,
+                               lines.phCalibration.values, lines.phCalibration.captions)}};
+        break;
+    case 5:
+        columns = {{frame(TempUnits, Txt::Unit), frame(Range2, Txt::OutputRange)}, {frame(Alarms2, Txt::Alarms)}};
+        break;
+    case 6: columns = {{frame(Alarms3, Txt::Alarms)}, {frame(Range3, Txt::OutputRange)}}; break;
+    case 7: {
+        FrameRows settings = frame(Gsm, 0);
+        settings.title = "Settings";
+        columns = {{frame(Phone, Txt::TelephoneNumbers), frame(AlarmSms, Txt::AlarmSms)},
+                   {std::move(settings), frame(InfoSms, Txt::InformationSms)}};
+        break;
+    }
+    default: columns = {{}, {}}; break;
+    }
+    return t;
+}
+
+void SetQMAForm::BuildTab(QWidget* page, const Tab& tab) {
+    // The page's own rows are made first, as the catalogue lists them.
+    auto* own = new QFormLayout;
+    EditorPages::AddRows(page, own, Lay::Form, tab.own, &captions_);
+    for (QGroupBox* g : EditorPages::BuildPage(page, tab.page, &captions_)) Frames[g->objectName().toStdString()] = g;
+    auto* firstColumn = static_cast<QBoxLayout*>(page->layout()->itemAt(0)->layout());
+    firstColumn->insertLayout(0, own);
+}
+
+void SetQMAForm::BuildControls() {
+    QVBoxLayout* top = BeginPages();
+    // All eight tabs stand in view at once, without scrolling.
+    SSTabDevice->setUsesScrollButtons(false);
+    SSTabDevice->tabBar()->setExpanding(true);
+
+    FixedLines lines;
+    for (int tab = 0; tab < 8; ++tab) {
+        auto* page = new QWidget;
+        page->setObjectName(QString("Tab_%1").arg(tab));
+        SSTabDevice->addTab(page, "");
+        BuildTab(page, TabPage(tab, lines));
+    }
+    LabelType = lines.ident.values[0];
+    LabelModel = lines.ident.values[1];
+    LabelFirmware = lines.ident.values[2];
+    LabelHardware = lines.ident.values[3];
+    LabelSerialNo = lines.ident.values[4];
+    SetLabel[84] = lines.ident.values[5];
+    LanguageLabel = lines.ident.captions[5];
+    SetLabel[85] = lines.reagent.captions[0];
+    UsedDosesLabel = lines.reagent.values[0];
+    SetLabel[86] = lines.reagent.captions[1];
+    DosesLeftLabel = lines.reagent.values[1];
+    DateCalibrLabel = lines.calibration.captions[0];
+    CalibrFactorLabel = lines.calibration.captions[1];
+    CalibrPointLabel = lines.calibration.captions[2];
+    for (size_t i = 0; i < 3; ++i) LabelCalibration[i] = lines.calibration.values[i];
+    pHCalDateLabel = lines.phCalibration.captions[0];
+    pHCalPointLabel = lines.phCalibration.captions[1];
+    LabelCalibration[4] = lines.phCalibration.values[0];
+    LabelCalibration[5] = lines.phCalibration.values[1];
+    // A label of the pH calibration that never shows, kept for its place in the array.
+    LabelCalibration[3] = EditorPages::Label(Frame(Cat::FrameNames::LastCalibrationPH), "LabelCalibration_3");
+    LabelCalibration[3]->hide();
+
+    // The fields stand in the window's Tab chain as the catalogue lists them,
+    // whichever column their frame stands in; each tab orders its own later.
+    std::vector<QWidget*> fields;
+    for (const Cat::Field& f : Cat::Fields()) fields.push_back(ControlOf(f.entry));
+    for (size_t i = 1; i < fields.size(); ++i) QWidget::setTabOrder(fields[i - 1], fields[i]);
+
+    AddCommands(top);
+    const std::pair<int, int> buttons[] = {{0, Txt::SetButton},   {1, Txt::RequestButton}, {6, Txt::SaveButton},
+                                           {2, Txt::PrintButton}, {3, Txt::CancelButton},  {4, Txt::HelpButton}};
+    for (auto [i, text] : buttons) captions_.Add(CmdInstrumentID[static_cast<size_t>(i)], text);
+    // The editor has no Refresh button.
+    CmdInstrumentID[5]->hide();
+    WatchFields(fields);
+}
