@@ -31,17 +31,18 @@
 #include <variant>
 #include <vector>
 
+#include "families/common/editor/EditorPageRows.h"
 #include "families/common/editor/EntryControls.h"
 #include "families/common/editor/EntryEditorTables.h"
 #include "families/common/editor/EntryFieldsEditor.h"
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 
-class EntryTableEditor : public EntryFieldsEditor {
+// The identification labels (the base's) are null where the pages lack them.
+class EntryTableEditor : public EntryFieldsEditor, public EditorPages::IdentificationLabels {
     Q_OBJECT
 public:
     using Array = EntryEditor::Array;
@@ -110,9 +111,6 @@ public:
     QWidget* Control(const EntryEditor::ControlRef& ref) const;
     QLabel* NamedLabel(const char* name) const;
 
-    // The identification labels, where the pages have them (else null).
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
-           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
     // The model variant and the firmware text ("d.d") the identification
     // labels show.
     std::string ModelVariant, FirmwareText;
@@ -250,13 +248,14 @@ protected:
     const EntryEditor::EditorTables& Tables;
 
 private:
-    QWidget* BuildPage(const std::vector<EntryEditor::PagePiece>& pieces);
-    void AddEntryRow(QFormLayout* form, QWidget* parent, int entry);
+    // A page of the tables as a page of frames (built by EditorPages::BuildPage).
+    EditorPages::Page PageOf(const std::vector<EntryEditor::PagePiece>& pieces);
+    EditorPages::FrameRows HolderOf(const std::vector<EntryEditor::PagePiece>& pieces, size_t& at);
+    EditorPages::Row EntryRow(int entry);
     // The element of the array for the entry, kept, named and watched.
     QWidget* NewElement(Array array, int entry, QWidget* parent);
     QGroupBox* NewFrame(QWidget* parent, const char* name, int frameEntry);
-    QWidget* BuildLabels(QWidget* parent, const EntryEditor::PagePiece& piece);
-    QWidget* BuildAlarmTable(QWidget* parent, const EntryEditor::PagePiece& piece);
+    QWidget* BuildAlarmTable(QWidget* parent, const std::vector<int>& rows);
     QLabel* NewNamedLabel(QWidget* parent, const char* name);
     void Watch(QWidget* field, int entry);
     void EditGotFocus(QLineEdit* field, int entry);
