@@ -126,7 +126,8 @@ protected:
     void InitWorkTable();
     // Each array element gets ElementTag, then each named control the given Tag.
     void InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags);
-    // Captions of controls, of the entries by their CaptionKind, and page titles.
+    // Captions of controls, of the entries by their CaptionKind (noted as the
+    // pages are built), and page titles.
     void ApplyCaptions(const std::vector<EntryEditor::Caption>& captions);
     void LoadEntryCaptions();
     // Shows or hides the SMS column, its heading and the SMS error row.
@@ -255,6 +256,11 @@ private:
     // The element of the array for the entry, kept, named and watched.
     QWidget* NewElement(Array array, int entry, QWidget* parent);
     QGroupBox* NewFrame(QWidget* parent, const char* name, int frameEntry);
+    // The entry's caption label, its caption noted.
+    QLabel* CaptionLabel(int entry, QWidget* parent);
+    // The language text of the entry's caption when the tables give it to the
+    // control of that caption kind (0: another control or none shows it).
+    int EntryCaption(int entry, int16_t kind) const;
     QWidget* BuildAlarmTable(QWidget* parent, const std::vector<int>& rows);
     QLabel* NewNamedLabel(QWidget* parent, const char* name);
     void Watch(QWidget* field, int entry);
@@ -266,6 +272,8 @@ private:
     int EditingEntry() const;
 
     std::map<std::string, QWidget*> named_;
+    // The captions of the entries, noted as the pages are built.
+    EditorPages::Captions entryCaptions_;
     // The entry each watched field edits.
     std::map<const QObject*, int> entryOf_;
     std::variant<std::monostate, std::string, int> OldValue;

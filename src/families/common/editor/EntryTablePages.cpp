@@ -102,12 +102,13 @@ QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
         return text;
     }
     case Array::Check: {
-        auto* check = Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array));
+        auto* check = entryCaptions_.Add(Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array)),
+                                         EntryCaption(e, EntryEditor::CaptionKind::CheckBox));
         connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
         Watch(check, e);
         return check;
     }
-    case Array::CtrlLabel: return Keep(CtrlLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
+    case Array::CtrlLabel: return CaptionLabel(e, parent);
     case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
     case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
     default: throw std::logic_error(std::string("an entry row has no ") + EntryEditor::ArrayName(array));
@@ -120,7 +121,20 @@ QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int fra
         Keep(name, frame);
     else
         EditorPages::Keep(Frames, frameEntry, frame, EntryEditor::ArrayName(Array::Frames));
-    return frame;
+    return entryCaptions_.Add(frame, name ? 0 : EntryCaption(frameEntry, EntryEditor::CaptionKind::Frame));
+}
+
+QLabel* EntryTableEditor::CaptionLabel(int e, QWidget* parent) {
+    QLabel* label = EditorPages::Keep(CtrlLabel, e, new QLabel(parent), EntryEditor::ArrayName(Array::CtrlLabel));
+    int text = EntryCaption(e, EntryEditor::CaptionKind::Label);
+    if (!text) text = EntryCaption(e, EntryEditor::CaptionKind::AlarmRowLabel);
+    return entryCaptions_.Add(label, text);
+}
+
+int EntryTableEditor::EntryCaption(int e, int16_t kind) const {
+    for (const EntryEditor::ItemColumns& c : Tables.items)
+        if (c.first <= e && e <= c.last) return c.captionKind == kind ? Tables.entryCaptionText + e : 0;
+    return 0;
 }
 
 QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const std::vector<int>& rows) {
@@ -132,7 +146,7 @@ QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const std::vector<in
                      Qt::AlignHCenter);
     int line = 1;
     for (int r : rows) {
-        g->addWidget(EditorPages::Keep(CtrlLabel, r, new QLabel(table), EntryEditor::ArrayName(Array::CtrlLabel)), line, 0);
+        g->addWidget(CaptionLabel(r, table), line, 0);
         for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c) {
             const Array column = EntryEditor::AlarmColumns[c];
             auto* box = EditorPages::Keep(AlarmColumn(column), r, new QCheckBox(table), EntryEditor::ArrayName(column));
