@@ -45,11 +45,16 @@ namespace {
 
 // The language texts of the window's title.
 namespace Txt {
-constexpr int Device = 6;                   // "Device"
-constexpr int RemoteMode = 5833;            // "Remote mode"
-constexpr int LocalMode = 5834;             // "Local mode"
+constexpr int Device = 6;                    // "Device"
+constexpr int RemoteMode = 5833;             // "Remote mode"
+constexpr int LocalMode = 5834;              // "Local mode"
 constexpr int RemoteControlDisabled = 5822;  // "Remote control disabled at the controller"
 }  // namespace Txt
+
+// The language texts of the command buttons in their order: "&Set", Request,
+// "&Print", "&Cancel", "&Help", "&Save", Refresh (a button whose text the
+// language file lacks keeps its own).
+constexpr int CommandCaptions[] = {3501, 3507, 3503, 3504, 3505, 3506, 3514};
 
 }  // namespace
 
@@ -164,9 +169,8 @@ bool SetPH676Form::eventFilter(QObject* watched, QEvent* event) {
 
 void SetPH676Form::InitWindow() {
     remoteStatusChanged();
-    const int captions[] = {3501, 3507, 3503, 3504, 3505, 3506, 3514};
     for (int i = 0; i < 7; ++i) {
-        const std::string t = LanguageTexts(captions[i]);
+        const std::string t = LanguageTexts(CommandCaptions[i]);
         if (!t.empty()) CmdInstrumentID[static_cast<size_t>(i)]->setText(Q(t));
     }
     SetItems(GCombo[4], {".", ","});
