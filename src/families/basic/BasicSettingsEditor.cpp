@@ -2,9 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFormLayout>
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -30,6 +28,20 @@ using Basic::FieldRow;
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+constexpr int WindowTitle = 183;          // "Device Settings"
+constexpr int FirstPageTitle = 188;       // "General", then "Control", "Analog Output", "Date and Time", "Calibration"
+constexpr int IdentificationFrame = 210;  // "Instrument's Identification data"
+constexpr int NoAnalogOutput = 239;       // "This model does not support analog output capability."
+constexpr int MaxAlarmFirst = 749;        // "Please enter the maximum alarm first."
+constexpr int MaxOutputFirst = 750;       // "Please enter the maximum analog output value first."
+constexpr int MinAlarmBelowMax = 753;     // "The minimum alarm must be below the maximum alarm."
+constexpr int MaxAlarmAboveMin = 754;     // "The maximum alarm must be above the minimum alarm."
+constexpr int MinOutputBelowMax = 755;    // "The minimum analog output value must lie below the maximum by ..."
+constexpr int MaxOutputAboveMin = 756;    // "The maximum analog output value must lie above the minimum by ..."
+}  // namespace Txt
+
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
 QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {
@@ -54,99 +66,54 @@ void BasicSettingsEditor::Open() {
 // ---------------------------------------------------------------- building
 
 void BasicSettingsEditor::BuildPages() {
+    using EditorPages::FrameRows;
+    using EditorPages::Lay;
     QVBoxLayout* top = BeginPages();
 
     // Page 0: identification.
     auto* p0 = new QWidget;
-    std::vector<QLabel*> ident;
     InstrIdentifyFrame = EditorPages::TopFrame(p0,
                                                {EditorPages::IdentificationFrame, "Instrument's Identification data",
-                                                210, EditorPages::Lay::Form,
-                                                EditorPages::LabelRows(EditorPages::IdentificationLines(), ident)},
+                                                Txt::IdentificationFrame, Lay::Form,
+                                                IdentificationLabels::Rows(EditorPages::IdentificationLines())},
                                                &captions_);
-    LabelType = ident[0];
-    LabelModel = ident[1];
-    LabelFirmware = ident[2];
-    LabelFactoryID = ident[3];
-    LabelInstrID = ident[4];
     SSTabDevice->addTab(p0, "");
 
-    // Pages 1..3: the frames in their order, each with its fields.
-    std::array<QWidget*, 4> pages{};
-    std::array<QVBoxLayout*, 4> columns{};
-    for (int p = 1; p <= 3; ++p) {
-        pages[p] = new QWidget;
-        columns[p] = new QVBoxLayout(pages[p]);
-    }
-    std::array<QFormLayout*, Basic::FrameCount> forms{};
-    for (const Basic::FrameRow& f : Basic::Frames()) {
-        const auto k = static_cast<size_t>(f.frame);
-        if (f.member) {
-            auto* box = EditorPages::Named(static_cast<QGroupBox*>(f.member(*this, pages[f.page])), f.name);
-            box->setTitle(f.designCaption);
-            frames_[k] = box;
-            forms[k] = new QFormLayout(box);
-            columns[f.page]->addWidget(box);
-        } else {
-            forms[k] = new QFormLayout;
-            columns[f.page]->addLayout(forms[k]);
-        }
-    }
+    // Pages 1..3: the frames in their order, each with its fields; the notice
+    // of a model without analog output under the frames of page 2.
+    std::array<EditorPages::Page, 4> pages{};
+    for (int p = 1; p <= 3; ++p) pages[p] = {.columns = {{}}, .roomUnder = p == 3};
     std::vector<QWidget*> watched;
-    for (const FieldRow& r : Basic::Fields()) {
-        using EditorPages::Part;
-        const auto k = static_cast<size_t>(r.field);
-        const auto f = static_cast<size_t>(r.frame);
-        QWidget* host = frames_[f] ? static_cast<QWidget*>(frames_[f]) : pages[Basic::PageOf(r)];
-        const Part field{[this, &r, k, &watched](QWidget* p) -> QWidget* {
-            QWidget* w = EditorPages::Named(r.member(*this, p), r.name);
-            controls_[k] = w;
-            if (auto* e = qobject_cast<QLineEdit*>(w)) {
-                if (r.mask) e->setInputMask(r.mask);
-                if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength) e->setMaxLength(most);
-            }
-            if (auto* box = qobject_cast<QCheckBox*>(w)) {
-                box->setText(r.designCaption);
-                connect(box, &QCheckBox::clicked, this, [this, box] {
-                    if (!loading_) Mark(Tag(box));
-                });
-            } else {
-                watched.push_back(w);
-            }
-            return w;
-        }};
-        // The label before the field, and the unit or the spin buttons after it.
-        Part caption, unit, after;
-        if (r.labelName)
-            caption = {[this, &r, k](QWidget* p) -> QWidget* {
-                return labels_[k] = EditorPages::Label(p, r.labelName, r.designCaption);
-            }};
-        if (r.unitName)
-            unit = {[this, &r, k](QWidget* p) -> QWidget* {
-                return units_[k] = EditorPages::Label(p, r.unitName, r.unitDesignCaption);
-            }};
-        else if (r.spin) {
-            unit = {[this](QWidget* p) -> QWidget* {
-                return SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, p);
-            }};
-            after = {[this](QWidget* p) -> QWidget* {
-                return SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, p);
-            }};
-        }
-        const EditorPages::Row row{
-            .caption = caption, .field = field, .unit = unit, .after = after, .lineKind = EditorPages::LineKind::Layout};
-        EditorPages::AddRows(host, forms[f], EditorPages::Lay::Form, {&row, 1});
-        if (after) {
-            connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });
-            connect(SpinUp, &QToolButton::clicked, this, [this] { SpinRelayOnTime(true); });
-        }
+    for (const Basic::FrameRow& f : Basic::Frames()) {
+        FrameRows frame{.name = f.name, .title = f.designCaption ? f.designCaption : "", .titleText = f.caption};
+        if (f.member)
+            frame.make = [this, &f](QWidget* p) -> QWidget* {
+                auto* box = static_cast<QGroupBox*>(f.member(*this, p));
+                box->setTitle(f.designCaption);
+                return box;
+            };
+        else
+            frame.onPage = true;
+        for (const FieldRow& r : Basic::Fields())
+            if (r.frame == f.frame) frame.rows.push_back(RowOfField(r, watched));
+        pages[f.page].columns[0].push_back(std::move(frame));
     }
-    LabelAnalogOutputCapability = EditorPages::Label(pages[2], "LabelAnalogOutputCapability",
-                                                     "This model does not support analog output capability.");
-    LabelAnalogOutputCapability->setVisible(false);
-    columns[2]->addWidget(LabelAnalogOutputCapability);
-    columns[3]->addStretch();
-    for (int p = 1; p <= 3; ++p) SSTabDevice->addTab(pages[p], "");
+    pages[2].columns[0].push_back(
+        {.lay = Lay::Column,
+         .rows = {{.field = {[this](QWidget* p) -> QWidget* {
+                                 LabelAnalogOutputCapability = EditorPages::Label(
+                                     p, "LabelAnalogOutputCapability",
+                                     "This model does not support analog output capability.");
+                                 LabelAnalogOutputCapability->setVisible(false);
+                                 return LabelAnalogOutputCapability;
+                             },
+                             Txt::NoAnalogOutput}}},
+         .onPage = true});
+    for (int p = 1; p <= 3; ++p) {
+        auto* page = new QWidget;
+        EditorPages::BuildPage(page, pages[p], &captions_);
+        SSTabDevice->addTab(page, "");
+    }
 
     // Page 4: the family's last calibration.
     auto* p4 = new QWidget;
@@ -158,21 +125,66 @@ void BasicSettingsEditor::BuildPages() {
     WatchFields(watched);
 }
 
-void BasicSettingsEditor::LoadFormStrings() {
-    setWindowTitle(Text(183));
-    for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(188 + i));
-    captions_.Apply();
-    for (const Basic::FrameRow& f : Basic::Frames())
-        if (QGroupBox* box = frames_[static_cast<size_t>(f.frame)]) box->setTitle(Text(f.caption));
-    for (const FieldRow& r : Basic::Fields()) {
-        const auto k = static_cast<size_t>(r.field);
-        if (auto* box = qobject_cast<QCheckBox*>(controls_[k])) box->setText(Text(r.caption));
-        if (labels_[k]) labels_[k]->setText(Text(r.caption));
-        if (units_[k]) units_[k]->setText(Text(r.unitCaption));
+// The field's row: its label, its control (a check box with its caption), and
+// the unit or the spin buttons after it.
+EditorPages::Row BasicSettingsEditor::RowOfField(const FieldRow& r, std::vector<QWidget*>& watched) {
+    using EditorPages::Part;
+    const auto k = static_cast<size_t>(r.field);
+    const bool check = r.kind == FieldRules::ControlKind::Check;
+    const Part field{[this, &r, k, &watched](QWidget* p) -> QWidget* {
+                         QWidget* w = EditorPages::Named(r.member(*this, p), r.name);
+                         controls_[k] = w;
+                         if (auto* e = qobject_cast<QLineEdit*>(w)) {
+                             if (r.mask) e->setInputMask(r.mask);
+                             if (const int most = family_.styles[static_cast<size_t>(r.style)].maxLength)
+                                 e->setMaxLength(most);
+                         }
+                         if (auto* box = qobject_cast<QCheckBox*>(w)) {
+                             box->setText(r.designCaption);
+                             connect(box, &QCheckBox::clicked, this, [this, box] {
+                                 if (!loading_) Mark(Tag(box));
+                             });
+                         } else {
+                             watched.push_back(w);
+                         }
+                         return w;
+                     },
+                     check ? r.caption : 0};
+    Part caption, unit, after;
+    if (r.labelName)
+        caption = {[this, &r, k](QWidget* p) -> QWidget* {
+                       return labels_[k] = EditorPages::Label(p, r.labelName, r.designCaption);
+                   },
+                   r.caption};
+    if (r.unitName)
+        unit = {[this, &r, k](QWidget* p) -> QWidget* {
+                    return units_[k] = EditorPages::Label(p, r.unitName, r.unitDesignCaption);
+                },
+                r.unitCaption};
+    else if (r.spin) {
+        unit = {[this](QWidget* p) -> QWidget* {
+            SpinDown = NewSpin("SpinButtonRelayONTime_Down", Qt::DownArrow, p);
+            connect(SpinDown, &QToolButton::clicked, this, [this] { SpinRelayOnTime(false); });
+            return SpinDown;
+        }};
+        after = {[this](QWidget* p) -> QWidget* {
+            SpinUp = NewSpin("SpinButtonRelayONTime_Up", Qt::UpArrow, p);
+            connect(SpinUp, &QToolButton::clicked, this, [this] { SpinRelayOnTime(true); });
+            return SpinUp;
+        }};
     }
-    LabelAnalogOutputCapability->setText(Text(239));
-    const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
-    for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
+    return {.caption = caption,
+            .field = field,
+            .unit = unit,
+            .after = after,
+            .lineKind = EditorPages::LineKind::Layout};
+}
+
+void BasicSettingsEditor::LoadFormStrings() {
+    setWindowTitle(Text(Txt::WindowTitle));
+    for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(Txt::FirstPageTitle + i));
+    captions_.Apply();
+    SetCommandTexts();
 }
 
 // ---------------------------------------------------------------- model set-up
@@ -317,13 +329,13 @@ int BasicSettingsEditor::PartnerRefusal(const QLineEdit* edit, int& page) const 
     const std::string own = S(edit->text());
     const double span = family_.outputSpan;
     page = 1;
-    if (edit == TextMaxAlarm && !Basic::MaxAlarmAccepted(own, S(TextMinAlarm->text()))) return 754;
-    if (edit == TextMinAlarm && !Basic::MinAlarmAccepted(own, S(TextMaxAlarm->text()))) return 753;
+    if (edit == TextMaxAlarm && !Basic::MaxAlarmAccepted(own, S(TextMinAlarm->text()))) return Txt::MaxAlarmAboveMin;
+    if (edit == TextMinAlarm && !Basic::MinAlarmAccepted(own, S(TextMaxAlarm->text()))) return Txt::MinAlarmBelowMax;
     page = 2;
     if (edit == TextMaxOutputValue && !Basic::MaxOutputAccepted(own, S(TextMinOutputValue->text()), span))
-        return 756;
+        return Txt::MaxOutputAboveMin;
     if (edit == TextMinOutputValue && !Basic::MinOutputAccepted(own, S(TextMaxOutputValue->text()), span))
-        return 755;
+        return Txt::MinOutputBelowMax;
     return 0;
 }
 
@@ -334,7 +346,8 @@ bool BasicSettingsEditor::WaitsForMax(const QWidget* w) const {
 void BasicSettingsEditor::MinFieldTouched(QWidget* minField) {
     QLineEdit* maxField = minField == TextMinAlarm ? TextMaxAlarm : TextMaxOutputValue;
     if (FieldRules::IsNumeric(S(maxField->text()))) return;
-    Platform::MsgBox(LanguageTexts(minField == TextMinAlarm ? 749 : 750), Platform::MbOkOnly);
+    Platform::MsgBox(LanguageTexts(minField == TextMinAlarm ? Txt::MaxAlarmFirst : Txt::MaxOutputFirst),
+                     Platform::MbOkOnly);
     if (const auto kept = FocusText(minField)) static_cast<QLineEdit*>(minField)->setText(Q(*kept));
     maxField->setFocus();
     maxField->selectAll();

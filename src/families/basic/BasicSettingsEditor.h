@@ -10,6 +10,7 @@
 // calibration page and its settings report.
 #include <array>
 #include <string>
+#include <vector>
 
 #include "families/basic/BasicFields.h"
 #include "families/basic/BasicSettingsReport.h"
@@ -26,11 +27,9 @@ class QToolButton;
 
 // The controls of the editor, named as their object names; the field table
 // makes and fills them.
-struct BasicControls {
-    // Page 0: identification.
+struct BasicControls : EditorPages::IdentificationLabels {
+    // Page 0: identification (its value labels are the base's).
     QGroupBox* InstrIdentifyFrame = nullptr;
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
-           *LabelInstrID = nullptr;
     // The fields.
     QCheckBox* CheckCtrlEnabled = nullptr;
     std::array<QComboBox*, 2> ComboRelay{};
@@ -107,6 +106,7 @@ protected:
 
 private:
     void BuildPages();
+    EditorPages::Row RowOfField(const Basic::FieldRow& row, std::vector<QWidget*>& watched);
     void LoadFormStrings();
     const Basic::FieldRow* RowOfControl(const QWidget* w) const;
     bool WaitsForMax(const QWidget* w) const;
@@ -116,5 +116,4 @@ private:
     // Made as the table builds them: each field's control, label and unit label.
     std::array<QWidget*, Basic::FieldCount> controls_{};
     std::array<QLabel*, Basic::FieldCount> labels_{}, units_{};
-    std::array<QGroupBox*, Basic::FrameCount> frames_{};
 };

@@ -113,16 +113,10 @@ Part SetECForm::IntegerBox(int entry, int maxLength) {
 
 void SetECForm::BuildIdentificationPage(QWidget* p) {
     auto* column = new QVBoxLayout(p);
-    std::vector<QLabel*> values;
     AddFrame(p, column,
              {EditorPages::IdentificationFrame, "Instrument's Identification data", 210, Lay::Form,
-              EditorPages::LabelRows(EditorPages::IdentificationLines(), values)});
+              IdentificationLabels::Rows(EditorPages::IdentificationLines())});
     column->addStretch();
-    LabelType = values[0];
-    LabelModel = values[1];
-    LabelFirmware = values[2];
-    LabelFactoryID = values[3];
-    LabelInstrID = values[4];
 }
 
 void SetECForm::BuildControlPage(QWidget* p) {

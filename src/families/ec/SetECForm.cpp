@@ -38,8 +38,18 @@ namespace {
 
 QString Text(int n) { return Q(LanguageTexts(n)); }
 
-// The settings report cannot be made: a setting holds a value it cannot write.
-constexpr int TxtReportNotMade = 7781;
+// The language texts the code below writes.
+namespace Txt {
+constexpr int WindowTitle = 183;     // "Device Settings"
+constexpr int FirstPageTitle = 188;  // "General", then "Control", "Analog Output", "Date and Time", ...
+constexpr int NotCalibrated = 720;   // "Not calibrated"
+// "The measuring range has changed: enter the analog output values, the relay
+// setpoints, ... again in the new range.", and the same without analog output.
+constexpr int RangeChangedWithOutput = 758;
+constexpr int RangeChanged = 759;
+// "The settings report could not be made: a setting holds a value that cannot be written."
+constexpr int ReportNotMade = 7781;
+}  // namespace Txt
 
 bool WindowOpen(int device) {
     return device >= 1 && device <= MaxDevices && Devices[device].DeviceWindowOpen && Devices[device].DeviceWindow;
@@ -130,11 +140,10 @@ void SetECForm::WatchAndTrackPresence() {
 }
 
 void SetECForm::LoadFormStrings() {
-    setWindowTitle(Text(183));
-    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, Text(188 + i));
+    setWindowTitle(Text(Txt::WindowTitle));
+    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, Text(Txt::FirstPageTitle + i));
     captions_.Apply();
-    const int buttonTexts[] = {1511, 1512, 1514, 1515, 1516, 1510, 1513};
-    for (int i = 0; i < 7; ++i) CmdInstrumentID[i]->setText(Text(buttonTexts[i]));
+    SetCommandTexts();
 }
 
 // ---------------------------------------------------------------- model set-up
@@ -214,11 +223,11 @@ void SetECForm::RangeChanged() {
     for (int e : RangeBoxes) FloatTextBox.at(e)->clear();
     QLineEdit* high = FloatTextBox.at(74);
     if (high->isEnabled()) {
-        Platform::MsgBox(LanguageTexts(758), Platform::MbOkOnly);
+        Platform::MsgBox(LanguageTexts(Txt::RangeChangedWithOutput), Platform::MbOkOnly);
         SSTabDevice->setCurrentIndex(2);
         high->setFocus();
     } else {
-        Platform::MsgBox(LanguageTexts(759), Platform::MbOkOnly);
+        Platform::MsgBox(LanguageTexts(Txt::RangeChanged), Platform::MbOkOnly);
         SSTabDevice->setCurrentIndex(5);
     }
 }
@@ -300,7 +309,7 @@ void SetECForm::LoadCalibration() {
     if (!ValidEntry(12)) return;
     const auto& table = CommandTable[DeviceNo];
     if (Number(12) != 1) {
-        LabelCalibration.at(13)->setText(Text(720));
+        LabelCalibration.at(13)->setText(Text(Txt::NotCalibrated));
         LabelCalibration.at(14)->setText("-");
         LabelCalibration.at(15)->setText("-");
         return;
@@ -526,5 +535,5 @@ bool SetECForm::PutECSettings(int deviceNo) {
 }
 
 void SetECForm::FillSettingsReport() {
-    if (!PutECSettings(DeviceNo)) throw std::runtime_error(LanguageTexts(TxtReportNotMade));
+    if (!PutECSettings(DeviceNo)) throw std::runtime_error(LanguageTexts(Txt::ReportNotMade));
 }

@@ -24,7 +24,9 @@
 
 class QBoxLayout;
 
-class SetECForm : public SettingsEditorBase, public Checking::RelayControls {
+class SetECForm : public SettingsEditorBase,
+                  public Checking::RelayControls,
+                  public EditorPages::IdentificationLabels {
     Q_OBJECT
 public:
     explicit SetECForm(int deviceNo, QWidget* parent = nullptr);
@@ -57,11 +59,10 @@ public:
     // True when the guard stopped the operator.
     bool EntryOrderGuard(int index);
 
-    // The controls, by their names; the boxes and unit labels by entry.
+    // The controls, by their names; the boxes and unit labels by entry (the
+    // identification labels are the base's).
     std::map<int, QLineEdit*> FloatTextBox, IntegerTextBox;
     std::map<int, QLabel*> LabelUnits, LabelCalibration;
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelFactoryID = nullptr,
-           *LabelInstrID = nullptr;
     QCheckBox* CheckCtrlEnabled = nullptr;
     QComboBox *RangeCombo = nullptr, *RefTempCombo = nullptr, *ComboAnalogOutput = nullptr;
     std::array<QComboBox*, 2> ComboRelay{};

@@ -31,10 +31,14 @@ namespace Entry = pH671Code::Entry;
 
 namespace {
 
-// Texts of the family's own messages.
-constexpr int TextMeasureModeNotice = 4090;
-constexpr int TextInputSwitchedOff = 4209;
-constexpr int TextReportFailed = 3774;
+// The language texts the code below writes.
+namespace Txt {
+constexpr int MeasureModeNotice = 4090;  // "The measure mode is sent alone."
+constexpr int InputSwitchedOff = 4209;   // "The instrument will no longer raise its input alarm."
+constexpr int ReportFailed = 3774;       // "The settings report could not be made (%v)."
+constexpr int WindowTitle = 3500;        // "Controller Settings"
+constexpr int NoCalibration = 3560;      // "No calibration data"
+}  // namespace Txt
 
 }  // namespace
 
@@ -115,7 +119,7 @@ void SetPH671Form::InitInstrument(int measureMode) {
 }
 
 void SetPH671Form::LoadFormStrings() {
-    setWindowTitle(Q(LanguageTexts(3500)));
+    setWindowTitle(Q(LanguageTexts(Txt::WindowTitle)));
     ApplyCaptions(R::FormStrings());
     for (auto& [e, label] : StaticUnitLabel) {
         const R::UnitCaption c = R::StaticUnitCaption(e);
@@ -171,7 +175,7 @@ void SetPH671Form::ShowCalibration() {
             }
         return;
     }
-    LabelCalibDateTime->setText(Q(LanguageTexts(3560)));
+    LabelCalibDateTime->setText(Q(LanguageTexts(Txt::NoCalibration)));
     for (QLabel* l : LabelCalibBuffer) l->clear();
     LabelCalibOffset->clear();
     for (QLabel* l : LabelCalibSlope) l->clear();
@@ -206,13 +210,13 @@ bool SetPH671Form::AcceptedWithoutDeviceWindow(int entry, std::string& value) co
 
 void SetPH671Form::CheckClicked(int e, QCheckBox* box) {
     if (e == Entry::I04 && CheckClickedByUser && CommandTable[DeviceNo][e].Value.ToDouble() == 1 && !box->isChecked())
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextInputSwitchedOff)), Platform::MbExclamation);
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::InputSwitchedOff)), Platform::MbExclamation);
 }
 
 void SetPH671Form::ComboClicked(int e) {
     const int value = getComboValue(e);
     if (e == Entry::G00 && value >= 0 && value != WorkTable.Row(e).ControllerValue)
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextMeasureModeNotice)));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::MeasureModeNotice)));
     if (e == Entry::G01) SetFieldEnabled(Entry::F11, value == 0);
     if (e == Entry::I00) EnableInputSettingsControls(value == 1);
     if (IsRelayList(e) && RelayRulesApply()) SetRelayRole(e);
@@ -224,7 +228,7 @@ bool SetPH671Form::RelayRulesApply() const { return Set671::RelayFunctionRulesAp
 
 void SetPH671Form::PutPHSettings(int deviceNo) {
     if (const auto failure = Set671::PutPHSettings(deviceNo, *this))
-        throw std::runtime_error(Set671::FormatMessage(LanguageTexts(TextReportFailed), {*failure}));
+        throw std::runtime_error(Set671::FormatMessage(LanguageTexts(Txt::ReportFailed), {*failure}));
 }
 
 void SetPH671Form::FillSettingsReport() { PutPHSettings(DeviceNo); }

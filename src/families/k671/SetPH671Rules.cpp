@@ -12,8 +12,8 @@ namespace SetPH671Rules {
 namespace {
 
 using EntryEditor::Entries;
+using EntryEditor::Listed;
 
-bool Listed(const std::vector<int>& list, int entry) { return std::find(list.begin(), list.end(), entry) != list.end(); }
 bool OneOf(const std::string& variant, const std::vector<std::string>& variants) {
     return std::find(variants.begin(), variants.end(), variant) != variants.end();
 }

@@ -41,6 +41,23 @@ using namespace Set676;
 using namespace SetPH676Pieces;
 using pH676Code::Reading;
 
+namespace {
+
+// The language texts of the window's title.
+namespace Txt {
+constexpr int Device = 6;                    // "Device"
+constexpr int RemoteMode = 5833;             // "Remote mode"
+constexpr int LocalMode = 5834;              // "Local mode"
+constexpr int RemoteControlDisabled = 5822;  // "Remote control disabled at the controller"
+}  // namespace Txt
+
+// The language texts of the command buttons in their order: "&Set", Request,
+// "&Print", "&Cancel", "&Help", "&Save", Refresh (a button whose text the
+// language file lacks keeps its own).
+constexpr int CommandCaptions[] = {3501, 3507, 3503, 3504, 3505, 3506, 3514};
+
+}  // namespace
+
 SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
     : SettingsEditorFrame(deviceNo, "PH676", 55, parent, false) {
     setWindowTitle("Device Settings");
@@ -152,9 +169,8 @@ bool SetPH676Form::eventFilter(QObject* watched, QEvent* event) {
 
 void SetPH676Form::InitWindow() {
     remoteStatusChanged();
-    const int captions[] = {3501, 3507, 3503, 3504, 3505, 3506, 3514};
     for (int i = 0; i < 7; ++i) {
-        const std::string t = LanguageTexts(captions[i]);
+        const std::string t = LanguageTexts(CommandCaptions[i]);
         if (!t.empty()) CmdInstrumentID[static_cast<size_t>(i)]->setText(Q(t));
     }
     SetItems(GCombo[4], {".", ","});
@@ -297,22 +313,22 @@ void SetPH676Form::remoteStatusChanged() {
     const uint8_t status = pH676Code::State(DeviceNo).RemoteStatus;
     // The model's name, then "Settings": the editors' shared title text names
     // another model.
-    std::string caption = LanguageTexts(6) + " " + std::to_string(DeviceNo) + " - " +
+    std::string caption = LanguageTexts(Txt::Device) + " " + std::to_string(DeviceNo) + " - " +
                           Global::GetModelName(Devices.at(static_cast<size_t>(DeviceNo)).DeviceType) +
                           " - Settings - ";
     switch (status) {
     case 0:
-        setWindowTitle(Q(caption + LanguageTexts(5833)));
+        setWindowTitle(Q(caption + LanguageTexts(Txt::RemoteMode)));
         if (!CmdInstrumentID[0]->isEnabled() && !isSetting() && !needSettings) EnableCommandButtons(true);
         GCheckBox[1]->setCheckState(Qt::Checked);
         break;
     case 1:
-        setWindowTitle(Q(caption + LanguageTexts(5834)));
+        setWindowTitle(Q(caption + LanguageTexts(Txt::LocalMode)));
         CmdInstrumentID[0]->setEnabled(false);
         GCheckBox[1]->setCheckState(Qt::PartiallyChecked);
         break;
     case 2:
-        setWindowTitle(Q(caption + LanguageTexts(5834) + " - " + LanguageTexts(5822)));
+        setWindowTitle(Q(caption + LanguageTexts(Txt::LocalMode) + " - " + LanguageTexts(Txt::RemoteControlDisabled)));
         CmdInstrumentID[0]->setEnabled(false);
         GCheckBox[1]->setCheckState(Qt::Unchecked);
         break;

@@ -25,6 +25,11 @@ namespace {
 
 constexpr int TypeMismatch = 13;
 
+// The language texts the report writes besides the shared identification lines.
+namespace Txt {
+constexpr int SerialNumber = 4859;  // "Serial number"
+}  // namespace Txt
+
 // The name, unit and number pattern of a reading of the probe.
 struct Param {
     std::string name, unit, pattern;
@@ -115,10 +120,10 @@ void Report::General() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(device_));
     Separator();
     Separator();
-    Line(LanguageTexts(549), TextHelpers::TrimLeft(Global::GetModelName(r.DeviceType), " "));
-    Line(LanguageTexts(550), r.DeviceModel);
-    Line(LanguageTexts(551), Text(48));
-    Line(LanguageTexts(4859), Text(51));
+    Line(LanguageTexts(ReportTxt::Type), TextHelpers::TrimLeft(Global::GetModelName(r.DeviceType), " "));
+    Line(LanguageTexts(ReportTxt::Model), r.DeviceModel);
+    Line(LanguageTexts(ReportTxt::FirmwareVersion), Text(48));
+    Line(LanguageTexts(Txt::SerialNumber), Text(51));
     Separator();
     Plain("General Settings");
     Separator();
@@ -147,9 +152,9 @@ void Report::Probe() {
     Plain("Probe Settings");
     Separator();
     Plain("Probe Info");
-    Line(" " + LanguageTexts(550), Text(205));
-    Line(" " + LanguageTexts(551), Text(208));
-    Line(" " + LanguageTexts(4859), Text(207));
+    Line(" " + LanguageTexts(ReportTxt::Model), Text(205));
+    Line(" " + LanguageTexts(ReportTxt::FirmwareVersion), Text(208));
+    Line(" " + LanguageTexts(Txt::SerialNumber), Text(207));
     Line(" Factory Calibration", Text(49));
     Plain("Probe Setup");
     const Param temp = Reading(1);

@@ -72,3 +72,71 @@ TEST(PageDescription, ColumnsOfFramesStandSideBySideAndTakeTheirTexts) {
     EXPECT_NE(LabelWithText(*frames[1], "Low limit"), nullptr);
     EXPECT_NE(LabelWithText(*frames[0], "One"), nullptr);
 }
+
+// Rows that stand in the page's own column, a holder the editor makes (rows
+// without a frame, a table) and a frame, one below the other in that order;
+// only the frame is given back as a group box. Without room under the last the
+// frames share the column's height.
+TEST(PageDescription, RowsWithoutAFrameStandInThePageOrInTheHolderTheEditorMakes) {
+    QWidget page;
+    QLineEdit *onPage = nullptr, *inHolder = nullptr;
+    QWidget* holder = nullptr;
+    const auto edit = [](QLineEdit*& kept) -> Part {
+        return {[&kept](QWidget* p) -> QWidget* { return kept = new QLineEdit(p); }};
+    };
+    const Page description{
+        .columns = {{{.rows = {{.caption = Text("On the page"), .field = edit(onPage)}}, .onPage = true},
+                     {.lay = Lay::Column,
+                      .rows = {{.field = edit(inHolder)}},
+                      .make = [&holder](QWidget* p) { return holder = new QWidget(p); }},
+                     {.name = "LastFrame", .title = "Last", .rows = {{.field = Text("last")}}}}},
+        .roomUnder = false};
+    const std::vector<QGroupBox*> frames = BuildPage(&page, description);
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(frames[0], nullptr);
+    EXPECT_EQ(frames[1], nullptr);
+    ASSERT_NE(frames[2], nullptr);
+    EXPECT_EQ(frames[2]->objectName().toStdString(), "LastFrame");
+    ASSERT_TRUE(onPage && inHolder && holder);
+    EXPECT_EQ(onPage->parentWidget(), &page);
+    EXPECT_EQ(holder->parentWidget(), &page);
+    EXPECT_EQ(inHolder->parentWidget(), holder);
+
+    page.resize(400, 600);
+    page.show();
+    QApplication::processEvents();
+    EXPECT_LT(onPage->geometry().bottom(), holder->geometry().top());
+    EXPECT_LT(holder->geometry().bottom(), frames[2]->geometry().top());
+    EXPECT_GT(frames[2]->geometry().bottom(), page.height() / 2);  // no room left under it
+}
+
+// The identification frame's value labels are kept in their members by their
+// names; a line whose value is none of them is made but not kept, and the
+// members of lines the frame lacks stay null.
+TEST(IdentificationLabels, EachValueLabelIsKeptInItsMember) {
+    LanguageTexts[211] = "Kind:";
+    QWidget page;
+    Captions captions;
+    IdentificationLabels labels;
+    std::vector<LabelLine> lines(IdentificationLines().begin(), IdentificationLines().end());
+    lines.push_back({.captionName = "OtherLabel", .caption = "Other:", .valueName = "LabelOther"});
+    QGroupBox* frame = TopFrame(&page, {.name = IdentificationFrame, .rows = labels.Rows(lines)}, &captions);
+    const std::pair<QLabel*, const char*> kept[] = {{labels.LabelType, "LabelType"},
+                                                    {labels.LabelModel, "LabelModel"},
+                                                    {labels.LabelFirmware, "LabelFirmware"},
+                                                    {labels.LabelFactoryID, "LabelFactoryID"},
+                                                    {labels.LabelInstrID, "LabelInstrID"}};
+    for (const auto& [label, name] : kept) {
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->objectName().toStdString(), name);
+        EXPECT_EQ(label->parentWidget(), frame);
+        EXPECT_EQ(label->text().toStdString(), "-");
+    }
+    EXPECT_EQ(labels.LabelSerialNoID, nullptr);
+    EXPECT_NE(frame->findChild<QLabel*>("LabelOther"), nullptr);
+    EXPECT_EQ(labels.Slot("LabelOther"), nullptr);
+
+    captions.Apply();
+    EXPECT_NE(LabelWithText(*frame, "Kind:"), nullptr);
+    EXPECT_NE(LabelWithText(*frame, "Other:"), nullptr);  // no language text: its design text stays
+}

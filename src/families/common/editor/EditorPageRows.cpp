@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <string_view>
+#include <utility>
+
 #include "services/LanguageTexts.h"
 
 namespace EditorPages {
@@ -98,19 +101,30 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
     }
 }
 
-QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions) {
-    QGroupBox* g = frame.make ? frame.make(parent) : new QGroupBox(QString::fromUtf8(frame.title), parent);
+namespace {
+
+QLayout* NewLayout(Lay lay, QWidget* holder) {
+    switch (lay) {
+    case Lay::Form: return new QFormLayout(holder);
+    case Lay::Grid: return new QGridLayout(holder);
+    case Lay::Column: return new QVBoxLayout(holder);
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+QWidget* BuildHolder(QWidget* parent, const FrameRows& frame, Captions* captions) {
+    QWidget* g = frame.make ? frame.make(parent) : new QGroupBox(QString::fromUtf8(frame.title), parent);
     if (frame.name) g->setObjectName(frame.name);
     if (captions) captions->Add(g, frame.titleText);
-    if (!g->layout()) {
-        switch (frame.lay) {
-        case Lay::Form: new QFormLayout(g); break;
-        case Lay::Grid: new QGridLayout(g); break;
-        case Lay::Column: new QVBoxLayout(g); break;
-        }
-    }
+    if (!g->layout()) NewLayout(frame.lay, g);
     AddRows(g, g->layout(), frame.lay, frame.rows, captions);
     return g;
+}
+
+QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions) {
+    return qobject_cast<QGroupBox*>(BuildHolder(parent, frame, captions));
 }
 
 FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const QString& title, std::vector<Row> rows) {
@@ -126,10 +140,18 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
         QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
         if (side) side->addLayout(column);
         for (const FrameRows& frame : framesOfColumn) {
-            frames.push_back(Build(page, frame, captions));
-            column->addWidget(frames.back());
+            if (frame.onPage) {
+                QLayout* rows = NewLayout(frame.lay, nullptr);
+                column->addLayout(rows);
+                AddRows(page, rows, frame.lay, frame.rows, captions);
+                frames.push_back(nullptr);
+                continue;
+            }
+            QWidget* holder = BuildHolder(page, frame, captions);
+            frames.push_back(qobject_cast<QGroupBox*>(holder));
+            column->addWidget(holder);
         }
-        column->addStretch();
+        if (description.roomUnder) column->addStretch();
     }
     return frames;
 }
@@ -139,27 +161,54 @@ QGroupBox* TopFrame(QWidget* page, const FrameRows& frame, Captions* captions) {
 }
 
 Part Nested(FrameRows frame, Captions* captions) {
-    return {[frame = std::move(frame), captions](QWidget* parent) -> QWidget* { return Build(parent, frame, captions); }};
+    return {[frame = std::move(frame), captions](QWidget* parent) -> QWidget* {
+        return BuildHolder(parent, frame, captions);
+    }};
 }
+
+namespace {
+
+// A label of the text named `name`, kept in `into` when given.
+Make KeptIn(QLabel** into, const char* name, const char* text) {
+    return [into, name, text](QWidget* parent) -> QWidget* {
+        auto* l = new QLabel(QString::fromUtf8(text), parent);
+        l->setObjectName(name);
+        if (into) *into = l;
+        return l;
+    };
+}
+
+}  // namespace
 
 std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
                            std::vector<QLabel*>* captionLabels) {
     std::vector<Row> rows;
     values.assign(lines.size(), nullptr);
     if (captionLabels) captionLabels->assign(lines.size(), nullptr);
-    const auto kept = [](std::vector<QLabel*>* into, size_t i, const char* name, const char* text) -> Make {
-        return [into, i, name, text](QWidget* parent) -> QWidget* {
-            auto* l = new QLabel(QString::fromUtf8(text), parent);
-            l->setObjectName(name);
-            if (into) (*into)[i] = l;
-            return l;
-        };
-    };
     for (size_t i = 0; i < lines.size(); ++i) {
         const LabelLine& l = lines[i];
-        rows.push_back({{kept(captionLabels, i, l.captionName, l.caption), l.text},
-                        {kept(&values, i, l.valueName, l.value)}});
+        rows.push_back({{KeptIn(captionLabels ? &(*captionLabels)[i] : nullptr, l.captionName, l.caption), l.text},
+                        {KeptIn(&values[i], l.valueName, l.value)}});
     }
+    return rows;
+}
+
+QLabel** IdentificationLabels::Slot(const char* valueName) {
+    using L = IdentificationLabels;
+    const std::pair<const char*, QLabel* L::*> kept[] = {
+        {"LabelType", &L::LabelType},           {"LabelModel", &L::LabelModel},
+        {"LabelFirmware", &L::LabelFirmware},   {"LabelSerialNoID", &L::LabelSerialNoID},
+        {"LabelFactoryID", &L::LabelFactoryID}, {"LabelInstrID", &L::LabelInstrID}};
+    for (const auto& [name, member] : kept)
+        if (valueName && std::string_view(valueName) == name) return &(this->*member);
+    return nullptr;
+}
+
+std::vector<Row> IdentificationLabels::Rows(std::span<const LabelLine> lines) {
+    std::vector<Row> rows;
+    for (const LabelLine& l : lines)
+        rows.push_back({{KeptIn(nullptr, l.captionName, l.caption), l.text},
+                        {KeptIn(Slot(l.valueName), l.valueName, l.value)}});
     return rows;
 }
 

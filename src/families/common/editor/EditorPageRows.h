@@ -83,19 +83,25 @@ struct Row {
 enum class Lay { Form, Grid, Column };
 
 // A frame and its rows: a group box named `name` with its design title and
-// the language title it takes, or the group box `make` makes (one the editor
-// keeps; its layout, when it has one, is kept too).
+// the language title it takes, or the holder `make` makes (a group box the
+// editor keeps, rows without a frame, a table or block the editor builds; its
+// layout, when it has one, is kept too). With `onPage` the rows have no holder:
+// they stand in a layout of the page's column itself, their parts made in the
+// page.
 struct FrameRows {
     const char* name = nullptr;
     const char* title = "";
     int titleText = 0;
     Lay lay = Lay::Form;
     std::vector<Row> rows;
-    std::function<QGroupBox*(QWidget* parent)> make = nullptr;
+    std::function<QWidget*(QWidget* parent)> make = nullptr;
+    bool onPage = false;
 };
 
 // The frame made in `parent` with its rows laid out; the captions with a
-// language text noted in `captions` (when given).
+// language text noted in `captions` (when given). Build gives the frame's
+// group box (null when its holder is none); BuildHolder whatever holds it.
+QWidget* BuildHolder(QWidget* parent, const FrameRows& frame, Captions* captions = nullptr);
 QGroupBox* Build(QWidget* parent, const FrameRows& frame, Captions* captions = nullptr);
 // The rows added to a layout of `holder` (a frame's, or one standing on a page
 // itself), the parts made inside `holder`; in a grid from row `firstRow`.
@@ -103,13 +109,16 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
              int firstRow = 0);
 
 // A page: its columns side by side, each of frames one below the other with
-// the room left under the last. A new editor describes each page this way; an
-// editor whose pages follow an older table turns them into rows of frames.
+// the room left under the last (without `roomUnder` the frames share the
+// column's height). Every editor's pages are described this way; an editor
+// whose pages follow a table of its family's turns the table into a Page.
 struct Page {
     std::vector<std::vector<FrameRows>> columns;
+    bool roomUnder = true;
 };
-// The page's frames made and laid out in `page`, column by column; the captions
-// with a language text noted in `captions` (when given).
+// The page's frames made and laid out in `page`, column by column, each
+// frame's group box in their order (null for rows that have no frame); the
+// captions with a language text noted in `captions` (when given).
 std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions = nullptr);
 
 // A page whose one frame stands at its top.
@@ -161,5 +170,19 @@ LabelLine FirmwareLine(const char* caption, int text);
 // The identification of the controllers that tell a factory and an instrument
 // ID: type, model, firmware version, factory ID, instrument ID.
 std::span<const LabelLine> IdentificationLines();
+
+// The value labels of an editor's identification frame, each under its object
+// name; null where the editor's lines have none. An editor holds them (as a
+// base) and fills them from the instrument's answers.
+struct IdentificationLabels {
+    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
+           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
+    // The member that keeps the value label of that object name; null for a
+    // label that is not one of them.
+    QLabel** Slot(const char* valueName);
+    // The frame's rows of the lines, as LabelRows makes them, each value label
+    // kept in its member.
+    std::vector<Row> Rows(std::span<const LabelLine> lines);
+};
 
 }  // namespace EditorPages

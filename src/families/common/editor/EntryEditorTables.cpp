@@ -96,14 +96,30 @@ std::vector<ListItem> ByPosition(std::initializer_list<int> texts) {
     return items;
 }
 
+namespace {
+
+// The language texts of the common lists' items.
+namespace Txt {
+constexpr int HoldOff = 4021, Hold = 4022;             // "*OFF - off", "HOLd - hold"
+constexpr int Recorder = 4024, Setpoint = 4025;        // "rECO - recorder", "*SEt - setpoint"
+constexpr int From0To20mA = 4027, From4To20mA = 4028;  // "0-20 mA", "4-20 mA"
+constexpr int ValueSet = 4030, LastValue = 4031;       // "USEr - value set", "HOLd - last value"
+constexpr int CheckOff = 4042, Hour = 4043;            // "OFF", "1 hour"
+constexpr int Hours2 = 4044, Hours4 = 4045;            // "2 hours", "4 hours"
+constexpr int Level = 4052, Pulse = 4053;              // "**LE - level", "PULS - pulse"
+constexpr int FirstParamName = 3800;  // the name of entry 0 in messages; entry n's is 3800 + n
+}  // namespace Txt
+
+}  // namespace
+
 std::vector<ListItem> CommonListItems(CommonList list) {
     switch (list) {
-    case CommonList::HoldOutput: return ByPosition({4021, 4022});
-    case CommonList::OutputMode: return ByPosition({4024, 4025});
-    case CommonList::OutputType: return ByPosition({4027, 4028});
-    case CommonList::HoldValue: return ByPosition({4030, 4031});
-    case CommonList::LifeCheck: return ByPosition({4042, 4043, 4044, 4045});
-    case CommonList::AlarmRelay: return ByPosition({4052, 4053});
+    case CommonList::HoldOutput: return ByPosition({Txt::HoldOff, Txt::Hold});
+    case CommonList::OutputMode: return ByPosition({Txt::Recorder, Txt::Setpoint});
+    case CommonList::OutputType: return ByPosition({Txt::From0To20mA, Txt::From4To20mA});
+    case CommonList::HoldValue: return ByPosition({Txt::ValueSet, Txt::LastValue});
+    case CommonList::LifeCheck: return ByPosition({Txt::CheckOff, Txt::Hour, Txt::Hours2, Txt::Hours4});
+    case CommonList::AlarmRelay: return ByPosition({Txt::Level, Txt::Pulse});
     }
     return {};
 }
@@ -162,6 +178,6 @@ std::optional<std::string> FirmwareText(const std::string& identification) {
     return identification.substr(8, 1) + "." + identification.substr(9, 1);
 }
 
-std::string ParamNameText(int entry) { return LanguageTexts(3800 + entry); }
+std::string ParamNameText(int entry) { return LanguageTexts(Txt::FirstParamName + entry); }
 
 }  // namespace EntryEditor

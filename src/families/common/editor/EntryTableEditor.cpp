@@ -162,16 +162,7 @@ void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& ca
 }
 
 void EntryTableEditor::LoadEntryCaptions() {
-    for (int n = WorkTable.FirstEntry(); n <= WorkTable.LastEntry(); ++n) {
-        const QString caption = Q(LanguageTexts(Tables.entryCaptionText + n));
-        switch (WorkTable.Row(n).CaptionKind) {
-        case EntryEditor::CaptionKind::CheckBox: Check.at(n)->setText(caption); break;
-        case EntryEditor::CaptionKind::Label:
-        case EntryEditor::CaptionKind::AlarmRowLabel: CtrlLabel.at(n)->setText(caption); break;
-        case EntryEditor::CaptionKind::Frame: Frames.at(n)->setTitle(caption); break;
-        default: break;
-        }
-    }
+    entryCaptions_.Apply();
     for (size_t p = 0; p < Tables.pageTitles.size(); ++p)
         SSTabDevice->setTabText(static_cast<int>(p), Q(LanguageTexts(Tables.pageTitles[p])));
 }

@@ -31,17 +31,18 @@
 #include <variant>
 #include <vector>
 
+#include "families/common/editor/EditorPageRows.h"
 #include "families/common/editor/EntryControls.h"
 #include "families/common/editor/EntryEditorTables.h"
 #include "families/common/editor/EntryFieldsEditor.h"
 
 class QCheckBox;
 class QComboBox;
-class QFormLayout;
 class QLabel;
 class QLineEdit;
 
-class EntryTableEditor : public EntryFieldsEditor {
+// The identification labels (the base's) are null where the pages lack them.
+class EntryTableEditor : public EntryFieldsEditor, public EditorPages::IdentificationLabels {
     Q_OBJECT
 public:
     using Array = EntryEditor::Array;
@@ -110,9 +111,6 @@ public:
     QWidget* Control(const EntryEditor::ControlRef& ref) const;
     QLabel* NamedLabel(const char* name) const;
 
-    // The identification labels, where the pages have them (else null).
-    QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
-           *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
     // The model variant and the firmware text ("d.d") the identification
     // labels show.
     std::string ModelVariant, FirmwareText;
@@ -128,7 +126,8 @@ protected:
     void InitWorkTable();
     // Each array element gets ElementTag, then each named control the given Tag.
     void InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags);
-    // Captions of controls, of the entries by their CaptionKind, and page titles.
+    // Captions of controls, of the entries by their CaptionKind (noted as the
+    // pages are built), and page titles.
     void ApplyCaptions(const std::vector<EntryEditor::Caption>& captions);
     void LoadEntryCaptions();
     // Shows or hides the SMS column, its heading and the SMS error row.
@@ -250,13 +249,19 @@ protected:
     const EntryEditor::EditorTables& Tables;
 
 private:
-    QWidget* BuildPage(const std::vector<EntryEditor::PagePiece>& pieces);
-    void AddEntryRow(QFormLayout* form, QWidget* parent, int entry);
+    // A page of the tables as a page of frames (built by EditorPages::BuildPage).
+    EditorPages::Page PageOf(const std::vector<EntryEditor::PagePiece>& pieces);
+    EditorPages::FrameRows HolderOf(const std::vector<EntryEditor::PagePiece>& pieces, size_t& at);
+    EditorPages::Row EntryRow(int entry);
     // The element of the array for the entry, kept, named and watched.
     QWidget* NewElement(Array array, int entry, QWidget* parent);
     QGroupBox* NewFrame(QWidget* parent, const char* name, int frameEntry);
-    QWidget* BuildLabels(QWidget* parent, const EntryEditor::PagePiece& piece);
-    QWidget* BuildAlarmTable(QWidget* parent, const EntryEditor::PagePiece& piece);
+    // The entry's caption label, its caption noted.
+    QLabel* CaptionLabel(int entry, QWidget* parent);
+    // The language text of the entry's caption when the tables give it to the
+    // control of that caption kind (0: another control or none shows it).
+    int EntryCaption(int entry, int16_t kind) const;
+    QWidget* BuildAlarmTable(QWidget* parent, const std::vector<int>& rows);
     QLabel* NewNamedLabel(QWidget* parent, const char* name);
     void Watch(QWidget* field, int entry);
     void EditGotFocus(QLineEdit* field, int entry);
@@ -267,6 +272,8 @@ private:
     int EditingEntry() const;
 
     std::map<std::string, QWidget*> named_;
+    // The captions of the entries, noted as the pages are built.
+    EditorPages::Captions entryCaptions_;
     // The entry each watched field edits.
     std::map<const QObject*, int> entryOf_;
     std::variant<std::monostate, std::string, int> OldValue;

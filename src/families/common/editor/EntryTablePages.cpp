@@ -48,6 +48,7 @@ void EntryTableEditor::Keep(const char* name, QWidget* w) {
 QLabel* EntryTableEditor::NewNamedLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     Keep(name, l);
+    if (QLabel** identification = Slot(name)) *identification = l;
     return l;
 }
 
@@ -56,25 +57,23 @@ void EntryTableEditor::Watch(QWidget* field, int entry) {
     field->installEventFilter(this);
 }
 
-// Object names stay as the designer gave them ("<array>_<entry>"), for whoever
-// inspects the window.
-void EntryTableEditor::AddEntryRow(QFormLayout* form, QWidget* parent, int e) {
+// An entry's row: its control (the first array that has it), its caption and
+// its units.
+EditorPages::Row EntryTableEditor::EntryRow(int e) {
     using EditorPages::Part;
     const auto element = [this, e](Array array) -> Part {
         if (!Tables.HasElement(array, e)) return {};
         return {[this, e, array](QWidget* p) -> QWidget* { return NewElement(array, e, p); }};
     };
-    // The entry's control (the first array that has it), its caption and its units.
     Part input;
     for (Array array : {Array::Combo, Array::Mask, Array::Text, Array::Check})
         if (!input) input = element(array);
-    const EditorPages::Row row{.caption = element(Array::CtrlLabel),
-                               .field = input,
-                               .unit = element(Array::UnitLabel),
-                               .after = element(Array::StaticUnitLabel),
-                               .stretch = 1,
-                               .lineKind = EditorPages::LineKind::Always};
-    EditorPages::AddRows(parent, form, EditorPages::Lay::Form, {&row, 1});
+    return {.caption = element(Array::CtrlLabel),
+            .field = input,
+            .unit = element(Array::UnitLabel),
+            .after = element(Array::StaticUnitLabel),
+            .stretch = 1,
+            .lineKind = EditorPages::LineKind::Always};
 }
 
 // Object names stay as the designer gave them ("<array>_<entry>"), for whoever
@@ -103,12 +102,13 @@ QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
         return text;
     }
     case Array::Check: {
-        auto* check = Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array));
+        auto* check = entryCaptions_.Add(Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array)),
+                                         EntryCaption(e, EntryEditor::CaptionKind::CheckBox));
         connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
         Watch(check, e);
         return check;
     }
-    case Array::CtrlLabel: return Keep(CtrlLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
+    case Array::CtrlLabel: return CaptionLabel(e, parent);
     case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
     case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
     default: throw std::logic_error(std::string("an entry row has no ") + EntryEditor::ArrayName(array));
@@ -121,30 +121,23 @@ QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int fra
         Keep(name, frame);
     else
         EditorPages::Keep(Frames, frameEntry, frame, EntryEditor::ArrayName(Array::Frames));
-    return frame;
+    return entryCaptions_.Add(frame, name ? 0 : EntryCaption(frameEntry, EntryEditor::CaptionKind::Frame));
 }
 
-QWidget* EntryTableEditor::BuildLabels(QWidget* parent, const PagePiece& piece) {
-    QGroupBox* frame = NewFrame(parent, piece.name, 0);
-    const auto named = [this](const char* name) -> EditorPages::Part {
-        if (!name) return {};
-        return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
-    };
-    std::vector<EditorPages::Row> rows;
-    for (const EditorPages::LabelLine& line : piece.labels) {
-        EditorPages::Row row{named(line.captionName), named(line.valueName), named(line.unitName)};
-        if (line.captionEntry)
-            row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
-                return NewElement(Array::CtrlLabel, e, p);
-            }};
-        row.packed = true;
-        rows.push_back(std::move(row));
-    }
-    EditorPages::AddRows(frame, frame->layout(), EditorPages::Lay::Form, rows);
-    return frame;
+QLabel* EntryTableEditor::CaptionLabel(int e, QWidget* parent) {
+    QLabel* label = EditorPages::Keep(CtrlLabel, e, new QLabel(parent), EntryEditor::ArrayName(Array::CtrlLabel));
+    int text = EntryCaption(e, EntryEditor::CaptionKind::Label);
+    if (!text) text = EntryCaption(e, EntryEditor::CaptionKind::AlarmRowLabel);
+    return entryCaptions_.Add(label, text);
 }
 
-QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& piece) {
+int EntryTableEditor::EntryCaption(int e, int16_t kind) const {
+    for (const EntryEditor::ItemColumns& c : Tables.items)
+        if (c.first <= e && e <= c.last) return c.captionKind == kind ? Tables.entryCaptionText + e : 0;
+    return 0;
+}
+
+QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const std::vector<int>& rows) {
     auto* table = new QWidget(parent);
     auto* g = new QGridLayout(table);
     g->addWidget(NewNamedLabel(table, EntryEditor::AlarmActionHeading), 0, 0);
@@ -152,8 +145,8 @@ QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& pie
         g->addWidget(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]), 0, static_cast<int>(c) + 1,
                      Qt::AlignHCenter);
     int line = 1;
-    for (int r : piece.entries) {
-        g->addWidget(EditorPages::Keep(CtrlLabel, r, new QLabel(table), EntryEditor::ArrayName(Array::CtrlLabel)), line, 0);
+    for (int r : rows) {
+        g->addWidget(CaptionLabel(r, table), line, 0);
         for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c) {
             const Array column = EntryEditor::AlarmColumns[c];
             auto* box = EditorPages::Keep(AlarmColumn(column), r, new QCheckBox(table), EntryEditor::ArrayName(column));
@@ -166,80 +159,94 @@ QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const PagePiece& pie
     return table;
 }
 
-// The pieces stand one below the other; an open frame takes the pieces up to
-// its Close, its entry rows in its own form and its frames as whole rows.
-QWidget* EntryTableEditor::BuildPage(const std::vector<PagePiece>& pieces) {
-    auto* page = new QWidget;
-    auto* v = new QVBoxLayout(page);
-    std::vector<QGroupBox*> open;
-    const auto holder = [&]() -> QWidget* { return open.empty() ? page : open.back(); };
-    const auto place = [&](QWidget* w) {
-        if (open.empty()) v->addWidget(w);
-        else EditorPages::Form(open.back())->addRow(w);
+// The piece at `at` as the holder of its rows: entry rows without a frame, a
+// frame of entry rows or of fixed labels, an open frame with the pieces up to
+// its Close (`at` left on the Close), the alarm table or a block of the
+// family's.
+EditorPages::FrameRows EntryTableEditor::HolderOf(const std::vector<PagePiece>& pieces, size_t& at) {
+    using EditorPages::FrameRows;
+    using EditorPages::Lay;
+    using EditorPages::Part;
+    using Kind = PagePiece::Kind;
+    const PagePiece& piece = pieces[at];
+    const auto frame = [this, &piece](int frameEntry) {
+        return [this, name = piece.name, frameEntry](QWidget* p) -> QWidget* { return NewFrame(p, name, frameEntry); };
     };
-    for (const PagePiece& piece : pieces) {
-        switch (piece.kind) {
-        case PagePiece::Kind::Rows: {
-            if (!open.empty()) {
-                for (int e : piece.entries) AddEntryRow(EditorPages::Form(open.back()), open.back(), e);
-                break;
-            }
-            auto* rows = new QWidget(page);
+    FrameRows holder{.lay = Lay::Form};
+    switch (piece.kind) {
+    case Kind::Rows:
+        holder.make = [](QWidget* p) -> QWidget* {
+            auto* rows = new QWidget(p);
             auto* form = new QFormLayout(rows);
             form->setContentsMargins(0, 0, 0, 0);
-            for (int e : piece.entries) AddEntryRow(form, rows, e);
-            v->addWidget(rows);
-            break;
+            return rows;
+        };
+        break;
+    case Kind::EntryFrame: holder.make = frame(piece.entry); break;
+    case Kind::Frame: holder.make = frame(0); break;
+    case Kind::Open:
+        holder.make = frame(0);
+        // Its entry rows in its own form, its frames as whole rows.
+        while (++at < pieces.size() && pieces[at].kind != Kind::Close) {
+            if (pieces[at].kind == Kind::Rows)
+                for (int e : pieces[at].entries) holder.rows.push_back(EntryRow(e));
+            else
+                holder.rows.push_back({.field = EditorPages::Nested(HolderOf(pieces, at))});
         }
-        case PagePiece::Kind::EntryFrame:
-        case PagePiece::Kind::Frame: {
-            QGroupBox* frame = NewFrame(holder(), piece.kind == PagePiece::Kind::Frame ? piece.name : nullptr, piece.entry);
-            for (int e : piece.entries) AddEntryRow(EditorPages::Form(frame), frame, e);
-            place(frame);
-            break;
+        return holder;
+    case Kind::Close: return holder;
+    case Kind::Labels: {
+        holder.make = frame(0);
+        const auto named = [this](const char* name) -> Part {
+            if (!name) return {};
+            return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
+        };
+        for (const EditorPages::LabelLine& line : piece.labels) {
+            EditorPages::Row row{named(line.captionName), named(line.valueName), named(line.unitName)};
+            if (line.captionEntry)
+                row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
+                    return NewElement(Array::CtrlLabel, e, p);
+                }};
+            row.packed = true;
+            holder.rows.push_back(std::move(row));
         }
-        case PagePiece::Kind::Open: {
-            QGroupBox* frame = NewFrame(holder(), piece.name, 0);
-            place(frame);
-            open.push_back(frame);
-            break;
-        }
-        case PagePiece::Kind::Close:
-            if (!open.empty()) open.pop_back();
-            break;
-        case PagePiece::Kind::Labels: place(BuildLabels(holder(), piece)); break;
-        case PagePiece::Kind::AlarmTable: place(BuildAlarmTable(holder(), piece)); break;
-        case PagePiece::Kind::Block: {
-            QWidget* block = BuildBlock(piece.name, holder());
-            Keep(piece.name, block);
-            place(block);
-            break;
-        }
-        }
+        return holder;
     }
-    v->addStretch();
+    case Kind::AlarmTable:
+        holder.make = [this, rows = piece.entries](QWidget* p) { return BuildAlarmTable(p, rows); };
+        return holder;
+    case Kind::Block:
+        holder.make = [this, name = piece.name](QWidget* p) {
+            QWidget* block = BuildBlock(name, p);
+            Keep(name, block);
+            return block;
+        };
+        return holder;
+    }
+    for (int e : piece.entries) holder.rows.push_back(EntryRow(e));
+    return holder;
+}
+
+// The pieces stand one below the other, the room left under the last.
+EditorPages::Page EntryTableEditor::PageOf(const std::vector<PagePiece>& pieces) {
+    EditorPages::Page page{.columns = {{}}};
+    for (size_t at = 0; at < pieces.size(); ++at)
+        if (pieces[at].kind != PagePiece::Kind::Close) page.columns[0].push_back(HolderOf(pieces, at));
     return page;
 }
 
 void EntryTableEditor::BuildControls() {
     QVBoxLayout* top = BeginPages();
-    for (const std::vector<PagePiece>& page : Tables.pages) SSTabDevice->addTab(new PageScroll(BuildPage(page)), "");
+    for (const std::vector<PagePiece>& pieces : Tables.pages) {
+        auto* page = new QWidget;
+        EditorPages::BuildPage(page, PageOf(pieces));
+        SSTabDevice->addTab(new PageScroll(page), "");
+    }
     auto* commands = new QGroupBox(this);
     Keep(EntryEditor::CommandFrame, commands);
     auto* cv = new QVBoxLayout(commands);
     AddCommands(cv);
     top->addWidget(commands);
-    // The identification labels, where the pages have them.
-    const auto label = [this](const char* name) {
-        const auto it = named_.find(name);
-        return it == named_.end() ? nullptr : qobject_cast<QLabel*>(it->second);
-    };
-    LabelType = label("LabelType");
-    LabelModel = label("LabelModel");
-    LabelFirmware = label("LabelFirmware");
-    LabelSerialNoID = label("LabelSerialNoID");
-    LabelFactoryID = label("LabelFactoryID");
-    LabelInstrID = label("LabelInstrID");
     // Every element the tables list stands on a page.
     for (const auto& [array, entries] : Tables.arrays)
         for (int e : entries)

@@ -18,6 +18,15 @@ namespace RelayChecks {
 
 namespace {
 
+// The language texts the code below writes.
+namespace Txt {
+// "A relay cannot work on setpoint 1 (2) while analog output 1 (2) is set to setpoint mode."
+constexpr int RelayOnSetpoint1 = 4080;
+constexpr int RelayOnSetpoint2 = 4081;
+constexpr int RelayFunctions = 3585;    // "Relay functions"
+constexpr int InvalidValue = 1631;      // "Invalid value"
+}  // namespace Txt
+
 using Set671::FormatMessage;
 using Set671::MessageValue;
 
@@ -65,11 +74,11 @@ bool CheckRelayFunctionsAgainstOutputs(const SettingsWorkView& t, const RelayChe
     };
     bool conflict = false;
     if (relayIs(1) && t.Enabled(r.O10) && V(t, r.O10) == 1) {
-        Platform::MsgBox(LanguageTexts(4080));
+        Platform::MsgBox(LanguageTexts(Txt::RelayOnSetpoint1));
         conflict = true;
     }
     if (relayIs(2) && t.Enabled(r.O20) && V(t, r.O20) == 1) {
-        Platform::MsgBox(LanguageTexts(4081));
+        Platform::MsgBox(LanguageTexts(Txt::RelayOnSetpoint2));
         conflict = true;
     }
     return conflict;
@@ -321,11 +330,11 @@ RelayRuleDecision CheckRelayFunctionRules(const std::array<RelayRole, 4>& roles,
 
 int AskAlternatingCleaning() {
     return Platform::MsgBox(FormatMessage(LanguageTexts(AlternatingCleaningQuestion)),
-                            Platform::MbYesNoCancel | Platform::MbQuestion, LanguageTexts(3585));
+                            Platform::MbYesNoCancel | Platform::MbQuestion, LanguageTexts(Txt::RelayFunctions));
 }
 
 void ShowRelayWarning(int text) {
-    Platform::MsgBox(FormatMessage(LanguageTexts(text)), Platform::MbCritical, LanguageTexts(1631));
+    Platform::MsgBox(FormatMessage(LanguageTexts(text)), Platform::MbCritical, LanguageTexts(Txt::InvalidValue));
 }
 
 std::array<int, 4> RelayFunctionsToRestore(const std::array<int, 4>& cached, const std::array<bool, 4>& present) {

@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <array>
+
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
@@ -21,6 +23,18 @@
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
+
+namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int ReadingSettings = 1700;  // "Reading settings from the instrument..."
+// The command buttons' captions in their order: "&Set", "&Request", "&Print",
+// "&Cancel", "&Help", "R&efresh", "&Save".
+constexpr std::array<int, 7> CommandCaptions{1511, 1512, 1514, 1515, 1516, 1510, 1513};
+}  // namespace Txt
+
+}  // namespace
 
 SettingsEditorFrame::SettingsEditorFrame(int deviceNo, const std::string& family, int helpContext, QWidget* parent,
                                          bool requestOnOpen)
@@ -78,8 +92,13 @@ void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const
     layout->addWidget(StatusBarSSPanel);
 }
 
+void SettingsEditorFrame::SetCommandTexts() {
+    for (size_t i = 0; i < CmdInstrumentID.size(); ++i)
+        CmdInstrumentID[i]->setText(QString::fromStdString(LanguageTexts(Txt::CommandCaptions[i])));
+}
+
 void SettingsEditorFrame::FinishOpening() {
-    StatusBarSSPanel->Show("   " + LanguageTexts(1700), StatusColour::Red);
+    StatusBarSSPanel->Show("   " + LanguageTexts(Txt::ReadingSettings), StatusColour::Red);
     // A fifth down and a quarter across the screen, where the editor fits there.
     const QRect area = Platform::ScreenArea(QPoint());
     Platform::PlaceOnScreen(*this, QPoint(area.left() + area.width() / 4, area.top() + area.height() / 5));

@@ -66,6 +66,8 @@ protected:
     // the dialog: Print, Cancel and Help answered here, the other buttons wired
     // by the editor.
     void AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions);
+    // The command buttons' captions in the language texts.
+    void SetCommandTexts();
     // Ends the opening: the status line, the place on the screen, and offline
     // the commands that talk to the instrument disabled.
     void FinishOpening();

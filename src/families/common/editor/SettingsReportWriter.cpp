@@ -11,6 +11,16 @@
 #include "services/IniFiles.h"
 #include "services/LanguageTexts.h"
 
+namespace {
+
+// The language texts the code below writes.
+namespace Txt {
+constexpr int LastCalibration = 577;      // "Last Calibration Data"
+constexpr int CalibrationDateTime = 579;  // "Date and time"
+}  // namespace Txt
+
+}  // namespace
+
 SettingsReportWriter::SettingsReportWriter() { Global::ClearSettingsLines(); }
 
 bool SettingsReportWriter::Add(std::string line) {
@@ -32,26 +42,26 @@ void SettingsReportWriter::Header(const DeviceRecord& device, const std::string&
     Add("");
     Add("   ");
     Add(" ");
-    Label(549, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
+    Label(ReportTxt::Type, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
     if (identification.size() >= 10) {
-        Label(550, identification.substr(5, 3));
-        Label(551, identification.substr(8, 1) + "." + identification.substr(9, 1));
+        Label(ReportTxt::Model, identification.substr(5, 3));
+        Label(ReportTxt::FirmwareVersion, identification.substr(8, 1) + "." + identification.substr(9, 1));
     } else {
-        Label(550, " - ");
-        Label(551, " - ");
+        Label(ReportTxt::Model, " - ");
+        Label(ReportTxt::FirmwareVersion, " - ");
     }
 }
 
 void SettingsReportWriter::ModelHeader(const DeviceRecord& device, const std::string& id) {
     for (const char* line : {"", "   ", "   "}) Add(line);
-    Label(549, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
+    Label(ReportTxt::Type, TextHelpers::TrimLeft(Global::GetModelName(device.DeviceType), " "));
     if (id.size() < 10) {
-        Add(LanguageTexts(550) + " - ");
-        Add(LanguageTexts(551) + " - ");
+        Add(LanguageTexts(ReportTxt::Model) + " - ");
+        Add(LanguageTexts(ReportTxt::FirmwareVersion) + " - ");
         return;
     }
-    Label(550, Global::GetModelVariantText(device.DeviceType, id.substr(5, 3)));
-    Label(551, id.substr(8, 1) + "." + id.substr(9, 1));
+    Label(ReportTxt::Model, Global::GetModelVariantText(device.DeviceType, id.substr(5, 3)));
+    Label(ReportTxt::FirmwareVersion, id.substr(8, 1) + "." + id.substr(9, 1));
 }
 
 double SettingsReportWriter::Number(const CommandEntry& e, const std::string& name) {
@@ -81,13 +91,13 @@ void SettingsReportWriter::CalibrationTitle(int text) {
 }
 
 void SettingsReportWriter::LastCalibration(int device) {
-    CalibrationTitle(577);
+    CalibrationTitle(Txt::LastCalibration);
     const auto& table = CommandTable.at(static_cast<size_t>(device));
     const auto valid = [&](int e) { return table[static_cast<size_t>(e)].Valid != 0; };
     std::string when = "Not calibrated !";
     if (valid(12) && table[12].Value.ToDouble(-1) == 1 && valid(13) && valid(14))
         when = CalibrationDate(table[13].Value.ToText()) + " - " + table[14].Value.ToText();
-    Label(579, when);
+    Label(Txt::CalibrationDateTime, when);
 }
 
 std::string SettingsReportWriter::CalibrationDate(const std::string& stored) {

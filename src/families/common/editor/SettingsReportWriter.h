@@ -10,6 +10,13 @@
 struct CommandEntry;
 struct DeviceRecord;
 
+// The language texts of a report's identification lines.
+namespace ReportTxt {
+constexpr int Type = 549;             // "Type"
+constexpr int Model = 550;            // "Model"
+constexpr int FirmwareVersion = 551;  // "Firmware version"
+}  // namespace ReportTxt
+
 class SettingsReportWriter {
 public:
     // Empties SettingsLines; the first line added is line 0.
