@@ -132,12 +132,12 @@ FrameRows SetQMAForm::NumberedFrame(int tab, const char* name, const char* numbe
     return frame;
 }
 
-SetQMAForm::Tab SetQMAForm::TabPage(int tab, FixedLines& lines) {
+EditorPages::Page SetQMAForm::TabPage(int tab, FixedLines& lines) {
     using namespace Cat::FrameNames;
     const bool two = group_ == QMA2XX::ModelGroup::QMA29;
     // Each tab's frames stand in two columns, the rows of its own fields above the first.
-    Tab t{.own = FieldRows(tab, nullptr), .page = {}};
-    auto& columns = t.page.columns;
+    EditorPages::Page page;
+    auto& columns = page.columns;
     const auto frame = [&](const char* name, int titleText) { return FieldFrame(tab, name, titleText); };
     switch (tab) {
     case 0:
@@ -175,16 +175,14 @@ SetQMAForm::Tab SetQMAForm::TabPage(int tab, FixedLines& lines) {
     }
     default: columns = {{}, {}}; break;
     }
-    return t;
+    columns.front().insert(columns.front().begin(),
+                           FrameRows{.lay = Lay::Form, .rows = FieldRows(tab, nullptr), .onPage = true});
+    return page;
 }
 
-void SetQMAForm::BuildTab(QWidget* page, const Tab& tab) {
-    // The page's own rows are made first, as the catalogue lists them.
-    auto* own = new QFormLayout;
-    EditorPages::AddRows(page, own, Lay::Form, tab.own, &captions_);
-    for (QGroupBox* g : EditorPages::BuildPage(page, tab.page, &captions_)) Frames[g->objectName().toStdString()] = g;
-    auto* firstColumn = static_cast<QBoxLayout*>(page->layout()->itemAt(0)->layout());
-    firstColumn->insertLayout(0, own);
+void SetQMAForm::BuildTab(QWidget* page, const EditorPages::Page& description) {
+    for (QGroupBox* g : EditorPages::BuildPage(page, description, &captions_))
+        if (g) Frames[g->objectName().toStdString()] = g;
 }
 
 void SetQMAForm::BuildControls() {

@@ -96,16 +96,11 @@ private:
     struct FixedLines {
         LineLabels ident, reagent, calibration, phCalibration;
     };
-    // A tab: the rows that stand on the page itself, above its first column,
-    // and its frames in two columns.
-    struct Tab {
-        std::vector<EditorPages::Row> own;
-        EditorPages::Page page;
-    };
-    // The pages (QMAEditorPages.cpp).
+    // The pages (QMAEditorPages.cpp): each tab its frames in two columns, the
+    // rows of the fields that stand on the tab itself above the first.
     void BuildControls();
-    Tab TabPage(int tab, FixedLines& lines);
-    void BuildTab(QWidget* page, const Tab& tab);
+    EditorPages::Page TabPage(int tab, FixedLines& lines);
+    void BuildTab(QWidget* page, const EditorPages::Page& description);
     EditorPages::Row FieldRow(const QMAEditorCatalogue::Field& f);
     std::vector<EditorPages::Row> FieldRows(int tab, const char* frame);
     EditorPages::FrameRows FieldFrame(int tab, const char* name, int titleText);
