@@ -1,5 +1,6 @@
 #include "families/k880/GraphLabels880.h"
 
+#include "families/k880/WorkModes880.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "services/LanguageTexts.h"
@@ -7,17 +8,14 @@
 namespace KV880Code {
 
 namespace {
-constexpr int ConductivityText = 5363, TemperatureText = 4139, LowAlarmText = 4772, HighAlarmText = 4771,
+constexpr int TemperatureText = 4139, LowAlarmText = 4772, HighAlarmText = 4771,
               SetPointText = 4773;
 }  // namespace
 
 std::string GetWorkModeUnit(int workMode) {
-    switch (workMode) {
-    case 0: case 4: return LanguageTexts(ConductivityText);
-    case 1: case 3: case 5: case 7: return "ppm";
-    case 2: case 6: return "%";
-    default: return "";
-    }
+    const WorkModeRow* row = WorkModeOfViewerMode(workMode);
+    if (!row) return "";
+    return row->UnitText ? LanguageTexts(row->UnitText) : row->Unit;
 }
 
 void SetGraphLabelsForWorkMode(const std::string& model, int workMode) {

@@ -99,12 +99,22 @@ void DescribeLog(Registry::FamilyModel& m) {
         m.View.Layouts.push_back({.Mode = row.LogMode, .Columns = {reading, {Temperature}}});
     }
     m.View.Layouts.push_back({.Cols = 9});
-    // Staged for printing: the sample sheets but the one in % as the pH samples
-    // of the work-mode controllers; the conductivity log with three values, the
-    // ppm and TDS logs with two; nothing for the sheets in %.
-    m.View.Staging = {LogStagingMaps::WorkModeSamples(0), LogStagingMaps::WorkModeSamples(1),
-                      LogStagingMaps::WorkModeSamples(3), LogStagingMaps::WorkModeInstrumentLog(4, 3),
-                      LogStagingMaps::WorkModeInstrumentLog(5, 2), LogStagingMaps::WorkModeInstrumentLog(7, 2)};
+    // Staged for printing, as each work mode's row says: its sample sheet as
+    // the pH samples of the work-mode controllers, its instrument log with the
+    // row's number of values (the samples first, each kind by viewer mode).
+    std::vector<Registry::LogStagingMap> samples, logs;
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
+        if (row.StagedLogValues == 0) continue;
+        samples.push_back(LogStagingMaps::WorkModeSamples(row.Mode));
+        logs.push_back(LogStagingMaps::WorkModeInstrumentLog(row.LogMode, row.StagedLogValues));
+    }
+    const auto byMode = [](const Registry::LogStagingMap& a, const Registry::LogStagingMap& b) {
+        return a.Mode < b.Mode;
+    };
+    std::sort(samples.begin(), samples.end(), byMode);
+    std::sort(logs.begin(), logs.end(), byMode);
+    m.View.Staging = std::move(samples);
+    m.View.Staging.insert(m.View.Staging.end(), logs.begin(), logs.end());
     // They print with the KV 671's pH reports: the samples with its sample
     // report, the instrument logs with its instrument-log report.
     for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
@@ -132,7 +142,11 @@ void DescribeGraph(Registry::FamilyModel& m) {
     };
     // The reading box names the work mode's unit, the second the temperature;
     // the reference boxes are the alarms and the two relay setpoints.
-    m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit, 4139, {4772, 4771, 4773, 4773}, {"", "", " 1", " 2"}};
+    m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit,
+                                                LogTexts::Temperature,
+                                                {LogTexts::LowAlarm, LogTexts::HighAlarm, LogTexts::DosingSetPoint,
+                                                 LogTexts::DosingSetPoint},
+                                                {"", "", " 1", " 2"}};
     // The graph's title names the instrument by its own identifications: the
     // instrument's (G11) as the process identification, the factory's (G10).
     m.Graph.TitleEntries = {KV880Code::Entry::G11, KV880Code::Entry::G10};
@@ -206,8 +220,11 @@ void Register() {
         std::string unit;
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) {
             const KV880WindowValues& values = view->Values();
-            unit = TextHelpers::Trim(mode == 4 ? values.KV880_CrtCondMeasUnit
-                                     : mode == 7 ? std::string() : values.KV880_CrtConcMeasUnit);
+            switch (row->LotUnit) {
+            case KV880Code::AnswerUnit::Conductivity: unit = TextHelpers::Trim(values.KV880_CrtCondMeasUnit); break;
+            case KV880Code::AnswerUnit::Concentration: unit = TextHelpers::Trim(values.KV880_CrtConcMeasUnit); break;
+            case KV880Code::AnswerUnit::None: break;
+            }
         }
         target.readingUnit = unit.empty() ? KV880Code::GetWorkModeUnit(mode) : unit;
         return target;
