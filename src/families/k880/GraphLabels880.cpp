@@ -7,11 +7,6 @@
 
 namespace KV880Code {
 
-namespace {
-constexpr int TemperatureText = 4139, LowAlarmText = 4772, HighAlarmText = 4771,
-              SetPointText = 4773;
-}  // namespace
-
 std::string GetWorkModeUnit(int workMode) {
     const WorkModeRow* row = WorkModeOfViewerMode(workMode);
     if (!row) return "";
@@ -19,18 +14,19 @@ std::string GetWorkModeUnit(int workMode) {
 }
 
 void SetGraphLabelsForWorkMode(const std::string& model, int workMode) {
-    if (model != "924" || workMode < 0 || workMode > 7) return;
+    const WorkModeRow* row = WorkModeOfViewerMode(workMode);
+    if (model != "924" || !row) return;
     Modulo3::GraphModel& g = Modulo3::Graph();
     // The reading is named by the unit the graphed log carries (a lot read in
     // mS), else by the work mode's.
     const std::string& unit = Modulo3::GraphDevice().QuantityUnit;
     g.GraphQuantityNames[1] = unit.empty() ? GetWorkModeUnit(workMode) : unit;
-    g.GraphQuantityNames[2] = LanguageTexts(TemperatureText);
-    if (workMode <= 3) {
-        g.GraphQuantityNames[3] = LanguageTexts(LowAlarmText);
-        g.GraphQuantityNames[4] = LanguageTexts(HighAlarmText);
-        g.GraphQuantityNames[5] = LanguageTexts(SetPointText) + " 1";
-        g.GraphQuantityNames[6] = LanguageTexts(SetPointText) + " 2";
+    g.GraphQuantityNames[2] = LanguageTexts(LogTexts::Temperature);
+    if (workMode == row->Mode) {  // a sample sheet: its alarms and setpoints
+        g.GraphQuantityNames[3] = LanguageTexts(LogTexts::LowAlarm);
+        g.GraphQuantityNames[4] = LanguageTexts(LogTexts::HighAlarm);
+        g.GraphQuantityNames[5] = LanguageTexts(LogTexts::DosingSetPoint) + " 1";
+        g.GraphQuantityNames[6] = LanguageTexts(LogTexts::DosingSetPoint) + " 2";
     } else {
         g.GraphQuantityNames[3].clear();
     }
