@@ -28,6 +28,11 @@ namespace {
 
 constexpr int IdentEntry = 25;
 constexpr int DisplayEntry = 10;
+
+// The answer to a change of the log interval, and its title.
+constexpr int TextLogIntervalChanged = 4710;  // "The log interval has been changed."
+constexpr int TextLogIntervalRefused = 4711;  // "The instrument did not accept the new log interval."
+constexpr int TextLogInterval = 4712;         // "Log Interval"
 constexpr int CalibrationEntry = 12;
 
 // How often a command of the device is tried.
@@ -492,9 +497,11 @@ namespace Global {
 
 void ShowLogIntervalResult(bool ok) {
     if (ok)
-        Platform::MsgBox(LanguageTexts(4710), Platform::MbInformation, LanguageTexts(4712));
+        Platform::MsgBox(LanguageTexts(TextLogIntervalChanged), Platform::MbInformation,
+                         LanguageTexts(TextLogInterval));
     else
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(4711)), Platform::MbCritical, LanguageTexts(4712));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TextLogIntervalRefused)), Platform::MbCritical,
+                         LanguageTexts(TextLogInterval));
 }
 
 }  // namespace Global

@@ -27,6 +27,12 @@ constexpr int IdentEntry = 25;
 
 // The message of an instrument whose model the program does not serve.
 constexpr int TextUnknownModel = 289;
+// A refused identity: the device was disconnected (the message's last line,
+// 287) under the title 288; a change of identity says so first (286, 285).
+constexpr int TextDisconnected = 287;    // "The device has been disconnected. Check the network settings ..."
+constexpr int TextIdentTitle = 288;      // "Instrument Identification"
+constexpr int TextIdentChanged = 286;    // "Instrument identification changed."
+constexpr int TextNotConfigured = 285;   // "The instrument at device %v does not identify itself as ..."
 constexpr int TextIdentificationRefused = 7667;
 
 // The identification as the model it names lays it out. Every layout starts
@@ -110,7 +116,7 @@ namespace {
 // The device is not taken: the operator is told why, the device disconnected,
 // its log data closed and its windows unloaded.
 void RefuseIdentity(int device, const std::string& why) {
-    Platform::MsgBox(why + "\n" + LanguageTexts(287), Platform::MbCritical, LanguageTexts(288));
+    Platform::MsgBox(why + "\n" + LanguageTexts(TextDisconnected), Platform::MbCritical, LanguageTexts(TextIdentTitle));
     Devices.at(device).IdentState = 2;
     DisconnectDevice(device);
     if (LifeHooks::CloseDeviceLogData) LifeHooks::CloseDeviceLogData(static_cast<int16_t>(device));
@@ -130,7 +136,8 @@ void ReportUnknownModel(int device, const Identity& id) {
 }  // namespace
 
 void ReportIdentityChange(int device) {
-    RefuseIdentity(device, LanguageTexts(286) + "\n" + Set671::FormatMessage(LanguageTexts(285), {device}));
+    RefuseIdentity(device, LanguageTexts(TextIdentChanged) + "\n" +
+                               Set671::FormatMessage(LanguageTexts(TextNotConfigured), {device}));
 }
 
 bool CheckDeviceIdentity(int device, bool identifiedBefore) {

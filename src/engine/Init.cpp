@@ -15,6 +15,8 @@ namespace {
 
 // "The device on port %v (%v) is gone; the port has been closed."
 constexpr int TextPortLost = 7950;
+// "The communication port hardware is not available. Check the cable or the USB adapter, ..."
+constexpr int TextPortHardware = 2710;
 
 struct GroupRange { int group, first, last; };
 // In this order: group 5 is written over the end of group 3.
@@ -92,7 +94,7 @@ void CommPortLost() {
     const int16_t port = Comm::MSComm1().CommPort();
     const std::string prompt = Set671::FormatMessage(LanguageTexts(TextPortLost),
                                                      {port, Platform::SerialPort::DevicePath(port)}) +
-                               "\r" + LanguageTexts(2710);
+                               "\r" + LanguageTexts(TextPortHardware);
     Platform::MsgBox(prompt, MessageStyle::Critical);
 }
 

@@ -25,8 +25,8 @@ bool openingWaitingWindow = false;
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
-bool IsAnalyzer(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
-    return family.Line.Analyzer || r.Commtype == 1;
+bool MeasurementInfoWithStatus(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
+    return family.Line.MeasurementInfoWithStatus || r.Commtype == 1;
 }
 
 int ModemDelayMs() {
@@ -142,7 +142,7 @@ void PollDevice(int device) {
 
     if (++p.StatusTicks >= p.StatusPeriod) {
         p.StatusTicks = 0;
-        if (IsAnalyzer(r, family)) RequestAnalyzerValues(device, true);
+        if (MeasurementInfoWithStatus(r, family)) RequestAnalyzerValues(device, true);
         RequestStatus(device, true);
     }
     if (++p.MeasTicks >= p.MeasPeriod) {
@@ -206,9 +206,9 @@ int16_t ComputeMinRefreshTime(int device) {
     DeviceRecord& r = Devices.at(device);
     PollingState& p = PollingStates.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    bool analyzer = family.Line.Analyzer;
+    const bool displayTime = family.Line.StatusPeriodFromDisplayTime;
     if (CommMode != 2) {
-        p.StatusPeriod = analyzer ? r.DisplaySettingTime : 3;
+        p.StatusPeriod = displayTime ? r.DisplaySettingTime : 3;
         return 0;
     }
     int delay = ModemDelayMs() / 1000;
@@ -217,7 +217,7 @@ int16_t ComputeMinRefreshTime(int device) {
         if (CommandTable[device][i].Requested != 0) ++n;
     long result = static_cast<long>(delay) * n;
     result += static_cast<long>(family.Line.ExtraModemDelays) * delay;
-    p.StatusPeriod = analyzer ? r.DisplaySettingTime : static_cast<int16_t>(n + 3);
+    p.StatusPeriod = displayTime ? r.DisplaySettingTime : static_cast<int16_t>(n + 3);
     return Clamp16(result);
 }
 

@@ -24,6 +24,15 @@ namespace {
 
 std::string ThreeBlanks(int text) { return "   " + LanguageTexts(text); }
 
+// The status lines of the special, log lots and keypad windows.
+constexpr int TextNotConnected = 4170;     // "Device not connected."
+constexpr int TextNotAnswering = 4171;     // "Device not answering."
+constexpr int TextWaiting = 4172;          // "Waiting for the instrument..."
+constexpr int TextDisplayDamaged = 4199;   // "The instrument's display answers arrive damaged."
+constexpr int TextReadingData = 4669;      // "Reading data from the instrument..."
+constexpr int TextErasingLog = 4677;       // "Erasing the instrument log..."
+constexpr int TextDownloadingLog = 4678;   // "Downloading the instrument log..."
+
 // The settings the instrument refused: the message, its title, the status line,
 // and the name of a setting the editor does not name.
 constexpr int TextSettingsRefused = 7951;
@@ -88,8 +97,6 @@ bool WritesOutstanding(int device) {
     return link->IsMsgInTxBuffer(TemplateType::SetSetting) || link->IsMsgInTxBuffer(TemplateType::SendStoredValue);
 }
 
-// Every setting a Set sent was taken (state 11, then 2): the line says so.
-constexpr int TextSettingsSent = 7956;
 
 }  // namespace
 
@@ -176,20 +183,15 @@ void RefreshDeviceWindows() {
         }
         const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(d);
         if (r.SpecialWindowOpen != 0 && r.SpecialWindow) {
-            if (!family.Line.Analyzer) {
-                // The status line follows the link every second, so that the
-                // wait for an answer ends when the answer is in.
-                Global::ShowSpecialWindowStatus(d);
-                if (r.SpecialWindowOpen != 0 && r.SpecialWindow &&
-                    (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8))) {
-                    r.SpecialWindow->LoadInformation();
-                    for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
-                }
-            } else {
-                // The analyzer's window shows its exchange once the answers
-                // are in, and waits by itself until then.
-                Global::ShowSpecialWindowStatus(d);
+            // The status line follows the link every second, so that the
+            // wait for an answer ends when the answer is in.
+            Global::ShowSpecialWindowStatus(d);
+            if (family.Line.SpecialWindowReloadsEveryTick) {
                 if (r.SpecialWindow) r.SpecialWindow->LoadInformation();
+            } else if (r.SpecialWindowOpen != 0 && r.SpecialWindow &&
+                       (IsGroupChanged(d, 5) || IsGroupChanged(d, 1) || IsGroupChanged(d, 8))) {
+                r.SpecialWindow->LoadInformation();
+                for (int g : {5, 1, 8}) ClearGroupChanged(d, g);
             }
         }
         if (r.KeypadWindowOpen != 0 && r.KeypadWindow) {
@@ -207,7 +209,7 @@ void RefreshDeviceWindows() {
                     lots->ShowGauge(true, LastLogPage);
                 else if (LogDownloadState == LogDownload::Idle)
                     lots->ShowGauge(false, LastLogPage);
-            } else if (family.Line.Analyzer && r.LogLotsWindowOpen != 0 && lots) {
+            } else if (family.Line.InstrumentLogReadByFamily && r.LogLotsWindowOpen != 0 && lots) {
                 lots->LoadInformation();
             }
         }
@@ -229,9 +231,9 @@ void ShowLinkStatus(StatusWindow& w, int device, int readingText) {
     const SerialClass* link = DeviceLinks.Find(device);
     const bool pending = link && (link->Busy() || link->HasQueued());
     if (r.Connected == 0)
-        w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
+        w.SetStatus(ThreeBlanks(TextNotConnected), StatusColour::Red);
     else if (r.Answering == 0)
-        w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
+        w.SetStatus(ThreeBlanks(TextNotAnswering), StatusColour::Red);
     else if (IsReadType(r.LastCmdType) && pending)
         w.SetStatus(ThreeBlanks(readingText), StatusColour::Red);
     else
@@ -313,23 +315,23 @@ void UpdateSettingsWindowStatus(int device) {
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     const int state = Core::GetSettingsWindowState(device);
     switch (state) {
-        case 5: w.SetStatus(ThreeBlanks(1703), StatusColour::Red); break;
+        case 5: w.SetStatus(ThreeBlanks(SettingsStatusTexts::NotConnected), StatusColour::Red); break;
         case 6:
-            w.SetStatus(ThreeBlanks(1704), StatusColour::Red);
+            w.SetStatus(ThreeBlanks(SettingsStatusTexts::NotAnswering), StatusColour::Red);
             if (family.Line.SettingsTransaction) {
                 DeviceLinks[device].ClearTxBuffers();
                 w.RestartAfterSilence();
             }
             break;
         case 0:
-            w.SetStatus(ThreeBlanks(1700), StatusColour::Red);
+            w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading), StatusColour::Red);
             // A read after the writes ends the Set, as it always did.
             SetProgress[device].sending = SetProgress[device].sent = false;
             SettingsTransferPending = 0;
             w.EnableSet(false);
             break;
         case 1:
-            w.SetStatus(ThreeBlanks(1701), StatusColour::Red);
+            w.SetStatus(ThreeBlanks(SettingsStatusTexts::Sending), StatusColour::Red);
             // A family with a settings transaction sets the flag itself when its
             // sets are queued, and clears it when the transaction ends or stops.
             if (!family.Line.SettingsTransaction) SettingsTransferPending = -1;
@@ -361,9 +363,9 @@ void UpdateSettingsWindowStatus(int device) {
                     else if (state == 13)
                         w.SetStatus(ThreeBlanks(TextSaveUnconfirmedHeld), StatusColour::DarkBlue);
                     else if (SetProgress[device].sent)
-                        w.SetStatus(ThreeBlanks(TextSettingsSent), StatusColour::DarkBlue);
+                        w.SetStatus(ThreeBlanks(SettingsStatusTexts::Sent), StatusColour::DarkBlue);
                     else
-                        w.SetStatus(ThreeBlanks(1702), StatusColour::DarkBlue);
+                        w.SetStatus(ThreeBlanks(SettingsStatusTexts::UpToDate), StatusColour::DarkBlue);
                 } else {
                     // Read back after a Set that the instrument partly refused: the
                     // fields show the values it kept, and the operator is told which.
@@ -381,9 +383,9 @@ void UpdateSettingsWindowStatus(int device) {
                 w.FirstReadComplete();
             }
             break;
-        case 7: w.SetStatus(ThreeBlanks(1705), StatusColour::DarkBlue); break;
-        case 8: w.SetStatus(ThreeBlanks(1706), StatusColour::Red); break;
-        case 9: w.SetStatus(ThreeBlanks(1707), StatusColour::Red); break;
+        case 7: w.SetStatus(ThreeBlanks(SettingsStatusTexts::Saved), StatusColour::DarkBlue); break;
+        case 8: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SetsRefused), StatusColour::Red); break;
+        case 9: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SaveRefused), StatusColour::Red); break;
         default: break;
     }
 }
@@ -391,7 +393,7 @@ void UpdateSettingsWindowStatus(int device) {
 void ShowSpecialWindowStatus(int device) {
     DeviceRecord& r = Devices.at(device);
     if (r.SpecialWindowOpen == 0 || !r.SpecialWindow) return;
-    ShowLinkStatus(*r.SpecialWindow, device, 4172);
+    ShowLinkStatus(*r.SpecialWindow, device, TextWaiting);
 }
 
 void ShowLogWindowStatus(int device) {
@@ -399,12 +401,12 @@ void ShowLogWindowStatus(int device) {
     if (r.LogLotsWindowOpen == 0 || !r.LogLotsWindow) return;
     LogLotsWindow& w = *r.LogLotsWindow;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    const bool analyzer = family.Line.Analyzer;
+    const bool familyReads = family.Line.InstrumentLogReadByFamily;
     if (r.Connected == 0) {
-        w.SetStatus(ThreeBlanks(4170), StatusColour::Red);
+        w.SetStatus(ThreeBlanks(TextNotConnected), StatusColour::Red);
     } else if (r.Answering == 0) {
-        w.SetStatus(ThreeBlanks(4171), StatusColour::Red);
-        if (analyzer) {
+        w.SetStatus(ThreeBlanks(TextNotAnswering), StatusColour::Red);
+        if (familyReads) {
             family.Engine->CancelPendingReads(static_cast<int16_t>(device));
         } else {
             if (LifeHooks::CancelLogPageRequests) LifeHooks::CancelLogPageRequests(static_cast<int16_t>(device));
@@ -412,12 +414,12 @@ void ShowLogWindowStatus(int device) {
         }
         w.SetButtons();
     } else if (IsReadType(r.LastCmdType)) {
-        w.SetStatus(ThreeBlanks(4669), StatusColour::Red);
-    } else if (analyzer ? family.Engine->LogBeingRead(static_cast<int16_t>(device))
+        w.SetStatus(ThreeBlanks(TextReadingData), StatusColour::Red);
+    } else if (familyReads ? family.Engine->LogBeingRead(static_cast<int16_t>(device))
                         : LogDownloadState == LogDownload::ReadingPages) {
-        w.SetStatus(TwoBlanks(4678));
-    } else if (!analyzer && LogDownloadState == LogDownload::EraseAcknowledged) {
-        w.SetStatus(TwoBlanks(4677));
+        w.SetStatus(TwoBlanks(TextDownloadingLog));
+    } else if (!familyReads && LogDownloadState == LogDownload::EraseAcknowledged) {
+        w.SetStatus(TwoBlanks(TextErasingLog));
     } else {
         w.SetStatus(" ");
         w.ShowGauge(false, LastLogPage);
@@ -432,14 +434,14 @@ void UpdateKeypadStatusBar(int device) {
     CommandEntry& display = CommandTable[device][10];
     if (display.Requested == 0 && r.Answering == 0) display.Requested = -1;
     bool waiting = state.WaitForLCDResponse || DeviceLinks[device].IsMsgInTxBuffer(TemplateType::Key);
-    if (waiting) w.SetStatus(" " + LanguageTexts(4172));
+    if (waiting) w.SetStatus(" " + LanguageTexts(TextWaiting));
     switch (state.RemoteControlLCDStatus) {
         case 0:
         case 1:
             if (!waiting) w.SetStatus(" ");
             break;
-        case 3: w.SetStatus(LanguageTexts(4199)); break;
-        case 5: w.SetStatus(LanguageTexts(4171)); break;
+        case 3: w.SetStatus(LanguageTexts(TextDisplayDamaged)); break;
+        case 5: w.SetStatus(LanguageTexts(TextNotAnswering)); break;
         default: break;
     }
 }

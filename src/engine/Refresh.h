@@ -3,6 +3,20 @@
 // polling: the device window's lamps, display and log records, the lost-
 // connection step, and the status lines of the settings, special-options, remote
 // keypad and log lots windows.
+// The language texts of the settings window's status line.
+namespace SettingsStatusTexts {
+constexpr int Reading = 1700;       // "Reading settings from the instrument..."
+constexpr int Sending = 1701;       // "Sending settings to the instrument..."
+constexpr int UpToDate = 1702;      // "Settings are up to date."
+constexpr int NotConnected = 1703;  // "Device not connected."
+constexpr int NotAnswering = 1704;  // "Device not answering."
+constexpr int Saved = 1705;         // "Settings saved in the instrument."
+constexpr int SetsRefused = 1706;   // "The instrument refused some settings."
+constexpr int SaveRefused = 1707;   // "The instrument refused to save the settings."
+// Every setting a Set sent was taken (state 11, then 2).
+constexpr int Sent = 7956;          // "The new settings were sent to the instrument."
+}  // namespace SettingsStatusTexts
+
 namespace Core {
 
 void RefreshDeviceWindows();

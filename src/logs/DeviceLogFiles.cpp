@@ -43,10 +43,11 @@ using namespace Platform;
 
 const std::string& Text(int n) { return LanguageTexts(n); }
 
-bool isAnalyzer(const std::string& type)
+// The workbook's DeviceType carries the device's sub type after the type code.
+bool typeCodeWithSubType(const std::string& type)
 {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
-    return family && family->Line.Analyzer;
+    return family && !family->Logs.SubTypeCodePrefix.empty() && type.rfind(family->Logs.SubTypeCodePrefix, 0) == 0;
 }
 
 bool fileExists(const std::string& path)
@@ -303,7 +304,8 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
         EditDeviceSheetRow(data, DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         data.SetField("DeviceNo", CellValue::Number(device));
         data.SetField("DeviceModel", CellValue::Text(modelCode));
-        data.SetField("DeviceType", CellValue::Text(isAnalyzer(rec.DeviceType) ? typeCode + rec.DevSubType : typeCode));
+        const bool withSubType = typeCodeWithSubType(rec.DeviceType);
+        data.SetField("DeviceType", CellValue::Text(withSubType ? typeCode + rec.DevSubType : typeCode));
         data.SetField("tempUnit", CellValue::Number(LogLinks::Current().TempUnit()));
         data.Update();
         data.Close();
@@ -361,7 +363,7 @@ bool IsLogFileOfDevice(int16_t device, const std::string& typeCode, const std::s
         check.RecordSource = "Device$";
         check.Refresh();
         check.MoveFirst();
-        std::string expected = isAnalyzer(typeCode) ? typeCode + subType : typeCode;
+        std::string expected = typeCodeWithSubType(typeCode) ? typeCode + subType : typeCode;
         bool same = check.Field("DeviceNo").AsNumber() == device && check.Field("DeviceType").ToText() == expected &&
                     check.Field("DeviceModel").ToText() == modelCode;
         check.Close();

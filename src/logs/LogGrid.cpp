@@ -79,7 +79,7 @@ struct OptionColumn {
 // Lays out the option-driven columns; the caption of a column is computed just
 // before it is set, so a failing caption leaves the later columns as they were.
 template <class CaptionOf>
-void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int16_t>& flags, bool withoutLogging,
+void showColumns(int16_t device, int cols, bool shareWidth, const std::vector<int16_t>& flags, bool withoutLogging,
                  CaptionOf caption)
 {
     if (device < 0 || device > MaxDevices) return;
@@ -98,7 +98,7 @@ void showColumns(int16_t device, int cols, bool analyzer, const std::vector<int1
     int shown = 0;
     for (auto f : flags) shown += f ? 1 : 0;
     int width;
-    if (analyzer) width = (shown >= 1 && shown <= 8) ? (2 * grid.Width()) / (2 * shown + 1) : 1100;
+    if (shareWidth) width = (shown >= 1 && shown <= 8) ? (2 * grid.Width()) / (2 * shown + 1) : 1100;
     else width = (shown >= 1 && shown <= 7) ? 8800 / shown : 1200;
     for (int i = 0; i < cols; ++i) {
         std::string text = caption(i);
@@ -151,8 +151,8 @@ void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>
                 columns.push_back(&c);
                 flags.push_back(r.*c.Shown);
             }
-        const bool analyzer = Registry::FamilyOfDevice(device).Line.Analyzer;
-        showColumns(device, static_cast<int>(columns.size()), analyzer, flags, withoutLogging, [&](int i) {
+        const bool shareWidth = Registry::FamilyOfDevice(device).Logs.GridColumnsShareWidth;
+        showColumns(device, static_cast<int>(columns.size()), shareWidth, flags, withoutLogging, [&](int i) {
             const Registry::LogOptionColumn& c = *columns[static_cast<std::size_t>(i)];
             return captionOf(c.GridCaption, r, r.*c.Shown != 0);
         });

@@ -28,8 +28,8 @@ namespace Global {
 
 void InitLogGridHeader(int16_t device, const std::string& typeCode);
 // Lays a family's log-column table onto the device window's grid: one column
-// per row with a flag, as wide as the shown columns share (the analyzers share
-// the grid's width), the others 1 twip wide. Nothing while the device does not
+// per row with a flag, as wide as the shown columns share (the grid's width for
+// a family whose Logs.GridColumnsShareWidth), the others 1 twip wide. Nothing while the device does not
 // log, unless withoutLogging (the captions of a grid that has no header of its
 // own, the workbook binding left alone); a caption that cannot be made leaves
 // the later columns as they were.

@@ -6,6 +6,11 @@
 
 namespace Reports {
 
+namespace {
+constexpr int TextReportFileMissing = 4345;  // "The report file %v is missing or cannot be read. ..."
+constexpr int TextError = 658;               // "Error"
+}  // namespace
+
 bool ShowReportError(int code, const std::string& reportFile, const std::string& description,
                      const ReportMessageTexts& texts)
 {
@@ -19,7 +24,8 @@ bool ShowReportError(int code, const std::string& reportFile, const std::string&
                LangText(texts.printerTitle));
         return true;
     case ReportErrReportFile:
-        MsgBox(FormatText(LangText(4345), {reportFile}), MbCritical | MbOkOnly, LangText(658));
+        MsgBox(FormatText(LangText(TextReportFileMissing), {reportFile}), MbCritical | MbOkOnly,
+               LangText(TextError));
         return true;
     case ReportErrEngine:
         MsgBox(LangText(texts.enginePrompt) + "\r" + LangText(texts.engineDetail), MbCritical | MbOkOnly,

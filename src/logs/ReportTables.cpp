@@ -25,6 +25,8 @@ const ItemStringField ItemStringFields[30] = {
 
 namespace {
 
+constexpr int TextSettingsReport = 639;  // "Settings report": the title of its window
+
 std::string NetworkDb() { return Platform::ProgramFile("Network.mdb"); }
 
 // Edits (or adds) the first row of a one-row table.
@@ -60,7 +62,7 @@ void PrepareSettingsReport(Platform::ReportControl& control)
     control.DataFiles[0] = NetworkDb();
     control.DataFiles[1] = NetworkDb();
     control.ReportFileName = Platform::ProgramFile("Setting.rpt");
-    control.WindowTitle = LangText(639);
+    control.WindowTitle = LangText(TextSettingsReport);
     control.WindowHeight = 480;
     control.WindowWidth = 640;
     control.Destination = Platform::ReportToWindow;

@@ -39,6 +39,10 @@ namespace {
 
 constexpr int ModeEntry = 46;  // the work mode of the families that have one
 
+constexpr int TextDevice = 6;  // "Device": the caption of a window named by its number
+// The keypad frame of the device window: "Keypad" and "enabled" or "disabled".
+constexpr int TextKeypad = 520, TextKeypadEnabled = 518, TextKeypadDisabled = 519;
+
 void RefreshTreeOfSelectedRow() {
     OutlineControl* o = Registry::NetworkOutline();
     Global::RefreshNetworkTree(Global::NetTreeQuery(LocationOfRow, o ? o->ListIndex() : -1), -1);
@@ -93,7 +97,7 @@ void SetCaption(int16_t device, const Registry::FamilyDescriptor& family, Device
     const WindowEntry& e = WindowEntries[device];
     const std::string name = Global::GetModelName(e.ModelCode);
     if (family.Windows.CaptionByNumber)
-        w.SetCaption(LanguageTexts(6) + " " + std::to_string(device) + " - " + name);
+        w.SetCaption(LanguageTexts(TextDevice) + " " + std::to_string(device) + " - " + name);
     else if (family.Windows.NameWithSubType)
         w.SetCaption(e.Title + " - " + name + Devices[device].DevSubType);
     else
@@ -251,8 +255,9 @@ void UnloadDeviceForms(int16_t device) {
 void UpdateKeypadFrame(int16_t device) {
     const DeviceRecord& d = Devices.at(static_cast<size_t>(device));
     if (d.DeviceWindowOpen == 0 || !d.DeviceWindow) return;
-    d.DeviceWindow->ShowKeypadState(
-        " " + LanguageTexts(520) + " " + LanguageTexts(d.EnableKeypad != 0 ? 518 : 519) + " ", d.EnableKeypad != 0);
+    const int state = d.EnableKeypad != 0 ? TextKeypadEnabled : TextKeypadDisabled;
+    d.DeviceWindow->ShowKeypadState(" " + LanguageTexts(TextKeypad) + " " + LanguageTexts(state) + " ",
+                                    d.EnableKeypad != 0);
 }
 
 void UpdateDblClickLabel(int16_t device) {

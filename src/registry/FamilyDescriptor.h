@@ -38,7 +38,9 @@
 // and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
 // folder under src/families and that one line; its data (the ApplicationConfig
 // rows of its models, its log sheets, texts and reports) and its simulator and
-// tests go in the files the README lists under "The source". Beyond
+// tests go in the files the README lists under "The source" (the fixture
+// family's: data/schema/30-fixture.sql, its sheets in data/template.sheets,
+// data/lang/en/fixture.ini, tests/sim/FixtureInstrument). Beyond
 // its models, windows and openers, what a family differs in is grouped by the
 // reader that asks: f.Windows (the device windows and their opening), f.Logs
 // (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line
@@ -408,6 +410,9 @@ struct FamilyLogs {
     bool NeverLogs = false;
     // The Device sheet of the workbook is written before the window shows.
     bool LogHeaderBeforeShow = false;
+    // The shown columns of the device window's log grid share the grid's
+    // width (up to eight); otherwise 8800 twips (up to seven).
+    bool GridColumnsShareWidth = false;
     // Lays the options' log columns onto the device window's grid (may be empty).
     std::function<void(int16_t device)> ShowColumns;
     // The data sheet of the device's log by its work mode or sub type, for the
@@ -468,9 +473,19 @@ struct FamilyLine {
     // The remote keypad shows the display as an image (its own counters and
     // faster timers) rather than as text.
     bool ImageKeypad = false;
-    // An analyzer: measurement information, its own log window and values
-    // (the log grid and the device log files ask it too).
-    bool Analyzer = false;
+    // The measurement information is requested with every status request.
+    bool MeasurementInfoWithStatus = false;
+    // The status period is the device's display setting time (otherwise three
+    // seconds; on a modem three plus one per reading polled).
+    bool StatusPeriodFromDisplayTime = false;
+    // The special window reloads every second: it shows its exchange once the
+    // answers are in and waits by itself until then. Otherwise it reloads when
+    // the settings groups it shows have changed.
+    bool SpecialWindowReloadsEveryTick = false;
+    // The instrument log window is the family's own: the family's engine reads
+    // the log (FamilyEngine::LogBeingRead, CancelPendingReads) and the window
+    // reloads every second.
+    bool InstrumentLogReadByFamily = false;
     // The instrument keeps a log the log lots window downloads in pages (the
     // common download, families/common/logs/InstrumentLog.h, enables it), and
     // whether the device's model keeps one (a variant before a firmware, say;

@@ -41,6 +41,9 @@ constexpr int Locations = 5281;         // "Locations"
 constexpr int Master = 5289;            // "Master"
 constexpr int DeviceAddress = 5290;     // "device address"
 constexpr int IPWebAddress = 5320;      // "IP or web address"
+constexpr int Confirm = 302;            // "Confirm"
+constexpr int DeleteAllQuestion = 5287; // "All locations will be deleted, and the devices of every network ..."
+constexpr int DeleteQuestion = 5288;    // "This location and all its devices will be deleted. ..."
 }  // namespace Txt
 
 using TextHelpers::TwoDigits;
@@ -380,7 +383,9 @@ void LocationsSettingForm::ClearAllSlots() {
 void LocationsSettingForm::CmdDelete_Click() {
     const int s = SelectedLocationNo + 1;
     if (s < 2 || s > MaxLocationSlots || Locations[s].Name.empty()) return;
-    if (Global::ShowTextMessage(5288, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    if (Global::ShowTextMessage(Txt::DeleteQuestion, MessageStyle::ExclamationYesNoDefaultNo, Txt::Confirm) !=
+        MessageAnswer::Yes)
+        return;
     const std::string name = Locations[s].Name;
     ClearAllSlots();
     Global::DeleteLocationFromDB(name);
@@ -399,7 +404,9 @@ void LocationsSettingForm::CmdDelete_Click() {
 
 void LocationsSettingForm::CmdEmpty_Click() {
     if (Locations[2].Name.empty()) return;
-    if (Global::ShowTextMessage(5287, MessageStyle::ExclamationYesNoDefaultNo, 302) != MessageAnswer::Yes) return;
+    if (Global::ShowTextMessage(Txt::DeleteAllQuestion, MessageStyle::ExclamationYesNoDefaultNo, Txt::Confirm) !=
+        MessageAnswer::Yes)
+        return;
     ClearAllSlots();
     Global::DeleteAllLocations();
     Global::ResetNetworkTable();

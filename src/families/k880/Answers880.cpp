@@ -13,6 +13,7 @@
 #include "families/k880/KV880Code.h"
 #include "families/k880/KV880DisplayView.h"
 #include "families/k880/SetupCodes880.h"
+#include "families/k880/WorkModes880.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogSheets.h"
 #include "services/LanguageTexts.h"
@@ -21,7 +22,6 @@ namespace KV880Code {
 
 namespace {
 
-constexpr int MicroUnitText = 5363, MilliUnitText = 5364;
 
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
 
@@ -240,8 +240,8 @@ std::string ParseReadingValue(const std::string& text, KV880WindowValues& values
 
 std::string ParseReadingUnit(const std::string& text) {
     if (text.size() < 3) return " ";
-    if (text.find("uS") != std::string::npos) return LanguageTexts(MicroUnitText);
-    if (text.find("mS") != std::string::npos) return LanguageTexts(MilliUnitText);
+    if (text.find("uS") != std::string::npos) return LanguageTexts(ConductivityUnitText);
+    if (text.find("mS") != std::string::npos) return LanguageTexts(ConductivityMilliUnitText);
     for (const char* unit : {"ppm", "ppt", "%"}) {
         const size_t p = text.find(unit);
         if (p != std::string::npos) return text.substr(p);

@@ -99,26 +99,36 @@ void DescribeLog(Registry::FamilyModel& m) {
         m.View.Layouts.push_back({.Mode = row.LogMode, .Columns = {reading, {Temperature}}});
     }
     m.View.Layouts.push_back({.Cols = 9});
-    // Staged for printing: the sample sheets but the one in % as the pH samples
-    // of the work-mode controllers; the conductivity log with three values, the
-    // ppm and TDS logs with two; nothing for the sheets in %.
-    m.View.Staging = {LogStagingMaps::WorkModeSamples(0), LogStagingMaps::WorkModeSamples(1),
-                      LogStagingMaps::WorkModeSamples(3), LogStagingMaps::WorkModeInstrumentLog(4, 3),
-                      LogStagingMaps::WorkModeInstrumentLog(5, 2), LogStagingMaps::WorkModeInstrumentLog(7, 2)};
-    // They print with the KV 671's pH reports: the samples with its sample
-    // report, the instrument logs with its instrument-log report.
-    for (Registry::LogStagingMap& map : m.View.Staging) map.Report = map.Mode < 4 ? "ph671" : "pH671l1";
+    // Staged for printing, as each work mode's row says: its sample sheet as
+    // the pH samples of the work-mode controllers, printed with the KV 671's
+    // pH sample report, and its instrument log with the row's number of values,
+    // printed with the KV 671's instrument-log report (the samples first, each
+    // kind by viewer mode).
+    std::vector<Registry::LogStagingMap> samples, logs;
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
+        if (row.StagedLogValues == 0) continue;
+        samples.push_back(LogStagingMaps::WorkModeSamples(row.Mode));
+        samples.back().Report = "ph671";
+        logs.push_back(LogStagingMaps::WorkModeInstrumentLog(row.LogMode, row.StagedLogValues));
+        logs.back().Report = "pH671l1";
+    }
+    const auto byMode = [](const Registry::LogStagingMap& a, const Registry::LogStagingMap& b) {
+        return a.Mode < b.Mode;
+    };
+    std::sort(samples.begin(), samples.end(), byMode);
+    std::sort(logs.begin(), logs.end(), byMode);
+    m.View.Staging = std::move(samples);
+    m.View.Staging.insert(m.View.Staging.end(), logs.begin(), logs.end());
 }
 
 // The model's graph: what it plots and names by work mode.
 void DescribeGraph(Registry::FamilyModel& m) {
     m.Graph.Kind = Registry::GraphKind::WorkModes;
-    // The sample sheets (modes 0..3) name their reference lines after the
-    // reading and the temperature, the instrument-log sheets (4..7) after the
-    // columns beyond those.
-    for (int mode = 0; mode <= 7; ++mode) {
-        const int shift = mode <= 3 ? 2 : 3;
-        m.Graph.Modes[mode] = {.LegendShift = shift, .LegendSkip = shift};
+    // The sample sheets name their reference lines after the reading and the
+    // temperature, the instrument-log sheets after the columns beyond those.
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
+        m.Graph.Modes[row.Mode] = {.LegendShift = 2, .LegendSkip = 2};
+        m.Graph.Modes[row.LogMode] = {.LegendShift = 3, .LegendSkip = 3};
     }
     // The work mode: entry 46 (0 conductivity, 1 concentration, 2 TDS) and,
     // for a concentration, its unit in entry 49 (0..2 ppm, 3 %).
@@ -132,19 +142,24 @@ void DescribeGraph(Registry::FamilyModel& m) {
     };
     // The reading box names the work mode's unit, the second the temperature;
     // the reference boxes are the alarms and the two relay setpoints.
-    m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit, 4139, {4772, 4771, 4773, 4773}, {"", "", " 1", " 2"}};
+    m.Graph.OwnBoxes = Registry::GraphOwnBoxes{KV880Code::GetWorkModeUnit,
+                                                LogTexts::Temperature,
+                                                {LogTexts::LowAlarm, LogTexts::HighAlarm, LogTexts::DosingSetPoint,
+                                                 LogTexts::DosingSetPoint},
+                                                {"", "", " 1", " 2"}};
     // The graph's title names the instrument by its own identifications: the
     // instrument's (G11) as the process identification, the factory's (G10).
     m.Graph.TitleEntries = {KV880Code::Entry::G11, KV880Code::Entry::G10};
     // Its second series in red and its third in green.
     m.Graph.SeriesColours = {0, 1, 12, 2, 13, 9, 11, 4, 8};
-    // The viewer's work modes 0..3 are the sample sheets, read as the device
+    // The viewer's work modes of the sample sheets are read as the device
     // window's log (a cell that cannot be read is a gap, the graph always
-    // opens); 4..7 the exported instrument logs; any other mode reads nothing.
+    // opens), those of the exported instrument logs as such; any other mode
+    // reads nothing.
     m.Graph.ViewerLoader = Registry::GraphSheetLoader::None;
-    for (int mode = 0; mode <= 3; ++mode) {
-        m.Graph.ViewerLoaders[mode] = Registry::GraphSheetLoader::DeviceLog;
-        m.Graph.ViewerLoaders[mode + 4] = Registry::GraphSheetLoader::InstrumentLog;
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
+        m.Graph.ViewerLoaders[row.Mode] = Registry::GraphSheetLoader::DeviceLog;
+        m.Graph.ViewerLoaders[row.LogMode] = Registry::GraphSheetLoader::InstrumentLog;
     }
 }
 
@@ -166,9 +181,11 @@ void Register() {
             KV880Code::WorkModeOf(*mode, *mode == 1 ? Logs::EntryWhole(device, 49) : std::nullopt);
         return row ? row->Sheet : "";
     };
-    // The data sheets (modes 0..3) and the instrument-log sheets (4..7) plot the
+    // The data sheets and the instrument-log sheets of every work mode plot the
     // work mode's quantity and the temperature.
-    f.Graphs.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) { return mode >= 0 && mode <= 7 ? 2 : 0; };
+    f.Graphs.QuantityRule = [](const Registry::FamilyModel&, int mode, bool) {
+        return KV880Code::WorkModeOfViewerMode(mode) ? 2 : 0;
+    };
     f.Graphs.Variant = [](const Registry::FamilyModel&, const std::string& variant) {
         Registry::GraphVariantBoxes boxes;
         const KV880Code::VariantRow880* row = KV880Code::VariantRowOf(variant);
@@ -206,8 +223,11 @@ void Register() {
         std::string unit;
         if (KV880DisplayView* view = ViewOf<KV880DisplayView>(device)) {
             const KV880WindowValues& values = view->Values();
-            unit = TextHelpers::Trim(mode == 4 ? values.KV880_CrtCondMeasUnit
-                                     : mode == 7 ? std::string() : values.KV880_CrtConcMeasUnit);
+            switch (row->LotUnit) {
+            case KV880Code::AnswerUnit::Conductivity: unit = TextHelpers::Trim(values.KV880_CrtCondMeasUnit); break;
+            case KV880Code::AnswerUnit::Concentration: unit = TextHelpers::Trim(values.KV880_CrtConcMeasUnit); break;
+            case KV880Code::AnswerUnit::None: break;
+            }
         }
         target.readingUnit = unit.empty() ? KV880Code::GetWorkModeUnit(mode) : unit;
         return target;

@@ -7,6 +7,7 @@
 #include "families/k880/KV880Code.h"
 #include "families/k880/KV880DisplayView.h"
 #include "families/k880/SetupCodes880.h"
+#include "families/k880/WorkModes880.h"
 #include "logs/LogGrid.h"
 #include "platform/TextHelpers.h"
 #include "services/LanguageTexts.h"
@@ -15,7 +16,7 @@ namespace KV880Code {
 
 namespace {
 
-constexpr int ConcentrationText = 5361, ConductivityUnitText = 5363, CelsiusText = 5376, FahrenheitText = 5377;
+constexpr int CelsiusText = 5376, FahrenheitText = 5377;
 constexpr int MinAlarmText = 569, MaxAlarmText = 568;
 
 const CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
@@ -125,14 +126,9 @@ std::array<LogColumn880, 8> LogColumns(int device, int tempUnit) {
         columns[2].caption = LanguageTexts(LogTexts::Conductivity);
     } else {
         const int m = static_cast<int>(mode.Value.ToDouble(-1)), u = static_cast<int>(unit.Value.ToDouble(-1));
-        if (m == 0)
-            columns[2].caption = LanguageTexts(LogTexts::Conductivity) + " (" + LanguageTexts(ConductivityUnitText) + ")";
-        else if (m == 2)
-            columns[2].caption = LanguageTexts(LogTexts::TDS) + " (ppm)";
-        else if (m == 1 && u >= 0 && u <= 2)
-            columns[2].caption = LanguageTexts(ConcentrationText) + " (ppm)";
-        else if (m == 1 && u == 3)
-            columns[2].caption = LanguageTexts(ConcentrationText) + " (%)";
+        if (const WorkModeRow* row = WorkModeOf(m, u))
+            columns[2].caption = LanguageTexts(row->GridText) + " (" +
+                                 (row->UnitText ? LanguageTexts(row->UnitText) : std::string(row->Unit)) + ")";
         else if (m != 1)
             columns[2].width = -1;  // the column keeps its width
     }

@@ -37,6 +37,7 @@ namespace {
 
 // Texts of the family's own messages.
 constexpr int TextMeasureModeNotice = 5512;
+constexpr int TextTitle = 3500;  // "Controller Settings"
 constexpr int TextReportFailed = 3774;
 constexpr int TextCleanTable = 5439, TextCleanTableTitle = 5310;
 // The couple messages are the program's own fixed texts.
@@ -159,7 +160,7 @@ void SetKV880Form::InitMaskFormats() {
 }
 
 void SetKV880Form::InitRangeTexts() {
-    setWindowTitle(Q(LanguageTexts(3500)));
+    setWindowTitle(Q(LanguageTexts(TextTitle)));
     for (auto& [e, label] : StaticUnitLabel) {
         const R::UnitCaption c = R::StaticUnitCaption(e);
         std::string text = c.fixed ? c.fixed : LanguageTexts(c.text);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "families/k880/SettingsWorkTable880.h"
+#include "families/k880/WorkModes880.h"
 
 namespace SetKV880Rules {
 
@@ -269,11 +270,14 @@ std::string FormatOf(const ItemFormats880& f, int entry) {
 bool UnitFollowsIndicator(int entry) { return In({64, 78, 79, 80, 84, 85, 86, 89, 90, 93, 113, 114, 116}, entry); }
 
 std::optional<int> UnitTextByIndicator(int mode, const std::string& indicator) {
-    const bool low = indicator == "0", one = indicator == "1", high = indicator == "2" || indicator == "3";
-    if (mode == 0 && low) return 5363;
-    if (mode == 0 && (one || high)) return 5364;
-    if ((mode == 1 || mode == 2) && low) return 5508;
-    if ((mode == 1 && one) || (mode == 2 && (one || high))) return 5509;
+    if (indicator.size() != 1 || indicator[0] < '0' || indicator[0] > '3') return std::nullopt;
+    // The rows of a work mode (the two of a concentration alike) give the unit.
+    for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
+        if (row.Entry46 != mode) continue;
+        const int text = row.IndicatorUnitTexts[static_cast<size_t>(indicator[0] - '0')];
+        if (text == 0) return std::nullopt;
+        return text;
+    }
     return std::nullopt;
 }
 

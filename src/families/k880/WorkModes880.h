@@ -2,13 +2,20 @@
 // The KV 880's work modes as its logs know them, in one table: each mode's
 // sample sheet and the log viewer's work mode for it, the sheet of an exported
 // instrument log and its viewer work mode, how the viewer captions the
-// reading, and the option of the work-mode question. Rows stand in the order
+// reading, the option of the work-mode question, the reading's unit in the
+// graphs and in a downloaded lot, and what is staged for printing. Rows stand in the order
 // the log viewer probes a workbook's sheets.
 #include <array>
 #include <optional>
 #include <string>
 
+#include "logs/LogGrid.h"
+
 namespace KV880Code {
+
+// The unit the instrument's answers report the mode's reading in (a
+// conductivity in uS or mS, a concentration in ppm or ppt), or none (TDS).
+enum class AnswerUnit { None, Conductivity, Concentration };
 
 struct WorkModeRow {
     // The instrument's work mode (entry 46: 0 conductivity, 1 concentration,
@@ -30,15 +37,37 @@ struct WorkModeRow {
     // The work-mode question's option: its text and its place.
     int OptionText;
     int Option;
+    // The reading's unit in the graphs: a language text, or the literal when 0.
+    int UnitText;
+    const char* Unit;
+    // The unit of a downloaded lot's reading, as the instrument's answers name it.
+    AnswerUnit LotUnit;
+    // Staged for printing: the samples, and the instrument log with this many
+    // values; 0: neither is staged.
+    int StagedLogValues;
+    // The reading's caption in the device window's log grid, the unit after
+    // it as in the graphs.
+    int GridText;
+    // The unit (a language text) of a setting whose answer's decimal-point
+    // indicator (0..3) names it; 0: that indicator names none.
+    std::array<int, 4> IndicatorUnitTexts;
 };
 
 inline constexpr int ECReadingText = 5369, ConcentrationText = 5361, TDSReadingText = 5370;
+inline constexpr int ConcentrationPercentText = 5371, ConcentrationPpmText = 5372;
+inline constexpr int ConductivityUnitText = 5363, ConductivityMilliUnitText = 5364;  // "uS", "mS"
+inline constexpr int PpmText = 5508, PptText = 5509;                                 // "ppm", "ppt"
 
 inline constexpr std::array<WorkModeRow, 4> WorkModes{{
-    {0, -1, -1, "KV880EC$", 0, "KV880ECML$", 4, ECReadingText, "", "EC", 5369, 0},
-    {2, -1, -1, "KV880TDS$", 3, "KV880TDSML$", 7, TDSReadingText, " (ppm)", "TDS", 5370, 1},
-    {1, 0, 2, "KV880COM$", 1, "KV880COMML$", 5, ConcentrationText, " (ppm)", "Conc", 5372, 3},
-    {1, 3, 3, "KV880COP$", 2, "KV880COPML$", 6, ConcentrationText, " (%)", "Conc", 5371, 2},
+    {0, -1, -1, "KV880EC$", 0, "KV880ECML$", 4, ECReadingText, "", "EC", ECReadingText, 0,
+     ConductivityUnitText, "", AnswerUnit::Conductivity, 3, LogTexts::Conductivity,
+     {ConductivityUnitText, ConductivityMilliUnitText, ConductivityMilliUnitText, ConductivityMilliUnitText}},
+    {2, -1, -1, "KV880TDS$", 3, "KV880TDSML$", 7, TDSReadingText, " (ppm)", "TDS", TDSReadingText, 1,
+     0, "ppm", AnswerUnit::None, 2, LogTexts::TDS, {PpmText, PptText, PptText, PptText}},
+    {1, 0, 2, "KV880COM$", 1, "KV880COMML$", 5, ConcentrationText, " (ppm)", "Conc", ConcentrationPpmText, 3,
+     0, "ppm", AnswerUnit::Concentration, 2, ConcentrationText, {PpmText, PptText, 0, 0}},
+    {1, 3, 3, "KV880COP$", 2, "KV880COPML$", 6, ConcentrationText, " (%)", "Conc", ConcentrationPercentText, 2,
+     0, "%", AnswerUnit::Concentration, 0, ConcentrationText, {PpmText, PptText, 0, 0}},
 }};
 
 // The row of the instrument's work mode (entry 46) and, for a concentration,

@@ -10,7 +10,8 @@ namespace {
 
 // The language texts the code below writes.
 namespace Txt {
-constexpr int NoCalibrationData = 3560;  // "No calibration data"
+constexpr int NoCalibrationData = 3560;    // "No calibration data"
+constexpr int LastCalibrationData = 577;   // "Last Calibration Data"
 }  // namespace Txt
 
 using namespace Basic;
@@ -55,7 +56,7 @@ constexpr CalibrationRow Calibration[] = {{580, 15, MV}, {581, 16, MV}};
 void PutMVSettings(int device, const SettingItems* items, const ListOptions& lists) {
     SettingsReportWriter out;
     if (!WriteSettingsHead(out, device, items, lists, Rows)) return;
-    out.CalibrationTitle(577);
+    out.CalibrationTitle(Txt::LastCalibrationData);
     if (CommandTable[device][12].Valid == 0) return;
     WriteCalibrationLines(out, device, LanguageTexts(Txt::NoCalibrationData), Calibration);
 }

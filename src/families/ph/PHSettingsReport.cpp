@@ -17,6 +17,8 @@ using Basic::ReportRow;
 using Shape = Basic::ReportShape;
 using Show = Basic::ReportValue;
 
+constexpr int LastCalibrationText = 577;  // "Last Calibration Data"
+
 // The relay-2 hysteresis line has always shown one blank more.
 constexpr const char* Relay2HysteresisPlaceholder = "   -    ";
 
@@ -52,7 +54,7 @@ constexpr ReportRow Rows[] = {
 void PutPHSettings(int device, const PHCode::SettingItems* items, const ListOptions& lists) {
     SettingsReportWriter out;
     if (!Basic::WriteSettingsHead(out, device, items, lists, Rows)) return;
-    out.CalibrationTitle(577);
+    out.CalibrationTitle(LastCalibrationText);
     constexpr Basic::CalibrationRow calib[] = {{580, 18, " pH"}, {581, 19, " pH"},    {582, 20, " pH"},
                                                {583, 15, " mV"}, {584, 16, " mv/pH"}, {585, 17, " mV/pH"}};
     Basic::WriteCalibrationLines(out, device, "Not calibrated !", calib);

@@ -236,7 +236,11 @@ void Register() {
     f.Windows.KeepsSubType = true;
     f.Windows.NameWithSubType = true;
     f.Windows.ShowsTemperatureUnit = true;
-    f.Line.Analyzer = true;
+    f.Line.MeasurementInfoWithStatus = true;
+    f.Line.StatusPeriodFromDisplayTime = true;
+    f.Line.SpecialWindowReloadsEveryTick = true;
+    f.Line.InstrumentLogReadByFamily = true;
+    f.Logs.GridColumnsShareWidth = true;
     f.Engine = std::make_shared<AnalyzerEngine>();
     f.Logs.ShowColumns = Global::ShowQMALogColumns;
     Registry::RegisterFamily(std::move(f));

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "LifeFixture.h"
+#include "ScopedFamily.h"
 #include "engine/Core.h"
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Polling.h"
 #include "engine/SerialClass.h"
+#include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
 
 using namespace LifeTest;
@@ -192,6 +194,17 @@ TEST(PollPeriods, MinimumRefreshTimeOverTheModem) {
     Devices[4].DisplaySettingTime = 12;
     Global::ComputeMinRefreshTime(4);
     EXPECT_EQ(PollingStates[4].StatusPeriod, 12) << "analyzers take their display period";
+    {
+        // The family's question decides, not which family it is: a basic
+        // controller whose family asks for it takes its display period too.
+        Registry::FamilyDescriptor ph = TestSupport::ScopedFamily::Copy("BasicPH");
+        ph.Line.StatusPeriodFromDisplayTime = true;
+        TestSupport::ScopedFamily asking(std::move(ph));
+        Devices[4].DeviceType = "ZI640";
+        Global::ComputeMinRefreshTime(4);
+        EXPECT_EQ(PollingStates[4].StatusPeriod, 12);
+    }
+    Devices[4].DeviceType = "QMA26";
 
     Devices[4].DisplaySettingTime = 10;
     Global::RaiseDisplaySettingTime(6, 4);
