@@ -1,5 +1,10 @@
 # Lays out the program folder DEST from the source tree SRC:
 # copies the data files, joins the English texts and the database schema.
+# EXTRA (a comma-separated list, may be empty) names more folders laid out as
+# data/ is (lang/en/*.ini, schema/*.sql, template.sheets, reports, ...), whose
+# files join the program's own: the tests' program folder takes the data of
+# the families only the tests register.
+string(REPLACE "," ";" extras "${EXTRA}")
 file(GLOB_RECURSE data RELATIVE ${SRC}/data ${SRC}/data/*)
 foreach(f IN LISTS data)
   if(f MATCHES "^(lang|schema|reports/analyzer)/" OR f STREQUAL "network.sql")
@@ -7,6 +12,21 @@ foreach(f IN LISTS data)
   endif()
   get_filename_component(dir ${DEST}/${f} DIRECTORY)
   file(COPY ${SRC}/data/${f} DESTINATION ${dir})
+endforeach()
+foreach(x IN LISTS extras)
+  file(GLOB_RECURSE more RELATIVE ${x} ${x}/*)
+  foreach(f IN LISTS more)
+    if(f MATCHES "^(lang|schema)/" OR f STREQUAL "template.sheets")
+      continue()
+    endif()
+    get_filename_component(dir ${DEST}/${f} DIRECTORY)
+    file(COPY ${x}/${f} DESTINATION ${dir})
+  endforeach()
+  # The log sheets of the workbook template follow the program's own.
+  if(EXISTS ${x}/template.sheets)
+    file(READ ${x}/template.sheets sheets)
+    file(APPEND ${DEST}/template.sheets "\n${sheets}")
+  endif()
 endforeach()
 
 # The analyzers' measurement-log reports: one layout per group, made into one
@@ -52,6 +72,11 @@ endforeach()
 
 file(GLOB texts ${SRC}/data/lang/en/*.ini)
 list(SORT texts)
+foreach(x IN LISTS extras)
+  file(GLOB more ${x}/lang/en/*.ini)
+  list(SORT more)
+  list(APPEND texts ${more})
+endforeach()
 # A valid language file carries [Control] Value=77.
 set(out "[Control]\nValue=77\n\n[Engl]\n")
 foreach(t IN LISTS texts)
@@ -65,6 +90,11 @@ file(REMOVE ${DEST}/41700en.ini.new)
 file(READ ${SRC}/data/network.sql schema)
 file(GLOB parts ${SRC}/data/schema/*.sql)
 list(SORT parts)
+foreach(x IN LISTS extras)
+  file(GLOB more ${x}/schema/*.sql)
+  list(SORT more)
+  list(APPEND parts ${more})
+endforeach()
 foreach(p IN LISTS parts)
   file(READ ${p} body)
   string(APPEND schema "\n${body}")

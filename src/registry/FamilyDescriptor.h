@@ -39,8 +39,8 @@
 // folder under src/families and that one line; its data (the ApplicationConfig
 // rows of its models, its log sheets, texts and reports) and its simulator and
 // tests go in the files the README lists under "The source" (the fixture
-// family's: data/schema/30-fixture.sql, its sheets in data/template.sheets,
-// data/lang/en/fixture.ini, tests/sim/FixtureInstrument). Beyond
+// family, which only the tests register, keeps the same files in its own
+// tests/families/fixture/data/, and tests/sim/FixtureInstrument). Beyond
 // its models, windows and openers, what a family differs in is grouped by the
 // reader that asks: f.Windows (the device windows and their opening), f.Logs
 // (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line

@@ -489,7 +489,7 @@ TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
         env.remove("DISPLAY");
         env.remove("QT_QPA_PLATFORM");
         program.setProcessEnvironment(env);
-        program.start(QString::fromStdString(TestSupport::BuiltProgramFolder() + "kv41700"), {help});
+        program.start(QString::fromStdString(TestSupport::BuiltProgram("kv41700")), {help});
         ASSERT_TRUE(program.waitForFinished(30000)) << help;
         EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << help;
         EXPECT_EQ(program.exitCode(), 0) << help;

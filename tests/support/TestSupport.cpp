@@ -20,7 +20,9 @@ namespace fs = std::filesystem;
 
 namespace TestSupport {
 
-std::string BuiltProgramFolder() { return std::string(KV_PROGRAM_DIR) + "/"; }
+std::string BuiltProgramFolder() { return std::string(KV_TEST_PROGRAM_DIR) + "/"; }
+
+std::string BuiltProgram(const std::string& name) { return std::string(KV_PROGRAM_DIR) + "/" + name; }
 
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 gen(seed);
@@ -138,7 +140,7 @@ std::string TempProgramFolder::ReadFile(const std::string& name) const {
 }
 
 void TempProgramFolder::AddBuiltFile(const std::string& name) const {
-    fs::copy_file(fs::path(BuiltProgramFolder()) / name, File(name), fs::copy_options::overwrite_existing);
+    fs::copy_file(BuiltProgram(name), File(name), fs::copy_options::overwrite_existing);
 }
 
 bool TempProgramFolder::Exists(const std::string& name) const { return fs::exists(File(name)); }

@@ -14,8 +14,12 @@
 
 namespace TestSupport {
 
-// The program folder laid out by the build (executable and data files).
+// The tests' program folder laid out by the build: the program's data files
+// and those of the families only the tests register.
 std::string BuiltProgramFolder();
+// A program the build made (the supervisor, the modem detection tool), in the
+// program's own folder.
+std::string BuiltProgram(const std::string& name);
 
 // n bytes of noise, the same for the same seed: a file that is no file of the program.
 std::string RandomBytes(size_t n, unsigned seed = 41700);
@@ -52,8 +56,8 @@ public:
     void WriteFile(const std::string& name, const std::string& content) const;
     std::string ReadFile(const std::string& name) const;
     bool Exists(const std::string& name) const;
-    // Copies a file of the built program folder that is not copied at first
-    // (the programs: the modem detection tool).
+    // Copies a program the build made, which is not copied at first (the
+    // modem detection tool).
     void AddBuiltFile(const std::string& name) const;
     void Remove(const std::string& name) const;
 
