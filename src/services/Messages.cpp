@@ -21,6 +21,8 @@ bool readOnlyToldAtStart = false;
 namespace Txt {
 constexpr int DeviceWindowCouldNotFinish = 4723;  // "The device window could not finish this step, so it was sto ..."
 constexpr int DeviceWindow = 4724;                // "Device window"
+constexpr int InvalidValue = 1630;                // "The value you entered is not valid. ..."
+constexpr int InvalidValueTitle = 1631;           // "Invalid value"
 }  // namespace Txt
 
 }  // namespace
@@ -37,7 +39,7 @@ void ShowWindowFailure(const std::string& cause) {
     Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(Txt::DeviceWindow));
 }
 
-void ShowInvalidValueMessage() { ShowTextMessage(1630, MessageStyle::Critical, 1631); }
+void ShowInvalidValueMessage() { ShowTextMessage(Txt::InvalidValue, MessageStyle::Critical, Txt::InvalidValueTitle); }
 
 bool IsOrdinaryFile(const std::string& path) {
     struct stat st {};

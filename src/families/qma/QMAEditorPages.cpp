@@ -92,11 +92,11 @@ QLabel* SetQMAForm::NewCaption(const Cat::Field& f, QWidget* parent) {
 }
 
 Row SetQMAForm::FieldRow(const Cat::Field& f) {
-    // A caption with a second text after it is joined when the texts load.
+    // A caption with a second text after it is noted with both as it is made.
     const int text = f.caption && !f.captionSuffix ? Cat::CaptionText(f, subType_) : 0;
     Part caption{[this, &f](QWidget* p) -> QWidget* {
                      QLabel* l = NewCaption(f, p);
-                     if (f.captionSuffix) joined_.push_back({l, Cat::CaptionText(f, subType_), f.captionSuffix, ""});
+                     if (f.captionSuffix) captions_.Add(l, Cat::CaptionText(f, subType_), f.captionSuffix);
                      return l;
                  },
                  text};
@@ -126,7 +126,7 @@ FrameRows SetQMAForm::NumberedFrame(int tab, const char* name, const char* numbe
     FrameRows frame = FieldFrame(tab, name, 0);
     frame.make = [this, number](QWidget* parent) {
         auto* g = new QGroupBox(parent);
-        joined_.push_back({g, Txt::AnalogOutput, 0, number});
+        captions_.Add(g, Txt::AnalogOutput, 0, number);
         return g;
     };
     return frame;

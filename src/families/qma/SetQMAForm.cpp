@@ -90,8 +90,6 @@ void SetQMAForm::LoadFormStrings() {
                         Txt::PH, Txt::Temperature, Txt::ORP, Txt::GsmTab};
     for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
     captions_.Apply();
-    for (const JoinedCaption& c : joined_)
-        EditorPages::SetCaption(c.control, Q(Text(c.text) + (c.second ? " " + Text(c.second) : "") + c.tail));
     // The second analog output belongs to the QMA 29 alone.
     Frame(Cat::FrameNames::Analog2)->setVisible(group_ == QMA2XX::ModelGroup::QMA29);
 }

@@ -80,15 +80,6 @@ protected:
     void BeforeReadBack() override;
 
 private:
-    // A caption of a language text with more after it (a second text after a
-    // blank, or a fixed tail), joined when the texts load: the analog outputs'
-    // numbers, the halogen's events.
-    struct JoinedCaption {
-        QWidget* control;
-        int text;
-        int second;
-        const char* tail;
-    };
     // The labels of the frames of fixed lines, in line order.
     struct LineLabels {
         std::vector<QLabel*> values, captions;
@@ -115,7 +106,6 @@ private:
     // Says why the report is not made; false when it can be.
     bool ReportRefused();
 
-    std::vector<JoinedCaption> joined_;
     QMA2XX::ModelGroup group_ = QMA2XX::ModelGroup::None;
     int subType_ = 0;
     bool overEdits_ = false;

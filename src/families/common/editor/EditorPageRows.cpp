@@ -22,7 +22,9 @@ void SetCaption(QWidget* control, const QString& text) {
 }
 
 void Captions::Apply() const {
-    for (const auto& [control, text] : kept_) SetCaption(control, QString::fromStdString(LanguageTexts(text)));
+    for (const Kept& k : kept_)
+        SetCaption(k.control, QString::fromStdString(LanguageTexts(k.text) +
+                                                     (k.second ? " " + LanguageTexts(k.second) : "") + k.tail));
 }
 
 Part Text(const char* text, int languageText, const char* name) {

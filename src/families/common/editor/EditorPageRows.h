@@ -31,15 +31,23 @@ void SetCaption(QWidget* control, const QString& text);
 // pass when the editor loads its texts.
 class Captions {
 public:
+    // The control's caption is language text `text`, followed (when given) by
+    // a blank and text `second`, then by the fixed `tail` (" 2", say).
     template <class W>
-    W* Add(W* control, int text) {
-        if (text) kept_.emplace_back(control, text);
+    W* Add(W* control, int text, int second = 0, const char* tail = "") {
+        if (text) kept_.push_back({control, text, second, tail});
         return control;
     }
     void Apply() const;
 
 private:
-    std::vector<std::pair<QWidget*, int>> kept_;
+    struct Kept {
+        QWidget* control;
+        int text;
+        int second;
+        const char* tail;
+    };
+    std::vector<Kept> kept_;
 };
 
 // Makes a part inside `parent`, kept where the editor finds it.
