@@ -28,12 +28,12 @@ namespace {
 
 constexpr int IdentEntry = 25;
 constexpr int DisplayEntry = 10;
+constexpr int CalibrationEntry = 12;
 
 // The answer to a change of the log interval, and its title.
 constexpr int TextLogIntervalChanged = 4710;  // "The log interval has been changed."
 constexpr int TextLogIntervalRefused = 4711;  // "The instrument did not accept the new log interval."
 constexpr int TextLogInterval = 4712;         // "Log Interval"
-constexpr int CalibrationEntry = 12;
 
 // How often a command of the device is tried.
 int AttemptsOf(int device) { return std::max<int>(1, DeviceLinks[device].MaxAttemptDevice); }

@@ -97,7 +97,6 @@ bool WritesOutstanding(int device) {
     return link->IsMsgInTxBuffer(TemplateType::SetSetting) || link->IsMsgInTxBuffer(TemplateType::SendStoredValue);
 }
 
-
 }  // namespace
 
 namespace Core {

@@ -3,6 +3,7 @@
 // polling: the device window's lamps, display and log records, the lost-
 // connection step, and the status lines of the settings, special-options, remote
 // keypad and log lots windows.
+
 // The language texts of the settings window's status line.
 namespace SettingsStatusTexts {
 constexpr int Reading = 1700;       // "Reading settings from the instrument..."

@@ -47,7 +47,7 @@ const std::string& Text(int n) { return LanguageTexts(n); }
 bool typeCodeWithSubType(const std::string& type)
 {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
-    return family && !family->Logs.SubTypeCodePrefix.empty() && type.rfind(family->Logs.SubTypeCodePrefix, 0) == 0;
+    return family && !family->Logs.SubTypeCodePrefix.empty();
 }
 
 bool fileExists(const std::string& path)

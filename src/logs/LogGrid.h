@@ -28,11 +28,11 @@ namespace Global {
 
 void InitLogGridHeader(int16_t device, const std::string& typeCode);
 // Lays a family's log-column table onto the device window's grid: one column
-// per row with a flag, as wide as the shown columns share (the grid's width for
-// a family whose Logs.GridColumnsShareWidth), the others 1 twip wide. Nothing while the device does not
-// log, unless withoutLogging (the captions of a grid that has no header of its
-// own, the workbook binding left alone); a caption that cannot be made leaves
-// the later columns as they were.
+// per row with a flag, as wide as the shown columns share (the grid's width
+// where the family's Logs.GridColumnsShareWidth), the others 1 twip wide.
+// Nothing while the device does not log, unless withoutLogging (the captions
+// of a grid that has no header of its own, the workbook binding left alone); a
+// caption that cannot be made leaves the later columns as they were.
 void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>& table, bool withoutLogging = false);
 void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std::string& modelCode);
 void UpdateRecordsCountLabel(int16_t device);

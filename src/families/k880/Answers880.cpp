@@ -22,7 +22,6 @@ namespace KV880Code {
 
 namespace {
 
-
 CommandEntry& At(int device, int entry) { return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry)); }
 
 using AnswerKinds::Accept;
