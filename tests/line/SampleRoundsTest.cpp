@@ -81,13 +81,19 @@ TEST(SampleRounds, SlowRoundsInterleaveAndEveryDeviceKeepsEverySample) {
     auto& ph = l.Sim<kvsim::PHInstrument>(PH);
     l.vary = [&](int64_t s) {
         slow.conductivity = 1000 + static_cast<double>(s % 300);
-        slower.conductivity = 2000 + static_cast<double>(s % 300);
+        slower.conductivity = 1300 + static_cast<double>(s % 300);
         slow.temperature = slower.temperature = 21 + static_cast<double>(s % 40) / 10;
         ph.pH = 7 + static_cast<double>(s % 50) / 100;
     };
     slow.fault = {kvsim::Fault::Late, -1, 1100};
     slower.fault = {kvsim::Fault::Late, -1, 1500};
     ASSERT_TRUE(l.Start());
+    // Connected again, so that the windows open with the period already set:
+    // their first sample falls due 30 s after they open.
+    ASSERT_TRUE(l.site.DisconnectAll());
+    for (int k = 0; k < 3; ++k) l.site.wire.boxes.Answer(Platform::IdYes);
+    ASSERT_TRUE(l.site.ConnectAll());
+    l.Run(30);
     const size_t rowsBefore = l.ledger.Rows(Slower);
     ASSERT_TRUE(l.WithEditor(PH, [&](SettingsEditorFrame& editor) {
         auto* request = editor.findChild<QPushButton*>("CmdInstrumentID_1");
@@ -127,11 +133,11 @@ TEST(SampleRounds, RefusedReadingCostsOneSendARoundAndItsRowsCarryTheMark) {
     ec.fault = {kvsim::Fault::Refuse, -1, 0, "", 0, "CVR"};
     l.Run(40);
     ec.fault = {};
-    const size_t refused = Sent(ec, from, "CVR"), rounds = Sent(ec, from, "TDR");
+    const size_t refused = Sent(ec, from, "CVR"), rounds = Sent(ec, from, "RNG");
     l.Run(25);
 
     EXPECT_GE(refused, 3u);
-    EXPECT_LE(refused, rounds) << "the refused request is sent once a round, as the answered TDR";
+    EXPECT_LE(refused, rounds) << "the refused request is sent once a round, as the range request before it";
     const DeviceLogFile& file = DeviceLogFiles[EC];
     const auto rows = TestSupport::SheetRows(file.FileName, file.SheetName, 9);
     size_t marked = 0;
