@@ -19,6 +19,7 @@
 #include "SheetRows.h"
 #include "SimRequests.h"
 #include "engine/EngineState.h"
+#include "engine/SerialClass.h"
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "logs/DeviceLogFiles.h"
 #include "sim/ECInstrument.h"
@@ -31,18 +32,22 @@ using TestSupport::LoggingSite;
 
 namespace {
 
-// The moments each slot's samples fall due, watched every tick.
-class DueTimes {
+// The moments each slot's poll rounds are asked for (its reading requests
+// come into its queue), watched every tick.
+class Polls {
 public:
-    explicit DueTimes(LoggingSite& l) : l_(l) {}
+    explicit Polls(LoggingSite& l) : l_(l) {}
     void Watch() {
         for (int slot = 1; slot <= l_.site.Slots(); ++slot) {
-            const bool due = Devices[slot].LogDue != 0;
-            if (due && !due_[slot]) at[slot].push_back(l_.Now());
-            due_[slot] = due;
+            bool queued = false;
+            if (SerialClass* link = DeviceLinks.Find(slot))
+                for (const auto* queue : {&link->HighQueue(), &link->LowQueue()})
+                    for (const QueuedCommand& q : *queue) queued = queued || q.Type == TemplateType::Measurement;
+            if (queued && !queued_[slot]) at[slot].push_back(l_.Now());
+            queued_[slot] = queued;
         }
     }
-    // Runs until the slot's next sample falls due; its moment (ms), or -1.
+    // Runs until the slot's next poll; its moment (ms), or -1.
     int64_t Next(int slot, double maxSeconds) {
         const size_t seen = at[slot].size();
         if (!l_.site.wire.RunUntil([&] { return at[slot].size() > seen; }, maxSeconds)) return -1;
@@ -52,7 +57,7 @@ public:
 
 private:
     LoggingSite& l_;
-    std::map<int, bool> due_;
+    std::map<int, bool> queued_;
 };
 
 // The requests of the instrument received since `from` whose mnemonic is `command`.
@@ -160,14 +165,14 @@ TEST(SampleRounds, EditorAroundADueSampleLosesNoSample) {
                                                {KV671, 10, 9, {{2, "PHR", 1}, {4, "TMR", 1}}}});
     auto& kv = l.Sim<kvsim::KV880Instrument>(KV880);
     auto& k671 = l.Sim<kvsim::K671Instrument>(KV671);
-    DueTimes dues(l);
+    Polls polls(l);
     l.vary = [&](int64_t s) {
         kv.conductivity = 1 + static_cast<double>(s % 300) / 1000;
         kv.temperature = 22 + static_cast<double>(s % 40) / 10;
         k671.pH = 7 + static_cast<double>(s % 50) / 100;
         k671.temperature = 20 + static_cast<double>(s % 40) / 10;
     };
-    l.then = [&] { dues.Watch(); };
+    l.then = [&] { polls.Watch(); };
     ASSERT_TRUE(l.Start());
     // When the editor opens and when its Cancel is pressed, in seconds from
     // a poll: before it (negative) or after it.
@@ -179,14 +184,14 @@ TEST(SampleRounds, EditorAroundADueSampleLosesNoSample) {
         for (int slot : {KV880, KV671}) {
             SCOPED_TRACE(testing::Message() << "slot " << slot << ", opened " << c.open << " s and closed " << c.close
                                             << " s from a poll");
-            const int64_t due = dues.Next(slot, 15);
-            ASSERT_GE(due, 0);
+            const int64_t poll = polls.Next(slot, 15);
+            ASSERT_GE(poll, 0);
             // Opened around the next poll, closed around the one after.
-            l.site.wire.RunSeconds(static_cast<double>(due + 10000 + static_cast<int64_t>(c.open * 1000) - l.Now()) /
-                                   1000.0);
+            const int64_t period = PollingStates[slot].MeasPeriod * 1000LL;
+            const auto until = [&](int64_t at) { l.site.wire.RunSeconds(static_cast<double>(at - l.Now()) / 1000.0); };
+            until(poll + period + static_cast<int64_t>(c.open * 1000));
             ASSERT_TRUE(l.WithEditor(slot, [&](SettingsEditorFrame&) {
-                l.site.wire.RunSeconds(
-                    static_cast<double>(due + 20000 + static_cast<int64_t>(c.close * 1000) - l.Now()) / 1000.0);
+                until(poll + 2 * period + static_cast<int64_t>(c.close * 1000));
             }));
         }
     }
