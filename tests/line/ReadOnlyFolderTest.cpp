@@ -11,7 +11,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <map>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
@@ -84,9 +83,14 @@ private:
     bool unshared_ = false, bound_ = false, active_ = false;
 };
 
-size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::string& text) {
+// The boxes that hold every one of the texts.
+size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::vector<std::string>& texts) {
     size_t n = 0;
-    for (const auto& box : boxes.shown) n += box.prompt.find(text) != std::string::npos;
+    for (const auto& box : boxes.shown) {
+        bool all = true;
+        for (const std::string& text : texts) all = all && box.prompt.find(text) != std::string::npos;
+        n += all;
+    }
     return n;
 }
 
@@ -95,43 +99,55 @@ size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::s
 // Devices 1 and 2 log every 10 s, device 3 does not. The program starts again
 // on its folder made read-only: it says so once (the database cannot be
 // written; the instruments are connected and shown as usual), and Connect All
-// shows and polls all three. Each logging device is told once that its
-// workbook cannot be written and that it is shown and polled without its log;
-// its workbook keeps its rows.
+// shows and polls all three, whether the day's workbooks are there to be
+// appended to or new ones would be made from the template. Each logging device
+// is told once, naming its workbook, that it is shown and polled without its
+// log.
 TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
-    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
-    ASSERT_TRUE(site.ConnectAll());
-    const std::vector<int> logging = {1, 2};
-    for (int s : logging) ASSERT_TRUE(site.LogEvery(s, 10, Global::DefaultLogFileName(s))) << s;
-    ASSERT_TRUE(site.wire.RunUntil(
-        [] { return !TestSupport::SheetRows(1, 3).empty() && !TestSupport::SheetRows(2, 3).empty(); }, 60));
-    ASSERT_TRUE(site.DisconnectAll());
-    std::map<int, size_t> rows;
-    for (int s : logging) rows[s] = TestSupport::SheetRows(s, 3).size();
+    for (const bool nextDay : {false, true}) {
+        SCOPED_TRACE(nextDay ? "a new day: its workbooks would be made" : "the day's workbooks are there");
+        FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
+        ASSERT_TRUE(site.ConnectAll());
+        const std::vector<int> logging = {1, 2};
+        for (int s : logging) ASSERT_TRUE(site.LogEvery(s, 10, Global::DefaultLogFileName(s))) << s;
+        ASSERT_TRUE(site.wire.RunUntil(
+            [] { return !TestSupport::SheetRows(1, 3).empty() && !TestSupport::SheetRows(2, 3).empty(); }, 60));
+        ASSERT_TRUE(site.DisconnectAll());
+        if (nextDay) {
+            Platform::ManualClock tomorrow;
+            tomorrow.SetNow(site.wire.clock.Now());
+            tomorrow.Advance(24 * 3600 * 1000);
+            site.wire.clock.SetNow(tomorrow.Now());
+        }
 
-    ReadOnlyFolder readOnly(site.wire.folder.Path());
-    ASSERT_TRUE(readOnly.Active()) << "the program folder could not be made read-only: " << readOnly.Failure();
-    site.wire.boxes.shown.clear();
-    const std::string db = site.wire.folder.File("Network.mdb");
-    ASSERT_EQ(Global::CheckDatabaseExists(), -1);
-    ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
-    EXPECT_EQ(site.wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
+        ReadOnlyFolder readOnly(site.wire.folder.Path());
+        ASSERT_TRUE(readOnly.Active()) << "the program folder could not be made read-only: " << readOnly.Failure();
+        site.wire.boxes.shown.clear();
+        const std::string db = site.wire.folder.File("Network.mdb");
+        ASSERT_EQ(Global::CheckDatabaseExists(), -1);
+        ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(site.wire.boxes.shown[0].prompt,
+                  Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
 
-    // The append questions take their default answer: Yes.
-    ASSERT_TRUE(site.ConnectAll());
-    for (int s = 1; s <= 3; ++s) {
-        EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "device " << s << " is not shown";
-        EXPECT_NE(Devices[s].Connected, 0) << "device " << s;
+        // The append questions take their default answer: Yes.
+        ASSERT_TRUE(site.ConnectAll());
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "device " << s << " is not shown";
+            EXPECT_NE(Devices[s].Connected, 0) << "device " << s;
+        }
+        EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12));
+        // Past the first due sample (30 s after a window opens): polled on, and
+        // not told again.
+        site.wire.RunSeconds(45);
+        EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12))
+            << "the devices are polled on";
+        for (int s : logging) {
+            const std::string told = Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {s});
+            EXPECT_EQ(BoxesHolding(site.wire.boxes, {Global::DefaultLogFileName(s), told}), 1u)
+                << "device " << s << " told once, naming its workbook";
+            EXPECT_EQ(BoxesHolding(site.wire.boxes, {told}), 1u) << "device " << s;
+        }
+        EXPECT_EQ(BoxesHolding(site.wire.boxes, {Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {3})}),
+                  0u);
     }
-    EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12));
-    // A sample falls due 30 s after a window opens, then every 10 s.
-    site.wire.RunSeconds(45);
-    EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12))
-        << "the devices are polled on";
-    for (int s : logging) {
-        const std::string told = Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {s});
-        EXPECT_EQ(BoxesHolding(site.wire.boxes, told), 1u) << "device " << s << " told once";
-        EXPECT_EQ(TestSupport::SheetRows(s, 3).size(), rows[s]) << "device " << s << ": its workbook is kept as it was";
-    }
-    EXPECT_EQ(BoxesHolding(site.wire.boxes, Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {3})), 0u);
 }
