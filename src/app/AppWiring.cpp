@@ -28,6 +28,9 @@ void ConnectSubsystems() {
 
     DeviceWindowServices& s = Registry::Services();
     s.CreateDeviceLogFile = [](int16_t device) { return Global::CreateDeviceLogFile(device); };
+    s.LogWorkbookUnwritable = [](int16_t device) {
+        return device >= 1 && device <= MaxDevices && DeviceLogFiles[static_cast<size_t>(device)].Unwritable;
+    };
     s.WriteLogFileHeader = [](int16_t device, const std::string& type, const std::string& model) {
         return Global::WriteLogFileHeader(device, type, model);
     };

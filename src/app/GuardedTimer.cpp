@@ -26,10 +26,17 @@ void GuardedTimer::Tick() {
             // A periodic procedure gives up its current step; the next tick runs normally.
         }
     }
+    if (!afterTick_ || afterTickQueued_) return;
+    afterTickQueued_ = true;
+    QMetaObject::invokeMethod(this, &GuardedTimer::RunAfterTick, Qt::QueuedConnection);
+}
+
+void GuardedTimer::RunAfterTick() {
+    afterTickQueued_ = false;
     if (!afterTick_) return;
     try {
         afterTick_();
     } catch (...) {
-        // As the tick's own step: the next tick runs it again.
+        // As the tick's own step: the next tick queues it again.
     }
 }

@@ -17,18 +17,27 @@ public:
     bool Enabled() const { return timer_.isActive(); }
     void SetEnabled(bool on);
 
-    // Runs the handler once, unless it is already running; then, with the
-    // guard released, the step after the tick (when one is set).
+    // Runs the handler once, unless it is already running; then puts the step
+    // after the tick (when one is set) in the event queue.
     void Tick();
-    // A step run after each tick, outside the guard: one that waits for the
-    // operator (a question's own event loop) lets the next ticks run. It must
-    // guard itself against a nested call.
+    // A step run after a tick from the event loop, once the tick has returned:
+    // outside the guard and outside the timer's own slot. Qt delivers no
+    // timeout of a timer while a slot of that timer still runs, nested event
+    // loop or not, so a step that waits for the operator (a question's own
+    // event loop) there would stop the ticks; from the event queue it lets
+    // them run. One step waits at a time; it must guard itself against a
+    // nested call (a later tick queues it again while it waits).
     void SetAfterTick(std::function<void()> step) { afterTick_ = std::move(step); }
     bool Busy() const { return busy_; }
+    // True while a step after the tick waits in the event queue.
+    bool AfterTickQueued() const { return afterTickQueued_; }
 
 private:
+    void RunAfterTick();
+
     QTimer timer_;
     std::function<void()> handler_;
     std::function<void()> afterTick_;
     bool busy_ = false;
+    bool afterTickQueued_ = false;
 };

@@ -365,7 +365,10 @@ void StartPendingDevices() {
             break;
         }
         if (ok) {
-            Global::OpenDeviceWindow(static_cast<int16_t>(d), static_cast<int16_t>(d + 1));
+            // Opened after the polling's next tick, from the event loop, as a
+            // device that answers late: what its log workbook asks the operator
+            // then waits outside this tick, and the link's ticks go on.
+            PollingStates.at(d).WindowWaiting = true;
             TreeRefreshDue = true;
         }
     }

@@ -73,6 +73,9 @@ void ManageModemLink();
 void InitiateModemConnection();
 // Hangs up (state 105, then 101 or 110); true when the modem confirmed.
 bool TerminateModemConnection();
+// Connects the devices of the call one after another; those identified get
+// their windows after the polling's next tick (their log workbooks may ask the
+// operator), those silent are told and asked again by the polling.
 void StartPendingDevices();
 bool IsStatusCheckDue();
 void ClearConnectPending();

@@ -27,10 +27,15 @@ void LogLine(const std::string& text, int16_t style) {
 
 // One pass of reading: the last-input time, the new characters, the echo of
 // the command dropped once it is whole, a lone ring-back report dropped and a
-// leading CR LF dropped.
+// leading CR LF dropped. Characters that reach the port between the look at
+// its buffer and the read are input too: the silence after them is counted
+// from now, not from the input before (a ready prompt that came so would end
+// the wait for silence at once).
 void TakeInput(Platform::SerialPort& port, std::string& text, int64_t& lastInput, std::string& echo) {
     if (port.InBufferCount() != 0) lastInput = Platform::TickMs();
-    text += port.Input();
+    const std::string input = port.Input();
+    if (!input.empty()) lastInput = Platform::TickMs();
+    text += input;
     if (!echo.empty() && text.compare(0, echo.size(), echo) == 0) {
         text.erase(0, echo.size());
         echo.clear();

@@ -56,14 +56,24 @@ bool fileExists(const std::string& path)
     return fs::is_regular_file(path, ec);
 }
 
-void tellNotReached(const std::string& path, const std::string& reason)
+// A workbook that cannot be written costs its device the log, not its window:
+// with the device (1..) the text says it is still shown and polled.
+std::string shownNotLogged(int16_t device)
 {
-    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookNotReached), {path, reason}), MbOkOnly | MbCritical);
+    if (device < 1) return {};
+    return "\r" + Set671::FormatMessage(Text(LogTexts::ShownNotLogged), {static_cast<int>(device)});
 }
 
-void tellReadOnly(const std::string& path)
+void tellNotReached(const std::string& path, const std::string& reason, int16_t device = 0)
 {
-    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookReadOnly), {path}), MbOkOnly | MbCritical);
+    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookNotReached), {path, reason}) + shownNotLogged(device),
+           MbOkOnly | MbCritical);
+}
+
+void tellReadOnly(const std::string& path, int16_t device = 0)
+{
+    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookReadOnly), {path}) + shownNotLogged(device),
+           MbOkOnly | MbCritical);
 }
 
 // Names the workbook and its device, so that with several devices connecting
@@ -127,19 +137,19 @@ Readable checkReadable(const std::string& path, int16_t device)
             tellDamaged(path, device);
             return Readable::Damaged;
         }
-        tellNotReached(path, e.what());
+        tellNotReached(path, e.what(), device);
         return Readable::NotReached;
     }
 }
 
 // Deletes the workbook the operator agreed to replace; false (and told) when
 // the file stays.
-bool removeForReplace(const std::string& path)
+bool removeForReplace(const std::string& path, int16_t device)
 {
     std::error_code ec;
     fs::remove(path, ec);
     if (ec) {
-        tellNotReached(path, ec.message());
+        tellNotReached(path, ec.message(), device);
         return false;
     }
     return true;
@@ -205,7 +215,14 @@ bool CreateDeviceLogFile(int16_t device)
     const auto& rec = Devices[static_cast<std::size_t>(device)];
     auto& links = LogLinks::Current();
     entry.Logging = 0;
+    entry.Unwritable = false;
     entry.FileName = DefaultLogFileName(device);
+    // The workbook cannot be created or written: the device goes on without
+    // its log, and the operator hears of it once.
+    auto unwritable = [&entry] {
+        entry.Unwritable = true;
+        return false;
+    };
     bool askName = LogLinks::AskLogFileName() != 0 || (LogLinks::ConnectingAll() != 0 && links.AskFileName() != 0);
     for (;;) {
         if (askName) {
@@ -218,26 +235,28 @@ bool CreateDeviceLogFile(int16_t device)
         if (!fileExists(path)) {
             std::error_code ec;
             if (fs::exists(path, ec)) {  // a folder or other non-file under the name
-                tellNotReached(path, "not a file");
-                return false;
+                tellNotReached(path, "not a file", device);
+                return unwritable();
             }
             if (!CheckLogTemplate()) return false;
             try {
                 CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
             } catch (const WorkbookError& e) {
-                if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path);
-                else tellNotReached(path, e.what());
-                return false;
+                if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
+                else tellNotReached(path, e.what(), device);
+                return unwritable();
             }
             break;
         }
-        if (checkReadable(path, device) != Readable::Yes) return false;
+        const Readable readable = checkReadable(path, device);
+        if (readable == Readable::NotReached) return unwritable();
+        if (readable != Readable::Yes) return false;
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
             int a = MsgBox(Text(LogTexts::ForeignWorkbook1) + "\r" + Text(LogTexts::ForeignWorkbook2) + "\r" +
                                Text(LogTexts::ForeignWorkbook3),
                            MbYesNo | MbCritical | MbDefaultButton2, Text(LogTexts::ForeignWorkbookTitle));
             if (a == IdYes) {
-                if (!removeForReplace(path)) return false;
+                if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
             }
             continue;
@@ -251,7 +270,7 @@ bool CreateDeviceLogFile(int16_t device)
             int replace = MsgBox(Text(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,
                                  Text(LogTexts::OwnWorkbookTitle));
             if (replace == IdYes) {
-                if (!removeForReplace(path)) return false;
+                if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
             }
             continue;
@@ -261,15 +280,15 @@ bool CreateDeviceLogFile(int16_t device)
                                Text(LogTexts::OtherUnit3),
                            MbYesNo | MbExclamation | MbDefaultButton2, Text(LogTexts::OtherUnitTitle));
             if (a == IdYes) {
-                if (!removeForReplace(path)) return false;
+                if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
             }
             continue;
         }
         // Samples can only be appended to a workbook that can be written.
         if (::access(path.c_str(), W_OK) != 0) {
-            tellReadOnly(path);
-            return false;
+            tellReadOnly(path, device);
+            return unwritable();
         }
         break;
     }
@@ -343,8 +362,8 @@ bool WriteLogFileWorkMode(int16_t device)
             entry.Logging = 0;
             if (wasLogging) {
                 if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged(entry.FileName, device);
-                else if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(entry.FileName);
-                else tellNotReached(entry.FileName, e.what());
+                else if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(entry.FileName, device);
+                else tellNotReached(entry.FileName, e.what(), device);
             }
         }
         return false;

@@ -16,6 +16,10 @@ struct DeviceLogFile {
     std::string FileName;   // full path of the device's log workbook
     std::string SheetName;  // table name of the current data sheet ("PH640$")
     int16_t Logging = 0;    // -1: samples may be appended to the workbook
+    // The last choice of a workbook gave up because it could not be created or
+    // written (a read-only folder or file): the device is shown and polled
+    // without logging, never dropped for it.
+    bool Unwritable = false;
 };
 
 // Slot 0 is never used; slots 1..31 are the devices of Devices.
@@ -36,6 +40,7 @@ constexpr int AppendOwn1 = 923, AppendOwn2 = 924, OwnWorkbookTitle = 926, Replac
 constexpr int OtherUnit1 = 5255, OtherUnit2 = 5256, OtherUnit3 = 5257, OtherUnitTitle = 5250;
 constexpr int TemplateMissing1 = 311, TemplateMissing2 = 312, TemplateMissing3 = 911;
 constexpr int TemplateDamaged = 2806;  // follows TemplateMissing1 and the path
+constexpr int ShownNotLogged = 2807;   // %v: the device; follows a workbook that cannot be written
 }  // namespace LogTexts
 
 namespace Global {
@@ -49,6 +54,10 @@ void ClearDeviceLogFiles();
 std::string DefaultLogFileName(int16_t device);
 // Chooses or creates the device's workbook with the operator and fills its
 // entry; true when the device may log into DeviceLogFiles[device].FileName.
+// False with the entry's Unwritable set when the workbook cannot be created or
+// written (the operator told so once, and that the device is shown without
+// logging); false without it when the operator cancelled or the workbook is
+// damaged.
 bool CreateDeviceLogFile(int16_t device);
 // Writes the record of the Device sheet through the device window's binding.
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode);

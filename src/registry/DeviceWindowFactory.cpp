@@ -130,15 +130,20 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
         if (family.Windows.WorkModeEntry && svc.SetCommandValue) svc.SetCommandValue(device, ModeEntry, -1);
         if (family.Logs.NeverLogs) d.LogRequest = 0;
 
-        if (d.LogRequest == 0) {
+        auto openWithoutLog = [&] {
             StartEngine(device, *w);
             ShowWindow(*w);
             Register(device, treeRow, code, *w);
             SetCaption(device, family, *w);
             return WindowOpenDone;
-        }
+        };
+        if (d.LogRequest == 0) return openWithoutLog();
 
         const bool workbook = svc.CreateDeviceLogFile && svc.CreateDeviceLogFile(device);
+        // A workbook that cannot be created or written (a read-only program
+        // folder or file) costs the device its log, not its window: it is shown
+        // and polled, the operator told so once by the workbook code.
+        if (!workbook && svc.LogWorkbookUnwritable && svc.LogWorkbookUnwritable(device)) return openWithoutLog();
         if (!workbook) {
             // Cancelled or not prepared: the messages were shown by the workbook
             // code. The device is disconnected and no window stays behind.

@@ -62,6 +62,9 @@ struct DeviceWindowServices {
     std::function<void(int16_t device)> AddModemDelay;
     // Log workbooks: Global::CreateDeviceLogFile and Global::WriteLogFileHeader.
     std::function<bool(int16_t device)> CreateDeviceLogFile;
+    // Log workbooks: the device's workbook could not be created or written
+    // (DeviceLogFile::Unwritable): its window opens without logging.
+    std::function<bool(int16_t device)> LogWorkbookUnwritable;
     std::function<bool(int16_t device, const std::string& type, const std::string& model)> WriteLogFileHeader;
     // Log downloads: is a log page transfer running (state 23)?
     std::function<bool()> LogTransferActive;

@@ -70,9 +70,12 @@ TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
 }
 
 // A device's window that waits to open (its log workbook may ask the operator)
-// opens after the 1000 ms tick, outside its guard: while its question is up,
-// the timer's ticks keep polling every device.
-TEST_F(MainWindowTimersTest, AWaitingWindowOpensAfterTheTickAndTheTicksGoOnMeanwhile) {
+// opens after the 1000 ms tick, from the event queue once the tick has
+// returned: never inside the timer's own slot, where Qt would deliver none of
+// its next ticks while the question's loop runs. Ticks before the step runs
+// queue it once; while its question is up, the timer's ticks keep polling
+// every device.
+TEST_F(MainWindowTimersTest, AWaitingWindowOpensFromTheEventQueueAfterTheTick) {
     auto& f = LoadedFrame();
     auto& e = EngineEntry::engine();
     bool waiting = true, opening = false;
@@ -87,14 +90,21 @@ TEST_F(MainWindowTimersTest, AWaitingWindowOpensAfterTheTickAndTheTicksGoOnMeanw
         ++openings;
         const int before = polls;
         f.MeasQueryTimer->Tick();  // a tick delivered while its question waits
+        QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
         pollsWhileOpening = polls - before;
         waiting = opening = false;
     };
     f.MeasQueryTimer->Tick();
-    EXPECT_EQ(openings, 1);
+    EXPECT_EQ(openings, 0) << "the window opened inside the tick";
+    EXPECT_TRUE(f.MeasQueryTimer->AfterTickQueued());
+    f.MeasQueryTimer->Tick();
+    QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
+    EXPECT_EQ(openings, 1) << "two ticks, one step";
     EXPECT_EQ(pollsWhileOpening, MaxDevices) << "the question held the ticks";
     f.MeasQueryTimer->Tick();
+    QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
     EXPECT_EQ(openings, 1) << "none waits any more";
+    EXPECT_FALSE(f.MeasQueryTimer->AfterTickQueued());
 }
 
 TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThirdTick) {

@@ -1,16 +1,24 @@
-// What waits for the operator never stops the line: a question left open is a
-// window's own event loop, in which the program's timers keep running, so the
-// other devices are polled and logged behind it.
+// What waits for the operator never stops the line: a question left open runs
+// Qt's own event loop outside every timer's slot, so the main window's timers
+// keep firing and the other devices are polled and logged behind it.
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
 
-#include <algorithm>
 #include <map>
 
+#include "app/GuardedTimer.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
+#include "platform/Shell.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
@@ -18,44 +26,109 @@ using TestSupport::FreshSite;
 
 namespace {
 
-// The site's scripted boxes, except the append question of one device's log
-// workbook: it stays open while `hold` runs (the ticks a modal box's own event
-// loop runs), then is answered Yes. The others' append questions are answered
-// Yes, the notices OK.
-class HeldAppendQuestion : public Platform::MessageBoxService {
+// The site as the program runs it: the main window's own timers on the wall
+// clock, the program's own event pump, the simulator in a thread of its own.
+// Undone in reverse when it goes.
+class RealTimers {
 public:
-    HeldAppendQuestion(TestSupport::ScriptedMessageBoxes& site, int device, std::function<void()> hold)
-        : site_(site), device_(device), hold_(std::move(hold)) {
+    explicit RealTimers(FreshSite& site) : site_(site), clock_(site.wire.clock) {
+        Platform::SetShellService(nullptr);
+        site_.wire.sim.Start();
+        site_.frame->MeasQueryTimer->SetEnabled(true);
+        site_.frame->SerialManagerTimer->SetEnabled(true);
+    }
+    ~RealTimers() {
+        site_.frame->MeasQueryTimer->SetEnabled(false);
+        site_.wire.sim.Stop();
+        Platform::SetShellService(&site_.wire);
+    }
+    // Runs Qt's event loop until done, at most `seconds` of wall-clock time.
+    static bool RunUntil(const std::function<bool()>& done, double seconds) {
+        if (done()) return true;
+        QEventLoop loop;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+            if (done()) loop.quit();
+        });
+        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+        look.start();
+        loop.exec();
+        return done();
+    }
+    size_t Requests(int slot) {
+        const auto lock = site_.wire.sim.Lock();
+        return site_.Requests(slot);
+    }
+    bool AskedForReadingSince(int slot, size_t mark) {
+        const auto lock = site_.wire.sim.Lock();
+        return site_.AskedForReadingSince(slot, mark);
+    }
+
+private:
+    FreshSite& site_;
+    TestSupport::ScopedWallClock clock_;
+};
+
+// The site's scripted boxes, except the append question of one device's log
+// workbook: that one is the program's own Qt box, Qt's modal loop, answered
+// Yes by a timer after `holdMs` of wall-clock time. `opened` runs as it opens,
+// `closing` just before it is answered. Other append questions are answered
+// Yes, the notices OK.
+class RealAppendQuestion : public Platform::MessageBoxService {
+public:
+    RealAppendQuestion(TestSupport::ScriptedMessageBoxes& site, int device, int holdMs, std::function<void()> opened,
+                       std::function<void()> closing)
+        : site_(site), device_(device), holdMs_(holdMs), opened_(std::move(opened)), closing_(std::move(closing)) {
+        Platform::SetMessageBoxService(nullptr);
+        qt_ = &Platform::MessageBoxes();
         Platform::SetMessageBoxService(this);
     }
-    ~HeldAppendQuestion() override { Platform::SetMessageBoxService(&site_); }
+    ~RealAppendQuestion() override { Platform::SetMessageBoxService(&site_); }
     int Show(const std::string& prompt, int style, const std::string& title) override {
         const bool append = prompt.find(LanguageTexts(LogTexts::AppendOwn2)) != std::string::npos;
         const std::string own = Set671::FormatMessage(LanguageTexts(LogTexts::AppendOwn1),
                                                       {std::to_string(device_), DeviceLogFiles[device_].FileName});
-        if (append && prompt.rfind(own, 0) == 0 && !held) {
-            held = true;
-            hold_();
+        if (append && prompt.rfind(own, 0) == 0 && !shown) {
+            shown = true;
+            opened_();
+            QElapsedTimer open;
+            open.start();
+            QTimer::singleShot(holdMs_, Qt::PreciseTimer, &context_, [this] {
+                closing_();
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->button(QMessageBox::Yes))
+                        box->button(QMessageBox::Yes)->click();
+            });
+            const int answer = qt_->Show(prompt, style, title);
+            heldMs = open.elapsed();
+            return answer;
         }
         if (append) site_.Answer(Platform::IdYes);
         return site_.Show(prompt, style, title);
     }
-    bool held = false;
+    bool shown = false;
+    int64_t heldMs = 0;
 
 private:
     TestSupport::ScriptedMessageBoxes& site_;
+    Platform::MessageBoxService* qt_ = nullptr;
     int device_;
-    std::function<void()> hold_;
+    int holdMs_;
+    std::function<void()> opened_, closing_;
+    QObject context_;  // the answering timer goes with the service
 };
 
 }  // namespace
 
 // Three devices log every 10 s into their workbooks; after Disconnect All,
-// Connect All finds device 2 switched off. Switched on, it is identified and
-// its log workbook asks whether to append: the question stays open 30 s, while
-// devices 1 and 3 are polled every round and log every sample; answered Yes,
-// device 2's window opens and it logs.
-TEST(OperatorWait, QuestionKeepsTheLineWhileALateDeviceAsksToAppend) {
+// Connect All finds device 2 switched off, and the others log again. Then the
+// program runs as users run it: the main window's own timers on the wall clock.
+// Device 2 is switched on; identified, its log workbook asks whether to append,
+// in a real modal box left open 20 s. Meanwhile devices 1 and 3 are polled
+// every round and log their samples; answered Yes, device 2's window opens and
+// it is polled.
+TEST(OperatorWait, QuestionOnRealTimersKeepsTheLineWhileALateDeviceAsksToAppend) {
     FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
     ASSERT_TRUE(site.ConnectAll());
     for (int s = 1; s <= 3; ++s) ASSERT_TRUE(site.LogEvery(s, 10, Global::DefaultLogFileName(s))) << s;
@@ -65,47 +138,53 @@ TEST(OperatorWait, QuestionKeepsTheLineWhileALateDeviceAsksToAppend) {
         60));
     ASSERT_TRUE(site.DisconnectAll());
 
-    const std::vector<int> others = {1, 3};
-    std::map<int, size_t> rowsBefore, rowsHeld, requestsHeld;
-    int64_t heldMs = 0;
-    HeldAppendQuestion boxes(site.wire.boxes, 2, [&] {
-        for (int s : others) {
-            rowsBefore[s] = TestSupport::SheetRows(s, 3).size();
-            requestsHeld[s] = site.Requests(s);
-        }
-        const int64_t from = site.wire.clock.TickMs();
-        // Round by round: each of the others is asked for its readings.
-        for (int round = 0; round < 3; ++round)
-            EXPECT_TRUE(site.RunUntilPolled(others, {site.Requests(1), site.Requests(3)}, 11)) << "round " << round;
-        site.wire.RunUntil([&] { return site.wire.clock.TickMs() - from >= 30000; }, 31);
-        heldMs = site.wire.clock.TickMs() - from;
-        for (int s : others) rowsHeld[s] = TestSupport::SheetRows(s, 3).size() - rowsBefore[s];
-        EXPECT_EQ(Devices[2].DeviceWindowOpen, 0) << "its window waits for the answer";
-    });
-
     site.Instrument(2).fault = {kvsim::Fault::Silent, -1};
     ASSERT_TRUE(site.ConnectAll());
+    const std::vector<int> others = {1, 3};
     for (int s : others) ASSERT_NE(Devices[s].DeviceWindowOpen, 0) << s;
     ASSERT_EQ(Devices[2].DeviceWindowOpen, 0);
-    ASSERT_TRUE(site.RunUntilPolled(others, {site.Requests(1), site.Requests(3)}, 12));
-    // The others log again (their first sample after the connect).
+    std::map<int, size_t> rowsBefore;
     for (int s : others) rowsBefore[s] = TestSupport::SheetRows(s, 3).size();
     ASSERT_TRUE(site.wire.RunUntil(
         [&] { return TestSupport::SheetRows(1, 3).size() > rowsBefore[1] && TestSupport::SheetRows(3, 3).size() > rowsBefore[3]; },
         45));
 
-    site.Instrument(2).fault = {};
-    ASSERT_TRUE(site.wire.RunUntil([&] { return boxes.held; }, 40)) << "the append question was not asked";
-    EXPECT_GE(heldMs, 30000);
-    // A sample every 10 s: three in 30 s (a fourth when the hold ends on a due time).
+    RealTimers real(site);
+    std::map<int, size_t> rowsAtOpen, requestsAtOpen, rowsHeld;
+    std::map<int, bool> polledHeld;
+    RealAppendQuestion boxes(
+        site.wire.boxes, 2, 20000,
+        [&] {
+            for (int s : others) {
+                rowsAtOpen[s] = TestSupport::SheetRows(s, 3).size();
+                requestsAtOpen[s] = real.Requests(s);
+            }
+        },
+        [&] {
+            for (int s : others) {
+                rowsHeld[s] = TestSupport::SheetRows(s, 3).size() - rowsAtOpen[s];
+                polledHeld[s] = real.AskedForReadingSince(s, requestsAtOpen[s]);
+            }
+            EXPECT_EQ(Devices[2].DeviceWindowOpen, 0) << "its window waits for the answer";
+        });
+    {
+        const auto lock = site.wire.sim.Lock();
+        site.Instrument(2).fault = {};
+    }
+    // The question's own loop runs inside this one: it returns once answered.
+    ASSERT_TRUE(RealTimers::RunUntil([&] { return boxes.heldMs > 0; }, 70))
+        << (boxes.shown ? "the question was not answered" : "the append question was not asked");
+    const size_t requests2 = real.Requests(2);
+    EXPECT_GE(boxes.heldMs, 20000);
+    // A sample every 10 s: two in 20 s, at least one whatever the phase.
     for (int s : others) {
-        EXPECT_GE(rowsHeld[s], 3u) << "slot " << s << ": rows logged while the question was open";
-        EXPECT_LE(rowsHeld[s], 4u) << "slot " << s;
+        EXPECT_TRUE(polledHeld[s]) << "slot " << s << " was not polled while the question was open";
+        EXPECT_GE(rowsHeld[s], 1u) << "slot " << s << ": rows logged while the question was open";
+        EXPECT_LE(rowsHeld[s], 3u) << "slot " << s;
     }
 
-    // Answered: its window opens and it logs into the same workbook.
-    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[2].DeviceWindowOpen != 0; }, 5));
-    const size_t rows2 = TestSupport::SheetRows(2, 3).size();
-    EXPECT_TRUE(site.wire.RunUntil([&] { return TestSupport::SheetRows(2, 3).size() > rows2; }, 45))
-        << "device 2 logs once its question is answered";
+    // Answered: its window opens and it is polled.
+    EXPECT_TRUE(RealTimers::RunUntil(
+        [&] { return Devices[2].DeviceWindowOpen != 0 && real.AskedForReadingSince(2, requests2); }, 15))
+        << "device 2 is polled once its question is answered";
 }

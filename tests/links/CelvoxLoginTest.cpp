@@ -11,7 +11,10 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "CellularFixture.h"
 #include "app/CellularWiring.h"
@@ -391,6 +394,68 @@ TEST(RemoteUnitByModem, AnAcceptedAnswerStartsTheProtocolTrialAfresh) {
               LineProtocol::For(CommProtocol::ModbusTrial, d.DeviceType).IdentificationTemplate().Mnemonic);
     d.DeviceWindowOpen = 0;
     ModemTest::ForgetWiring();
+}
+
+// The wait for the remote unit after a CONNECT, on the wall clock, with the
+// simulated modem and the unit behind it answering from a thread of their own:
+// the ready prompt's bytes reach the program whenever they come, as on a real
+// line, also between the wait's look at the port and its read. Call after call
+// the wait ends only once the line has been quiet 300 ms after the prompt,
+// wherever the prompt falls in the wait.
+TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) {
+    UnitLine line;
+    line.UseUnitBehindModem();
+    CelvoxLink = 0;  // a plain remote network
+    line.unit.faults.prompt = "RDY\r\n";
+    line.modem.defaultDial.delayMs = 5;
+    line.modem.SetEcho(false);
+    TestSupport::ScopedWallClock wall(line.clock);
+    Platform::SetShellService(nullptr);  // the program's own event pump
+    std::mutex farEnd;
+    std::atomic<bool> running{true};
+    std::thread modem([&] {
+        while (running) {
+            {
+                const std::lock_guard<std::mutex> lock(farEnd);
+                line.modem.Poll();
+            }
+            line.modem.AwaitProgram(1000);
+        }
+    });
+    struct Stop {
+        std::atomic<bool>& running;
+        std::thread& modem;
+        UnitLine& line;
+        ~Stop() {
+            running = false;
+            modem.join();
+            Platform::SetShellService(&line);
+        }
+    } stop{running, modem, line};
+
+    Platform::SerialPort& port = Comm::MSComm1();
+    for (const double promptDelay : {150, 210, 270, 330, 390, 450, 520, 600, 700, 850}) {
+        SCOPED_TRACE("prompt " + std::to_string(static_cast<int>(promptDelay)) + " ms after the CONNECT");
+        {
+            const std::lock_guard<std::mutex> lock(farEnd);
+            line.unit.promptDelayMs = promptDelay;
+        }
+        ModemPI::DiscardInput(port);
+        ModemPI::SendLine(port, "ATDT0123456");
+        ASSERT_EQ(ModemPI::ReadAnswer(port, 5000).rfind("CONNECT", 0), 0u);
+        const std::string reply = ModemPI::ReadCallProgress(port, 5000);
+        const double ended = static_cast<double>(Platform::TickMs());
+        double prompt = 0;
+        {
+            const std::lock_guard<std::mutex> lock(farEnd);
+            ASSERT_FALSE(line.unit.promptTimes.empty());
+            prompt = line.unit.promptTimes.back();
+            line.modem.DropCarrier();
+        }
+        EXPECT_EQ(reply, "RDY");
+        EXPECT_GE(ended - prompt, 300.0) << "the wait ended too soon after the prompt";
+        ModemPI::ReadAnswer(port, 1000);  // the modem's NO CARRIER
+    }
 }
 
 }  // namespace

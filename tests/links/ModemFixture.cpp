@@ -111,6 +111,8 @@ void Line::DoEvents() {
         nextMeasQuery_ = now + 1000;
         frame->MeasQueryTimer->Tick();
     }
+    // The step after the tick, from the event queue as the event loop runs it.
+    QCoreApplication::sendPostedEvents(frame->MeasQueryTimer, QEvent::MetaCall);
     if (now >= nextModemTick_) {
         nextModemTick_ = now + 1234;
         frame->tmrMeasQuery->Tick();

@@ -87,7 +87,7 @@ void CellularUnit::Wake(double delayMs) {
                                                                                           : prompt.substr(at + 3, 5);
     }
     ++prompts;
-    Schedule(delayMs, prompt);
+    Schedule(delayMs, prompt, [this] { promptTimes.push_back(now_); });
 }
 
 void CellularUnit::Sleep() {
@@ -186,6 +186,7 @@ void CellularUnit::PassChar(char c, std::string& toBus) {
 }
 
 void CellularUnit::Receive(const std::string& bytes, double nowMs) {
+    now_ = nowMs;
     std::string toBus;
     for (char c : bytes) {
         if (stage_ == Stage::Passing) {
@@ -204,6 +205,7 @@ void CellularUnit::Receive(const std::string& bytes, double nowMs) {
 }
 
 std::string CellularUnit::TakeDue(double nowMs) {
+    now_ = nowMs;
     std::string out = schedule_.TakeDue(nowMs);
     for (Bus::Output& o : bus_.TakeDue(nowMs))
         if (stage_ == Stage::Passing) out += o.bytes;

@@ -74,6 +74,8 @@ public:
     const std::string& Challenge() const { return challenge_; }
 
     std::vector<std::string> passwords;  // every "PWD" line, without CR
+    // When each ready prompt went out (ms by the program's clock), in order.
+    std::vector<double> promptTimes;
     std::vector<std::string> targets;    // every target selection, without CR
     int prompts = 0, greetings = 0, disconnects = 0, connections = 0;
 
@@ -106,6 +108,7 @@ private:
     bool closeTcp_ = false;
     unsigned seed_ = 20260101;
     TimedOutput schedule_;
+    double now_ = 0;  // the time of the round under way
     int ptyMaster_ = -1, ptySlave_ = -1;
     int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
     std::string out_;

@@ -29,6 +29,7 @@ void ResetForDeviceWindows() {
     svc.ClearAfterConnectRefresh = [](int16_t d) { AfterConnectRefreshDone[d] = 0; };
     svc.DisconnectDevice = [](int16_t d) { Core::DisconnectDevice(d); };
     svc.CreateDeviceLogFile = [](int16_t d) { return Global::CreateDeviceLogFile(d); };
+    svc.LogWorkbookUnwritable = [](int16_t d) { return DeviceLogFiles[static_cast<size_t>(d)].Unwritable; };
     svc.WriteLogFileHeader = [](int16_t d, const std::string& t, const std::string& m) {
         return Global::WriteLogFileHeader(d, t, m);
     };

@@ -234,4 +234,26 @@ bool RecordingShell::OpenUrl(const std::string& url) {
     return succeed;
 }
 
+ScopedWallClock::ScopedWallClock(Platform::ManualClock& manual)
+    : manual_(manual), ticks_(manual.TickMs()), now_(manual.Now()), start_(std::chrono::steady_clock::now()) {
+    Platform::SetClock(this);
+}
+
+ScopedWallClock::~ScopedWallClock() {
+    manual_.SetTicks(TickMs());
+    manual_.SetNow(Now());
+    Platform::SetClock(&manual_);
+}
+
+int64_t ScopedWallClock::Elapsed() const {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+}
+
+Platform::LocalDateTime ScopedWallClock::Now() {
+    Platform::ManualClock at;
+    at.SetNow(now_);
+    at.Advance(Elapsed());
+    return at.Now();
+}
+
 }  // namespace TestSupport

@@ -1,6 +1,7 @@
 #pragma once
 // Fixtures shared by the tests: a temporary program folder, scripted message
 // boxes and common dialogs, a recording shell and a manual clock.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -149,6 +150,27 @@ class ScopedManualClock : public Platform::ManualClock {
 public:
     ScopedManualClock() { Platform::SetClock(this); }
     ~ScopedManualClock() override { Platform::SetClock(nullptr); }
+};
+
+// The program's clock runs with the wall clock for the life of the object, on
+// from where the manual clock stood, so that nothing timed before jumps; a
+// simulator's thread may read it too. Gone, it hands the manual clock its time
+// back and puts it in again.
+class ScopedWallClock : public Platform::Clock {
+public:
+    explicit ScopedWallClock(Platform::ManualClock& manual);
+    ~ScopedWallClock() override;
+    ScopedWallClock(const ScopedWallClock&) = delete;
+    ScopedWallClock& operator=(const ScopedWallClock&) = delete;
+    int64_t TickMs() override { return ticks_ + Elapsed(); }
+    Platform::LocalDateTime Now() override;
+
+private:
+    int64_t Elapsed() const;
+    Platform::ManualClock& manual_;
+    const int64_t ticks_;
+    const Platform::LocalDateTime now_;
+    const std::chrono::steady_clock::time_point start_;
 };
 
 }  // namespace TestSupport

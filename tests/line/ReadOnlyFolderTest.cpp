@@ -1,0 +1,153 @@
+// A program folder that cannot be written (a read-only share, a folder of
+// another user): the instruments are connected, shown and polled as usual; a
+// device whose log workbook cannot be written goes on without its log, and the
+// operator is told so once, never by losing the device.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "BasicDevices.h"
+#include "FreshSite.h"
+
+#include "engine/EngineState.h"
+#include "logs/DeviceLogFiles.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+#include "services/Messages.h"
+
+using TestSupport::FreshSite;
+
+namespace {
+
+// The folder bound read-only onto itself, in a mount namespace of this thread's
+// own: every write in it fails (EROFS), whoever writes, root included, as the
+// tests run. Gone, the thread is back in the namespace it came from.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
+        saved_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
+        if (saved_ < 0) {
+            Fail("open the mount namespace");
+            return;
+        }
+        if (::unshare(CLONE_NEWNS) != 0) {
+            Fail("unshare");
+            return;
+        }
+        unshared_ = true;
+        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            Fail("make / private");
+            return;
+        }
+        if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+            Fail("bind");
+            return;
+        }
+        bound_ = true;
+        if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            Fail("remount read-only");
+            return;
+        }
+        // Whoever writes is refused now.
+        const std::string probe = folder_ + "probe";
+        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            ::close(fd);
+            ::unlink(probe.c_str());
+            Fail("the folder is still written");
+            return;
+        }
+        active_ = true;
+    }
+    ~ReadOnlyFolder() {
+        if (bound_) ::umount2(folder_.c_str(), MNT_DETACH);
+        if (unshared_) ::setns(saved_, CLONE_NEWNS);
+        if (saved_ >= 0) ::close(saved_);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+    bool Active() const { return active_; }
+    const std::string& Failure() const { return failure_; }
+
+private:
+    void Fail(const char* step) { failure_ = std::string(step) + ": " + std::strerror(errno); }
+
+    std::string folder_, failure_;
+    int saved_ = -1;
+    bool unshared_ = false, bound_ = false, active_ = false;
+};
+
+// The boxes that hold every one of the texts.
+size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::vector<std::string>& texts) {
+    size_t n = 0;
+    for (const auto& box : boxes.shown) {
+        bool all = true;
+        for (const std::string& text : texts) all = all && box.prompt.find(text) != std::string::npos;
+        n += all;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Devices 1 and 2 log every 10 s, device 3 does not. The program starts again
+// on its folder made read-only: it says so once (the database cannot be
+// written; the instruments are connected and shown as usual), and Connect All
+// shows and polls all three, whether the day's workbooks are there to be
+// appended to or new ones would be made from the template. Each logging device
+// is told once, naming its workbook, that it is shown and polled without its
+// log.
+TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
+    for (const bool nextDay : {false, true}) {
+        SCOPED_TRACE(nextDay ? "a new day: its workbooks would be made" : "the day's workbooks are there");
+        FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
+        ASSERT_TRUE(site.ConnectAll());
+        const std::vector<int> logging = {1, 2};
+        for (int s : logging) ASSERT_TRUE(site.LogEvery(s, 10, Global::DefaultLogFileName(s))) << s;
+        ASSERT_TRUE(site.wire.RunUntil(
+            [] { return !TestSupport::SheetRows(1, 3).empty() && !TestSupport::SheetRows(2, 3).empty(); }, 60));
+        ASSERT_TRUE(site.DisconnectAll());
+        if (nextDay) {
+            Platform::ManualClock tomorrow;
+            tomorrow.SetNow(site.wire.clock.Now());
+            tomorrow.Advance(24 * 3600 * 1000);
+            site.wire.clock.SetNow(tomorrow.Now());
+        }
+
+        ReadOnlyFolder readOnly(site.wire.folder.Path());
+        ASSERT_TRUE(readOnly.Active()) << "the program folder could not be made read-only: " << readOnly.Failure();
+        site.wire.boxes.shown.clear();
+        const std::string db = site.wire.folder.File("Network.mdb");
+        ASSERT_EQ(Global::CheckDatabaseExists(), -1);
+        ASSERT_EQ(site.wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(site.wire.boxes.shown[0].prompt,
+                  Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
+
+        // The append questions take their default answer: Yes.
+        ASSERT_TRUE(site.ConnectAll());
+        for (int s = 1; s <= 3; ++s) {
+            EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "device " << s << " is not shown";
+            EXPECT_NE(Devices[s].Connected, 0) << "device " << s;
+        }
+        EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12));
+        // Past the first due sample (30 s after a window opens): polled on, and
+        // not told again.
+        site.wire.RunSeconds(45);
+        EXPECT_TRUE(site.RunUntilPolled({1, 2, 3}, {site.Requests(1), site.Requests(2), site.Requests(3)}, 12))
+            << "the devices are polled on";
+        for (int s : logging) {
+            const std::string told = Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {s});
+            EXPECT_EQ(BoxesHolding(site.wire.boxes, {Global::DefaultLogFileName(s), told}), 1u)
+                << "device " << s << " told once, naming its workbook";
+            EXPECT_EQ(BoxesHolding(site.wire.boxes, {told}), 1u) << "device " << s;
+        }
+        EXPECT_EQ(BoxesHolding(site.wire.boxes, {Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {3})}),
+                  0u);
+    }
+}
