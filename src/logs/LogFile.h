@@ -159,8 +159,9 @@ private:
     int StagingMode() const;
     // False, after telling the operator, when no report prints the shown log.
     bool HasLogReport();
-    // Binds the shown sheet and stages it into LogData; false when the sheet
-    // could not be read (told by the shared handling).
+    // Binds the shown sheet and stages it into LogData; false, the command
+    // ended after its message, when the sheet could not be read (told by the
+    // shared handling) or Network.mdb refused the rows (text 7961).
     bool StageShownSheet();
     void ShowProgress();
     void EndCommand();

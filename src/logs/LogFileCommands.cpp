@@ -120,9 +120,10 @@ void LogFile::EndCommand()
 
 bool LogFile::StageShownSheet()
 {
-    // A sheet that cannot be read ends the command after its message: a table
-    // staged from another sheet is never printed or exported.
-    bool bound = false, staged = false;
+    // A sheet that cannot be read, or a database that refuses the staged rows,
+    // ends the command after its message: a table staged from another sheet,
+    // or from part of this one, is never printed or exported.
+    bool bound = false, staged = false, refused = false;
     Step([&] {
         LogData.Close();
         LogData.DatabaseName = pathOfFile_;
@@ -130,25 +131,36 @@ bool LogFile::StageShownSheet()
         LogData.Refresh();
         bound = true;
     });
-    if (!bound) {
-        LogData.Close();
-        return false;
+    if (bound) {
+        Step([&] {
+            // The database that cannot be opened, or refuses the rows, is told below, once the sheet is let go.
+            try {
+                auto db = Platform::Database::Open(NetworkDatabase());
+                LogStaging::Subject subject;
+                subject.DeviceNo = DeviceNo;
+                subject.TypeOfDevice = TypeOfDevice;
+                subject.ModelOfDevice = ModelOfDevice;
+                subject.SubTypeOfDevice = SubTypeOfDevice;
+                subject.WorkMode = static_cast<int16_t>(StagingMode());
+                LogStaging::BindingRows rows(LogData);
+                ViewerProgress progress(*ProgressBarGauge, *LabelProgressBar);
+                LogStaging::LoadFromXLS(subject, rows, *db, progress);
+                staged = true;
+            } catch (const Platform::DbError&) {
+                refused = true;
+            }
+        });
     }
-    Step([&] {
-        auto db = Platform::Database::Open(NetworkDatabase());
-        LogStaging::Subject subject;
-        subject.DeviceNo = DeviceNo;
-        subject.TypeOfDevice = TypeOfDevice;
-        subject.ModelOfDevice = ModelOfDevice;
-        subject.SubTypeOfDevice = SubTypeOfDevice;
-        subject.WorkMode = static_cast<int16_t>(StagingMode());
-        LogStaging::BindingRows rows(LogData);
-        ViewerProgress progress(*ProgressBarGauge, *LabelProgressBar);
-        LogStaging::LoadFromXLS(subject, rows, *db, progress);
-        staged = true;
-    });
     LogData.Close();
-    return staged;
+    if (staged) return true;
+    if (refused) {
+        EndCommand();
+        Platform::MsgBox(Set671::FormatMessage(T(Txt::StagingRefused), {NetworkDatabase()}), Platform::MbCritical,
+                         T(Txt::ErrorTitle));
+    } else if (!CommandEndedByHandling()) {
+        EndCommand();
+    }
+    return false;
 }
 
 bool LogFile::CommandEndedByHandling() const
@@ -165,10 +177,7 @@ void LogFile::PrintCommand()
     SetBusy(true);
     ShowProgress();
     DisableCommands();
-    if (!StageShownSheet()) {
-        if (!CommandEndedByHandling()) EndCommand();
-        return;
-    }
+    if (!StageShownSheet()) return;
     if (Global::ChoosePrinter()) {
         const bool goOn = Step([&] {
             SetReportLocation();
@@ -242,10 +251,7 @@ void LogFile::ExportCommand()
     }
     SetReportLocation();
     CrystalReport1.PrintFileName = path;
-    if (!StageShownSheet()) {
-        if (!CommandEndedByHandling()) EndCommand();
-        return;
-    }
+    if (!StageShownSheet()) return;
     const bool goOn = Step([&] {
         try {
             RunExport(kind, path);

@@ -45,6 +45,7 @@ constexpr int RemarkNotWritten = 4233;   // "The remark could not be written int
 constexpr int NoReport = 4234;           // "The records of this log cannot be printed or exported: there is no report ..."
 constexpr int ReportFile = 4345;         // "The report file %v is missing or cannot be read. ..."
 constexpr int RecordNo = 4686;           // "No."
+constexpr int StagingRefused = 7961;     // "The log could not be made ready for printing or export: Network.mdb ... refused its records ..."
 // The halogen's name and setpoint: the chlorine texts ("Chlorine", "Chlorine
 // setpoint"), the other halogens' texts below them by the device's sub type.
 constexpr int HalogenName = 4970;

@@ -61,6 +61,58 @@ private:
     long long lastShown_ = -1;
 };
 
+// Copies the sheet's rows into LogData by the map, inside the caller's
+// transaction. A sheet that cannot be read ends the copy with the rows read
+// so far; a refusal of the database (DbError) goes to the caller.
+void StageRows(const Registry::LogStagingMap& map, SheetRows& sheet, Platform::Database& db, Gauge& gauge)
+{
+    // The columns the map sets, and the one insert that writes them for
+    // every row: a column a row leaves out gets Null, as the table's
+    // columns have no default.
+    std::vector<std::size_t> used;
+    std::string names, marks;
+    for (std::size_t c = 0; c < 10; ++c) {
+        if (map.Columns[c].Position < 0) continue;
+        used.push_back(c);
+        names += (names.empty() ? "" : ", ") + Platform::Database::QuoteName(TableColumns[c]);
+        marks += marks.empty() ? "?" : ", ?";
+    }
+    const std::unique_ptr<Platform::Statement> insert =
+        db.Prepare(used.empty() ? std::string("INSERT INTO LogData DEFAULT VALUES")
+                                : "INSERT INTO LogData (" + names + ") VALUES (" + marks + ")");
+    Platform::DbParams values(used.size());
+    try {
+        sheet.First();
+        while (!sheet.AtEnd()) {
+            for (std::size_t u = 0; u < used.size(); ++u) {
+                const Registry::StagingColumn& col = map.Columns[used[u]];
+                Platform::DbValue& v = values[u];
+                v = Platform::DbValue();
+                try {
+                    const Platform::CellValue cell = sheet.Cell(static_cast<std::size_t>(col.Position));
+                    if (Empty(cell) && col.When == Registry::StagingColumn::OnlyWhenPresent) continue;
+                    if (Empty(cell) && col.When == Registry::StagingColumn::SpaceWhenEmpty) {
+                        v = " ";
+                    } else {
+                        v = StoredValue(cell);
+                        if (col.CutTo50 && v.IsText()) v = Cut50(v.ToText());
+                    }
+                } catch (const Platform::WorkbookError& e) {
+                    // a position the sheet lacks leaves the column Null.
+                    if (e.kind() != Platform::WorkbookErrorKind::NoField) throw;
+                }
+            }
+            insert->Execute(values);
+            sheet.Next();
+            gauge.Step(map.RepaintEveryRow);
+        }
+    } catch (const Platform::DbError&) {
+        throw;  // the database refused the row: the caller undoes the staging
+    } catch (const std::exception&) {
+        // a sheet that cannot be read ends the staging; what was read stays.
+    }
+}
+
 }  // namespace
 
 const Registry::LogStagingMap* MapFor(const std::string& typeCode, int workMode)
@@ -106,85 +158,32 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
     try {
         sheetRows = sheet.Count();
     } catch (const std::exception&) {
-        sheetRows = 0;
+        sheetRows = 0;  // a sheet that cannot be counted stages nothing
     }
     std::size_t tableRows = 0;
-    bool tableReadable = true;
     try {
         const auto count = db.Query("SELECT COUNT(*) FROM LogData");
         tableRows = count.empty() ? 0 : static_cast<std::size_t>(count[0][0].ToInt());
-    } catch (const std::exception&) {
-        tableReadable = false;
+    } catch (const Platform::DbError&) {
+        tableRows = 0;  // only the gauge's length: emptying the table tells whether it can be written
     }
     const std::size_t total = tableRows + sheetRows;
     Gauge gauge(progress, total > 0 ? static_cast<int>(std::min<std::size_t>(total, 32767)) : 10);
     progress.ShowText(LanguageTexts(Working));
 
-    if (tableReadable) {
-        try {
-            // Emptied in one transaction; the gauge counts the rows it held.
-            db.BeginTrans();
-            db.Execute("DELETE FROM LogData");
-            db.CommitTrans();
-            for (std::size_t i = 0; i < tableRows; ++i) gauge.Step(false);
-        } catch (const std::exception&) {
-            if (db.InTransaction()) db.Rollback();
-            tableReadable = false;
-        }
-    }
-
+    // Emptied and filled in one transaction: a row the database refuses
+    // leaves the table as it was, never part of a sheet that would print as
+    // the whole log.
     const Registry::LogStagingMap* map = MapFor(subject.TypeOfDevice, subject.WorkMode);
-    if (tableReadable && map && sheetRows > 0) {
-        // The columns the map sets, and the one insert that writes them for
-        // every row: a column a row leaves out gets Null, as the table's
-        // columns have no default.
-        std::vector<std::size_t> used;
-        std::string names, marks;
-        for (std::size_t c = 0; c < 10; ++c) {
-            if (map->Columns[c].Position < 0) continue;
-            used.push_back(c);
-            names += (names.empty() ? "" : ", ") + Platform::Database::QuoteName(TableColumns[c]);
-            marks += marks.empty() ? "?" : ", ?";
-        }
-        try {
-            db.BeginTrans();
-            const std::unique_ptr<Platform::Statement> insert =
-                db.Prepare(used.empty() ? std::string("INSERT INTO LogData DEFAULT VALUES")
-                                        : "INSERT INTO LogData (" + names + ") VALUES (" + marks + ")");
-            Platform::DbParams values(used.size());
-            sheet.First();
-            while (!sheet.AtEnd()) {
-                for (std::size_t u = 0; u < used.size(); ++u) {
-                    const Registry::StagingColumn& col = map->Columns[used[u]];
-                    Platform::DbValue& v = values[u];
-                    v = Platform::DbValue();
-                    try {
-                        const Platform::CellValue cell = sheet.Cell(static_cast<std::size_t>(col.Position));
-                        if (Empty(cell) && col.When == Registry::StagingColumn::OnlyWhenPresent) continue;
-                        if (Empty(cell) && col.When == Registry::StagingColumn::SpaceWhenEmpty) {
-                            v = " ";
-                        } else {
-                            v = StoredValue(cell);
-                            if (col.CutTo50 && v.IsText()) v = Cut50(v.ToText());
-                        }
-                    } catch (const Platform::WorkbookError& e) {
-                        // a position the sheet lacks leaves the column Null.
-                        if (e.kind() != Platform::WorkbookErrorKind::NoField) throw;
-                    }
-                }
-                insert->Execute(values);
-                sheet.Next();
-                gauge.Step(map->RepaintEveryRow);
-            }
-            db.CommitTrans();
-        } catch (const std::exception&) {
-            // a sheet or table that cannot be read ends the staging; what was read stays.
-            try {
-                if (db.InTransaction()) db.CommitTrans();
-            } catch (const std::exception&) {
-                db.Rollback();
-            }
-        }
+    try {
+        db.BeginTrans();
+        db.Execute("DELETE FROM LogData");
+        for (std::size_t i = 0; i < tableRows; ++i) gauge.Step(false);
+        if (map && sheetRows > 0) StageRows(*map, sheet, db, gauge);
+        db.CommitTrans();
+    } catch (const Platform::DbError& e) {
+        db.Rollback();
+        throw Refused(e.what());
     }
 
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(subject.TypeOfDevice);

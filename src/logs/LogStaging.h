@@ -74,11 +74,20 @@ std::string ReportFileFor(const std::string& typeCode, int workMode, int subType
 // with its decimals; a date or time as its text; anything else as it is.
 Platform::DbValue StoredValue(const Platform::CellValue& cell);
 
-// Empties LogData and stages the sheet's rows into it, then writes the report
-// header; the gauge counts the rows deleted and copied (10 when there are
-// none), staying one below its maximum until the end sets it full. A sheet or
-// table that cannot be read ends the staging at once with the header written.
-// Language texts 622 (while it works) and 624 (at the end) in the label.
+// Network.mdb refused to empty LogData or to take a staged row (a full disk, a
+// file that is locked by another program or read-only): nothing was staged,
+// LogData holds what it held before and the report header is as it was.
+class Refused : public Platform::DbError {
+public:
+    using Platform::DbError::DbError;
+};
+
+// Empties LogData and stages the sheet's rows into it in one transaction, then
+// writes the report header; the gauge counts the rows deleted and copied (10
+// when there are none), staying one below its maximum until the end sets it
+// full. A sheet that cannot be read ends the staging at once with the rows
+// read so far kept and the header written; a refusal of the database throws
+// Refused. Language texts 622 (while it works) and 624 (at the end) in the label.
 void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& db, Progress& progress);
 
 }  // namespace LogStaging

@@ -25,6 +25,7 @@
 #include "platform/ReportPreview.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
+#include "services/FormatMessage.h"
 
 using namespace ViewerTest;
 
@@ -461,6 +462,71 @@ TEST_F(PrintExport, ASheetThatCannotBeReadEndsPrintAfterItsMessage) {
         auto db = Platform::Database::Open(folder.File("Network.mdb"));
         db->Execute("DELETE FROM LogData");
     }
+}
+
+// Network.mdb refusing the staged rows (a row refused part way, as on a full
+// disk; the file locked by another program's write): Print and Export end
+// after the message, print or export nothing, and leave LogData, the report
+// header and the workbook as they were.
+TEST_F(PrintExport, ADatabaseThatRefusesTheStagedRowsEndsTheCommandAfterItsMessage) {
+    struct Case {
+        const char* what;
+        int command;
+        bool lockedByAnother;  // else a row after the first is refused
+    };
+    const Case cases[] = {
+        {"second row refused, Print", LogFile::Print, false},
+        {"second row refused, Export", LogFile::Export, false},
+        {"database locked by another program, Print", LogFile::Print, true},
+    };
+    const std::string book = PHBook();
+    const std::string bookBytes = folder.ReadFile("d02_0101.xlsx");
+    LogFile& v = LoadOn(book);
+    const std::string database = folder.File("Network.mdb");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MarkLogData();
+        auto other = Platform::Database::Open(database);
+        const auto header = other->Query("SELECT * FROM ReportData");
+        if (c.lockedByAnother)
+            other->Execute("BEGIN IMMEDIATE");
+        else
+            other->Execute("CREATE TRIGGER FullDisk BEFORE INSERT ON LogData WHEN (SELECT COUNT(*) FROM LogData) >= 1 "
+                           "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        boxes.shown.clear();
+        dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(folder.File("never.pdf")));
+        if (c.command == LogFile::Export) AnswerExport(2);
+        dialogs.saveAnswers.push_back(folder.File("never.txt"));
+        v.CmdLogFile_Click(c.command);
+        if (c.lockedByAnother)
+            other->Execute("ROLLBACK");
+        else
+            other->Execute("DROP TRIGGER FullDisk");
+
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, Set671::FormatMessage(T(7961), {database}));
+        EXPECT_EQ(boxes.shown[0].title, T(658));
+        EXPECT_EQ(boxes.shown[0].style, Platform::MbCritical);
+        EXPECT_EQ(dialogs.printSetupAnswers.size(), 1u) << "no printer asked for";
+        EXPECT_EQ(v.CrystalReport1.Preview(), nullptr);
+        EXPECT_FALSE(folder.Exists("never.pdf"));
+        EXPECT_FALSE(folder.Exists("never.txt"));
+        EXPECT_TRUE(OnlyMarkStaged());
+        EXPECT_EQ(other->Query("SELECT * FROM ReportData"), header);
+        EXPECT_EQ(folder.ReadFile("d02_0101.xlsx"), bookBytes);
+        EXPECT_EQ(Enabled(v), AllEnabled());
+        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+        EXPECT_FALSE(v.LabelProgressBar->isVisible());
+        dialogs.printSetupAnswers.clear();
+        dialogs.saveAnswers.clear();
+        other->Execute("DELETE FROM LogData");
+    }
+    // The database writable again, the same Print stages the whole sheet.
+    dialogs.printSetupAnswers.push_back(std::nullopt);
+    boxes.shown.clear();
+    v.CmdLogFile_Click(LogFile::Print);
+    EXPECT_TRUE(boxes.shown.empty());
+    EXPECT_EQ(Staged().size(), 3u);
 }
 
 TEST_F(PrintExport, AMissingReportLayoutIsToldByItsFile) {

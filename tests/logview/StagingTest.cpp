@@ -201,6 +201,43 @@ TEST_F(Staging, ALongSheetRepaintsTheGaugeOnlyWhereItMoves) {
     }
 }
 
+// The database refusing to empty the table or to take a row (a full disk, a
+// locked file) undoes the whole staging: LogData keeps the rows it held and
+// the header its device, and the staging says so instead of reporting the
+// records ready.
+TEST_F(Staging, ARefusedEmptyingOrRowLeavesTheTableAndHeaderAsTheyWere) {
+    struct Case {
+        const char* what;
+        const char* trigger;
+    };
+    const Case cases[] = {
+        {"emptying", "BEFORE DELETE ON LogData BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+        {"third row", "BEFORE INSERT ON LogData WHEN (SELECT COUNT(*) FROM LogData) >= 2 "
+                      "BEGIN SELECT RAISE(ABORT, 'disk full'); END"},
+    };
+    const std::vector<std::vector<CellValue>> rows(5, std::vector<CellValue>{Date, Time, N(7)});
+    Stage("ZI640", 0, {});  // a header of device 4
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db->Execute("DELETE FROM LogData");
+        db->Execute("INSERT INTO LogData (Item1) VALUES ('left from before')");
+        db->Execute(std::string("CREATE TRIGGER Refuse ") + c.trigger);
+        LogStaging::Subject s;
+        s.DeviceNo = 9;
+        s.TypeOfDevice = "ZI640";
+        VectorRows sheet(rows);
+        RecordedProgress p;
+        EXPECT_THROW(LogStaging::LoadFromXLS(s, sheet, *db, p), LogStaging::Refused);
+        db->Execute("DROP TRIGGER Refuse");
+        EXPECT_FALSE(db->InTransaction());
+        const auto staged = Staged();
+        ASSERT_EQ(staged.size(), 1u);
+        EXPECT_EQ(staged[0][2].ToText(), "left from before");
+        EXPECT_EQ(db->Query("SELECT DeviceNo FROM ReportData")[0][0].ToInt(), 4);
+        EXPECT_EQ(p.texts, std::vector<std::string>{LanguageTexts(622)});
+    }
+}
+
 TEST_F(Staging, TheHeaderNamesTheModelWithTheAnalyzersSubType) {
     Stage("QMA27", 0, {}, 2);
     auto header = db->Query("SELECT DeviceNo, DeviceType FROM ReportData");
