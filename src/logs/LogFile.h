@@ -122,7 +122,9 @@ public:
     void DisableCommands();
     // The grid.
     void InitGridHeader(const std::string& typeCode, int workMode);
-    void FillGrid(int16_t device, const std::string& typeCode, const std::string& modelCode, const std::string& path);
+    // False when the sheet could not be read: the grid shows no records and the
+    // operator has been told.
+    bool FillGrid(int16_t device, const std::string& typeCode, const std::string& modelCode, const std::string& path);
     void ShowRecsCount(int16_t device);
     void ShowGrid();
     // The grid's mouse-button press on its current cell (button 1: the left).
@@ -172,6 +174,13 @@ private:
     // Runs one step of a command; a failure goes to the shared handling and the
     // result says whether the command goes on.
     bool Step(const std::function<void()>& step);
+    // Binds LogData to the shown sheet and opens it; false, LogData closed,
+    // when the sheet is damaged (FillGrid tells it). Other failures throw.
+    bool OpenShownSheet();
+    // The shown sheet's name, as the workbook names it.
+    std::string SheetName() const;
+    // The four commands that work on records, enabled when the grid shows some.
+    void EnableRecordCommands();
     void ShowDevTypeLabel(const std::string& subType);
     void ShowNothingToShow();
     void ResetControls();
