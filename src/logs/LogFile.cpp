@@ -335,12 +335,11 @@ void LogFile::Load()
         OpenShownSheet();
         LabelProgressBar->setText(" ");
         InitGridHeader(TypeOfDevice, WorkMode);
-        const bool readable = FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_);
+        FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_);
         EnableRecordCommands();
         if (LogGrid.Rows() <= 2) {
             RecNoLabel->show();
-            RecNoLabel->setText(QString::fromStdString(
-                Global::RecordCountText(readable && LogData.IsOpen() ? LogData.RecordCount() : 0, Txt::Records)));
+            RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(LogGrid.Rows() - 2, Txt::Records)));
         }
         ShowDevTypeLabel(Devices[static_cast<size_t>(DeviceNo)].DevSubType);
     } catch (const CommandError& e) {

@@ -383,7 +383,7 @@ TEST_F(ModemWindows, ChoosingALocalLineInTheGeneralSettingsTakesTheBarAway) {
     ModemWiring::Install();
     ModemBar::SetMaker([this] { return new ModemMsgForm(&main, host); });
     CelvoxLink = 0;
-    Special::ArrangeModemBar();
+    Special::ShowModemStatus();
     ASSERT_NE(ModemBar::Existing(), nullptr);
     EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtIdle));
     {

@@ -290,15 +290,10 @@ TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStore
 // the count is 0; a number cell holding text costs that cell only.
 TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
     const std::string part = "xl/worksheets/sheet2.xml";
-    // The sheet's text with `what` put in place of the first `from` after `at`.
-    auto replaced = [&](const std::string& path, const std::string& at, const std::string& from,
-                        const std::string& what) {
+    // The sheet part rewritten by `edit`; false when it has nothing to edit.
+    auto edited = [&](const std::string& path, const std::function<bool(std::string&)>& edit) {
         std::string text = TestSupport::ReadZipPart(path, part);
-        const size_t cell = text.find(at);
-        const size_t pos = cell == std::string::npos ? cell : text.find(from, cell);
-        if (pos == std::string::npos) return false;
-        text.replace(pos, from.size(), what);
-        return TestSupport::WriteZipPart(path, part, text);
+        return !text.empty() && edit(text) && TestSupport::WriteZipPart(path, part, text);
     };
     struct Case {
         const char* what;
@@ -309,17 +304,34 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
     const std::vector<Case> cases{
         {"a sheet cut short",
          [&](const std::string& path) {
-             const std::string text = TestSupport::ReadZipPart(path, part);
-             return !text.empty() && TestSupport::WriteZipPart(path, part, text.substr(0, text.size() / 2));
+             return edited(path, [](std::string& text) {
+                 text.resize(text.size() / 2);
+                 return true;
+             });
          },
          0, true},
         {"a sheet part missing from the archive",
          [&](const std::string& path) { return TestSupport::RemoveZipPart(path, part); }, 0, true},
-        {"a row past the last", [&](const std::string& path) { return replaced(path, "<row r=\"2\"", "r=\"2\"", "r=\"9999999\""); },
-         0, true},
-        {"one number cell holding text",
+        {"a row past the last",
          [&](const std::string& path) {
-             return replaced(path, "r=\"C3\"", "<v>7.02</v>", "<v>seven</v>");
+             return edited(path, [](std::string& text) {
+                 const size_t row = text.find("<row r=\"2\"");
+                 if (row == std::string::npos) return false;
+                 text.replace(row, 10, "<row r=\"9999999\"");
+                 return true;
+             });
+         },
+         0, true},
+        {"one number cell holding text (record 2's pH)",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 // The third cell of the row.
+                 size_t value = text.find("<row r=\"3\"");
+                 for (int cell = 0; cell < 3 && value != std::string::npos; ++cell) value = text.find("<v>", value + 1);
+                 if (value == std::string::npos) return false;
+                 text.replace(value, text.find("</v>", value) - value, "<v>seven");
+                 return true;
+             });
          },
          3, false},
     };

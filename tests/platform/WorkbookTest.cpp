@@ -237,9 +237,9 @@ TEST(Workbook, ANumberCellHoldingTextReadsAsItsText)
     const auto path = makeBook(folder.File("t.xlsx"), 4);
     const std::string part = "xl/worksheets/sheet2.xml";  // PH640
     auto xml = TestSupport::ReadZipPart(path, part);
-    for (const char* cell : {"r=\"B3\"", "r=\"B5\""}) {
-        const auto at = xml.find("<v>", xml.find(cell));
-        ASSERT_NE(at, std::string::npos) << cell;
+    for (const char* row : {"<row r=\"3\"", "<row r=\"5\""}) {
+        const auto at = xml.find("<v>", xml.find(row));  // its only number: the pH
+        ASSERT_NE(at, std::string::npos) << row;
         xml.replace(at, xml.find("</v>", at) - at, "<v>seven &amp; 1");
     }
     ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
