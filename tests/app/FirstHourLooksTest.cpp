@@ -218,6 +218,7 @@ TEST_F(TiledLooks, AfterAMaximisedWindowEveryArrangeCommandShowsAllWindows) {
         QMdiSubWindow* net = qobject_cast<QMdiSubWindow*>(site.net->parentWidget());
         ASSERT_NE(net, nullptr);
         EXPECT_FALSE(net->isMaximized()) << "the network window keeps its edge";
+        ASSERT_TRUE(Sub(1)->isMaximized());
         ASSERT_TRUE(site.Menu(command));
         if (std::string(command) == "smnuEntireNet") {
             // Hidden: the device windows at their own sizes too.
