@@ -116,7 +116,8 @@ public:
     // The identification of a workbook.
     int16_t GetDeviceNoFromFile(const std::string& path);
     std::string GetSheetFromFile(const std::string& path);
-    // Whether the sheet's first record has a time of a sample.
+    // Whether the sheet's first record has a time of a sample; a sheet that is
+    // there but cannot be read counts as one that has.
     bool SheetHoldsRecords(const std::string& path, const std::string& sheet);
     void EnableCommands();
     void DisableCommands();

@@ -281,13 +281,12 @@ TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStore
 
 }  // namespace
 
-// A log sheet that cannot be read is told as damaged, named with its workbook:
-// the grid shows no records, as for an empty log, but the operator knows which
-// it is. An empty sheet is no damage and is shown without a message.
 // A damaged sheet is told on both ways into the viewer (the Open command, and
 // the load on a device's workbook), after a workbook with records was shown:
 // where no record can be read, Print, Export and Graphic Log are disabled and
-// the count is 0; a number cell holding text costs that cell only.
+// the count is 0; a number cell holding text costs that cell only. A work
+// mode's sheet that cannot be read is chosen as one that holds records, and so
+// told, rather than passed over for an empty one.
 TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
     const std::string part = "xl/worksheets/sheet2.xml";
     // The sheet part rewritten by `edit`; false when it has nothing to edit.
@@ -300,6 +299,9 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
         std::function<bool(const std::string& path)> damage;
         int shown;        // records in the grid
         bool wholeSheet;  // told as a sheet that cannot be read (else: its unreadable cells)
+        // The damaged workbook's device and only data sheet: a basic pH log by default.
+        DeviceRow device{"2", "122", "ZI640"};
+        std::string sheet = "PH640";
     };
     const std::vector<Case> cases{
         {"a sheet cut short",
@@ -334,6 +336,14 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
              });
          },
          3, false},
+        {"a KV 880 TDS sheet cut short",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 text.resize(text.size() / 2);
+                 return true;
+             });
+         },
+         0, true, {"4", "924", "DO880", "0", "3"}, "KV880TDS"},
     };
     const std::string good = Book("good.xlsx");
     WriteBook(good, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2)}}});
@@ -341,7 +351,7 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
         for (const bool byOpen : {true, false}) {
             SCOPED_TRACE(std::string(c.what) + (byOpen ? ", through the Open command" : ", by the load"));
             const std::string path = Book("damaged.xlsx");
-            WriteBook(path, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2), PHRecord(3)}}});
+            WriteBook(path, c.device, {{c.sheet, PHColumns(), {PHRecord(1), PHRecord(2), PHRecord(3)}}});
             ASSERT_TRUE(c.damage(path));
             LogFile& v = LoadOn(good);
             ASSERT_TRUE(v.CmdLogFile[LogFile::Print]->isEnabled());
@@ -356,8 +366,8 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
             EXPECT_EQ(v.PathOfFile(), path);
             ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
             const std::string told = c.wholeSheet
-                                         ? Set671::FormatMessage(T(4236), {"PH640", path})
-                                         : Set671::FormatMessage(T(4237), {"PH640", path, 1, 2});
+                                         ? Set671::FormatMessage(T(4236), {c.sheet, path})
+                                         : Set671::FormatMessage(T(4237), {c.sheet, path, 1, 2});
             EXPECT_EQ(boxes.shown[0].prompt, told);
             EXPECT_EQ(v.LogGrid.Rows(), 2 + c.shown);
             EXPECT_EQ(v.RecNoLabel->text().toStdString(), Global::RecordCountText(c.shown, 295));
@@ -374,6 +384,9 @@ TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
         }
 }
 
+// A log sheet that cannot be read is told as damaged, named with its workbook:
+// the grid shows no records, as for an empty log, but the operator knows which
+// it is. An empty sheet is no damage and is shown without a message.
 TEST_F(ViewerWindow, ADamagedLogSheetIsToldAndAnEmptyOneIsNot) {
     struct Case {
         const char* what;
