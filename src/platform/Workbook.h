@@ -146,7 +146,7 @@ public:
     int ColumnIndex(std::string_view field);
     std::size_t RecordCount();
     CellValue Cell(std::size_t record, std::size_t column);
-    // Reads every row.
+    // Its cells that hold no number where one stands; reads every row.
     UnreadableCells Unreadable();
     void SetCell(std::size_t record, std::size_t column, CellValue value);
     // Appends a record (cells by position; fewer cells leave the rest empty).

@@ -22,7 +22,7 @@ bool readOnlyToldAtStart = false;
 namespace Txt {
 constexpr int DeviceWindowCouldNotFinish = 4723;  // "The device window could not finish this step, so it was sto ..."
 constexpr int DeviceWindow = 4724;                // "Device window"
-constexpr int LoggingSwitchedOff = 4726;          // "Device %v: its log workbook %v could not be written or read, so ..." 
+constexpr int LoggingSwitchedOff = 4726;          // "Device %v: its log workbook %v could not be written or read, so ..."
 constexpr int InvalidValue = 1630;                // "The value you entered is not valid. ..."
 constexpr int InvalidValueTitle = 1631;           // "Invalid value"
 }  // namespace Txt
