@@ -17,6 +17,8 @@
 namespace {
 // The database could not be written at start, and the operator was told.
 bool readOnlyToldAtStart = false;
+// The log failures whose message box is open.
+std::set<std::string> openLogFailures;
 
 // The language texts the code below writes.
 namespace Txt {
@@ -45,7 +47,7 @@ void ShowLogFailure(int device, const std::string& workbook, const std::string& 
     // A failure told while the same message waits in its box (a second tick
     // of the same device, its window activated by the box's closing) is the
     // same news: one box tells it.
-    static std::set<std::string> open;
+    std::set<std::string>& open = openLogFailures;
     std::string prompt = Set671::FormatMessage(LanguageTexts(Txt::LoggingSwitchedOff), {device, workbook});
     if (!cause.empty()) prompt += "\r" + cause;
     if (!open.insert(prompt).second) return;
@@ -111,4 +113,7 @@ bool NetworkDatabaseReadOnly() {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { readOnlyToldAtStart = false; });
+KV_REGISTER_STATE_RESET([] {
+    readOnlyToldAtStart = false;
+    openLogFailures.clear();
+});
