@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cerrno>
 #include <ostream>
 #include <set>
 
@@ -267,7 +268,10 @@ Provisioning ReadProvisioningFile(const std::string& path) {
     p.File = path;
     struct stat st {};
     if (path.empty() || ::stat(path.c_str(), &st) != 0) {
-        p.State = Provisioning::FileState::Missing;
+        // Only a name that leads nowhere is missing; a link that leads to
+        // itself or a folder that may not be entered is there but cannot be read.
+        p.State = path.empty() || errno == ENOENT || errno == ENOTDIR ? Provisioning::FileState::Missing
+                                                                       : Provisioning::FileState::NotAFile;
         return p;
     }
     if (!S_ISREG(st.st_mode) || ::access(path.c_str(), R_OK) != 0) {

@@ -135,6 +135,10 @@ void Install() {
     GenSetFormLinks& gen = GenSetForm::Links();
     gen.ResetCallTiming = [] { CallStatistic::ResetCallTiming(); };
     gen.ArrangeModemBar = [] { Special::ArrangeModemBar(); };
+    // Closing the settings lays the main window out for the line chosen: the
+    // modem bar goes with the remote-modem mode, and the network window and
+    // the device windows take its place.
+    gen.ArrangeNetworkWindow = [] { Global::ArrangeNetworkWindow(); };
     gen.SetGprsModeFlag = [](int16_t on) { GprsSettingsOpened = on != 0; };
     gen.ShowAdvanSet = [](QWidget* owner) {
         auto* general = qobject_cast<GenSetForm*>(owner);

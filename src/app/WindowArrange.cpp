@@ -267,6 +267,9 @@ void SetEntireNetwork(bool visible) {
     entireNetwork = visible;
     if (NetForm* net = NetForm::Instance()) {
         QWidget* w = qobject_cast<QMdiSubWindow*>(net->parentWidget()) ? net->parentWidget() : net;
+        // Shown or hidden, the network window is arranged with every window
+        // at its own size, as Tile and Cascade leave them.
+        if (MDIDevFrame* frame = MDIDevFrame::Instance(); frame && frame->mdiArea) ShowEveryWindowNormal(*frame->mdiArea);
         if (auto* sub = qobject_cast<QMdiSubWindow*>(w); sub && sub->isMaximized()) sub->showNormal();
         w->setVisible(visible);
         if (visible) {

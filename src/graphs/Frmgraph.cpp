@@ -319,7 +319,9 @@ void Frmgraph::Load() {
     const int index = GetTimeWindowIndex(g.GraphDataSpan);
     g.GraphWindowLength = TimeWindowLength(index);
     g.GraphWindowEnd = g.GraphWindowLength + g.GraphWindowStart;
+    selectingAtLoad_ = true;
     Combo2->setCurrentIndex(index);
+    selectingAtLoad_ = false;
     GestioneScrollBar();
 }
 
@@ -538,7 +540,8 @@ void Frmgraph::Combo2Click() {
     const int index = Combo2->currentIndex();
     if (index >= 0) g.GraphWindowLength = TimeWindowLength(index);
     g.GraphWindowEnd = g.GraphWindowStart + g.GraphWindowLength;
-    GraphIni::Write("Time", std::to_string(index));
+    // The operator's choice is kept; the print form draws the window's own.
+    if (!selectingAtLoad_) GraphIni::Write("Time", std::to_string(index));
     GestioneScrollBar();
     RefreshGraph();
 }

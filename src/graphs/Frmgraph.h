@@ -106,6 +106,9 @@ private:
     int16_t FlagCaricaCheckGrandezze_ = 0;
     std::unique_ptr<Modulo3::GraphFileCopy> fileCopy_;
     bool unloaded_ = false;
+    // The load selects the first time window: that is no choice of the
+    // operator's, and nothing is written for it.
+    bool selectingAtLoad_ = false;
 };
 
 namespace GraphIni {

@@ -71,8 +71,7 @@ void Frmgraph1::Load() {
     g.GraphHorzRes = 0;
     if (QScreen* screen = QApplication::primaryScreen()) g.GraphHorzRes = screen->geometry().width();
 
-    const double length = TimeWindowLength(GraphIni::GetNumber("Time"));
-    if (length > 0) g.GraphWindowLength = length;
+    // The graph window's time window, as it shows it.
     g.GraphWindowEnd = g.GraphWindowStart + g.GraphWindowLength;
 
     PaintPicture();

@@ -254,6 +254,26 @@ void LogFile::SetCommandsEnabled(std::initializer_list<int> which, bool on)
     for (int i : which) CmdLogFile[static_cast<size_t>(i)]->setEnabled(on);
 }
 
+void LogFile::EnableRecordCommands()
+{
+    SetCommandsEnabled({Print, Export, Save, GraphicLog}, LogGrid.Rows() > 2);
+}
+
+bool LogFile::OpenShownSheet()
+{
+    LogData.Close();
+    LogData.DatabaseName = pathOfFile_;
+    LogData.RecordSource = sheetOfFile_;
+    try {
+        LogData.Refresh();
+        return true;
+    } catch (const Platform::WorkbookError& e) {
+        if (e.kind() != Platform::WorkbookErrorKind::Damaged) throw;
+        LogData.Close();
+        return false;
+    }
+}
+
 void LogFile::EnableCommands()
 {
     for (QPushButton* b : CmdLogFile) b->setEnabled(true);
@@ -311,17 +331,13 @@ void LogFile::Load()
             ShowNothingToShow();
             return;
         }
-        LogData.DatabaseName = pathOfFile_;
-        LogData.RecordSource = sheetOfFile_;
-        LogData.Refresh();
+        // A damaged sheet is told by FillGrid, as on every way into the viewer.
+        OpenShownSheet();
         LabelProgressBar->setText(" ");
         InitGridHeader(TypeOfDevice, WorkMode);
         FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_);
-        if (LogGrid.Rows() > 2) {
-            SetCommandsEnabled({Print, Export, Save, GraphicLog}, true);
-            ShowRecsCount(DeviceNo);
-        } else {
-            SetCommandsEnabled({Print, Export, Save, GraphicLog}, false);
+        EnableRecordCommands();
+        if (LogGrid.Rows() <= 2) {
             RecNoLabel->show();
             RecNoLabel->setText(QString::fromStdString(Global::RecordCountText(LogGrid.Rows() - 2, Txt::Records)));
         }

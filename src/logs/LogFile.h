@@ -116,13 +116,16 @@ public:
     // The identification of a workbook.
     int16_t GetDeviceNoFromFile(const std::string& path);
     std::string GetSheetFromFile(const std::string& path);
-    // Whether the sheet's first record has a time of a sample.
+    // Whether the sheet's first record has a time of a sample; a sheet that is
+    // there but cannot be read counts as one that has.
     bool SheetHoldsRecords(const std::string& path, const std::string& sheet);
     void EnableCommands();
     void DisableCommands();
     // The grid.
     void InitGridHeader(const std::string& typeCode, int workMode);
-    void FillGrid(int16_t device, const std::string& typeCode, const std::string& modelCode, const std::string& path);
+    // False when the sheet could not be read: the grid shows no records and the
+    // operator has been told.
+    bool FillGrid(int16_t device, const std::string& typeCode, const std::string& modelCode, const std::string& path);
     void ShowRecsCount(int16_t device);
     void ShowGrid();
     // The grid's mouse-button press on its current cell (button 1: the left).
@@ -173,6 +176,13 @@ private:
     // Runs one step of a command; a failure goes to the shared handling and the
     // result says whether the command goes on.
     bool Step(const std::function<void()>& step);
+    // Binds LogData to the shown sheet and opens it; false, LogData closed,
+    // when the sheet is damaged (FillGrid tells it). Other failures throw.
+    bool OpenShownSheet();
+    // The shown sheet's name, as the workbook names it.
+    std::string SheetName() const;
+    // The four commands that work on records, enabled when the grid shows some.
+    void EnableRecordCommands();
     void ShowDevTypeLabel(const std::string& subType);
     void ShowNothingToShow();
     void ResetControls();

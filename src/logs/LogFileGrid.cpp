@@ -102,7 +102,7 @@ void LogFile::InitGridHeader(const std::string& typeCode, int workMode)
     LogGrid.SetHighLight(false);
 }
 
-void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::string&, const std::string& path)
+bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::string&, const std::string& path)
 {
     if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
     LogGrid.SetHighLight(false);
@@ -132,6 +132,14 @@ void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
                 ++n;
             }
             LogGrid.AddItems(rows);
+            // Cells that hold no value where one stands are shown as they
+            // are, and told: the other records are whole.
+            const Platform::UnreadableCells unreadable = LogData.Unreadable();
+            if (unreadable.count)
+                Platform::MsgBox(Set671::FormatMessage(T(Txt::UnreadableCells),
+                                                       {SheetName(), path, static_cast<int>(unreadable.count),
+                                                        static_cast<int>(unreadable.firstRecord + 1)}),
+                                 Platform::MbExclamation, T(Txt::ErrorTitle));
         }
         // The captions in view again, wherever the workbook shown before was scrolled to.
         LogGrid.SetTopRow(0);
@@ -140,13 +148,20 @@ void LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         // the operator tells it from an empty log.
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
         ShowRecsCount(device);
-        std::string sheet = sheetOfFile_;
-        if (!sheet.empty() && sheet.back() == '$') sheet.pop_back();  // the table's mark, not the sheet's name
-        Platform::MsgBox(Set671::FormatMessage(T(Txt::DamagedSheet), {sheet, path}), Platform::MbCritical,
+        LogData.Close();
+        Platform::MsgBox(Set671::FormatMessage(T(Txt::DamagedSheet), {SheetName(), path}), Platform::MbCritical,
                          T(Txt::ErrorTitle));
-        return;
+        return false;
     }
     ShowRecsCount(device);
+    return true;
+}
+
+std::string LogFile::SheetName() const
+{
+    std::string sheet = sheetOfFile_;
+    if (!sheet.empty() && sheet.back() == '$') sheet.pop_back();  // the table's mark, not the sheet's name
+    return sheet;
 }
 
 void LogFile::ShowRecsCount(int16_t)

@@ -219,6 +219,10 @@ bool LogFile::SheetHoldsRecords(const std::string& path, const std::string& shee
                 holds = !LogCells::SampleCell(time.text(), LogCells::Kind::Time).IsText() ||
                         !LogCells::SampleCell(time.text(), LogCells::Kind::Date).IsText();
         }
+    } catch (const Platform::WorkbookError& e) {
+        // A sheet that is there but cannot be read holds something: chosen, it
+        // is told as damaged rather than passed over for an empty one.
+        holds = e.kind() == Platform::WorkbookErrorKind::Damaged;
     } catch (const std::exception&) {
         holds = false;
     }

@@ -125,18 +125,18 @@ void LogFile::OpenCommand()
         ShowNothingToShow();
         return;
     }
-    bool opened = false;
+    // A damaged sheet opens with no records and is told by FillGrid, as on
+    // every way into the viewer.
+    bool opened = false, readable = false;
     Step([&] {
-        LogData.Close();
-        LogData.DatabaseName = pathOfFile_;
-        LogData.RecordSource = sheetOfFile_;
-        LogData.Refresh();
+        readable = OpenShownSheet();
         opened = true;
     });
     if (!opened) return;
     SetBusy(true);
     std::size_t count = 0;
-    if (!Step([&] { count = std::min<std::size_t>(LogData.RecordCount(), std::numeric_limits<int16_t>::max()); }))
+    if (readable &&
+        !Step([&] { count = std::min<std::size_t>(LogData.RecordCount(), std::numeric_limits<int16_t>::max()); }))
         return;
     SetCommandsEnabled({Print, Export, Save, GraphicLog}, count != 0);
     RecNoLabel->show();
@@ -146,7 +146,9 @@ void LogFile::OpenCommand()
     CloseLogOnCancel = 0;
     LogData.Close();
     if (!Step([&] { InitGridHeader(TypeOfDevice, WorkMode); })) return;
-    FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_);
+    // A sheet whose rows cannot be read, though it could be opened, has no
+    // records to print, export or graph either.
+    if (!FillGrid(DeviceNo, TypeOfDevice, ModelOfDevice, pathOfFile_)) EnableRecordCommands();
     SetBusy(false);
 }
 

@@ -51,8 +51,7 @@ struct Line {
     std::string value;  // a key's value
 };
 
-Line Classify(std::string line, bool first) {
-    if (first && line.rfind("\xEF\xBB\xBF", 0) == 0) line.erase(0, 3);  // a UTF-8 byte-order mark
+Line Classify(const std::string& line) {
     const std::string t = Trim(line);
     Line l;
     if (t.empty() || t[0] == ';') return l;
@@ -119,8 +118,9 @@ std::string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
 // The lines of a file as UTF-8 text. UTF-16 (with its byte-order mark, or
 // without one when the first character is plain ASCII) and UTF-8 are read as
 // such; any other text is the ANSI code page's. Lines end with CR LF, LF or a
-// lone CR; eol gets the first line end found.
-std::vector<std::string> ReadLines(const std::string& file, std::string* eol = nullptr) {
+// lone CR; eol gets the first line end found, utf8Mark whether the file
+// starts with a UTF-8 byte-order mark (never part of the lines).
+std::vector<std::string> ReadLines(const std::string& file, std::string* eol = nullptr, bool* utf8Mark = nullptr) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const auto b = [&](size_t i) { return i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0x100; };
@@ -140,7 +140,12 @@ std::vector<std::string> ReadLines(const std::string& file, std::string* eol = n
     } else {
         decoded = false;
     }
-    if (!decoded) text = AnsiText::AsUtf8(bytes);
+    // A UTF-8 byte-order mark is no text of the file, whatever the rest is (a
+    // file saved as UTF-8 and then given an ANSI character is no UTF-8 as a
+    // whole): it is set aside before the rest is read.
+    const bool mark = !decoded && bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    if (utf8Mark) *utf8Mark = mark;
+    if (!decoded) text = AnsiText::AsUtf8(mark ? bytes.substr(3) : bytes);
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -164,10 +169,8 @@ Parsed Parse(const std::string& file, const struct stat& st) {
     p.size = st.st_size;
     p.inode = st.st_ino;
     Section* cur = nullptr;
-    bool first = true;
     for (const std::string& raw : ReadLines(file)) {
-        Line line = Classify(raw, first);
-        first = false;
+        Line line = Classify(raw);
         if (line.kind == Line::Section) {
             const std::string key = Lower(line.name);
             auto it = p.index.find(key);
@@ -246,7 +249,8 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     // The file keeps the line ends it has (those of its first line: CR LF, LF
     // or CR); it is written back in UTF-8, whatever text it was read from.
     std::string eol;
-    std::vector<std::string> lines = ReadLines(file, &eol);
+    bool mark = false;
+    std::vector<std::string> lines = ReadLines(file, &eol, &mark);
     if (eol.empty()) eol = "\n";
     // The section's first appearance ends at the next section line; a repeated
     // section continues it, so its key may stand in any appearance.
@@ -254,7 +258,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     int secStart = -1, secEnd = static_cast<int>(lines.size()), keyLine = -1;
     bool inSection = false;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        const Line line = Classify(lines[i], i == 0);
+        const Line line = Classify(lines[i]);
         if (line.kind == Line::Section) {
             if (inSection && secEnd == static_cast<int>(lines.size())) secEnd = i;
             inSection = Lower(line.name) == ls;
@@ -279,6 +283,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
         if (!o) return false;
+        if (mark) o << "\xEF\xBB\xBF";  // a UTF-8 file keeps its mark
         for (const auto& l : lines) o << l << eol;
         o.flush();
         if (!o) { std::remove(tmp.c_str()); return false; }

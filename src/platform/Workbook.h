@@ -90,6 +90,15 @@ private:
 
 class WorkSheet;
 
+// The number cells of a sheet that hold no number (a text typed or written
+// where a number stands): each is read as a text cell holding that text, and
+// the rest of the sheet reads as usual. How many, and the record (0-based) of
+// the first.
+struct UnreadableCells {
+    std::size_t count = 0;
+    std::size_t firstRecord = 0;
+};
+
 class Workbook {
 public:
     Workbook(Workbook&&) noexcept;
@@ -137,6 +146,8 @@ public:
     int ColumnIndex(std::string_view field);
     std::size_t RecordCount();
     CellValue Cell(std::size_t record, std::size_t column);
+    // Its cells that hold no number where one stands; reads every row.
+    UnreadableCells Unreadable();
     void SetCell(std::size_t record, std::size_t column, CellValue value);
     // Appends a record (cells by position; fewer cells leave the rest empty).
     std::size_t AppendRecord(const std::vector<CellValue>& cells);
@@ -184,6 +195,8 @@ public:
     CellValue Field(std::string_view name);
     void SetField(std::size_t i, CellValue v);
     void SetField(std::string_view name, CellValue v);
+    // The sheet's cells that hold no number where one stands; reads every row.
+    UnreadableCells Unreadable();
 
     void AddNew();
     void Edit();

@@ -368,6 +368,10 @@ struct WorkSheet::Impl {
     std::vector<WorkbookImpl::StoredRow> rows;  // model: rows[0] is the first row (field names)
     std::size_t lastRow = 0;      // number of the last row (1-based), when not parsed
     std::optional<std::vector<std::string>> columns;
+    // Number cells whose text is no number, met by the last reading of every
+    // row: each is given as a text cell holding that text.
+    std::size_t unreadableCells = 0;
+    std::size_t firstUnreadableRow = 0;  // its row number (1-based)
 
     std::string_view bodyView() const { return xml.substr(bodyStart, bodyEnd - bodyStart); }
 
@@ -380,7 +384,8 @@ struct WorkSheet::Impl {
     void load();
     void loadPieces(const WorkbookImpl::SheetPieces& pieces);
     std::size_t scanLastRow();
-    CellValue readCell(pugi::xml_node c);
+    // `unreadable` is set when the cell's number cannot be read.
+    CellValue readCell(pugi::xml_node c, bool& unreadable);
     WorkbookImpl::StoredRow readRow(pugi::xml_node row, std::size_t number);
     void parse();
     WorkbookImpl::StoredRow firstRowFromText();

@@ -348,8 +348,9 @@ std::size_t WorkSheet::Impl::scanLastRow()
     return std::strtoul(tag.c_str() + r + 4, nullptr, 10);
 }
 
-CellValue WorkSheet::Impl::readCell(pugi::xml_node c)
+CellValue WorkSheet::Impl::readCell(pugi::xml_node c, bool& unreadable)
 {
+    unreadable = false;
     std::string_view t = attr(c, "t").value();
     auto v = child(c, "v");
     if (t == "inlineStr") {
@@ -376,7 +377,12 @@ CellValue WorkSheet::Impl::readCell(pugi::xml_node c)
     if (t == "b") return CellValue::Boolean(text == "1" || text == "true");
     double num = 0;
     auto res = std::from_chars(text.data(), text.data() + text.size(), num);
-    if (res.ec != std::errc()) fail(WorkbookErrorKind::Damaged, "damaged workbook: bad number " + std::string(text));
+    // A number cell that holds no number (text typed or written into it)
+    // costs that cell only: it is given as the text it holds, and counted.
+    if (res.ec != std::errc() || res.ptr != text.data() + text.size()) {
+        unreadable = true;
+        return CellValue::Text(decodeEscapes(std::string(text)));
+    }
     auto s = attr(c, "s");
     if (s) {
         const CellFormat& format = book->styleFormat(s.as_int());
@@ -403,7 +409,9 @@ StoredRow WorkSheet::Impl::readRow(pugi::xml_node row, std::size_t number)
         if (cc >= kMaxColumns) fail(WorkbookErrorKind::Damaged, "damaged workbook: cell beyond the last column");
         col = cc + 1;
         auto& cell = stored.at(cc);
-        cell.value = readCell(c);
+        bool unreadable = false;
+        cell.value = readCell(c, unreadable);
+        if (unreadable && ++unreadableCells == 1) firstUnreadableRow = number;
         auto s = attr(c, "s");
         cell.style = s ? s.as_int() : -1;
     }
@@ -436,6 +444,7 @@ void WorkSheet::Impl::parse()
     const auto flags = pugi::parse_default | pugi::parse_ws_pcdata_single;
     rows.clear();
     rows.reserve(std::min(lastRow, kMaxRows));
+    unreadableCells = firstUnreadableRow = 0;
     // Long sheets are read a few hundred rows at a time, cut after a
     // closing row tag, so the parsed tree stays small and its memory is
     // reused; text that could hide such a tag elsewhere (CDATA, comments,
@@ -465,6 +474,7 @@ void WorkSheet::Impl::parse()
     if (!pieces) {
         rows.clear();
         next = 1;
+        unreadableCells = firstUnreadableRow = 0;
         pugi::xml_document doc;
         std::string wrapped;
         wrapped.reserve(text.size() + 8);
@@ -580,6 +590,18 @@ CellValue WorkSheet::Cell(std::size_t record, std::size_t column)
     return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
         const StoredCell* cell = impl_->rowAt(record, column).find(column);
         return cell ? cell->value : CellValue();
+    });
+}
+
+UnreadableCells WorkSheet::Unreadable()
+{
+    return guarded(WorkbookErrorKind::Damaged, "sheet ", impl_->name, [&] {
+        impl_->parse();
+        UnreadableCells u;
+        u.count = impl_->unreadableCells;
+        // The first row names the fields: row 2 holds record 0.
+        if (u.count) u.firstRecord = impl_->firstUnreadableRow >= 2 ? impl_->firstUnreadableRow - 2 : 0;
+        return u;
     });
 }
 

@@ -497,6 +497,8 @@ void WorkbookBinding::SetField(std::string_view name, CellValue v)
     SetField(static_cast<std::size_t>(i), std::move(v));
 }
 
+UnreadableCells WorkbookBinding::Unreadable() { return sheet().Unreadable(); }
+
 void WorkbookBinding::AddNew()
 {
     auto& s = sheet();

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "platform/Database.h"
@@ -16,11 +17,14 @@
 namespace {
 // The database could not be written at start, and the operator was told.
 bool readOnlyToldAtStart = false;
+// The log failures whose message box is open.
+std::set<std::string> openLogFailures;
 
 // The language texts the code below writes.
 namespace Txt {
 constexpr int DeviceWindowCouldNotFinish = 4723;  // "The device window could not finish this step, so it was sto ..."
 constexpr int DeviceWindow = 4724;                // "Device window"
+constexpr int LoggingSwitchedOff = 4726;          // "Device %v: its log workbook %v could not be written or read, so ..."
 constexpr int InvalidValue = 1630;                // "The value you entered is not valid. ..."
 constexpr int InvalidValueTitle = 1631;           // "Invalid value"
 }  // namespace Txt
@@ -36,6 +40,22 @@ int ShowTextMessage(int promptText, int style, int titleText, const std::vector<
 void ShowWindowFailure(const std::string& cause) {
     std::string prompt = Set671::FormatMessage(LanguageTexts(Txt::DeviceWindowCouldNotFinish));
     if (!cause.empty()) prompt += "\r" + cause;
+    Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(Txt::DeviceWindow));
+}
+
+void ShowLogFailure(int device, const std::string& workbook, const std::string& cause) {
+    // A failure told while the same message waits in its box (a second tick
+    // of the same device, its window activated by the box's closing) is the
+    // same news: one box tells it.
+    std::set<std::string>& open = openLogFailures;
+    std::string prompt = Set671::FormatMessage(LanguageTexts(Txt::LoggingSwitchedOff), {device, workbook});
+    if (!cause.empty()) prompt += "\r" + cause;
+    if (!open.insert(prompt).second) return;
+    struct Close {
+        std::set<std::string>& open;
+        const std::string& prompt;
+        ~Close() { open.erase(prompt); }
+    } close{open, prompt};
     Platform::MsgBox(prompt, MessageStyle::Critical, LanguageTexts(Txt::DeviceWindow));
 }
 
@@ -93,4 +113,7 @@ bool NetworkDatabaseReadOnly() {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { readOnlyToldAtStart = false; });
+KV_REGISTER_STATE_RESET([] {
+    readOnlyToldAtStart = false;
+    openLogFailures.clear();
+});

@@ -44,6 +44,12 @@ int ShowTextMessage(int promptText, int style, int titleText = 0,
 // specific message of its cause on a line of its own.
 void ShowWindowFailure(const std::string& cause);
 
+// The log workbook of a device window failed (text 4726, title 4724): the
+// device, its workbook, that its logging was switched off and the window
+// stays, with the specific message of the cause on a line of its own. A
+// message the same as one still open is not shown a second time.
+void ShowLogFailure(int device, const std::string& workbook, const std::string& cause);
+
 // The settings windows' message for a value their checks refuse.
 void ShowInvalidValueMessage();
 

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -234,6 +235,7 @@ TEST_F(Provisioning, InputThatIsNoProvisioningChangesNothing) {
     folder.WriteFile("noname.ini", "[Location]\nDescription=Pumping station\n[Network]\nDevice1=5,1\n");
     folder.WriteFile("site.ini", FixtureIni);
     folder.WriteFile("sub/inside", "");
+    std::filesystem::create_symlink(folder.File("loop.ini"), folder.File("loop.ini"));
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;  // after the first line
@@ -245,6 +247,7 @@ TEST_F(Provisioning, InputThatIsNoProvisioningChangesNothing) {
         {{"-C", folder.File("random.bin")}, {"nosection " + folder.File("random.bin")}},
         {{"-c", "/dev/zero"}, {"notafile /dev/zero"}},
         {{"-C", folder.File("sub")}, {"notafile " + folder.File("sub")}},
+        {{"-C", folder.File("loop.ini")}, {"notafile " + folder.File("loop.ini")}},
         {{"-C", folder.File("large.ini")}, {"large " + folder.File("large.ini")}},
         {{"-C", folder.File("site.ini"), "extra", "words"}, {"stray extra words"}},
         {{"-C", folder.File("noname.ini")}, {"noname"}},
@@ -302,6 +305,9 @@ TEST_F(Provisioning, FilesOfOtherEditorsAreReadOrToldAsWhatTheyAre) {
     } cases[] = {
         {"Latin-1 (ANSI)", latin1, utf8Name, "\xC2\xB0" "C basin", ""},
         {"UTF-8 with its byte-order mark", "\xEF\xBB\xBF[Location]\nName=" + utf8Name + "\n[Network]\nDevice1=5,1\n", utf8Name, "", ""},
+        {"UTF-8 with its byte-order mark and one ANSI byte",
+         "\xEF\xBB\xBF[Location]\nName=North\nDescription=\xB0" "C basin\n[Network]\nDevice1=5,1\n", "North",
+         "\xC2\xB0" "C basin", ""},
         {"UTF-16 little-endian with its mark", "\xFF\xFE" + Utf16(latin1, false), utf8Name, "\xC2\xB0" "C basin", ""},
         {"UTF-16 big-endian with its mark", "\xFE\xFF" + Utf16(latin1, true), utf8Name, "\xC2\xB0" "C basin", ""},
         {"UTF-16 without a mark", Utf16(latin1, false), utf8Name, "\xC2\xB0" "C basin", ""},

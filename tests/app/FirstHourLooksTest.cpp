@@ -222,8 +222,15 @@ TEST_F(TiledLooks, AfterAMaximisedWindowEveryArrangeCommandShowsAllWindows) {
         QMdiSubWindow* net = qobject_cast<QMdiSubWindow*>(site.net->parentWidget());
         ASSERT_NE(net, nullptr);
         EXPECT_FALSE(net->isMaximized()) << "the network window keeps its edge";
+        ASSERT_TRUE(Sub(1)->isMaximized());
         ASSERT_TRUE(site.Menu(command));
-        if (std::string(command) == "smnuEntireNet") ASSERT_TRUE(site.Menu(command));  // hidden, then shown
+        if (std::string(command) == "smnuEntireNet") {
+            // Hidden: the device windows at their own sizes too.
+            QApplication::processEvents();
+            EXPECT_FALSE(net->isVisible());
+            for (int d = 1; d <= 3; ++d) EXPECT_FALSE(Sub(d)->isMaximized()) << d << " with the network window hidden";
+            ASSERT_TRUE(site.Menu(command));  // shown again
+        }
         QApplication::processEvents();
         EXPECT_TRUE(net->isVisible());
         EXPECT_FALSE(net->isMaximized());

@@ -96,6 +96,9 @@ protected:
 }  // namespace
 
 TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
+    const std::string ini = folder.File("kv41700.ini");
+    Platform::WriteProfileString(ini, "General", "Dictionary", "1");
+    const std::string settings = folder.ReadFile("kv41700.ini");
     Frmgraph window;
     EXPECT_EQ(GraphWindowOpen, 1);
     EXPECT_EQ(window.windowTitle().toStdString(), "Trend graph - Device  3");
@@ -121,7 +124,7 @@ TEST_F(GraphWindowTest, LoadSetsCaptionsBoxesAndTheFirstTimeWindow) {
     EXPECT_EQ(window.Combo2->currentIndex(), 5);
     EXPECT_EQ(window.Combo2->itemText(5).toStdString(), "3 h");
     EXPECT_EQ(window.Combo2->itemText(14).toStdString(), "6 days");
-    EXPECT_EQ(Ini("Time"), "5");
+    EXPECT_EQ(folder.ReadFile("kv41700.ini"), settings) << "nothing chosen, nothing written";
     EXPECT_EQ(window.HScroll1->maximum(), 1437);
     // No [Graph] keys: markers and lines on (a first graph shows its
     // samples), all decimals 0.
@@ -519,15 +522,17 @@ TEST_F(GraphWindowTest, AGraphAsWideAsAWideScreenPrintsWholeOnThePage) {
     }
 }
 
-TEST_F(GraphWindowTest, PrintRenderingReadsTheKeptTimeWindow) {
+// The print draws the time window the graph window shows, whatever an earlier
+// choice left in the settings.
+TEST_F(GraphWindowTest, PrintRenderingDrawsTheWindowsTimeWindow) {
     Platform::WriteProfileString(folder.File("kv41700.ini"), "Graph", "Time", "1");
     Platform::WriteProfileString(folder.File("kv41700.ini"), "Graph", "Scale", "5");
     Graph().GraphWindowStart = 600;
     Graph().GraphWindowLength = 60;
     dialogs.printSetupAnswers.push_back(std::nullopt);
     Frmgraph1 print;
-    EXPECT_EQ(Graph().GraphWindowLength, 720);
-    EXPECT_EQ(Graph().GraphWindowEnd, 1320);
+    EXPECT_EQ(Graph().GraphWindowLength, 60);
+    EXPECT_EQ(Graph().GraphWindowEnd, 660);
     EXPECT_EQ(Graph().GraphScale, 5);
     EXPECT_FALSE(print.printed);
     EXPECT_EQ(PrintGraphWindowLoaded, 1);

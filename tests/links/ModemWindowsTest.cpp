@@ -371,6 +371,32 @@ TEST_F(ModemWindows, TheGeneralSettingsOpenTheModemDialogs) {
     ModemBar::SetMaker([this] { return new ModemMsgForm(&main, host); });
 }
 
+// A site provisioned by -C starts in the remote-modem mode with the bar ("Modem
+// idle"); the operator whose instruments hang on the local line chooses it in
+// the general settings, and the bar goes with the mode: it stayed, under the
+// device windows that the local mode places at the top.
+TEST_F(ModemWindows, ChoosingALocalLineInTheGeneralSettingsTakesTheBarAway) {
+    std::string ports = "[General]\nDictionary=1\n[Ports]\n";
+    for (int n = 1; n <= 16; ++n) ports += std::to_string(n) + "=" + folder.File("no-port") + "\n";
+    folder.WriteFile("kv41700.ini", ports);
+    Platform::ForgetCachedProfiles();
+    ModemWiring::Install();
+    ModemBar::SetMaker([this] { return new ModemMsgForm(&main, host); });
+    CelvoxLink = 0;
+    Special::ShowModemStatus();
+    ASSERT_NE(ModemBar::Existing(), nullptr);
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtIdle));
+    {
+        GenSetForm form;
+        form.OptionNetInterface[1]->click();
+        form.CmdGenSetting[0]->click();
+    }
+    EXPECT_EQ(CommMode, CommModes::RS485);
+    EXPECT_EQ(ModemBar::Existing(), nullptr) << "the bar stayed in the local mode";
+    ModemTest::ForgetWiring();
+    ModemBar::SetMaker([this] { return new ModemMsgForm(&main, host); });
+}
+
 TEST(ModemConfigDialog, SendsTheStringAndReportsTheOutcome) {
     ModemTest::Line line;
     ModemSettings.RemoteInitString = "ATS0=1 AT&W";

@@ -10,9 +10,11 @@
 #include <QTableWidget>
 
 #include <filesystem>
+#include <functional>
 
 #include "ViewerFixture.h"
 #include "WindowChecks.h"
+#include "logs/RecordCountText.h"
 #include "logs/ReportTables.h"
 #include "services/FormatMessage.h"
 
@@ -278,6 +280,109 @@ TEST_F(ViewerWindow, ARemarkThatCannotBeWrittenIsReportedAndTheCellKeepsTheStore
 }
 
 }  // namespace
+
+// A damaged sheet is told on both ways into the viewer (the Open command, and
+// the load on a device's workbook), after a workbook with records was shown:
+// where no record can be read, Print, Export and Graphic Log are disabled and
+// the count is 0; a number cell holding text costs that cell only. A work
+// mode's sheet that cannot be read is chosen as one that holds records, and so
+// told, rather than passed over for an empty one.
+TEST_F(ViewerWindow, ADamagedSheetIsToldOnEveryWayInAndItsGoodRecordsShown) {
+    const std::string part = "xl/worksheets/sheet2.xml";
+    // The sheet part rewritten by `edit`; false when it has nothing to edit.
+    auto edited = [&](const std::string& path, const std::function<bool(std::string&)>& edit) {
+        std::string text = TestSupport::ReadZipPart(path, part);
+        return !text.empty() && edit(text) && TestSupport::WriteZipPart(path, part, text);
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& path)> damage;
+        int shown;        // records in the grid
+        bool wholeSheet;  // told as a sheet that cannot be read (else: its unreadable cells)
+        // The damaged workbook's device and only data sheet: a basic pH log by default.
+        DeviceRow device{"2", "122", "ZI640"};
+        std::string sheet = "PH640";
+    };
+    const std::vector<Case> cases{
+        {"a sheet cut short",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 text.resize(text.size() / 2);
+                 return true;
+             });
+         },
+         0, true},
+        {"a sheet part missing from the archive",
+         [&](const std::string& path) { return TestSupport::RemoveZipPart(path, part); }, 0, true},
+        {"a row past the last",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 const size_t row = text.find("<row r=\"2\"");
+                 if (row == std::string::npos) return false;
+                 text.replace(row, 10, "<row r=\"9999999\"");
+                 return true;
+             });
+         },
+         0, true},
+        {"one number cell holding text (record 2's pH)",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 // The third cell of the row.
+                 size_t value = text.find("<row r=\"3\"");
+                 for (int cell = 0; cell < 3 && value != std::string::npos; ++cell) value = text.find("<v>", value + 1);
+                 if (value == std::string::npos) return false;
+                 text.replace(value, text.find("</v>", value) - value, "<v>seven");
+                 return true;
+             });
+         },
+         3, false},
+        {"a KV 880 TDS sheet cut short",
+         [&](const std::string& path) {
+             return edited(path, [](std::string& text) {
+                 text.resize(text.size() / 2);
+                 return true;
+             });
+         },
+         0, true, {"4", "924", "DO880", "0", "3"}, "KV880TDS"},
+    };
+    const std::string good = Book("good.xlsx");
+    WriteBook(good, {"2", "122", "ZI640"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2)}}});
+    for (const Case& c : cases)
+        for (const bool byOpen : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (byOpen ? ", through the Open command" : ", by the load"));
+            const std::string path = Book("damaged.xlsx");
+            WriteBook(path, c.device, {{c.sheet, PHColumns(), {PHRecord(1), PHRecord(2), PHRecord(3)}}});
+            ASSERT_TRUE(c.damage(path));
+            LogFile& v = LoadOn(good);
+            ASSERT_TRUE(v.CmdLogFile[LogFile::Print]->isEnabled());
+            boxes.shown.clear();
+            if (byOpen) {
+                dialogs.openAnswers = {path};
+                v.CmdLogFile[LogFile::Open]->click();
+            } else {
+                LoadOn(path);
+            }
+            ASSERT_TRUE(v.IsLoaded());
+            EXPECT_EQ(v.PathOfFile(), path);
+            ASSERT_EQ(boxes.shown.size(), 1u) << "told once";
+            const std::string told = c.wholeSheet
+                                         ? Set671::FormatMessage(T(4236), {c.sheet, path})
+                                         : Set671::FormatMessage(T(4237), {c.sheet, path, 1, 2});
+            EXPECT_EQ(boxes.shown[0].prompt, told);
+            EXPECT_EQ(v.LogGrid.Rows(), 2 + c.shown);
+            EXPECT_EQ(v.RecNoLabel->text().toStdString(), Global::RecordCountText(c.shown, 295));
+            for (int k : {LogFile::Print, LogFile::Export, LogFile::GraphicLog})
+                EXPECT_EQ(v.CmdLogFile[static_cast<size_t>(k)]->isEnabled(), c.shown > 0) << k;
+            if (c.shown == 3) {
+                EXPECT_EQ(GridRow(v.LogGrid, 3)[3], "seven") << "the cell as it stands";
+                EXPECT_EQ(GridRow(v.LogGrid, 2)[3], "7.01");
+                EXPECT_EQ(GridRow(v.LogGrid, 4)[3], "7.03");
+                EXPECT_EQ(GridRow(v.LogGrid, 3)[4], "-12.0") << "the rest of its record";
+            }
+            v.Unload();
+            std::filesystem::remove(path);
+        }
+}
 
 // A log sheet that cannot be read is told as damaged, named with its workbook:
 // the grid shows no records, as for an empty log, but the operator knows which

@@ -109,6 +109,10 @@ TEST(Ini, WritingAFileOfAnotherEditorKeepsWhatItSays) {
     } cases[] = {
         {"CR line ends", "[General]\rName=North\r", "[General]\rName=North\rKey=1\r"},
         {"ANSI code page", "[General]\nName=S\xFC" "d\n", "[General]\nName=S\xC3\xBC" "d\nKey=1\n"},
+        // Saved as UTF-8 with its mark, then given one ANSI byte: the mark is
+        // no text of the first section's line.
+        {"UTF-8 with its mark and an ANSI byte", "\xEF\xBB\xBF[General]\nName=S\xFC" "d\n",
+         "\xEF\xBB\xBF[General]\nName=S\xC3\xBC" "d\nKey=1\n"},
         {"UTF-16 with its mark", std::string("\xFF\xFE[\0G\0e\0n\0e\0r\0a\0l\0]\0\r\0\n\0N\0a\0m\0e\0=\0S\0\xFC\0d\0", 40),
          "[General]\r\nName=S\xC3\xBC" "d\r\nKey=1\r\n"},
     };

@@ -228,6 +228,41 @@ TEST(Workbook, WrongXmlInsideAValidZipIsDamaged)
     EXPECT_EQ(errorOf([&] { (void)book.Sheet("PH640").Cell(0, 0); }), WorkbookErrorKind::Damaged);
 }
 
+// A number cell holding text (typed into it by another program) costs that
+// cell only: it reads as its text and is counted, every other record reads,
+// and a save keeps it as that text.
+TEST(Workbook, ANumberCellHoldingTextReadsAsItsText)
+{
+    TestSupport::TempProgramFolder folder(false);
+    const auto path = makeBook(folder.File("t.xlsx"), 4);
+    const std::string part = "xl/worksheets/sheet2.xml";  // PH640
+    auto xml = TestSupport::ReadZipPart(path, part);
+    for (const char* row : {"<row r=\"3\"", "<row r=\"5\""}) {
+        const auto at = xml.find("<v>", xml.find(row));  // its only number: the pH
+        ASSERT_NE(at, std::string::npos) << row;
+        xml.replace(at, xml.find("</v>", at) - at, "<v>seven &amp; 1");
+    }
+    ASSERT_TRUE(TestSupport::WriteZipPart(path, part, xml));
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("PH640");
+        EXPECT_EQ(s.Cell(0, 1), CellValue::Number(0));
+        EXPECT_EQ(s.Cell(1, 1), CellValue::Text("seven & 1"));
+        EXPECT_EQ(s.Cell(2, 1), CellValue::Number(2));
+        const UnreadableCells unreadable = s.Unreadable();
+        EXPECT_EQ(unreadable.count, 2u);
+        EXPECT_EQ(unreadable.firstRecord, 1u);
+        s.SetCell(0, 2, CellValue::Text("remark"));
+        book.Save();
+    }
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("PH640");
+    EXPECT_EQ(s.Cell(1, 1), CellValue::Text("seven & 1"));
+    EXPECT_EQ(s.Cell(3, 1), CellValue::Text("seven & 1"));
+    EXPECT_EQ(s.Cell(0, 2), CellValue::Text("remark"));
+    EXPECT_EQ(s.Unreadable().count, 0u) << "saved as text cells";
+}
+
 TEST(Workbook, ReadOnlyWorkbookIsNotSaved)
 {
     TestSupport::TempProgramFolder folder(false);

@@ -78,6 +78,17 @@ bool WriteZipPart(const std::string& path, const std::string& name, const std::s
     return zip_close(za) == 0;
 }
 
+bool RemoveZipPart(const std::string& path, const std::string& name) {
+    zip_t* za = zip_open(path.c_str(), 0, nullptr);
+    if (!za) return false;
+    const zip_int64_t index = zip_name_locate(za, name.c_str(), 0);
+    if (index < 0 || zip_delete(za, static_cast<zip_uint64_t>(index)) != 0) {
+        zip_discard(za);
+        return false;
+    }
+    return zip_close(za) == 0;
+}
+
 std::string WithDeclaredSize(std::string zip, const std::string& name, uint32_t size) {
     auto u16 = [&](size_t at) { return size_t(uint8_t(zip[at])) | size_t(uint8_t(zip[at + 1])) << 8; };
     auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };

@@ -36,6 +36,9 @@ std::string ReadZipPart(const std::string& path, const std::string& name);
 // program could have written it (stored without compression when asked);
 // false when the archive cannot be changed.
 bool WriteZipPart(const std::string& path, const std::string& name, const std::string& text, bool stored = false);
+// Takes one part out of a zip archive; false when it has no such part or
+// cannot be changed.
+bool RemoveZipPart(const std::string& path, const std::string& name);
 
 // The archive's bytes with one entry's declared unpacked size changed in both
 // its local and its central header, so that it still opens; the packed bytes

@@ -14,6 +14,9 @@
 #include <QScrollBar>
 #include <QTableWidget>
 
+#include <functional>
+#include <utility>
+
 #include "PHFixture.h"
 #include "WindowChecks.h"
 #include "engine/EngineState.h"
@@ -25,6 +28,7 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
+#include "services/FormatMessage.h"
 #include "services/Globals.h"
 #include "registry/NetworkTable.h"
 #include "services/IniFiles.h"
@@ -220,10 +224,28 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
     w->NewLogRecord();
     EXPECT_EQ(w->LogGrid().Rows(), 4) << "a sample the workbook did not take is not shown";
     EXPECT_EQ(Devices[4].LogRequest, 0) << "logging stops";
+    // Told once, saying what happened: the device, its workbook, logging off.
+    const std::string told = Set671::FormatMessage(LanguageTexts(4726), {4, DeviceLogFiles[4].FileName}) + "\r";
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
-    EXPECT_NE(boxes.shown[0].prompt.find(DeviceLogFiles[4].FileName), std::string::npos)
-        << "the message names its cause: " << boxes.shown[0].prompt;
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(told, 0), 0u) << boxes.shown[0].prompt;
+    EXPECT_GT(boxes.shown[0].prompt.size(), told.size()) << "the message names its cause";
+    // A sample that fails alike while that box is open (its event loop runs
+    // the program's timers) is the same news: no second box over the first.
+    {
+        struct TickWhileShown : TestSupport::ScriptedMessageBoxes {
+            std::function<void()> tick;
+            int Show(const std::string& prompt, int style, const std::string& title) override {
+                const int answer = ScriptedMessageBoxes::Show(prompt, style, title);
+                if (auto again = std::exchange(tick, nullptr)) again();
+                return answer;
+            }
+        } shownOnce;
+        shownOnce.tick = [w] { w->NewLogRecord(); };
+        w->NewLogRecord();
+        EXPECT_EQ(shownOnce.shown.size(), 1u);
+        EXPECT_FALSE(shownOnce.tick) << "the second sample came while the box was open";
+    }
+    Platform::SetMessageBoxService(&boxes);
 
     // Activated with logging on again, the window cannot open the workbook
     // either: it stays open, logging stops, and the operator is told.
@@ -236,7 +258,7 @@ TEST_F(PHWindows, LogRowsFullLogAndAFailedStore) {
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(Devices[4].LogRequest, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723) + "\r", 0), 0u);
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(told, 0), 0u) << boxes.shown[0].prompt;
 }
 
 // However few rows the window shows of its log grid (its full view, or a

@@ -18,6 +18,7 @@
 #include "platform/Twips.h"
 #include "platform/Workbook.h"
 #include "registry/ModelCatalogue.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -342,7 +343,9 @@ TEST_F(QMAWindows, LogRowsBySheetAndGridColumns) {
     EXPECT_EQ(w->LogGrid().Rows(), 4);
     EXPECT_EQ(Devices[5].LogRequest, 0);
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt.rfind(LanguageTexts(4723), 0), 0u);
+    EXPECT_EQ(boxes.shown[0].prompt.rfind(Set671::FormatMessage(LanguageTexts(4726), {5, DeviceLogFiles[5].FileName}), 0),
+              0u)
+        << boxes.shown[0].prompt;
     EXPECT_EQ(boxes.shown[0].title, LanguageTexts(4724));
 }
 

@@ -282,7 +282,7 @@ void DeviceWindowBase::NewLogRecord() {
         }
         logData_.Close();
         record.LogRequest = 0;
-        Global::ShowWindowFailure(e.what());
+        Global::ShowLogFailure(NrOfDevice, file.FileName, e.what());
     }
 }
 
@@ -454,7 +454,7 @@ void DeviceWindowBase::Activate() {
         // window stays open.
         logData_.Close();
         r.LogRequest = 0;
-        Global::ShowWindowFailure(e.what());
+        Global::ShowLogFailure(NrOfDevice, file.FileName, e.what());
     }
 }
 
