@@ -74,7 +74,7 @@ int OpenWindows() {
 long LoggedRows() {
     long rows = 0;
     for (int d = 1; d <= MaxDevices; ++d)
-        if (LogWindow* w = LogWindowOf(static_cast<int16_t>(d))) rows += std::max(0, w->LogGrid().Rows() - 2);
+        if (LogWindow* w = LogWindowOf(static_cast<int16_t>(d))) rows += std::max(0, w->LogGrid().Rows() + w->LogGrid().RowsLetGo() - 2);
     return rows;
 }
 
