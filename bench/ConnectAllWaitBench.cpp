@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "FreshSite.h"
+#include "app/GuardedTimer.h"
 #include "engine/EngineState.h"
 #include "families/Families.h"
 #include "platform/Clock.h"
@@ -68,6 +69,9 @@ Figures RunConnectAll(int devices, bool spinning) {
     // The program's own clock and event loop from here; the simulator answers
     // from a child process in real time.
     Platform::SetClock(nullptr);
+    // The main window's timers as the program's start sets them going.
+    site.frame->MeasQueryTimer->SetEnabled(true);
+    site.frame->tmrMeasQuery->SetEnabled(true);
     SpinningShell spinner;
     Platform::SetShellService(spinning ? &spinner : nullptr);
     const pid_t parent = getpid();
@@ -88,6 +92,8 @@ Figures RunConnectAll(int devices, bool spinning) {
         if (Devices[d].DeviceWindowOpen != 0) ++f.identified;
     kill(simulator, SIGKILL);
     waitpid(simulator, nullptr, 0);
+    site.frame->MeasQueryTimer->SetEnabled(false);
+    site.frame->tmrMeasQuery->SetEnabled(false);
     Platform::SetShellService(&site.wire);
     Platform::SetClock(&site.wire.clock);
     return f;

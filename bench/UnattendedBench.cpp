@@ -26,6 +26,7 @@
 #include "FreshSite.h"
 #include "engine/EngineState.h"
 #include "families/Families.h"
+#include "logs/DeviceLogFiles.h"
 #include "logs/LogWindow.h"
 #include "platform/Grid.h"
 #include "registry/DeviceRecord.h"
