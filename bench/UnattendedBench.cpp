@@ -92,11 +92,11 @@ int main(int argc, char** argv) {
     for (int d = 1; d <= site.Slots(); ++d) Devices[d].LogRequest = -1;
 
     long served = 0;
-    // The event loop's share of a running program (paints, deferred deletes)
-    // every simulated 10 s; the simulator's records emptied every minute.
+    // Every simulated minute: the event loop's share of a running program
+    // (paints, deferred deletes), and the simulator's records emptied.
     site.wire.onTick = [&] {
-        if (site.wire.ticks % 500 == 0) QApplication::processEvents();
         if (site.wire.ticks % 3000 != 0) return;
+        QApplication::processEvents();
         for (int slot = 1; slot <= site.Slots(); ++slot) {
             kvsim::Instrument& i = site.Instrument(slot);
             served += static_cast<long>(i.served.size());
@@ -116,6 +116,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::printf("31 windows open after %.0f s of the program's clock\n", site.wire.ticks / 50.0);
+    std::fflush(stdout);
     std::printf("%5s %14s %12s %12s %12s %9s\n", "hour", "heap bytes", "rss kB", "rows logged", "answers", "real s");
     std::vector<double> heap;
     for (int h = 1; h <= hours; ++h) {

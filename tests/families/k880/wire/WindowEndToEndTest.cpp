@@ -270,7 +270,7 @@ TEST_F(K880WindowEndToEnd, OptionsDialogShowsItsCaptionsApartAndTheGreyedDelayWi
     // The rows come no more often than the device is polled: here every 14 s,
     // the floor the other open windows put under its period, not every 10 s.
     const int display = dlg.HScrollDisplaySet->value();
-    EXPECT_TRUE(dlg.LabelRealLogDelay->isVisibleTo(&dlg));
+    EXPECT_FALSE(dlg.LabelRealLogDelay->isHidden());
     EXPECT_EQ(dlg.LabelRealLogDelay->text().toStdString(),
               "Rows every " + std::to_string(std::max({10, display, 14})) + " s");
 
@@ -302,7 +302,7 @@ TEST_F(K880WindowEndToEnd, OptionsDialogShowsItsCaptionsApartAndTheGreyedDelayWi
     // Polled as often as the delay asks: nothing more to tell.
     d.MinPollPeriod = 0;
     dlg.HScrollLogDelay->setValue(std::max(display, dlg.HScrollLogDelay->minimum()) + 1);
-    EXPECT_FALSE(dlg.LabelRealLogDelay->isVisibleTo(&dlg));
+    EXPECT_TRUE(dlg.LabelRealLogDelay->isHidden());
 }
 
 // The options of a KV 880 of one setpoint, stored with OK, come back from the
