@@ -38,6 +38,10 @@ constexpr int TextOnlyDeviceNotAnsweredAtConnectAll = 7669;
 constexpr int TextNoneAnsweredAtConnectAll = 7673;
 constexpr int TextConnectAllTitle = 7662;
 
+// The identification wait looks at its guard at least this often (ms), also
+// while no event comes.
+constexpr int IdentificationWakeMs = 50;
+
 bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
 
 bool AnyAnswering() {
@@ -106,9 +110,11 @@ bool ConnectDevice(int device, bool keepUnanswered) {
     // the device's sends; the wait's limit is only a guard and counts the time
     // the line is the device's or free, never the time another device holds it.
     const int64_t limit = IdentificationWaitMs(device);
+    // The loop sleeps in the event loop between events (the scheduler's ticks,
+    // the line's arrivals, Cancel All), so the wait costs no processor time.
     int64_t waited = 0, last = Platform::TickMs();
     while (r.IdentState == 0 && !ConnectCancelled && !CallEnded()) {
-        Platform::Shell().DoEvents();
+        Platform::Shell().WaitForEvents(IdentificationWakeMs);
         const int64_t now = Platform::TickMs();
         if (!LineHeldByOther(device)) waited += now - last;
         last = now;

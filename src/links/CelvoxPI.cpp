@@ -40,6 +40,9 @@ struct Dialogue {
 };
 
 void Yield() { Platform::Shell().DoEvents(); }
+// A pass of a wait that reads the unit by asking the port: sleeps in the event
+// loop until an event or the next look.
+void WaitALook() { Platform::Shell().WaitForEvents(Platform::PortLookMs); }
 
 bool Has(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -171,13 +174,13 @@ void ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield)
                 if (ReplyComplete(CelvoxReply, true)) return;
             }
             if (ConnectCancelled) return;
-            if (yield == 1) Yield();
+            if (yield == 1) WaitALook();
         } else {
             if (port.PortOpen() && port.InBufferCount() > 0) {
                 CelvoxReply += TakeInput(port);
                 if (ReplyComplete(CelvoxReply, false)) return;
             }
-            if (yield == 1) Yield();
+            if (yield == 1) WaitALook();
             if (!CelvoxSessionActive) return;
         }
         if (LinkTimeoutElapsed(timeoutMs)) return;

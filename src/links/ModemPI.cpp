@@ -99,7 +99,8 @@ bool Cancelled() {
 
 bool IsWithinTimeout(bool restart, int32_t ms) {
     if (restart) ModemTimeMark = Platform::TickMs();
-    Platform::Shell().DoEvents();
+    // The modem's answers are read by asking the port: a short sleep between looks.
+    Platform::Shell().WaitForEvents(Platform::PortLookMs);
     return Platform::TickMs() - ModemTimeMark <= ms;
 }
 

@@ -40,7 +40,7 @@ bool Server::StartServer(int LocalPort, const QString& LocalIP) {
     listener.Listen();
     // Until the socket listens or fails.
     while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
-        Platform::Shell().DoEvents();
+        Platform::Shell().WaitForEvents(Platform::PortLookMs);
     if (listener.State() == TcpClient::Error) {
         emit StartFailed();
         return false;

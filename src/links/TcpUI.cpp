@@ -41,6 +41,8 @@ struct RunTimeFailure : std::runtime_error {
 struct Refused {};
 
 void Yield() { Platform::Shell().DoEvents(); }
+// A pass of a wait: sleeps in the event loop until an event or the next look.
+void WaitALook() { Platform::Shell().WaitForEvents(Platform::PortLookMs); }
 
 TcpClient& Ws() { return Comm::WS(); }
 
@@ -69,7 +71,7 @@ void ReadGreeting() {
 // Waits, letting events run, until ms passed or the log-in was cancelled.
 void Pause(int32_t ms) {
     CelvoxPI::StartLinkTimer();
-    while (!CelvoxPI::LinkTimeoutElapsed(ms) && !ConnectCancelled) Yield();
+    while (!CelvoxPI::LinkTimeoutElapsed(ms) && !ConnectCancelled) WaitALook();
 }
 
 }  // namespace
@@ -111,7 +113,7 @@ int16_t OpenTcpConnection() {
     CelvoxPI::StartLinkTimer();
     while (ws.State() != TcpClient::Connected && !CelvoxPI::LinkTimeoutElapsed(20000) && !ConnectCancelled) {
         ws.Poll();
-        Yield();
+        WaitALook();
     }
     return static_cast<int16_t>(ws.State());
 }
@@ -172,7 +174,7 @@ int16_t ConnectGprsUnit(int16_t& state) {
                 while (ws.State() != TcpClient::Closed && ws.State() != TcpClient::Closing &&
                        !CelvoxPI::LinkTimeoutElapsed(20000) && !ConnectCancelled) {
                     ws.Poll();
-                    Yield();
+                    WaitALook();
                 }
                 if (ws.State() == TcpClient::Closed || ws.State() == TcpClient::Closing) {
                     ws.Close();
@@ -231,7 +233,7 @@ int16_t DialBeforeGprs() {
         // The busy call woke the unit: it is given 30 s to come on line.
         CelvoxPI::SetWaitLabel(LanguageTexts(CelvoxPI::TxtWakeCallBusy));
         CelvoxPI::StartLinkTimer();
-        while (!CelvoxPI::LinkTimeoutElapsed(30000) && !ModemCancelRequested) Yield();
+        while (!CelvoxPI::LinkTimeoutElapsed(30000) && !ModemCancelRequested) WaitALook();
         return CallGoOn;
     }
     if (result == DialResults::Cancelled) {

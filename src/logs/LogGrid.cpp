@@ -214,7 +214,8 @@ void UpdateRecordsCountLabel(int16_t device)
     LogWindow& w = windowOf(device);
     QLabel* label = w.RecordsCountLabel();
     if (!label) throw std::runtime_error("the window has no record-count label");
-    int rows = w.LogGrid().Rows();
+    // The rows the grid let go are records of the workbook too.
+    int rows = w.LogGrid().Rows() + w.LogGrid().RowsLetGo();
     if (rows >= 2) {
         label->setVisible(true);
         label->setText(QString::fromStdString(Global::RecordCountText(rows - 2, Records)));

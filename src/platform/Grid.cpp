@@ -51,7 +51,9 @@ void Grid::SetRows(int rows)
     if (rows < 0) throw std::out_of_range("negative row count");
     table_->setRowCount(rows);
     if (row_ >= rows) row_ = rows > 0 ? rows - 1 : 0;
+    if (rows <= keptFirst_) letGo_ = 0;
     syncFixedRow();
+    letGoOverLimit();
 }
 
 void Grid::checkCell(int row, int col) const
@@ -139,6 +141,7 @@ void Grid::AddItem(const std::string& text)
         if (tab == std::string::npos) break;
         start = tab + 1;
     }
+    letGoOverLimit();
 }
 
 void Grid::AddItems(const std::vector<std::string>& texts)
@@ -161,6 +164,7 @@ void Grid::AddItems(const std::vector<std::string>& texts)
             start = tab + 1;
         }
     }
+    letGoOverLimit();
     table_->setUpdatesEnabled(updates);
     if (first < fixedRows_) syncFixedRow();
 }
@@ -170,7 +174,26 @@ void Grid::RemoveItem(int row)
     if (row < 0 || row >= Rows()) throw std::out_of_range("no such grid row");
     table_->removeRow(row);
     if (row_ >= Rows()) row_ = Rows() > 0 ? Rows() - 1 : 0;
+    if (Rows() <= keptFirst_) letGo_ = 0;
     if (row < fixedRows_) syncFixedRow();
+}
+
+void Grid::KeepRows(int first, int limit)
+{
+    keptFirst_ = std::max(0, first);
+    keptLimit_ = std::max(0, limit);
+    letGoOverLimit();
+}
+
+void Grid::letGoOverLimit()
+{
+    const int over = keptLimit_ > 0 ? Rows() - keptFirst_ - keptLimit_ : 0;
+    if (over <= 0) return;
+    table_->model()->removeRows(keptFirst_, over);
+    letGo_ += over;
+    row_ = std::clamp(row_ - over, 0, std::max(0, Rows() - 1));
+    topRow_ = std::clamp(topRow_ - over, 0, std::max(0, Rows() - 1));
+    if (keptFirst_ < fixedRows_) syncFixedRow();
 }
 
 void Grid::SetFixedRows(int rows)

@@ -60,6 +60,12 @@ public:
     void AddItems(const std::vector<std::string>& texts);
     void RemoveItem(int row);
 
+    // Keeps at most `limit` rows after the first `first` ones: a row added
+    // beyond them lets the oldest of them go, and the grid counts the rows let
+    // go until its rows are emptied down to the first ones again. 0: no limit.
+    void KeepRows(int first, int limit);
+    int RowsLetGo() const { return letGo_; }
+
     // Selects the cells from (row1, col1) to (row2, col2).
     void SelectRange(int row1, int col1, int row2, int col2);
     int TopRow() const { return topRow_; }
@@ -71,7 +77,10 @@ private:
     void checkCell(int row, int col) const;
     // Shows a fixed row 0 as the header (after any change of row 0 or of the counts).
     void syncFixedRow();
+    // Lets the oldest kept rows go while more than the limit are kept.
+    void letGoOverLimit();
     int fixedRows_ = 0;
+    int keptFirst_ = 0, keptLimit_ = 0, letGo_ = 0;
     QTableWidget* table_;
     std::vector<int> widths_;
     int row_ = 0, col_ = 0;

@@ -3,10 +3,16 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace Platform {
 namespace {
@@ -71,6 +77,19 @@ public:
     }
     void DoEvents() override {
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    }
+    // The thread sleeps in the event loop until an event comes (a timer, the
+    // line's read notifier, a click) or the wake-up timer ends the wait.
+    void WaitForEvents(int maxMs) override {
+        const int ms = std::max(0, maxMs);
+        if (!QCoreApplication::instance()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+            return;
+        }
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.start(ms);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 };
 

@@ -21,9 +21,21 @@ public:
         (void)failed;
         return OpenUrl(url);
     }
-    // Lets pending window events run (used while the program waits).
+    // Lets pending window events run once, without waiting for any.
     virtual void DoEvents() = 0;
+    // Lets pending events run; with none pending, sleeps until the next one
+    // comes or maxMs pass. The program's waits loop on it, so a wait costs no
+    // processor time between events. A service that moves a clock of its own
+    // on each pass (a test's) lets events run as DoEvents does.
+    virtual void WaitForEvents(int maxMs) {
+        (void)maxMs;
+        DoEvents();
+    }
 };
+
+// How long a wait that also reads a port by asking it (not through an event)
+// sleeps at most between two looks, in ms.
+constexpr int PortLookMs = 5;
 
 ShellService& Shell();
 void SetShellService(ShellService* service);  // null restores the desktop's

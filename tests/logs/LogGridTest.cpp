@@ -7,6 +7,7 @@
 #include "logs/LogGrid.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace Platform;
 
@@ -204,4 +205,53 @@ TEST_F(LogGrid_, RecordsWithFewerFieldsThanTheLayoutAreSkipped)
     DeviceLogFiles[2] = {path, "", -1};
     Global::LoadLogGridFromFile(2, "ZI640", "112");
     EXPECT_EQ(w.grid.Rows(), 2);  // the sheet has no remarks field, which the layout reads
+}
+
+// A window's grid that keeps only its newest rows: the rows it lets go are
+// still records of the workbook, so the count holds them; a reload starts the
+// count of the rows let go anew, and a grid emptied to its captions forgets it.
+TEST_F(LogGrid_, AGridKeepingItsNewestRowsCountsEveryRecordOfTheSheet)
+{
+    auto& w = OpenWindow(2, "QMA27", "001", "0");
+    const auto path = folder.File("q.xlsx");
+    std::filesystem::copy_file(folder.File("template.xlsx"), path);
+    DeviceLogFiles[2] = {path, "", -1};
+    {
+        auto book = Workbook::Open(path);
+        auto& s = book.Sheet("QMA270");
+        for (int i = 0; i < 5; ++i)
+            s.AppendRecord({CellValue::Text("01/01/2026"), CellValue::Time(12, 0, i), CellValue::Number(1.5 + i),
+                            CellValue::Text("0.80"), CellValue::Text("7.00"), CellValue::Text(" -- "), CellValue::Number(25)});
+        book.Save();
+    }
+    w.grid.SetCols(10);
+    w.grid.KeepRows(2, 3);
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int rows, letGo;
+        std::string firstKeptTime, count;
+    };
+    const std::vector<Step> steps{
+        {"the sheet of 5 loaded", [&] { Global::LoadLogGridFromFile(2, "QMA27", "001"); }, 5, 2, "12:00:02", "5 T295"},
+        {"a sixth row added", [&] { w.grid.AddItem("01/01/2026\t12:00:05\t6.5\t"); }, 5, 3, "12:00:03", "6 T295"},
+        {"loaded again", [&] { Global::LoadLogGridFromFile(2, "QMA27", "001"); }, 5, 2, "12:00:02", "5 T295"},
+        {"emptied to its captions", [&] { w.grid.SetRows(2); }, 2, 0, "", "0 T295"},
+        {"no limit, loaded", [&] {
+             w.grid.KeepRows(2, 0);
+             Global::LoadLogGridFromFile(2, "QMA27", "001");
+         }, 7, 0, "12:00:00", "5 T295"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        Global::UpdateRecordsCountLabel(2);
+        EXPECT_EQ(w.grid.Rows(), s.rows);
+        EXPECT_EQ(w.grid.RowsLetGo(), s.letGo);
+        if (!s.firstKeptTime.empty()) EXPECT_EQ(w.grid.TextMatrix(2, 1), s.firstKeptTime);
+        EXPECT_EQ(w.label.text().toStdString(), s.count);
+    }
+    // The newest row is the last one kept.
+    EXPECT_EQ(w.grid.TextMatrix(w.grid.Rows() - 1, 1), "12:00:04");
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QTimer>
+
 #include "TestSupport.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "platform/Twips.h"
 
 using namespace Platform;
@@ -48,4 +51,15 @@ TEST(Twips, ConvertsAt96Dpi) {
     static_assert(TwipsToPixels(1440) == 96);
     static_assert(TwipsToPixels(7) == 0 && TwipsToPixels(8) == 1);
     static_assert(PixelsToTwips(10) == 150);
+}
+
+// The desktop's wait sleeps until an event comes and runs it (a wait deaf to
+// events would hold a connect for its whole limit), and with none to come it
+// ends at its limit.
+TEST(Shell, AWaitRunsTheNextEventAndEndsWithoutOne) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] { ran = true; });
+    for (int pass = 0; pass < 100 && !ran; ++pass) Shell().WaitForEvents(60000);
+    EXPECT_TRUE(ran);
+    Shell().WaitForEvents(5);
 }

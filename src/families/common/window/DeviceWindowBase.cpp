@@ -130,6 +130,8 @@ DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescrip
     logGrid_.Widget()->setObjectName("LogGrid");
     // The captions stay in view while the samples scroll.
     logGrid_.SetFixedRows(1);
+    // The log's newest rows are shown; the older ones are in the workbook.
+    logGrid_.KeepRows(GridFixedRows, KeptLogRows);
     logGrid_.Widget()->setGeometry(Px(120), Px(2760), Px(9135), Px(2415));
     logGrid_.Widget()->viewport()->installEventFilter(this);
     LogFileLabel = label("LogFileLabel", 135, 5205);
@@ -237,7 +239,7 @@ void DeviceWindowBase::NewLogRecord() {
         ShowLogNotice(CannotLogText);
         return;
     }
-    if (logGrid_.Rows() >= record.MaxSamples + GridFixedRows) {
+    if (logGrid_.Rows() + logGrid_.RowsLetGo() >= record.MaxSamples + GridFixedRows) {
         ShowLogNotice(LogFullText);
         return;
     }

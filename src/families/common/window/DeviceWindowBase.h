@@ -45,6 +45,12 @@ public:
                      QWidget* parent = nullptr);
     ~DeviceWindowBase() override;
 
+    // The most sample rows the window's log grid keeps, the newest: a row
+    // logged beyond them lets the oldest go from the grid (it stays in the
+    // workbook, which the log viewer shows whole). The record count and the
+    // full log count every row of the workbook.
+    static constexpr int KeptLogRows = 500;
+
     // DeviceWindow: the chores every family's window does alike.
     void NewLogRecord() override;
     bool PrepareLogFile() override;

@@ -105,16 +105,30 @@ void FrontPanel::SetNoticeText(QLabel* notice, const QString& text) {
     notice->resize(room, notice->heightForWidth(room));
 }
 
+namespace {
+
+// A style sheet set anew is parsed and the widget polished again, even when it
+// is the same: the windows' refresh sets the colours every second, so only a
+// change is set.
+void SetStyleSheetIfChanged(QWidget* w, const QString& sheet) {
+    if (w->styleSheet() != sheet) w->setStyleSheet(sheet);
+}
+
+}  // namespace
+
 void FrontPanel::SetColours(uint32_t panel, uint32_t text, const std::vector<uint32_t>& lamps) {
-    QPalette p = palette();
-    p.setColor(QPalette::Window, QColor(Css(panel)));
-    setPalette(p);
+    const QColor background(Css(panel));
+    if (palette().color(QPalette::Window) != background) {
+        QPalette p = palette();
+        p.setColor(QPalette::Window, background);
+        setPalette(p);
+    }
     const QString lamp = "background: %1; border-radius: %2px; border: 1px solid #202020;";
     for (size_t i = 0; i < Lamps.size() && i < lamps.size(); ++i)
-        Lamps[i]->setStyleSheet(lamp.arg(Css(lamps[i])).arg(Lamps[i]->width() / 2));
-    for (QLabel* l : Labels) l->setStyleSheet(QString("color: %1; background: %2;").arg(Css(text), Css(panel)));
+        SetStyleSheetIfChanged(Lamps[i], lamp.arg(Css(lamps[i])).arg(Lamps[i]->width() / 2));
+    for (QLabel* l : Labels) SetStyleSheetIfChanged(l, QString("color: %1; background: %2;").arg(Css(text), Css(panel)));
     for (QLabel* l : {LostConnectionLabel, LabelFullLog})
-        l->setStyleSheet(QString("color: %1; background: %2;").arg(l->property("fore").toString(), Css(panel)));
+        SetStyleSheetIfChanged(l, QString("color: %1; background: %2;").arg(l->property("fore").toString(), Css(panel)));
 }
 
 QString FrontPanel::Css(uint32_t rgb) { return QString("#%1").arg(rgb, 6, 16, QChar('0')); }

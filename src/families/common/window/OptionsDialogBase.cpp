@@ -26,6 +26,7 @@
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTable.h"
+#include "services/FormatMessage.h"
 #include "services/Help.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
@@ -51,6 +52,7 @@ constexpr int UpdateDelay = 171;                     // "Update delay:"
 constexpr int InstrumentSettings = 172;              // "Instrument settings"
 constexpr int ReadSettingsAgainEvery = 173;          // "Read the settings again every"
 constexpr int Min = 175;                             // "min"
+constexpr int RowsEvery = 7997;                      // "Rows every %v s"
 constexpr int KeypadEnabledKeysPressedDevice = 683;  // "With the keypad enabled, keys pressed in the device wind ..."
 constexpr int EnableKeypad = 684;                    // "Enable the keypad?"
 constexpr int KeypadTitle = 685;                     // "Keypad"
@@ -217,6 +219,8 @@ void OptionsDialogBase::Build() {
     TextLogSamples->setObjectName("TextLogSamples");
     TextLogSamples->setMaxLength(5);
     TextLogSamples->setGeometry(Px(3000), Px(1100), Px(900), Px(315));
+    LabelRealLogDelay = MakeLabel(AutoLogFrame, "LabelRealLogDelay", 4080, 1140);
+    LabelRealLogDelay->hide();
     TextLogSamples->installEventFilter(this);
     connect(TextLogSamples, &QLineEdit::textEdited, this, [this] { samplesRefused_ = false; });
 
@@ -237,11 +241,15 @@ void OptionsDialogBase::Build() {
             LabelMinLogSample->setText(QString::number(v));
             HScrollLogDelay->setMinimum(v);
         }
+        ShowRealLogDelay();
     });
     connect(HScrollInstrSetRequest, &QScrollBar::valueChanged, this,
             [this](int v) { LabelSettingRequest->setText(QString::number(v)); });
     connect(HScrollLogDelay, &QScrollBar::valueChanged, this,
-            [this](int v) { LabelAutoLogDelay->setText(QString::number(v)); });
+            [this](int v) {
+                LabelAutoLogDelay->setText(QString::number(v));
+                ShowRealLogDelay();
+            });
     connect(CheckGetLog, &QCheckBox::stateChanged, this, [this] { CheckGetLogClick(); });
     connect(CheckKeypad, &QCheckBox::stateChanged, this, [this] { CheckKeypadClick(); });
     connect(CheckInstrSettingRequest, &QCheckBox::stateChanged, this, [this] { CheckInstrSettingRequestClick(); });
@@ -387,9 +395,23 @@ void OptionsDialogBase::LoadInformation() {
         if (CheckSpecialKeypad) CheckSpecialKeypad->setChecked(r.SpecialKeypad != 0);
         TextLogSamples->setText(QString::number(r.MaxSamples));
         loadedSamples_ = TextLogSamples->text();
+        ShowRealLogDelay();
     } catch (const std::exception& e) {
         Platform::MsgBox(e.what(), Platform::MbCritical);
     }
+}
+
+void OptionsDialogBase::ShowRealLogDelay() {
+    if (!LabelRealLogDelay || DeviceNo < 1 || DeviceNo > MaxDevices) return;
+    // A row is written once a reading came after it fell due: the readings come
+    // every display delay, and never more often than the floor of the device's
+    // polling (2 s for each other open device window, 15 s over a modem).
+    const int chosen = HScrollLogDelay->value() * (description_.logDelayInMinutes ? 60 : 1);
+    const int real = std::max({chosen, HScrollDisplaySet->value(), static_cast<int>(Devices.at(DeviceNo).MinPollPeriod)});
+    LabelRealLogDelay->setText(
+        QString::fromStdString(Set671::FormatMessage(LanguageTexts(Txt::RowsEvery), {std::to_string(real)})));
+    LabelRealLogDelay->adjustSize();
+    LabelRealLogDelay->setVisible(real > chosen);
 }
 
 void OptionsDialogBase::SetLogControlsEnabled(bool on) {

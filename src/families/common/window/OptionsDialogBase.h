@@ -110,6 +110,10 @@ public:
     QLabel* LabelMaxLogSample = nullptr;
     QLabel* MaxSampleLabel = nullptr;
     QLineEdit* TextLogSamples = nullptr;
+    // "Rows every 60 s": shown when the device's polling is slower than the
+    // sample delay chosen (its display delay, or the floor the other open
+    // windows put under its period), so the rows come that much apart.
+    QLabel* LabelRealLogDelay = nullptr;
     std::vector<QPushButton*> CmdProgSet;
     QGroupBox* ManualCmdFrame = nullptr;        // with manualCommands
     QCheckBox* CheckSpecialKeypad = nullptr;
@@ -134,6 +138,8 @@ private:
     void CheckKeypadClick();
     void CheckInstrSettingRequestClick();
     void ClearLogging();
+    // Shows the period the rows will really come at, when it is longer than the delay.
+    void ShowRealLogDelay();
     void SetLogControlsEnabled(bool on);
     void PutBackSamples();
     void ShowLogColumns();

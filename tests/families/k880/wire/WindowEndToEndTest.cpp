@@ -267,6 +267,12 @@ TEST_F(K880WindowEndToEnd, OptionsDialogShowsItsCaptionsApartAndTheGreyedDelayWi
     EXPECT_EQ(dlg.LabelAutoLogDelay->text(), "10") << "the stored sample delay";
     EXPECT_EQ(dlg.LabelMinLogSample->text().toInt(), dlg.HScrollLogDelay->minimum());
     EXPECT_LE(dlg.LabelMinLogSample->text().toInt(), dlg.LabelAutoLogDelay->text().toInt());
+    // The rows come no more often than the device is polled: here every 14 s,
+    // the floor the other open windows put under its period, not every 10 s.
+    const int display = dlg.HScrollDisplaySet->value();
+    EXPECT_FALSE(dlg.LabelRealLogDelay->isHidden());
+    EXPECT_EQ(dlg.LabelRealLogDelay->text().toStdString(),
+              "Rows every " + std::to_string(std::max({10, display, 14})) + " s");
 
     // Captions apart from one another and from the controls beside them,
     // page by page: a label's text, a check box's box and text.
@@ -293,6 +299,10 @@ TEST_F(K880WindowEndToEnd, OptionsDialogShowsItsCaptionsApartAndTheGreyedDelayWi
             }
         }
     }
+    // Polled as often as the delay asks: nothing more to tell.
+    d.MinPollPeriod = 0;
+    dlg.HScrollLogDelay->setValue(std::max(display, dlg.HScrollLogDelay->minimum()) + 1);
+    EXPECT_TRUE(dlg.LabelRealLogDelay->isHidden());
 }
 
 // The options of a KV 880 of one setpoint, stored with OK, come back from the

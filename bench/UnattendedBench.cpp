@@ -1,0 +1,140 @@
+// A full site left to itself: 31 instruments on one bus at 9600 baud (12 basic
+// pH, 4 conductivity and 4 ORP controllers, 4 KV 671, 4 KV 880, 3 analyzers)
+// on the instrument simulator, the site provisioned with nothing known about a
+// device, every device logging automatically from Connect All, then run on the
+// program's clock for two days (two changes of day among them). The heap bytes
+// in use (what malloc holds, the program's and Qt's) are printed each simulated
+// hour and after Disconnect All. Goal: over the last 24 hours the figure grows
+// by less than 1 % of the first hour's.
+//
+//   bench_UnattendedBench [hours]     (48 by default, at least 25)
+//
+// The simulator's own records of what it was asked and served are emptied
+// every simulated minute: they are the bench's, not the program's.
+#include <QApplication>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "FreshSite.h"
+#include "engine/EngineState.h"
+#include "families/Families.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogWindow.h"
+#include "platform/Grid.h"
+#include "registry/DeviceRecord.h"
+#include "registry/NetConfig.h"
+
+namespace {
+
+using TestSupport::FreshSite;
+using TestSupport::SiteInstrument;
+
+std::vector<SiteInstrument> FullSite() {
+    std::vector<SiteInstrument> site;
+    auto add = [&](const char* family, int count) {
+        for (int i = 0; i < count; ++i) site.push_back({family, static_cast<int>(site.size()) + 1});
+    };
+    add("ph", 12);
+    add("ec", 4);
+    add("orp", 4);
+    add("k671", 4);
+    add("k880", 4);
+    add("qma", 3);
+    return site;
+}
+
+// Bytes malloc holds in use, every arena and the blocks mapped on their own.
+double HeapBytes() {
+    const struct mallinfo2 m = mallinfo2();
+    return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+double ResidentKb() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return static_cast<double>(resident) * 4.0;
+}
+
+int OpenWindows() {
+    int open = 0;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0) ++open;
+    return open;
+}
+
+// The records the open windows' logs count.
+long LoggedRows() {
+    long rows = 0;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (LogWindow* w = LogWindowOf(static_cast<int16_t>(d))) rows += std::max(0, w->LogGrid().Rows() + w->LogGrid().RowsLetGo() - 2);
+    return rows;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    const int hours = std::max(25, argc > 1 ? std::atoi(argv[1]) : 48);
+    Families::RegisterAll();
+    const std::vector<SiteInstrument> instruments = FullSite();
+    FreshSite site(instruments);
+    Global::SetLogTemplateName();  // as the start-up does
+    for (int d = 1; d <= site.Slots(); ++d) Devices[d].LogRequest = -1;
+
+    long served = 0;
+    // Every simulated minute: the event loop's share of a running program
+    // (paints, deferred deletes), and the simulator's records emptied.
+    site.wire.onTick = [&] {
+        if (site.wire.ticks % 3000 != 0) return;
+        QApplication::processEvents();
+        for (int slot = 1; slot <= site.Slots(); ++slot) {
+            kvsim::Instrument& i = site.Instrument(slot);
+            served += static_cast<long>(i.served.size());
+            for (auto* v : {&i.requests}) std::vector<std::string>().swap(*v);
+            std::vector<double>().swap(i.requestTimes);
+            std::vector<kvsim::Served>().swap(i.served);
+        }
+    };
+
+    const auto start = std::chrono::steady_clock::now();
+    if (!site.ConnectAll()) {
+        std::fprintf(stderr, "Connect All was not offered\n");
+        return 2;
+    }
+    if (!site.wire.RunUntil([] { return OpenWindows() == 31; }, 900)) {
+        std::fprintf(stderr, "only %d of 31 windows opened\n", OpenWindows());
+        return 2;
+    }
+    std::printf("31 windows open after %.0f s of the program's clock\n", site.wire.ticks / 50.0);
+    std::fflush(stdout);
+    std::printf("%5s %14s %12s %12s %12s %9s\n", "hour", "heap bytes", "rss kB", "rows logged", "answers", "real s");
+    std::vector<double> heap;
+    for (int h = 1; h <= hours; ++h) {
+        site.wire.RunSeconds(3600);
+        QApplication::processEvents();
+        heap.push_back(HeapBytes());
+        const double realS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        std::printf("%5d %14.0f %12.0f %12ld %12ld %9.0f\n", h, heap.back(), ResidentKb(), LoggedRows(), served, realS);
+        std::fflush(stdout);
+    }
+    const double dayGrowth = heap.back() - heap[heap.size() - 25];
+    const double share = 100.0 * dayGrowth / heap.front();
+    std::printf("first hour %.0f bytes; the last 24 hours grew %.0f bytes: %.2f %% of it (goal under 1 %%)\n",
+                heap.front(), dayGrowth, share);
+    site.DisconnectAll();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour), %d windows open\n",
+                HeapBytes(), heap.back() - HeapBytes(), OpenWindows());
+    return share < 1.0 ? 0 : 1;
+}
