@@ -25,6 +25,11 @@ struct PendingRequest {
     QueuedCommand command;    // as queued: Text, Code, Type and, for a register block, Register/Count/RegisterBytes
     std::string address;      // the device's two address digits ("05")
     bool addressed = true;    // the address goes in front of the frame and comes back (not on RS-232)
+    // Hand on an answer of another kind than the command can get (an
+    // acknowledge to a data request, data to a command only acknowledged or
+    // refused, another Modbus function's answer) marked as such, instead of
+    // skipping it: the link matches it against the answers its line still owes.
+    bool everyKind = false;
 };
 
 // What the bytes received so far amount to.
@@ -36,6 +41,9 @@ struct DecodedAnswer {
     // Leading bytes that can never become part of an answer (noise, broken frames);
     // the caller may drop them.
     size_t consumed = 0;
+    // The answer is of a kind the request can get (always, unless the request
+    // asked for every kind).
+    bool ofKind = true;
     // The answer names the device asked: it carries its address, or the line has
     // no other device. A lone one-character answer on a bus names nobody.
     bool tagged = true;

@@ -86,9 +86,11 @@ DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const Pen
         // another command), is dropped and the wait goes on.
         if (body.compare(0, 2, addressHex) != 0) continue;
         int function = HexByte(body, 2);
-        if (text.size() >= 5 && (function & 0x7F) != HexByte(text, 3)) continue;
+        const bool otherFunction = text.size() >= 5 && (function & 0x7F) != HexByte(text, 3);
+        if (otherFunction && !request.everyKind) continue;
         out.complete = true;
-        if (function >= 0x80 || WrongBlockLength(body, request.command))
+        out.ofKind = !otherFunction;
+        if (function >= 0x80 || (!otherFunction && WrongBlockLength(body, request.command)))
             out.answer.assign(1, AnswerCode::Invalid);
         else
             out.answer = body.substr(2);

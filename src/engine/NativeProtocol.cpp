@@ -174,13 +174,14 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             if (!IsSingleAnswer(b[i])) continue;
             // Another device's, or an acknowledge to a data request (it
             // carries no address and answers no such command): dropped.
-            if ((i == pos + 2 && foreign(pos)) ||
-                (b[i] == AnswerCode::Acknowledged && AsksForData(request.command.Type))) {
+            const bool otherKind = b[i] == AnswerCode::Acknowledged && AsksForData(request.command.Type);
+            if ((i == pos + 2 && foreign(pos)) || (otherKind && !request.everyKind)) {
                 pos = i + 1;
                 single = true;
                 break;
             }
             out.complete = true;
+            out.ofKind = !otherKind;
             out.answer.assign(1, b[i]);
             out.consumed = i + 1;
             out.tagged = !addressed || i == pos + 2;
@@ -208,11 +209,12 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         // acknowledged or refused: dropped, the wait goes on.
         const int type = request.command.Type;
         const bool verdictOnly = AsksForVerdict(type) && !(type == TemplateType::SetSetting && SetRefusedWithCode());
-        if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || verdictOnly) {
+        if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || (verdictOnly && !request.everyKind)) {
             pos = etx + 1;
             continue;
         }
         out.complete = true;
+        out.ofKind = !verdictOnly;
         out.consumed = etx + 1;
         std::string data = b.substr(stx + 1, etx - stx - 1);
         if (!CheckData(data, request.command)) {

@@ -25,7 +25,9 @@ SilentTry lastSilentTry;
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
     SerialClass* link = DeviceLinks.Find(device);
-    return link && (link->HasQueued() || link->Busy());
+    // A device whose next command waits for another's owed answer lets the
+    // others go first.
+    return link && (link->Busy() || (link->HasQueued() && !link->Held()));
 }
 
 int NextDevice() {
@@ -39,6 +41,7 @@ int NextDevice() {
 // Whether the holder, with nothing on the line, may send its next command.
 bool KeepsLine(SerialClass& link, int64_t now) {
     if (!IsDeviceActive(link.Device())) return false;
+    if (link.Held()) return false;
     bool highLeft = !link.HighQueue().empty();
     bool lowLeft = !link.LowQueue().empty();
     if (highLeft) return true;

@@ -20,6 +20,24 @@ constexpr size_t kMaxAnswerBuffer = 16384;
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
 
+bool IsLoneAnswer(const std::string& answer) { return answer.size() == 1; }
+
+// Whether an answer of this shape can be the owed send's: an identification
+// text answers an identification, a lone acknowledge no data request, data no
+// key, password or set; a lone refusal or cancel any but an identification.
+bool CanAnswer(const OwedSend& owed, const std::string& answer, bool identificationText) {
+    if (owed.identification) return identificationText;
+    if (IsLoneAnswer(answer))
+        return answer[0] != AnswerCode::Acknowledged || !LineProtocol::AsksForData(owed.type);
+    if (LineProtocol::AsksForVerdict(owed.type)) return false;
+    return !identificationText || !LineProtocol::AsksForData(owed.type) || owed.type == TemplateType::DeviceInfo;
+}
+
+void ExpireOwed(int64_t now) {
+    auto& owed = DeviceLinks.Owed();
+    owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.until < now; }), owed.end());
+}
+
 }  // namespace
 
 SerialClass& DeviceLinkTable::operator[](int device) {
@@ -35,6 +53,7 @@ SerialClass* DeviceLinkTable::Find(int device) const {
 
 void DeviceLinkTable::Clear() {
     for (auto& l : links_) l.reset();
+    owed_.clear();
 }
 
 SerialClass::SerialClass(int device) : device_(device) { LoadFrom(Devices.at(device)); }
@@ -63,7 +82,7 @@ void SerialClass::Init() {
     probing_ = false;
     refusal_.clear();
     owed_ = 0;
-    probesOwed_.clear();
+    ForgetOwed();
     lateBytes_.clear();
     wakeUpWait_ = true;
 }
@@ -112,6 +131,7 @@ void SerialClass::Unconnect() {
     if (current_ && phase_ == Phase::Awaiting) {
         timedOut_ = true;
         resync_ = true;
+        Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0);
         StartSettling();
     } else if (!Settling()) {
         phase_ = Phase::Idle;
@@ -143,10 +163,33 @@ bool SerialClass::MakeProbe() {
     return true;
 }
 
+bool SerialClass::Held() {
+    if (current_ || Settling()) return false;
+    const std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
+    if (!queue) return false;
+    const QueuedCommand& next = queue->front();
+    // A data request, or the probe that goes before the command, takes no lone
+    // acknowledge; a lone refusal it waits out (see TryComplete).
+    const bool probe = resync_ && next.Type != TemplateType::Identification &&
+                       CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
+    if (probe || LineProtocol::AsksForData(next.Type)) return false;
+    if (DeviceLinks.Owed().empty()) return false;
+    if (Comm::LinkReady() && !ModemBusy()) {
+        context_ = next;
+        DropStaleInput();
+    }
+    const int64_t now = Platform::TickMs();
+    ExpireOwed(now);
+    const std::string ack(1, AnswerCode::Acknowledged);
+    const auto& owed = DeviceLinks.Owed();
+    return std::any_of(owed.begin(), owed.end(), [&](const OwedSend& o) { return CanAnswer(o, ack, false); });
+}
+
 bool SerialClass::SendCommand() {
     if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
+    if (Held()) return false;
     fromHigh_ = queue == &high_;
     // Out of step after a time-out: the identification goes first (an
     // identification command in the queue is its own proof).
@@ -156,6 +199,8 @@ bool SerialClass::SendCommand() {
         queue->pop_front();
     }
     current_->Attempts = 0;
+    context_ = *current_;
+    sends_.clear();
     timedOut_ = false;
     refusal_.clear();
     heardOwed_.clear();
@@ -187,17 +232,21 @@ void SerialClass::Transmit() {
     DropStaleInput();
     answer_.clear();
     raw_.clear();
+    lateBytes_.clear();
     Comm::Write(frame);
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
+    sends_.push_back(sentAt_);
     if (current_->Attempts == 0) firstSentAt_ = current_->FirstSentAt = sentAt_;
     ++current_->Attempts;
     phase_ = Phase::Awaiting;
 }
 
 void SerialClass::DropStaleInput() {
-    Trace::Dropped(Comm::ReadAvailable());
+    const std::string in = Comm::ReadAvailable();
+    Trace::Dropped(in);
     Comm::DiscardInput();
+    if (!in.empty()) HearLate(in, Platform::TickMs());
 }
 
 void SerialClass::MSCommAppendAnswerString() {
@@ -211,23 +260,32 @@ void SerialClass::MSCommAppendAnswerString() {
 
 bool SerialClass::TryComplete() {
     PendingRequest request{*current_, Address1 + Address2, Addressed()};
+    request.everyKind = true;
+    const int64_t now = Platform::TickMs();
+    const bool identification = probing_ || current_->Type == TemplateType::Identification;
     while (true) {
         DecodedAnswer decoded = protocol_->Decode(answer_, request);
         if (!decoded.complete) {
             answer_.erase(0, decoded.consumed);
             return false;
         }
-        // An earlier probe's answer, come late: dropped, the wait goes on.
-        if (OwedProbeAnswer(decoded.answer, Platform::TickMs())) {
-            heardOwed_ = decoded.answer;
+        // The late answer of an earlier send that still owes it: dropped, the
+        // wait goes on. An identification text so taken may yet prove to be
+        // this identification's own (IncAttemptNumber).
+        if (TakeOwed(decoded, now)) {
+            // Another owed answer of the device after it: the text heard was
+            // not this identification's own, which comes after them all.
+            if (decoded.tagged) heardOwed_.clear();
+            if (identification && decoded.ofKind && !IsLoneAnswer(decoded.answer) && Fits(decoded.answer))
+                heardOwed_ = decoded.answer;
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
-        if (Fits(decoded.answer)) {
+        if (decoded.ofKind && Fits(decoded.answer)) {
             // A lone refusal of a data request names no device: it may be a
             // stray, and the request's own answer may still come. It is held,
             // and stands only when the time-out comes first.
-            const bool lone = !decoded.tagged && decoded.answer.size() == 1;
+            const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
             if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
                 refusal_ = decoded.answer;
                 // Traced as it comes, not only once the time-out lets it stand.
@@ -236,6 +294,8 @@ bool SerialClass::TryComplete() {
                 answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
                 continue;
             }
+            // The device's own answer: whatever it owed before is in or lost.
+            if (decoded.tagged) ForgetOwed();
             Complete(decoded.answer);
             return true;
         }
@@ -313,6 +373,8 @@ void SerialClass::IncAttemptNumber() {
     // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
+        // Its own answer stays owed: the text may have been the earlier one's.
+        Owe(current_->Type, true, current_->TimeoutMs, 0);
         Complete(heardOwed_);
         return;
     }
@@ -322,9 +384,9 @@ void SerialClass::IncAttemptNumber() {
         Transmit();
         return;
     }
-    // A probe that got no answer may still get it, late: it is owed.
-    if (probing_ && refusal_.empty())
-        probesOwed_.push_back(sentAt_ + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) * current_->TimeoutMs);
+    // Every send that got no answer may still get it, late: it is owed (a
+    // refusal held answered the first).
+    Owe(current_->Type, identification, current_->TimeoutMs, refusal_.empty() ? 0 : 1);
     // A refusal held through the time-out stands.
     Complete(refusal_.empty() ? std::string(1, AnswerCode::NoAnswer) : refusal_);
 }
@@ -350,43 +412,13 @@ void SerialClass::StartOwed(int64_t now) {
     owed_ = current_->Attempts - 1;
     const int64_t lateness = now - firstSentAt_;
     owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness);
-    owedFor_ = *current_;
-    owedBytes_.clear();
     Trace::Owed(owed_, owedUntil_ - now);
 }
 
-void SerialClass::CountOwed(const std::string& bytes) {
-    owedBytes_ += bytes;
-    const PendingRequest request{owedFor_, Address1 + Address2, Addressed()};
-    while (owed_ > 0 && !owedBytes_.empty()) {
-        const DecodedAnswer decoded = protocol_->Decode(owedBytes_, request);
-        if (!decoded.complete) {
-            owedBytes_.erase(0, decoded.consumed);
-            break;
-        }
-        owedBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        // Only a text of the device itself is one of its owed answers (a lone
-        // refusal or another address's frame is not).
-        if (decoded.tagged && decoded.answer.size() > 1) --owed_;
-    }
-    if (owedBytes_.size() > kMaxAnswerBuffer) owedBytes_.erase(0, owedBytes_.size() - kMaxAnswerBuffer);
-}
-
-bool SerialClass::OwedProbeAnswer(const std::string& answer, int64_t now) {
-    while (!probesOwed_.empty() && probesOwed_.front() < now) probesOwed_.pop_front();
-    if (probesOwed_.empty() || answer.size() <= 1 || protocol_->AnswerModel(answer).empty()) return false;
-    probesOwed_.pop_front();
-    return true;
-}
-
-void SerialClass::CountLateIdentifications(const std::string& bytes, int64_t now) {
-    if (probesOwed_.empty()) {
-        lateBytes_.clear();
-        return;
-    }
+void SerialClass::HearLate(const std::string& bytes, int64_t now) {
     lateBytes_ += bytes;
-    const QueuedCommand identification = protocol_->BuildRequest(device_, 1, 0, Variant(0));
-    const PendingRequest request{identification, Address1 + Address2, Addressed()};
+    PendingRequest request{context_, Address1 + Address2, Addressed()};
+    request.everyKind = true;
     while (!lateBytes_.empty()) {
         const DecodedAnswer decoded = protocol_->Decode(lateBytes_, request);
         if (!decoded.complete) {
@@ -394,9 +426,49 @@ void SerialClass::CountLateIdentifications(const std::string& bytes, int64_t now
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        if (decoded.tagged) OwedProbeAnswer(decoded.answer, now);
+        // An answer owed to a later send of the command just answered: only a
+        // text of the device itself (a lone refusal or another address's frame
+        // is not).
+        if (phase_ == Phase::Owed && owed_ > 0 && decoded.tagged && decoded.ofKind && !IsLoneAnswer(decoded.answer)) {
+            --owed_;
+            continue;
+        }
+        TakeOwed(decoded, now);
     }
     if (lateBytes_.size() > kMaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - kMaxAnswerBuffer);
+}
+
+bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now) {
+    ExpireOwed(now);
+    auto& owed = DeviceLinks.Owed();
+    const bool identificationText = !IsLoneAnswer(decoded.answer) && !protocol_->AnswerModel(decoded.answer).empty();
+    for (auto it = owed.begin(); it != owed.end(); ++it) {
+        if (decoded.tagged && it->device != device_) continue;
+        if (!CanAnswer(*it, decoded.answer, identificationText)) continue;
+        if (!decoded.tagged) {
+            owed.erase(it);
+            return true;
+        }
+        // The device answers in order: its sends before this one are lost.
+        const auto end = it + 1;
+        owed.erase(std::remove_if(owed.begin(), end, [&](const OwedSend& o) { return o.device == device_; }), end);
+        return true;
+    }
+    return false;
+}
+
+void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend) {
+    // As long as all sends of the command take, or of the identification when
+    // that is longer (a short reading's late answer comes behind the probe's).
+    const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
+    const int64_t until = Platform::TickMs() + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) *
+                                                   std::max<int32_t>({timeoutMs, identificationMs, 1});
+    for (size_t i = fromSend; i < sends_.size(); ++i) DeviceLinks.Owed().push_back({device_, type, identification, until});
+}
+
+void SerialClass::ForgetOwed() {
+    auto& owed = DeviceLinks.Owed();
+    owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_; }), owed.end());
 }
 
 bool SerialClass::Settle(int64_t now) {
@@ -404,24 +476,27 @@ bool SerialClass::Settle(int64_t now) {
     if (!in.empty()) {
         Trace::Dropped(in);
         lastHeard_ = now;
-        if (phase_ == Phase::Owed) CountOwed(in);
-        CountLateIdentifications(in, now);
+        HearLate(in, now);
     }
     if (phase_ == Phase::Owed) {
         if (owed_ > 0 && now < owedUntil_) return false;
         // The owed answers are in, or their time is over: the line settles as
         // after a time-out, from the later of the two. With an answer in for
         // every send nothing more is owed: the link is in step, no probe needed.
-        if (owed_ > 0) lastHeard_ = std::max(lastHeard_, owedUntil_);
-        else resync_ = false;
+        if (owed_ > 0) {
+            lastHeard_ = std::max(lastHeard_, owedUntil_);
+            // The answers that did not come in the wait may still come: owed.
+            Owe(context_.Type, context_.Type == TemplateType::Identification, context_.TimeoutMs,
+                sends_.size() - std::min<size_t>(sends_.size(), static_cast<size_t>(owed_)));
+        } else {
+            resync_ = false;
+        }
         owed_ = 0;
-        owedBytes_.clear();
         phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
     phase_ = Phase::Idle;
     timedOut_ = false;
-    lateBytes_.clear();
     return true;
 }
 
@@ -429,6 +504,8 @@ void SerialClass::LineGone() {
     timedOut_ = false;
     phase_ = Phase::Idle;
     owed_ = 0;
+    // Nothing comes from a line that is gone.
+    DeviceLinks.Owed().clear();
     if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
@@ -454,6 +531,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
+            Owe(current_->Type, false, current_->TimeoutMs, 0);
             Complete(std::string(1, AnswerCode::NoAnswer));
             return ended();
         }

@@ -33,20 +33,35 @@
 // waits out its time-out; an answer that fits it is taken, otherwise the refusal
 // stands.
 //
+// Every send whose time-out passed without its answer is owed that answer for
+// the owed window: MaxAttemptDevice time-outs from the end of its command (its
+// last time-out), unless it came. The line keeps these owed sends of every
+// device (DeviceLinkTable::Owed), oldest first, and a late answer is taken
+// against the oldest send that owes one it fits: an answer that carries the
+// device's address against that device's (and the device's older sends are
+// then lost: it answers in order), an answer that carries no address (a lone
+// 06h, 15h, 18h) against the oldest on the whole line. It is dropped, wherever
+// it comes (while a command waits, while the line settles, before a send).
+// Only an answer no owed send fits is the command's own; a command's own
+// answer with the device's address proves the device's owed sends in or lost.
+// A send answered by an identification text alone (the probe, an
+// identification command) owes only such a text; a data request never owes an
+// acknowledge, a key, password or set never owes data.
+// A command that may be answered by a lone character alone (not a data
+// request) does not go out while another send on the line owes an answer such
+// a character can be: two devices' lone answers cannot be told apart.
+//
 // The own protocol carries no request tag: an answer later than the settle time
 // would fit the device's next data request. So after a time-out the link is out
-// of step with its instrument, and before its next data request it sends its
+// of step with its instrument, and before its next command it sends its
 // identification once (the probe), which takes only an identification text; the
 // instrument answers in order, so once that text is in every earlier answer is
-// in or lost, and the data request goes out at once. An identification command
-// of the queue is its own proof, and an identification text that answers the
-// probe or such a command puts the link in step again, unless an earlier probe
-// still owes its answer: a probe that timed out is owed its answer for as long
-// as all sends of a command take (MaxAttemptDevice time-outs), and the first
-// identification text that comes meanwhile, whenever it comes, is that probe's
-// (counted, dropped) and proves nothing, unless no other comes before the
-// time-out of the identification waiting: then the earlier answer was lost and
-// that text is taken as its own. A data request never takes an
+// in or lost, and the command goes out at once. An identification command of
+// the queue is its own proof. An identification text that comes while an
+// earlier identification send still owes its answer is that send's and proves
+// nothing, unless no other comes before the time-out of the identification
+// waiting: then the earlier answer was lost and that text is taken as its own,
+// while its own answer stays owed. A data request never takes an
 // identification text of the device's own model, so a probe's own answer,
 // should it come late, is dropped too. When the probe gets no answer the
 // device's queued commands end as no-answers unsent: an instrument that is off
@@ -58,11 +73,13 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "engine/EngineTypes.h"
 #include "registry/DeviceRecord.h"
 
 class LineProtocol;
+struct DecodedAnswer;
 
 class SerialClass {
 public:
@@ -159,6 +176,11 @@ public:
     static int SettleMs(int answerLen, long baud);
     // A send timed out and no identification has put the link in step again since.
     bool OutOfStep() const { return resync_; }
+    // The next command may be answered by a lone character alone and another
+    // send on the line owes an answer such a character can be: it waits, and
+    // the line goes to the other devices. Reads what arrived meanwhile (the
+    // line is free) against the owed answers first.
+    bool Held();
 
 private:
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
@@ -167,20 +189,25 @@ private:
     // The command on the line was answered while a later send of it is within its
     // time-out: the line stays quiet for the answers of the later sends.
     void StartOwed(int64_t now);
-    // Counts the complete answers among bytes that arrived while answers are owed.
-    void CountOwed(const std::string& bytes);
+    // Reads bytes that came while no answer of the command on the line was
+    // awaited (while the line settles, waits for owed answers or before a
+    // send): each whole answer is counted against the answers owed to later
+    // sends of the command just answered, else taken against the line's owed
+    // sends; all are dropped.
+    void HearLate(const std::string& bytes, int64_t now);
     // Drops what arrives while settling or waiting for owed answers; true once the
     // line has settled.
     bool Settle(int64_t now);
     // Whatever waits in the input with no command to take it: traced as dropped.
     void DropStaleInput();
-    // An identification text that came while a probe that timed out still owes
-    // its answer is that probe's answer (the instrument answers in order):
-    // counted, and true. Owed answers are waited for as long as all sends of
-    // the probe's command would take (MaxAttemptDevice time-outs).
-    bool OwedProbeAnswer(const std::string& answer, int64_t now);
-    // Counts the owed probe answers among bytes dropped while settling.
-    void CountLateIdentifications(const std::string& bytes, int64_t now);
+    // Takes a whole answer against the oldest owed send it fits (with the
+    // device's address: a send of this device); true when one owed it.
+    bool TakeOwed(const DecodedAnswer& decoded, int64_t now);
+    // The sends of a command of this type, from the send times given on, got no
+    // answer: each is owed for the owed window from now.
+    void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend);
+    // The device answered a command of its own: what it owed before is in or lost.
+    void ForgetOwed();
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
@@ -214,24 +241,35 @@ private:
     int quietMs_ = 0;           // quiet this long since this time
     int owed_ = 0;              // answers still owed to later sends of the command
     int64_t owedUntil_ = 0;     // waited for until then at most
-    QueuedCommand owedFor_;     // the command they answer
-    std::string owedBytes_;     // what arrived of them, not yet a whole answer
-    std::deque<int64_t> probesOwed_;   // probes that timed out: until when each answer is owed
-    std::string heardOwed_;     // an identification text counted as an owed probe's during this wait
-    std::string lateBytes_;     // dropped while settling, not yet a whole answer
+    QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
+    std::vector<int64_t> sends_;   // when each send of the command on the line went out
+    std::string heardOwed_;     // an identification text taken against an earlier owed send during this wait
+    std::string lateBytes_;     // late bytes, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
 };
 
-// The link objects of devices 1..31, each created on first use.
+// A send whose time-out passed without its answer: the answer may still come.
+struct OwedSend {
+    int device = 0;
+    int type = 0;                  // its command's template type
+    bool identification = false;   // answered by an identification text alone
+    int64_t until = 0;             // owed until then (ms)
+};
+
+// The link objects of devices 1..31, each created on first use, and the sends
+// on their line that still owe an answer.
 class DeviceLinkTable {
 public:
     SerialClass& operator[](int device);
     SerialClass* Find(int device) const;
     void Clear();
+    // Oldest first.
+    std::deque<OwedSend>& Owed() { return owed_; }
 
 private:
     std::array<std::unique_ptr<SerialClass>, MaxDevices + 1> links_;
+    std::deque<OwedSend> owed_;
 };
 
 extern DeviceLinkTable DeviceLinks;

@@ -34,6 +34,7 @@
 namespace {
 
 using kvsim::Fault;
+using kvsim::FaultPlan;
 
 enum class Transport { Pty, Tcp };
 
@@ -811,6 +812,129 @@ TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
                                                   << (sim.bus().collisions.empty() ? "" : sim.bus().collisions.front());
         EXPECT_FALSE(DeviceLinks[4].OutOfStep());
         RunUntil([&] { return !sim.bus().HasPending(); }, 500);
+    }
+}
+
+// An instrument that answers its calibration record and its keys.
+struct KeyedInstrument : kvsim::Instrument {
+    using Instrument::Instrument;
+    std::string calibration = "+07.01-59.2";
+    char keyAnswer = AnswerCode::Acknowledged;
+    std::string AnswerNative(const std::string& command) override {
+        if (command.rfind("CAR", 0) == 0) return calibration;
+        if (command.rfind("KUP", 0) == 0) return std::string(1, keyAnswer);
+        return Instrument::AnswerNative(command);
+    }
+};
+
+// A command whose every send timed out is owed its answer, and an answer that
+// carries no address (06h, 15h, 18h) cannot tell whose it is. Device 1's
+// command times out through its three sends and its lone answer comes 6.3 s
+// after each send, just after device 2's command went out; device 2 answers its
+// own 500 ms after its send. Device 2's record is its own answer, taken when it
+// came, and device 1's is its no-answer.
+TEST_P(EndToEnd, LoneAnswerOwedIsNeverTakenByAnotherDevicesCommand) {
+    const char ack = AnswerCode::Acknowledged, nak = AnswerCode::Refused, can = AnswerCode::Cancelled;
+    struct Command { int tpl; int code; };
+    const Command key{9, 0}, setKnown{7, 46}, setUnknown{7, 47};
+    struct Case { const char* name; Command first; char firstKey; Command second; char secondAnswer; };
+    const Case cases[] = {
+        {"a late acknowledge of a key, the other's key acknowledged", key, ack, key, ack},
+        {"a late acknowledge of a set, the other's set refused", setKnown, ack, setUnknown, nak},
+        {"a late refusal of a key, the other's set acknowledged", key, nak, setKnown, ack},
+        {"a late cancel of a key, the other's key acknowledged", key, can, key, ack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int d : {1, 2}) sim.bus().Remove(d);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
+        std::map<int, KeyedInstrument*> instruments;
+        for (int d : {1, 2}) {
+            EngineTest::SetUpDevice(d, d, 0);
+            EngineTest::InstallNativeSet(d);
+            CommandTable[d][46].CodeText = Variant("01");
+            CommandTable[d][47].CodeText = Variant("77");
+            auto owned = std::make_unique<KeyedInstrument>(d);
+            instruments[d] = owned.get();
+            sim.bus().Add(std::move(owned));
+        }
+        instruments[1]->keyAnswer = c.firstKey;
+        instruments[1]->fault = {Fault::Late, -1, 6300};
+        instruments[2]->fault = {Fault::Late, -1, 500};
+        Core::QueueDeviceCommand(1, c.first.tpl, c.first.code, Variant(5), true);
+        Core::QueueDeviceCommand(2, c.second.tpl, c.second.code, Variant(6), true);
+        ASSERT_TRUE(RunUntil([&] { return Received(1) && Received(2); }, 2000));
+        const QueuedCommand first = TakeAnswer(1), second = TakeAnswer(2);
+        EXPECT_EQ(first.Text, std::string(1, AnswerCode::NoAnswer));
+        EXPECT_EQ(instruments[1]->requests.size(), 3u);
+        EXPECT_EQ(second.Text, std::string(1, c.secondAnswer)) << "device 2's answer";
+        EXPECT_GE(second.TimeoutMs, 480) << "taken " << second.TimeoutMs << " ms after device 2's send, before its own answer came";
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+        EXPECT_FALSE(Received(1) || Received(2)) << "one record each";
+    }
+}
+
+// The backlog of an instrument 3 to 4.5 s late more than once, each command
+// sent once (a device taken back) or at most twice: a probe put in step by an
+// earlier probe's late identification text still owes its own, so the next
+// probe does not take that for its proof and the command after it does not
+// take an earlier command's late answer. The lateness of each request in
+// turn (probes counted) is the case's, begun at a few places in the rounds.
+// Every record is the instrument's own answer to that command, or its
+// no-answer.
+TEST_P(EndToEnd, LoneAnswerOwedBacklogLandsUnderNoOtherCommand) {
+    struct Case { const char* name; int attempts; bool oneSend; std::vector<int> lateMs; };
+    const Case cases[] = {
+        {"sent once, four late", 3, true, {3500, 3500, 4500, 0, 3500}},
+        {"sent once, three late", 3, true, {3000, 4500, 0, 4000}},
+        {"at most twice, four late", 2, false, {3500, 3500, 4500, 0, 3500}},
+        {"at most twice, late by turns", 2, false, {4500, 0, 3000, 4500, 0, 3500}},
+    };
+    const std::string none(1, AnswerCode::NoAnswer);
+    for (const Case& c : cases) {
+        for (size_t lateFrom = 0; lateFrom < 3; ++lateFrom) {
+            SCOPED_TRACE(std::string(c.name) + ", from request " + std::to_string(lateFrom));
+            sim.bus().Remove(4);
+            DeviceLinks.Clear();
+            Scheduler::Reset();
+            EngineTest::SetUpDevice(4, 4, 0);
+            EngineTest::InstallNativeSet(4);
+            CommandTable[4][60].CodeText = Variant("14");
+            auto owned = std::make_unique<KeyedInstrument>(4);
+            KeyedInstrument& instrument = *owned;
+            sim.bus().Add(std::move(owned));
+            instrument.readings = {{"PHR", "7.04N"}, {"MVR", "-14N"}, {"TMR", "24.0N"}};
+            instrument.settings["14"] = "+0140  ";
+            instrument.answersInOrder = true;
+            const std::map<int, std::string> own = {{2, "7.04N"}, {3, "-14N"}, {4, "24.0N"},
+                                                    {5, instrument.calibration}, {8, "+0140  "}};
+            Devices[4].MaxAttemptDevice = static_cast<int16_t>(c.attempts);
+            DeviceLinks[4].MaxAttemptDevice = static_cast<int16_t>(c.attempts);
+            DeviceLinks[4].OneSend = c.oneSend;
+            // The lateness of the request about to come, by its place among all requests.
+            auto script = [&] {
+                const size_t n = instrument.requests.size();
+                const int late = n >= lateFrom && n - lateFrom < c.lateMs.size() ? c.lateMs[n - lateFrom] : 0;
+                instrument.fault = late > 0 ? FaultPlan{Fault::Late, 1, late} : FaultPlan{};
+            };
+            std::vector<QueuedCommand> answers;
+            for (size_t round = 1; round <= 4; ++round) {
+                for (int tpl : {2, 8, 5, 3, 4}) Core::QueueDeviceCommand(4, tpl, tpl == 8 ? 60 : 0, Variant(0), true);
+                ASSERT_TRUE(RunUntil([&] {
+                    script();
+                    QueuedCommand a;
+                    while (DeviceLinks[4].TakeReceived(a)) answers.push_back(a);
+                    return answers.size() == 5 * round && !DeviceLinks[4].Busy() && !DeviceLinks[4].HasQueued();
+                }, 3000)) << "round " << round;
+            }
+            for (const QueuedCommand& a : answers) {
+                ASSERT_TRUE(own.count(a.ReqEntry)) << a.ReqEntry;
+                EXPECT_TRUE(a.Text == own.at(a.ReqEntry) || a.Text == none)
+                    << "template " << a.ReqEntry << " got " << a.Text;
+            }
+            RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[4].Busy(); }, 1000);
+        }
     }
 }
 

@@ -197,16 +197,18 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
     Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
 }
 
-void Bus::Emit(int source, Instrument&, const std::string& bytes, size_t requestBytes, double now) {
-    double due = now;
+void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now) {
+    // A busy instrument that answers in order answers nothing before what it still owes.
+    double due = instrument.answersInOrder ? std::max(now, instrument.lastAnswerDue) : now;
     if (baud > 0) {
         double perByte = 10000.0 / static_cast<double>(baud);  // ms
         // The request had to cross the line before the instrument could answer,
         // and the answer takes its own time; the line carries one thing at a time.
-        double start = std::max(now, lineFreeAt_);
+        double start = std::max(due, lineFreeAt_);
         due = start + perByte * static_cast<double>(requestBytes + bytes.size());
         lineFreeAt_ = due;
     }
+    instrument.lastAnswerDue = std::max(instrument.lastAnswerDue, due);
     Pending p{due, source, bytes};
     auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
                                [](double d, const Pending& q) { return d < q.due; });

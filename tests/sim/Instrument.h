@@ -77,6 +77,10 @@ public:
     // analyzer sends.
     std::string modbusIdentification = std::string("QMA26\0" "01\0" "1.3e\0" "2.0\0" "12345\0" "\0\0", 26);
     FaultPlan fault;
+    // A late answer holds back the answers of the requests after it (a busy
+    // instrument answers in order); otherwise each answer keeps its own time.
+    bool answersInOrder = false;
+    double lastAnswerDue = 0;   // when its last answer went on the line (ms)
 
     // Every request received for this instrument, as it came off the line, and
     // when (ms, the simulator's clock) each came.
