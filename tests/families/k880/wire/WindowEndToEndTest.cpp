@@ -374,6 +374,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     const std::string mS = LanguageTexts(5364);
 
     const std::string exported = wire.folder.File("KV880 lot.xlsx");
+    const std::string lotText = wire.folder.File("KV880 lot.txt");
     std::vector<std::string> lotsHeadings, dataHeadings;
     std::vector<int> lotsWidths;
     std::string lotCheckCaption, lotAxisCaption;
@@ -408,6 +409,13 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                     EXPECT_EQ(TestSupport::CutCells(data.MLogDataGrid()), std::vector<std::string>{});
                     dialogs.saveAnswers.push_back(exported);
                     TestSupport::WhenShown<ExportForm>([](ExportForm& f) { f.ExportCmd_Click(); }, &exportShown);
+                    data.CmdLogFile_Click(LogDataForm::Export);
+                    // The lot's report, as printed, exported as text.
+                    dialogs.saveAnswers.push_back(lotText);
+                    TestSupport::WhenShown<ExportForm>([](ExportForm& f) {
+                        f.ExportOption[1]->setChecked(true);
+                        f.ExportCmd_Click();
+                    });
                     data.CmdLogFile_Click(LogDataForm::Export);
                     TestSupport::WhenShown<Frmgraph>(
                         [&](Frmgraph& g) {
@@ -448,6 +456,10 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     EXPECT_EQ(lotsHeadings[4], "");
     EXPECT_EQ(lotsWidths[4], 0) << "the mV column is shown";
     EXPECT_EQ(dataHeadings, (std::vector<std::string>{"EC (" + mS + ")", ""}));
+    // Its report heads the reading so too, not as a pH.
+    const std::string report = wire.folder.ReadFile("KV880 lot.txt");
+    EXPECT_NE(report.find("EC (" + mS + ")"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" pH "), std::string::npos) << report;
     EXPECT_EQ(lotCheckCaption, mS);
     EXPECT_EQ(lotAxisCaption, mS) << "the reading's axis";
 
