@@ -24,6 +24,7 @@
 #include "logs/ExportForm.h"
 #include "logs/LogCells.h"
 #include "logs/ReportTables.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportPreview.h"
@@ -388,7 +389,7 @@ TEST_F(LogWindows, DataWindowButtonsShowTheirCaptionsWhole) {
         if (!b) continue;
         SCOPED_TRACE(b->text().toStdString());
         EXPECT_FALSE(b->text().isEmpty());
-        EXPECT_LE(b->sizeHint().width(), b->width()) << "cut";
+        EXPECT_LE(Platform::CaptionWidth(*b), b->width()) << "cut";
         EXPECT_EQ(b->width(), Platform::TwipsToPixels(1095));
     }
 }

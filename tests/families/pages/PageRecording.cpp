@@ -126,8 +126,8 @@ void ExpectCtrlTabWalksTheShownPages(SettingsEditorFrame& editor) {
     QApplication::processEvents();
     std::set<int> reached;
     for (size_t press = 0; press < withTab.size(); ++press) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
-        QApplication::sendEvent(tabs.currentWidget(), &press);  // passed up to the tab control
+        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(tabs.currentWidget(), &ctrlTab);  // passed up to the tab control
         QApplication::processEvents();
         const int page = tabs.currentIndex();
         SCOPED_TRACE("Ctrl+Tab to page " + std::to_string(page));

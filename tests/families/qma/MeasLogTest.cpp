@@ -28,6 +28,7 @@
 #include "families/qma/QMAMeasLog.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/MeasLogWorkbook.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Workbook.h"
@@ -260,7 +261,7 @@ TEST_F(MeasLog, TheLogWindowsCaptionsShowWhole) {
     for (const QAbstractButton* c : controls) {
         SCOPED_TRACE(c->text().toStdString());
         EXPECT_FALSE(c->text().isEmpty());
-        EXPECT_LE(c->sizeHint().width(), c->width()) << "cut";
+        EXPECT_LE(Platform::CaptionWidth(*c), c->width()) << "cut";
     }
 }
 
