@@ -63,7 +63,7 @@ constexpr int Yes = 555;                      // "Yes"
 constexpr int No = 556;                       // "No"
 constexpr int LocationDevicesDeleted = 4235;  // "All devices of this location will be deleted from the database.\nD..."
 constexpr int FirstGridHeading = 4550;        // "Device", then the grid's six other headings
-constexpr int AddressNotValid = 4560;         // "The address must be a whole number from 0 to 99 (100 or empty for..."
+constexpr int AddressNotValid = 4560;         // "The address must be a whole number from 0 to 99 (100 for no addre..."
 constexpr int DeviceAddress = 4561;           // "Device address"
 constexpr int AddressUsed = 4562;             // "This address is already used by another device of this location."
 constexpr int PasswordNotNumber = 4563;       // "The password must be a number."
@@ -77,9 +77,8 @@ QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const char* const NoLocation = "-------------------------";
 
-// The bus address typed: a whole number 0..99, or 100 or an empty text for none.
+// The bus address typed: a whole number 0..99, or 100 for none.
 std::optional<int16_t> ParseAddress(const std::string& text) {
-    if (text.find_first_not_of(' ') == std::string::npos) return int16_t{100};
     const auto v = DialogNumbers::ToNumber(text);
     if (!v || *v < 0 || *v > 100 || std::floor(*v) != *v) return std::nullopt;
     return static_cast<int16_t>(*v);

@@ -200,6 +200,24 @@ void RemoveQueuedCommands(int device, int highPriority, const std::string& text)
     queue.erase(std::remove_if(queue.begin(), queue.end(), matches), queue.end());
 }
 
+void DropEditorCommands(int device) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return;
+    const auto editors = [](const QueuedCommand& q) {
+        switch (q.Type) {
+            case TemplateType::GetSetting:
+            case TemplateType::SetSetting:
+            case TemplateType::Password:
+            case TemplateType::SettingsSave:
+            case TemplateType::SendStoredValue:
+            case TemplateType::Calibration: return true;
+            default: return false;
+        }
+    };
+    for (std::deque<QueuedCommand>* queue : {&link->HighQueue(), &link->LowQueue()})
+        queue->erase(std::remove_if(queue->begin(), queue->end(), editors), queue->end());
+}
+
 void ClearOtherDevicesQueues(int device) {
     for (int d = 1; d <= MaxDevices; ++d) {
         if (d == device) continue;

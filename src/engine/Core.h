@@ -50,5 +50,10 @@ void SendSpecialCommand(int device, int code);
 void RemoveQueuedCommands(int device, int highPriority, const std::string& text);
 // Empties the transmit queues of every other device.
 void ClearOtherDevicesQueues(int device);
+// A settings editor closed: the commands it queued (settings reads and writes,
+// the password before them, a save, the calibration read) go with it; the
+// polling's readings and status, a command on the line and the answers already
+// in stay, so that no poll and no due sample is lost with the editor.
+void DropEditorCommands(int device);
 
 }  // namespace Core

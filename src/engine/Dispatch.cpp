@@ -15,6 +15,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/LineProtocol.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/SetProgress.h"
 #include "platform/Clock.h"
@@ -55,6 +56,11 @@ bool IsOneCharAnswer(const std::string& t) {
     char c = t[0];
     return c == AnswerCode::Acknowledged || c == AnswerCode::Invalid || c == AnswerCode::NoAnswer ||
            c == AnswerCode::Refused || c == AnswerCode::Cancelled;
+}
+
+// The instrument's own refusal (or cancel) of a request.
+bool RefusedByInstrument(const std::string& t) {
+    return t.size() == 1 && (t[0] == AnswerCode::Refused || t[0] == AnswerCode::Cancelled);
 }
 
 bool IsReadRequest(int templateType) {
@@ -280,6 +286,8 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
 
 void DispatchOne(int device, const QueuedCommand& answer) {
     DeviceRecord& r = Devices[device];
+    // A reading of the due sample's round is settled by whatever came for it.
+    SampleRound::Settled(device, answer);
     const std::string& text = answer.Text;
     int code = answer.Code;
     bool oneChar = IsOneCharAnswer(text);
@@ -396,7 +404,10 @@ bool ValidateWithWindow(int device, int code, const std::string& value) {
     // are asked again until they are taken); the windows are told each time.
     const bool setting = entry && (entry->State == 2 || entry->State == 3);
     if (!setting) {
-        RequeueRejectedRequest(device, code);
+        // A reading the instrument refused is asked again in its next round,
+        // as one it left unanswered: its refusal is its answer for this one.
+        if (!(RefusedByInstrument(LastAnswer.Text) && SampleRound::IsRoundReading(device, LastAnswer.Type)))
+            RequeueRejectedRequest(device, code);
         return false;
     }
     if (entry->RefusedReads < std::numeric_limits<int16_t>::max()) ++entry->RefusedReads;

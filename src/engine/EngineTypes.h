@@ -106,6 +106,9 @@ struct QueuedCommand {
     std::string Text;        // the command without address and CR, or the answer
     int16_t Type = TemplateType::None;
     int16_t Attempts = 0;    // sends made so far
+    // When the command was first sent (ms, the program's clock); 0 while unsent,
+    // and for an answer of a command that never went out.
+    int64_t FirstSentAt = 0;
     // The request it was built from, so that it can be queued again.
     int16_t ReqEntry = 0;
     int16_t ReqParam = 0;

@@ -9,6 +9,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Scheduler.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
@@ -24,10 +25,6 @@ namespace {
 bool openingWaitingWindow = false;
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
-
-bool MeasurementInfoWithStatus(const DeviceRecord& r, const Registry::FamilyDescriptor& family) {
-    return family.Line.MeasurementInfoWithStatus || r.Commtype == 1;
-}
 
 int ModemDelayMs() {
     if (LifeHooks::ModemDelayMs) return LifeHooks::ModemDelayMs();
@@ -142,7 +139,7 @@ void PollDevice(int device) {
 
     if (++p.StatusTicks >= p.StatusPeriod) {
         p.StatusTicks = 0;
-        if (MeasurementInfoWithStatus(r, family)) RequestAnalyzerValues(device, true);
+        if (SampleRound::IsRoundReading(device, TemplateType::AnalyzerRequest)) RequestAnalyzerValues(device, true);
         RequestStatus(device, true);
     }
     if (++p.MeasTicks >= p.MeasPeriod) {
@@ -154,13 +151,19 @@ void PollDevice(int device) {
         RequestAllSettings(device, false);
     }
     // A sample falls due every log period, whatever the readings do: the row
-    // waits for them (the window refresh), the count does not.
+    // waits for its round (the window refresh), the count does not.
     if (CountSampleTicks(device)) {
         r.LogDue = -1;
         // Its readings are answered from now on, or came in the second before:
         // older ones were the time of an earlier sample, not of this one.
         if (family.Line.SampleWaitsForReading && !IsGroupChanged(device, 0))
             CommandTable[device][ReadingTimeEntry].Valid = 0;
+        // A logging device's round is asked for now, and its poll rounds go on
+        // from the sample: a round already on its way would be older than it.
+        if (r.LogRequest != 0) {
+            SampleRound::Begin(device);
+            p.MeasTicks = 0;
+        }
     }
 }
 

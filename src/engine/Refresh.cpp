@@ -12,6 +12,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Polling.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/SetProgress.h"
 #include "registry/DeviceWindow.h"
@@ -49,29 +50,15 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// A request for a reading of the measurement group: queued, on the line, or
-// answered and not yet taken.
-bool ReadingOwed(int device) {
-    SerialClass* link = DeviceLinks.Find(device);
-    if (!link) return false;
-    const auto reading = [](const QueuedCommand& q) {
-        return q.Type == TemplateType::Measurement || q.Type == TemplateType::AnalyzerRequest;
-    };
-    if (link->Current() && reading(*link->Current())) return true;
-    for (const std::deque<QueuedCommand>* queue : {&link->HighQueue(), &link->LowQueue(), &link->ReceivedQueue()})
-        if (std::any_of(queue->begin(), queue->end(), reading)) return true;
-    return false;
-}
-
-// A due sample is written once a reading was accepted since the last row
-// (for a family whose samples wait for one) and none of the device's readings
-// is still owed: every cell of the row is then a value the instrument gave for
-// it, never the blank of a request on the line.
+// A due sample is written once every reading of its round is settled (sent
+// since the sample fell due, then answered, refused or given up) and, for a
+// family whose samples wait for one, a reading was accepted since the last
+// row: the row's time is then a reading's of its own round.
 bool SampleReady(int device) {
     if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
         CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
         return false;
-    return !ReadingOwed(device);
+    return SampleRound::Complete(device);
 }
 
 // Every requested settable entry of the family's range in State 2 or 3 is

@@ -190,7 +190,7 @@ void SerialClass::Transmit() {
     Comm::Write(frame);
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
-    if (current_->Attempts == 0) firstSentAt_ = sentAt_;
+    if (current_->Attempts == 0) firstSentAt_ = current_->FirstSentAt = sentAt_;
     ++current_->Attempts;
     phase_ = Phase::Awaiting;
 }
@@ -230,6 +230,9 @@ bool SerialClass::TryComplete() {
             const bool lone = !decoded.tagged && decoded.answer.size() == 1;
             if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
                 refusal_ = decoded.answer;
+                // Traced as it comes, not only once the time-out lets it stand.
+                if (!raw_.empty()) Trace::Frame(false, raw_);
+                raw_.clear();
                 answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
                 continue;
             }

@@ -20,6 +20,7 @@
 #include "DialogFixture.h"
 #include "FreshSite.h"
 #include "ModalScript.h"
+#include "WindowChecks.h"
 #include "app/NetworkSettingForm.h"
 #include "app/NetForm.h"
 #include "families/common/window/DeviceWindowBase.h"
@@ -110,8 +111,11 @@ TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
         EXPECT_EQ(table->horizontalHeaderItem(c)->text().toStdString(), w.LogGrid().TextMatrix(0, c));
     EXPECT_EQ(table->horizontalHeaderItem(2)->text().toStdString().rfind("pH", 0), 0u);
 
-    // The compact view: its own hint, whole.
-    w.ChangeFormSize();
+    // The compact view, reached by a double click on the hint itself: its own
+    // hint, whole.
+    const int wide = w.Width();
+    TestSupport::DoubleClick(w.DblClickLabel);
+    ASSERT_LT(w.Width(), wide) << "the hint's double click did not make the window compact";
     Global::UpdateDblClickLabel(1);
     QApplication::processEvents();
     TestSupport::Keep(w, "device-window-compact.png");

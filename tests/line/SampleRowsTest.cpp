@@ -11,19 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "FreshSite.h"
+#include "LoggingSite.h"
 #include "ModalScript.h"
-#include "SampleLedger.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
-#include "families/k880/SetKV880Form.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 #include "sim/ECInstrument.h"
 #include "sim/KV880Instrument.h"
 #include "sim/PHInstrument.h"
 
-using TestSupport::FreshSite;
 using TestSupport::LoggedDevice;
-using TestSupport::SampleLedger;
 
 namespace {
 
@@ -38,91 +35,32 @@ const std::vector<LoggedDevice> kLogged = {
     {KV880, 10, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}},
 };
 
-class LoggingSite {
+class LoggingSite : public TestSupport::LoggingSite {
 public:
     LoggingSite()
-        : site({{"ph", 1}, {"ec", 2}, {"k880", 3}}),
-          ledger(site, kLogged),
-          ph(dynamic_cast<kvsim::PHInstrument&>(site.Instrument(PH))),
-          ec(dynamic_cast<kvsim::ECInstrument&>(site.Instrument(EC))),
-          kv(dynamic_cast<kvsim::KV880Instrument&>(site.Instrument(KV880))) {
-        ledger.onTick = [this] {
-            Vary();
-            if (then) then();
+        : TestSupport::LoggingSite({{"ph", 1}, {"ec", 2}, {"k880", 3}}, kLogged),
+          ph(Sim<kvsim::PHInstrument>(PH)),
+          ec(Sim<kvsim::ECInstrument>(EC)),
+          kv(Sim<kvsim::KV880Instrument>(KV880)) {
+        vary = [this](int64_t s) {
+            ph.pH = 7 + static_cast<double>(s % 50) / 100;
+            ph.temperature = 20 + static_cast<double>(s % 40) / 10;
+            ec.conductivity = 1000 + static_cast<double>(s % 300);
+            ec.temperature = 21 + static_cast<double>(s % 40) / 10;
+            kv.conductivity = 1 + static_cast<double>(s % 300) / 1000;
+            kv.temperature = 22 + static_cast<double>(s % 40) / 10;
         };
-    }
-
-    // Connect All, logging chosen for every device; true once each logged a row.
-    bool Start() {
-        if (!site.ConnectAll()) return false;
-        for (const LoggedDevice& d : kLogged)
-            if (!site.LogEvery(d.slot, d.periodS, Book(d.slot)))
-                return false;
-        // Samples are owed from the first one written with logging on.
-        const bool logged = site.wire.RunUntil(
-            [this] {
-                for (const LoggedDevice& d : kLogged)
-                    if (ledger.Rows(d.slot) == 0) return false;
-                return true;
-            },
-            60);
-        for (const LoggedDevice& d : kLogged) ledger.OweFrom(d.slot, Now());
-        return logged;
-    }
-
-    int64_t Now() { return site.wire.clock.TickMs(); }
-    // The workbook of the day (1 January) of the slot's device, which Connect
-    // All logs into again.
-    std::string Book(int slot) { return site.wire.folder.File("D0" + std::to_string(slot) + "_0101.xlsx"); }
-
-    // Runs until `seconds` from now, with `act` called once at each moment
-    // given (s from now).
-    void Run(double seconds, std::vector<std::pair<double, std::function<void()>>> acts = {}) {
-        const int64_t start = Now();
-        for (auto& [at, act] : acts) {
-            site.wire.RunSeconds(static_cast<double>(start + static_cast<int64_t>(at * 1000) - Now()) / 1000.0);
-            act();
-        }
-        site.wire.RunSeconds(static_cast<double>(start + static_cast<int64_t>(seconds * 1000) - Now()) / 1000.0);
     }
 
     // The KV 880's settings editor opened through Device > Instrument Settings,
     // kept open `seconds` while the line runs, then closed.
     bool OpenEditor(double seconds) {
-        bool shown = false;
-        TestSupport::WhenShown<SetKV880Form>(
-            [&](SetKV880Form& form) {
-                site.wire.RunSeconds(seconds);
-                form.close();
-            },
-            &shown);
-        return site.SelectDevice(KV880) && site.Menu("smnuSettings") && shown;
+        return WithEditor(KV880, [&](SettingsEditorFrame&) { site.wire.RunSeconds(seconds); });
     }
 
-    std::string Breaches() const {
-        std::string all;
-        for (const std::string& b : ledger.Breaches()) all += "\n  " + b;
-        return all;
-    }
-
-    FreshSite site;
-    SampleLedger ledger;
     kvsim::PHInstrument& ph;
     kvsim::ECInstrument& ec;
     kvsim::KV880Instrument& kv;
-    std::function<void()> then;
-
-private:
-    // Readings that change every second of the program's clock.
-    void Vary() {
-        const int64_t s = Now() / 1000;
-        ph.pH = 7 + static_cast<double>(s % 50) / 100;
-        ph.temperature = 20 + static_cast<double>(s % 40) / 10;
-        ec.conductivity = 1000 + static_cast<double>(s % 300);
-        ec.temperature = 21 + static_cast<double>(s % 40) / 10;
-        kv.conductivity = 1 + static_cast<double>(s % 300) / 1000;
-        kv.temperature = 22 + static_cast<double>(s % 40) / 10;
-    }
 };
 
 }  // namespace

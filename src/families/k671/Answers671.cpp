@@ -112,6 +112,10 @@ std::optional<Kind> KindOf(int paramIndex) {
 
 bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& awaitingFirstMeasureMode) {
     CommandEntry& e = At(device, paramIndex);
+    // The measure mode known before this answer: read again unchanged (an
+    // editor, a Request, bit 12 of the status), it keeps the due sample's round.
+    const std::optional<std::string> modeBefore =
+        paramIndex == Entry::G00 && e.Valid != 0 ? std::optional<std::string>(e.Value.ToText()) : std::nullopt;
     const AnswerKinds::Scaled scaled = AnswerKinds::Begin(e, pValue, update);
     if (e.DependsOn != 0 && At(device, e.DependsOn).Valid == 0) return false;
 
@@ -139,7 +143,8 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, bool& a
     case Entry::G00:
         if (!Numeric(paramIndex, pValue, device, update)) return false;
         if (update) {
-            HandleMeasureModeAnswer(device, awaitingFirstMeasureMode);
+            HandleMeasureModeAnswer(device, awaitingFirstMeasureMode,
+                                    awaitingFirstMeasureMode || modeBefore != e.Value.ToText());
             awaitingFirstMeasureMode = false;
         }
         return true;

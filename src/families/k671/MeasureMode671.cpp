@@ -6,6 +6,7 @@
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
+#include "engine/SampleRound.h"
 #include "families/k671/K671OptionsView.h"
 #include "families/k671/K671SettingsView.h"
 #include "families/k671/SetupCodes671.h"
@@ -203,7 +204,7 @@ void ApplyMeasureModeChange(int device) {
     Core::MarkGroupChanged(device, 0);
 }
 
-void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad) {
+void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad, bool changed) {
     DeviceRecord& r = Devices.at(device);
     if (r.LogRequest != 0) {
         K671DisplayView* view = ViewOf<K671DisplayView>(device);
@@ -212,8 +213,9 @@ void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad) {
         if (view) view->DoLog();
     }
     if (!firstAnswerSinceLoad) SetReadingsForMeasureMode(device);
-    r.LogDue = 0;
-    At(device, Entry::PcTime).Valid = 0;
+    // A new mode's sample waits for a round of that mode; the mode read again
+    // unchanged leaves the due sample its round.
+    if (changed) SampleRound::Restart(device);
     ApplyMeasureModeChange(device);
     if (r.SpecialWindowOpen != 0) RequestControlEnable(device);
 }

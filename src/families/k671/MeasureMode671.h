@@ -44,8 +44,10 @@ void ApplyMeasureModeChange(int device);
 // The sequence the device window's answer check runs after it stored a G00
 // answer, changed or not: the log steps while the device logs automatically,
 // the readings for the mode (not for the first G00 answer after the window
-// loaded), the log-due flag and entry 183 cleared, ApplyMeasureModeChange, and a
-// read of C00 while the special-options window is open.
-void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad);
+// loaded), a new mode's round for the due sample (only when `changed`: the
+// mode differs from the one known, or it is the first answer),
+// ApplyMeasureModeChange, and a read of C00 while the special-options window
+// is open.
+void HandleMeasureModeAnswer(int device, bool firstAnswerSinceLoad, bool changed);
 
 }  // namespace pH671Code

@@ -99,6 +99,7 @@ DevPH676::DevPH676(QWidget* parent) : DeviceWindowBase("PH676", Panel(), Keypad(
         f.setPointSizeF(9.75);
         l->setFont(f);
         l->move(Px(MessagePlaces[i].left), Px(MessagePlaces[i].top));
+        l->setStyleSheet(QString("color: #c0ffff; background: %1;").arg(FrontPanel::Css(MessagePlaces[i].background)));
         l->hide();
         l->installEventFilter(this);
         LCDMessagesLabel[i] = l;
@@ -140,9 +141,10 @@ void DevPH676::UpdateLedsStatus() {
     const pH676Code::PanelColours676 c =
         pH676Code::ComposeLamps(NrOfDevice, Global::IsLogTransferActive() != 0, SSPanel1->BlinkingON);
     panelColour_ = c.panel;
+    textColour_ = c.text;
+    coloured_ = true;
     SSPanel1->SetColours(c.panel, c.text, {c.lamps.begin(), c.lamps.end()});
-    for (QLabel* l : LCDMessagesLabel)
-        l->setStyleSheet(QString("color: #c0ffff; background: %1;").arg(FrontPanel::Css(c.panel)));
+    for (QLabel* l : LCDMessagesLabel) PaintMessageLine(l);
     if (Devices[static_cast<size_t>(NrOfDevice)].KeypadWindowOpen != 0)
         if (K676KeypadView* keypad = ViewOf<K676KeypadView>(NrOfDevice)) keypad->UpdateLedsStatus();
 }
@@ -182,6 +184,14 @@ void DevPH676::ApplyDisplayLabels(const DisplayLabels676& labels) {
     }
 }
 
+// A message line is written like the readings: the display's text colour on
+// the display's colour (grey on light grey while a log transfer runs). The
+// colours the window opens with last until the first refresh.
+void DevPH676::PaintMessageLine(QLabel* l) const {
+    if (!coloured_) return;
+    l->setStyleSheet(QString("color: %1; background: %2;").arg(FrontPanel::Css(textColour_), FrontPanel::Css(panelColour_)));
+}
+
 void DevPH676::ShowMessageLines(const MessageLines676& lines) {
     for (size_t i = 0; i < lines.size(); ++i) {
         QLabel* l = LCDMessagesLabel[i];
@@ -189,7 +199,7 @@ void DevPH676::ShowMessageLines(const MessageLines676& lines) {
         l->setText(QString::fromStdString(lines[i].value_or("")));
         l->adjustSize();
         l->move(p.rightAligned ? Px(p.left) - l->width() : Px(p.left), Px(p.top));
-        l->setStyleSheet(QString("color: #c0ffff; background: %1;").arg(FrontPanel::Css(i == 1 ? p.background : panelColour_)));
+        PaintMessageLine(l);
         l->setVisible(lines[i].has_value());
     }
 }

@@ -51,4 +51,7 @@ protected:
 
 private:
     uint32_t panelColour_ = 0;
+    uint32_t textColour_ = 0;
+    bool coloured_ = false;  // the display's colours taken at a refresh
+    void PaintMessageLine(QLabel* l) const;
 };

@@ -15,7 +15,7 @@ constexpr const char* CrLf = "\r\n";
 
 // The fault texts of a setpoint category; the alarm categories name the
 // parameters in front of theirs.
-const std::array<const char*, 4> SetpointFaults{"No output associated with this setpoint",
+const std::array<const char*, 4> SetpointFaults{"No output asociated with this setpoint",
                                                 "Setpoint Time Related Items Error", "Alarm High Error",
                                                 "Alarm Low Error"};
 
@@ -61,7 +61,7 @@ std::optional<std::string> SaveErrorMessage(const std::string& word, const std::
         {"Hold Category:", faults({"mask 0x1 NOT USED error", "No Input Associated for external Hold",
                                    "mask 0x4 NOT USED error", "mask 0x8 NOT USED error"})},
     }};
-    std::string message = std::string("There were issues setting the new values.") + CrLf +
+    std::string message = std::string("There where issues setting the new values.") + CrLf +
                           "Please see the following issues:" + CrLf;
     for (size_t k = 0; k < categories.size(); ++k) {
         const int d = k < word.size() ? HexDigit(word[k]) : 0;

@@ -265,7 +265,7 @@ void SetPH676Form::ProbeSelectorChanged(int index) {
     const std::string first = index == 21 ? "You are going to change the measure unit of the probe."
                                           : "You are trying to change the measure mode of the probe.";
     const std::string prompt =
-        first + "\r\n\r\nDoing this will trigger the reset of this form and reloading new values from the "
+        first + "\r\n\r\nDoing this will trigger the resset of this form and reloading new values from the "
                 "controller.\r\n\r\nAll changes that you have made will be lost if the Set procedure was not "
                 "done.\r\n\r\nAre you sure you want to continue ?\r\n";
     const int answer = Platform::MsgBox(prompt, Platform::MbYesNo | Platform::MbExclamation,

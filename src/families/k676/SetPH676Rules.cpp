@@ -403,7 +403,7 @@ std::vector<std::string> DOUnitItems(int mode) {
 std::optional<std::string> TemperatureAlarmProblem(int device, bool highOn, bool lowOn, const std::string& tempName) {
     if (!(highOn && lowOn)) return std::nullopt;
     if (!(AsNumber(Edited(device, 120)) > AsNumber(Edited(device, 118)))) return std::nullopt;
-    return "There are issues with the values you want to set\r\nCorrect them and try again\r\n\r\n"
+    return "There are issues with the values you want to set\r\nCorect them and try again\r\n\r\n"
            "Please see the following issues:\r\n\r\nCH1 Alarm Category:\r\n" +
            tempName + " Parameter Alarm High < Alarm Low\r\n";
 }

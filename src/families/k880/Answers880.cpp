@@ -7,6 +7,7 @@
 #include "engine/ChangeMarks.h"
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
+#include "engine/SampleRound.h"
 #include "families/common/keypad/LCD.h"
 #include "families/common/logs/LogData.h"
 #include "families/common/window/AnswerKinds.h"
@@ -117,12 +118,9 @@ void WorkModeFollowUp(int device, KV880WindowValues& values, bool changed) {
         values.WorkModeFirstAnswer = false;
     else
         RestoreReadingRequests(device);
-    // A new mode's sample waits for a reading of that mode; the mode read again
-    // unchanged (an editor reads every setting) leaves the due sample its readings.
-    if (changed) {
-        r.LogDue = 0;
-        At(device, Entry::ReadingTime).Valid = 0;
-    }
+    // A new mode's sample waits for a round of that mode; the mode read again
+    // unchanged (an editor reads every setting) leaves the due sample its round.
+    if (changed) SampleRound::Restart(device);
     WorkModeChanged(device);
 }
 

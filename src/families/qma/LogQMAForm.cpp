@@ -67,7 +67,7 @@ QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;  // heading, blank row 1 and day rows from row 2
 constexpr int LogMemoryEntry = 156;
-constexpr int DaysRefused = 5767;
+constexpr int DaysRefused = 5767;  // "Choose days from 1 to %v of the listed log, the first d ..."
 
 struct Column {
     int heading;

@@ -41,7 +41,7 @@ using Platform::CellValue;
 QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;
-constexpr int ReadingsNotStored = 5768;
+constexpr int ReadingsNotStored = 5768;  // "The readings could not be stored in Network.mdb (%v). N ..."
 
 struct Column {
     int heading;  // 0: the halogen of the sub type

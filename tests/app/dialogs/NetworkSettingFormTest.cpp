@@ -126,7 +126,7 @@ TEST_F(NetworkSettingFormTest, AddressRulesAtLeavingTheFieldAndAtUpdate) {
         const char* text;
         bool accepted;
     };
-    const Case cases[] = {{"0", true},    {"99", true},  {"100", true}, {" 7 ", true}, {"", true},
+    const Case cases[] = {{"0", true},    {"99", true},  {"100", true}, {" 7 ", true}, {"", false},
                           {"101", false}, {"-1", false}, {"ab", false}, {"7.5", false}, {"9.6", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -153,17 +153,13 @@ TEST_F(NetworkSettingFormTest, AddressRulesAtLeavingTheFieldAndAtUpdate) {
 
 TEST_F(NetworkSettingFormTest, NoAddressStoresTheDeviceUnconfigured) {
     NetworkSettingForm form;
-    for (const char* none : {"100", ""}) {
-        SCOPED_TRACE(none);
-        form.MoveCmd[0]->click();
-        Edit(form, none, "5", true, true, true);
-        EXPECT_EQ(Devices[1].Configured, 0);
-        EXPECT_EQ(Devices[1].Enabled, 0);
-        EXPECT_EQ(Devices[1].LogRequest, 0);
-        EXPECT_EQ(Devices[1].Address, 100);
-        EXPECT_EQ(form.NetworkGrid->TextMatrix(2, 1), T(138));
-        EXPECT_FALSE(EditControlsEnabled(form)) << "the next device cannot be edited";
-    }
+    Edit(form, "100", "5", true, true, true);
+    EXPECT_EQ(Devices[1].Configured, 0);
+    EXPECT_EQ(Devices[1].Enabled, 0);
+    EXPECT_EQ(Devices[1].LogRequest, 0);
+    EXPECT_EQ(Devices[1].Address, 100);
+    EXPECT_EQ(form.NetworkGrid->TextMatrix(2, 1), T(138));
+    EXPECT_FALSE(EditControlsEnabled(form)) << "the next device cannot be edited";
     // An address with Configured unchecked is not kept either.
     form.MoveCmd[0]->click();
     Edit(form, "7", "5", false);

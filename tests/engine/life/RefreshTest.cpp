@@ -15,11 +15,26 @@
 #include "engine/EngineHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Refresh.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
+#include "TestSupport.h"
 
 using namespace LifeTest;
 
 namespace {
+
+// Every reading of the device's round answered, each sent at `sentAt`.
+void SettleRound(int device, int64_t sentAt) {
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tpl = CommandTemplates[device][t];
+        if (!SampleRound::InRound(device, tpl)) continue;
+        QueuedCommand answer;
+        answer.Type = tpl.Type;
+        answer.Code = tpl.Code;
+        answer.FirstSentAt = sentAt;
+        SampleRound::Settled(device, answer);
+    }
+}
 
 class Refresh : public ::testing::Test {
 protected:
@@ -39,28 +54,31 @@ protected:
 };
 
 // The display is drawn in a second whose readings changed; a due sample is
-// written once a reading came since the row before and none of the device's
-// readings is still queued or on the line, and the next waits for a new one.
+// written once every reading of its round (sent since it fell due) is settled
+// and a reading came since the row before, and the next waits for a new one.
 TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
     struct Case {
-        bool changed, due, logging, owed;
+        bool changed, due, logging, settled;
         int lcd, log;
         bool dueAfter;
     };
     const Case cases[] = {
-        {false, true, true, false, 0, 0, true},   // the sample waits for a new reading
-        {true, false, true, false, 1, 0, false},
-        {true, true, false, false, 1, 0, false},  // due but logging off: dropped
-        {true, true, true, false, 1, 1, false},
-        {true, true, true, true, 1, 0, true},     // another reading on its way: the row waits for it
+        {false, true, true, true, 0, 0, true},    // the sample waits for a new reading
+        {true, false, true, true, 1, 0, false},
+        {true, true, false, true, 1, 0, false},   // due but logging off: dropped
+        {true, true, true, true, 1, 1, false},
+        {true, true, true, false, 1, 0, true},    // a reading of its round still on its way: the row waits for it
     };
+    TestSupport::ScopedManualClock clock;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.changed << c.due << c.logging << c.owed);
+        SCOPED_TRACE(testing::Message() << c.changed << c.due << c.logging << c.settled);
+        clock.Advance(1000);
         window.lcd = window.logRecords = window.leds = 0;
         CommandTable[4][183].Valid = c.changed ? -1 : 0;
         if (c.changed) Core::MarkGroupChanged(4, 0);
+        SampleRound::Begin(4);
         DeviceLinks[4].ClearTxBuffers();
-        if (c.owed) Core::RequestMeasurements(4, false);
+        if (c.settled) SettleRound(4, clock.TickMs());
         Devices[4].LogDue = c.due ? -1 : 0;
         Devices[4].LogRequest = c.logging ? -1 : 0;
         Core::RefreshDeviceWindows();
@@ -78,15 +96,15 @@ TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
     EXPECT_FALSE(Core::IsEntryChanged(4, 7)) << "the status word's mark lasts one pass";
 }
 
-// The sample delay equal to the poll period (10 s), the readings of each round
-// accepted half a second before the second the sample falls due, and some
-// rounds late (an editor's read or a Set read-back ahead of them): each round
-// still gives its sample, written in the first second after its reading, and
-// the samples keep their rhythm.
+// The sample delay equal to the poll period (10 s): each sample's round is
+// asked for as it falls due and answered half a second later, some rounds
+// late (an editor's read or a Set read-back ahead of them), one just before
+// the next round is asked for: each round still gives its sample, written in the
+// first second after its last reading, and the samples keep their rhythm.
 TEST_F(Refresh, ALateRoundCostsNoSample) {
     struct Case {
         const char* name;
-        std::map<int, double> lateBy;  // round -> seconds its reading comes late
+        std::map<int, double> lateBy;  // round -> seconds its readings come late
     };
     const Case cases[] = {
         {"every round on time", {}},
@@ -94,6 +112,7 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
         {"one round 3 s late", {{3, 3.0}}},
         {"two rounds in a row late", {{3, 1.2}, {4, 2.5}}},
         {"every other round late", {{2, 1.0}, {4, 1.0}, {6, 1.0}, {8, 1.0}}},
+        {"a round answered just before the next is asked for", {{3, 8.2}}},
     };
     constexpr int Rounds = 10;
     for (const Case& c : cases) {
@@ -101,6 +120,7 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
         ResetEngine();
         SetUpDevice(4, 4, 0);
         InstallNativeSet(4);
+        TestSupport::ScopedManualClock clock;
         DeviceRecord& r = Devices[4];
         r.Connected = r.Answering = -1;
         r.IdentState = 1;
@@ -110,28 +130,33 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
         r.DisplaySettingTime = 10;
         window.Attach();
         window.logRecords = 0;
-        std::vector<double> readings;
+        // Round k falls due at 10k s; its readings come at `answered`.
+        std::vector<double> answered;
         for (int k = 1; k <= Rounds; ++k) {
             const auto late = c.lateBy.find(k);
-            readings.push_back(10.0 * k - 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));
+            answered.push_back(10.0 * k + 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));
         }
         std::vector<int> written;
-        for (int s = 1; s <= 10 * Rounds + 5; ++s) {
-            for (double at : readings)
-                if (at > s - 1 && at <= s) {
+        std::vector<int64_t> asked;  // when each round was asked for
+        for (int s = 1; s <= 10 * Rounds + 10; ++s) {
+            for (size_t k = 0; k < answered.size() && k < asked.size(); ++k)
+                if (answered[k] > s - 1 && answered[k] <= s) {
+                    SettleRound(4, asked[k]);
                     CommandTable[4][183].Valid = -1;
                     Core::MarkGroupChanged(4, 0);
                 }
             const int before = window.logRecords;
             Core::PollDevice(4);
+            if (r.LogDue != 0 && PollingStates[4].LogTicks == 0) asked.push_back(clock.TickMs());
             // Nothing goes on a line here: the round's requests stand for the
             // readings the case gives.
             DeviceLinks[4].ClearTxBuffers();
             Core::RefreshDeviceWindows();
             if (window.logRecords > before) written.push_back(s);
+            clock.Advance(1000);
         }
         std::vector<int> expected;
-        for (double at : readings) expected.push_back(static_cast<int>(std::ceil(at)));
+        for (double at : answered) expected.push_back(static_cast<int>(std::ceil(at)));
         EXPECT_EQ(written, expected);
     }
 }

@@ -196,7 +196,7 @@ TEST_F(MeasureMode671Test, AnswerSequenceTellsTheOpenWindows) {
     Devices[Dev].LogDue = -1;
     E(183).Valid = -1;
     Store(46, "1");
-    HandleMeasureModeAnswer(Dev, false);
+    HandleMeasureModeAnswer(Dev, false, true);
 
     // Rebuild (layout after the change: layout, panel, DoLog; unit labels), then the other windows.
     ASSERT_EQ(display.layouts.size(), 2u);
@@ -204,7 +204,7 @@ TEST_F(MeasureMode671Test, AnswerSequenceTellsTheOpenWindows) {
     EXPECT_EQ(display.calls, (std::vector<std::string>{"RefreshPanel", "DoLog"}));
     EXPECT_EQ(options.calls, std::vector<int>{Dev});
     EXPECT_EQ(settings.calls, std::vector<std::string>{"InitInstrument 1"});
-    EXPECT_EQ(Devices[Dev].LogDue, 0);
+    EXPECT_EQ(Devices[Dev].LogDue, -1) << "the due sample waits for a round of the new mode";
     EXPECT_EQ(E(183).Valid, 0);
     EXPECT_EQ(E(53).Scale, 1);
     EXPECT_EQ(E(101).Requested, 0) << "I10 is hidden in ORP mode";
@@ -230,7 +230,7 @@ TEST_F(MeasureMode671Test, AutomaticLoggingRenewsTheLogFirst) {
     OpenWindows();
     Devices[Dev].LogRequest = -1;
     Store(46, "0");
-    HandleMeasureModeAnswer(Dev, true);
+    HandleMeasureModeAnswer(Dev, true, true);
     ASSERT_GE(display.calls.size(), 2u);
     EXPECT_EQ(display.calls[0], "RenewLog");
     EXPECT_EQ(display.calls[1], "DoLog");

@@ -15,11 +15,11 @@ namespace {
 class K676SaveAnswers : public K676Fixture {};
 
 TEST_F(K676SaveAnswers, ErrorWordByCategory) {
-    const std::string head = "There were issues setting the new values.\r\nPlease see the following issues:\r\n";
+    const std::string head = "There where issues setting the new values.\r\nPlease see the following issues:\r\n";
     const std::pair<const char*, std::string> cases[] = {
         {"000000000", head},
         {"130000010", head + "\r\nGeneral Category:\r\nController in remote view\r\n" +
-                          "\r\nCH1 Setpoint 1 Category:\r\nNo output associated with this setpoint\r\n" +
+                          "\r\nCH1 Setpoint 1 Category:\r\nNo output asociated with this setpoint\r\n" +
                           "Setpoint Time Related Items Error\r\n" +
                           "\r\nClean Category:\r\nNo Output associated for Rinse\r\n"},
         {"000000f02", head + "\r\nCH2 Alarm Category:\r\npH Parameter DelayOff Time Error\r\n" +

@@ -142,6 +142,7 @@ TEST_F(K676DeviceFile, RefusedFiles) {
         {"another version", Compose({{"ver", "2.0"}}), "You are trying to load an unkwonwn version of settings file !"},
         {"one byte changed", flipped, "Your settings file is corupted !"},
         {"a trailing empty line", Compose(good) + "\r\n", "Your settings file is corupted !"},
+        {"the version line alone", FileLine("ver", "1.0") + "\r\n", "Your settings file is corupted !"},
         {"no check line", [&] { std::string t = Compose(good); return t.substr(0, t.rfind("\r\n", t.size() - 3) + 2); }(),
          "Your settings file is corupted !"},
         {"empty", "", "Different device type!"},

@@ -191,7 +191,7 @@ TEST_F(K880Answers, WorkModeAnswersRestoreReadingsFromTheSecondOn) {
     AnswerMode(0);
     EXPECT_FALSE(values.WorkModeFirstAnswer);
     EXPECT_EQ(E(1).Requested, 0) << "the first answer keeps the options' choice";
-    EXPECT_EQ(r.LogDue, 0);
+    EXPECT_EQ(r.LogDue, -1) << "the due sample waits for a round of the mode";
     AnswerMode(2);
     EXPECT_EQ(E(1).Requested, -1);
     EXPECT_EQ(r.ParamReq1, -1);

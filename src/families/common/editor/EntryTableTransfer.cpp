@@ -181,8 +181,8 @@ void EntryTableEditor::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    // Commands still queued for the device go with the editor.
-    DeviceLinks[static_cast<size_t>(DeviceNo)].Unconnect();
+    // The editor's commands still queued go with it; the polling's stay.
+    Core::DropEditorCommands(DeviceNo);
     EntryFieldsEditor::closeEvent(event);
 }
 

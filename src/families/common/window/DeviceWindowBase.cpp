@@ -120,6 +120,8 @@ DeviceWindowBase::DeviceWindowBase(const std::string& family, const PanelDescrip
     DblClickLabel->setStyleSheet("color: #000080; font-weight: bold;");
     DblClickLabel->resize(Px(1335 * 2), Px(195));
     DblClickLabel->hide();
+    // The hint says "Double-click here": a double click on it does what it says.
+    DblClickLabel->installEventFilter(this);
     CmdClose = new QPushButton(this);
     CmdClose->setObjectName("CmdClose");
     CmdClose->setGeometry(Px(6120), Px(2160), Px(1580), Px(375));
@@ -577,8 +579,8 @@ bool DeviceWindowBase::eventFilter(QObject* watched, QEvent* e) {
         // Labels, the panel and the frame would pass the press on to the window.
         if (!qobject_cast<QPushButton*>(watched) && watched != gridArea) return true;
     } else if (e->type() == QEvent::MouseButtonDblClick) {
-        const bool display =
-            watched == SSPanel1 || std::find(LabelsArray.begin(), LabelsArray.end(), watched) != LabelsArray.end();
+        const bool display = watched == SSPanel1 || watched == DblClickLabel ||
+                             std::find(LabelsArray.begin(), LabelsArray.end(), watched) != LabelsArray.end();
         if (display) ChangeFormSize();
     }
     return QWidget::eventFilter(watched, e);

@@ -251,7 +251,7 @@ TEST_F(K676TransferWire, AnErrorWordGivesItsCategories) {
     ASSERT_TRUE(wire.RunUntil([&] { return T().SaveRefused != 0; }, 30)) << editor->status;
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
     EXPECT_EQ(wire.boxes.shown[0].prompt,
-              "There were issues setting the new values.\r\nPlease see the following issues:\r\n"
+              "There where issues setting the new values.\r\nPlease see the following issues:\r\n"
               "\r\nGeneral Category:\r\nController in remote view\r\n"
               "\r\nClean Category:\r\nNo Output associated for Rinse\r\n");
     EXPECT_EQ(kv.saves, 0);

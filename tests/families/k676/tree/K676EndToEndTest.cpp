@@ -61,6 +61,8 @@ TEST_F(K676FromTheTree, APHProbeThenADissolvedOxygenProbeThenNone) {
     kv.Pull();
     ASSERT_TRUE(wire.RunUntil([&] { return Shown(w->LCDMessagesLabel[1]) == "No probe connected"; }, 15));
     EXPECT_FALSE(w->LCDMessagesLabel[1]->isHidden());
+    EXPECT_NE(w->LCDMessagesLabel[1]->styleSheet().indexOf("color: #00ff00; background: #000000"), -1)
+        << "a message line is written like the readings: " << w->LCDMessagesLabel[1]->styleSheet().toStdString();
     EXPECT_EQ(CommandTable[1][1].Requested, 0);
     EXPECT_FALSE(State(1).probeParamsLoaded);
     Keep(*w, "k676-device-no-probe.png");

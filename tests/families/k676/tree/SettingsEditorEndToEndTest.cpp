@@ -300,6 +300,43 @@ TEST_F(K676SettingsEditor, ASetpointTypedInTheEditorIsWrittenSavedAndShown) {
     ASSERT_TRUE(wire.RunUntil([&] { return !kv.remote; }, 10)) << "remote mode off after the editor closed";
 }
 
+// Closing the editor while its write is on the line does not cut the write
+// short: the edit transaction runs to its SAV and the editor closes after it.
+TEST_F(K676SettingsEditor, ClosedDuringAWriteTheEditorClosesOnceTheSaveIsAnswered) {
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
+        Type(dlg, 1, dlg.Ch1Values[10], "7.5");
+        ASSERT_TRUE(dlg.HasChangedSettings());
+        dlg.CmdInstrumentID[0]->click();
+        dlg.close();
+        EXPECT_TRUE(dlg.isVisible()) << "the write under way keeps the editor";
+        ASSERT_TRUE(wire.RunUntil([&] { return !dlg.isVisible(); }, 30)) << Status(dlg);
+        EXPECT_EQ(kv.saves, 1);
+        EXPECT_EQ(TransactionMnemonics(kv), (std::vector<std::string>{"UPD", "SETC11", "SAV"}));
+        EXPECT_EQ(kv.Field("C11"), "+000007.5");
+    });
+}
+
+// An analog output that tracks a parameter its list does not hold (the
+// controller's code 5) has no option text to send: Set refuses it and sends
+// nothing.
+TEST_F(K676SettingsEditor, SetRefusesAnOutputTrackingAParameterItsListLacks) {
+    InTheShownEditor([&](kvsim::KV676Instrument& kv, SetPH676Form& dlg) {
+        const size_t before = kv.requests.size();
+        Set676::Edited(1, Set676::OutputEntry(1, 0)) = Variant(1);
+        Set676::Edited(1, Set676::OutputEntry(1, 2)) = Variant(5);
+        ASSERT_TRUE(dlg.HasChangedSettings());
+        dlg.CmdInstrumentID[0]->click();
+        ASSERT_EQ(wire.boxes.shown.size(), 1u);
+        EXPECT_EQ(wire.boxes.shown[0].title, "We can not SET this values !");
+        EXPECT_EQ(wire.boxes.shown[0].prompt.substr(0, 16), "Analog Output 1:");
+        EXPECT_EQ(dlg.SSTabDevice->currentIndex(), 4) << "the outputs page in front";
+        EXPECT_FALSE(dlg.isSetting());
+        EXPECT_TRUE(dlg.CmdInstrumentID[0]->isEnabled());
+        wire.RunSeconds(3);
+        EXPECT_FALSE(Sent(kv, "UPD", before));
+    });
+}
+
 TEST_F(K676SettingsEditor, SettingsFileSavedAndLoadedThroughTheButtons) {
     auto& kv = Controller(5, "0540");
     sim = &kv;

@@ -209,7 +209,14 @@ TEST_F(SetKV880FormTest, ClosingWithSettingsStillQueuedAsksFirst) {
     EXPECT_FALSE(DeviceLinks[Dev].HighQueue().empty()) << "No keeps the window and the SETs";
     boxes.Answer(Platform::IdYes);
     EXPECT_TRUE(f.close());
-    EXPECT_TRUE(DeviceLinks[Dev].HighQueue().empty());
+    // The SETs and the password before them go with the editor; the device's
+    // readings and status stay for its poll and its due sample.
+    for (int type : {TemplateType::SetSetting, TemplateType::Password, TemplateType::GetSetting})
+        EXPECT_FALSE(DeviceLinks[Dev].IsMsgInTxBuffer(type)) << type;
+    for (const QueuedCommand& q : DeviceLinks[Dev].HighQueue())
+        EXPECT_TRUE(q.Type == TemplateType::Measurement || q.Type == TemplateType::Status ||
+                    q.Type == TemplateType::DeviceInfo)
+            << q.Text;
 }
 
 TEST_F(SetKV880FormTest, SecondHoldRelayUndoneFromFirmware32) {

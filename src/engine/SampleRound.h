@@ -1,0 +1,34 @@
+#pragma once
+// A logged sample is a round of readings. When a sample falls due, the device's
+// next round of readings belongs to it: the readings the polling asks for, each
+// sent from the moment the sample fell due. The row is written once every one
+// of them is settled: answered (its value), refused (the refusal's mark) or
+// given up after its sends (no value). Whatever else the line carries meanwhile
+// (another device's rounds, an editor's reads, the next round queued) neither
+// holds the row back nor lends it an older reading.
+#include "engine/EngineTypes.h"
+
+namespace SampleRound {
+
+// The readings of a round: the device's polled requests of the reading kinds
+// (its measurements, and an analyzer's values where they come with its status).
+bool IsRoundReading(int device, int templateType);
+// True for a template of the device that the polling sends in each round.
+bool InRound(int device, const CommandTemplate& tpl);
+// A sample fell due now: its round is the readings sent from now on, and they
+// are queued now (the device's poll rounds go on from here).
+void Begin(int device);
+// The readings count from now on (a new work mode reads other readings): a
+// due sample stays due and waits for a round of them, sent from now (the next
+// poll's); the time of the last reading no longer stands for it.
+void Restart(int device);
+// An answer of the device was taken (a value, a refusal, or the no-answer after
+// its sends): a reading of the round is settled when its request went out since
+// the sample fell due.
+void Settled(int device, const QueuedCommand& answer);
+// Every reading of the due sample's round is settled.
+bool Complete(int device);
+// Forgets every device's rounds.
+void Reset();
+
+}  // namespace SampleRound
