@@ -28,6 +28,7 @@ thread_local GraphFontDescription GraphFont;
 namespace {
 
 // The scene a drawing on this thread reads instead of the program's model.
+// kept across resets: set and put back around each drawing, never left set
 thread_local const GraphScene* t_scene = nullptr;
 
 // The language texts the drawing writes.
