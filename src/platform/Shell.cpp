@@ -87,4 +87,4 @@ void SetShellService(ShellService* service) { current = service; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::desktop = {}; });
+KV_REGISTER_START_VALUE(Platform::desktop, {});

@@ -93,4 +93,4 @@ bool NetworkDatabaseReadOnly() {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { readOnlyToldAtStart = false; });
+KV_REGISTER_START_VALUE(readOnlyToldAtStart, false);
