@@ -483,11 +483,5 @@ void DrawGraph(QPainter& dc, const GraphScene& scene, int& left, int& top, int& 
 
 }  // namespace Modulo3
 
-namespace {
-
 // The font of the window's thread (a drawing thread starts from its own).
-void ResetGraphFont() { Modulo3::GraphFont = {}; }
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetGraphFont);
+KV_REGISTER_START_VALUE(Modulo3::GraphFont, {});
