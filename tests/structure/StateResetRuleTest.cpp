@@ -356,6 +356,11 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "void Clear() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET([] {\n    if (Calls > 3) Calls = 0; else Both = 0;\n"
          "    try { Kept = 0; } catch (...) { Last = 0; }\n    { Both = 1; }\n    return;\n    Clear();\n});\n",
          {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Last" + OnlyRead, "A.cpp:4: Seen" + OnlyRead}},
+        {"a reset registered where the preprocessor leaves it out", "A.cpp",
+         "namespace {\nint Calls = 0;\n}\n#if 0\nKV_REGISTER_STATE_RESET([] { Calls = 0; });\n#  if 1\n#  endif\n"
+         "#else\nint Other = 0;\n#endif\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers",
+          "A.cpp:9: Other is not reset by the reset its .cpp registers"}},
         {"a start value registered for one variable of two", "A.cpp",
          "namespace {\nstd::vector<int> Seen;\nint Count = 0;\n}\nKV_REGISTER_START_VALUE(Seen, {});\n",
          {"A.cpp:3: Count is not reset by the reset its .cpp registers"}},
