@@ -356,6 +356,10 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "void Clear() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET([] {\n    if (Calls > 3) Calls = 0; else Both = 0;\n"
          "    try { Kept = 0; } catch (...) { Last = 0; }\n    { Both = 1; }\n    return;\n    Clear();\n});\n",
          {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Last" + OnlyRead, "A.cpp:4: Seen" + OnlyRead}},
+        {"a reset that assigns a local of the same name", "A.cpp",
+         "namespace {\nint Calls = 0;\nstd::vector<int> Seen;\n}\n"
+         "KV_REGISTER_STATE_RESET([] {\n    int Calls = 1;\n    Calls = 0;\n    std::vector<int> Seen(3);\n    Seen.clear();\n});\n",
+         {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Seen" + OnlyRead}},
         {"a reset registered where the preprocessor leaves it out", "A.cpp",
          "namespace {\nint Calls = 0;\n}\n#if 0\nKV_REGISTER_STATE_RESET([] { Calls = 0; });\n#  if 1\n#  endif\n"
          "#else\nint Other = 0;\n#endif\n",

@@ -158,6 +158,34 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
 // The identifiers that body writes: assigns (`x = `, `x[i] = `, `x.a.b = `,
 // `x += `, `++x`), or changes through a member function that is not one that
 // only reads (`x.clear()`, `x.fill(0)`, `x.reset()`).
+// The names body declares for itself (`int n = 0;`, `auto& d = ...`, `Row r{...}`,
+// `T x(1)`): an identifier standing after a type, not after a keyword of a
+// statement nor an operator.
+inline std::set<std::string> LocalNames(const std::string& body) {
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::set<std::string> keywords{"return", "delete", "throw", "else", "case", "goto", "new",
+                                                "co_return", "co_await", "sizeof", "not", "and", "or", "do"};
+    std::set<std::string> out;
+    std::string previous;  // the identifier before this one
+    size_t previousEnd = 0;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position());
+        const std::string between = body.substr(previousEnd, at - previousEnd);
+        const std::string typeEnd = Trimmed(between);
+        const bool afterType = !previous.empty() && !keywords.count(previous) && between.find("&&") == std::string::npos &&
+                               between.find_first_not_of(" \t\r\n*&") == std::string::npos;
+        const bool afterTemplate = !typeEnd.empty() && typeEnd[0] == '>' && typeEnd.find_first_not_of(">*& \t\r\n") == std::string::npos;
+        const size_t next = SkipSpace(body, at + static_cast<size_t>(it->length()));
+        const bool declares = next < body.size() && std::string("=;{(").find(body[next]) != std::string::npos &&
+                              body.compare(next, 2, "==") != 0;
+        if (declares && (afterType || afterTemplate))
+            out.insert(it->str());
+        previous = it->str();
+        previousEnd = at + static_cast<size_t>(it->length());
+    }
+    return out;
+}
+
 inline std::set<std::string> Written(const std::string& body) {
     static const std::regex identifier(R"([A-Za-z_]\w*)");
     static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
@@ -197,6 +225,8 @@ inline std::set<std::string> Written(const std::string& body) {
     static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
     for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
         if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
+    // What the body declares for itself hides the module's variable of that name.
+    for (const std::string& local : LocalNames(body)) out.erase(local);
     return out;
 }
 
