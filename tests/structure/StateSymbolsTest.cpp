@@ -84,8 +84,9 @@ bool NotTheProgramsOwn(const DataSymbol& s) {
            std::regex_search(s.object, generated) || std::regex_search(s.name, registration);
 }
 
-// The last piece of a demangled name, without an ABI tag, and whether it
-// names a function's static (a scope with a parameter list).
+// The last piece of a demangled name, without an ABI tag or template
+// arguments, and whether it names a function's static (a scope with a
+// parameter list).
 std::pair<std::string, bool> Declared(const std::string& symbol) {
     std::string name = std::regex_replace(symbol, std::regex(R"(\[abi:\w+\])"), "");
     int depth = 0;
@@ -96,7 +97,10 @@ std::pair<std::string, bool> Declared(const std::string& symbol) {
         if (depth == 0 && name[i] == ':' && name[i + 1] == ':') last = i + 2;
     }
     const std::string scope = std::regex_replace(last ? name.substr(0, last - 2) : "", std::regex(R"(\(anonymous namespace\))"), "");
-    return {name.substr(last), scope.find(')') != std::string::npos};
+    std::string piece = name.substr(last);
+    if (!piece.empty() && piece.back() == '>' && piece.find('<') != std::string::npos)
+        piece = piece.substr(0, piece.find('<'));  // a variable template's instance
+    return {piece, scope.find(')') != std::string::npos};
 }
 
 // For each position of code, whether it stands at namespace or class level
