@@ -313,36 +313,43 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
         "lib.a:mocs_compilation.cpp.o:Form::staticMetaObject|0000|   D  |            OBJECT|0030|     |.data\n"
         "lib.a:kv_src_a_0.cpp.o:stateResetRegistered3|0000|   b  |            OBJECT|0001|     |.bss\n"
         "lib.a:kv_src_a_0.cpp.o:A::Next()::n|0000|   b  |            OBJECT|0004|     |.tbss\n";
-    const std::vector<DataSymbol> data = WritableData(listing);
-    ASSERT_EQ(data.size(), 6u);
-    EXPECT_EQ(data[0].name, "A::(anonymous namespace)::seen[abi:cxx11]");
-    EXPECT_EQ(data[5].section, ".tbss");
+    std::vector<std::string> judged;  // what is in writable data and is the program's own
+    for (const DataSymbol& d : WritableData(listing))
+        if (!NotTheProgramsOwn(d)) judged.push_back(d.name + " " + d.section);
+    EXPECT_EQ(judged, (std::vector<std::string>{"A::(anonymous namespace)::seen[abi:cxx11] .bss", "A::Next()::n .tbss"}));
 
     const fs::path dir = fs::temp_directory_path() / ("kv-state-symbols-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
     struct Case {
         const char* what;
-        std::string symbol;
+        std::vector<std::string> symbols;
         std::string source;
         std::vector<std::string> breaches;  // the start of each
     };
     const std::string unjudged = " is neither const";
     const std::vector<Case> cases{
-        {"a parenthesised static", "A::(anonymous namespace)::seen[abi:cxx11]",
+        {"a parenthesised static", {"A::(anonymous namespace)::seen[abi:cxx11]"},
          "namespace A {\nnamespace {\nstatic std::string seen(\"x\");\n}\n}\n", {"a.cpp:3: seen" + unjudged}},
-        {"a pointer to const is no const pointer", "p", "int F();\nconst Thing* p = nullptr;\n",
+        {"a pointer to const is no const pointer", {"p"}, "int F();\nconst Thing* p = nullptr;\n",
          {"a.cpp:2: p" + unjudged}},
-        {"the declarator of an unnamed struct", "x", "struct {\n    int a;\n} x;\n", {"a.cpp:3: x" + unjudged}},
-        {"the second of a list", "A::(anonymous namespace)::longOne",
-         "namespace A { namespace {\nthread_local Packer shortOne(9, 1), longOne(15, 8);\n} }\n",
-         {"a.cpp:2: longOne" + unjudged}},
-        {"a reset under a condition", "Count",
-         "int Count = 0;\nKV_REGISTER_STATE_RESET([] { if (Count > 9) Count = 0; });\n", {"a.cpp:1: Count" + unjudged}},
-        {"a function's static", "A::Next()::n", "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n",
-         {"a.cpp:3: n is a function's static"}},
-        {"a symbol the sources do not declare", "A::Gone", "int Other = 0;\n",
+        {"the declarators of an unnamed struct and of an enum", {"x", "kind"},
+         "struct {\n    int a;\n} x;\nenum class Kind { A, B } kind = Kind::A;\n",
+         {"a.cpp:3: x" + unjudged, "a.cpp:4: kind" + unjudged}},
+        {"the second of a list, in an extern \"C\" block", {"A::(anonymous namespace)::longOne", "count"},
+         "namespace A { namespace {\nthread_local Packer shortOne(9, 1), longOne(15, 8);\n} }\n"
+         "extern \"C\" {\nint count = 0;\n}\n",
+         {"a.cpp:2: longOne" + unjudged, "a.cpp:5: count" + unjudged}},
+        {"a variable template's instance", {"A::start<int>"}, "namespace A {\ntemplate <typename T>\nT start = T();\n}\n",
+         {"a.cpp:3: start" + unjudged}},
+        {"a reset under a condition, a marker without its reason", {"Count", "Seen"},
+         "int Count = 0;\nKV_REGISTER_STATE_RESET([] { if (Count > 9) Count = 0; });\n// kept across resets:\n"
+         "std::vector<int> Seen;\n",
+         {"a.cpp:1: Count" + unjudged, "a.cpp:4: Seen" + unjudged}},
+        {"a function's static", {"A::Next()::n"},
+         "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n", {"a.cpp:3: n is a function's static"}},
+        {"a symbol the sources do not declare", {"A::Gone"}, "int Other = 0;\n",
          {"`A::Gone` (.bss of kv_src_a_0.cpp.o): no declaration of Gone found in its sources"}},
-        {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value", "",
+        {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value",
+         {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r"},
          "namespace A {\nconst std::string Title(\"x\");\nconst char* const Name = \"n\";\nint& Alias = Other;\n"
          "std::vector<int> Seen, Queue;\n// kept across resets: made once\nstd::map<int, int> Made;\n"
          "int Count = 0;\nvoid Clear() { Seen.clear(); }\n}\nKV_REGISTER_STATE_RESET([] { A::Clear(); A::Count = 0; });\n"
@@ -354,15 +361,12 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
         const fs::path folder = dir / std::to_string(n);  // a file of its own for each case
         fs::create_directories(folder);
         std::ofstream(folder / "a.cpp") << c.source;
-        std::vector<DataSymbol> symbols{{"kv_src_a_0.cpp.o", c.symbol, ".bss"}};
-        if (c.symbol.empty())
-            for (const char* n : {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count",
-                                  "F()::r"})
-                symbols.push_back({"kv_src_a_0.cpp.o", n, ".bss"});
-        if (c.symbol.empty()) symbols.erase(symbols.begin());
+        std::vector<DataSymbol> symbols;
+        for (const std::string& name : c.symbols) symbols.push_back({"kv_src_a_0.cpp.o", name, ".bss"});
         const std::vector<std::string> got = Breaches(symbols, {{"kv_src_a_0.cpp.o", {folder / "a.cpp"}}}, {}, folder);
-        ASSERT_EQ(got.size(), c.breaches.size()) << c.what << (got.empty() ? "" : ": " + got.front());
-        for (size_t k = 0; k < got.size(); ++k) EXPECT_EQ(got[k].rfind(c.breaches[k], 0), 0u) << c.what << ": " << got[k];
+        EXPECT_EQ(got.size(), c.breaches.size()) << c.what << (got.empty() ? "" : ": " + got.front());
+        for (size_t k = 0; k < std::min(got.size(), c.breaches.size()); ++k)
+            EXPECT_EQ(got[k].rfind(c.breaches[k], 0), 0u) << c.what << ": " << got[k];
     }
     fs::remove_all(dir);
 }
