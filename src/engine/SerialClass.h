@@ -137,8 +137,6 @@ public:
     // waiting for the answers still owed to later sends.
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
-    // Answers the instrument still owes to later sends of a command already answered.
-    int OwedAnswers() const { return phase_ == Phase::Owed ? owed_ : 0; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
     bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
