@@ -553,12 +553,7 @@ void NetworkSettingForm::FormUnload() {
     } catch (const std::exception&) {
         // a tree that cannot follow keeps its selection; the dialog closes anyway.
     }
-    const int16_t previous = CurrentDevice;
-    for (int n = 1; n <= MaxDevices; ++n) {
-        CurrentDevice = static_cast<int16_t>(n);
-        DeviceLinks[n].Init();
-    }
-    CurrentDevice = previous;
+    DeviceLinks.InitAll();
     if (Links().EnableDeviceMenu) Links().EnableDeviceMenu();
     NetworkDialogOpen = 0;
     if (loadedForm == this) loadedForm = nullptr;

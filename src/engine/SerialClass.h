@@ -262,6 +262,9 @@ public:
     SerialClass& operator[](int device);
     SerialClass* Find(int device) const;
     void Clear();
+    // Every device's link reads its settings again from its device record
+    // (CurrentDevice is each device in turn while it does, then as it was).
+    void InitAll();
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
 
