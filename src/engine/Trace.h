@@ -25,4 +25,7 @@ void Dropped(const std::string& bytes);
 void Owed(int answers, int64_t waitMs);
 // Control characters written as <hex>.
 std::string Printable(const std::string& text);
+// Called inside a catch block that gives a step up on purpose: traces what was
+// given up and, when the exception being handled is a std::exception, its text.
+void GaveUp(const char* what);
 }
