@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/EngineTypes.h"
-
 namespace Global {
 // Appends one line to debug.log (the file is deleted first when it is over
 // 2,000,000 bytes). A text holding "---" within its first three characters is
