@@ -56,6 +56,15 @@ void DeviceLinkTable::Clear() {
     owed_.clear();
 }
 
+void DeviceLinkTable::InitAll() {
+    const int16_t keep = CurrentDevice;
+    for (int n = 1; n <= MaxDevices; ++n) {
+        CurrentDevice = static_cast<int16_t>(n);
+        (*this)[n].Init();
+    }
+    CurrentDevice = keep;
+}
+
 SerialClass::SerialClass(int device) : device_(device) { LoadFrom(Devices.at(device)); }
 
 void SerialClass::LoadFrom(const DeviceRecord& r) {

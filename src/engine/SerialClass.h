@@ -137,8 +137,6 @@ public:
     // waiting for the answers still owed to later sends.
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
-    // Answers the instrument still owes to later sends of a command already answered.
-    int OwedAnswers() const { return phase_ == Phase::Owed ? owed_ : 0; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
     bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
@@ -264,6 +262,9 @@ public:
     SerialClass& operator[](int device);
     SerialClass* Find(int device) const;
     void Clear();
+    // Every device's link reads its settings again from its device record
+    // (CurrentDevice is each device in turn while it does, then as it was).
+    void InitAll();
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
 
