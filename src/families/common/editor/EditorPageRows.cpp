@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <string_view>
 #include <utility>
 
@@ -89,7 +90,8 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
             else form->addRow(whole);
             break;
         }
-        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
+        case Lay::Column:
+        case Lay::Line: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
         case Lay::Grid: {
             auto* grid = static_cast<QGridLayout*>(layout);
             if (r.line >= 0) line = r.line;
@@ -110,6 +112,7 @@ QLayout* NewLayout(Lay lay, QWidget* holder) {
     case Lay::Form: return new QFormLayout(holder);
     case Lay::Grid: return new QGridLayout(holder);
     case Lay::Column: return new QVBoxLayout(holder);
+    case Lay::Line: return new QHBoxLayout(holder);
     }
     return nullptr;
 }
@@ -138,7 +141,8 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
     std::vector<QGroupBox*> frames;
     // One column stands in the page's own layout; more stand side by side.
     QHBoxLayout* side = description.columns.size() > 1 ? new QHBoxLayout(page) : nullptr;
-    for (const std::vector<FrameRows>& framesOfColumn : description.columns) {
+    for (size_t c = 0; c < description.columns.size(); ++c) {
+        const std::vector<FrameRows>& framesOfColumn = description.columns[c];
         QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
         if (side) side->addLayout(column);
         for (const FrameRows& frame : framesOfColumn) {
@@ -153,7 +157,8 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
             frames.push_back(qobject_cast<QGroupBox*>(holder));
             column->addWidget(holder);
         }
-        if (description.roomUnder) column->addStretch();
+        if (description.roomUnder && std::ranges::find(description.filled, c) == description.filled.end())
+            column->addStretch();
     }
     return frames;
 }
