@@ -181,18 +181,18 @@ LabelLine FirmwareLine(const char* caption, int text);
 // ID: type, model, firmware version, factory ID, instrument ID.
 std::span<const LabelLine> IdentificationLines();
 
-// The value labels of an editor's identification frame, each under its object
-// name; null where the editor's lines have none. An editor holds them (as a
+// The value labels of an editor's identification frame, each named after its
+// member; null where the editor's lines have none. An editor holds them (as a
 // base) and fills them from the instrument's answers.
 struct IdentificationLabels {
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
            *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
-    // The member that keeps the value label of that object name; null for a
-    // label that is not one of them.
-    QLabel** Slot(const char* valueName);
     // The frame's rows of the lines, as LabelRows makes them, each value label
-    // kept in its member.
+    // of a line that names a member (`kept`) kept in it.
     std::vector<Row> Rows(std::span<const LabelLine> lines);
 };
+
+// The object name of a line's value label: its own, or its member's.
+const char* ValueName(const LabelLine& line);
 
 }  // namespace EditorPages
