@@ -200,7 +200,8 @@ private:
     void DropStaleInput();
     // Takes a whole answer against the oldest owed send it fits (with the
     // device's address: a send of this device); true when one owed it.
-    bool TakeOwed(const DecodedAnswer& decoded, int64_t now);
+    // onLine: the data request the text may answer instead, or null.
+    bool TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine = nullptr);
     // The sends of a command of this type, from the send times given on, got no
     // answer: each is owed for the owed window from now.
     void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend);
