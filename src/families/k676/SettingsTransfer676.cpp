@@ -69,7 +69,7 @@ int ConstantCount(int device) { return static_cast<int>(std::lround(At(device, E
 // The base entry O<k>0 of analog output k (1..4).
 int OutputBase(int k) { return 140 + 9 * (k - 1); }
 const char* ParameterKey(const Variant& parameter) {
-    static const char* keys[] = {"sp1", "sp2", "main", "temp", "aux1"};
+    static const char* const keys[] = {"sp1", "sp2", "main", "temp", "aux1"};
     const auto p = parameter.ToNumber();
     if (!p || *p != std::floor(*p) || *p < 0 || *p > 4) return nullptr;
     return keys[static_cast<int>(*p)];

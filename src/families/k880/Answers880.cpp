@@ -192,7 +192,7 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
         if (const std::optional<int> p = ListPosition(scaled.number)) values.KV880_CrtTDSRange = *p;
         return ListItem(device, paramIndex, pValue, update, scaled);
     case Entry::G03: {
-        static const char* units[] = {"ppm/ppt", "ppm", "ppt", "%"};
+        static const char* const units[] = {"ppm/ppt", "ppm", "ppt", "%"};
         const int unit = ListPosition(scaled.number).value_or(-1);
         if (unit >= 0 && unit <= 3) values.KV880_CrtConcMeasUnit = units[unit];
         if (!ListItem(device, paramIndex, pValue, update, scaled)) return false;
@@ -200,7 +200,7 @@ bool Check(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
         return true;
     }
     case Entry::G04: {
-        static const char* formats[] = {"####", "##0.0", "#0.00", "0.000"};
+        static const char* const formats[] = {"####", "##0.0", "#0.00", "0.000"};
         const int format = ListPosition(scaled.number).value_or(-1);
         if (format >= 0 && format <= 3) values.KV880_ConcFormat = formats[format];
         return ListItem(device, paramIndex, pValue, update, scaled);
