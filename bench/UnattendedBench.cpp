@@ -11,9 +11,10 @@
 //
 // To see a growth fast, three settings of the environment: UNATTENDED_DEVICES=n
 // runs n of the 31 instruments (taken in turn from each family), UNATTENDED_LOGGING=0
-// leaves automatic logging off, UNATTENDED_EXIT=1 ends the process at once
-// after the last hour, holding everything still in use (for a heap profiler's
-// list of what was never freed). Under 25 hours the goal is not judged.
+// leaves automatic logging off, UNATTENDED_EXIT ends the process at once,
+// holding everything still in use (for a heap profiler's list of what was
+// never freed): 1 after the last hour, 2 after Disconnect All, 3 before
+// Connect All. Under 25 hours the goal is not judged.
 //
 // The simulator's own records of what it was asked and served (each
 // instrument's and the bus's) are emptied every simulated minute: they are
@@ -138,6 +139,11 @@ int main(int argc, char** argv) {
         std::vector<std::string>().swap(bus.collisions);
     };
 
+    QApplication::processEvents();
+    const double beforeConnect = HeapBytes();
+    std::printf("before Connect All: heap %.0f bytes\n", beforeConnect);
+    const int exitAt = Setting("UNATTENDED_EXIT", 0);
+    if (exitAt == 3) std::_Exit(0);
     const auto start = std::chrono::steady_clock::now();
     if (!site.ConnectAll()) {
         std::fprintf(stderr, "Connect All was not offered\n");
@@ -163,7 +169,7 @@ int main(int argc, char** argv) {
                     served, realS);
         std::fflush(stdout);
     }
-    if (Setting("UNATTENDED_EXIT", 0) != 0) std::_Exit(0);
+    if (exitAt == 1) std::_Exit(0);
     double share = 0.0;
     if (hours >= 25) {
         const double dayGrowth = heap.back() - heap[heap.size() - 25];
@@ -175,7 +181,9 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     std::printf("requests the bus could not answer: %ld, collisions: %ld\n", unanswered, collisions);
-    std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour), %d windows open\n",
-                HeapBytes(), heap.back() - HeapBytes(), OpenWindows());
+    std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour, %.0f more than before "
+                "Connect All), %d windows open\n",
+                HeapBytes(), heap.back() - HeapBytes(), HeapBytes() - beforeConnect, OpenWindows());
+    if (exitAt == 2) std::_Exit(0);
     return share < 1.0 ? 0 : 1;
 }
