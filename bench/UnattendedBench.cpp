@@ -143,7 +143,7 @@ int main(int argc, char** argv) {
     const double beforeConnect = HeapBytes();
     std::printf("before Connect All: heap %.0f bytes\n", beforeConnect);
     const int exitAt = Setting("UNATTENDED_EXIT", 0);
-    if (exitAt == 3) std::_Exit(0);
+    if (exitAt == 3) { std::fflush(stdout); std::_Exit(0); }
     const auto start = std::chrono::steady_clock::now();
     if (!site.ConnectAll()) {
         std::fprintf(stderr, "Connect All was not offered\n");
@@ -155,6 +155,13 @@ int main(int argc, char** argv) {
     }
     std::printf("%d windows open after %.0f s of the program's clock, logging %s\n", devices, site.wire.ticks / 50.0,
                 logging ? "on" : "off");
+    int shortest = 1 << 30, longest = 0;
+    for (int d = 1; d <= site.Slots(); ++d) {
+        shortest = std::min<int>(shortest, Devices[d].MinPollPeriod);
+        longest = std::max<int>(longest, Devices[d].MinPollPeriod);
+    }
+    std::printf("polling floor %d to %d s\n", shortest, longest);
+    if (exitAt == 4) { std::fflush(stdout); std::_Exit(0); }
     std::fflush(stdout);
     std::printf("%5s %14s %10s %12s %12s %12s %9s\n", "hour", "heap bytes", "growth", "rss kB", "rows logged", "answers",
                 "real s");
@@ -169,7 +176,7 @@ int main(int argc, char** argv) {
                     served, realS);
         std::fflush(stdout);
     }
-    if (exitAt == 1) std::_Exit(0);
+    if (exitAt == 1) { std::fflush(stdout); std::_Exit(0); }
     double share = 0.0;
     if (hours >= 25) {
         const double dayGrowth = heap.back() - heap[heap.size() - 25];
@@ -184,6 +191,6 @@ int main(int argc, char** argv) {
     std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour, %.0f more than before "
                 "Connect All), %d windows open\n",
                 HeapBytes(), heap.back() - HeapBytes(), HeapBytes() - beforeConnect, OpenWindows());
-    if (exitAt == 2) std::_Exit(0);
+    if (exitAt == 2) { std::fflush(stdout); std::_Exit(0); }
     return share < 1.0 ? 0 : 1;
 }
