@@ -7,10 +7,18 @@
 // hour and after Disconnect All. Goal: over the last 24 hours the figure grows
 // by less than 1 % of the first hour's.
 //
-//   bench_UnattendedBench [hours]     (48 by default, at least 25)
+//   bench_UnattendedBench [hours]     (48 by default)
 //
-// The simulator's own records of what it was asked and served are emptied
-// every simulated minute: they are the bench's, not the program's.
+// To see a growth fast, three settings of the environment: UNATTENDED_DEVICES=n
+// runs n of the 31 instruments (taken in turn from each family), UNATTENDED_LOGGING=0
+// leaves automatic logging off, UNATTENDED_EXIT ends the process at once,
+// holding everything still in use (for a heap profiler's list of what was
+// never freed): 1 after the last hour, 2 after Disconnect All, 3 before
+// Connect All. Under 25 hours the goal is not judged.
+//
+// The simulator's own records of what it was asked and served (each
+// instrument's and the bus's) are emptied every simulated minute: they are
+// the bench's, not the program's.
 #include <QApplication>
 
 #include <malloc.h>
@@ -37,18 +45,30 @@ namespace {
 using TestSupport::FreshSite;
 using TestSupport::SiteInstrument;
 
-std::vector<SiteInstrument> FullSite() {
-    std::vector<SiteInstrument> site;
-    auto add = [&](const char* family, int count) {
-        for (int i = 0; i < count; ++i) site.push_back({family, static_cast<int>(site.size()) + 1});
+// The full site, or `devices` of it taken in turn from each family.
+std::vector<SiteInstrument> Site(int devices) {
+    struct Family {
+        const char* name;
+        int count;
     };
-    add("ph", 12);
-    add("ec", 4);
-    add("orp", 4);
-    add("k671", 4);
-    add("k880", 4);
-    add("qma", 3);
+    std::vector<Family> families = {{"ph", 12}, {"ec", 4}, {"orp", 4}, {"k671", 4}, {"k880", 4}, {"qma", 3}};
+    std::vector<SiteInstrument> site;
+    while (static_cast<int>(site.size()) < devices) {
+        bool added = false;
+        for (Family& f : families) {
+            if (f.count == 0 || static_cast<int>(site.size()) == devices) continue;
+            site.push_back({f.name, static_cast<int>(site.size()) + 1});
+            --f.count;
+            added = true;
+        }
+        if (!added) break;
+    }
     return site;
+}
+
+int Setting(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
 }
 
 // Bytes malloc holds in use, every arena and the blocks mapped on their own.
@@ -84,14 +104,17 @@ long LoggedRows() {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const int hours = std::max(25, argc > 1 ? std::atoi(argv[1]) : 48);
+    const int hours = std::max(1, argc > 1 ? std::atoi(argv[1]) : 48);
+    const int devices = std::clamp(Setting("UNATTENDED_DEVICES", 31), 1, 31);
+    const bool logging = Setting("UNATTENDED_LOGGING", 1) != 0;
     Families::RegisterAll();
-    const std::vector<SiteInstrument> instruments = FullSite();
+    const std::vector<SiteInstrument> instruments = Site(devices);
     FreshSite site(instruments);
     Global::SetLogTemplateName();  // as the start-up does
-    for (int d = 1; d <= site.Slots(); ++d) Devices[d].LogRequest = -1;
+    if (logging)
+        for (int d = 1; d <= site.Slots(); ++d) Devices[d].LogRequest = -1;
 
-    long served = 0;
+    long served = 0, unanswered = 0, collisions = 0;
     // Every simulated minute: the event loop's share of a running program
     // (paints, deferred deletes), and the simulator's records emptied.
     site.wire.onTick = [&] {
@@ -104,37 +127,70 @@ int main(int argc, char** argv) {
             std::vector<double>().swap(i.requestTimes);
             std::vector<kvsim::Served>().swap(i.served);
         }
+        // The bus's record of every request (only its last is looked at, to
+        // tell a re-send), and of those it could not answer or heard collide.
+        kvsim::Bus& bus = site.wire.sim.bus();
+        unanswered += static_cast<long>(bus.unanswered.size());
+        collisions += static_cast<long>(bus.collisions.size());
+        std::vector<std::string> last;
+        if (!bus.log.empty()) last.push_back(bus.log.back());
+        bus.log.swap(last);
+        std::vector<std::string>().swap(bus.unanswered);
+        std::vector<std::string>().swap(bus.collisions);
     };
 
+    QApplication::processEvents();
+    const double beforeConnect = HeapBytes();
+    std::printf("before Connect All: heap %.0f bytes\n", beforeConnect);
+    const int exitAt = Setting("UNATTENDED_EXIT", 0);
+    if (exitAt == 3) { std::fflush(stdout); std::_Exit(0); }
     const auto start = std::chrono::steady_clock::now();
     if (!site.ConnectAll()) {
         std::fprintf(stderr, "Connect All was not offered\n");
         return 2;
     }
-    if (!site.wire.RunUntil([] { return OpenWindows() == 31; }, 900)) {
-        std::fprintf(stderr, "only %d of 31 windows opened\n", OpenWindows());
+    if (!site.wire.RunUntil([&] { return OpenWindows() == devices; }, 900)) {
+        std::fprintf(stderr, "only %d of %d windows opened\n", OpenWindows(), devices);
         return 2;
     }
-    std::printf("31 windows open after %.0f s of the program's clock\n", site.wire.ticks / 50.0);
+    std::printf("%d windows open after %.0f s of the program's clock, logging %s\n", devices, site.wire.ticks / 50.0,
+                logging ? "on" : "off");
+    int shortest = 1 << 30, longest = 0;
+    for (int d = 1; d <= site.Slots(); ++d) {
+        shortest = std::min<int>(shortest, Devices[d].MinPollPeriod);
+        longest = std::max<int>(longest, Devices[d].MinPollPeriod);
+    }
+    std::printf("polling floor %d to %d s\n", shortest, longest);
+    if (exitAt == 4) { std::fflush(stdout); std::_Exit(0); }
     std::fflush(stdout);
-    std::printf("%5s %14s %12s %12s %12s %9s\n", "hour", "heap bytes", "rss kB", "rows logged", "answers", "real s");
+    std::printf("%5s %14s %10s %12s %12s %12s %9s\n", "hour", "heap bytes", "growth", "rss kB", "rows logged", "answers",
+                "real s");
     std::vector<double> heap;
     for (int h = 1; h <= hours; ++h) {
         site.wire.RunSeconds(3600);
         QApplication::processEvents();
         heap.push_back(HeapBytes());
         const double realS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        std::printf("%5d %14.0f %12.0f %12ld %12ld %9.0f\n", h, heap.back(), ResidentKb(), LoggedRows(), served, realS);
+        const double growth = heap.size() > 1 ? heap.back() - heap[heap.size() - 2] : 0.0;
+        std::printf("%5d %14.0f %10.0f %12.0f %12ld %12ld %9.0f\n", h, heap.back(), growth, ResidentKb(), LoggedRows(),
+                    served, realS);
         std::fflush(stdout);
     }
-    const double dayGrowth = heap.back() - heap[heap.size() - 25];
-    const double share = 100.0 * dayGrowth / heap.front();
-    std::printf("first hour %.0f bytes; the last 24 hours grew %.0f bytes: %.2f %% of it (goal under 1 %%)\n",
-                heap.front(), dayGrowth, share);
+    if (exitAt == 1) { std::fflush(stdout); std::_Exit(0); }
+    double share = 0.0;
+    if (hours >= 25) {
+        const double dayGrowth = heap.back() - heap[heap.size() - 25];
+        share = 100.0 * dayGrowth / heap.front();
+        std::printf("first hour %.0f bytes; the last 24 hours grew %.0f bytes: %.2f %% of it (goal under 1 %%)\n",
+                    heap.front(), dayGrowth, share);
+    }
     site.DisconnectAll();
     for (int i = 0; i < 3; ++i) QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour), %d windows open\n",
-                HeapBytes(), heap.back() - HeapBytes(), OpenWindows());
+    std::printf("requests the bus could not answer: %ld, collisions: %ld\n", unanswered, collisions);
+    std::printf("after Disconnect All: heap %.0f bytes (%.0f less than at the last hour, %.0f more than before "
+                "Connect All), %d windows open\n",
+                HeapBytes(), heap.back() - HeapBytes(), HeapBytes() - beforeConnect, OpenWindows());
+    if (exitAt == 2) { std::fflush(stdout); std::_Exit(0); }
     return share < 1.0 ? 0 : 1;
 }
