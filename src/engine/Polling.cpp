@@ -160,9 +160,13 @@ void PollDevice(int device) {
             CommandTable[device][ReadingTimeEntry].Valid = 0;
         // A logging device's round is asked for now, and its poll rounds go on
         // from the sample: a round already on its way would be older than it.
+        // A device polled more slowly than it logs (the floor of a full site)
+        // takes its next poll round for the sample: asking at every sample
+        // would undo the floor that keeps the line for every device.
         if (r.LogRequest != 0) {
-            SampleRound::Begin(device);
-            p.MeasTicks = 0;
+            const bool askNow = p.MeasPeriod <= p.LogPeriod;
+            SampleRound::Begin(device, askNow);
+            if (askNow) p.MeasTicks = 0;
         }
     }
 }

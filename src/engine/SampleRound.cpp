@@ -38,10 +38,11 @@ bool InRound(int device, const CommandTemplate& tpl) {
     return CommandTable[device][tpl.Code].Requested == -1;
 }
 
-void Begin(int device) {
+void Begin(int device, bool askNow) {
     Round* r = Of(device);
     if (!r) return;
     r->since = Platform::TickMs();
+    if (!askNow) return;
     // A reading already queued goes out after this moment and counts; one on
     // the line went out before it and is asked again.
     Core::RequestMeasurements(device, false);
