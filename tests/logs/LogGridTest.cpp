@@ -145,20 +145,25 @@ TEST_F(LogGrid_, AnalyzerColumnsBySubType)
     EXPECT_EQ(DeviceLogFiles[2].SheetName, "");
 }
 
-TEST_F(LogGrid_, RowsComeFromTheDataSheet)
+// A QMA 27 log workbook of the given number of records, the device's log file.
+static std::string WriteQMA27Sheet(TestSupport::TempProgramFolder& folder, int records)
 {
-    auto& w = OpenWindow(2, "QMA27", "001", "0");
     const auto path = folder.File("q.xlsx");
     std::filesystem::copy_file(folder.File("template.xlsx"), path);
     DeviceLogFiles[2] = {path, "", -1};
-    {
-        auto book = Workbook::Open(path);
-        auto& s = book.Sheet("QMA270");
-        for (int i = 0; i < 3; ++i)
-            s.AppendRecord({CellValue::Text("01/01/2026"), CellValue::Time(12, 0, i), CellValue::Number(1.5 + i),
-                            CellValue::Text("0.80"), CellValue::Text("7.00"), CellValue::Text(" -- "), CellValue::Number(25)});
-        book.Save();
-    }
+    auto book = Workbook::Open(path);
+    auto& s = book.Sheet("QMA270");
+    for (int i = 0; i < records; ++i)
+        s.AppendRecord({CellValue::Text("01/01/2026"), CellValue::Time(12, 0, i), CellValue::Number(1.5 + i),
+                        CellValue::Text("0.80"), CellValue::Text("7.00"), CellValue::Text(" -- "), CellValue::Number(25)});
+    book.Save();
+    return path;
+}
+
+TEST_F(LogGrid_, RowsComeFromTheDataSheet)
+{
+    auto& w = OpenWindow(2, "QMA27", "001", "0");
+    const auto path = WriteQMA27Sheet(folder, 3);
     w.grid.SetCols(10);
     w.grid.SetRows(9);  // a grid of 7 records
     Global::UpdateRecordsCountLabel(2);
@@ -213,17 +218,7 @@ TEST_F(LogGrid_, RecordsWithFewerFieldsThanTheLayoutAreSkipped)
 TEST_F(LogGrid_, AGridKeepingItsNewestRowsCountsEveryRecordOfTheSheet)
 {
     auto& w = OpenWindow(2, "QMA27", "001", "0");
-    const auto path = folder.File("q.xlsx");
-    std::filesystem::copy_file(folder.File("template.xlsx"), path);
-    DeviceLogFiles[2] = {path, "", -1};
-    {
-        auto book = Workbook::Open(path);
-        auto& s = book.Sheet("QMA270");
-        for (int i = 0; i < 5; ++i)
-            s.AppendRecord({CellValue::Text("01/01/2026"), CellValue::Time(12, 0, i), CellValue::Number(1.5 + i),
-                            CellValue::Text("0.80"), CellValue::Text("7.00"), CellValue::Text(" -- "), CellValue::Number(25)});
-        book.Save();
-    }
+    const auto path = WriteQMA27Sheet(folder, 5);
     w.grid.SetCols(10);
     w.grid.KeepRows(2, 3);
 
