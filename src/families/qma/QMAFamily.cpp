@@ -193,10 +193,7 @@ void DescribeViewer(std::vector<Registry::FamilyModel>& models) {
 void Register() {
     Registry::FamilyDescriptor f;
     f.Name = "QMA";
-    f.Models = {{"QMA26", " QMA 26", ProtocolDialect::ModbusAscii},
-                {"QMA27", " QMA 27", ProtocolDialect::ModbusAscii},
-                {"QMA28", " QMA 28", ProtocolDialect::ModbusAscii},
-                {"QMA29", " QMA 29", ProtocolDialect::ModbusAscii}};
+    f.Models = {{"QMA26", " QMA 26"}, {"QMA27", " QMA 27"}, {"QMA28", " QMA 28"}, {"QMA29", " QMA 29"}};
     DescribeLogs(f.Models);
     // The log viewer: the type code of a workbook carries the sub type; the
     // grids of the samples and of an exported measurement log (CurrentMode 5).
