@@ -212,9 +212,11 @@ struct LogViewProfile {
 
 // How the graph code treats a log. Basic: up to three quantities, reference
 // lines after them. WorkModes: the same, but what is graphed follows the
-// instrument's work mode (the profile's Modes). Analyzer: the halogen and the
-// group's other quantities, no reference lines.
-enum class GraphKind { None, Basic, WorkModes, Analyzer };
+// instrument's work mode (the profile's Modes). NamedGroup: a fixed group of up
+// to four quantities, named by the family (FamilyGraphs::QuantityNames) and
+// read from its instrument's measurement log by InstrumentLogColumns, with no
+// reference lines.
+enum class GraphKind { None, Basic, WorkModes, NamedGroup };
 
 // What one work mode changes in a graph.
 struct GraphModeProfile {
@@ -287,6 +289,9 @@ struct GraphProfile {
     using EntryValue = std::function<std::optional<double>(int entry)>;
     std::function<std::optional<int>(const EntryValue& entry)> WorkModeRule{};
     std::optional<GraphOwnBoxes> OwnBoxes{};
+    // The measurement-log columns of the quantities 1.. of a NamedGroup graph,
+    // as the instrument's log data holds them.
+    std::vector<int> InstrumentLogColumns{};
     // The command-table entries whose values the graph's title shows, after
     // texts 494 and 495.
     std::array<int, 2> TitleEntries{47, 46};
