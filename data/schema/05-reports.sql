@@ -50,7 +50,10 @@ CREATE TABLE IF NOT EXISTS ReportData (
   NrOfDevice  INTEGER,
   Settings    TEXT,
   Events      TEXT,
-  Alarms      TEXT
+  Alarms      TEXT,
+  -- The heading of the logged reading where a log report names it so
+  -- ({ReportData.Reading}): a KV 880's conductivity, concentration or TDS.
+  Reading     TEXT
 );
 
 -- The settings editors edit the first ReportData row in place, so a new database

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <array>
 #include <map>
 #include <memory>
 #include <utility>
@@ -179,10 +180,12 @@ Popups& Get() {
 }  // namespace
 
 const char* const* DevMenuItems() {
-    static const char* names[std::size(DevItems) + 1];
-    for (size_t i = 0; i < std::size(DevItems); ++i) names[i] = DevItems[i].name;
-    names[std::size(DevItems)] = nullptr;
-    return names;
+    static const auto names = [] {
+        std::array<const char*, std::size(DevItems) + 1> out{};  // ends with a null
+        for (size_t i = 0; i < std::size(DevItems); ++i) out[i] = DevItems[i].name;
+        return out;
+    }();
+    return names.data();
 }
 
 QMenu* popupDevMenu() { return Get().dev.get(); }

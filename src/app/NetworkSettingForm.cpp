@@ -40,6 +40,7 @@ std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
 namespace {
 using TextHelpers::TwoDigits;
 
+// kept across resets: the window that is open, set and cleared by itself
 NetworkSettingForm* loadedForm = nullptr;
 
 // The language texts the code below writes.

@@ -28,6 +28,7 @@ thread_local GraphFontDescription GraphFont;
 namespace {
 
 // The scene a drawing on this thread reads instead of the program's model.
+// kept across resets: set and put back around each drawing, never left set
 thread_local const GraphScene* t_scene = nullptr;
 
 // The language texts the drawing writes.
@@ -482,11 +483,5 @@ void DrawGraph(QPainter& dc, const GraphScene& scene, int& left, int& top, int& 
 
 }  // namespace Modulo3
 
-namespace {
-
 // The font of the window's thread (a drawing thread starts from its own).
-void ResetGraphFont() { Modulo3::GraphFont = {}; }
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetGraphFont);
+KV_REGISTER_START_VALUE(Modulo3::GraphFont, {});

@@ -338,18 +338,9 @@ double DateToDayNumber(int year, int month, int day) {
 
 }  // namespace Modulo3
 
-namespace {
-
 // The graph as the program starts: no model, no graphed device, no graph window.
-void ResetGraphModel() {
-    static const Modulo3::GraphModel fresh;
-    Modulo3::theGraph = fresh;
-    Modulo3::graphedDevice = {};
-    Modulo3::logDecimalSeparator = 0;
-    Modulo3::GraphWindowOpen = 0;
-    Modulo3::PrintGraphWindowLoaded = 0;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetGraphModel);
+KV_REGISTER_START_VALUE(Modulo3::theGraph, Modulo3::GraphModel());
+KV_REGISTER_START_VALUE(Modulo3::graphedDevice, {});
+KV_REGISTER_START_VALUE(Modulo3::logDecimalSeparator, 0);
+KV_REGISTER_START_VALUE(Modulo3::GraphWindowOpen, 0);
+KV_REGISTER_START_VALUE(Modulo3::PrintGraphWindowLoaded, 0);

@@ -117,7 +117,7 @@ void ArrangeModemBar() {
 
 }  // namespace Special
 
-KV_REGISTER_STATE_RESET([] { ModemBarValues = {}; });
+KV_REGISTER_START_VALUE(ModemBarValues, {});
 KV_REGISTER_WIRING_RESET([] {
     ModemBar::maker = nullptr;
     ModemBar::bar = nullptr;

@@ -91,4 +91,4 @@ std::string ReadRescueString() { return Global::ReadIniString(ProgramIniPath(), 
 
 }  // namespace Special
 
-KV_REGISTER_STATE_RESET([] { ModemSettings = {}; });
+KV_REGISTER_START_VALUE(ModemSettings, {});

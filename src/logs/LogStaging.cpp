@@ -188,9 +188,11 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
 
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(subject.TypeOfDevice);
     const bool subTypeInName = family && !family->Logs.SubTypeCodePrefix.empty();
+    const std::string reading =
+        map && map->ReadingText != 0 ? LanguageTexts(map->ReadingText) + map->ReadingSuffix : std::string();
     Global::PutReportHeaderIntoMDB(subject.DeviceNo, subject.TypeOfDevice,
                                    subTypeInName ? std::to_string(subject.SubTypeOfDevice) : std::string(),
-                                   subject.ModelOfDevice);
+                                   subject.ModelOfDevice, reading);
     progress.ShowText(LanguageTexts(Done));
     gauge.Full();
 }

@@ -152,7 +152,7 @@ void PutItemStringsIntoMDB()
 }
 
 void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const std::string& subType,
-                            const std::string& variantCode)
+                            const std::string& variantCode, const std::string& reading)
 {
     try {
         auto db = Platform::Database::Open(Reports::NetworkDb());
@@ -163,6 +163,7 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         if (family && family->Windows.NameWithSubType) name += subType;
         rs->SetField("DeviceType", name);
         rs->SetField("DeviceModel", GetModelVariantText(typeCode, variantCode));
+        rs->SetField("Reading", reading);
         rs->Update();
     } catch (const std::exception&) {
         // the row keeps what it held

@@ -27,10 +27,11 @@ void PutItemStringsIntoMDB();
 
 // Writes the first row of ReportData for the log reports (adding it when the
 // table is empty): the device number, the model's display name (followed by the
-// sub type text where the family names its models so), and the variant text. Gives up
-// silently at the first failure.
+// sub type text where the family names its models so), the variant text and the
+// heading of the logged reading (empty where the report names it itself). Gives
+// up silently at the first failure.
 void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const std::string& subType,
-                            const std::string& variantCode);
+                            const std::string& variantCode, const std::string& reading = {});
 
 }  // namespace Global
 

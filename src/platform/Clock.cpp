@@ -58,4 +58,4 @@ void SetClock(Clock* clock) { current = clock; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::systemClock = {}; });
+KV_REGISTER_START_VALUE(Platform::systemClock, {});

@@ -75,4 +75,4 @@ void SetCommonDialogService(CommonDialogService* service) { current = service; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::qtDialogs = {}; });
+KV_REGISTER_START_VALUE(Platform::qtDialogs, {});

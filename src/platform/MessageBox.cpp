@@ -144,7 +144,5 @@ bool ScopedNonBlockingBoxes::Active() { return nonBlockingDepth > 0; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] {
-    Platform::nonBlockingDepth = 0;
-    Platform::qtBoxes = {};
-});
+KV_REGISTER_START_VALUE(Platform::nonBlockingDepth, 0);
+KV_REGISTER_START_VALUE(Platform::qtBoxes, {});

@@ -73,4 +73,4 @@ ScopedScreenArea::~ScopedScreenArea() { screenOverride = previous_; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::screenOverride = {}; });
+KV_REGISTER_START_VALUE(Platform::screenOverride, {});

@@ -106,4 +106,4 @@ void SetShellService(ShellService* service) { current = service; }
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::desktop = {}; });
+KV_REGISTER_START_VALUE(Platform::desktop, {});

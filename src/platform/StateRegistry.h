@@ -19,7 +19,8 @@
 // KV_REGISTER_WIRING_RESET the function that puts back the wiring it starts
 // with; ProgramState::ResetWiring runs them (tests/support, after a test that
 // replaced a piece). tests/structure holds the rule that every mutable
-// variable of src/ is assigned by a registered reset of its module's .cpp.
+// variable of src/, and every writable symbol of the built library, is
+// assigned by a registered reset of its module's .cpp.
 #include <string>
 #include <vector>
 
@@ -45,6 +46,19 @@ void RunRegisteredResets(const std::vector<std::string>& folders, ResetKind kind
 #define KV_REGISTER_STATE_RESET(reset)                                             \
     [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(stateResetRegistered, __COUNTER__) = \
         ::ProgramState::RegisterReset(__FILE__, reset, ::ProgramState::ResetKind::State)
+// Registers the start value of one variable of the module, on the line after
+// its definition:
+//
+//     std::vector<Request> Pending;
+//     KV_REGISTER_START_VALUE(Pending, {});
+//
+// the reset assigns the variable that value, whole, whenever the resets run,
+// so a reset can leave no part of it behind, under a condition or through a
+// name that hides it. A variable that is made anew some other way (a table
+// filled by a function) keeps its place in the module's KV_REGISTER_STATE_RESET.
+#define KV_REGISTER_START_VALUE(variable, ...)                                     \
+    [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(startValueRegistered, __COUNTER__) = \
+        ::ProgramState::RegisterReset(__FILE__, [] { variable = __VA_ARGS__; }, ::ProgramState::ResetKind::State)
 // Registers the reset of the module's hooks, the same way.
 #define KV_REGISTER_WIRING_RESET(reset)                                            \
     [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(wiringResetRegistered, __COUNTER__) = \

@@ -245,4 +245,4 @@ void TcpClient::Poll() {
 
 }  // namespace Platform
 
-KV_REGISTER_STATE_RESET([] { Platform::takenRequests.clear(); });
+KV_REGISTER_START_VALUE(Platform::takenRequests, {});

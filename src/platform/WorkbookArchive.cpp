@@ -303,6 +303,7 @@ z_stream& deflater(std::size_t size)
             if (ready) deflateEnd(&z);
         }
     };
+    // kept across resets: this thread's deflate streams, reset before every use
     thread_local Packer shortOne(9, 1), longOne(15, 8);
     Packer& p = size <= kShortText ? shortOne : longOne;
     if (!p.ready || deflateReset(&p.z) != Z_OK) throw std::bad_alloc();

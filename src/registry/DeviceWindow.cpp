@@ -72,4 +72,4 @@ bool SettingsWindow::SettingsLoaded(int) { return false; }
 void SettingsWindow::FirstReadComplete() {}
 void SettingsWindow::RestartAfterSilence() {}
 
-KV_REGISTER_STATE_RESET([] { lastHandle = 0x10000; });
+KV_REGISTER_START_VALUE(lastHandle, 0x10000);

@@ -297,8 +297,6 @@ int16_t GetConnectedLocation() {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] {
-    AppClosing = 0;
-    Registry::openFailure.clear();
-});
+KV_REGISTER_START_VALUE(AppClosing, 0);
+KV_REGISTER_START_VALUE(Registry::openFailure, {});
 KV_REGISTER_WIRING_RESET([] { Registry::services = {}; });

@@ -189,11 +189,16 @@ struct StagingColumn {
 // report that prints and exports the staged rows: its layout file in the
 // program folder without ".rpt", "{sub}" standing for the analyzer sub type
 // digit; empty: the rows of that mode are neither printed nor exported.
+// ReadingText and ReadingSuffix make the heading of the staged reading, which
+// the report reads as {ReportData.Reading} (a language text and a fixed tail,
+// " (ppm)"); 0: none.
 struct LogStagingMap {
     int Mode = -1;
     std::array<StagingColumn, 10> Columns{};
     bool RepaintEveryRow = true;
     std::string Report;
+    int ReadingText = 0;
+    std::string ReadingSuffix;
 };
 
 // How the log viewer finds and shows the model's log in a saved workbook.

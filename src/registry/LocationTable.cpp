@@ -110,4 +110,4 @@ namespace Core {
 void InitLocations() { Global::LoadLocationsFromDB(); }
 }  // namespace Core
 
-KV_REGISTER_STATE_RESET([] { Locations = {}; });
+KV_REGISTER_START_VALUE(Locations, {});

@@ -462,4 +462,4 @@ bool LocationsSettingForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-KV_REGISTER_STATE_RESET([] { NetworkDialogOpen = 0; });
+KV_REGISTER_START_VALUE(NetworkDialogOpen, 0);

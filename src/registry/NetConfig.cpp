@@ -5,16 +5,27 @@
 #include "registry/StoredFields.h"
 
 int16_t ComPort = 0;
+KV_REGISTER_START_VALUE(ComPort, 0);
 int32_t BaudRate = 0;
+KV_REGISTER_START_VALUE(BaudRate, 0);
 int16_t CommMode = 0;
+KV_REGISTER_START_VALUE(CommMode, 0);
 int16_t CelvoxLink = 0;
+KV_REGISTER_START_VALUE(CelvoxLink, 0);
 std::string CelvoxLinkPassword;
+KV_REGISTER_START_VALUE(CelvoxLinkPassword, {});
 int16_t CelvoxLinkPasswordOn = 0;
+KV_REGISTER_START_VALUE(CelvoxLinkPasswordOn, 0);
 int16_t AutoRetry = 0;
+KV_REGISTER_START_VALUE(AutoRetry, 0);
 int16_t WorkOnline = 0;
+KV_REGISTER_START_VALUE(WorkOnline, 0);
 int16_t AskFileName = 0;
+KV_REGISTER_START_VALUE(AskFileName, 0);
 int16_t TempUnit = 0;
+KV_REGISTER_START_VALUE(TempUnit, 0);
 std::string TempUnitText;
+KV_REGISTER_START_VALUE(TempUnitText, {});
 
 namespace Registry {
 
@@ -103,23 +114,3 @@ int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& Dev
 }
 
 }  // namespace Global
-
-namespace {
-
-void ResetNetConfig() {
-    ComPort = 0;
-    BaudRate = 0;
-    CommMode = 0;
-    CelvoxLink = 0;
-    CelvoxLinkPassword.clear();
-    CelvoxLinkPasswordOn = 0;
-    AutoRetry = 0;
-    WorkOnline = 0;
-    AskFileName = 0;
-    TempUnit = 0;
-    TempUnitText.clear();
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetNetConfig);

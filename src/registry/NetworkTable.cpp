@@ -21,10 +21,8 @@ int saveNoticeHolders = 0;
 bool saveFailureTold = false;
 }  // namespace
 
-KV_REGISTER_STATE_RESET([] {
-    saveNoticeHolders = 0;
-    saveFailureTold = false;
-});
+KV_REGISTER_START_VALUE(saveNoticeHolders, 0);
+KV_REGISTER_START_VALUE(saveFailureTold, false);
 
 namespace Registry {
 

@@ -49,4 +49,4 @@ std::optional<WindowQueryValue> DevWindowQuery(int16_t kind, const std::string& 
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { WindowEntries = {}; });
+KV_REGISTER_START_VALUE(WindowEntries, {});

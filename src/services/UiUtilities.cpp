@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QWidget>
 
@@ -62,6 +63,12 @@ void CenterForm(QWidget* window) {
     const QRect area = screen->geometry();
     const QRect frame = window->frameGeometry();
     window->move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+}
+
+void HidePage(QTabWidget* tabs, int page) {
+    if (!tabs || page < 0 || page >= tabs->count()) return;
+    tabs->setTabVisible(page, false);
+    tabs->setTabEnabled(page, false);  // Ctrl+Tab passes over a disabled page only
 }
 
 TwipsPoint DialogPosition(int mainWidth, int mainHeight, int screenWidth, int screenHeight, int width, int height,

@@ -3,6 +3,7 @@
 // run, selecting the focused field's text, centring a window on the screen.
 #include <cstdint>
 
+class QTabWidget;
 class QWidget;
 
 namespace Global {
@@ -31,6 +32,11 @@ void Delay(int16_t duration, bool hourglass);
 
 // Places the window in the middle of its screen.
 void CenterForm(QWidget* window);
+
+// Hides a page of a tab control and takes it out of the keyboard's reach: a
+// hidden page that stays enabled is still shown by Ctrl+Tab, blank and
+// without its tab.
+void HidePage(QTabWidget* tabs, int page);
 
 // Where a dialog opened over the main window places itself, in twips from the
 // screen's top-left corner: top half of (main height - dialog height) when the

@@ -27,6 +27,7 @@ namespace {
 struct GraphSeen {
     bool window = false;
     std::vector<std::string> names;
+    std::vector<std::string> legend;  // the eight places of the legend
     std::vector<int16_t> flags;
     int points = 0;
     double y1Last = 0;
@@ -63,6 +64,7 @@ protected:
             s.window = true;
             for (int k = 1; k <= 4; ++k) s.names.push_back(g.GraphQuantityNames[k]);
             for (int k = 1; k <= 8; ++k) s.flags.push_back(g.GraphSeriesFlags[k]);
+            for (int k = 1; k <= 8; ++k) s.legend.push_back(Modulo3::LegendName(k));
             s.points = g.GraphPointCount;
             s.y1Last = s.points > 0 ? g.GraphY1[static_cast<size_t>(s.points)] : 0;
             s.tempUnit = Modulo3::GraphDevice().CrtTempUnit;
@@ -185,6 +187,55 @@ TEST_F(GraphicLog, AnExportedKV880LogIsCaptionedInTheUnitItWasReadIn) {
         ASSERT_FALSE(s.names.empty());
         EXPECT_EQ(s.names[0], c.caption) << "the legend";
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        LogFile::ResetInstance();
+    }
+}
+
+// A KV 880 workbook of any variant is graphed with its legend and the unit on
+// its value axis, as Open Graphic of the device shows them: the sample sheets
+// name the reading, the temperature, the alarms and the setpoints, an
+// instrument log its reading and temperature.
+TEST_F(GraphicLog, AKV880WorkbookOfEveryVariantIsGraphedWithItsLegendAndUnit) {
+    struct Case {
+        const char *variant, *sheet, *reading;
+        int mode;
+        std::string unit;
+    };
+    const std::string uS = T(5363);
+    const std::vector<Case> cases{
+        {"122", "KV880EC", "EC", 0, uS},   {"822", "KV880TDS", "TDS", 3, "ppm"},
+        {"924", "KV880EC", "EC", 0, uS},   {"122", "KV880ECML", "EC", 4, uS},
+        {"222", "KV880COPML", "Conc", 6, "%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.variant) + " " + c.sheet);
+        const bool samples = c.mode <= 3;
+        std::vector<std::string> columns{"Date", "Time", c.reading, "temp"};
+        if (samples)
+            for (const char* more : {"MinAlarm", "MaxAlarm", "R1SetPoint", "R2SetPoint"}) columns.push_back(more);
+        std::vector<std::vector<CellValue>> rows;
+        for (int s = 0; s < 3; ++s) {
+            rows.push_back({CellValue::Date(2026, 3, 1), CellValue::Time(9, 0, s), CellValue::Number(120 + s),
+                            CellValue::Number(25)});
+            if (samples)
+                for (double v : {100.0, 200.0, 150.0, 160.0}) rows.back().push_back(CellValue::Number(v));
+        }
+        const std::string path = Book("k880-legend.xlsx");
+        WriteBook(path, {"4", c.variant, "DO880"}, {{c.sheet, columns, rows}});
+        LogFile& v = LoadOn(path);
+        ASSERT_EQ(v.WorkMode, c.mode);
+        const GraphSeen s = Click(v);
+        ASSERT_TRUE(s.window);
+        EXPECT_TRUE(boxes.shown.empty());
+        ASSERT_EQ(s.names.size(), 4u);
+        EXPECT_EQ(s.names[0], c.unit);
+        EXPECT_EQ(s.names[1], T(4139));
+        EXPECT_EQ(s.readingAxis, c.unit);
+        EXPECT_EQ(s.readingBox, c.unit);
+        if (samples) {
+            EXPECT_EQ(s.legend, (std::vector<std::string>{c.unit, T(4139), "", "", T(4772), T(4771), T(4773) + " 1",
+                                                          T(4773) + " 2"}));
+        }
         LogFile::ResetInstance();
     }
 }

@@ -62,9 +62,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ReportCase{"UKV52", 4, 0, "mv730.rpt"}, ReportCase{"ZI810", 0, 0, "ri810.rpt"},
                       ReportCase{"UE53_", 3, 0, "ri810.rpt"}, ReportCase{"DA820", 255, 0, "vu820.rpt"},
                       ReportCase{"UE54_", 0, 0, "vu820.rpt"}, ReportCase{"VI815", 1, 0, "do815.rpt"},
-                      ReportCase{"DO880", 0, 0, "ph671.rpt"}, ReportCase{"DO880", 1, 0, "ph671.rpt"},
-                      ReportCase{"DO880", 3, 0, "ph671.rpt"}, ReportCase{"DO880", 4, 0, "pH671l1.rpt"},
-                      ReportCase{"DO880", 5, 0, "pH671l1.rpt"}, ReportCase{"DO880", 7, 0, "pH671l1.rpt"},
+                      ReportCase{"DO880", 0, 0, "kv880.rpt"}, ReportCase{"DO880", 1, 0, "kv880.rpt"},
+                      ReportCase{"DO880", 3, 0, "kv880.rpt"}, ReportCase{"DO880", 4, 0, "kv880l1.rpt"},
+                      ReportCase{"DO880", 5, 0, "kv880l1.rpt"}, ReportCase{"DO880", 7, 0, "kv880l1.rpt"},
                       ReportCase{"DO880", 2, 0, ""}, ReportCase{"DO880", 6, 0, ""},
                       ReportCase{"DO880", 255, 0, ""}));
 
@@ -80,19 +80,6 @@ TEST(LogReportLayouts, EveryNamedReportPrintsTheStagedTable) {
     Global::PutReportHeaderIntoMDB(4, "ZI640", "", "122");
     auto db = Platform::Database::Open(folder.File("Network.mdb"));
     db->Execute("INSERT INTO LogData VALUES ('01/03/2026', '14:05:01', 'i1', 'i2', 'i3', 'i4', 'i5', 'i6', 'i7', 'rm')");
-    // Columns a shared report prints blank for a map that does not set them:
-    // the KV 880's two-item instrument logs print with the KV 671's pH
-    // instrument-log report, whose remarks (Item3) they do not have.
-    struct Blank {
-        const char* type;
-        int mode;
-        const char* field;
-    };
-    const Blank blanks[] = {{"DO880", 5, "Item3"}, {"DO880", 7, "Item3"}};
-    const auto printedBlank = [&](const std::string& type, int mode, const std::string& field) {
-        return std::any_of(std::begin(blanks), std::end(blanks),
-                           [&](const Blank& b) { return type == b.type && mode == b.mode && field == b.field; });
-    };
     int reports = 0;
     for (const Registry::FamilyDescriptor* f : Registry::Families())
         for (const Registry::FamilyModel& m : f->Models)
@@ -110,6 +97,7 @@ TEST(LogReportLayouts, EveryNamedReportPrintsTheStagedTable) {
                     ASSERT_EQ(doc.rows.size(), 1u);
                     const std::string text = doc.PlainText();
                     EXPECT_EQ(text.find('@'), std::string::npos);
+                    EXPECT_EQ(text.find('{'), std::string::npos) << "a field the layout names is missing";
                     EXPECT_NE(text.find("01/03/2026"), std::string::npos);
                     // The layout prints only columns that the map sets (a map may set
                     // more than its sheet holds, so not every one of them is printed).
@@ -119,10 +107,6 @@ TEST(LogReportLayouts, EveryNamedReportPrintsTheStagedTable) {
                         const auto at = std::find(std::begin(columns), std::end(columns), doc.fieldNames[k]);
                         ASSERT_NE(at, std::end(columns)) << doc.fieldNames[k];
                         const size_t c = static_cast<size_t>(at - std::begin(columns));
-                        if (printedBlank(m.Code, map.Mode, doc.fieldNames[k])) {
-                            EXPECT_LT(map.Columns[c].Position, 0) << doc.fieldNames[k];
-                            continue;
-                        }
                         EXPECT_GE(map.Columns[c].Position, 0) << doc.fieldNames[k];
                         EXPECT_EQ(doc.rows[0][k], c == 9 ? "rm" : c >= 2 ? "i" + std::to_string(c - 1) : doc.rows[0][k]);
                     }
@@ -209,6 +193,53 @@ TEST_F(PrintExport, PrintStagesTheSheetAndPrintsItIntoThePdfChosen) {
           LogCells::CellText(Platform::CellValue::Date(2026, 3, 1)), std::string("14:05:02"), std::string("7.02"),
           std::string("probe cleaned"), T(2909)})
         EXPECT_NE(text->find(shown), std::string::npos) << shown << "\n" << *text;
+}
+
+// A KV 880 log prints under its own headings: its reading named as the
+// viewer's grid names it (a conductivity, a TDS in ppm), its temperature,
+// alarms and setpoints each under its own, in a preview titled for any log.
+TEST_F(PrintExport, AKV880LogIsPrintedUnderItsOwnHeadings) {
+    struct Case {
+        const char* sheet;
+        int mode;
+        std::string reading;
+        std::vector<std::string> more;  // the headings after the reading
+    };
+    // The temperature, the low and high alarms, the setpoints.
+    const std::vector<std::string> samples{T(4964), T(2908), T(2907), T(2909), T(2910)};
+    const std::vector<Case> cases{
+        {"KV880EC", 0, T(5369), samples},
+        {"KV880TDS", 3, T(5370) + " (ppm)", samples},
+        {"KV880ECML", 4, T(5369), {T(4964)}},
+        {"KV880TDSML", 7, T(5370) + " (ppm)", {T(4964)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sheet);
+        const bool withSettings = c.mode <= 3;
+        std::vector<std::string> columns{"Date", "Time", "EC", "temp"};
+        if (withSettings)
+            for (const char* more : {"MinAlarm", "MaxAlarm", "R1SetPoint", "R2SetPoint"}) columns.push_back(more);
+        std::vector<Platform::CellValue> row{Platform::CellValue::Date(2026, 3, 1), Platform::CellValue::Time(9, 0, 0),
+                                             Platform::CellValue::Number(1234), Platform::CellValue::Number(25)};
+        if (withSettings)
+            for (double v : {100.0, 2000.0, 1500.0, 1600.0}) row.push_back(Platform::CellValue::Number(v));
+        const std::string path = Book("k880.xlsx");
+        WriteBook(path, {"4", "924", "DO880"}, {{c.sheet, columns, {row}}});
+        LogFile& v = LoadOn(path);
+        ASSERT_EQ(v.WorkMode, c.mode);
+        const std::string book = folder.File(std::string("export-") + c.sheet + ".xlsx");
+        AnswerExport(1);
+        dialogs.saveAnswers.push_back(book);
+        v.CmdLogFile_Click(LogFile::Export);
+        ASSERT_TRUE(exportShown);
+        exportShown = false;
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
+        Platform::Workbook exported = Platform::Workbook::Open(book);
+        std::vector<std::string> headings{T(2905), T(2906), c.reading};
+        headings.insert(headings.end(), c.more.begin(), c.more.end());
+        EXPECT_EQ(exported.Sheet("Report").Columns(), headings);
+        LogFile::ResetInstance();
+    }
 }
 
 // Readings are number cells with the decimals the log was written with: the

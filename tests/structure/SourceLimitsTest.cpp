@@ -3,8 +3,9 @@
 // the line of its closing one. Function bodies are the brace blocks at
 // namespace and class level that follow a parameter list (definitions,
 // constructors with their initialisers, operators) or a lambda's capture (a
-// lambda at namespace scope or given to a registration); brace initialisers
-// of tables and variables are data, not functions, and are not measured.
+// lambda at namespace scope, given to a registration or standing in a table's
+// rows or an initialiser's arguments); the brace initialisers of tables and
+// variables around them are data, not functions, and are not measured.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -60,11 +61,34 @@ std::string NameOf(const std::string& head) {
     return "?";
 }
 
+// Whether the text before a brace ends with a lambda's capture and head.
+bool IsLambdaHead(const std::string& head) {
+    static const std::regex lambda(
+        R"((^|[=(,{]\s*)\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(noexcept\s*)?(->[^{}]*)?$)");
+    return std::regex_search(head, lambda);
+}
+
+// The lambdas inside data, code[from, to): the rows of a table, the arguments
+// of a call. A lambda inside a lambda is part of the outer one's body.
+void LambdasIn(const std::string& code, size_t from, size_t to, std::vector<Body>& out) {
+    size_t start = from;
+    for (size_t i = from; i < to; ++i) {
+        const char c = code[i];
+        if (c == ';' || c == '}') start = i + 1;
+        if (c != '{') continue;
+        if (IsLambdaHead(SourceText::Trimmed(code.substr(start, i - start)))) {
+            const size_t close = SourceText::MatchingBrace(code, i);
+            const size_t line = SourceText::LineOf(code, i);
+            out.push_back({"lambda", line, SourceText::LineOf(code, close) - line + 1});
+            i = close;
+        }
+        start = i + 1;
+    }
+}
+
 // The function bodies of a source's code (as SourceText::Code gives it).
 std::vector<Body> FunctionBodies(const std::string& code) {
     static const std::regex scope(R"((^|[^\w])(namespace\b|struct\b|class\b|union\b|enum\b|extern\s*"")[^(]*$)");
-    static const std::regex lambda(
-        R"((^|[=(,{]\s*)\[[^\[\]]*\]\s*(\([^()]*\))?\s*(mutable\s*)?(noexcept\s*)?(->[^{}]*)?$)");
     std::vector<Body> out;
     size_t start = 0;  // where the head of the next declaration starts
     for (size_t i = 0; i < code.size(); ++i) {
@@ -80,9 +104,10 @@ std::vector<Body> FunctionBodies(const std::string& code) {
             continue;
         }
         const size_t close = SourceText::MatchingBrace(code, i);
-        const bool isLambda = std::regex_search(head, lambda);
+        const bool isLambda = IsLambdaHead(head);
         if (!isLambda && !Balanced(head)) {
-            i = close;  // braces inside brackets: a default argument, an argument
+            LambdasIn(code, i + 1, close, out);  // braces inside brackets: a default argument, an argument
+            i = close;
             continue;
         }
         const size_t next = code.find_first_not_of(" \t\r\n", close + 1);
@@ -91,6 +116,8 @@ std::vector<Body> FunctionBodies(const std::string& code) {
         if (isLambda || isFunction) {
             const size_t line = SourceText::LineOf(code, i);
             out.push_back({isLambda ? "lambda" : NameOf(head), line, SourceText::LineOf(code, close) - line + 1});
+        } else {
+            LambdasIn(code, i + 1, close, out);  // a table's or a variable's initialiser
         }
         i = close;
         if (isFunction || (!initialiser && !isLambda)) start = close + 1;
@@ -150,6 +177,11 @@ TEST(SourceLimits, MeasuresFunctionBodies) {
          "    return f() == b;\n}\nForm::~Form() { }\nvoid Fill(QStringList l = {}, int n = int{2}) {\n}\n"
          "int Table[] = {1, 2};\n",
          {{"operator==", 2, 4}, {"Form::~Form", 6, 1}, {"Fill", 7, 2}}},
+        {"lambdas in a table's rows and in the arguments of an initialiser, not the lambdas inside them",
+         "const std::vector<Row> Rows{\n    {1, [] {\n        return 1;\n    }},\n    {2, [](int a) -> int {\n"
+         "        auto f = [a] { return a; };\n        return f();\n    }},\n};\n"
+         "const auto Made = Make({\n    [](int a) {\n        return a;\n    },\n});\n",
+         {{"lambda", 2, 3}, {"lambda", 5, 4}, {"lambda", 11, 3}}},
         {"a preprocessor line continued over lines",
          "#define REGISTER(x) \\\n    static int x() {\nvoid F() {\n}\n",
          {{"F", 3, 2}}},

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,9 +19,37 @@ inline std::string Read(const std::filesystem::path& p) {
     return s.str();
 }
 
+// Whether the preprocessor line at from is `#if 0`.
+inline bool DisabledFrom(const std::string& s, size_t from) {
+    size_t i = from + 1;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    if (s.compare(i, 2, "if") != 0) return false;
+    i += 2;
+    if (i >= s.size() || (s[i] != ' ' && s[i] != '\t')) return false;
+    while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+    return i < s.size() && s[i] == '0' && (i + 1 == s.size() || !std::isalnum(static_cast<unsigned char>(s[i + 1])));
+}
+
+// Where the lines an `#if 0` disables end (from the newline that ends it): the
+// start of the line of its own #else, #elif or #endif.
+inline size_t EndOfDisabled(const std::string& s, size_t from) {
+    int depth = 0;
+    for (size_t line = s.find('\n', from); line != std::string::npos; line = s.find('\n', line + 1)) {
+        size_t i = line + 1;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (i >= s.size() || s[i] != '#') continue;
+        ++i;
+        while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
+        if (s.compare(i, 2, "if") == 0) ++depth;
+        else if (s.compare(i, 5, "endif") == 0 && depth-- == 0) return line + 1;
+        else if (depth == 0 && (s.compare(i, 4, "else") == 0 || s.compare(i, 4, "elif") == 0)) return line + 1;
+    }
+    return s.size();
+}
+
 // The text without comments, preprocessor lines (with their continuation
-// lines) and the contents of string and character literals (raw ones too);
-// every line stays on its line.
+// lines), the lines an `#if 0` disables and the contents of string and
+// character literals (raw ones too); every line stays on its line.
 inline std::string Code(const std::string& s) {
     std::string out;
     auto keepLines = [&](size_t from, size_t to) {
@@ -39,9 +68,16 @@ inline std::string Code(const std::string& s) {
             if (end == std::string::npos) break;
             i = end + 1;
         } else if (c == '#' && (i == 0 || s[i - 1] == '\n')) {
+            const size_t from = i;
             for (; i < s.size() && (s[i] != '\n' || s[i - 1] == '\\'); ++i)
                 if (s[i] == '\n') out += '\n';
             out += '\n';
+            if (DisabledFrom(s, from)) {  // #if 0: to its #else, #elif or #endif, lines kept
+                const size_t end = EndOfDisabled(s, i);
+                for (size_t k = i + 1; k < end && k < s.size(); ++k)
+                    if (s[k] == '\n') out += '\n';
+                i = end == s.size() ? end : end - 1;
+            }
         } else if (c == '"' && i > 0 && s[i - 1] == 'R') {  // R"delim( ... )delim"
             const size_t open = s.find('(', i);
             const std::string end = ")" + s.substr(i + 1, open - i - 1) + "\"";

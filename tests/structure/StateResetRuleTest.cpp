@@ -1,8 +1,10 @@
 // The rule of program state: every mutable variable of src/ belongs to one
 // module and is put back by the reset that module's .cpp registers
-// (KV_REGISTER_STATE_RESET for values, KV_REGISTER_WIRING_RESET for hooks):
-// the registered function (or lambda) assigns it, itself or through functions
-// of the same .cpp that it calls. The rule reads
+// (KV_REGISTER_START_VALUE or KV_REGISTER_STATE_RESET for values,
+// KV_REGISTER_WIRING_RESET for hooks): the registered start value, or the
+// registered function (or lambda), assigns it whenever it runs (not under a
+// condition, after a return or through a local of its name), itself or
+// through functions of the same .cpp that it calls. The rule reads
 // - a header's variables at namespace scope and its classes' static members:
 //   declared `extern` (an `inline` one is defined wherever it is used, so its
 //   module's registration may not be linked in with it; a `static` one is a
@@ -32,6 +34,7 @@
 #include <vector>
 
 #include "SourceText.h"
+#include "StateResets.h"
 
 namespace fs = std::filesystem;
 
@@ -43,6 +46,9 @@ using SourceText::Matching;
 using SourceText::MatchingBrace;
 using SourceText::Read;
 using SourceText::Trimmed;
+using StateResets::MarkedKeptAcrossResets;
+using StateResets::RegisteredResets;
+using StateResets::Written;
 
 enum class Scope { Namespace, Class, Function };
 
@@ -206,129 +212,17 @@ std::vector<Variable> MutableVariables(const Statement& st, bool header) {
     return out;
 }
 
-// The bodies of the functions code defines, by their names.
-std::multimap<std::string, std::string> Definitions(const std::string& code) {
-    static const std::regex definition(R"(\b([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
-    std::multimap<std::string, std::string> out;
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
-        const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        out.emplace((*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1));
-    }
-    return out;
-}
-
-// The bodies of the resets that code registers (of values and of hooks), and
-// of the functions of code they call, near or far.
-std::vector<std::string> RegisteredResets(const std::string& code) {
-    static const std::regex registration(R"(KV_REGISTER_(STATE|WIRING)_RESET\s*\()");
-    static const std::regex identifier(R"([A-Za-z_]\w*)");
-    static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
-    const std::multimap<std::string, std::string> functions = Definitions(code);
-    std::vector<std::string> pending;
-    auto bodiesOf = [&](const std::string& name) {
-        if (statements.count(name)) return;
-        const auto [from, to] = functions.equal_range(name);
-        for (auto it = from; it != to; ++it) pending.push_back(it->second);
-    };
-    for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
-        const size_t from = static_cast<size_t>(it->position() + it->length());
-        const std::string argument = Trimmed(code.substr(from, code.find(';', from) - from));
-        if (argument.rfind('[', 0) == 0) {  // a lambda
-            const size_t open = code.find('{', from);
-            pending.push_back(code.substr(open, MatchingBrace(code, open) - open + 1));
-        } else {
-            std::string name = argument.substr(0, argument.find(')'));
-            const size_t colon = name.rfind(':');
-            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)));
-        }
-    }
-    std::vector<std::string> bodies;
-    std::set<std::string> followed;
-    while (!pending.empty()) {
-        bodies.push_back(pending.back());
-        pending.pop_back();
-        const std::string& body = bodies.back();
-        for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it)
-            if (followed.insert(it->str()).second) bodiesOf(it->str());
-    }
-    return bodies;
-}
-
-size_t SkipSpace(const std::string& s, size_t i) {
-    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-    return i;
-}
-
-// The identifiers that body writes: assigns (`x = `, `x[i] = `, `x.a.b = `,
-// `x += `, `++x`), or changes through a member function that is not one that
-// only reads (`x.clear()`, `x.fill(0)`, `x.reset()`).
-std::set<std::string> Written(const std::string& body) {
-    static const std::regex identifier(R"([A-Za-z_]\w*)");
-    static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
-                                             "c_str",  "get",   "value",   "front", "back",     "cbegin",
-                                             "cend",   "at",    "isEmpty", "str",   "load",     "has_value",
-                                             "toStdString"};
-    std::set<std::string> out;
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
-        const size_t at = static_cast<size_t>(it->position());
-        const std::string before = Trimmed(body.substr(at >= 2 ? at - 2 : 0, at >= 2 ? 2 : at));
-        if (!before.empty() && (before.back() == '.' || before == "->")) continue;  // a member of another
-        bool write = before == "++" || before == "--";
-        size_t i = SkipSpace(body, at + static_cast<size_t>(it->length()));
-        if (body.compare(i, 2, "::") == 0) continue;  // a qualifier
-        for (;;) {
-            if (i < body.size() && body[i] == '[') {
-                i = SkipSpace(body, Matching(body, i, '[', ']') + 1);
-            } else if (i < body.size() && (body[i] == '.' || body.compare(i, 2, "->") == 0)) {
-                i = SkipSpace(body, i + (body[i] == '.' ? 1 : 2));
-                std::smatch m;
-                const std::string rest = body.substr(i);
-                if (!std::regex_search(rest, m, identifier, std::regex_constants::match_continuous)) break;
-                i = SkipSpace(body, i + static_cast<size_t>(m.length()));
-                if (i < body.size() && body[i] == '(') {
-                    if (!reads.count(m.str())) write = true;
-                    i = SkipSpace(body, Matching(body, i, '(', ')') + 1);
-                }
-            } else {
-                break;
-            }
-        }
-        static const std::regex assignment(R"(^(=[^=]|[-+*/%|&^]=|<<=|>>=|\+\+|--))");
-        if (std::regex_search(body.substr(i, 3), assignment)) write = true;
-        if (write) out.insert(it->str());
-    }
-    // for (Entry& e : Table) e.fill(0): written through its elements.
-    static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
-    for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
-        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
-    return out;
-}
-
-// Whether the raw text's line (1-based) or the comment right above it carries
-// the marker of a variable kept across resets, with its reason.
-bool MarkedKeptAcrossResets(const std::string& raw, size_t line) {
-    static const std::regex marker(R"(//\s*kept across resets:\s*\w+\s+\w+)");
-    std::vector<std::string> lines;
-    std::istringstream in(raw);
-    for (std::string text; lines.size() < line && std::getline(in, text);) lines.push_back(text);
-    if (lines.size() < line) return false;
-    if (std::regex_search(lines[line - 1], marker)) return true;
-    for (size_t n = line - 1; n-- > 0 && Trimmed(lines[n]).rfind("//", 0) == 0;)
-        if (std::regex_search(lines[n], marker)) return true;
-    return false;
-}
-
 // What breaks the rule in a file (a header, with the .cpp of its name, or a
 // .cpp, with source the same text), one line each.
 std::vector<std::string> Breaches(const std::string& shown, const std::string& raw, const std::string& source) {
     const bool header = shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".h") == 0;
     const std::string code = Code(raw);
-    const std::vector<std::string> resets = RegisteredResets(Code(source));
     std::set<std::string> named, written;
     static const std::regex identifier(R"([A-Za-z_]\w*)");
-    for (const std::string& body : resets) {
+    for (const std::string& body : RegisteredResets(Code(source)))
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it)
             named.insert(it->str());
+    for (const std::string& body : RegisteredResets(Code(source), true)) {
         const std::set<std::string> w = Written(body);
         written.insert(w.begin(), w.end());
     }
@@ -347,7 +241,8 @@ std::vector<std::string> Breaches(const std::string& shown, const std::string& r
             else if (!named.count(v.name))
                 out.push_back(where + " is not reset by the reset its .cpp registers");
             else if (!written.count(v.name))
-                out.push_back(where + " is only read by the reset its .cpp registers: assign it there");
+                out.push_back(where + " is only read, or assigned under a condition, by the reset its .cpp registers: "
+                                      "assign it there whenever it runs");
         }
     return out;
 }
@@ -429,6 +324,8 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
         const char* text;
         std::vector<std::string> breaches;
     };
+    const std::string OnlyRead =
+        " is only read, or assigned under a condition, by the reset its .cpp registers: assign it there whenever it runs";
     const std::vector<Case> cases{
         {"a non-const variable of an anonymous namespace", "A.cpp",
          "namespace {\nint Calls = 0;\nconst int Limit = 3;\n}\nvoid Count() { ++Calls; }\n",
@@ -452,10 +349,27 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "namespace {\nstd::vector<int> Seen;\nint Last = 0;\n"
          "void ResetA() { if (!Seen.empty()) Log(Seen.size()); Last = Seen.size(); }\n}\n"
          "KV_REGISTER_STATE_RESET(ResetA);\n",
-         {"A.cpp:2: Seen is only read by the reset its .cpp registers: assign it there"}},
+         {"A.cpp:2: Seen" + OnlyRead}},
         {"a hook its module does not reset", "A.cpp",
          "namespace {\nstd::function<void()> Opener;\n}\nKV_REGISTER_STATE_RESET([] { if (Opener) Opener(); });\n",
-         {"A.cpp:2: Opener is only read by the reset its .cpp registers: assign it there"}},
+         {"A.cpp:2: Opener" + OnlyRead}},
+        {"a reset under a condition, in a handler or after a return; a block or a try runs", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Last = 0;\nint Seen = 0;\nint Kept = 0, Both = 0;\n"
+         "void Clear() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET([] {\n    if (Calls > 3) Calls = 0; else Both = 0;\n"
+         "    try { Kept = 0; } catch (...) { Last = 0; }\n    { Both = 1; }\n    return;\n    Clear();\n});\n",
+         {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Last" + OnlyRead, "A.cpp:4: Seen" + OnlyRead}},
+        {"a reset that assigns a local of the same name", "A.cpp",
+         "namespace {\nint Calls = 0;\nstd::vector<int> Seen;\n}\n"
+         "KV_REGISTER_STATE_RESET([] {\n    int Calls = 1;\n    Calls = 0;\n    std::vector<int> Seen(3);\n    Seen.clear();\n});\n",
+         {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Seen" + OnlyRead}},
+        {"a reset registered where the preprocessor leaves it out", "A.cpp",
+         "namespace {\nint Calls = 0;\n}\n#if 0\nKV_REGISTER_STATE_RESET([] { Calls = 0; });\n#  if 1\n#  endif\n"
+         "#else\nint Other = 0;\n#endif\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers",
+          "A.cpp:9: Other is not reset by the reset its .cpp registers"}},
+        {"a start value registered for one variable of two", "A.cpp",
+         "namespace {\nstd::vector<int> Seen;\nint Count = 0;\n}\nKV_REGISTER_START_VALUE(Seen, {});\n",
+         {"A.cpp:3: Count is not reset by the reset its .cpp registers"}},
         {"a marker without its reason", "A.cpp",
          "// kept across resets:\nstd::vector<int> Registered;\n",
          {"A.cpp:2: Registered is not reset by the reset its .cpp registers"}},
@@ -476,10 +390,10 @@ constexpr int Limit = 3;
 const std::map<int, int> Names{{1, 2}};
 // kept across resets: the registrations themselves, filled before main
 std::vector<int> Registrations;
-void Clear(bool all) { Seen.clear(); if (all) std::fill(Queue.begin(), Queue.end(), 0); }
+void Clear() { Seen.clear(); std::fill(Queue.begin(), Queue.end(), 0); }
 }  // namespace
 int Helper() { static const std::regex r("x"); return Count; }
-KV_REGISTER_STATE_RESET([] { Flags.fill(0); Clear(true); Images = std::make_unique<Store>(); Count = Last = 0; });
+KV_REGISTER_STATE_RESET([] { Flags.fill(0); Clear(); Images = std::make_unique<Store>(); Count = Last = 0; });
 KV_REGISTER_WIRING_RESET([] { TheLinks = {}; });
 )";
     EXPECT_EQ(Found(sound, false), (std::vector<std::string>{"Flags", "Seen", "Queue", "Images", "Count", "Last",

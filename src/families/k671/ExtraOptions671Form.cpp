@@ -273,7 +273,7 @@ void Special671Form::InitModelSettings() {
         AM671NoEventsLabel->setVisible(!shown);
     };
     showEvents(true);
-    static const char* noAdvancedCleaning[] = {"112", "114", "122", "124", "212", "214", "222", "224"};
+    static const char* const noAdvancedCleaning[] = {"112", "114", "122", "124", "212", "214", "222", "224"};
     if (std::find(std::begin(noAdvancedCleaning), std::end(noAdvancedCleaning), DeviceModel) !=
         std::end(noAdvancedCleaning)) {
         Special671Cmd[StartCleaning]->setEnabled(false);

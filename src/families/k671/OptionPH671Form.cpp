@@ -45,7 +45,7 @@ const OptionsDescription& Description() {
 // The log columns a variant lacks (minimum alarm 6, relay-2 setpoint 8; the
 // measuring-only 910 both alarms and both setpoints).
 std::vector<int> ColumnsLacking(const std::string& variant) {
-    static const char* oneRelay[] = {"112", "114", "122", "124", "612", "622", "812", "814", "822", "824"};
+    static const char* const oneRelay[] = {"112", "114", "122", "124", "612", "622", "812", "814", "822", "824"};
     for (const char* v : oneRelay)
         if (variant == v) return {6, 8};
     if (variant == "910") return {5, 6, 7, 8};

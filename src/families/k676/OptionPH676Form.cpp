@@ -31,7 +31,7 @@ const OptionsDescription& Description() {
 OptionPH676Form::OptionPH676Form(int16_t deviceNo, const std::string& deviceType, QWidget* parent)
     : OptionsDialogBase(deviceNo, deviceType, Description(), parent) {
     Load();
-    SSTabOptions->setTabVisible(1, false);
+    Black::HidePage(SSTabOptions, 1);
     Black::CenterForm(this);
     DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     r.OptionsWindow = this;

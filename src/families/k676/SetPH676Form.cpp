@@ -36,6 +36,7 @@
 #include "registry/ModelCatalogue.h"
 #include "services/Globals.h"
 #include "services/LanguageTexts.h"
+#include "services/UiUtilities.h"
 
 using namespace Set676;
 using namespace SetPH676Pieces;
@@ -63,7 +64,7 @@ SetPH676Form::SetPH676Form(int deviceNo, QWidget* parent)
     setWindowTitle("Device Settings");
     transfer.WindowLoaded();
     BuildPages();
-    SSTabDevice->setTabVisible(2, false);
+    Black::HidePage(SSTabDevice, 2);
     settingsShown = false;
     needSettings = true;
     DeviceRecord& d = Devices.at(static_cast<size_t>(DeviceNo));

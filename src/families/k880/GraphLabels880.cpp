@@ -13,9 +13,12 @@ std::string GetWorkModeUnit(int workMode) {
     return row->UnitText ? LanguageTexts(row->UnitText) : row->Unit;
 }
 
-void SetGraphLabelsForWorkMode(const std::string& model, int workMode) {
+void SetGraphLabelsForWorkMode(const std::string& /*model*/, int workMode) {
+    // Every variant's graph is named so: the log viewer gives the family's
+    // graph no other names, so a variant left out would be drawn without a
+    // legend or a unit on its value axis.
     const WorkModeRow* row = WorkModeOfViewerMode(workMode);
-    if (model != "924" || !row) return;
+    if (!row) return;
     Modulo3::GraphModel& g = Modulo3::Graph();
     // The reading is named by the unit the graphed log carries (a lot read in
     // mS), else by the work mode's.

@@ -6,8 +6,8 @@
 
 namespace KV880Code {
 
-// For the variant "924" only (compared exactly) and work modes 0..7: the main
-// quantity's and the temperature's names, the reference lines' names (modes
+// For every variant and the work modes 0..7: the main quantity's and the
+// temperature's names, the reference lines' names (modes
 // 0..3; modes 4..7 empty the third and keep the others), the main quantity and
 // the temperature shown, the next two series hidden.
 void SetGraphLabelsForWorkMode(const std::string& model, int workMode);

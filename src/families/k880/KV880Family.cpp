@@ -100,17 +100,21 @@ void DescribeLog(Registry::FamilyModel& m) {
     }
     m.View.Layouts.push_back({.Cols = 9});
     // Staged for printing, as each work mode's row says: its sample sheet as
-    // the pH samples of the work-mode controllers, printed with the KV 671's
-    // pH sample report, and its instrument log with the row's number of values,
-    // printed with the KV 671's instrument-log report (the samples first, each
-    // kind by viewer mode).
+    // the samples of the work-mode controllers, and its instrument log with
+    // the row's number of values (the samples first, each kind by viewer
+    // mode), printed with the family's own reports, whose reading is headed
+    // by the mode's caption as the viewer's grid heads it.
     std::vector<Registry::LogStagingMap> samples, logs;
     for (const KV880Code::WorkModeRow& row : KV880Code::WorkModes) {
         if (row.StagedLogValues == 0) continue;
         samples.push_back(LogStagingMaps::WorkModeSamples(row.Mode));
-        samples.back().Report = "ph671";
+        samples.back().Report = "kv880";
         logs.push_back(LogStagingMaps::WorkModeInstrumentLog(row.LogMode, row.StagedLogValues));
-        logs.back().Report = "pH671l1";
+        logs.back().Report = "kv880l1";
+        for (Registry::LogStagingMap* map : {&samples.back(), &logs.back()}) {
+            map->ReadingText = row.ReadingText;
+            map->ReadingSuffix = row.ReadingUnit;
+        }
     }
     const auto byMode = [](const Registry::LogStagingMap& a, const Registry::LogStagingMap& b) {
         return a.Mode < b.Mode;
@@ -230,6 +234,7 @@ void Register() {
             }
         }
         target.readingUnit = unit.empty() ? KV880Code::GetWorkModeUnit(mode) : unit;
+        target.report = "kv880ml.rpt";  // its reading headed by its name and unit
         return target;
     });
     f.Graphs.Captions = KV880Code::SetGraphLabelsForWorkMode;

@@ -108,8 +108,12 @@ std::vector<std::optional<std::string>> ComposeSampleRow(int device, const KV880
 
 std::array<LogColumn880, 8> LogColumns(int device, int tempUnit) {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
+    // Each alarm column is shown by the options box of its own name: the low
+    // alarm's ("Min alarm", column 4) by "Min. alarm", the high alarm's by
+    // "Max. alarm". A variant without the low alarm's event (a 122) starts
+    // with "Min. alarm" unticked and keeps its high alarm in view.
     const int16_t flags[8] = {r.DateShow,     r.TimeShow,     r.ParamReqShow1,  r.ParamReqShow2,
-                              r.MaxAlarmShow, r.MinAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
+                              r.MinAlarmShow, r.MaxAlarmShow, r.R1SetPointShow, r.R2SetPointShow};
     int shown = 0;
     for (int16_t f : flags) shown += f != 0 ? 1 : 0;
     const int width = shown >= 1 && shown <= 7 ? 8800 / shown : 1200;

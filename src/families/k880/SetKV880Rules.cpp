@@ -288,8 +288,10 @@ const std::vector<EntryEditor::Caption>& Captions() {
         using EntryEditor::Button;
         using EntryEditor::Element;
         using EntryEditor::Named;
-        // The setpoint frames and the alarm mask time take the items' own
-        // names: the English texts 3730, 3731 and 3867 are the KV 671 editor's.
+        // The setpoint frames, the maximum relay on time and the alarm mask
+        // time take the items' own names ("C32 Maximum relay on time", "C33
+        // Alarm mask time"): the texts 3730, 3731, 3666 and 3867 are the KV 671
+        // editor's and name other settings there.
         std::vector<EntryEditor::Caption> c;
         const auto add = [&](Array array, std::initializer_list<std::pair<int, int>> pairs) {
             for (const auto& [entry, text] : pairs) c.push_back({Element(array, entry), text});
@@ -321,7 +323,7 @@ const std::vector<EntryEditor::Caption>& Captions() {
             c.push_back({Element(Array::CtrlLabel, 84 + i), 3653 + i});
         }
         add(Array::CtrlLabel,
-            {{51, 5390}, {52, 5391}, {89, 569}, {90, 568}, {91, 3666}, {94, 3668}, {95, 3669}, {104, 3678}, {103, 3677},
+            {{51, 5390}, {52, 5391}, {89, 569}, {90, 568}, {91, 5691}, {94, 3668}, {95, 3669}, {104, 3678}, {103, 3677},
              {92, 5692}, {93, 5416}, {105, 5494}, {62, 5495}, {63, 5466}, {64, 5496}, {65, 5462}, {129, 5729},
              {130, 5730}, {131, 5731}, {132, 5732}, {113, 3686}, {114, 3687}, {116, 3689}, {119, 3692}, {120, 3693},
              {122, 3695}, {70, 5497}, {71, 5498}, {72, 5500}, {73, 5502}, {74, 5503}, {75, 5504}, {5, 5499},

@@ -19,6 +19,7 @@
 #include "families/qma/QMA2XX/QMAState.h"
 #include "families/qma/QMALogDataForm.h"
 #include "families/qma/QMAMeasLog.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -180,6 +181,9 @@ void LogQMAForm::LoadFormStrings() {
     LogOptionFrame->setTitle(Text(Txt::Download));
     LogDownloadOption[0]->setText(Text(Txt::Last24Hours));
     LogDownloadOption[1]->setText(Text(Txt::EntireLog));
+    // The options keep their width in the frame: "Last 24 hours" in a
+    // smaller type where it is longer.
+    for (QRadioButton* option : LogDownloadOption) Platform::FitCaption(*option);
     LotsFrame->setTitle(Text(Txt::DaysView));
     FirstLotLabel->setText(Text(Txt::FirstDay));
     LastLotLabel->setText(Text(Txt::LastDay));

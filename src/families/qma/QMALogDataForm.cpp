@@ -100,8 +100,7 @@ void QMALogDataForm::LoadFormStrings() {
     setWindowTitle(Text(Txt::AnalyzerLogRecords) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
                    Text(Txt::Day) + " " + QString::number(firstDayNo));
     LogRecNoLabel->setText(Text(Txt::RecordsLabel));
-    for (int i = Export; i <= HelpButton; ++i)
-        CmdLogFile[static_cast<size_t>(i)]->setText(Text(Txt::ButtonsBefore + i));
+    SetButtonCaptions(Txt::ButtonsBefore);
 }
 
 void QMALogDataForm::InitQMALogDataGrid() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -193,8 +194,9 @@ private:
         const Item& it = items[static_cast<size_t>(v)];
         return it.fixed ? it.fixed : Text(it.text);
     }
-    std::string Date(int yearRow, int monthRow, int dayRow) const {
-        return CalendarDate(std::lround(Number(yearRow)), std::lround(Number(monthRow)), std::lround(Number(dayRow)));
+    std::string Date(int yearRow, int monthRow, int dayRow, DateForm form = DateForm::UserShort) const {
+        return CalendarDate(std::lround(Number(yearRow)), std::lround(Number(monthRow)), std::lround(Number(dayRow)),
+                            form);
     }
     void Add(const std::string& label, const std::string& value) { writer_.Add(Global::PadSettingsLabel(label) + value); }
     void Put(const Line& l, const std::string& value) { Add(Label(l), value); }
@@ -229,7 +231,9 @@ private:
             return;
         case Kind::Date:
             if (!Present(69) || !Present(70) || !Present(71)) return;
-            Put(l, Valid(69) && Valid(70) && Valid(71) ? Date(69, 70, 71) : l.dash);
+            // Its label names the form, "Expiry date (dd/mm/yyyy)", as the
+            // editor's box beside it takes the date.
+            Put(l, Valid(69) && Valid(70) && Valid(71) ? Date(69, 70, 71, DateForm::DayMonthYear) : l.dash);
             return;
         case Kind::TempUnit:
             unitText_.clear();
@@ -322,13 +326,18 @@ Platform::LocalDateTime CivilFromDays(long z) {
 
 }  // namespace
 
-std::string CalendarDate(long year, long month, long day) {
+std::string CalendarDate(long year, long month, long day, DateForm form) {
     if (year >= 0 && year <= 29) year += 2000;
     else if (year >= 30 && year <= 99) year += 1900;
     // The month carries into the year, the day into the month.
     year += FloorDiv(month - 1, 12);
     month = month - 1 - FloorDiv(month - 1, 12) * 12 + 1;
-    return Platform::ShortDateText(CivilFromDays(DaysFromCivil(year, month, 1) + day - 1));
+    const auto date = CivilFromDays(DaysFromCivil(year, month, 1) + day - 1);
+    if (form == DateForm::UserShort) return Platform::ShortDateText(date);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d/%02d/%04d", static_cast<int>(date.day), static_cast<int>(date.month),
+                  static_cast<int>(date.year));
+    return text;
 }
 
 Result PutQMASettings(int device, const std::string& deltaText) {

@@ -23,9 +23,11 @@ constexpr const char* D3 = "  -  ";
 // deltaText: what the editor's halogen dosing delta list shows.
 Result PutQMASettings(int device, const std::string& deltaText);
 
-// The calendar date of three stored numbers in the user's short date form: a
-// year 0..29 is 20xx, 30..99 19xx; a month or day beyond its range carries
-// into the neighbouring month or year.
-std::string CalendarDate(long year, long month, long day);
+// The calendar date of three stored numbers in the user's short date form, or
+// as "dd/mm/yyyy" whatever the user's form (a date whose label names that
+// form): a year 0..29 is 20xx, 30..99 19xx; a month or day beyond its range
+// carries into the neighbouring month or year.
+enum class DateForm { UserShort, DayMonthYear };
+std::string CalendarDate(long year, long month, long day, DateForm form = DateForm::UserShort);
 
 }  // namespace QMASettingsReport

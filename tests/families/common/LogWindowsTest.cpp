@@ -24,9 +24,11 @@
 #include "logs/ExportForm.h"
 #include "logs/LogCells.h"
 #include "logs/ReportTables.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/ReportPreview.h"
+#include "platform/Twips.h"
 #include "platform/Workbook.h"
 #include "registry/StoredFields.h"
 
@@ -373,6 +375,22 @@ TEST_F(LogWindows, ExportDialogShowsItsChoicesWhole) {
         EXPECT_TRUE(f.rect().contains(f.ExportFrame->geometry()));
         EXPECT_TRUE(f.rect().contains(f.ExportCmd->geometry()));
         EXPECT_FALSE(f.rect().intersects(f.CancelCmd->geometry())) << "Cancel lies beyond the right edge";
+    }
+}
+
+// The lot window's buttons keep their width; a caption longer than its button
+// ("Graphic Log") is drawn smaller, whole.
+TEST_F(LogWindows, DataWindowButtonsShowTheirCaptionsWhole) {
+    TestSupport::LoadEnglishTexts();
+    LogLotsForm lots(Dev);
+    Download(lots, MemoryWith({PHLot(3, 10, 4, 12, 0)}));
+    LogDataForm data(Dev, 1);
+    for (const QPushButton* b : data.CmdLogFile) {
+        if (!b) continue;
+        SCOPED_TRACE(b->text().toStdString());
+        EXPECT_FALSE(b->text().isEmpty());
+        EXPECT_LE(Platform::CaptionWidth(*b), b->width()) << "cut";
+        EXPECT_EQ(b->width(), Platform::TwipsToPixels(1095));
     }
 }
 

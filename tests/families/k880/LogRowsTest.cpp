@@ -113,6 +113,41 @@ TEST_F(K880LogRows, GridColumnsByFlagsAndMode) {
     }
 }
 
+// Each alarm column is shown by the options box of its name ("Min. alarm" the
+// low alarm's, "Max. alarm" the high alarm's), and a variant opens with the
+// columns of what it records: a 122 or an 822 (one setpoint, no low-alarm
+// event) without the low alarm and the second setpoint, its high alarm in view.
+TEST_F(K880LogRows, AVariantsGridShowsTheColumnsItsOptionBoxesName) {
+    NumberTexts();
+    struct Case {
+        const char* variant;
+        std::array<bool, 8> shown;  // date, time, reading, temperature, min, max alarm, setpoints 1, 2
+    };
+    for (const Case& c : {Case{"122", {true, true, true, true, false, true, true, false}},
+                          Case{"822", {true, true, true, true, false, true, true, false}},
+                          Case{"924", {true, true, true, true, true, true, true, true}}}) {
+        SCOPED_TRACE(c.variant);
+        ResetAll();
+        NumberTexts();
+        DeviceRecord& r = Devices[Dev];
+        r.DateShow = r.TimeShow = -1;
+        Make(c.variant);
+        const auto columns = LogColumns(Dev, 0);
+        EXPECT_EQ(columns[4].caption, "T569") << "the low alarm's column";
+        EXPECT_EQ(columns[5].caption, "T568") << "the high alarm's column";
+        for (size_t k = 0; k < 8; ++k) EXPECT_EQ(columns[k].width > 1, c.shown[k]) << "column " << k;
+        // The options boxes as the operator reads them.
+        EXPECT_EQ(r.MinAlarmShow != 0, c.shown[4]);
+        EXPECT_EQ(r.MaxAlarmShow != 0, c.shown[5]);
+    }
+    // Unticking "Max. alarm" hides the high alarm's column, not the low one's.
+    Devices[Dev].MaxAlarmShow = 0;
+    Devices[Dev].MinAlarmShow = -1;
+    const auto columns = LogColumns(Dev, 0);
+    EXPECT_GT(columns[4].width, 1);
+    EXPECT_EQ(columns[5].width, 1);
+}
+
 }  // namespace
 }  // namespace K880Test
 
@@ -128,13 +163,16 @@ TEST_F(K880LogRows, GraphCaptionsByWorkMode) {
     const Modulo3::GraphModel saved = g;
     g.GraphQuantityNames.fill("");
     g.GraphSeriesFlags.fill(0);
-    for (const char* other : {"922", "924 "}) KV880Code::SetGraphLabelsForWorkMode(other, 0);
     KV880Code::SetGraphLabelsForWorkMode("924", 8);
     KV880Code::SetGraphLabelsForWorkMode("924", -1);
-    EXPECT_EQ(g.GraphQuantityNames[1], "") << "only the 924, only modes 0..7";
-    KV880Code::SetGraphLabelsForWorkMode("924", 0);
-    EXPECT_EQ(g.GraphQuantityNames[1], "T5363");
-    EXPECT_EQ(g.GraphQuantityNames[6], "T4773 2");
+    EXPECT_EQ(g.GraphQuantityNames[1], "") << "only modes 0..7";
+    // Every variant is named alike (the viewer's graph of a 122 has its legend).
+    for (const char* variant : {"122", "922", "924 ", "924"}) {
+        g.GraphQuantityNames.fill("");
+        KV880Code::SetGraphLabelsForWorkMode(variant, 0);
+        EXPECT_EQ(g.GraphQuantityNames[1], "T5363") << variant;
+        EXPECT_EQ(g.GraphQuantityNames[6], "T4773 2") << variant;
+    }
     KV880Code::SetGraphLabelsForWorkMode("924", 5);
     EXPECT_EQ(g.GraphQuantityNames[1], "ppm");
     EXPECT_EQ(g.GraphQuantityNames[2], "T4139");

@@ -2,15 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QKeyEvent>
 
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 #include "WidgetRecording.h"
@@ -90,6 +98,85 @@ void ExpectNamesOnce(const SettingsEditorFrame& editor) {
     for (const auto& [name, count] : names) EXPECT_EQ(count, 1) << name.toStdString();
 }
 
+// Something the operator can read or use: a control, a caption, a table.
+bool ShowsSomething(const QWidget& page) {
+    for (const QWidget* w : page.findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(&page)) continue;
+        if (const auto* label = qobject_cast<const QLabel*>(w); label && !label->text().trimmed().isEmpty()) return true;
+        if (const auto* frame = qobject_cast<const QGroupBox*>(w); frame && !frame->title().trimmed().isEmpty())
+            return true;
+        if (qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
+            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+            qobject_cast<const QAbstractItemView*>(w))
+            return true;
+    }
+    return false;
+}
+
+// Ctrl+Tab from the first page, as the operator presses it in the page shown:
+// every page it stops on has its tab and something on it, and it goes round
+// every page that has a tab.
+void ExpectCtrlTabWalksTheShownPages(SettingsEditorFrame& editor) {
+    QTabWidget& tabs = *editor.SSTabDevice;
+    std::set<int> withTab;
+    for (int page = 0; page < tabs.count(); ++page)
+        if (tabs.isTabVisible(page)) withTab.insert(page);
+    ASSERT_FALSE(withTab.empty());
+    tabs.setCurrentIndex(*withTab.begin());
+    QApplication::processEvents();
+    std::set<int> reached;
+    for (size_t press = 0; press < withTab.size(); ++press) {
+        QKeyEvent ctrlTab(QEvent::KeyPress, Qt::Key_Tab, Qt::ControlModifier);
+        QApplication::sendEvent(tabs.currentWidget(), &ctrlTab);  // passed up to the tab control
+        QApplication::processEvents();
+        const int page = tabs.currentIndex();
+        SCOPED_TRACE("Ctrl+Tab to page " + std::to_string(page));
+        EXPECT_TRUE(tabs.isTabVisible(page)) << "a page without its tab";
+        ASSERT_NE(tabs.currentWidget(), nullptr);
+        EXPECT_TRUE(tabs.currentWidget()->isVisible());
+        EXPECT_TRUE(ShowsSomething(*tabs.currentWidget())) << "a blank page";
+        reached.insert(page);
+    }
+    EXPECT_EQ(reached, withTab) << "Ctrl+Tab goes round the pages with a tab";
+    EXPECT_EQ(tabs.currentIndex(), *withTab.begin()) << "and comes back to the first";
+}
+
+// The key after a single "&" of a caption, in lower case; none without one.
+std::optional<QChar> Mnemonic(const QString& text) {
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != '&') continue;
+        if (text[i + 1] == '&') {
+            ++i;
+            continue;
+        }
+        return text[i + 1].toLower();
+    }
+    return std::nullopt;
+}
+
+// On every page, the Alt keys of the buttons in view and of the page tabs: no
+// two share one (Alt+S would press whichever Qt finds first).
+void ExpectMnemonicsOnce(SettingsEditorFrame& editor) {
+    QTabWidget& tabs = *editor.SSTabDevice;
+    for (int page = 0; page < tabs.count(); ++page) {
+        if (!tabs.isTabVisible(page)) continue;
+        tabs.setCurrentIndex(page);
+        QApplication::processEvents();
+        std::map<QChar, QString> owners;
+        const auto take = [&](const QString& text) {
+            const std::optional<QChar> key = Mnemonic(text);
+            if (!key) return;
+            const auto [at, fresh] = owners.emplace(*key, text);
+            EXPECT_TRUE(fresh) << "page " << page << ": \"" << text.toStdString() << "\" and \""
+                               << at->second.toStdString() << "\" share Alt+" << QString(*key).toStdString();
+        };
+        for (int t = 0; t < tabs.count(); ++t)
+            if (tabs.isTabVisible(t)) take(tabs.tabText(t));
+        for (const QAbstractButton* b : editor.findChildren<QAbstractButton*>())
+            if (b->isVisible()) take(b->text());
+    }
+}
+
 }  // namespace
 
 void Record(const std::string& setUp, SettingsEditorFrame& editor) {
@@ -98,6 +185,8 @@ void Record(const std::string& setUp, SettingsEditorFrame& editor) {
     QApplication::processEvents();
     const std::string whole = RecordPages(editor);
     const std::string kept = RecordKept(editor);
+    ExpectCtrlTabWalksTheShownPages(editor);
+    ExpectMnemonicsOnce(editor);
     editor.hide();
     QApplication::processEvents();
 

@@ -4,6 +4,7 @@
 // workbook's names and Device row. Log images are made here record by record.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,6 +15,7 @@
 
 #include <fstream>
 
+#include "EngineReset.h"
 #include "LogImages.h"
 #include "logs/RecordCountText.h"
 #include "WindowFixture.h"
@@ -26,6 +28,7 @@
 #include "families/qma/QMAMeasLog.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/MeasLogWorkbook.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Workbook.h"
@@ -242,6 +245,24 @@ TEST_F(MeasLog, AReadingThatCannotBeStoredIsToldOnceAndNothingIsShown) {
     const std::vector<DbRow> rows = Stored();
     ASSERT_EQ(rows.size(), 1u) << "the table as it was";
     EXPECT_EQ(Cell(rows[0], 0), "2020/01/01");
+}
+
+// The log window's download options and the reading window's buttons keep
+// their widths; a longer caption ("Last 24 hours", "Graphic Log") is drawn
+// smaller, whole.
+TEST_F(MeasLog, TheLogWindowsCaptionsShowWhole) {
+    TestSupport::LoadEnglishTexts();
+    Listed("QMA27", "0", Lot(DayNumber(2021, 3, 4), 600, 10, 4));
+    LogQMAForm form(Dev);
+    QMALogDataForm data(Dev, 1, 1);
+    std::vector<const QAbstractButton*> controls(form.LogDownloadOption.begin(), form.LogDownloadOption.end());
+    for (const QPushButton* b : data.CmdLogFile)
+        if (b) controls.push_back(b);
+    for (const QAbstractButton* c : controls) {
+        SCOPED_TRACE(c->text().toStdString());
+        EXPECT_FALSE(c->text().isEmpty());
+        EXPECT_LE(Platform::CaptionWidth(*c), c->width()) << "cut";
+    }
 }
 
 TEST_F(MeasLog, DaysAreChosenInTheLogWindowAndDaysOutsideTheListRefused) {

@@ -68,8 +68,7 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     setWindowTitle(Text(Txt::InstrumentLogData) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
                    Text(Txt::Lot) + " " + QString::number(LotNo));
     LogRecNoLabel->setText(Text(Txt::Records));
-    for (int i = Export; i <= HelpButton; ++i)
-        CmdLogFile[static_cast<size_t>(i)]->setText(Text(Txt::ButtonsBefore + i));
+    SetButtonCaptions(Txt::ButtonsBefore);
     Global::BusyPointer busy;
     LogData::ExpandLogLot(LotNo);
     MLControlMode = LogData::Lot(LotNo).LotType;
@@ -89,10 +88,8 @@ void LogDataForm::InitLogDataGrid() {
     std::string headings[6] = {LanguageTexts(Txt::No), LanguageTexts(Txt::Date), LanguageTexts(Txt::Time),
                                LanguageTexts(Txt::PH), LanguageTexts(Txt::MV), pH ? temperature : std::string()};
     // A family that logs one reading of its own heads it with its name and unit.
-    const auto target =
-        MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
-    if (target && !target->readingHeading.empty()) {
-        headings[3] = target->readingHeading + (target->readingUnit.empty() ? "" : " (" + target->readingUnit + ")");
+    if (const std::string reading = ReportReading(); !reading.empty()) {
+        headings[3] = reading;
         headings[4].clear();
     }
     const int widths[6] = {600, w, w, pH ? w : 1, pH ? 1 : w, pH ? w : 1};
@@ -196,7 +193,17 @@ void LogDataForm::ExportWritten(int rows) {
 }
 
 void LogDataForm::SetMeasLogReportLocation() {
-    PointReportAt(LogData::Lot(LotNo).LotType == 0 ? "ph671ml.rpt" : "orp671ml.rpt");
+    const int lotType = LogData::Lot(LotNo).LotType;
+    const auto target = MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, lotType);
+    if (target && !target->report.empty()) return PointReportAt(target->report);
+    PointReportAt(lotType == 0 ? "ph671ml.rpt" : "orp671ml.rpt");
+}
+
+std::string LogDataForm::ReportReading() const {
+    const auto target =
+        MeasLogSheets::TargetFor(DeviceNo, Devices.at(DeviceNo).DeviceType, LogData::Lot(LotNo).LotType);
+    if (!target || target->readingHeading.empty()) return {};
+    return target->readingHeading + (target->readingUnit.empty() ? "" : " (" + target->readingUnit + ")");
 }
 
 void LogDataForm::ShowGraph() {

@@ -42,6 +42,7 @@ protected:
     MeasLogWorkbook::DeviceRow ExportDeviceRow() const override;
     std::vector<std::vector<Platform::CellValue>> ExportRows() const override;
     void ExportWritten(int rows) override;
+    std::string ReportReading() const override;
     void ShowGraph() override;
     void Unloading() override;
 

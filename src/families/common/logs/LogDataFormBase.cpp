@@ -13,6 +13,7 @@
 #include "logs/ReportMessages.h"
 #include "logs/ReportTables.h"
 #include "platform/CommonDialog.h"
+#include "platform/FitText.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
@@ -87,6 +88,16 @@ LogDataFormBase::~LogDataFormBase() { Unload(); }
 
 void LogDataFormBase::ExportWritten(int) {}
 
+std::string LogDataFormBase::ReportReading() const { return {}; }
+
+void LogDataFormBase::SetButtonCaptions(int textBefore) {
+    for (int i = Export; i <= HelpButton; ++i) {
+        QPushButton& b = *CmdLogFile[static_cast<size_t>(i)];
+        b.setText(QString::fromStdString(LanguageTexts(textBefore + i)));
+        Platform::FitCaption(b);  // "Graphic Log" in its defined width
+    }
+}
+
 void LogDataFormBase::PointReportAt(const std::string& reportName) {
     const std::string database = Platform::ProgramFile("Network.mdb");
     for (std::string& f : MeasCrysRpt.DataFiles) f = database;
@@ -119,7 +130,7 @@ void LogDataFormBase::CmdLogFile_Click(int index) {
     const DeviceRecord& r = Devices.at(DeviceNo);
     Global::PutReportHeaderIntoMDB(DeviceNo, r.DeviceType,
                                    Registry::FamilyOfDevice(DeviceNo).Windows.NameWithSubType ? r.DevSubType : "",
-                                   r.DeviceModel);
+                                   r.DeviceModel, ReportReading());
     switch (index) {
     case Export: {
         ExportCaller = 4;

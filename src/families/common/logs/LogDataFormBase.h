@@ -81,12 +81,18 @@ protected:
     virtual std::string ExportSheet() const = 0;
     virtual MeasLogWorkbook::DeviceRow ExportDeviceRow() const = 0;
     virtual std::vector<std::vector<Platform::CellValue>> ExportRows() const = 0;
+    // The buttons' captions, the language texts following `textBefore` ("&Export"
+    // first), each drawn in a smaller type where it is longer than its button.
+    void SetButtonCaptions(int textBefore);
     // The report layout of that name in the program folder, over Network.mdb.
     void PointReportAt(const std::string& reportName);
     // The graphed device: the window's device with its type, sub type, model and unit.
     Modulo3::GraphSubject DeviceGraphSubject() const;
     // After the export wrote this many rows. Default: nothing.
     virtual void ExportWritten(int rows);
+    // The heading of the reading that the report names so ({ReportData.Reading}).
+    // Default: none.
+    virtual std::string ReportReading() const;
     virtual void ShowGraph() = 0;
     // While the window unloads. Default: nothing.
     virtual void Unloading();

@@ -32,6 +32,10 @@ struct Target {
     // unit also captions the lot graph's reading (empty: the work mode's).
     std::string readingHeading;
     std::string readingUnit;
+    // The report layout the lot prints with (a file of the program folder),
+    // its reading headed by the heading and unit above; empty: the layout of
+    // the lot's kind.
+    std::string report;
 };
 using Rule = std::function<std::optional<Target>(int device, int lotType)>;
 // A family's rule for its type code (replacing an earlier one); the rows above

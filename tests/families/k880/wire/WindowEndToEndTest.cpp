@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include <QRadioButton>
 #include <QApplication>
 #include <QLabel>
 #include <QTabWidget>
@@ -31,6 +32,7 @@
 #include "families/common/logs/LogLotsForm.h"
 #include "graphs/DeviceLogGraph.h"
 #include "graphs/ViewerLogGraph.h"
+#include "logs/ReportTables.h"
 #include "logs/ExportForm.h"
 #include "logs/LogFile.h"
 #include "graphs/Frmgraph.h"
@@ -383,11 +385,13 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     wire.boxes.shown.clear();
     const std::string mS = LanguageTexts(5364);
 
+    Global::PutItemStringsIntoMDB();  // the report captions, as the start-up writes them
     const std::string exported = wire.folder.File("KV880 lot.xlsx");
+    const std::string lotText = wire.folder.File("KV880 lot.txt");
     std::vector<std::string> lotsHeadings, dataHeadings;
     std::vector<int> lotsWidths;
     std::string lotCheckCaption, lotAxisCaption;
-    bool lotsShown = false, dataShown = false, exportShown = false, lotGraphShown = false;
+    bool lotsShown = false, dataShown = false, exportShown = false, textExportShown = false, lotGraphShown = false;
     int lotPoints = 0, lotWorkMode = -1;
     std::string lotFirstName;
     TestSupport::WhenShown<LogLotsForm>(
@@ -418,6 +422,15 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
                     EXPECT_EQ(TestSupport::CutCells(data.MLogDataGrid()), std::vector<std::string>{});
                     dialogs.saveAnswers.push_back(exported);
                     TestSupport::WhenShown<ExportForm>([](ExportForm& f) { f.ExportCmd_Click(); }, &exportShown);
+                    data.CmdLogFile_Click(LogDataForm::Export);
+                    // The lot's report, as printed, exported as text.
+                    dialogs.saveAnswers.push_back(lotText);
+                    TestSupport::WhenShown<ExportForm>(
+                        [](ExportForm& f) {
+                            f.ExportOption[1]->setChecked(true);
+                            f.ExportCmd_Click();
+                        },
+                        &textExportShown);
                     data.CmdLogFile_Click(LogDataForm::Export);
                     TestSupport::WhenShown<Frmgraph>(
                         [&](Frmgraph& g) {
@@ -458,6 +471,11 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     EXPECT_EQ(lotsHeadings[4], "");
     EXPECT_EQ(lotsWidths[4], 0) << "the mV column is shown";
     EXPECT_EQ(dataHeadings, (std::vector<std::string>{"EC (" + mS + ")", ""}));
+    // Its report heads the reading so too, not as a pH.
+    ASSERT_TRUE(textExportShown);
+    const std::string report = wire.folder.ReadFile("KV880 lot.txt");
+    EXPECT_NE(report.find("EC (" + mS + ")"), std::string::npos) << report;
+    EXPECT_EQ(report.find(" pH "), std::string::npos) << report;
     EXPECT_EQ(lotCheckCaption, mS);
     EXPECT_EQ(lotAxisCaption, mS) << "the reading's axis";
 

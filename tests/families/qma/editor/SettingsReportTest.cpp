@@ -4,6 +4,8 @@
 // calendar dates of the analyzer's two-digit years.
 #include <gtest/gtest.h>
 
+#include <QLocale>
+
 #include <string>
 #include <vector>
 
@@ -111,7 +113,8 @@ TEST_F(QMAReport, EveryRowPresentAndValidGivesTheHeaderAndSeventyEightLines) {
     EXPECT_TRUE(Has(Line(L(4961) + " " + L(4864), "1.00 pH")));
     EXPECT_TRUE(Has(Line(L(4963) + " " + L(4864), "1 mV")));
     EXPECT_TRUE(Has(Line(L(4882), "12345----------")));
-    EXPECT_TRUE(Has(Line(L(4890), QR::CalendarDate(2024, 12, 31))));
+    // The expiry date in the form its label names, whatever the user's.
+    EXPECT_TRUE(Has(Line(L(4890), "31/12/2024")));
     // The order of the tabs: the temperature after the pH, the ORP after it, the GSM last.
     EXPECT_LT(IndexOf(L(4961) + " " + L(4983)), IndexOf(L(4964) + " " + L(4985)));
     EXPECT_LT(IndexOf(L(4964) + " " + L(4985)), IndexOf(L(4963) + " " + L(4864)));
@@ -189,4 +192,12 @@ TEST(QMAReportDates, TwoDigitYearsAndCarries) {
     EXPECT_EQ(QR::CalendarDate(30, 1, 1), date(1930, 1, 1));
     EXPECT_EQ(QR::CalendarDate(21, 13, 1), date(2022, 1, 1));
     EXPECT_EQ(QR::CalendarDate(2024, 2, 30), date(2024, 3, 1));
+    for (const char* locale : {"en_US", "de_DE", "ja_JP"}) {
+        SCOPED_TRACE(locale);
+        const QLocale before;
+        QLocale::setDefault(QLocale(locale));
+        EXPECT_EQ(QR::CalendarDate(27, 12, 31, QR::DateForm::DayMonthYear), "31/12/2027");
+        EXPECT_EQ(QR::CalendarDate(2024, 2, 30, QR::DateForm::DayMonthYear), "01/03/2024");
+        QLocale::setDefault(before);
+    }
 }

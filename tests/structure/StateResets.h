@@ -1,0 +1,247 @@
+// Reading the resets of the program's state from its source, as the state
+// rules of tests/structure do: the resets a .cpp registers, the functions of
+// the file they call, what they assign, and the marker of a variable kept
+// across resets.
+#pragma once
+
+#include <algorithm>
+#include <cctype>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "SourceText.h"
+
+namespace StateResets {
+
+using SourceText::Matching;
+using SourceText::MatchingBrace;
+using SourceText::Trimmed;
+
+inline size_t SkipSpace(const std::string& s, size_t i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+}
+
+// Where the statement of a function body that starts at i ends (one past it):
+// a block, a compound statement with what it governs (an `if` with its
+// `else`, a `do` with its `while`, a `try` with its handlers), or an
+// expression up to its semicolon.
+inline size_t StatementEnd(const std::string& s, size_t i) {
+    static const std::regex headed(R"(^(if|while|for|switch|catch)\s*(constexpr\s*)?\()");
+    static const std::regex bare(R"(^(else|do|try)\b)");
+    auto startsWith = [&](size_t at, const char* word) {
+        const std::string w(word);
+        return s.compare(at, w.size(), w) == 0 && (at + w.size() >= s.size() || !std::isalnum(static_cast<unsigned char>(s[at + w.size()])));
+    };
+    i = SkipSpace(s, i);
+    if (i >= s.size()) return s.size();
+    if (s[i] == '{') return MatchingBrace(s, i) + 1;
+    const std::string rest = s.substr(i, 24);
+    std::smatch m;
+    if (std::regex_search(rest, m, headed)) {
+        const size_t open = s.find('(', i);
+        const size_t after = StatementEnd(s, Matching(s, open, '(', ')') + 1);
+        const size_t next = SkipSpace(s, after);
+        if ((m[1] == "if" && startsWith(next, "else")) || (m[1] == "catch" && startsWith(next, "catch")))
+            return m[1] == "if" ? StatementEnd(s, next + 4) : StatementEnd(s, next);
+        return after;
+    }
+    if (std::regex_search(rest, m, bare)) {
+        size_t after = StatementEnd(s, i + static_cast<size_t>(m.length()));
+        if (m[1] == "do") {  // do ... while (...);
+            const size_t open = s.find('(', after);
+            return s.find(';', Matching(s, open, '(', ')')) + 1;
+        }
+        if (m[1] == "try")
+            while (startsWith(SkipSpace(s, after), "catch")) after = StatementEnd(s, SkipSpace(s, after));
+        return after;
+    }
+    for (int depth = 0; i < s.size(); ++i) {
+        if (s[i] == '(' || s[i] == '{' || s[i] == '[') ++depth;
+        if (s[i] == ')' || s[i] == '}' || s[i] == ']') --depth;
+        if (depth < 0) return i;
+        if (depth == 0 && s[i] == ';') return i + 1;
+    }
+    return s.size();
+}
+
+// The part of a function body (with its braces) that runs whenever it runs:
+// its statements up to the first `return` or `throw`, without those under a
+// condition (`if` and `else`, `switch`, `while`, `do`, a `try`'s handlers);
+// a loop over a table stays, and a block or a `try` counts for what runs of
+// it.
+inline std::string UnconditionalPart(const std::string& body) {
+    static const std::regex conditional(R"(^(if|else|switch|while|do|catch)\b)");
+    static const std::regex stop(R"(^(return|throw)\b)");
+    static const std::regex attempt(R"(^try\b)");
+    std::string out = "{";
+    const size_t end = body.empty() ? 0 : body.size() - 1;
+    for (size_t i = SkipSpace(body, 1); i < end; i = SkipSpace(body, i)) {
+        const std::string rest = body.substr(i, 8);
+        if (std::regex_search(rest, stop)) break;
+        const size_t next = std::min(StatementEnd(body, i), end);
+        if (body[i] == '{') {
+            out += UnconditionalPart(body.substr(i, next - i)) + "\n";
+        } else if (std::regex_search(rest, attempt)) {
+            const size_t open = body.find('{', i);
+            out += UnconditionalPart(body.substr(open, MatchingBrace(body, open) - open + 1)) + "\n";
+        } else if (!std::regex_search(rest, conditional)) {
+            out += body.substr(i, next - i) + "\n";
+        }
+        if (next <= i) break;
+        i = next;
+    }
+    return out + "}";
+}
+
+// The bodies of the functions code defines, by their names.
+inline std::multimap<std::string, std::string> Definitions(const std::string& code) {
+    static const std::regex definition(R"(\b([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
+    std::multimap<std::string, std::string> out;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
+        out.emplace((*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1));
+    }
+    return out;
+}
+
+// The bodies of the resets that code registers (of values and of hooks, and
+// the assignment of each start value it registers), and of the functions of
+// code they call (by name, followed by its arguments), near or far. With unconditional, only what runs whenever a
+// reset runs: the unconditional part of each body, and of the functions that
+// part calls.
+inline std::vector<std::string> RegisteredResets(const std::string& code, bool unconditional = false) {
+    static const std::regex registration(R"(KV_REGISTER_(STATE|WIRING)_RESET\s*\()");
+    static const std::regex startValue(R"(KV_REGISTER_START_VALUE\s*\(\s*((\w+\s*::\s*)*\w+)\s*,)");
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
+    const std::multimap<std::string, std::string> functions = Definitions(code);
+    std::vector<std::string> pending;
+    auto bodiesOf = [&](const std::string& name) {
+        if (statements.count(name)) return;
+        const auto [from, to] = functions.equal_range(name);
+        for (auto it = from; it != to; ++it) pending.push_back(unconditional ? UnconditionalPart(it->second) : it->second);
+    };
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
+        const size_t from = static_cast<size_t>(it->position() + it->length());
+        const std::string argument = Trimmed(code.substr(from, code.find(';', from) - from));
+        if (argument.rfind('[', 0) == 0) {  // a lambda
+            const size_t open = code.find('{', from);
+            const std::string body = code.substr(open, MatchingBrace(code, open) - open + 1);
+            pending.push_back(unconditional ? UnconditionalPart(body) : body);
+        } else {
+            std::string name = argument.substr(0, argument.find(')'));
+            const size_t colon = name.rfind(':');
+            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)));
+        }
+    }
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), startValue); it != std::sregex_iterator(); ++it)
+        pending.push_back("{ " + (*it)[1].str() + " = 0; }");
+    std::vector<std::string> bodies;
+    std::set<std::string> followed;
+    while (!pending.empty()) {
+        bodies.push_back(pending.back());
+        pending.pop_back();
+        const std::string& body = bodies.back();
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+            const size_t next = SkipSpace(body, static_cast<size_t>(it->position() + it->length()));
+            if (next < body.size() && body[next] == '(' && followed.insert(it->str()).second) bodiesOf(it->str());
+        }
+    }
+    return bodies;
+}
+
+// The identifiers that body writes: assigns (`x = `, `x[i] = `, `x.a.b = `,
+// `x += `, `++x`), or changes through a member function that is not one that
+// only reads (`x.clear()`, `x.fill(0)`, `x.reset()`).
+// The names body declares for itself (`int n = 0;`, `auto& d = ...`, `Row r{...}`,
+// `T x(1)`): an identifier standing after a type, not after a keyword of a
+// statement nor an operator.
+inline std::set<std::string> LocalNames(const std::string& body) {
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::set<std::string> keywords{"return", "delete", "throw", "else", "case", "goto", "new",
+                                                "co_return", "co_await", "sizeof", "not", "and", "or", "do"};
+    std::set<std::string> out;
+    std::string previous;  // the identifier before this one
+    size_t previousEnd = 0;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position());
+        const std::string between = body.substr(previousEnd, at - previousEnd);
+        const std::string typeEnd = Trimmed(between);
+        const bool afterType = !previous.empty() && !keywords.count(previous) && between.find("&&") == std::string::npos &&
+                               between.find_first_not_of(" \t\r\n*&") == std::string::npos;
+        const bool afterTemplate = !typeEnd.empty() && typeEnd[0] == '>' && typeEnd.find_first_not_of(">*& \t\r\n") == std::string::npos;
+        const size_t next = SkipSpace(body, at + static_cast<size_t>(it->length()));
+        const bool declares = next < body.size() && std::string("=;{(").find(body[next]) != std::string::npos &&
+                              body.compare(next, 2, "==") != 0;
+        if (declares && (afterType || afterTemplate))
+            out.insert(it->str());
+        previous = it->str();
+        previousEnd = at + static_cast<size_t>(it->length());
+    }
+    return out;
+}
+
+inline std::set<std::string> Written(const std::string& body) {
+    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
+                                             "c_str",  "get",   "value",   "front", "back",     "cbegin",
+                                             "cend",   "at",    "isEmpty", "str",   "load",     "has_value",
+                                             "toStdString"};
+    std::set<std::string> out;
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position());
+        const std::string before = Trimmed(body.substr(at >= 2 ? at - 2 : 0, at >= 2 ? 2 : at));
+        if (!before.empty() && (before.back() == '.' || before == "->")) continue;  // a member of another
+        bool write = before == "++" || before == "--";
+        size_t i = SkipSpace(body, at + static_cast<size_t>(it->length()));
+        if (body.compare(i, 2, "::") == 0) continue;  // a qualifier
+        for (;;) {
+            if (i < body.size() && body[i] == '[') {
+                i = SkipSpace(body, Matching(body, i, '[', ']') + 1);
+            } else if (i < body.size() && (body[i] == '.' || body.compare(i, 2, "->") == 0)) {
+                i = SkipSpace(body, i + (body[i] == '.' ? 1 : 2));
+                std::smatch m;
+                const std::string rest = body.substr(i);
+                if (!std::regex_search(rest, m, identifier, std::regex_constants::match_continuous)) break;
+                i = SkipSpace(body, i + static_cast<size_t>(m.length()));
+                if (i < body.size() && body[i] == '(') {
+                    if (!reads.count(m.str())) write = true;
+                    i = SkipSpace(body, Matching(body, i, '(', ')') + 1);
+                }
+            } else {
+                break;
+            }
+        }
+        static const std::regex assignment(R"(^(=[^=]|[-+*/%|&^]=|<<=|>>=|\+\+|--))");
+        if (std::regex_search(body.substr(i, 3), assignment)) write = true;
+        if (write) out.insert(it->str());
+    }
+    // for (Entry& e : Table) e.fill(0): written through its elements.
+    static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
+        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
+    // What the body declares for itself hides the module's variable of that name.
+    for (const std::string& local : LocalNames(body)) out.erase(local);
+    return out;
+}
+
+// Whether the raw text's line (1-based) or the comment right above it carries
+// the marker of a variable kept across resets, with its reason.
+inline bool MarkedKeptAcrossResets(const std::string& raw, size_t line) {
+    static const std::regex marker(R"(//\s*kept across resets:\s*\w+\s+\w+)");
+    std::vector<std::string> lines;
+    std::istringstream in(raw);
+    for (std::string text; lines.size() < line && std::getline(in, text);) lines.push_back(text);
+    if (lines.size() < line) return false;
+    if (std::regex_search(lines[line - 1], marker)) return true;
+    for (size_t n = line - 1; n-- > 0 && Trimmed(lines[n]).rfind("//", 0) == 0;)
+        if (std::regex_search(lines[n], marker)) return true;
+    return false;
+}
+
+}  // namespace StateResets

@@ -1,0 +1,414 @@
+// The rule of program state read from what the compiler made of the source:
+// every object of static storage that the core library keeps in writable data
+// (.data, .bss, their thread-local kinds and common symbols; not the
+// read-only data, nor .data.rel.ro, which is read-only once the program is
+// loaded) is declared const, or is assigned whenever its module's registered
+// reset runs, or carries the marker `// kept across resets: <why>`. Each symbol
+// is taken back to its declaration: the objects of a unity batch to the .cpp
+// files of the batch, then the headers of src/; its file, line and name are in
+// the message. Not the program's state, each by a rule and no list of names:
+// - what the compiler makes for itself: names it gives (a "guard variable
+//   for", "vtable for", "typeinfo for" ... one, a DW.ref. or __ one);
+// - what a library's headers define: names in std, __gnu_cxx or Qt's
+//   namespaces (QtPrivate, QtMocHelpers ...) or with Qt's `qt_` prefix;
+// - the code Qt's meta-object compiler writes (its objects, mocs_compilation
+//   and moc_ or qrc_ ones);
+// - the registrations the macros of platform/StateRegistry.h declare.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SourceText.h"
+#include "StateResets.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DataSymbol {
+    std::string object;   // the object file in the library
+    std::string name;     // demangled
+    std::string section;
+};
+
+// The symbols of writable data of a library, from `nm -A -C --defined-only
+// --format=sysv` lines: archive:object:name|value|class|type|size|line|section.
+std::vector<DataSymbol> WritableData(const std::string& listing) {
+    static const std::regex writable(R"(^(\.data|\.bss|\.tdata|\.tbss|\*COM\*))");
+    std::vector<DataSymbol> out;
+    size_t from = 0;
+    while (from < listing.size()) {
+        const size_t end = std::min(listing.find('\n', from), listing.size());
+        const std::string line = listing.substr(from, end - from);
+        from = end + 1;
+        std::vector<std::string> fields;
+        size_t cut = line.size();
+        for (int k = 0; k < 6 && cut != std::string::npos; ++k) {  // from the right: a name may hold '|'
+            const size_t bar = line.rfind('|', cut - 1);
+            if (bar == std::string::npos) break;
+            fields.insert(fields.begin(), SourceText::Trimmed(line.substr(bar + 1, cut - bar - 1)));
+            cut = bar;
+        }
+        if (fields.size() != 6 || fields[2] != "OBJECT") continue;
+        const std::string section = fields[5];
+        if (!std::regex_search(section, writable) || section.rfind(".data.rel.ro", 0) == 0) continue;
+        const std::string head = line.substr(0, cut);  // archive:object:name
+        const size_t objectEnd = head.find(".o:");
+        if (objectEnd == std::string::npos) continue;
+        const size_t objectStart = head.rfind(':', objectEnd) + 1;
+        out.push_back({head.substr(objectStart, objectEnd + 2 - objectStart), SourceText::Trimmed(head.substr(objectEnd + 3)),
+                       section});
+    }
+    return out;
+}
+
+// Whether a symbol is no state of the program's own: see the rules above.
+bool NotTheProgramsOwn(const DataSymbol& s) {
+    static const std::regex compilers(R"(^(\S+( \S+)* for |DW\.ref\.|__|\.))");
+    static const std::regex libraries(R"(^(std|__gnu_cxx|__cxxabiv1|Qt\w*)::|^qt_)");
+    static const std::regex generated(R"(^(mocs_compilation|moc_\w+|qrc_\w+)\.cpp\.o$)");
+    static const std::regex registration(R"((^|::)(state|wiring)ResetRegistered\d+$|(^|::)startValueRegistered\d+$)");
+    return std::regex_search(s.name, compilers) || std::regex_search(s.name, libraries) ||
+           std::regex_search(s.object, generated) || std::regex_search(s.name, registration);
+}
+
+// The last piece of a demangled name, without an ABI tag or template
+// arguments, and whether it names a function's static (a scope with a
+// parameter list).
+std::pair<std::string, bool> Declared(const std::string& symbol) {
+    std::string name = std::regex_replace(symbol, std::regex(R"(\[abi:\w+\])"), "");
+    int depth = 0;
+    size_t last = 0;
+    for (size_t i = 0; i + 1 < name.size(); ++i) {
+        if (name[i] == '(' || name[i] == '<') ++depth;
+        if (name[i] == ')' || name[i] == '>') --depth;
+        if (depth == 0 && name[i] == ':' && name[i + 1] == ':') last = i + 2;
+    }
+    const std::string scope = std::regex_replace(last ? name.substr(0, last - 2) : "", std::regex(R"(\(anonymous namespace\))"), "");
+    std::string piece = name.substr(last);
+    if (!piece.empty() && piece.back() == '>' && piece.find('<') != std::string::npos)
+        piece = piece.substr(0, piece.find('<'));  // a variable template's instance
+    return {piece, scope.find(')') != std::string::npos};
+}
+
+// For each position of code, whether it stands at namespace or class level
+// (not inside a function body nor an initialiser).
+std::vector<bool> OuterLevel(const std::string& code) {
+    static const std::regex scope(R"((^|[^\w])(namespace|struct|class|union|enum)\b[^(=]*$|extern\s*""\s*$)");
+    std::vector<bool> out(code.size());
+    std::vector<bool> open;  // true for a namespace's or a class's brace
+    size_t inner = 0;        // open braces that are not
+    size_t start = 0;
+    for (size_t i = 0; i < code.size(); ++i) {
+        out[i] = inner == 0;
+        const char c = code[i];
+        if (c == '{') {
+            const bool isScope = std::regex_search(code.substr(start, i - start), scope);
+            open.push_back(isScope);
+            if (!isScope) ++inner;
+            start = i + 1;
+        } else if (c == '}' && !open.empty()) {
+            if (!open.back()) --inner;
+            open.pop_back();
+            start = i + 1;
+        } else if (c == ';') {
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+struct Declaration {
+    size_t at = std::string::npos;  // where the name stands
+    std::string type;               // what stands before it: keywords, type, pointers
+};
+
+// The declarations of name in code, at namespace or class level (outer) or in
+// function bodies as statics: `T name`, `T name[N]`, `T name = ...`, `T
+// name{...}`, `T name(...)`, `T a, name`, `struct { ... } name`,
+// `T Class::name`. The type of each is what stands before its name.
+std::vector<Declaration> Declarations(const std::string& code, const std::vector<bool>& outer, const std::string& name,
+                                      bool local) {
+    static const std::regex notDeclaring(R"(^(return|delete|case|goto|using|typedef|throw|co_return|else|do)\b|[=.(]|->|<<)");
+    auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::vector<Declaration> out;
+    for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        if ((at > 0 && isWord(code[at - 1])) || (at + name.size() < code.size() && isWord(code[at + name.size()])))
+            continue;
+        if (outer[at] == local) continue;
+        size_t after = StateResets::SkipSpace(code, at + name.size());
+        while (after < code.size() && code[after] == '[')
+            after = StateResets::SkipSpace(code, SourceText::Matching(code, after, '[', ']') + 1);
+        if (after >= code.size() || std::string("=({;,").find(code[after]) == std::string::npos) continue;
+        // Back to the start of the statement, past a qualification and the
+        // earlier declarators of a list.
+        size_t start = code.find_last_of(";{}", at == 0 ? 0 : at - 1);
+        start = start == std::string::npos ? 0 : start + 1;
+        std::string type = SourceText::Trimmed(code.substr(start, at - start));
+        type = std::regex_replace(type, std::regex(R"((\w+\s*::\s*)+$)"), "");
+        if (type.empty() && start > 0 && code[start - 1] == '}') {  // struct { ... } name
+            int depth = 0;
+            size_t open = start - 1;
+            for (; open > 0; --open) {
+                if (code[open] == '}') ++depth;
+                if (code[open] == '{' && --depth == 0) break;
+            }
+            size_t headStart = code.find_last_of(";{}", open == 0 ? 0 : open - 1);
+            headStart = headStart == std::string::npos ? 0 : headStart + 1;
+            type = SourceText::Trimmed(code.substr(headStart, open - headStart)) + " {}";
+        }
+        std::string pieces;  // T a = 1, *name: the type before the first declarator, and this one's marks
+        int depth = 0;
+        size_t firstComma = std::string::npos;
+        for (size_t k = 0; k < type.size(); ++k) {
+            if (std::string("(<[{").find(type[k]) != std::string::npos) ++depth;
+            if (std::string(")>]}").find(type[k]) != std::string::npos) --depth;
+            if (depth == 0 && type[k] == ',' && firstComma == std::string::npos) firstComma = k;
+        }
+        if (firstComma != std::string::npos) {
+            const std::string marks = type.substr(type.find_last_not_of("*& \t\r\n", type.size() - 1) + 1);
+            std::string first = type.substr(0, firstComma);
+            first = std::regex_replace(first, std::regex(R"(\s*[*&\s]*\w+\s*(\[[^\]]*\]\s*)*(=.*|\{.*\}|\(.*\))?$)"), "");
+            type = SourceText::Trimmed(SourceText::Trimmed(first) + " " + SourceText::Trimmed(marks));
+        }
+        std::string plain;  // the type without template arguments
+        depth = 0;
+        for (char c : type.substr(0, type.find('{'))) {
+            if (c == '<') ++depth;
+            if (depth == 0) plain += c;
+            if (c == '>') --depth;
+        }
+        if (type.empty() || std::regex_search(plain, notDeclaring)) continue;
+        if (!std::isalnum(static_cast<unsigned char>(type.back())) && std::string("_>*&}").find(type.back()) == std::string::npos)
+            continue;
+        if (std::regex_search(type, std::regex(R"(^extern\b)")) && code[after] != '=' && code[after] != '{') continue;
+        if (local && !std::regex_search(type, std::regex(R"(\b(static|thread_local)\b)"))) continue;
+        out.push_back({at, type});
+    }
+    return out;
+}
+
+// Whether a declaration's type makes the object itself const (a pointer is
+// const when `const` follows its last `*`) or a reference, another's.
+bool ConstOrReference(std::string type) {
+    std::string outer;  // without template arguments and brackets
+    int depth = 0;
+    for (char c : type) {
+        if (c == '<' || c == '(' || c == '[' || c == '{') ++depth;
+        if (depth == 0) outer += c;
+        if (c == '>' || c == ')' || c == ']' || c == '}') --depth;
+    }
+    if (outer.find('&') != std::string::npos) return true;
+    const size_t star = outer.rfind('*');
+    const std::string object = star == std::string::npos ? outer : outer.substr(star);
+    return std::regex_search(object, std::regex(R"(\b(const|constexpr)\b)"));
+}
+
+struct SourceFile {
+    fs::path path;
+    std::string raw;
+    std::string code;
+    std::vector<bool> outer;  // OuterLevel(code)
+};
+
+const SourceFile& Source(const fs::path& p) {
+    static std::map<fs::path, SourceFile> files;
+    auto it = files.find(p);
+    if (it == files.end()) {
+        const std::string raw = SourceText::Read(p);
+        const std::string code = SourceText::Code(raw);
+        it = files.emplace(p, SourceFile{p, raw, code, OuterLevel(code)}).first;
+    }
+    return it->second;
+}
+
+// What each symbol of writable data fails of the rule, one line each. sources
+// gives the .cpp files an object was compiled from; headers are the rest.
+std::vector<std::string> Breaches(const std::vector<DataSymbol>& symbols,
+                                  const std::map<std::string, std::vector<fs::path>>& sources,
+                                  const std::vector<fs::path>& headers, const fs::path& shownFrom) {
+    std::map<fs::path, std::set<std::string>> written;  // by the unconditional part of a .cpp's resets
+    auto writtenBy = [&](const fs::path& cpp) -> const std::set<std::string>& {
+        auto it = written.find(cpp);
+        if (it != written.end()) return it->second;
+        std::set<std::string>& w = written[cpp];
+        if (fs::exists(cpp))
+            for (const std::string& body : StateResets::RegisteredResets(Source(cpp).code, true)) {
+                const std::set<std::string> more = StateResets::Written(body);
+                w.insert(more.begin(), more.end());
+            }
+        return w;
+    };
+    std::vector<std::string> out;
+    for (const DataSymbol& s : symbols) {
+        if (NotTheProgramsOwn(s)) continue;
+        const auto [name, local] = Declared(s.name);
+        const SourceFile* file = nullptr;
+        Declaration found;
+        std::vector<fs::path> candidates;
+        if (auto it = sources.find(s.object); it != sources.end()) candidates = it->second;
+        candidates.insert(candidates.end(), headers.begin(), headers.end());
+        for (const fs::path& p : candidates) {
+            const SourceFile& f = Source(p);
+            const std::vector<Declaration> d = Declarations(f.code, f.outer, name, local);
+            if (d.empty()) continue;
+            file = &Source(p);
+            found = d.front();
+            break;
+        }
+        const std::string symbol = "`" + s.name + "` (" + s.section + " of " + s.object + ")";
+        if (!file) {
+            out.push_back(symbol + ": no declaration of " + name + " found in its sources");
+            continue;
+        }
+        if (ConstOrReference(found.type)) continue;
+        const size_t line = SourceText::LineOf(file->code, found.at);
+        if (StateResets::MarkedKeptAcrossResets(file->raw, line)) continue;
+        const std::string where = fs::relative(file->path, shownFrom).string() + ":" + std::to_string(line) + ": " + name;
+        fs::path module = file->path;
+        module.replace_extension(".cpp");
+        if (local)
+            out.push_back(where + " is a function's static: make it const, or a variable of the module that its reset "
+                                  "assigns (symbol " + symbol + ")");
+        else if (!writtenBy(module).count(name))
+            out.push_back(where + " is neither const, assigned whenever its module's reset runs, nor marked kept "
+                                  "across resets (symbol " + symbol + ")");
+    }
+    return out;
+}
+
+std::string Output(const std::string& command) {
+    std::string out;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return out;
+    std::array<char, 65536> buffer{};
+    for (size_t n; (n = fread(buffer.data(), 1, buffer.size(), pipe.get())) > 0;) out.append(buffer.data(), n);
+    return out;
+}
+
+}  // namespace
+
+// The reading of a symbol table, and how each symbol is judged against its
+// declaration: small modules with one fault each, and sound ones.
+TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
+    const std::string listing =
+        "lib.a:kv_src_a_0.cpp.o:A::(anonymous namespace)::seen[abi:cxx11]|0000|   b  |            OBJECT|0020|     |.bss\n"
+        "lib.a:kv_src_a_0.cpp.o:A::Table|0000|   R  |            OBJECT|0020|     |.rodata\n"
+        "lib.a:kv_src_a_0.cpp.o:A::Names|0000|   d  |            OBJECT|0020|     |.data.rel.ro.local\n"
+        "lib.a:kv_src_a_0.cpp.o:A::Run()|0000|   T  |              FUNC|0020|     |.text\n"
+        "lib.a:kv_src_a_0.cpp.o:guard variable for A::Next()::n|0000|   b  |            OBJECT|0008|     |.bss\n"
+        "lib.a:kv_src_a_0.cpp.o:std::__ioinit|0000|   b  |            OBJECT|0001|     |.bss\n"
+        "lib.a:mocs_compilation.cpp.o:Form::staticMetaObject|0000|   D  |            OBJECT|0030|     |.data\n"
+        "lib.a:kv_src_a_0.cpp.o:stateResetRegistered3|0000|   b  |            OBJECT|0001|     |.bss\n"
+        "lib.a:kv_src_a_0.cpp.o:A::Next()::n|0000|   b  |            OBJECT|0004|     |.tbss\n";
+    std::vector<std::string> judged;  // what is in writable data and is the program's own
+    for (const DataSymbol& d : WritableData(listing))
+        if (!NotTheProgramsOwn(d)) judged.push_back(d.name + " " + d.section);
+    EXPECT_EQ(judged, (std::vector<std::string>{"A::(anonymous namespace)::seen[abi:cxx11] .bss", "A::Next()::n .tbss"}));
+
+    const fs::path dir = fs::temp_directory_path() / ("kv-state-symbols-" + std::to_string(::getpid()));
+    struct Case {
+        const char* what;
+        std::vector<std::string> symbols;
+        std::string source;
+        std::vector<std::string> breaches;  // the start of each
+    };
+    const std::string unjudged = " is neither const";
+    const std::vector<Case> cases{
+        {"a parenthesised static", {"A::(anonymous namespace)::seen[abi:cxx11]"},
+         "namespace A {\nnamespace {\nstatic std::string seen(\"x\");\n}\n}\n", {"a.cpp:3: seen" + unjudged}},
+        {"a pointer to const is no const pointer", {"p"}, "int F();\nconst Thing* p = nullptr;\n",
+         {"a.cpp:2: p" + unjudged}},
+        {"the declarators of an unnamed struct and of an enum", {"x", "kind"},
+         "struct {\n    int a;\n} x;\nenum class Kind { A, B } kind = Kind::A;\n",
+         {"a.cpp:3: x" + unjudged, "a.cpp:4: kind" + unjudged}},
+        {"the second of a list, in an extern \"C\" block", {"A::(anonymous namespace)::longOne", "count"},
+         "namespace A { namespace {\nthread_local Packer shortOne(9, 1), longOne(15, 8);\n} }\n"
+         "extern \"C\" {\nint count = 0;\n}\n",
+         {"a.cpp:2: longOne" + unjudged, "a.cpp:5: count" + unjudged}},
+        {"a variable template's instance", {"A::start<int>"}, "namespace A {\ntemplate <typename T>\nT start = T();\n}\n",
+         {"a.cpp:3: start" + unjudged}},
+        {"a reset under a condition, a marker without its reason", {"Count", "Seen"},
+         "int Count = 0;\nKV_REGISTER_STATE_RESET([] { if (Count > 9) Count = 0; });\n// kept across resets:\n"
+         "std::vector<int> Seen;\n",
+         {"a.cpp:1: Count" + unjudged, "a.cpp:4: Seen" + unjudged}},
+        {"a function's static", {"A::Next()::n"},
+         "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n", {"a.cpp:3: n is a function's static"}},
+        {"a symbol the sources do not declare", {"A::Gone"}, "int Other = 0;\n",
+         {"`A::Gone` (.bss of kv_src_a_0.cpp.o): no declaration of Gone found in its sources"}},
+        {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value",
+         {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r"},
+         "namespace A {\nconst std::string Title(\"x\");\nconst char* const Name = \"n\";\nint& Alias = Other;\n"
+         "std::vector<int> Seen, Queue;\n// kept across resets: made once\nstd::map<int, int> Made;\n"
+         "int Count = 0;\nvoid Clear() { Seen.clear(); }\n}\nKV_REGISTER_STATE_RESET([] { A::Clear(); A::Count = 0; });\n"
+         "KV_REGISTER_START_VALUE(A::Queue, {});\nint F() { static const std::regex r(\"x\"); return 0; }\n",
+         {}},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        const fs::path folder = dir / std::to_string(n);  // a file of its own for each case
+        fs::create_directories(folder);
+        std::ofstream(folder / "a.cpp") << c.source;
+        std::vector<DataSymbol> symbols;
+        for (const std::string& name : c.symbols) symbols.push_back({"kv_src_a_0.cpp.o", name, ".bss"});
+        const std::vector<std::string> got = Breaches(symbols, {{"kv_src_a_0.cpp.o", {folder / "a.cpp"}}}, {}, folder);
+        EXPECT_EQ(got.size(), c.breaches.size()) << c.what << (got.empty() ? "" : ": " + got.front());
+        for (size_t k = 0; k < std::min(got.size(), c.breaches.size()); ++k)
+            EXPECT_EQ(got[k].rfind(c.breaches[k], 0), 0u) << c.what << ": " << got[k];
+    }
+    fs::remove_all(dir);
+}
+
+TEST(StateSymbols, EveryWritableSymbolOfTheLibraryIsConstResetOrKept) {
+    const fs::path root(KV_SOURCE_DIR);
+    ASSERT_TRUE(fs::exists(KV_CORE_LIBRARY)) << KV_CORE_LIBRARY;
+    const std::string listing =
+        Output(std::string(KV_NM) + " -A -C --defined-only --format=sysv '" + KV_CORE_LIBRARY + "' 2>/dev/null");
+    const std::vector<DataSymbol> symbols = WritableData(listing);
+    // The table was read at all, and holds the engine's state.
+    ASSERT_GT(symbols.size(), 100u) << "no symbols read from " << KV_CORE_LIBRARY;
+    // The .cpp files each object was compiled from: a unity batch's, or the one
+    // of its name.
+    std::map<std::string, std::vector<fs::path>> sources;
+    std::map<std::string, std::vector<fs::path>> byName;
+    std::vector<fs::path> headers;
+    for (const auto& e : fs::recursive_directory_iterator(root / "src")) {
+        if (e.path().extension() == ".cpp") byName[e.path().filename().string() + ".o"].push_back(e.path());
+        if (e.path().extension() == ".h") headers.push_back(e.path());
+    }
+    std::sort(headers.begin(), headers.end());
+    static const std::regex included(R"(#include\s+"([^"]+\.cpp)\")");
+    for (const DataSymbol& s : symbols) {
+        if (sources.count(s.object)) continue;
+        std::vector<fs::path>& files = sources[s.object];
+        const fs::path batch = fs::path(KV_CORE_UNITY_DIR) / s.object.substr(0, s.object.size() - 2);
+        if (fs::exists(batch)) {
+            const std::string text = SourceText::Read(batch);
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), included); it != std::sregex_iterator(); ++it)
+                files.push_back(fs::weakly_canonical(batch.parent_path() / (*it)[1].str()));
+        } else if (byName.count(s.object)) {
+            files = byName[s.object];
+        }
+    }
+    bool engine = false;
+    for (const DataSymbol& s : symbols) engine = engine || s.name == "CurrentDevice";
+    EXPECT_TRUE(engine) << "the engine's CurrentDevice is not among the symbols read";
+    std::string shown;
+    for (const std::string& b : Breaches(symbols, sources, headers, root)) shown += b + "\n";
+    EXPECT_TRUE(shown.empty()) << "register the start value or the reset in the module's .cpp "
+                                  "(platform/StateRegistry.h), make it const, or mark it kept across resets with "
+                                  "the reason:\n"
+                               << shown;
+}
