@@ -10,6 +10,7 @@
 #include <ostream>
 #include <set>
 
+#include "engine/Trace.h"
 #include "links/ModemLinkState.h"
 #include "platform/AnsiText.h"
 #include "platform/Database.h"
@@ -450,6 +451,7 @@ void ParseConnectionFields(const std::string& baudRate, const std::string& passw
                     "WHERE rowid = (SELECT min(rowid) FROM NetConfig)",
                     {CelvoxLinkPassword, CelvoxLinkPasswordOn != 0 ? -1 : 0, static_cast<long long>(BaudRate)});
     } catch (const std::exception&) {
+        Trace::GaveUp("writing the command line's connection settings now");
         // The values stay in memory and are written with the rest at exit.
     }
     const bool call = NonZero(gprsCall);

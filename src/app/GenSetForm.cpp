@@ -16,6 +16,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "engine/Trace.h"
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/MessageBox.h"
@@ -337,6 +338,7 @@ void GenSetForm::LoadAvailableCommPort() {
             Platform::ListSerialDevices());
         port.SetCommPort(remembered);
     } catch (const std::exception&) {
+        Trace::GaveUp("listing the serial ports");
         ports_.clear();
     }
     if (ports_.empty())
@@ -610,6 +612,7 @@ void GenSetForm::ComCmbBox_GotFocus() {
     try {
         if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetPortOpen(false);
     } catch (const std::exception&) {
+        Trace::GaveUp("closing a serial port");
         // a port that cannot be closed is not open: nothing to do.
     }
 }
@@ -618,6 +621,7 @@ void GenSetForm::ComCmbBox_LostFocus() {
     try {
         if (Comm::MSComm1().PortOpen()) Comm::MSComm1().SetPortOpen(false);
     } catch (const std::exception&) {
+        Trace::GaveUp("closing a serial port");
         // a port that cannot be closed is not open: nothing to do.
     }
 }

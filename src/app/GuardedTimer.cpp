@@ -1,5 +1,7 @@
 #include "app/GuardedTimer.h"
 
+#include "engine/Trace.h"
+
 GuardedTimer::GuardedTimer(int intervalMs, std::function<void()> handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {
     timer_.setInterval(intervalMs);
@@ -23,6 +25,7 @@ void GuardedTimer::Tick() {
         try {
             handler_();
         } catch (...) {
+            Trace::GaveUp("a step of a periodic procedure");
             // A periodic procedure gives up its current step; the next tick runs normally.
         }
     }
@@ -37,6 +40,7 @@ void GuardedTimer::RunAfterTick() {
     try {
         afterTick_();
     } catch (...) {
+        Trace::GaveUp("a queued step of a periodic procedure");
         // As the tick's own step: the next tick queues it again.
     }
 }

@@ -33,6 +33,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
+#include "engine/Trace.h"
 #include "links/ModemLinkState.h"
 #include "platform/Database.h"
 #include "platform/Ini.h"
@@ -65,6 +66,7 @@ void RunTrapped(const std::function<void()>& step) {
     try {
         Run(step);
     } catch (...) {
+        Trace::GaveUp("a shut-down step");
         // the failed step is left behind; the next one runs.
     }
 }

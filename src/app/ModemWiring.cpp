@@ -3,6 +3,7 @@
 #include <QMdiArea>
 #include <QRadioButton>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
@@ -95,6 +96,7 @@ void HangUpAfterDisconnectAll() {
     try {
         ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
     } catch (const Platform::SerialPortError&) {
+        Trace::GaveUp("hanging up after Disconnect All");
         // The result is not used; a port that fails changes nothing either.
     }
     ModemHangingUp = false;

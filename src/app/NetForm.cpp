@@ -79,12 +79,7 @@ void NetForm::Form_Load() {
 int NetForm::RowOfItem(QTreeWidgetItem* item) const { return item ? OutlineDevicesTree->RowOf(item) : -1; }
 
 void NetForm::ReinitialiseLinks() {
-    const int16_t keep = CurrentDevice;
-    for (int n = 1; n <= MaxDevices; ++n) {
-        CurrentDevice = static_cast<int16_t>(n);
-        DeviceLinks[n].Init();
-    }
-    CurrentDevice = keep;
+    DeviceLinks.InitAll();
     Init::InitCommandTemplates();
     Init::InitCommandTable();
 }

@@ -17,6 +17,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/SerialClass.h"
+#include "engine/Trace.h"
 #include "platform/FitText.h"
 #include "platform/MessageBox.h"
 #include "platform/StateRegistry.h"
@@ -316,6 +317,7 @@ int NetworkSettingForm::GetNetRowToSelect() const {
     try {
         if (outline && outline->ListIndex() >= 0) text = outline->List(outline->ListIndex());
     } catch (const std::exception&) {
+        Trace::GaveUp("selecting the device of the tree's row");
         // a tree without a readable row selects no device: the first row is shown.
     }
     const size_t at = text.find("- ");
@@ -552,14 +554,10 @@ void NetworkSettingForm::FormUnload() {
             Global::SelectLocation(static_cast<int16_t>(outline->ListIndex()), -1);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("following the network dialog's selection in the tree");
         // a tree that cannot follow keeps its selection; the dialog closes anyway.
     }
-    const int16_t previous = CurrentDevice;
-    for (int n = 1; n <= MaxDevices; ++n) {
-        CurrentDevice = static_cast<int16_t>(n);
-        DeviceLinks[n].Init();
-    }
-    CurrentDevice = previous;
+    DeviceLinks.InitAll();
     if (Links().EnableDeviceMenu) Links().EnableDeviceMenu();
     NetworkDialogOpen = 0;
     if (loadedForm == this) loadedForm = nullptr;

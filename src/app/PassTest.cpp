@@ -10,6 +10,7 @@
 #include "app/AppHooks.h"
 #include "app/PasswordDialogs.h"
 #include "app/ProgramPassword.h"
+#include "engine/Trace.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
 
@@ -56,6 +57,7 @@ void PassTest::cmdOK_Click() {
         accepted = ProgramPassword::Accepts(DatabasePath(), ProductIniPath(), typed);
         if (accepted && chkRemember->isChecked()) ProgramPassword::SetRemember(DatabasePath(), true);
     } catch (const Platform::DbError&) {
+        Trace::GaveUp("reading the password table");
         // A database that cannot be read accepts nothing.
     }
     if (accepted) {

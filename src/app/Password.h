@@ -14,7 +14,6 @@ public:
 
     explicit Password(Mode mode, QWidget* parent = nullptr);
 
-    Mode DialogMode() const { return mode_; }
     bool Saved() const { return saved_; }
 
     void cmdOK_Click();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
@@ -243,18 +244,21 @@ void MeasQueryTimer() {
     try {
         DispatchResponses();
     } catch (...) {
+        Trace::GaveUp("dispatching this second's answers");
         // see above
     }
     for (int d = 1; d <= MaxDevices; ++d) {
         try {
             PollDevice(d);
         } catch (...) {
+            Trace::GaveUp("polling a device this second");
             // see above
         }
     }
     try {
         RefreshDeviceWindows();
     } catch (...) {
+        Trace::GaveUp("refreshing the device windows this second");
         // see above
     }
     measQueryRunning = false;

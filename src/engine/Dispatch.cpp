@@ -9,6 +9,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "engine/Trace.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/Identify.h"
@@ -478,6 +479,7 @@ bool ValidateNumericValue(int entry, std::string& value, int device, bool store)
         }
         return true;
     } catch (...) {
+        Trace::GaveUp("checking a numeric answer against its range");
         return false;
     }
 }

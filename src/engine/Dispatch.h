@@ -28,7 +28,6 @@ bool ValidateWithWindow(int device, int code, const std::string& value);
 bool ReadOutOfRange(int device, int entry);
 // Queues again the request whose answer for code was refused.
 void RequeueRejectedRequest(int device, int code);
-inline void RequestAgain(int device, int code) { RequeueRejectedRequest(device, code); }
 // Range check of a numeric answer; see the .cpp. The value's decimal separator is
 // made the locale's, in the caller's text.
 bool ValidateNumericValue(int entry, std::string& value, int device, bool store);

@@ -6,6 +6,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
+#include "engine/Trace.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -82,6 +83,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
             if (conductivity && rs->HasField("ParamReq4")) rs->SetField("ParamReq4", -1);
             rs->Update();
         } catch (const Platform::DbError&) {
+            Trace::GaveUp("storing a device's identification");
             rs->CancelUpdate();
         }
 
@@ -103,6 +105,7 @@ bool UpdateDeviceIdentity(int device, const std::string& modelCode, const std::s
         if (family && !family->Engine->SupportedFirmware(static_cast<int16_t>(device))) return false;
         return true;
     } catch (...) {
+        Trace::GaveUp("reading a device's identification answer");
         return false;
     }
 }

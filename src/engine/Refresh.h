@@ -42,14 +42,7 @@ void ShowSpecialWindowStatus(int device);
 void ShowLogWindowStatus(int device);
 void UpdateKeypadStatusBar(int device);
 
-// The names other parts of the program know these steps by.
-inline void UpdateSettingsWindowState(int device) { UpdateSettingsWindowStatus(device); }
-inline void ShowSettingsStatus(int device) { UpdateSettingsWindowStatus(device); }
-inline void ShowSettingsWindowStatus(int device) { UpdateSettingsWindowStatus(device); }
-inline void UpdateSpecialWindowStatus(int device) { ShowSpecialWindowStatus(device); }
+// The analyzer log download knows the log window step by this name.
 inline void UpdateLogWindowStatus(int device) { ShowLogWindowStatus(device); }
-inline void HandleDeviceNotAnswering(int device) { HandleLostConnection(device); }
-inline void UpdateLostConnectionState(int device) { HandleLostConnection(device); }
-inline void UpdateLostConnection(int device) { HandleLostConnection(device); }
 
 }  // namespace Global

@@ -8,6 +8,7 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
+#include "engine/Trace.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/StateRegistry.h"
@@ -174,6 +175,7 @@ void SerialManagerTimer() {
         }
         Continue();
     } catch (...) {
+        Trace::GaveUp("a periodic step of the tick");
         // A periodic step gives up silently and runs again on the next tick.
     }
 }
@@ -189,6 +191,7 @@ void LinkReadable() {
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
     } catch (const std::exception&) {
+        Trace::GaveUp("a step run on an arrival");
         // Like the tick: the next tick or arrival goes on.
     }
 }

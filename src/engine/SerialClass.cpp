@@ -56,6 +56,15 @@ void DeviceLinkTable::Clear() {
     owed_.clear();
 }
 
+void DeviceLinkTable::InitAll() {
+    const int16_t keep = CurrentDevice;
+    for (int n = 1; n <= MaxDevices; ++n) {
+        CurrentDevice = static_cast<int16_t>(n);
+        (*this)[n].Init();
+    }
+    CurrentDevice = keep;
+}
+
 SerialClass::SerialClass(int device) : device_(device) { LoadFrom(Devices.at(device)); }
 
 void SerialClass::LoadFrom(const DeviceRecord& r) {
@@ -272,7 +281,7 @@ bool SerialClass::TryComplete() {
         // The late answer of an earlier send that still owes it: dropped, the
         // wait goes on. An identification text so taken may yet prove to be
         // this identification's own (IncAttemptNumber).
-        if (TakeOwed(decoded, now)) {
+        if (TakeOwed(decoded, now, current_ ? &*current_ : nullptr)) {
             // Another owed answer of the device after it: the text heard was
             // not this identification's own, which comes after them all.
             if (decoded.tagged) heardOwed_.clear();
@@ -438,12 +447,18 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
     if (lateBytes_.size() > kMaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - kMaxAnswerBuffer);
 }
 
-bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now) {
+bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine) {
     ExpireOwed(now);
     auto& owed = DeviceLinks.Owed();
     const bool identificationText = !IsLoneAnswer(decoded.answer) && !protocol_->AnswerModel(decoded.answer).empty();
+    // A data text of the kind the request on the line asks for is that
+    // request's, not the late answer of a send that asks for no data (a save
+    // whose answer never came).
+    const bool dataOfTheLine = onLine && decoded.ofKind && !IsLoneAnswer(decoded.answer) &&
+                               LineProtocol::AsksForData(onLine->Type);
     for (auto it = owed.begin(); it != owed.end(); ++it) {
         if (decoded.tagged && it->device != device_) continue;
+        if (dataOfTheLine && !LineProtocol::AsksForData(it->type)) continue;
         if (!CanAnswer(*it, decoded.answer, identificationText)) continue;
         if (!decoded.tagged) {
             owed.erase(it);

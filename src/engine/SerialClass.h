@@ -137,8 +137,6 @@ public:
     // waiting for the answers still owed to later sends.
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
-    // Answers the instrument still owes to later sends of a command already answered.
-    int OwedAnswers() const { return phase_ == Phase::Owed ? owed_ : 0; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
     bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
@@ -202,7 +200,8 @@ private:
     void DropStaleInput();
     // Takes a whole answer against the oldest owed send it fits (with the
     // device's address: a send of this device); true when one owed it.
-    bool TakeOwed(const DecodedAnswer& decoded, int64_t now);
+    // onLine: the data request the text may answer instead, or null.
+    bool TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine = nullptr);
     // The sends of a command of this type, from the send times given on, got no
     // answer: each is owed for the owed window from now.
     void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend);
@@ -264,6 +263,9 @@ public:
     SerialClass& operator[](int device);
     SerialClass* Find(int device) const;
     void Clear();
+    // Every device's link reads its settings again from its device record
+    // (CurrentDevice is each device in turn while it does, then as it was).
+    void InitAll();
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
 

@@ -1,6 +1,7 @@
 #include "engine/SerialLink.h"
 
 #include "engine/EngineTypes.h"
+#include "engine/Trace.h"
 #include "registry/NetConfig.h"
 
 bool SerialLink::Ready() { return Comm::MSComm1().PortOpen(); }
@@ -34,6 +35,7 @@ void SerialLink::FlushInput() {
         if (!port.PortOpen()) port.SetPortOpen(true);
         port.Input();
     } catch (const Platform::SerialPortError&) {
+        Trace::GaveUp("flushing a port that cannot be opened");
         // A port that cannot be opened has nothing to flush.
     }
 }

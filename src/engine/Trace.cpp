@@ -1,6 +1,7 @@
 #include "engine/Trace.h"
 
 #include <cstdio>
+#include <exception>
 #include <fstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,6 +74,21 @@ void Frame(bool sent, const std::string& frame) {
 void Dropped(const std::string& bytes) {
     if (DebugMode == 0 || bytes.empty()) return;
     AppendLine(TimeStamp() + " RX dropped " + std::to_string(bytes.size()) + " " + Printable(bytes));
+}
+
+void GaveUp(const char* what) {
+    if (DebugMode == 0) return;
+    std::string reason;
+    if (std::exception_ptr current = std::current_exception()) {
+        try {
+            std::rethrow_exception(current);
+        } catch (const std::exception& e) {
+            reason = std::string(": ") + e.what();
+        } catch (...) {
+            // not a std::exception: the step alone is traced.
+        }
+    }
+    AppendLine(TimeStamp() + " gave up " + what + reason);
 }
 
 void Owed(int answers, int64_t waitMs) {

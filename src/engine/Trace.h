@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/EngineTypes.h"
-
 namespace Global {
 // Appends one line to debug.log (the file is deleted first when it is over
 // 2,000,000 bytes). A text holding "---" within its first three characters is
@@ -25,4 +23,7 @@ void Dropped(const std::string& bytes);
 void Owed(int answers, int64_t waitMs);
 // Control characters written as <hex>.
 std::string Printable(const std::string& text);
+// Called inside a catch block that gives a step up on purpose: traces what was
+// given up and, when the exception being handled is a std::exception, its text.
+void GaveUp(const char* what);
 }

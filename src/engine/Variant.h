@@ -19,7 +19,6 @@ public:
 
     bool IsEmpty() const { return std::holds_alternative<std::monostate>(v_); }
     bool IsText() const { return std::holds_alternative<std::string>(v_); }
-    bool IsInteger() const { return std::holds_alternative<int64_t>(v_); }
     bool IsReal() const { return std::holds_alternative<double>(v_); }
 
     // The value as a number: numbers as they are, an empty value as 0, a text

@@ -1,5 +1,7 @@
 #include "graphs/GraphFileCopy.h"
 
+#include "engine/Trace.h"
+
 #include <QPainter>
 #include <QPicture>
 #include <QString>
@@ -49,6 +51,7 @@ void GraphFileCopy::Run() {
             // A copy that cannot be written is left as it was: nothing reads it.
             copy.save(QString::fromStdString(path_));
         } catch (const std::exception&) {
+            Trace::GaveUp("writing the graph's copy");
             // As a failing step of the paint: this copy is skipped, the next paint writes one.
         }
         job.reset();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
@@ -374,6 +375,7 @@ bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount) {
     try {
         g.GraphStartTime = StartTimeOf(*source);
     } catch (const std::exception&) {
+        Trace::GaveUp("loading a graph from a measurement log");
         return false;
     }
     int i = 1;
@@ -406,6 +408,7 @@ bool LoadGraphFromMeasLog(LogSheetSource* source, int lotRecordCount) {
             if (n > 0 && !ReadValueCell(*source, i, y1Column, g.GraphY1, p1)) result = false;
             if (n > 1 && !ReadValueCell(*source, i, y2Column, g.GraphY2, p2)) result = false;
         } catch (const std::exception&) {
+            Trace::GaveUp("loading a graph from a measurement log");
             return false;
         }
         UpdateGraphScale(i);
@@ -431,6 +434,7 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
     try {
         g.GraphStartTime = StartTimeOf(*source);
     } catch (const std::exception&) {
+        Trace::GaveUp("loading a graph from a log file");
         result = false;
     }
     int i = 1;
@@ -533,6 +537,7 @@ bool LeggiTabellaXlsFromQMABuffer(LogSheetSource* source, const std::string& dev
                 }
             }
         } catch (const std::exception&) {
+            Trace::GaveUp("loading a graph from an analyzer log");
             return false;
         }
     }

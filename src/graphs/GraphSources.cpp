@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Trace.h"
 #include "platform/Database.h"
 
 namespace Modulo3 {
@@ -23,6 +24,7 @@ bool MeasLogTableSource::Refresh() {
         }
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("refreshing a graph's log table");
         return false;
     }
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "engine/Trace.h"
 #include "logs/LogCells.h"
 #include "platform/Workbook.h"
 
@@ -21,6 +22,7 @@ bool WorkbookSheetSource::Refresh() {
         sheet_->RecordCount();
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("opening a graph's workbook");
         sheet_ = nullptr;
         book_.reset();
         return false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/Trace.h"
 #include "links/ModemLinkState.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -83,6 +84,7 @@ void LoadCallStatistics() {
         for (size_t d = 1; d <= 31; ++d) s.DayDur[d] = rs->Field(FirstDayField + d - 1).ToDouble();
         s.TotalCallDur = rs->Field("TotalCallDur").ToDouble();
     } catch (const Platform::DbError&) {
+        Trace::GaveUp("reading the call statistics");
         // What was read so far stays.
     }
 }
@@ -106,6 +108,7 @@ void SaveCallStatistics() {
         rs->SetField("LastTCDRDate", s.LastResetDate);
         rs->Update();
     } catch (const std::exception&) {
+        Trace::GaveUp("updating a call statistics row");
         // The row stays as it was.
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/LifeState.h"
+#include "engine/Trace.h"
 #include "links/ModemBar.h"
 #include "links/ModemLinkState.h"
 #include "links/TcpUI.h"
@@ -51,6 +52,7 @@ void DropDtr(Platform::SerialPort& port) {
     try {
         port.SetDTREnable(false);
     } catch (const Platform::SerialPortError&) {
+        Trace::GaveUp("dropping the line of a port that is gone");
         // A port that is gone has no line to drop.
     }
 }
@@ -59,6 +61,7 @@ void SetSettings(Platform::SerialPort& port, const std::string& settings) {
     try {
         port.SetSettings(settings);
     } catch (const Platform::SerialPortError&) {
+        Trace::GaveUp("setting the port's rate");
         // The port keeps the rate it has; the next exchange shows whether it serves.
     }
 }

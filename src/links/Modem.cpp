@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -55,6 +56,8 @@ void Trapped(F&& step) {
     try {
         step();
     } catch (const std::exception&) {
+        // the dial goes on without this step; the trace says which failed.
+        Trace::GaveUp("a step of the dial");
     }
 }
 
@@ -327,6 +330,7 @@ void InitiateModemConnection() {
             try {
                 start = AwaitRemoteUnit(first);
             } catch (const std::exception&) {
+                Trace::GaveUp("waiting for the remote unit");
                 start = true;
             }
             if (!start) return;
@@ -404,6 +408,7 @@ bool TerminateModemConnection() {
     try {
         ok = ModemPI::HangUp(Port(), ModemSettings.RtsEnabled);
     } catch (const std::exception&) {
+        Trace::GaveUp("hanging up the modem");
         ok = false;
     }
     if (ok) {
@@ -437,6 +442,7 @@ int16_t CheckModemStatus() {
     try {
         carrier = ModemPI::CarrierHeld(Modem::Port());
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the modem's carrier");
         carrier = false;
     }
     if (carrier) {

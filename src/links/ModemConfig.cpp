@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "engine/CommLink.h"
+#include "engine/Trace.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemLog.h"
 #include "links/ModemPI.h"
@@ -76,6 +77,7 @@ void ModemConfig::ConfigureCmd_Click() {
             accepted = ModemPI::SendConfiguration(ModemConfigText->toPlainText().toStdString(), transcript,
                                                   Comm::MSComm1(), ModemSettings.RtsEnabled);
         } catch (const Platform::SerialPortError&) {
+            Trace::GaveUp("configuring the modem");
             // A port that fails ends the configuration as refused; the modem is free again.
             accepted = false;
         }

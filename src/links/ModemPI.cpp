@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/EngineState.h"
+#include "engine/Trace.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemLog.h"
 #include "platform/Clock.h"
@@ -58,6 +59,7 @@ public:
         try {
             port_.SetRTSEnable(saved_);
         } catch (const Platform::SerialPortError&) {
+            Trace::GaveUp("restoring the line");
             // The line is gone; there is nothing left to restore.
         }
     }

@@ -199,6 +199,7 @@ int16_t ConnectGprsUnit(int16_t& state) {
             }
         }
     } catch (const Refused&) {
+        // the operator was told already (another copy runs): the connection is closed below.
     } catch (const std::exception&) {
         CelvoxPI::CloseWaitWindow();
         Platform::MsgBox(LanguageTexts(CelvoxPI::TxtTcpError), Platform::MbCritical);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 
+#include "engine/Trace.h"
 #include "logs/LogLinks.h"
 #include "logs/LogWindow.h"
 #include "logs/MeasLogWorkbook.h"
@@ -330,6 +331,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
         data.Close();
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a device's log workbook");
         data.Close();
         return false;
     }
@@ -368,6 +370,7 @@ bool WriteLogFileWorkMode(int16_t device)
         }
         return false;
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a device's log workbook");
         data.Close();
         return false;
     }
@@ -388,6 +391,7 @@ bool IsLogFileOfDevice(int16_t device, const std::string& typeCode, const std::s
         check.Close();
         return same;
     } catch (const std::exception&) {
+        Trace::GaveUp("checking whether a log file is the device's");
         return false;
     }
 }
@@ -404,6 +408,7 @@ bool IsLogFileSameTempUnit(int16_t unit, const std::string& path)
         check.Close();
         return same;
     } catch (const std::exception&) {
+        Trace::GaveUp("checking whether a log file is the device's");
         return false;
     }
 }
@@ -420,6 +425,7 @@ bool IsDeviceLogFile(const std::string& path)
         (void)check.Field(0);
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("checking whether a log file is the device's");
         return false;
     }
 }

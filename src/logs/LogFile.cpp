@@ -18,6 +18,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/Trace.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogFileTexts.h"
 #include "logs/LogGrid.h"
@@ -355,6 +356,7 @@ void LogFile::Load()
             Unload();
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("loading the log window");
         // the window stays in the state the load reached.
     }
 }

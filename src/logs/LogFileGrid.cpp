@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QTableWidget>
 
+#include "engine/Trace.h"
 #include "logs/LogCells.h"
 #include "logs/LogFileTexts.h"
 #include "logs/LogLinks.h"
@@ -235,6 +236,7 @@ bool LogFile::SaveRemarksToXLS(int index, const std::string& remark)
         LogData.Update();
         written = true;
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a record's remarks");
         written = false;
     }
     LogData.Close();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Trace.h"
 #include "logs/LogCells.h"
 #include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
@@ -101,8 +102,10 @@ int16_t LogFile::GetDeviceNoFromFile(const std::string& path)
             }
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the log's identification");
         // the number read so far stands; type and model stay as they were.
     } catch (const CommandError&) {
+        Trace::GaveUp("reading the log's identification");
         // the same.
     }
     LogData.Close();
@@ -171,8 +174,10 @@ std::string LogFile::GetSheetFromFile(const std::string& path)
             }
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("choosing the log's sheet");
         result.clear();
     } catch (const CommandError&) {
+        Trace::GaveUp("choosing the log's sheet");
         result.clear();
     }
     LogData.Close();
@@ -224,6 +229,7 @@ bool LogFile::SheetHoldsRecords(const std::string& path, const std::string& shee
         // is told as damaged rather than passed over for an empty one.
         holds = e.kind() == Platform::WorkbookErrorKind::Damaged;
     } catch (const std::exception&) {
+        Trace::GaveUp("looking into a log sheet");
         holds = false;
     }
     LogData.Close();

@@ -1,4 +1,5 @@
 #include "logs/LogGrid.h"
+#include "engine/Trace.h"
 #include "logs/RecordCountText.h"
 
 #include <QLabel>
@@ -135,6 +136,7 @@ void InitLogGridHeader(int16_t device, const std::string& typeCode)
         }
         grid.SetHighLight(false);
     } catch (const std::exception&) {
+        Trace::GaveUp("laying out the log grid's header");
         // a header that cannot be laid out leaves the grid as it was.
     }
     w->SetBusyPointer(false);
@@ -157,6 +159,7 @@ void ShowLogColumns(int16_t device, const std::vector<Registry::LogOptionColumn>
             return captionOf(c.GridCaption, r, r.*c.Shown != 0);
         });
     } catch (const std::exception&) {
+        Trace::GaveUp("laying out the log grid");
         // a grid that cannot be laid out keeps its columns.
     }
 }
@@ -170,6 +173,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
     try {
         while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
     } catch (const std::exception&) {
+        Trace::GaveUp("removing the log grid's rows");
         // rows that cannot be removed stay; the rows read are added after them.
     }
     grid.SetHighLight(false);
@@ -197,6 +201,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
             }
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the log workbook's rows");
         // a workbook that cannot be read shows the rows read so far.
     }
     data.Close();
@@ -204,6 +209,7 @@ void LoadLogGridFromFile(int16_t device, const std::string& typeCode, const std:
     try {
         UpdateRecordsCountLabel(device);
     } catch (const std::exception&) {
+        Trace::GaveUp("showing the log record count");
         // the count keeps its last text.
     }
     w->SetBusyPointer(false);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Trace.h"
 #include "logs/LogCells.h"
 #include "logs/ReportTables.h"
 #include "registry/FamilyDescriptor.h"
@@ -109,6 +110,7 @@ void StageRows(const Registry::LogStagingMap& map, SheetRows& sheet, Platform::D
     } catch (const Platform::DbError&) {
         throw;  // the database refused the row: the caller undoes the staging
     } catch (const std::exception&) {
+        Trace::GaveUp("reading a sheet to stage");
         // a sheet that cannot be read ends the staging; what was read stays.
     }
 }
@@ -158,6 +160,7 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
     try {
         sheetRows = sheet.Count();
     } catch (const std::exception&) {
+        Trace::GaveUp("counting a sheet's rows to stage");
         sheetRows = 0;  // a sheet that cannot be counted stages nothing
     }
     std::size_t tableRows = 0;
@@ -165,6 +168,7 @@ void LoadFromXLS(const Subject& subject, SheetRows& sheet, Platform::Database& d
         const auto count = db.Query("SELECT COUNT(*) FROM LogData");
         tableRows = count.empty() ? 0 : static_cast<std::size_t>(count[0][0].ToInt());
     } catch (const Platform::DbError&) {
+        Trace::GaveUp("counting the staging table's rows");
         tableRows = 0;  // only the gauge's length: emptying the table tells whether it can be written
     }
     const std::size_t total = tableRows + sheetRows;

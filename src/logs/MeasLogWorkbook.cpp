@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/Trace.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
@@ -119,6 +120,7 @@ bool IsKV41700MeasLogFile(const std::string& path) {
         check.Close();
         return mode == 0 || mode == 1;
     } catch (const std::exception&) {
+        Trace::GaveUp("checking a measurement log file");
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "engine/Trace.h"
 #include "logs/ReportTexts.h"
 #include "logs/SettingsLines.h"
 #include "platform/Database.h"
@@ -83,6 +84,7 @@ int DbErrorNumber(const std::string& dbPath, Platform::Database* db, const std::
     try {
         if (db && !db->TableExists(table)) return 3078;
     } catch (const std::exception&) {
+        Trace::GaveUp("looking at a report table");
         // no table to look at: the general database error.
     }
     return 3000;
@@ -135,18 +137,21 @@ void PutItemStringsIntoMDB()
         db = Platform::Database::Open(Reports::NetworkDb());
         rs = Reports::OpenFirstRowForWriting(*db, "ItemStrings");
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a report table");
         return;  // the table stays as it was
     }
     for (const auto& f : Reports::ItemStringFields) {
         try {
             rs->SetField(f.field, Reports::LangText(f.text));
         } catch (const std::exception&) {
+            Trace::GaveUp("writing a report caption");
             // a caption that cannot be written keeps the one stored.
         }
     }
     try {
         rs->Update();
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a report table's captions");
         // the table keeps the captions it had.
     }
 }
@@ -166,6 +171,7 @@ void PutReportHeaderIntoMDB(int16_t deviceNo, const std::string& typeCode, const
         rs->SetField("Reading", reading);
         rs->Update();
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a report table row");
         // the row keeps what it held
     }
 }

@@ -50,7 +50,6 @@ public:
 
     // Rows from the top that stay in view while the others scroll (0 or 1). A
     // fixed row 0 is shown as the grid's header, its cells kept as row 0's.
-    int FixedRows() const { return fixedRows_; }
     void SetFixedRows(int rows);
 
     // Appends a row whose cells, from column 0, are the parts of text ended by

@@ -1,6 +1,9 @@
 // The hex and text conversions shared with the device windows.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <stdexcept>
+
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
 #include "engine/Trace.h"
@@ -80,6 +83,32 @@ TEST(Helpers, DebugTraceOnlyInDebugModeAndKeptSmall) {
     Global::TraceSent("---");
     EXPECT_EQ(folder.ReadFile("debug.log"), "12:00:00.000 6 05MDR<0D>\n12:00:00.000 4 x---\n  ---\n");
     DebugMode = 0;
+}
+
+// A swallowed failure leaves a line a field engineer can read: the step given
+// up and, for a std::exception, its text; nothing outside the debug mode.
+TEST(Helpers, GivenUpStepTracedWithItsReasonInDebugModeOnly) {
+    TestSupport::TempProgramFolder folder(false);
+    TestSupport::ScopedManualClock clock;
+    const auto giveUp = [](const std::function<void()>& fail) {
+        try {
+            fail();
+        } catch (...) {
+            Trace::GaveUp("reading the sheet");
+        }
+    };
+    DebugMode = 0;
+    giveUp([] { throw std::runtime_error("no such sheet"); });
+    EXPECT_FALSE(folder.Exists("debug.log"));
+    DebugMode = -1;
+    giveUp([] { throw std::runtime_error("no such sheet"); });
+    giveUp([] { throw 5; });
+    Trace::GaveUp("outside any catch");
+    DebugMode = 0;
+    EXPECT_EQ(folder.ReadFile("debug.log"),
+              "12:00:00.000 gave up reading the sheet: no such sheet\n"
+              "12:00:00.000 gave up reading the sheet\n"
+              "12:00:00.000 gave up outside any catch\n");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // its name, and the families look up no control by its name.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -292,4 +293,20 @@ TEST(SourceRules, NoControlLookedUpByNameInTheFamilies) {
         }
     }
     EXPECT_TRUE(found.empty()) << "keep the control where it is built:\n" << ::testing::PrintToString(found);
+}
+
+// A failure the program swallows says why where it does: no catch block of the
+// program is empty (a comment giving the reason, or the code that handles it).
+TEST(SourceRules, NoEmptyCatchBlock) {
+    const std::regex empty(R"(catch\s*\([^)]*\)\s*\{\s*\})");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        const std::string text = Read(file);
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), empty); it != std::sregex_iterator(); ++it) {
+            const auto at = text.begin() + it->position();
+            found.push_back(Shown(file) + ":" + std::to_string(1 + std::count(text.begin(), at, '\n')));
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "say in the catch block why the failure is swallowed:\n"
+                               << ::testing::PrintToString(found);
 }

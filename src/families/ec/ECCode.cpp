@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "engine/Core.h"
 #include "engine/Dispatch.h"
@@ -404,6 +405,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, ECItems
         }
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         // An answer that breaks a conversion is refused; the engine asks again.
         return false;
     }

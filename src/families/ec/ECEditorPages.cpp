@@ -73,6 +73,20 @@ Part Option(std::array<QRadioButton*, 2>& pair, int i, const char* name, const c
             },
             text};
 }
+Part Check(QCheckBox*& kept, const char* name, const char* design, int entry, int text) {
+    return {[&kept, name, design, entry](QWidget* parent) -> QWidget* {
+                kept = EditorPages::Named(new QCheckBox(design, parent), name);
+                SetECForm::SetTag(kept, entry);
+                return kept;
+            },
+            text};
+}
+// A frame standing as a part of a line of frames, kept in `kept`.
+Part Frame(QGroupBox*& kept, FrameRows frame, EditorPages::Captions& captions) {
+    return {[&kept, frame = std::move(frame), &captions](QWidget* parent) -> QWidget* {
+        return kept = EditorPages::Build(parent, frame, &captions);
+    }};
+}
 // The date and the time of a frame, each a caption and a masked field.
 std::vector<Row> DateAndTime(QLabel*& dateLabel, const char* dateLabelName, QLineEdit*& date, const char* dateName,
                              int dateEntry, QLabel*& timeLabel, const char* timeLabelName, QLineEdit*& time,
@@ -99,12 +113,6 @@ void SetECForm::BuildPages() {
     WatchAndTrackPresence();
 }
 
-QGroupBox* SetECForm::AddFrame(QWidget* page, QBoxLayout* column, const FrameRows& rows) {
-    QGroupBox* g = EditorPages::Build(page, rows, &captions_);
-    column->addWidget(g);
-    return g;
-}
-
 Part SetECForm::FloatBox(int entry, int maxLength) { return Box(FloatTextBox, "FloatTextBox", entry, maxLength); }
 
 Part SetECForm::IntegerBox(int entry, int maxLength) {
@@ -112,114 +120,100 @@ Part SetECForm::IntegerBox(int entry, int maxLength) {
 }
 
 void SetECForm::BuildIdentificationPage(QWidget* p) {
-    auto* column = new QVBoxLayout(p);
-    AddFrame(p, column,
-             {EditorPages::IdentificationFrame, "Instrument's Identification data", 210, Lay::Form,
-              IdentificationLabels::Rows(EditorPages::IdentificationLines())});
-    column->addStretch();
+    EditorPages::TopFrame(p,
+                          {EditorPages::IdentificationFrame, "Instrument's Identification data", 210, Lay::Form,
+                           IdentificationLabels::Rows(EditorPages::IdentificationLines())},
+                          &captions_);
 }
 
 void SetECForm::BuildControlPage(QWidget* p) {
-    auto* columns = new QHBoxLayout(p);
-    auto* left = new QVBoxLayout;
-    auto* right = new QVBoxLayout;
-    columns->addLayout(left);
-    columns->addLayout(right);
-    RangeFrame = AddFrame(p, left, {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}});
-    TempCoefFrame = AddFrame(p, left,
-                             {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
-                              {{{}, FloatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}});
-    InputSelectionFrame =
-        AddFrame(p, left,
-                 {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
-                  {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
-                   {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}});
-    TempConpensFrame =
-        AddFrame(p, left,
-                 {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
-                  {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
-                   {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}});
+    const FrameRows left[] = {
+        {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}},
+        {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
+         {{{}, FloatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}},
+        {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
+         {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
+          {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}},
+        {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
+         {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
+          {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}},
+        {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, FloatBox(54, 4)}}}};
+    const FrameRows right[] = {
+        {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
+         {{{}, IntegerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}},
+        {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
+         {{{}, IntegerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}},
+        {.lay = Lay::Form,
+         .rows = {{Label(AlarmMaskLabel, "AlarmMaskLabel", "Alarm mask time:", 238),
+                   Masked(MaskEdBoxAlarm, "MaskEdBoxAlarm", 71, TimeMask)},
+                  {Label(RefTempLabel, "RefTempLabel", "Reference Temp.", 240), List(RefTempCombo, "RefTempCombo", 50)}},
+         .onPage = true},
+        {.lay = Lay::Column,
+         .rows = {{{}, Check(CheckCtrlEnabled, "CheckCtrlEnabled", "&Control Enabled", 48, 216)}},
+         .onPage = true}};
+    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+        p, {.columns = {{std::begin(left), std::end(left)}, {std::begin(right), std::end(right)}}, .filled = {0}},
+        &captions_);
+    std::tie(RangeFrame, TempCoefFrame, InputSelectionFrame, TempConpensFrame, FrameTDSFactor, MaxONRelayFrame,
+             PropControlFrame) = std::tuple(frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6]);
     // The operator's click marks the entry, whichever option.
     for (QRadioButton* o : InputSelectionOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(52); });
     for (QRadioButton* o : TempCompensationOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(53); });
-    FrameTDSFactor = AddFrame(p, left, {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, FloatBox(54, 4)}}});
-    MaxONRelayFrame = AddFrame(p, right,
-                               {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
-                                {{{}, IntegerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}});
-    PropControlFrame = AddFrame(p, right,
-                                {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
-                                 {{{}, IntegerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}});
-    auto* form = new QFormLayout;
-    right->addLayout(form);
-    const Row rows[] = {
-        {Label(AlarmMaskLabel, "AlarmMaskLabel", "Alarm mask time:", 238),
-         Masked(MaskEdBoxAlarm, "MaskEdBoxAlarm", 71, TimeMask)},
-        {Label(RefTempLabel, "RefTempLabel", "Reference Temp.", 240), List(RefTempCombo, "RefTempCombo", 50)},
-    };
-    EditorPages::AddRows(p, form, Lay::Form, rows, &captions_);
-    CheckCtrlEnabled = captions_.Add(EditorPages::Named(new QCheckBox("&Control Enabled", p), "CheckCtrlEnabled"), 216);
-    SetTag(CheckCtrlEnabled, 48);
-    right->addWidget(CheckCtrlEnabled);
-    right->addStretch();
 }
 
 void SetECForm::BuildAnalogOutputPage(QWidget* p) {
-    auto* column = new QVBoxLayout(p);
-    FrameAnalogOutput = AddFrame(p, column,
-                                 {"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
-                                  {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}});
-    FrameMeasureRange =
-        AddFrame(p, column,
-                 {"FrameMeasureRange", "Measure range", 218, Lay::Form,
-                  {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219), FloatBox(73, 5),
-                    Unit(LabelUnits, 73, "mS", 0)},
-                   {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220), FloatBox(74, 5),
-                    Unit(LabelUnits, 74, "mS", 0)}}});
-    LabelAnalogOutputCapability = captions_.Add(
-        EditorPages::Label(p, "LabelAnalogOutputCapability", "This model does not support analog output capability."),
-        239);
+    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+        p,
+        {.columns = {{{"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
+                       {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}},
+                      {"FrameMeasureRange", "Measure range", 218, Lay::Form,
+                       {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219), FloatBox(73, 5),
+                         Unit(LabelUnits, 73, "mS", 0)},
+                        {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220), FloatBox(74, 5),
+                         Unit(LabelUnits, 74, "mS", 0)}}},
+                      {.lay = Lay::Column,
+                       .rows = {{{},
+                                 Label(LabelAnalogOutputCapability, "LabelAnalogOutputCapability",
+                                       "This model does not support analog output capability.", 239)}},
+                       .onPage = true}}}},
+        &captions_);
+    FrameAnalogOutput = frames[0];
+    FrameMeasureRange = frames[1];
     LabelAnalogOutputCapability->setVisible(false);
-    column->addWidget(LabelAnalogOutputCapability);
-    column->addStretch();
 }
 
 void SetECForm::BuildDateTimePage(QWidget* p) {
-    auto* column = new QVBoxLayout(p);
-    FrameDateTime = AddFrame(p, column,
-                             {"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
-                              DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel,
-                                          "TimeLabel", MaskEdBoxTime, "MaskEdBoxTime", 78)});
-    InitCleaningFrame =
-        AddFrame(p, column,
-                 {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
-                  DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
-                              "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
-                              CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)});
-    CleaningTimerFrame = AddFrame(p, column,
-                                  {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
-                                   {{{}, IntegerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}});
-    CleaningONFrame = AddFrame(p, column,
-                               {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
-                                {{{}, IntegerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}});
-    column->addStretch();
+    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+        p,
+        {.columns = {{{"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
+                       DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel, "TimeLabel",
+                                   MaskEdBoxTime, "MaskEdBoxTime", 78)},
+                      {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
+                       DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
+                                   "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
+                                   CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)},
+                      {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
+                       {{{}, IntegerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}},
+                      {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
+                       {{{}, IntegerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}}}}},
+        &captions_);
+    std::tie(FrameDateTime, InitCleaningFrame, CleaningTimerFrame, CleaningONFrame) =
+        std::tuple(frames[0], frames[1], frames[2], frames[3]);
 }
 
 void SetECForm::BuildCalibrationPage(QWidget* p) {
-    auto* column = new QVBoxLayout(p);
     static const EditorPages::LabelLine lines[] = {
         {"DateCalibrLabel", "Date :", 162, "LabelCalibration_13"},
         {"TimeCalibrLabel", "Time :", 158, "LabelCalibration_14"},
         {"CellConstCalibrLabel", "Cell Constant :", 237, "LabelCalibration_15"}};
     std::vector<QLabel*> values;
-    AddFrame(p, column, {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines, values)});
-    column->addStretch();
+    EditorPages::TopFrame(p, {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines, values)},
+                          &captions_);
     for (int i = 0; i < 3; ++i) LabelCalibration[13 + i] = values[static_cast<size_t>(i)];
 }
 
 void SetECForm::BuildRelaysPage(QWidget* p) {
-    auto* column = new QVBoxLayout(p);
-    auto* relays = new QHBoxLayout;
-    column->addLayout(relays);
+    FrameRows relays{.lay = Lay::Line, .onPage = true};
     for (int r = 0; r < 2; ++r) {
         const int base = r == 0 ? 55 : 61;
         const auto line = [&, r](std::array<QLabel*, 2>& kept, const char* name, const char* design, int text, int k,
@@ -228,24 +222,32 @@ void SetECForm::BuildRelaysPage(QWidget* p) {
             return Row{Label(kept[static_cast<size_t>(r)], QString("%1_%2").arg(name).arg(r), design, text),
                        FloatBox(entry, 5), Unit(LabelUnits, entry, unit, unitText)};
         };
-        RelayFrame[r] = AddFrame(
-            p, relays,
-            {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195, Lay::Form,
-             {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode", 558 + r),
-               List(ComboRelay[r], QString("ComboRelay_%1").arg(r), base)},
-              line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, 0, "mS", 0),
-              line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, 1, "mS", 0),
-              line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, 2, "mS", 0),
-              line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, 3, "min.", 203),
-              line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, 4, "min.", 203)}});
+        relays.rows.push_back(
+            {{},
+             Frame(RelayFrame[r],
+                   {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195,
+                    Lay::Form,
+                    {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode", 558 + r),
+                      List(ComboRelay[r], QString("ComboRelay_%1").arg(r), base)},
+                     line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, 0, "mS", 0),
+                     line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, 1, "mS", 0),
+                     line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, 2, "mS", 0),
+                     line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, 3, "min.", 203),
+                     line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, 4, "min.", 203)}},
+                   captions_)});
     }
-    auto* alarms = new QHBoxLayout;
-    column->addLayout(alarms);
-    MaxAlarmFrame = AddFrame(p, alarms,
-                             {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
-                              {{{}, FloatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}});
-    MinAlarmFrame = AddFrame(p, alarms,
-                             {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
-                              {{{}, FloatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}});
-    column->addStretch();
+    const FrameRows alarms{
+        .lay = Lay::Line,
+        .rows = {{{},
+                  Frame(MaxAlarmFrame,
+                        {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
+                         {{{}, FloatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}},
+                        captions_)},
+                 {{},
+                  Frame(MinAlarmFrame,
+                        {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
+                         {{{}, FloatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}},
+                        captions_)}},
+        .onPage = true};
+    EditorPages::BuildPage(p, {.columns = {{relays, alarms}}}, &captions_);
 }

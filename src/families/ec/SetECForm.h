@@ -22,7 +22,6 @@
 #include "families/common/editor/EditorPageRows.h"
 #include "families/common/editor/SettingsEditorBase.h"
 
-class QBoxLayout;
 
 class SetECForm : public SettingsEditorBase,
                   public Checking::RelayControls,
@@ -103,8 +102,6 @@ private:
     void BuildDateTimePage(QWidget* page);
     void BuildCalibrationPage(QWidget* page);
     void BuildRelaysPage(QWidget* page);
-    // A frame of rows below the others in its column.
-    QGroupBox* AddFrame(QWidget* page, QBoxLayout* column, const EditorPages::FrameRows& rows);
     // A box of the float or of the integer array, named and tagged by its entry.
     EditorPages::Part FloatBox(int entry, int maxLength);
     EditorPages::Part IntegerBox(int entry, int maxLength);

@@ -8,6 +8,7 @@
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
 #include "engine/LifeState.h"
+#include "engine/Trace.h"
 #include "families/common/window/AnswerKinds.h"
 #include "families/common/logs/EventLog.h"
 #include "families/common/keypad/LCD.h"
@@ -180,6 +181,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, bool& a
     try {
         return Check(paramIndex, pValue, device, update, awaitingFirstMeasureMode);
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         // An answer that breaks a conversion is refused; the engine asks again.
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "engine/Trace.h"
 #include "families/common/keypad/KeyCode.h"
 #include "families/common/status/DisplayMessageLabels.h"
 #include "families/k671/Answers671.h"
@@ -99,6 +100,7 @@ void DevPH671::UpdateLCD() {
         if (Core::IsEntryChanged(NrOfDevice, pH671Code::Entry::StatusWord)) pH671Code::UpdateLcdMessages(NrOfDevice, *this);
         RefreshPanel();
     } catch (const std::exception&) {
+        Trace::GaveUp("drawing a reading");
         // A reading that cannot be drawn leaves the labels drawn so far; the next
         // second draws again.
     }
@@ -158,6 +160,7 @@ void DevPH671::DoLog() {
             grid.SetColWidth(c, columns[static_cast<size_t>(c)].width);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("laying out the log grid");
         // A grid that cannot be laid out keeps its columns; the next mode
         // answer or options change lays it out again.
     }

@@ -121,10 +121,7 @@ void SetPH671Form::InitInstrument(int measureMode) {
 void SetPH671Form::LoadFormStrings() {
     setWindowTitle(Q(LanguageTexts(Txt::WindowTitle)));
     ApplyCaptions(R::FormStrings());
-    for (auto& [e, label] : StaticUnitLabel) {
-        const R::UnitCaption c = R::StaticUnitCaption(e);
-        label->setText(c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
-    }
+    ShowStaticUnits();
     for (int e : R::FixedListEntries()) FillList(Combo.at(e), R::FixedList(e));
     Quietly([this] { HoldCheck.at(R::HoldAlwaysRow)->setChecked(true); });
 }

@@ -1,5 +1,6 @@
 #include "families/k671/SetPH671Rules.h"
 
+#include "families/common/editor/EditorPageRows.h"
 #include "families/k671/Set671.h"
 #include "families/k671/SettingsWorkTable671.h"
 
@@ -54,18 +55,19 @@ namespace {
 
 std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
     using namespace EntryEditor;
+    using Identification = EditorPages::IdentificationLabels;
     const auto analogOutput = [](int mode) {
         // Mode, type, minimum and maximum, value upon hold and the user's value.
         return std::vector<PagePiece>{EntryFrame(mode, {mode}), EntryFrame(mode + 1, {mode + 1}),
                                       Rows({mode + 2, mode + 3}), EntryFrame(mode + 4, {mode + 4}), Rows({mode + 5})};
     };
     return {
-        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .valueName = "LabelType"},
-                                       {.captionName = "ModelLabel", .valueName = "LabelModel"},
-                                       {.captionName = "FirmVerLabel", .valueName = "LabelFirmware"},
-                                       {.captionName = "LabelSerialNumber", .valueName = "LabelSerialNoID"},
-                                       {.valueName = "LabelFactoryID", .captionEntry = 49},
-                                       {.valueName = "LabelInstrID", .captionEntry = 50}}),
+        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .kept = &Identification::LabelType},
+                                       {.captionName = "ModelLabel", .kept = &Identification::LabelModel},
+                                       {.captionName = "FirmVerLabel", .kept = &Identification::LabelFirmware},
+                                       {.captionName = "LabelSerialNumber", .kept = &Identification::LabelSerialNoID},
+                                       {.captionEntry = 49, .kept = &Identification::LabelFactoryID},
+                                       {.captionEntry = 50, .kept = &Identification::LabelInstrID}}),
          EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48})},
         {Rows({51}), EntryFrame(52, Entries({52, -57})), EntryFrame(58, Entries({58, -63})), Frame("AlarmFrame", {64, 65}),
          Rows({66, 67}), Open("ControlTimingFrame"), Frame("HoldModeFrame", Entries({70, -76})), Rows({68, 69}), Close(),
@@ -101,6 +103,7 @@ const EntryEditor::EditorTables& Tables() {
         t.focusOrder = &PageFocusOrder;
         t.afterButtons = &AfterButtons;
         t.elementTag = &ElementTag;
+        t.staticUnitCaption = &StaticUnitCaption;
         t.sentAloneEntry = 46;  // G00, the measure mode
         t.holdAlwaysRow = HoldAlwaysRow;
         t.smsRow = LastAlarmRow;

@@ -98,11 +98,8 @@ const std::vector<InputControl>& InputControls();
 
 // The fixed captions: the control and its language text.
 const std::vector<EntryEditor::Caption>& FormStrings();
-// The caption of a fixed unit label: a language text, or a fixed text.
-struct UnitCaption {
-    int text = 0;
-    const char* fixed = nullptr;
-};
+// The caption of a fixed unit label.
+using EntryEditor::UnitCaption;
 UnitCaption StaticUnitCaption(int entry);
 constexpr int PageTitleText = 3520;     // + page
 constexpr int EntryCaptionText = 3600;  // + entry

@@ -9,6 +9,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "engine/Trace.h"
 #include "families/common/status/SharedEntries.h"
 #include "families/k671/CommandSet671.h"
 #include "families/k671/K671SettingsView.h"
@@ -321,6 +322,7 @@ void ReloadLogGrid(int device) {
     try {
         while (grid.Rows() > 2) grid.RemoveItem(grid.Rows() - 1);
     } catch (const std::exception&) {
+        Trace::GaveUp("removing the log grid's rows");
         // Rows that cannot be removed stay; the rows read are added after them.
     }
     grid.SetHighLight(false);
@@ -347,6 +349,7 @@ void ReloadLogGrid(int device) {
         data.Refresh();
         if (!data.Eof()) data.MoveFirst();
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the log sheet");
         readable = false;
     }
     if (readable && !cells.empty()) {
@@ -369,6 +372,7 @@ void ReloadLogGrid(int device) {
                 data.MoveNext();
             }
         } catch (const std::exception&) {
+            Trace::GaveUp("reaching a log record");
             // a record that cannot be reached ends the reload
         }
     }
@@ -377,6 +381,7 @@ void ReloadLogGrid(int device) {
     try {
         Global::UpdateRecordsCountLabel(static_cast<int16_t>(device));
     } catch (const std::exception&) {
+        Trace::GaveUp("showing the log record count");
         // The count is shown again with the next sample; the grid is filled.
     }
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -383,6 +384,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update) {
     try {
         return ValidInner(paramIndex, pValue, device, update);
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         // An answer that cannot be converted where its row converts it is refused.
         return false;
     }

@@ -9,6 +9,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "engine/Trace.h"
 #include "families/common/window/FrontPanel.h"
 #include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
@@ -131,6 +132,7 @@ void DevPH676::UpdateLCD() {
         if (Core::IsEntryChanged(NrOfDevice, pH676Code::Entry::StatusWords)) pH676Code::UpdateLcdMessages(NrOfDevice);
         SSPanel1->update();
     } catch (const std::exception&) {
+        Trace::GaveUp("drawing a reading");
         // A reading that cannot be drawn leaves the labels drawn so far; the
         // next second draws again.
     }
@@ -260,6 +262,7 @@ void DevPH676::DoLog() {
             grid.SetColWidth(c, shown[c] ? width : 1);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("laying out the log grid");
         // Columns laid out before the failure keep their captions and widths.
     }
 }

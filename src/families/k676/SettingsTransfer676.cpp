@@ -10,6 +10,7 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "engine/Trace.h"
 #include "families/common/window/DeviceViews.h"
 #include "families/k676/Answers676.h"
 #include "families/k676/K676Views.h"
@@ -147,6 +148,7 @@ void SettingsTransfer676::Send(int entry, const Variant& value) {
     try {
         Core::QueueDeviceCommand(device_, Template::Set, entry, value, true);
     } catch (const std::exception&) {
+        Trace::GaveUp("writing a value as a SET");
         // A value that cannot be written as a SET (a text in a number's row)
         // is not sent; the row shows it was not taken.
         row.SetResult = 3;

@@ -8,6 +8,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
+#include "engine/Trace.h"
 #include "families/common/keypad/LCD.h"
 #include "families/common/logs/LogData.h"
 #include "families/common/window/AnswerKinds.h"
@@ -288,6 +289,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool update, KV880Wi
     try {
         return Check(paramIndex, pValue, device, update, values);
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         // An answer that breaks a conversion is refused; the engine asks again.
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/ChangeMarks.h"
 #include "engine/EngineState.h"
+#include "engine/Trace.h"
 #include "families/common/editor/FieldRules.h"
 #include "families/common/keypad/KeyCode.h"
 #include "families/common/status/DisplayMessageLabels.h"
@@ -145,6 +146,7 @@ void DevKV880::UpdateLCD() {
         DrawReadings();
         if (Core::IsEntryChanged(NrOfDevice, KV880Code::Entry::StatusWord)) pH671Code::UpdateLcdMessages(NrOfDevice, *this);
     } catch (const std::exception&) {
+        Trace::GaveUp("drawing a value");
         // A value that cannot be drawn leaves the labels drawn so far; the next
         // second draws again (the update is not left marked as running).
     }
@@ -211,6 +213,7 @@ void DevKV880::DoLog() {
             if (column.width >= 0) grid.SetColWidth(c, column.width);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("laying out the log grid");
         // A grid that cannot be laid out keeps its columns; the next work-mode
         // answer or options change lays it out again.
     }

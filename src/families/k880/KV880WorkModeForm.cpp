@@ -10,6 +10,7 @@
 #include <exception>
 #include <vector>
 
+#include "engine/Trace.h"
 #include "families/k880/WorkModes880.h"
 #include "logs/LogViewerChoice.h"
 #include "platform/Workbook.h"
@@ -107,6 +108,7 @@ bool HasRecords(const std::string& workbook, const std::string& sheet) {
         b.Close();
         return any;
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the log sheet");
         // A sheet that cannot be read holds no records to open.
         return false;
     }

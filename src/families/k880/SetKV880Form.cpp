@@ -161,12 +161,7 @@ void SetKV880Form::InitMaskFormats() {
 
 void SetKV880Form::InitRangeTexts() {
     setWindowTitle(Q(LanguageTexts(TextTitle)));
-    for (auto& [e, label] : StaticUnitLabel) {
-        const R::UnitCaption c = R::StaticUnitCaption(e);
-        std::string text = c.fixed ? c.fixed : LanguageTexts(c.text);
-        if (c.suffixText) text += LanguageTexts(c.suffixText);
-        label->setText(QString::fromUtf8(text.c_str()));
-    }
+    ShowStaticUnits();
     for (int e : R::FixedListEntries()) FillList(Combo.at(e), R::FixedList(e));
     Quietly([this] { HoldCheck.at(R::HoldAlwaysRow)->setChecked(true); });
 }

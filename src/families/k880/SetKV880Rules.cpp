@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <map>
 
+#include "families/common/editor/EditorPageRows.h"
 #include "families/k880/SettingsWorkTable880.h"
 #include "families/k880/WorkModes880.h"
 
@@ -27,6 +28,7 @@ using EntryEditor::ByPosition;
 
 std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
     using namespace EntryEditor;
+    using Identification = EditorPages::IdentificationLabels;
     // An analog output: mode and type lists, minimum and maximum, the value
     // upon hold with the user's value.
     const auto output = [](int mode) {
@@ -34,12 +36,12 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
                                       Rows({mode + 2, mode + 3}), EntryFrame(mode + 4, {mode + 4, mode + 5})};
     };
     return {
-        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .valueName = "LabelType"},
-                                       {.captionName = "ModelLabel", .valueName = "LabelModel"},
-                                       {.captionName = "FirmVerLabel", .valueName = "LabelFirmware"},
-                                       {.captionName = "LabelSerialNumber", .valueName = "LabelSerialNoID"},
-                                       {.captionName = "FactoryIDLabel", .valueName = "LabelFactoryID"},
-                                       {.captionName = "InstrIDLabel", .valueName = "LabelInstrID"}}),
+        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .kept = &Identification::LabelType},
+                                       {.captionName = "ModelLabel", .kept = &Identification::LabelModel},
+                                       {.captionName = "FirmVerLabel", .kept = &Identification::LabelFirmware},
+                                       {.captionName = "LabelSerialNumber", .kept = &Identification::LabelSerialNoID},
+                                       {.captionName = "FactoryIDLabel", .kept = &Identification::LabelFactoryID},
+                                       {.captionName = "InstrIDLabel", .kept = &Identification::LabelInstrID}}),
          EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48}), EntryFrame(49, {49}), EntryFrame(50, {50}),
          Rows({51, 52})},
         {Rows({76}), EntryFrame(77, Entries({77, -82})), EntryFrame(83, Entries({83, -88})), Frame("AlarmFrame", {89, 90}),
@@ -111,6 +113,7 @@ EntryEditor::EditorTables MakeTables() {
     t.listByItemData = &ListByItemData;
     t.focusOrder = &PageFocusOrder;
     t.elementTag = &ElementTag;
+    t.staticUnitCaption = &StaticUnitCaption;
     return t;
 }
 

@@ -92,12 +92,8 @@ std::optional<int> UnitTextByIndicator(int workMode, const std::string& indicato
 // Every caption the editor writes at its opening, in order (a later one
 // replaces an earlier one on the same control).
 const std::vector<EntryEditor::Caption>& Captions();
-// The unit labels that never change: a language text, or a fixed text.
-struct UnitCaption {
-    int text = 0;
-    const char* fixed = nullptr;
-    int suffixText = 0;  // a language text after the fixed text
-};
+// The unit labels that never change.
+using EntryEditor::UnitCaption;
 UnitCaption StaticUnitCaption(int entry);
 constexpr int PageTitles[PageCount] = {3520, 3521, 5480, 3523, 3524, 3525, 3526, 5479, 3528, 3529, 3530, 5467};
 

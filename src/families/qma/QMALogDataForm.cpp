@@ -1,4 +1,5 @@
 #include "families/qma/QMALogDataForm.h"
+#include "engine/Trace.h"
 #include "logs/RecordCountText.h"
 
 #include <QLabel>
@@ -198,6 +199,7 @@ std::vector<std::vector<CellValue>> QMALogDataForm::ExportRows() const {
         rows = Registry::OpenNetworkDatabase()->Query("SELECT " + select + " FROM MeasLogData ORDER BY rowid LIMIT ?",
                                                       {LogRecCounter - 1});
     } catch (const Platform::DbError&) {
+        Trace::GaveUp("reading the rows to export");
         return out;
     }
     for (const Platform::DbRow& row : rows) {

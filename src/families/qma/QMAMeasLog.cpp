@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/Trace.h"
 #include "families/qma/QMA2XX/QMAState.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
@@ -121,6 +122,7 @@ StoreResult StoreReadings(Platform::Database& db, Layout layout, int count) {
             try {
                 db.Rollback();
             } catch (const Platform::DbError&) {
+                Trace::GaveUp("rolling back the log transaction");
                 // The database gives up the transaction when its connection closes.
             }
         }

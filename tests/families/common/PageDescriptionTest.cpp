@@ -110,9 +110,9 @@ TEST(PageDescription, RowsWithoutAFrameStandInThePageOrInTheHolderTheEditorMakes
     EXPECT_GT(frames[2]->geometry().bottom(), page.height() / 2);  // no room left under it
 }
 
-// The identification frame's value labels are kept in their members by their
-// names; a line whose value is none of them is made but not kept, and the
-// members of lines the frame lacks stay null.
+// The identification frame's value labels are kept in the members their lines
+// name, each named after its member; a line that names no member is made but
+// not kept, and the members of lines the frame lacks stay null.
 TEST(IdentificationLabels, EachValueLabelIsKeptInItsMember) {
     LanguageTexts[211] = "Kind:";
     QWidget page;
@@ -133,8 +133,9 @@ TEST(IdentificationLabels, EachValueLabelIsKeptInItsMember) {
         EXPECT_EQ(label->text().toStdString(), "-");
     }
     EXPECT_EQ(labels.LabelSerialNoID, nullptr);
-    EXPECT_NE(frame->findChild<QLabel*>("LabelOther"), nullptr);
-    EXPECT_EQ(labels.Slot("LabelOther"), nullptr);
+    const QLabel* other = frame->findChild<QLabel*>("LabelOther");
+    ASSERT_NE(other, nullptr);
+    for (const auto& [label, name] : kept) EXPECT_NE(label, other) << name;
 
     captions.Apply();
     EXPECT_NE(LabelWithText(*frame, "Kind:"), nullptr);

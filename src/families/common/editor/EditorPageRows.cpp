@@ -8,7 +8,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <string_view>
+#include <algorithm>
 #include <utility>
 
 #include "services/LanguageTexts.h"
@@ -89,7 +89,8 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
             else form->addRow(whole);
             break;
         }
-        case Lay::Column: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
+        case Lay::Column:
+        case Lay::Line: static_cast<QBoxLayout*>(layout)->addWidget(WithUnit(holder, field, r, captions)); break;
         case Lay::Grid: {
             auto* grid = static_cast<QGridLayout*>(layout);
             if (r.line >= 0) line = r.line;
@@ -110,6 +111,7 @@ QLayout* NewLayout(Lay lay, QWidget* holder) {
     case Lay::Form: return new QFormLayout(holder);
     case Lay::Grid: return new QGridLayout(holder);
     case Lay::Column: return new QVBoxLayout(holder);
+    case Lay::Line: return new QHBoxLayout(holder);
     }
     return nullptr;
 }
@@ -138,7 +140,8 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
     std::vector<QGroupBox*> frames;
     // One column stands in the page's own layout; more stand side by side.
     QHBoxLayout* side = description.columns.size() > 1 ? new QHBoxLayout(page) : nullptr;
-    for (const std::vector<FrameRows>& framesOfColumn : description.columns) {
+    for (size_t c = 0; c < description.columns.size(); ++c) {
+        const std::vector<FrameRows>& framesOfColumn = description.columns[c];
         QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
         if (side) side->addLayout(column);
         for (const FrameRows& frame : framesOfColumn) {
@@ -153,7 +156,8 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
             frames.push_back(qobject_cast<QGroupBox*>(holder));
             column->addWidget(holder);
         }
-        if (description.roomUnder) column->addStretch();
+        if (description.roomUnder && std::ranges::find(description.filled, c) == description.filled.end())
+            column->addStretch();
     }
     return frames;
 }
@@ -190,39 +194,48 @@ std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*
     for (size_t i = 0; i < lines.size(); ++i) {
         const LabelLine& l = lines[i];
         rows.push_back({{KeptIn(captionLabels ? &(*captionLabels)[i] : nullptr, l.captionName, l.caption), l.text},
-                        {KeptIn(&values[i], l.valueName, l.value)}});
+                        {KeptIn(&values[i], ValueName(l), l.value)}});
     }
     return rows;
 }
 
-QLabel** IdentificationLabels::Slot(const char* valueName) {
+const char* ValueName(const LabelLine& line) {
     using L = IdentificationLabels;
-    const std::pair<const char*, QLabel* L::*> kept[] = {
-        {"LabelType", &L::LabelType},           {"LabelModel", &L::LabelModel},
-        {"LabelFirmware", &L::LabelFirmware},   {"LabelSerialNoID", &L::LabelSerialNoID},
-        {"LabelFactoryID", &L::LabelFactoryID}, {"LabelInstrID", &L::LabelInstrID}};
-    for (const auto& [name, member] : kept)
-        if (valueName && std::string_view(valueName) == name) return &(this->*member);
-    return nullptr;
+    const std::pair<QLabel* L::*, const char*> names[] = {
+        {&L::LabelType, "LabelType"},           {&L::LabelModel, "LabelModel"},
+        {&L::LabelFirmware, "LabelFirmware"},   {&L::LabelSerialNoID, "LabelSerialNoID"},
+        {&L::LabelFactoryID, "LabelFactoryID"}, {&L::LabelInstrID, "LabelInstrID"}};
+    for (const auto& [member, name] : names)
+        if (line.kept == member) return name;
+    return line.valueName;
 }
 
 std::vector<Row> IdentificationLabels::Rows(std::span<const LabelLine> lines) {
     std::vector<Row> rows;
     for (const LabelLine& l : lines)
         rows.push_back({{KeptIn(nullptr, l.captionName, l.caption), l.text},
-                        {KeptIn(Slot(l.valueName), l.valueName, l.value)}});
+                        {KeptIn(l.kept ? &(this->*l.kept) : nullptr, ValueName(l), l.value)}});
     return rows;
 }
 
-LabelLine TypeLine(const char* caption, int text) { return {"TypeLabel", caption, text, "LabelType"}; }
-LabelLine ModelLine(const char* caption, int text) { return {"ModelLabel", caption, text, "LabelModel"}; }
-LabelLine FirmwareLine(const char* caption, int text) { return {"FirmVerLabel", caption, text, "LabelFirmware"}; }
+LabelLine TypeLine(const char* caption, int text) {
+    return {.captionName = "TypeLabel", .caption = caption, .text = text, .kept = &IdentificationLabels::LabelType};
+}
+LabelLine ModelLine(const char* caption, int text) {
+    return {.captionName = "ModelLabel", .caption = caption, .text = text, .kept = &IdentificationLabels::LabelModel};
+}
+LabelLine FirmwareLine(const char* caption, int text) {
+    return {.captionName = "FirmVerLabel", .caption = caption, .text = text,
+            .kept = &IdentificationLabels::LabelFirmware};
+}
 
 std::span<const LabelLine> IdentificationLines() {
     static const LabelLine lines[] = {TypeLine("Type:", 211), ModelLine("Model:", 212),
                                       FirmwareLine("Firmware version:", 213),
-                                      {"LabelFactory", "Factory ID:", 214, "LabelFactoryID"},
-                                      {"LabelInstrument", "Instrument ID:", 554, "LabelInstrID"}};
+                                      {.captionName = "LabelFactory", .caption = "Factory ID:", .text = 214,
+                                       .kept = &IdentificationLabels::LabelFactoryID},
+                                      {.captionName = "LabelInstrument", .caption = "Instrument ID:", .text = 554,
+                                       .kept = &IdentificationLabels::LabelInstrID}};
     return lines;
 }
 

@@ -68,7 +68,7 @@ Part Text(const char* text, int languageText = 0, const char* name = nullptr);
 // takes the whole row). In a grid the caption, field and unit take columns 0,
 // 1 and 2; without a caption the field starts in column 0; `columns` is how
 // many columns the field spans. In a column only the field stands, with its
-// unit after it.
+// unit after it; in a line the same, the fields side by side.
 // `line` puts the row on that line of a grid (-1: the line after the last).
 // In a form or a column `after` stands after the unit (a second unit, a spin
 // button); `stretch` is the field's share of its line, and `lineKind` says how
@@ -88,7 +88,7 @@ struct Row {
     bool packed = false;  // the line's parts packed at its start, a stretch after them
 };
 
-enum class Lay { Form, Grid, Column };
+enum class Lay { Form, Grid, Column, Line };
 
 // A frame and its rows: a group box named `name` with its design title and
 // the language title it takes, or the holder `make` makes (a group box the
@@ -123,6 +123,8 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
 struct Page {
     std::vector<std::vector<FrameRows>> columns;
     bool roomUnder = true;
+    // Columns (by index) whose frames share its height all the same.
+    std::vector<size_t> filled = {};
 };
 // The page's frames made and laid out in `page`, column by column, each
 // frame's group box in their order (null for rows that have no frame); the
@@ -179,18 +181,18 @@ LabelLine FirmwareLine(const char* caption, int text);
 // ID: type, model, firmware version, factory ID, instrument ID.
 std::span<const LabelLine> IdentificationLines();
 
-// The value labels of an editor's identification frame, each under its object
-// name; null where the editor's lines have none. An editor holds them (as a
+// The value labels of an editor's identification frame, each named after its
+// member; null where the editor's lines have none. An editor holds them (as a
 // base) and fills them from the instrument's answers.
 struct IdentificationLabels {
     QLabel *LabelType = nullptr, *LabelModel = nullptr, *LabelFirmware = nullptr, *LabelSerialNoID = nullptr,
            *LabelFactoryID = nullptr, *LabelInstrID = nullptr;
-    // The member that keeps the value label of that object name; null for a
-    // label that is not one of them.
-    QLabel** Slot(const char* valueName);
     // The frame's rows of the lines, as LabelRows makes them, each value label
-    // kept in its member.
+    // of a line that names a member (`kept`) kept in it.
     std::vector<Row> Rows(std::span<const LabelLine> lines);
 };
+
+// The object name of a line's value label: its own, or its member's.
+const char* ValueName(const LabelLine& line);
 
 }  // namespace EditorPages

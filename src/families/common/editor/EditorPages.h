@@ -48,26 +48,10 @@ inline QGroupBox* FormFrame(QWidget* parent, const QString& name, const QString&
     return g;
 }
 inline QFormLayout* Form(QWidget* frame) { return static_cast<QFormLayout*>(frame->layout()); }
-// A page whose one such frame stands at its top.
-inline QGroupBox* PageFrame(QWidget* page, const QString& name, const QString& title = {}) {
-    auto* column = new QVBoxLayout(page);
-    QGroupBox* g = FormFrame(page, name, title);
-    column->addWidget(g);
-    column->addStretch();
-    return g;
-}
 
 // A label with its name and text.
 inline QLabel* Label(QWidget* parent, const QString& name, const QString& text = {}) {
     return Named(new QLabel(text, parent), name);
-}
-// A row of the frame's form: a caption and the label of its value, both named.
-inline std::pair<QLabel*, QLabel*> LabelRow(QGroupBox* frame, const QString& captionName, const QString& caption,
-                                            const QString& valueName, const QString& value) {
-    QLabel* c = Label(frame, captionName, caption);
-    QLabel* v = Label(frame, valueName, value);
-    Form(frame)->addRow(c, v);
-    return {c, v};
 }
 
 // One field of a form row made of controls side by side (a value and its

@@ -108,6 +108,14 @@ struct Caption {
     const char* fixed = nullptr;
 };
 
+// The caption of a fixed unit label: a language text, a fixed text, or a
+// fixed text followed by a language text.
+struct UnitCaption {
+    int text = 0;
+    const char* fixed = nullptr;
+    int suffixText = 0;  // a language text after the fixed text
+};
+
 // A list item: its language text, a fixed text, or a fixed text followed by
 // the language text, and the value it carries.
 struct ListItem {
@@ -180,6 +188,8 @@ struct EditorTables {
     std::vector<FocusItem> (*focusOrder)(int page) = nullptr;
     std::vector<FocusItem> (*afterButtons)(int page) = nullptr;
     std::string (*elementTag)(Array array, int entry) = nullptr;
+    // The caption of each fixed unit label (StaticUnitLabel); null none.
+    UnitCaption (*staticUnitCaption)(int entry) = nullptr;
 
     // A family's tables: its entries, item table, control arrays and pages.
     static EditorTables Of(int first, int last, std::vector<ItemColumns> items,

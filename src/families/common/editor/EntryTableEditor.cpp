@@ -50,6 +50,13 @@ std::string ItemText(const EntryEditor::ListItem& item) {
     return item.text ? item.fixed + LanguageTexts(item.text) : std::string(item.fixed);
 }
 
+// An identification label of the editor's pages; one they lack is a
+// programming error.
+QLabel& Present(QLabel* label) {
+    if (!label) throw std::logic_error("the pages lack an identification label");
+    return *label;
+}
+
 }  // namespace
 
 EntryTableEditor::EntryTableEditor(int deviceNo, const std::string& family, int helpContext,
@@ -158,6 +165,16 @@ void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& ca
     for (const EntryEditor::Caption& c : captions) {
         QWidget* w = Control(c.control);
         EditorPages::SetCaption(w, c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
+    }
+}
+
+void EntryTableEditor::ShowStaticUnits() {
+    if (!Tables.staticUnitCaption) return;
+    for (auto& [e, label] : StaticUnitLabel) {
+        const EntryEditor::UnitCaption c = Tables.staticUnitCaption(e);
+        std::string text = c.fixed ? c.fixed : LanguageTexts(c.text);
+        if (c.suffixText) text += LanguageTexts(c.suffixText);
+        label->setText(Q(text));
     }
 }
 
@@ -322,11 +339,11 @@ void EntryTableEditor::ListShown(int, double) {}
 void EntryTableEditor::BeforeShowing(int) {}
 
 void EntryTableEditor::ShowIdentification(int) {
-    const auto shown = [this](const char* label, int entry, const char* pattern) {
-        if (entry) NamedLabel(label)->setText(Q(FieldRules::FormatPattern(CommandTable[DeviceNo][entry].Value.ToDouble(), pattern)));
+    const auto shown = [this](QLabel* label, int entry, const char* pattern) {
+        if (entry) Present(label).setText(Q(FieldRules::FormatPattern(CommandTable[DeviceNo][entry].Value.ToDouble(), pattern)));
     };
-    shown("LabelFactoryID", Tables.factoryIdEntry, "0000");
-    shown("LabelInstrID", Tables.instrumentIdEntry, "##00");
+    shown(LabelFactoryID, Tables.factoryIdEntry, "0000");
+    shown(LabelInstrID, Tables.instrumentIdEntry, "##00");
 }
 
 void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int serialEntry, int serialGroup) {
@@ -334,16 +351,16 @@ void EntryTableEditor::ShowIdentificationGroups(int identificationEntry, int ser
     if (Core::IsGroupChanged(d, 6)) {
         std::string type = Global::GetModelName(Devices[static_cast<size_t>(d)].DeviceType);
         type.erase(0, type.find_first_not_of(' '));
-        NamedLabel("LabelType")->setText(Q(type));
+        Present(LabelType).setText(Q(type));
         // The identification may arrive after the window opened.
         if (const auto firmware = EntryEditor::FirmwareText(CommandTable[d][identificationEntry].Value.ToText()))
             FirmwareText = *firmware;
-        NamedLabel("LabelModel")->setText(Q(ModelVariant));
-        NamedLabel("LabelFirmware")->setText(Q(FirmwareText));
+        Present(LabelModel).setText(Q(ModelVariant));
+        Present(LabelFirmware).setText(Q(FirmwareText));
     }
     if (Core::IsGroupChanged(d, serialGroup) && CommandTable[d][serialEntry].Valid != 0)
-        NamedLabel("LabelSerialNoID")
-            ->setText(Q(FieldRules::FormatPattern(CommandTable[d][serialEntry].Value.ToDouble(), "0000000")));
+        Present(LabelSerialNoID)
+            .setText(Q(FieldRules::FormatPattern(CommandTable[d][serialEntry].Value.ToDouble(), "0000000")));
 }
 
 void EntryTableEditor::updateParam(int entry) {

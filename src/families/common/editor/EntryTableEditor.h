@@ -130,6 +130,8 @@ protected:
     // pages are built), and page titles.
     void ApplyCaptions(const std::vector<EntryEditor::Caption>& captions);
     void LoadEntryCaptions();
+    // Every fixed unit label its caption from the tables.
+    void ShowStaticUnits();
     // Shows or hides the SMS column, its heading and the SMS error row.
     void ShowSMSControls(bool shown);
     // Every control with a Tag enabled by it; a row whose entry the instrument

@@ -48,7 +48,6 @@ void EntryTableEditor::Keep(const char* name, QWidget* w) {
 QLabel* EntryTableEditor::NewNamedLabel(QWidget* parent, const char* name) {
     auto* l = new QLabel(parent);
     Keep(name, l);
-    if (QLabel** identification = Slot(name)) *identification = l;
     return l;
 }
 
@@ -197,12 +196,18 @@ EditorPages::FrameRows EntryTableEditor::HolderOf(const std::vector<PagePiece>& 
     case Kind::Close: return holder;
     case Kind::Labels: {
         holder.make = frame(0);
-        const auto named = [this](const char* name) -> Part {
+        // A label named `name`, kept in the identification member `kept` when given.
+        const auto named = [this](const char* name, QLabel* IdentificationLabels::*kept = nullptr) -> Part {
             if (!name) return {};
-            return {[this, name](QWidget* p) -> QWidget* { return NewNamedLabel(p, name); }};
+            return {[this, name, kept](QWidget* p) -> QWidget* {
+                QLabel* label = NewNamedLabel(p, name);
+                if (kept) this->*kept = label;
+                return label;
+            }};
         };
         for (const EditorPages::LabelLine& line : piece.labels) {
-            EditorPages::Row row{named(line.captionName), named(line.valueName), named(line.unitName)};
+            EditorPages::Row row{named(line.captionName), named(EditorPages::ValueName(line), line.kept),
+                                 named(line.unitName)};
             if (line.captionEntry)
                 row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
                     return NewElement(Array::CtrlLabel, e, p);

@@ -2,13 +2,19 @@
 // A line of a settings editor's frame of fixed labels (an identification, a
 // last calibration), as every editor's page tables write it.
 
+class QLabel;
+
 namespace EditorPages {
+
+struct IdentificationLabels;
 
 // A line of a frame of fixed labels: its named caption with its design text
 // and the language text it takes, the named label of its value and, in an
 // entry-table editor, the named unit label after it. An entry-table editor's
 // caption may instead be the caption label of an entry (`captionEntry`); its
-// texts come from its captions table and the instrument.
+// texts come from its captions table and the instrument. A value label of the
+// identification names its member (`kept`) instead of its name: it is kept
+// there and named after it.
 struct LabelLine {
     const char* captionName = nullptr;
     const char* caption = "";
@@ -17,6 +23,7 @@ struct LabelLine {
     const char* value = "-";
     const char* unitName = nullptr;
     int captionEntry = 0;
+    QLabel* IdentificationLabels::*kept = nullptr;
 };
 
 }  // namespace EditorPages

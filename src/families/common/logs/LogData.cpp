@@ -10,6 +10,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/SerialClass.h"
+#include "engine/Trace.h"
 #include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/MessageBox.h"
@@ -336,6 +337,7 @@ bool StoreLotSamples() {
             try {
                 db->Rollback();
             } catch (const Platform::DbError&) {
+                Trace::GaveUp("rolling back the log transaction");
                 // The database gives up the transaction when its connection closes.
             }
         }

@@ -1,4 +1,5 @@
 #include "families/common/logs/LogDataForm.h"
+#include "engine/Trace.h"
 #include "logs/RecordCountText.h"
 
 #include <QLabel>
@@ -53,6 +54,7 @@ std::vector<Platform::DbRow> StoredRows() {
     try {
         return Registry::OpenNetworkDatabase()->Query("SELECT \"Date\", \"Time\", pH, mV, temp FROM MeasLogData ORDER BY rowid");
     } catch (const Platform::DbError&) {
+        Trace::GaveUp("reading the stored log rows");
         return {};
     }
 }

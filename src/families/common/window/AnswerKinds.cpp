@@ -6,6 +6,7 @@
 #include "engine/Dispatch.h"
 #include "engine/EngineState.h"
 #include "engine/HexHelpers.h"
+#include "engine/Trace.h"
 #include "families/common/window/ReadingText.h"
 #include "platform/TextHelpers.h"
 #include "services/Globals.h"
@@ -145,6 +146,7 @@ bool Valid(Kind kind, const Rules& rules, int device, int entry, std::string& va
         const Scaled s = Begin(At(device, entry), value, update);
         return Check(kind, rules, device, entry, value, update, s);
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         // An answer that breaks a conversion is refused; the engine asks again.
         return false;
     }

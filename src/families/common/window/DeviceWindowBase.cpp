@@ -1,5 +1,6 @@
 #include "families/common/window/DeviceWindowBase.h"
 
+#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 
 #include <QApplication>
@@ -280,6 +281,7 @@ void DeviceWindowBase::NewLogRecord() {
         try {
             logData_.CancelUpdate();
         } catch (const std::exception&) {
+            Trace::GaveUp("cancelling the workbook row being added");
             // Nothing was being added: there is nothing to cancel.
         }
         logData_.Close();
@@ -516,6 +518,7 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
             Global::RefreshNetworkTree(Global::NetTreeQuery(LocationOfRow, o ? o->ListIndex() : -1), -1);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("rebuilding the device tree as the window closes");
         // A tree that cannot be rebuilt now is rebuilt by the next tree command;
         // the window closes either way.
     }

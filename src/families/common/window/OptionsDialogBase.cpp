@@ -14,6 +14,7 @@
 
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "engine/Trace.h"
 #include "families/common/window/DeviceWindowBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogGrid.h"
@@ -323,6 +324,7 @@ void OptionsDialogBase::SetScrollbarStatus() {
         R = Global::ComputeMinRefreshTime(DeviceNo);
         base = r.MinPollPeriod >= R + 5 ? r.MinPollPeriod : R + 5;
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the scroll bars' minimum");
         // no minimum known: the scroll bars start at their standard minimum.
     }
     const int maximum = base < 120 ? 120 : r.MinPollPeriod + 100;
@@ -483,6 +485,7 @@ void OptionsDialogBase::ClearLogging() {
         if (PrepareLog != 0) ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception&) {
+        Trace::GaveUp("resizing the device window");
         // a device window that cannot be resized now keeps its size.
     }
 }

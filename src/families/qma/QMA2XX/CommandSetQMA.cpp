@@ -50,10 +50,6 @@ std::span<const CommandSet::Row> CommandSetQMA(const std::string& deviceType) {
     }
 }
 
-void InitQMA26xMsgTable(int device) { CommandSet::Write(device, kQMA26); }
-void InitQMA27xMsgTable(int device) { CommandSet::Write(device, kQMA27); }
-void InitQMA28xMsgTable(int device) { CommandSet::Write(device, kQMA28); }
-
 int GetTemplateOf(const std::string& deviceType) {
     return CommandSet::SlotOf(CommandSetQMA(deviceType), TemplateType::GetSetting);
 }

@@ -15,11 +15,6 @@ namespace QMA2XX {
 // functions, "03" or "10"): "QMA26", "QMA27"/"QMA29",
 // "QMA28"; empty for any other code.
 std::span<const CommandSet::Row> CommandSetQMA(const std::string& deviceType);
-// Write the rows of the set into the device's templates; the other templates
-// keep what they hold.
-void InitQMA26xMsgTable(int device);
-void InitQMA27xMsgTable(int device);
-void InitQMA28xMsgTable(int device);
 // The template of the group's get-setting read (11, 13 or 14); 0 for a type
 // code that is no analyzer group.
 int GetTemplateOf(const std::string& deviceType);

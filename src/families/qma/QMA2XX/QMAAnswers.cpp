@@ -9,6 +9,7 @@
 #include "engine/Float.h"
 #include "engine/HexHelpers.h"
 #include "engine/Modbus.h"
+#include "engine/Trace.h"
 #include "families/common/window/ReadingText.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
 #include "families/qma/QMA2XX/QMAResetAndFirmware.h"
@@ -143,6 +144,7 @@ bool Valid(int paramIndex, std::string& pValue, int device, bool UpdateParamTabl
             return Core::ValidateNumericValue(paramIndex, pValue, device, UpdateParamTable);
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("an answer that breaks a conversion (refused)");
         return false;
     }
 }

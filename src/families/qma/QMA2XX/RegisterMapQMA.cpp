@@ -415,9 +415,4 @@ bool RegisterMapQMA(int device) {
     return true;
 }
 
-void InitQMA_26xParamTable(int device) { WriteMap(device, ModelGroup::QMA26); }
-void InitQMA_27xParamTable(int device) { WriteMap(device, ModelGroup::QMA27); }
-void InitQMA_28xParamTable(int device) { WriteMap(device, ModelGroup::QMA28); }
-void InitQMA_29xParamTable(int device) { WriteMap(device, ModelGroup::QMA29); }
-
 }  // namespace QMA2XX

@@ -61,10 +61,5 @@ std::vector<MapRow> BuildRegisterMap(ModelGroup group, const std::string& subTyp
 // log-column flags. False, with nothing written, for a type code that is no
 // analyzer group or a device slot outside 1..31.
 bool RegisterMapQMA(int device);
-// The four routines by group, as the device window's set-up names them.
-void InitQMA_26xParamTable(int device);
-void InitQMA_27xParamTable(int device);
-void InitQMA_28xParamTable(int device);
-void InitQMA_29xParamTable(int device);
 
 }  // namespace QMA2XX
