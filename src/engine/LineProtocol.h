@@ -1,10 +1,13 @@
 #pragma once
 // The line protocol of a device: how its commands are built from its templates,
 // framed on the line, and how its answers are recognised, checked and decoded.
-// There is one implementation per framing: the instruments' own ASCII protocol
-// (NativeProtocol), its KV 676 dialect (Kv676Protocol) and Modbus ASCII
-// (ModbusAsciiProtocol). Each device's link holds the one chosen for it by
-// LineProtocol::For; the rest of the engine only calls the operations below.
+// There is one implementation per framing. The engine holds the shared ones: the
+// instruments' own ASCII protocol (NativeProtocol) and Modbus ASCII
+// (ModbusAsciiProtocol); a family whose instruments speak a dialect of the own
+// protocol derives it in its own folder and offers it through its descriptor
+// (FamilyLine::Protocol in registry/FamilyDescriptor.h). Each device's link
+// holds the one chosen for it by LineProtocol::For; the rest of the engine only
+// calls the operations below.
 //
 // The answer side is plain: Decode takes the bytes that arrived since the send
 // and the request on the line, and says whether they hold the complete answer;
@@ -91,7 +94,7 @@ public:
     // The one place that decides how a device frames its commands: a device whose
     // protocol is on trial speaks the protocol tried; a Modbus device (or one whose
     // protocol is not yet known, which is tried in Modbus first) Modbus ASCII; any
-    // other the own protocol in the dialect of its model code.
+    // other the protocol its model's family offers, or the own protocol.
     static const LineProtocol& For(int16_t commtype, const std::string& modelCode);
 
     virtual const char* Name() const = 0;

@@ -110,14 +110,14 @@ void FrmLim::Load() {
     LoadFormStrings();
 
     const Registry::GraphProfile& profile = GraphProfileOf(dev.DeviceType);
-    const bool analyzer = profile.Kind == Registry::GraphKind::Analyzer;
-    if (analyzer && profile.Quantities == 3) {
+    const bool group = profile.Kind == Registry::GraphKind::NamedGroup;
+    if (group && profile.Quantities == 3) {
         for (int c = 0; c < 3; ++c) {
             Frame1[c]->setTitle(QString::fromStdString(g.GraphQuantityNames[c + 1]));
             Frame1[c]->setVisible(true);
         }
         Frame1[3]->setVisible(false);
-    } else if (analyzer && profile.Quantities == 4) {
+    } else if (group && profile.Quantities == 4) {
         for (int c = 0; c < 4; ++c) {
             Frame1[c]->setTitle(QString::fromStdString(g.GraphQuantityNames[c + 1]));
             Frame1[c]->setVisible(true);

@@ -16,6 +16,8 @@
 #include <QSvgGenerator>
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "graphs/FrmLim.h"
 #include "graphs/Frmgraph1.h"
@@ -137,11 +139,13 @@ void HideBox(QCheckBox* box) {
     box->setVisible(false);
 }
 
-std::string HalogenName(const std::string& subType) {
-    if (subType == "0") return "Chlorine";
-    if (subType == "1") return "Bromine";
-    if (subType == "2") return "Iodine";
-    return "";
+// The names the family gives the graph's quantities for the sub type; none
+// when the log's columns name them.
+std::vector<std::string> FamilyQuantityNames(const std::string& type, const std::string& subType) {
+    const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(type);
+    const Registry::FamilyModel* model = family ? family->Model(type) : nullptr;
+    if (!model || !family->Graphs.QuantityNames) return {};
+    return family->Graphs.QuantityNames(*model, subType);
 }
 
 // The work mode's part of a family's graph profile; nullptr for a family
@@ -331,9 +335,9 @@ void Frmgraph::PutInfoInGraphic() {
     GraphedDevice& dev = GraphDevice();
     const std::string& type = dev.DeviceType;
     const Registry::GraphProfile& profile = GraphProfileOf(type);
-    const bool analyzer = profile.Kind == Registry::GraphKind::Analyzer;
+    const bool group = profile.Kind == Registry::GraphKind::NamedGroup;
     std::string info;
-    if (analyzer && profile.Quantities == 4) info += "     ";
+    if (group && profile.Quantities == 4) info += "     ";
     info += " CORVANE DEVEDIRAZIV  ";
     info += " KV 41700 - 8.2.1";
     const std::string modelName = Host().ModelName ? Host().ModelName(type) : DefaultModelName(type);
@@ -416,25 +420,15 @@ void Frmgraph::CaricaCheckGrandezze() {
                 chkAlarmSetp[c]->setVisible(c < 2 || variant.SetpointBoxes);
             }
         }
-    } else if (profile.Kind == Registry::GraphKind::Analyzer) {
-        Check3[0]->setText(QString::fromStdString(HalogenName(dev.DeviceSubType)));
-        Check3[0]->setVisible(true);
-        if (profile.Quantities == 1) {
-            HideBox(Check3[1]);
-            HideBox(Check3[2]);
-            HideBox(Check3[3]);
-        } else {
-            Check3[1]->setText("pH");
-            Check3[1]->setVisible(true);
-            if (profile.Quantities == 4) {
-                Check3[2]->setText("ORP");
-                Check3[3]->setText("Temp");
-                Check3[2]->setVisible(true);
-                Check3[3]->setVisible(true);
+    } else if (profile.Kind == Registry::GraphKind::NamedGroup) {
+        // Each of the group's quantities by the family's name of it.
+        const std::vector<std::string> names = FamilyQuantityNames(type, dev.DeviceSubType);
+        for (size_t k = 0; k < 4; ++k) {
+            if (k < names.size()) {
+                Check3[k]->setText(QString::fromStdString(names[k]));
+                Check3[k]->setVisible(true);
             } else {
-                Check3[2]->setText("Temp");
-                Check3[2]->setVisible(true);
-                Check3[3]->setVisible(false);
+                HideBox(Check3[k]);
             }
         }
         noReferenceLines();

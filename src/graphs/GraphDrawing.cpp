@@ -415,8 +415,8 @@ void DrawGraph(QPainter& dc, int& left, int& top, int& right, int& bottom, int c
     }
 
     const Registry::GraphProfile& profile = ProfileOf(dev.DeviceType);
-    const bool singleAnalyzer = profile.Kind == Registry::GraphKind::Analyzer && profile.Quantities == 1;
-    const int titleLeft = singleAnalyzer ? left + 50 : left;
+    const bool single = profile.Kind == Registry::GraphKind::NamedGroup && profile.Quantities == 1;
+    const int titleLeft = single ? left + 50 : left;
     // The title may run over the plot's right edge into the margin beside it
     // (every picture keeps 40 pixels there), up to 10 pixels from its edge.
     const int titleHeight = TitleHeight(dc, titleLeft, right + 30, dev.InfoString);

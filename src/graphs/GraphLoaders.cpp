@@ -478,18 +478,6 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
 
 namespace {
 
-// The MeasLogData columns of the analyzer series Y1..Y4 by the number of
-// quantities its group logs; none for a type that is no analyzer.
-std::vector<int> AnalyzerColumns(const std::string& deviceType) {
-    const Registry::GraphProfile& profile = GraphProfileOf(deviceType);
-    if (profile.Kind != Registry::GraphKind::Analyzer) return {};
-    switch (profile.Quantities) {
-    case 4: return {6, 2, 3, 4};
-    case 3: return {6, 2, 4};
-    default: return {6};
-    }
-}
-
 // A time of day as stored (hours and minutes with the regional separator).
 std::optional<double> StoredTimeOfDay(std::string text) {
     for (char& c : text)
@@ -508,7 +496,8 @@ bool LeggiTabellaXlsFromQMABuffer(LogSheetSource* source, const std::string& dev
     if (!source || !source->Refresh()) return false;
     if (gridRows == 2) return true;
     int i = 1;
-    const std::vector<int> columns = AnalyzerColumns(deviceType);
+    // The MeasLogData columns of the series Y1..Y4, as the family names them.
+    const std::vector<int>& columns = GraphProfileOf(deviceType).InstrumentLogColumns;
     if (logRecCounter > 1 && 1 < gridRows - 2 && !columns.empty()) {
         try {
             const std::optional<std::string> date = source->Cell(1, 0);

@@ -35,27 +35,33 @@
 //         Registry::RegisterFamily(std::move(f));
 //     }
 //
-// and Families::RegisterAll() calls ABFamily::Register(): a new family adds its
-// folder under src/families and that one line; its data (the ApplicationConfig
-// rows of its models, its log sheets, texts and reports) and its simulator and
-// tests go in the files the README lists under "The source" (the fixture
-// family, which only the tests register, keeps the same files in its own
-// tests/families/fixture/data/, and tests/sim/FixtureInstrument). Beyond
-// its models, windows and openers, what a family differs in is grouped by the
-// reader that asks: f.Windows (the device windows and their opening), f.Logs
-// (the log workbooks, grid and viewer), f.Graphs (the trend graphs) and f.Line
-// (the engine on the line), e.g. f.Logs.ShowColumns = ShowABLogColumns. A
-// registration replaces an earlier one of the same Name. A command the family
-// has no opener for is disabled in the menus; every other field has the default
-// of the basic families. What the family keeps per device lives with the family
-// (its FamilyEngine, or its own tables); the shared layers only ask the
-// descriptor. Every module of the family, as every module of the program,
-// registers the reset of the state it keeps in its own .cpp
-// (platform/StateRegistry.h); a shared piece the family takes resets its own.
-// The common pieces a family may take: InstrumentLog::Enable (logs/, the paged
-// log download), LogColumnTable (logs/, its log columns, one table read by its
-// options dialog and its log grid), the keypad (keypad/RemoteControl) and the
-// event log (logs/EventLog).
+// (ShowOptionsDialog is declared in families/common/window/OptionsDialogBase.h,
+// ShowSettingsEditor in families/common/editor/SettingsEditorFrame.h,
+// DeviceWindowBase in families/common/window/DeviceWindowBase.h, LogTexts in
+// logs/LogGrid.h) and Families::RegisterAll() (families/Families.h) calls
+// ABFamily::Register(): a new family adds its folder under src/families and
+// that one line; its data (the ApplicationConfig rows of its models, its log
+// sheets, texts and reports) and its simulator and tests go in the files the
+// README lists under "The source" (the fixture family, which only the tests
+// register, keeps the same files in its own tests/families/fixture/data/, and
+// tests/sim/FixtureInstrument). Beyond its models, windows and openers, what a
+// family differs in is grouped by the reader that asks: f.Windows (the device
+// windows and their opening), f.Logs (the log workbooks, grid and viewer),
+// f.Graphs (the trend graphs) and f.Line (the engine on the line,
+// f.Line.Protocol the family's dialect of the own protocol when its instruments
+// speak one), e.g. f.Logs.ShowColumns = ShowABLogColumns. A registration
+// replaces an earlier one of the same Name. A command the family has no opener
+// for is disabled in the menus; every other field has the default of the basic
+// families. What the family keeps per device lives with the family (its
+// FamilyEngine, or its own tables); the shared layers only ask the descriptor.
+// Every module of the family, as every module of the program, registers the
+// reset of the state it keeps in its own .cpp (platform/StateRegistry.h); a
+// shared piece the family takes resets its own.
+// The common pieces a family may take, all under families/common/:
+// InstrumentLog::Enable (logs/InstrumentLog.h, the paged log download),
+// LogColumnTable (logs/LogColumnTable.h, its log columns, one table read by its
+// options dialog and its log grid), the keypad (keypad/RemoteControl.h) and the
+// event log (logs/EventLog.h).
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -65,9 +71,8 @@
 #include <string>
 #include <vector>
 
-#include "registry/ProtocolDialect.h"
-
 class DeviceWindow;
+class LineProtocol;
 struct DeviceRecord;
 
 namespace Registry {
@@ -212,9 +217,11 @@ struct LogViewProfile {
 
 // How the graph code treats a log. Basic: up to three quantities, reference
 // lines after them. WorkModes: the same, but what is graphed follows the
-// instrument's work mode (the profile's Modes). Analyzer: the halogen and the
-// group's other quantities, no reference lines.
-enum class GraphKind { None, Basic, WorkModes, Analyzer };
+// instrument's work mode (the profile's Modes). NamedGroup: a fixed group of up
+// to four quantities, named by the family (FamilyGraphs::QuantityNames) and
+// read from its instrument's measurement log by InstrumentLogColumns, with no
+// reference lines.
+enum class GraphKind { None, Basic, WorkModes, NamedGroup };
 
 // What one work mode changes in a graph.
 struct GraphModeProfile {
@@ -287,6 +294,9 @@ struct GraphProfile {
     using EntryValue = std::function<std::optional<double>(int entry)>;
     std::function<std::optional<int>(const EntryValue& entry)> WorkModeRule{};
     std::optional<GraphOwnBoxes> OwnBoxes{};
+    // The measurement-log columns of the quantities 1.. of a NamedGroup graph,
+    // as the instrument's log data holds them.
+    std::vector<int> InstrumentLogColumns{};
     // The command-table entries whose values the graph's title shows, after
     // texts 494 and 495.
     std::array<int, 2> TitleEntries{47, 46};
@@ -310,7 +320,6 @@ struct GraphVariantBoxes {
 struct FamilyModel {
     std::string Code;         // as stored in DeviceRecord.DeviceType, compared exactly
     std::string DisplayName;  // begins with one blank
-    ProtocolDialect Dialect = ProtocolDialect::Own;
     LogProfile Log;
     GraphProfile Graph;
     LogViewProfile View;
@@ -462,6 +471,12 @@ struct FamilyGraphs {
 // the line (its requests, answers, polling and identification); what it asks
 // per device is the family's FamilyEngine.
 struct FamilyLine {
+    // The framing the family's instruments speak where a device is not on
+    // Modbus: a dialect of the own protocol, derived from NativeProtocol
+    // (engine/NativeProtocol.h) and kept in the family's folder. It lives as
+    // long as the program (a device's link holds it), so a family offers one
+    // kept in a function-local static. Null: the own protocol itself.
+    const LineProtocol* Protocol = nullptr;
     // The settings entries: 46..LastSettingEntry.
     int LastSettingEntry = 161;
     // Further values of a multi-value answer are separated by this character.

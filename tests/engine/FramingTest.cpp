@@ -8,10 +8,11 @@
 #include "engine/Core.h"
 #include "engine/EngineHooks.h"
 #include "engine/Float.h"
-#include "engine/Modbus.h"
-#include "engine/Kv676Protocol.h"
 #include "engine/LineProtocol.h"
+#include "engine/Modbus.h"
+#include "engine/NativeProtocol.h"
 #include "engine/SerialClass.h"
+#include "families/k676/Kv676Protocol.h"
 #include "registry/FamilyDescriptor.h"
 #include "services/Globals.h"
 
@@ -380,12 +381,29 @@ TEST(Protocols, EachDeviceSpeaksTheProtocolItsNumberAndModelName) {
         {CommProtocol::Native, "ZI640", Own()},         {CommProtocol::Native, "KV676", Dialect676()},
         {CommProtocol::Native, "0", Own()},             {CommProtocol::NativeTrial, "0", Own()},
         {CommProtocol::Modbus, "QMA26", ModbusAscii()}, {CommProtocol::Unknown, "0", ModbusAscii()},
-        {CommProtocol::ModbusTrial, "0", ModbusAscii()},
+        {CommProtocol::ModbusTrial, "0", ModbusAscii()}, {CommProtocol::Native, "NOSUCH", Own()},
     };
     for (const Case& c : cases)
         EXPECT_EQ(&LineProtocol::For(c.commtype, c.model), &c.protocol) << c.commtype << " " << c.model;
     EXPECT_NE(&Own(), &Dialect676());
     EXPECT_NE(&Own(), &ModbusAscii());
+
+    // The framing is the one the model's family offers; the device's number
+    // still puts it on Modbus.
+    {
+        struct OwnFraming : NativeProtocol {
+            const char* Name() const override { return "the family's own"; }
+        };
+        const OwnFraming framing;
+        Registry::FamilyDescriptor family = TestSupport::ScopedFamily::Copy("BasicPH");
+        family.Line.Protocol = &framing;
+        TestSupport::ScopedFamily offered(std::move(family));
+        EXPECT_EQ(&LineProtocol::For(CommProtocol::Native, "ZI640"), &framing);
+        EXPECT_EQ(&LineProtocol::For(CommProtocol::NativeTrial, "ZI640"), &framing);
+        EXPECT_EQ(&LineProtocol::For(CommProtocol::Modbus, "ZI640"), &ModbusAscii());
+        EXPECT_EQ(&LineProtocol::For(CommProtocol::Native, "KV676"), &Dialect676());
+    }
+    EXPECT_EQ(&LineProtocol::For(CommProtocol::Native, "ZI640"), &Own());
 
     // The link chooses when it is made, when the device type is set and when it
     // is set up again from the record.

@@ -4,7 +4,6 @@
 #include "TestDeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
-#include "registry/ProtocolDialect.h"
 
 TEST(ModelCatalogue, NineteenCodesWithNamesAndFamilies) {
     struct Case {
@@ -43,13 +42,6 @@ TEST(ModelCatalogue, NamesCompareTrimmedButFamiliesExactly) {
         EXPECT_EQ(Global::GetModelName(c.code), c.name) << "[" << c.code << "]";
         EXPECT_EQ(Registry::FamilyOfModel(c.code), nullptr) << "[" << c.code << "]";
     }
-}
-
-TEST(ModelCatalogue, DialectsFollowTheModelsFamily) {
-    EXPECT_EQ(Registry::DialectOfModel("KV676"), ProtocolDialect::KV676);
-    EXPECT_EQ(Registry::DialectOfModel("QMA28"), ProtocolDialect::ModbusAscii);
-    EXPECT_EQ(Registry::DialectOfModel("ZI640"), ProtocolDialect::Own);
-    EXPECT_EQ(Registry::DialectOfModel("NOSUCH"), ProtocolDialect::Own);
 }
 
 TEST(ModelCatalogue, VariantTexts) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "engine/Kv676Protocol.h"
+#include "families/k676/Kv676Protocol.h"
 #include "platform/AnsiText.h"
 
 namespace kvsim {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/Kv676Protocol.h"
+#include "families/k676/Kv676Protocol.h"
 #include "sim/KV676Instrument.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "TestSupport.h"
-#include "engine/Kv676Protocol.h"
+#include "families/k676/Kv676Protocol.h"
 #include "sim/Simulator.h"
 
 namespace {

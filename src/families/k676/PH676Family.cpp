@@ -15,6 +15,7 @@
 #include "families/k676/SettingsTransfer676.h"
 #include "engine/Dispatch.h"
 #include "families/k676/ExtraOptions676Form.h"
+#include "families/k676/Kv676Protocol.h"
 #include "families/k676/pH676Code.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
@@ -111,7 +112,7 @@ bool IsSetupUpdateNeeded(int device) { return pH676Code::IsSetupUpdateNeeded(dev
 void Register() {
     Registry::FamilyDescriptor f;
     f.Name = "PH676";
-    f.Models = {{"KV676", " KV676", ProtocolDialect::KV676}};
+    f.Models = {{"KV676", " KV676"}};
     f.Windows.CaptionByNumber = true;
     f.Windows.DoubleClickHint = false;
     f.Windows.WorkModeEntry = true;
@@ -128,6 +129,9 @@ void Register() {
     f.Line.ExtraModemDelays = 2;
     f.Line.SettingsTransaction = true;
     f.Line.ImageKeypad = true;
+    // Its dialect of the own protocol (checksummed sets, the display image).
+    static const Kv676Protocol protocol;
+    f.Line.Protocol = &protocol;
     f.MakeDeviceWindow = [] { return new DevPH676; };
     f.Windows.Sizes = {4400, 2500, 9500, 3110, 5900};
     f.Openers[Registry::Opener::Options] = ShowOptionsDialog<OptionPH676Form>;

@@ -8,7 +8,7 @@
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/EngineTypes.h"
-#include "engine/Kv676Protocol.h"
+#include "families/k676/Kv676Protocol.h"
 #include "engine/Polling.h"
 #include "families/common/status/SharedEntries.h"
 #include "registry/DeviceRecord.h"

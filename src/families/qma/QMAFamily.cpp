@@ -100,8 +100,13 @@ void DescribeLogs(std::vector<Registry::FamilyModel>& models) {
         Registry::FamilyModel& m = models[i];
         m.Log.Sheet = prefixes[i];
         m.Log.GridCells = cells[i];
-        m.Graph.Kind = Registry::GraphKind::Analyzer;
+        m.Graph.Kind = Registry::GraphKind::NamedGroup;
         m.Graph.Quantities = quantities[i];
+        // The measurement-log data holds the halogen in column 6, then pH,
+        // mV and temperature from column 2.
+        m.Graph.InstrumentLogColumns = quantities[i] == 4   ? std::vector<int>{6, 2, 3, 4}
+                                       : quantities[i] == 3 ? std::vector<int>{6, 2, 4}
+                                                            : std::vector<int>{6};
         m.Graph.LegendShift = 3;
         m.Graph.LegendSkip = 2;
         // The sample sheets of the groups with pH put each quantity's
@@ -193,10 +198,7 @@ void DescribeViewer(std::vector<Registry::FamilyModel>& models) {
 void Register() {
     Registry::FamilyDescriptor f;
     f.Name = "QMA";
-    f.Models = {{"QMA26", " QMA 26", ProtocolDialect::ModbusAscii},
-                {"QMA27", " QMA 27", ProtocolDialect::ModbusAscii},
-                {"QMA28", " QMA 28", ProtocolDialect::ModbusAscii},
-                {"QMA29", " QMA 29", ProtocolDialect::ModbusAscii}};
+    f.Models = {{"QMA26", " QMA 26"}, {"QMA27", " QMA 27"}, {"QMA28", " QMA 28"}, {"QMA29", " QMA 29"}};
     DescribeLogs(f.Models);
     // The log viewer: the type code of a workbook carries the sub type; the
     // grids of the samples and of an exported measurement log (CurrentMode 5).

@@ -1,4 +1,4 @@
-#include "engine/Kv676Protocol.h"
+#include "families/k676/Kv676Protocol.h"
 
 #include <algorithm>
 #include <cmath>
