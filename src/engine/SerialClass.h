@@ -6,8 +6,8 @@
 // each tick, never waiting; TakeArrivedAnswer does the same the moment bytes
 // arrive, without the tick's time-out rules.
 //
-// The life of one command on the line is a small state machine (README.md,
-// "The life of a command on the line", has the table of its states and times):
+// The life of one command on the line is a small state machine (docs/line.md
+// has the table of its states and times):
 //   Idle     -> WakingUp  RS-232 only: the wake-up line raised, at most WakeUpWaitMs
 //   Idle/WakingUp -> Sent the frame written; its time-out runs from the send
 //   Sent     -> Idle      an answer that fits the command: stored
