@@ -311,7 +311,8 @@ TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
         int first = 1;
         for (int n = 1; std::getline(lines, line); ++n) {
             const std::string code = line.substr(0, line.find("//"));
-            if (std::regex_search(code, pairedWithText)) found.push_back(Shown(file) + ":" + std::to_string(n) + ": " + line);
+            if (std::regex_search(code, pairedWithText))
+                found.push_back(Shown(file) + ":" + std::to_string(n) + ": " + line);
             if (statement.find_first_not_of(" \t\n") == std::string::npos) first = n;
             statement += code + "\n";
             for (size_t end; (end = statement.find(';')) != std::string::npos; first = n) {

@@ -45,9 +45,9 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
                  {.captionName = "InstrIDLabel", .text = ReportLabelText + 54, .kept = &Identification::LabelInstrID}}),
          EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48}), EntryFrame(49, {49}), EntryFrame(50, {50}),
          Rows({51, 52})},
-        {Rows({76}), EntryFrame(77, Entries({77, -82})), EntryFrame(83, Entries({83, -88})), Frame("AlarmFrame", 4982, {89, 90}),
-         Rows({91, 92, 93}), Open("ControlTimingFrame", 3576), Frame("HoldModeFrame", 3577, Entries({96, -102})),
-         Rows({94, 95, 104}), Close(), Rows({103, 105})},
+        {Rows({76}), EntryFrame(77, Entries({77, -82})), EntryFrame(83, Entries({83, -88})),
+         Frame("AlarmFrame", 4982, {89, 90}), Rows({91, 92, 93}), Open("ControlTimingFrame", 3576),
+         Frame("HoldModeFrame", 3577, Entries({96, -102})), Rows({94, 95, 104}), Close(), Rows({103, 105})},
         {Rows(Entries({62, -65})), Block("TempTableBlock")},
         {Rows(Entries({129, -132}))},
         {Labels("LastCalibrFrame", 3579,
@@ -59,7 +59,8 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
         output(111),
         output(117),
         {Rows({70, 71, 72}), EntryFrame(73, Entries({73, -75})), Block("CurveTableBlock")},
-        {Frame("SimpleCleanFrame", 5428, {133, 134}), Open("AdvCleanFrame", 5429), Rows(Entries({135, -139})), EntryFrame(140, {140}),
+        {Frame("SimpleCleanFrame", 5428, {133, 134}), Open("AdvCleanFrame", 5429), Rows(Entries({135, -139})),
+         EntryFrame(140, {140}),
          Rows({141, 142}), Close()},
         {AlarmTable(FirstAlarmRow, LastAlarmRow), Rows({161})},
         {Frame("RelaysModeFrame", 3573, Entries({106, -109})), EntryFrame(110, {110}), EntryFrame(123, {123, 124}),
@@ -305,7 +306,8 @@ std::vector<EntryEditor::ElementCaption> ElementCaptions() {
     add(Array::Check, {{76, 4733}, {128, 5728}});
     // The error rows by their own names (several English texts of the
     // numbers 3732..3744 are the KV 671 editor's rows).
-    for (int row = FirstAlarmRow; row <= LastAlarmRow; ++row) c.push_back({Array::CtrlLabel, row, ReportLabelText + row});
+    for (int row = FirstAlarmRow; row <= LastAlarmRow; ++row)
+        c.push_back({Array::CtrlLabel, row, ReportLabelText + row});
     for (int day = 96; day <= 102; ++day) c.push_back({Array::Check, day, 3670 + day - 96});
     for (int i = 0; i < 5; ++i) {
         c.push_back({Array::CtrlLabel, 78 + i, 3653 + i});

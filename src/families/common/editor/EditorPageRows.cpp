@@ -43,7 +43,9 @@ void Captions::Apply() const {
         switch (k.place) {
         case Place::Control: SetCaption(k.control, text); break;
         case Place::Tab: static_cast<QTabWidget*>(k.control)->setTabText(k.index, text); break;
-        case Place::Column: static_cast<QTableWidget*>(k.control)->setHorizontalHeaderItem(k.index, new QTableWidgetItem(text)); break;
+        case Place::Column:
+            static_cast<QTableWidget*>(k.control)->setHorizontalHeaderItem(k.index, new QTableWidgetItem(text));
+            break;
         }
     }
 }

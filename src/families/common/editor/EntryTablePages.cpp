@@ -112,7 +112,8 @@ QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
     case Array::StaticUnitLabel: {
         // A fixed unit ("°C") stands from the start; a unit in words is a
         // caption like the others.
-        const EntryEditor::UnitCaption unit = Tables.staticUnitCaption ? Tables.staticUnitCaption(e) : EntryEditor::UnitCaption{};
+        const EntryEditor::UnitCaption unit =
+            Tables.staticUnitCaption ? Tables.staticUnitCaption(e) : EntryEditor::UnitCaption{};
         auto* label = Keep(StaticUnitLabel, e, new QLabel(QString::fromUtf8(unit.fixed ? unit.fixed : ""), parent),
                            EntryEditor::ArrayName(array));
         return unit.fixed ? captions_.AddAfter(label, unit.fixed, unit.suffixText) : captions_.Add(label, unit.text);
@@ -148,8 +149,8 @@ int EntryTableEditor::EntryCaption(Array array, int e, int16_t kind) const {
 QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const std::vector<int>& rows) {
     auto* table = new QWidget(parent);
     auto* g = new QGridLayout(table);
-    g->addWidget(captions_.Add(NewNamedLabel(table, EntryEditor::AlarmActionHeading), EntryEditor::AlarmActionHeadingText),
-                 0, 0);
+    g->addWidget(
+        captions_.Add(NewNamedLabel(table, EntryEditor::AlarmActionHeading), EntryEditor::AlarmActionHeadingText), 0, 0);
     for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c)
         g->addWidget(captions_.Add(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]),
                                    EntryEditor::AlarmColumnHeadingTexts[c]),
