@@ -4,7 +4,8 @@
 // folder: the shared base includes none, no family includes another, the
 // main window knows the families only through their registration, and no
 // shared code chooses a family by its name. No variant's set-up is chosen by
-// its name, and the families look up no control by its name.
+// its name, and the families look up no control by its name, nor caption one
+// by it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -293,6 +294,36 @@ TEST(SourceRules, NoControlLookedUpByNameInTheFamilies) {
         }
     }
     EXPECT_TRUE(found.empty()) << "keep the control where it is built:\n" << ::testing::PrintToString(found);
+}
+
+// Every caption is given where its control is made (the editors note it as
+// they build the control): none is given to a control found by its name, by a
+// statement that looks the control up and sets its text, or by a table that
+// pairs a control's name with its text.
+TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
+    const std::regex lookup(R"(\b(?:Control|NamedLabel|Named|findChild)\s*[<(])");
+    const std::regex setter(R"(\b(?:setText|setTitle|setTabText|LanguageTexts)\s*\()");
+    const std::regex pairedWithText(R"(\{\s*(?:EntryEditor::)?Named\s*\([^)]*\)\s*,)");
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src / "families")) {
+        std::istringstream lines(Read(file));
+        std::string line, statement;
+        int first = 1;
+        for (int n = 1; std::getline(lines, line); ++n) {
+            const std::string code = line.substr(0, line.find("//"));
+            if (std::regex_search(code, pairedWithText))
+                found.push_back(Shown(file) + ":" + std::to_string(n) + ": " + line);
+            if (statement.find_first_not_of(" \t\n") == std::string::npos) first = n;
+            statement += code + "\n";
+            for (size_t end; (end = statement.find(';')) != std::string::npos; first = n) {
+                const std::string one = statement.substr(0, end);
+                if (std::regex_search(one, lookup) && std::regex_search(one, setter))
+                    found.push_back(Shown(file) + ":" + std::to_string(first) + ": " + one);
+                statement.erase(0, end + 1);
+            }
+        }
+    }
+    EXPECT_TRUE(found.empty()) << "give the caption where the control is made:\n" << ::testing::PrintToString(found);
 }
 
 // A failure the program swallows says why where it does: no catch block of the

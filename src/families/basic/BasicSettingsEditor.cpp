@@ -77,7 +77,7 @@ void BasicSettingsEditor::BuildPages() {
                                                 Txt::IdentificationFrame, Lay::Form,
                                                 IdentificationLabels::Rows(EditorPages::IdentificationLines())},
                                                &captions_);
-    SSTabDevice->addTab(p0, "");
+    AddPage(p0, Txt::FirstPageTitle);
 
     // Pages 1..3: the frames in their order, each with its fields; the notice
     // of a model without analog output under the frames of page 2.
@@ -112,13 +112,13 @@ void BasicSettingsEditor::BuildPages() {
     for (int p = 1; p <= 3; ++p) {
         auto* page = new QWidget;
         EditorPages::BuildPage(page, pages[p], &captions_);
-        SSTabDevice->addTab(page, "");
+        AddPage(page, Txt::FirstPageTitle + p);
     }
 
     // Page 4: the family's last calibration.
     auto* p4 = new QWidget;
     BuildCalibrationPage(p4);
-    SSTabDevice->addTab(p4, "");
+    AddPage(p4, Txt::FirstPageTitle + 4);
 
     AddCommands(top);
     // Every checked field reports its focus changes, clicks and keys here.
@@ -182,9 +182,7 @@ EditorPages::Row BasicSettingsEditor::RowOfField(const FieldRow& r, std::vector<
 
 void BasicSettingsEditor::LoadFormStrings() {
     setWindowTitle(Text(Txt::WindowTitle));
-    for (int i = 0; i < 5; ++i) SSTabDevice->setTabText(i, Text(Txt::FirstPageTitle + i));
-    captions_.Apply();
-    SetCommandTexts();
+    LoadCaptions();
 }
 
 // ---------------------------------------------------------------- model set-up

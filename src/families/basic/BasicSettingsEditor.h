@@ -101,9 +101,6 @@ protected:
     bool CheckWaits(const QLineEdit* field) const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The captions the editor's language texts give, applied as they load.
-    EditorPages::Captions captions_;
-
 private:
     void BuildPages();
     EditorPages::Row RowOfField(const Basic::FieldRow& row, std::vector<QWidget*>& watched);

@@ -66,7 +66,7 @@ SetPH671Form::SetPH671Form(int deviceNo, QWidget* parent)
     LoadFormStrings();
     Config();
     InitModelSettings();
-    LoadEntryCaptions();
+    LoadCaptions();
     // Nothing is edited yet, whatever the filling of the controls clicked.
     for (int e = R::FirstEntry; e <= R::LastEntry; ++e) WorkTable.Row(e).Changed = 0;
     FinishOpening();
@@ -120,14 +120,9 @@ void SetPH671Form::InitInstrument(int measureMode) {
 
 void SetPH671Form::LoadFormStrings() {
     setWindowTitle(Q(LanguageTexts(Txt::WindowTitle)));
-    ApplyCaptions(R::FormStrings());
-    ShowStaticUnits();
     for (int e : R::FixedListEntries()) FillList(Combo.at(e), R::FixedList(e));
     Quietly([this] { HoldCheck.at(R::HoldAlwaysRow)->setChecked(true); });
 }
-
-void SetPH671Form::LoadEntryCaptions() { EntryTableEditor::LoadEntryCaptions(); }
-
 
 std::string SetPH671Form::NumberFormat(int entry) const { return R::FormatOf(NumberFormats, entry); }
 

@@ -41,7 +41,6 @@ public:
     void InitNumberFormats();
     void InitModelSettings();
     void LoadFormStrings();
-    void LoadEntryCaptions();
     // The input-dependent controls by input type (transmitter: digital).
     void EnableInputSettingsControls(bool digitalInput);
 

@@ -62,33 +62,38 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
                                       Rows({mode + 2, mode + 3}), EntryFrame(mode + 4, {mode + 4}), Rows({mode + 5})};
     };
     return {
-        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .kept = &Identification::LabelType},
-                                       {.captionName = "ModelLabel", .kept = &Identification::LabelModel},
-                                       {.captionName = "FirmVerLabel", .kept = &Identification::LabelFirmware},
-                                       {.captionName = "LabelSerialNumber", .kept = &Identification::LabelSerialNoID},
-                                       {.captionEntry = 49, .kept = &Identification::LabelFactoryID},
-                                       {.captionEntry = 50, .kept = &Identification::LabelInstrID}}),
+        {Labels("InstrIdentifyFrame", 3565,
+                {{.captionName = "TypeLabel", .text = 3566, .kept = &Identification::LabelType},
+                 {.captionName = "ModelLabel", .text = 3567, .kept = &Identification::LabelModel},
+                 {.captionName = "FirmVerLabel", .text = 3568, .kept = &Identification::LabelFirmware},
+                 {.captionName = "LabelSerialNumber", .text = 3569, .kept = &Identification::LabelSerialNoID},
+                 {.captionEntry = 49, .kept = &Identification::LabelFactoryID},
+                 {.captionEntry = 50, .kept = &Identification::LabelInstrID}}),
          EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48})},
-        {Rows({51}), EntryFrame(52, Entries({52, -57})), EntryFrame(58, Entries({58, -63})), Frame("AlarmFrame", {64, 65}),
-         Rows({66, 67}), Open("ControlTimingFrame"), Frame("HoldModeFrame", Entries({70, -76})), Rows({68, 69}), Close(),
-         Rows({77, 78})},
-        {Frame("RelaysModeFrame", Entries({79, -82})), EntryFrame(83, {83})},
+        {Rows({51}), EntryFrame(52, Entries({52, -57})), EntryFrame(58, Entries({58, -63})),
+         Frame("AlarmFrame", 3571, {64, 65}), Rows({66, 67}), Open("ControlTimingFrame", 3576),
+         Frame("HoldModeFrame", 3577, Entries({70, -76})), Rows({68, 69}), Close(), Rows({77, 78})},
+        {Frame("RelaysModeFrame", 3573, Entries({79, -82})), EntryFrame(83, {83})},
         {Rows({107, 108, 109, 110})},
-        {Labels("LastCalibrFrame", {{.captionName = "LastCalibrDTLabel", .valueName = "LabelCalibDateTime"},
-                                    {.captionName = "Buffer1Label", .valueName = "LabelCalibBuffer_0"},
-                                    {.captionName = "Buffer2Label", .valueName = "LabelCalibBuffer_1"},
-                                    {.captionName = "Buffer3Label", .valueName = "LabelCalibBuffer_2"},
-                                    {.captionName = "OffsetLabel", .valueName = "LabelCalibOffset", .unitName = "OffsetUnitLabel"},
-                                    {.captionName = "Slope1Label", .valueName = "LabelCalibSlope_0", .unitName = "Slope1UnitLabel"},
-                                    {.captionName = "Slope2Label", .valueName = "LabelCalibSlope_1", .unitName = "Slope2UnitLabel"}})},
+        {Labels("LastCalibrFrame", 3579,
+                {{.captionName = "LastCalibrDTLabel", .text = 3611, .valueName = "LabelCalibDateTime"},
+                 {.captionName = "Buffer1Label", .text = 3618, .valueName = "LabelCalibBuffer_0"},
+                 {.captionName = "Buffer2Label", .text = 3619, .valueName = "LabelCalibBuffer_1"},
+                 {.captionName = "Buffer3Label", .text = 3620, .valueName = "LabelCalibBuffer_2"},
+                 {.captionName = "OffsetLabel", .text = 3615, .valueName = "LabelCalibOffset",
+                  .unitName = "OffsetUnitLabel", .unitText = 3547},
+                 {.captionName = "Slope1Label", .text = 3616, .valueName = "LabelCalibSlope_0",
+                  .unitName = "Slope1UnitLabel", .unitText = 3548},
+                 {.captionName = "Slope2Label", .text = 3617, .valueName = "LabelCalibSlope_1",
+                  .unitName = "Slope2UnitLabel", .unitText = 3548}})},
         analogOutput(84),
         analogOutput(90),
         {EntryFrame(112, {112, 114}), EntryFrame(148, {148, 149})},
-        {Frame("SimpleCleanFrame", {120, 121}), Open("AdvCleanFrame"), Rows(Entries({122, -126})), EntryFrame(127, {127}),
-         Rows({128, 129}), Close()},
+        {Frame("SimpleCleanFrame", 3584, {120, 121}), Open("AdvCleanFrame", 3585), Rows(Entries({122, -126})),
+         EntryFrame(127, {127}), Rows({128, 129}), Close()},
         {AlarmTable(FirstAlarmRow, LastAlarmRow), Rows({146})},
-        {EntryFrame(96, {96, 99}), Frame("MeasValAnInputFrame", {97, 98}), Rows({100, 101}), EntryFrame(102, {102}),
-         Rows({103}), Frame("ImpedTestFrame", {104, 105}), Rows({106, 147})},
+        {EntryFrame(96, {96, 99}), Frame("MeasValAnInputFrame", 3581, {97, 98}), Rows({100, 101}),
+         EntryFrame(102, {102}), Rows({103}), Frame("ImpedTestFrame", 3587, {104, 105}), Rows({106, 147})},
         {Rows(Entries({115, -119}))},
     };
 }
@@ -108,7 +113,11 @@ const EntryEditor::EditorTables& Tables() {
         t.holdAlwaysRow = HoldAlwaysRow;
         t.smsRow = LastAlarmRow;
         t.entryCaptionText = EntryCaptionText;
+        // The offsets' frames have titles of their own; their entries' captions
+        // stand on the caption labels.
+        t.elementCaptions = {{Array::Frames, 112, 3771}, {Array::Frames, 148, 3772}};
         for (int page = 0; page < PageCount; ++page) t.pageTitles.push_back(PageTitleText + page);
+        t.commandTexts = CommandTexts;
         t.measureModeEntry = 46;
         t.firstRelayEntry = 79;  // O01..O04, then the hold output O05
         t.relayCheckRules = &Set671::RelayCheckRules671();
@@ -285,27 +294,6 @@ const std::vector<InputControl>& InputControls() {
 }
 
 // ---------------------------------------------------------------- captions and focus order
-
-const std::vector<EntryEditor::Caption>& FormStrings() {
-    using EntryEditor::Button;
-    using EntryEditor::Element;
-    using EntryEditor::Named;
-    static const std::vector<EntryEditor::Caption> strings{
-        {Button(0), 3501}, {Button(1), 3502}, {Button(2), 3503}, {Button(3), 3504}, {Button(4), 3505}, {Button(6), 3506},
-        {Named("InstrIdentifyFrame"), 3565}, {Named("TypeLabel"), 3566}, {Named("ModelLabel"), 3567},
-        {Named("FirmVerLabel"), 3568}, {Named("LabelSerialNumber"), 3569}, {Named("AlarmFrame"), 3571},
-        {Named("RelaysModeFrame"), 3573}, {Named("ControlTimingFrame"), 3576}, {Named("HoldModeFrame"), 3577},
-        {Named("LastCalibrFrame"), 3579}, {Named("LastCalibrDTLabel"), 3611}, {Named("OffsetLabel"), 3615},
-        {Named("Slope1Label"), 3616}, {Named("Slope2Label"), 3617}, {Named("Buffer1Label"), 3618},
-        {Named("Buffer2Label"), 3619}, {Named("Buffer3Label"), 3620}, {Named("OffsetUnitLabel"), 3547},
-        {Named("Slope1UnitLabel"), 3548}, {Named("Slope2UnitLabel"), 3548}, {Named("MeasValAnInputFrame"), 3581},
-        {Named("SimpleCleanFrame"), 3584}, {Named("AdvCleanFrame"), 3585}, {Named("ImpedTestFrame"), 3587},
-        {Named("AlarmActionLabel"), 3592}, {Named("AlarmRelayLabel"), 3593}, {Named("Cur22Label"), 3594},
-        {Named("Cur3_6Label"), 3595}, {Named("HoldLabel"), 3596}, {Named("CleanLabel"), 3597},
-        {Named("SMSLabel"), 3770}, {Element(Array::Frames, 112), 3771}, {Element(Array::Frames, 148), 3772},
-    };
-    return strings;
-}
 
 UnitCaption StaticUnitCaption(int entry) {
     const auto in = [entry](std::initializer_list<int> ranges) { return Listed(Entries(ranges), entry); };

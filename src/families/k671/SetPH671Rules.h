@@ -96,8 +96,9 @@ const std::vector<InputControl>& InputControls();
 
 // ---------------------------------------------------------------- captions and focus order
 
-// The fixed captions: the control and its language text.
-const std::vector<EntryEditor::Caption>& FormStrings();
+// The command buttons' captions: Set, Request, Print, Cancel, Help, (Refresh
+// keeps its design caption), Save.
+constexpr std::array<int, 7> CommandTexts{3501, 3502, 3503, 3504, 3505, 0, 3506};
 // The caption of a fixed unit label.
 using EntryEditor::UnitCaption;
 UnitCaption StaticUnitCaption(int entry);

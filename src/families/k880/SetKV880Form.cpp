@@ -46,13 +46,14 @@ constexpr const char* TemperatureRefused =
 constexpr const char* TableFull = "The table holds ten couples already !\nSelect a couple to replace it.";
 constexpr const char* CoupleTitle = "Error";
 
-QTableWidget* NewGrid(QWidget* parent, const char* name, std::initializer_list<std::pair<int, int>> columns) {
+QTableWidget* NewGrid(QWidget* parent, const char* name, std::initializer_list<std::pair<int, int>> columns,
+                      EditorPages::Captions& captions) {
     auto* grid = new QTableWidget(parent);
     grid->setObjectName(name);
     grid->setColumnCount(static_cast<int>(columns.size()));
     int c = 0;
     for (const auto& [width, title] : columns) {
-        grid->setHorizontalHeaderItem(c, new QTableWidgetItem(Q(LanguageTexts(title))));
+        captions.AddColumn(grid, c, title);
         // Widths in twips, 15 to a pixel.
         grid->setColumnWidth(c++, width / 15);
     }
@@ -109,11 +110,11 @@ QWidget* SetKV880Form::BuildTempTable(QWidget* parent) {
     auto* block = new QWidget(parent);
     auto* v = new QVBoxLayout(block);
     v->setContentsMargins(0, 0, 0, 0);
-    TempTableGrid = NewGrid(block, "TempTableGrid", {{1700, 5481}, {3200, 5482}, {3200, 5483}});
+    TempTableGrid = NewGrid(block, "TempTableGrid", {{1700, 5481}, {3200, 5482}, {3200, 5483}}, captions_);
     v->addWidget(TempTableGrid);
     auto* row = new QHBoxLayout;
-    const auto button = [&](const char* objectName, const char* text) {
-        auto* b = new QPushButton(QString::fromUtf8(text), block);
+    const auto button = [&](const char* objectName, const char* text, int languageText = 0) {
+        auto* b = captions_.Add(new QPushButton(QString::fromUtf8(text), block), languageText);
         Keep(objectName, b);
         row->addWidget(b);
         return b;
@@ -123,10 +124,10 @@ QWidget* SetKV880Form::BuildTempTable(QWidget* parent) {
         MoveCmd[static_cast<size_t>(i)] = button(("MoveCmd_" + std::to_string(i)).c_str(), moves[i]);
         connect(MoveCmd[static_cast<size_t>(i)], &QPushButton::clicked, this, [this, i] { MoveCmd_Click(i); });
     }
-    CmdUpdate = button("CmdUpdate", "&Update");
+    CmdUpdate = button("CmdUpdate", "&Update", 5463);
     DeleteCmd = button("DeleteCmd", "Delete record");
-    EmptyCmd = button("EmptyCmd", "Clean table");
-    DefaultCmd = button("DefaultCmd", "Load default");
+    EmptyCmd = button("EmptyCmd", "Clean table", 5464);
+    DefaultCmd = button("DefaultCmd", "Load default", 5511);
     connect(CmdUpdate, &QPushButton::clicked, this, [this] { CmdUpdate_Click(); });
     connect(DeleteCmd, &QPushButton::clicked, this, [this] { DeleteCmd_Click(); });
     connect(EmptyCmd, &QPushButton::clicked, this, [this] { EmptyCmd_Click(); });
@@ -138,8 +139,8 @@ QWidget* SetKV880Form::BuildCurveTable(QWidget* parent) {
     auto* block = new QWidget(parent);
     auto* v = new QVBoxLayout(block);
     v->setContentsMargins(0, 0, 0, 0);
-    v->addWidget(EditorPages::Keep(CtrlLabel, 5, new QLabel(block), "CtrlLabel"));
-    CurveTableGrid = NewGrid(block, "CurveTableGrid", {{1000, 5510}, {3200, 5502}, {2000, 5503}, {2000, 5504}});
+    v->addWidget(CaptionLabel(5, block));
+    CurveTableGrid = NewGrid(block, "CurveTableGrid", {{1000, 5510}, {3200, 5502}, {2000, 5503}, {2000, 5504}}, captions_);
     v->addWidget(CurveTableGrid);
     return block;
 }
@@ -161,14 +162,8 @@ void SetKV880Form::InitMaskFormats() {
 
 void SetKV880Form::InitRangeTexts() {
     setWindowTitle(Q(LanguageTexts(TextTitle)));
-    ShowStaticUnits();
     for (int e : R::FixedListEntries()) FillList(Combo.at(e), R::FixedList(e));
     Quietly([this] { HoldCheck.at(R::HoldAlwaysRow)->setChecked(true); });
-}
-
-void SetKV880Form::LoadCaptions() {
-    ApplyCaptions(R::Captions());
-    LoadEntryCaptions();
 }
 
 void SetKV880Form::Config() { EnableByTags(); }

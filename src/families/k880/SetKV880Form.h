@@ -43,7 +43,6 @@ public:
     void InitMaskFormats();
     void InitRangeTexts();
     void InitModelSettings();
-    void LoadCaptions();
     void InitGridTables();
     // The unit caption of an item that follows its decimal-point indicator.
     void KV880_SetMeasUnitByAditionalInfo(int item);

@@ -36,31 +36,34 @@ std::vector<std::vector<EntryEditor::PagePiece>> Pages() {
                                       Rows({mode + 2, mode + 3}), EntryFrame(mode + 4, {mode + 4, mode + 5})};
     };
     return {
-        {Labels("InstrIdentifyFrame", {{.captionName = "TypeLabel", .kept = &Identification::LabelType},
-                                       {.captionName = "ModelLabel", .kept = &Identification::LabelModel},
-                                       {.captionName = "FirmVerLabel", .kept = &Identification::LabelFirmware},
-                                       {.captionName = "LabelSerialNumber", .kept = &Identification::LabelSerialNoID},
-                                       {.captionName = "FactoryIDLabel", .kept = &Identification::LabelFactoryID},
-                                       {.captionName = "InstrIDLabel", .kept = &Identification::LabelInstrID}}),
+        {Labels("InstrIdentifyFrame", 3565,
+                {{.captionName = "TypeLabel", .text = 3566, .kept = &Identification::LabelType},
+                 {.captionName = "ModelLabel", .text = 3567, .kept = &Identification::LabelModel},
+                 {.captionName = "FirmVerLabel", .text = 3568, .kept = &Identification::LabelFirmware},
+                 {.captionName = "LabelSerialNumber", .text = 3569, .kept = &Identification::LabelSerialNoID},
+                 {.captionName = "FactoryIDLabel", .text = ReportLabelText + 53, .kept = &Identification::LabelFactoryID},
+                 {.captionName = "InstrIDLabel", .text = ReportLabelText + 54, .kept = &Identification::LabelInstrID}}),
          EntryFrame(46, {46}), EntryFrame(47, {47}), EntryFrame(48, {48}), EntryFrame(49, {49}), EntryFrame(50, {50}),
          Rows({51, 52})},
-        {Rows({76}), EntryFrame(77, Entries({77, -82})), EntryFrame(83, Entries({83, -88})), Frame("AlarmFrame", {89, 90}),
-         Rows({91, 92, 93}), Open("ControlTimingFrame"), Frame("HoldModeFrame", Entries({96, -102})), Rows({94, 95, 104}),
-         Close(), Rows({103, 105})},
+        {Rows({76}), EntryFrame(77, Entries({77, -82})), EntryFrame(83, Entries({83, -88})),
+         Frame("AlarmFrame", 4982, {89, 90}), Rows({91, 92, 93}), Open("ControlTimingFrame", 3576),
+         Frame("HoldModeFrame", 3577, Entries({96, -102})), Rows({94, 95, 104}), Close(), Rows({103, 105})},
         {Rows(Entries({62, -65})), Block("TempTableBlock")},
         {Rows(Entries({129, -132}))},
-        {Labels("LastCalibrFrame", {{.captionName = "CalStatus", .valueName = "CalStatusValLabel"},
-                                    {.captionName = "LastCalibrDateLabel", .valueName = "CalDateValLabel"},
-                                    {.captionName = "LastCalibrTimeLabel", .valueName = "CalTimeValLabel"},
-                                    {.captionName = "CalTypeLabel", .valueName = "CalTypeValueLabel"},
-                                    {.captionName = "CalCelFactorLabel", .valueName = "CalCelFactorValLabel"}})},
+        {Labels("LastCalibrFrame", 3579,
+                {{.captionName = "CalStatus", .text = 4866, .valueName = "CalStatusValLabel"},
+                 {.captionName = "LastCalibrDateLabel", .text = 235, .valueName = "CalDateValLabel"},
+                 {.captionName = "LastCalibrTimeLabel", .text = 236, .valueName = "CalTimeValLabel"},
+                 {.captionName = "CalTypeLabel", .text = 5522, .valueName = "CalTypeValueLabel"},
+                 {.captionName = "CalCelFactorLabel", .text = 5521, .valueName = "CalCelFactorValLabel"}})},
         output(111),
         output(117),
         {Rows({70, 71, 72}), EntryFrame(73, Entries({73, -75})), Block("CurveTableBlock")},
-        {Frame("SimpleCleanFrame", {133, 134}), Open("AdvCleanFrame"), Rows(Entries({135, -139})), EntryFrame(140, {140}),
+        {Frame("SimpleCleanFrame", 5428, {133, 134}), Open("AdvCleanFrame", 5429), Rows(Entries({135, -139})),
+         EntryFrame(140, {140}),
          Rows({141, 142}), Close()},
         {AlarmTable(FirstAlarmRow, LastAlarmRow), Rows({161})},
-        {Frame("RelaysModeFrame", Entries({106, -109})), EntryFrame(110, {110}), EntryFrame(123, {123, 124}),
+        {Frame("RelaysModeFrame", 3573, Entries({106, -109})), EntryFrame(110, {110}), EntryFrame(123, {123, 124}),
          EntryFrame(127, {127}), Rows({126, 128})},
         {Rows(Entries({56, -61})), EntryFrame(66, {66, 67}), EntryFrame(69, {69})},
     };
@@ -98,6 +101,8 @@ EntryEditor::EditorTables MakeTables() {
     t.holdAlwaysRow = HoldAlwaysRow;
     t.smsRow = SMSRow;
     t.pageTitles.assign(std::begin(PageTitles), std::end(PageTitles));
+    t.commandTexts = CommandTexts;
+    t.elementCaptions = ElementCaptions();
     t.firstRelayEntry = 106;  // O01..O04, then the hold output O05
     t.relayCheckRules = &RelayCheckRules880();
     t.consistencyLists = {77, 83, 106, 107, 111, 117};
@@ -286,57 +291,38 @@ std::optional<int> UnitTextByIndicator(int mode, const std::string& indicator) {
 
 // ---------------------------------------------------------------- captions and focus order
 
-const std::vector<EntryEditor::Caption>& Captions() {
-    static const std::vector<EntryEditor::Caption> captions = [] {
-        using EntryEditor::Button;
-        using EntryEditor::Element;
-        using EntryEditor::Named;
-        // The setpoint frames, the maximum relay on time and the alarm mask
-        // time take the items' own names ("C32 Maximum relay on time", "C33
-        // Alarm mask time"): the texts 3730, 3731, 3666 and 3867 are the KV 671
-        // editor's and name other settings there.
-        std::vector<EntryEditor::Caption> c;
-        const auto add = [&](Array array, std::initializer_list<std::pair<int, int>> pairs) {
-            for (const auto& [entry, text] : pairs) c.push_back({Element(array, entry), text});
-        };
-        const auto named = [&](std::initializer_list<std::pair<const char*, int>> pairs) {
-            for (const auto& [name, text] : pairs) c.push_back({Named(name), text});
-        };
-        for (const auto& [button, text] : {std::pair{0, 3501}, {1, 3502}, {2, 3503}, {3, 3504}, {4, 3505}, {6, 3506}})
-            c.push_back({Button(button), text});
-        named({{"InstrIdentifyFrame", 3565}, {"TypeLabel", 3566}, {"ModelLabel", 3567}, {"FirmVerLabel", 3568},
-               {"LabelSerialNumber", 3569}, {"FactoryIDLabel", ReportLabelText + 53}, {"InstrIDLabel", ReportLabelText + 54}, {"AlarmFrame", 4982},
-               {"ControlTimingFrame", 3576}, {"HoldModeFrame", 3577}, {"LastCalibrFrame", 3579}, {"CalStatus", 4866},
-               {"LastCalibrDateLabel", 235}, {"LastCalibrTimeLabel", 236}, {"CalTypeLabel", 5522},
-               {"CalCelFactorLabel", 5521}, {"AlarmActionLabel", 3592}, {"AlarmRelayLabel", 3593}, {"Cur22Label", 3594},
-               {"Cur3_6Label", 3595}, {"HoldLabel", 3596}, {"SMSLabel", 3770}, {"CleanLabel", 3597},
-               {"RelaysModeFrame", 3573}, {"SimpleCleanFrame", 5428}, {"AdvCleanFrame", 5429}, {"CmdUpdate", 5463},
-               {"EmptyCmd", 5464}, {"DefaultCmd", 5511}});
-        add(Array::Frames, {{46, 5513}, {47, 5386}, {48, 5387}, {49, 5388}, {50, 5389}, {77, 5677}, {83, 5683},
-                            {111, 3684}, {112, 3685}, {115, 3688}, {117, 3690}, {118, 3691}, {121, 3694}, {73, 5501},
-                            {140, 5740}, {110, 3683}, {123, 5723}, {127, 3702}, {66, 5474}, {69, 5477}});
-        add(Array::Check, {{76, 4733}, {128, 5728}});
-        // The error rows by their own names (several English texts of the
-        // numbers 3732..3744 are the KV 671 editor's rows).
-        for (int row = FirstAlarmRow; row <= LastAlarmRow; ++row)
-            c.push_back({Element(Array::CtrlLabel, row), ReportLabelText + row});
-        for (int day = 96; day <= 102; ++day) c.push_back({Element(Array::Check, day), 3670 + day - 96});
-        for (int i = 0; i < 5; ++i) {
-            c.push_back({Element(Array::CtrlLabel, 78 + i), 3653 + i});
-            c.push_back({Element(Array::CtrlLabel, 84 + i), 3653 + i});
-        }
-        add(Array::CtrlLabel,
-            {{51, 5390}, {52, 5391}, {89, 569}, {90, 568}, {91, 5691}, {94, 3668}, {95, 3669}, {104, 3678}, {103, 3677},
-             {92, 5692}, {93, 5416}, {105, 5494}, {62, 5495}, {63, 5466}, {64, 5496}, {65, 5462}, {129, 5729},
-             {130, 5730}, {131, 5731}, {132, 5732}, {113, 3686}, {114, 3687}, {116, 3689}, {119, 3692}, {120, 3693},
-             {122, 3695}, {70, 5497}, {71, 5498}, {72, 5500}, {73, 5502}, {74, 5503}, {75, 5504}, {5, 5499},
-             {133, 5737}, {134, 5738}, {135, 5735}, {136, 5736}, {137, 5737}, {138, 5738}, {139, 5739}, {141, 5741},
-             {142, 5742}, {161, 5761}, {106, 3679}, {107, 3680}, {108, 3681}, {109, 3682},
-             {124, 5724}, {126, 3701}, {56, 5468}, {57, 5469}, {58, 5470}, {59, 5471}, {60, 5472}, {61, 5473},
-             {66, 5475}, {67, 5476}, {69, 5478}});
-        return c;
-    }();
-    return captions;
+std::vector<EntryEditor::ElementCaption> ElementCaptions() {
+    // The setpoint frames, the maximum relay on time and the alarm mask time
+    // take the items' own names ("C32 Maximum relay on time", "C33 Alarm mask
+    // time"): the texts 3730, 3731, 3666 and 3867 are the KV 671 editor's and
+    // name other settings there.
+    std::vector<EntryEditor::ElementCaption> c;
+    const auto add = [&](Array array, std::initializer_list<std::pair<int, int>> pairs) {
+        for (const auto& [entry, text] : pairs) c.push_back({array, entry, text});
+    };
+    add(Array::Frames, {{46, 5513}, {47, 5386}, {48, 5387}, {49, 5388}, {50, 5389}, {77, 5677}, {83, 5683},
+                        {111, 3684}, {112, 3685}, {115, 3688}, {117, 3690}, {118, 3691}, {121, 3694}, {73, 5501},
+                        {140, 5740}, {110, 3683}, {123, 5723}, {127, 3702}, {66, 5474}, {69, 5477}});
+    add(Array::Check, {{76, 4733}, {128, 5728}});
+    // The error rows by their own names (several English texts of the
+    // numbers 3732..3744 are the KV 671 editor's rows).
+    for (int row = FirstAlarmRow; row <= LastAlarmRow; ++row)
+        c.push_back({Array::CtrlLabel, row, ReportLabelText + row});
+    for (int day = 96; day <= 102; ++day) c.push_back({Array::Check, day, 3670 + day - 96});
+    for (int i = 0; i < 5; ++i) {
+        c.push_back({Array::CtrlLabel, 78 + i, 3653 + i});
+        c.push_back({Array::CtrlLabel, 84 + i, 3653 + i});
+    }
+    add(Array::CtrlLabel,
+        {{51, 5390}, {52, 5391}, {89, 569}, {90, 568}, {91, 5691}, {94, 3668}, {95, 3669}, {104, 3678}, {103, 3677},
+         {92, 5692}, {93, 5416}, {105, 5494}, {62, 5495}, {63, 5466}, {64, 5496}, {65, 5462}, {129, 5729},
+         {130, 5730}, {131, 5731}, {132, 5732}, {113, 3686}, {114, 3687}, {116, 3689}, {119, 3692}, {120, 3693},
+         {122, 3695}, {70, 5497}, {71, 5498}, {72, 5500}, {73, 5502}, {74, 5503}, {75, 5504}, {5, 5499},
+         {133, 5737}, {134, 5738}, {135, 5735}, {136, 5736}, {137, 5737}, {138, 5738}, {139, 5739}, {141, 5741},
+         {142, 5742}, {161, 5761}, {106, 3679}, {107, 3680}, {108, 3681}, {109, 3682},
+         {124, 5724}, {126, 3701}, {56, 5468}, {57, 5469}, {58, 5470}, {59, 5471}, {60, 5472}, {61, 5473},
+         {66, 5475}, {67, 5476}, {69, 5478}});
+    return c;
 }
 
 UnitCaption StaticUnitCaption(int entry) {

@@ -89,9 +89,12 @@ std::optional<int> UnitTextByIndicator(int workMode, const std::string& indicato
 
 // ---------------------------------------------------------------- captions and focus order
 
-// Every caption the editor writes at its opening, in order (a later one
-// replaces an earlier one on the same control).
-const std::vector<EntryEditor::Caption>& Captions();
+// The captions of the array elements (each element once): the frames, check
+// boxes and caption labels take the items' own names.
+std::vector<EntryEditor::ElementCaption> ElementCaptions();
+// The command buttons' captions: Set, Request, Print, Cancel, Help, (Refresh
+// keeps its design caption), Save.
+constexpr std::array<int, 7> CommandTexts{3501, 3502, 3503, 3504, 3505, 0, 3506};
 // The unit labels that never change.
 using EntryEditor::UnitCaption;
 UnitCaption StaticUnitCaption(int entry);

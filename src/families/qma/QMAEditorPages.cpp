@@ -192,10 +192,12 @@ void SetQMAForm::BuildControls() {
     SSTabDevice->tabBar()->setExpanding(true);
 
     FixedLines lines;
+    const int titles[8] = {Txt::IdentificationTab, Txt::GeneralTab, Txt::WorkingModeTab, Txt::ChlorineName - subType_,
+                           Txt::PH,  Txt::Temperature, Txt::ORP, Txt::GsmTab};
     for (int tab = 0; tab < 8; ++tab) {
         auto* page = new QWidget;
         page->setObjectName(QString("Tab_%1").arg(tab));
-        SSTabDevice->addTab(page, "");
+        AddPage(page, titles[tab]);
         BuildTab(page, TabPage(tab, lines));
     }
     LabelType = lines.ident.values[0];
@@ -227,10 +229,8 @@ void SetQMAForm::BuildControls() {
     for (const Cat::Field& f : Cat::Fields()) fields.push_back(ControlOf(f.entry));
     for (size_t i = 1; i < fields.size(); ++i) QWidget::setTabOrder(fields[i - 1], fields[i]);
 
-    AddCommands(top);
-    const std::pair<int, int> buttons[] = {{0, Txt::SetButton},   {1, Txt::RequestButton}, {6, Txt::SaveButton},
-                                           {2, Txt::PrintButton}, {3, Txt::CancelButton},  {4, Txt::HelpButton}};
-    for (auto [i, text] : buttons) captions_.Add(CmdInstrumentID[static_cast<size_t>(i)], text);
+    AddCommands(top, {Txt::SetButton, Txt::RequestButton, Txt::PrintButton, Txt::CancelButton, Txt::HelpButton, 0,
+                      Txt::SaveButton});
     // The editor has no Refresh button.
     CmdInstrumentID[5]->hide();
     WatchFields(fields);

@@ -86,10 +86,7 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 
 void SetQMAForm::LoadFormStrings() {
     setWindowTitle(Q(Text(Txt::WindowTitle)));
-    const int tabs[] = {Txt::IdentificationTab, Txt::GeneralTab, Txt::WorkingModeTab, Txt::ChlorineName - subType_,
-                        Txt::PH, Txt::Temperature, Txt::ORP, Txt::GsmTab};
-    for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(Text(tabs[i])));
-    captions_.Apply();
+    LoadCaptions();
     // The second analog output belongs to the QMA 29 alone.
     Frame(Cat::FrameNames::Analog2)->setVisible(group_ == QMA2XX::ModelGroup::QMA29);
 }

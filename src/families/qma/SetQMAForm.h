@@ -63,8 +63,6 @@ public:
            *pHCalDateLabel = nullptr, *pHCalPointLabel = nullptr;
     std::array<QLabel*, 6> LabelCalibration{};
     QLabel *UsedDosesLabel = nullptr, *DosesLeftLabel = nullptr;
-    // The captions the language texts give, applied as they load.
-    EditorPages::Captions captions_;
 
     // The control that edits an entry (masked boxes by their key entry).
     QWidget* ControlOf(int entry) const;

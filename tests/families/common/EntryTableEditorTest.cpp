@@ -1,17 +1,20 @@
 // The entry-table settings editor base with a small family of its own: a work
 // table whose entries are given at run time (and a family row with more
 // columns), pages built from the tables with every control kept where it was
-// built (a name or element the pages lack fails at once), a field's edit
+// built (a name or element the pages lack fails at once), every caption noted
+// where its control is made and given again when the texts load anew, a field's edit
 // recorded in the work table, Set storing only the changed rows (the
 // sent-alone entry by itself), and ViewOf finding a device's open window by
 // the view it implements.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 #include "EngineReset.h"
@@ -75,8 +78,11 @@ EditorTables SmallTables() {
     t.arrays = {{Array::Combo, {10}},       {Array::Text, {11, 12}},        {Array::Mask, {13}},
                 {Array::Check, {14}},       {Array::CtrlLabel, {11, 12, 13, 16, 17}},
                 {Array::Frames, {10}},      {Array::StaticUnitLabel, {12}}, {Array::HoldCheck, {16, 17}}};
-    t.pages = {{EntryFrame(10, {10}), Open("OuterFrame"), Frame("InnerFrame", {11, 12}), Rows({13}), Close(),
-                Rows({14}), Labels("InfoFrame", {{.captionName = "InfoCaption", .valueName = "InfoValue", .unitName = "InfoUnit"}})},
+    t.pages = {{EntryFrame(10, {10}), Open("OuterFrame", 80), Frame("InnerFrame", 81, {11, 12}), Rows({13}), Close(),
+                Rows({14}),
+                Labels("InfoFrame", 82,
+                       {{.captionName = "InfoCaption", .text = 83, .valueName = "InfoValue", .unitName = "InfoUnit",
+                         .unitText = 84}})},
                {AlarmTable(16, 17), Block("GridBlock")}};
     t.sentAloneEntry = 10;
     t.holdAlwaysRow = 17;
@@ -148,7 +154,7 @@ TEST_F(EntryTableEditorTest, PagesFromTheTablesWithEveryControlKeptWhereItIsBuil
     EXPECT_EQ(f->Text.at(11)->property("Tag").toString(), "11");
     EXPECT_EQ(f->Control(Named("OuterFrame"))->property("Tag").toString(), "en");
     EXPECT_TRUE(f->Control(Named("InfoFrame"))->isAncestorOf(f->NamedLabel("InfoUnit")));
-    EXPECT_NE(f->Control(Button(6)), nullptr);
+    EXPECT_NE(f->CmdInstrumentID[6], nullptr);
     EXPECT_NE(f->HoldCheck.at(17), nullptr);
     EXPECT_TRUE(f->SSTabDevice->widget(1)->isAncestorOf(f->Control(Named("GridBlock")))) << "the family's own block";
 
@@ -161,6 +167,76 @@ TEST_F(EntryTableEditorTest, PagesFromTheTablesWithEveryControlKeptWhereItIsBuil
     unplaced.arrays[Array::Text].push_back(15);
     SmallEditor g(unplaced);
     EXPECT_THROW(g.BuildControls(), std::logic_error);
+}
+
+// The text a control shows: a frame's title, a label's or a button's text.
+std::string CaptionOf(const QWidget* w) {
+    if (const auto* frame = qobject_cast<const QGroupBox*>(w)) return frame->title().toStdString();
+    if (const auto* label = qobject_cast<const QLabel*>(w)) return label->text().toStdString();
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w)) return button->text().toStdString();
+    return "(no caption)";
+}
+
+// Every caption is noted where its control is made (frames, caption labels,
+// check boxes, unit labels, fixed lines, the alarm headings, the tabs and the
+// command buttons) and given in one pass; loading the texts anew captions them
+// all again through the same pass.
+TEST_F(EntryTableEditorTest, EveryCaptionNotedWhereItsControlIsMadeAndGivenAgainWhenTheTextsLoadAnew) {
+    EditorTables tables = SmallTables();
+    tables.commandTexts = {70, 71, 0, 0, 0, 0, 76};
+    tables.elementCaptions = {{Array::CtrlLabel, 12, 60}};
+    tables.staticUnitCaption = [](int) { return UnitCaption{.fixed = "%/", .suffixText = 61}; };
+    const auto load = [](const std::string& mark) {
+        for (int n : {60, 61, 70, 71, 76, 80, 81, 82, 83, 84, 90, 91, 110, 111, 113, 114, 116, 117, 3592, 3770})
+            LanguageTexts[n] = "t" + std::to_string(n) + mark;
+    };
+    load("");
+    auto f = Open(tables);
+    f->LoadCaptions();
+    const auto shown = [&f] {
+        return std::vector<std::pair<std::string, std::string>>{
+            {"tab 0", f->SSTabDevice->tabText(0).toStdString()},
+            {"tab 1", f->SSTabDevice->tabText(1).toStdString()},
+            {"Set", CaptionOf(f->CmdInstrumentID[0])},
+            {"Request", CaptionOf(f->CmdInstrumentID[1])},
+            {"Save", CaptionOf(f->CmdInstrumentID[6])},
+            {"frame of entry 10", CaptionOf(f->Frames.at(10))},
+            {"OuterFrame", CaptionOf(f->Control(Named("OuterFrame")))},
+            {"InnerFrame", CaptionOf(f->Control(Named("InnerFrame")))},
+            {"InfoFrame", CaptionOf(f->Control(Named("InfoFrame")))},
+            {"InfoCaption", CaptionOf(f->NamedLabel("InfoCaption"))},
+            {"InfoUnit", CaptionOf(f->NamedLabel("InfoUnit"))},
+            {"caption of 11", CaptionOf(f->CtrlLabel.at(11))},
+            {"caption of 12", CaptionOf(f->CtrlLabel.at(12))},
+            {"caption of 13", CaptionOf(f->CtrlLabel.at(13))},
+            {"box of 14", CaptionOf(f->Check.at(14))},
+            {"alarm row 16", CaptionOf(f->CtrlLabel.at(16))},
+            {"alarm row 17", CaptionOf(f->CtrlLabel.at(17))},
+            {"unit of 12", CaptionOf(f->StaticUnitLabel.at(12))},
+            {"action heading", CaptionOf(f->NamedLabel(AlarmActionHeading))},
+            {"SMS heading", CaptionOf(f->NamedLabel(AlarmColumnHeadings.back()))},
+        };
+    };
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"tab 0", "t90"},          {"tab 1", "t91"},
+        {"Set", "t70"},            {"Request", "t71"},
+        {"Save", "t76"},           {"frame of entry 10", "t110"},
+        {"OuterFrame", "t80"},     {"InnerFrame", "t81"},
+        {"InfoFrame", "t82"},      {"InfoCaption", "t83"},
+        {"InfoUnit", "t84"},       {"caption of 11", "t111"},
+        {"caption of 12", "t60"},  {"caption of 13", "t113"},
+        {"box of 14", "t114"},     {"alarm row 16", "t116"},
+        {"alarm row 17", "t117"},  {"unit of 12", "%/t61"},
+        {"action heading", "t3592"}, {"SMS heading", "t3770"},
+    };
+    EXPECT_EQ(shown(), expected);
+    EXPECT_EQ(CaptionOf(f->CmdInstrumentID[2]), "&Print") << "a button without a text keeps its design caption";
+
+    load("'");
+    f->LoadCaptions();
+    std::vector<std::pair<std::string, std::string>> again = expected;
+    for (auto& [what, text] : again) text += "'";
+    EXPECT_EQ(shown(), again);
 }
 
 TEST_F(EntryTableEditorTest, EditsRecordedAndSetStoresOnlyTheChangedRows) {

@@ -6,6 +6,8 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -15,16 +17,37 @@
 
 namespace EditorPages {
 
+namespace {
+
+// The text on a control: a frame's title, a label's or a button's text.
 void SetCaption(QWidget* control, const QString& text) {
     if (auto* frame = qobject_cast<QGroupBox*>(control)) frame->setTitle(text);
     else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
 }
 
+}  // namespace
+
+void Captions::AddTab(QTabWidget* tabs, int index, int text) {
+    if (text) kept_.push_back({tabs, Place::Tab, index, "", text, 0, ""});
+}
+
+void Captions::AddColumn(QTableWidget* grid, int index, int text) {
+    if (text) kept_.push_back({grid, Place::Column, index, "", text, 0, ""});
+}
+
 void Captions::Apply() const {
-    for (const Kept& k : kept_)
-        SetCaption(k.control, QString::fromStdString(LanguageTexts(k.text) +
-                                                     (k.second ? " " + LanguageTexts(k.second) : "") + k.tail));
+    for (const Kept& k : kept_) {
+        const QString text = QString::fromStdString(k.head + LanguageTexts(k.text) +
+                                                    (k.second ? " " + LanguageTexts(k.second) : "") + k.tail);
+        switch (k.place) {
+        case Place::Control: SetCaption(k.control, text); break;
+        case Place::Tab: static_cast<QTabWidget*>(k.control)->setTabText(k.index, text); break;
+        case Place::Column:
+            static_cast<QTableWidget*>(k.control)->setHorizontalHeaderItem(k.index, new QTableWidgetItem(text));
+            break;
+        }
+    }
 }
 
 Part Text(const char* text, int languageText, const char* name) {

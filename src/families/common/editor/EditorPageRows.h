@@ -20,29 +20,48 @@
 class QGroupBox;
 class QLabel;
 class QLayout;
+class QTableWidget;
+class QTabWidget;
 class QWidget;
 
 namespace EditorPages {
 
-// The text on a control: a frame's title, a label's or a button's text.
-void SetCaption(QWidget* control, const QString& text);
-
-// The controls of an editor that show a language text, each given it in one
-// pass when the editor loads its texts.
+// The controls of an editor that show a language text, each noted where it is
+// made (a page's frames and rows, its tab, a grid's column, a command button)
+// and given its
+// text in one pass when the editor loads its texts, and again in the same pass
+// whenever they load anew.
 class Captions {
 public:
     // The control's caption is language text `text`, followed (when given) by
     // a blank and text `second`, then by the fixed `tail` (" 2", say).
     template <class W>
     W* Add(W* control, int text, int second = 0, const char* tail = "") {
-        if (text) kept_.push_back({control, text, second, tail});
+        if (text) kept_.push_back({control, Place::Control, 0, "", text, second, tail});
         return control;
     }
+    // The control's caption is the fixed `head` ("%/", say) followed by
+    // language text `text`.
+    template <class W>
+    W* AddAfter(W* control, const char* head, int text) {
+        if (text) kept_.push_back({control, Place::Control, 0, head, text, 0, ""});
+        return control;
+    }
+    // The title of page `index` of the tab widget is language text `text`.
+    void AddTab(QTabWidget* tabs, int index, int text);
+    // The heading of column `index` of the grid is language text `text`.
+    void AddColumn(QTableWidget* grid, int index, int text);
     void Apply() const;
 
 private:
+    // Where the caption stands: on the control itself, on a page's tab of the
+    // tab widget, on a column's heading of the grid.
+    enum class Place { Control, Tab, Column };
     struct Kept {
         QWidget* control;
+        Place place;
+        int index;  // the page or the column
+        const char* head;
         int text;
         int second;
         const char* tail;

@@ -62,16 +62,23 @@ PagePiece EntryFrame(int frameEntry, std::vector<int> entries) {
     return Piece(PagePiece::Kind::EntryFrame, std::move(entries), frameEntry);
 }
 
-PagePiece Frame(const char* name, std::vector<int> entries) {
-    return Piece(PagePiece::Kind::Frame, std::move(entries), 0, name);
+PagePiece Frame(const char* name, int text, std::vector<int> entries) {
+    PagePiece p = Piece(PagePiece::Kind::Frame, std::move(entries), 0, name);
+    p.text = text;
+    return p;
 }
 
-PagePiece Open(const char* name) { return Piece(PagePiece::Kind::Open, {}, 0, name); }
+PagePiece Open(const char* name, int text) {
+    PagePiece p = Piece(PagePiece::Kind::Open, {}, 0, name);
+    p.text = text;
+    return p;
+}
 
 PagePiece Close() { return Piece(PagePiece::Kind::Close); }
 
-PagePiece Labels(const char* name, std::vector<EditorPages::LabelLine> lines) {
+PagePiece Labels(const char* name, int text, std::vector<EditorPages::LabelLine> lines) {
     PagePiece p = Piece(PagePiece::Kind::Labels, {}, 0, name);
+    p.text = text;
     p.labels = std::move(lines);
     return p;
 }
@@ -88,7 +95,6 @@ PagePiece Block(const char* name) { return Piece(PagePiece::Kind::Block, {}, 0, 
 
 ControlRef Named(const char* name) { return {ControlRef::Kind::Named, name, Array::Combo, 0}; }
 ControlRef Element(Array array, int entry) { return {ControlRef::Kind::Element, nullptr, array, entry}; }
-ControlRef Button(int index) { return {ControlRef::Kind::Button, nullptr, Array::Combo, index}; }
 
 std::vector<ListItem> ByPosition(std::initializer_list<int> texts) {
     std::vector<ListItem> items;

@@ -68,44 +68,50 @@ struct PagePiece {
     std::vector<int> entries;
     int entry = 0;
     const char* name = nullptr;
+    int text = 0;  // the language text of a named frame's title
     std::vector<EditorPages::LabelLine> labels;
 };
 PagePiece Rows(std::vector<int> entries);
+// A frame that is an entry's Frames element takes the caption the tables give
+// the element; a named frame takes the title `text`.
 PagePiece EntryFrame(int frameEntry, std::vector<int> entries);
-PagePiece Frame(const char* name, std::vector<int> entries);
-PagePiece Open(const char* name);
+PagePiece Frame(const char* name, int text, std::vector<int> entries);
+PagePiece Open(const char* name, int text);
 PagePiece Close();
-PagePiece Labels(const char* name, std::vector<EditorPages::LabelLine> lines);
+PagePiece Labels(const char* name, int text, std::vector<EditorPages::LabelLine> lines);
 PagePiece AlarmTable(int firstRow, int lastRow);
 PagePiece Block(const char* name);
 
 // The names of the alarm table's headings: the action column, then the six
-// columns of AlarmColumns.
+// columns of AlarmColumns; and their language texts ("Alarm action", "Alarm
+// relay", "22 mA", "3.6 mA", "Hold", "Cleaning", "SMS").
 constexpr const char* AlarmActionHeading = "AlarmActionLabel";
 constexpr std::array<const char*, 6> AlarmColumnHeadings{"AlarmRelayLabel", "Cur22Label", "Cur3_6Label",
                                                         "HoldLabel",       "CleanLabel", "SMSLabel"};
+constexpr int AlarmActionHeadingText = 3592;
+constexpr std::array<int, 6> AlarmColumnHeadingTexts{3593, 3594, 3595, 3596, 3597, 3770};
 // The frame of the command buttons.
 constexpr const char* CommandFrame = "Frame6";
 
-// ---------------------------------------------------------------- captions
+// ---------------------------------------------------------------- controls and captions
 
-// A control as a family's tables name it: a single control by its name, an
-// element of a control array, or a command button (CmdInstrumentID 0..6).
+// A control as a family's tables name it: a single control by its name, or an
+// element of a control array.
 struct ControlRef {
-    enum class Kind { Named, Element, Button } kind = Kind::Named;
+    enum class Kind { Named, Element } kind = Kind::Named;
     const char* name = nullptr;
     Array array = Array::Combo;
     int index = 0;
 };
 ControlRef Named(const char* name);
 ControlRef Element(Array array, int entry);
-ControlRef Button(int index);
 
-// A caption: a language text, or a fixed text.
-struct Caption {
-    ControlRef control;
-    int text = 0;
-    const char* fixed = nullptr;
+// The caption of an array's element the family gives it: the array, the
+// entry and the language text.
+struct ElementCaption {
+    Array array;
+    int entry;
+    int text;
 };
 
 // The caption of a fixed unit label: a language text, a fixed text, or a
@@ -149,9 +155,13 @@ struct EditorTables {
     // The alarm row of the SMS errors, hidden with the SMS column; 0 none.
     int smsRow = 0;
     // The caption of an entry (on the control its row's CaptionKind names) is
-    // language text entryCaptionText + entry; the page titles are language texts.
+    // language text entryCaptionText + entry, unless `elementCaptions` gives
+    // the element one of its own; the page titles are language texts, and so
+    // are the command buttons' captions (0: the design caption).
     int entryCaptionText = 0;
+    std::vector<ElementCaption> elementCaptions;
     std::vector<int> pageTitles;
+    std::array<int, 7> commandTexts{};
 
     // The measure-mode entry: its value as held picks the gap of the field
     // comparisons that follow the mode; 0 none.

@@ -22,8 +22,9 @@
 #include "registry/NetworkTree.h"
 #include "services/UiUtilities.h"
 
-void EntryFieldsEditor::AddCommands(QBoxLayout* layout) {
-    SettingsEditorFrame::AddCommands(layout, {"&Set", "&Request", "&Print", "&Cancel", "&Help", "R&efresh", "&Save"});
+void EntryFieldsEditor::AddCommands(QBoxLayout* layout, const std::array<int, 7>& texts) {
+    SettingsEditorFrame::AddCommands(layout, {"&Set", "&Request", "&Print", "&Cancel", "&Help", "R&efresh", "&Save"},
+                                     texts);
     connect(CmdInstrumentID[0], &QPushButton::clicked, this, &EntryFieldsEditor::CmdSet);
     connect(CmdInstrumentID[1], &QPushButton::clicked, this, &EntryFieldsEditor::CmdRequest);
     connect(CmdInstrumentID[5], &QPushButton::clicked, this, &EntryFieldsEditor::CmdRefresh);

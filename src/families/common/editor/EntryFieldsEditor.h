@@ -65,9 +65,10 @@ protected:
     // settings are read back; default: nothing.
     virtual void BeforeReadBack();
 
-    // The command buttons (Set, Request, Print, Cancel, Help, Refresh, Save) and
-    // the status line at the foot of the dialog.
-    void AddCommands(QBoxLayout* layout);
+    // The command buttons (Set, Request, Print, Cancel, Help, Refresh, Save),
+    // captioned by the language texts `texts` (0: the design caption), and the
+    // status line at the foot of the dialog.
+    void AddCommands(QBoxLayout* layout, const std::array<int, 7>& texts = CommandTexts);
 
     void Mark(int entry);
     bool Marked(int entry) const;

@@ -124,11 +124,6 @@ QWidget* EntryTableEditor::Control(const EntryEditor::ControlRef& ref) const {
         w = Element(ref.array, ref.index);
         what = std::string(EntryEditor::ArrayName(ref.array)) + " " + std::to_string(ref.index);
         break;
-    case EntryEditor::ControlRef::Kind::Button:
-        if (ref.index >= 0 && ref.index < static_cast<int>(CmdInstrumentID.size()))
-            w = CmdInstrumentID[static_cast<size_t>(ref.index)];
-        what = "button " + std::to_string(ref.index);
-        break;
     }
     if (!w) throw std::out_of_range("the settings editor has no control " + what);
     return w;
@@ -159,29 +154,6 @@ void EntryTableEditor::InitControlTags(const std::vector<std::pair<std::string, 
         for (int e : entries)
             if (QWidget* w = Element(array, e)) EntryControls::SetTagText(w, ElementTag(array, e));
     for (const auto& [name, tag] : namedTags) EntryControls::SetTagText(Control(EntryEditor::Named(name.c_str())), tag);
-}
-
-void EntryTableEditor::ApplyCaptions(const std::vector<EntryEditor::Caption>& captions) {
-    for (const EntryEditor::Caption& c : captions) {
-        QWidget* w = Control(c.control);
-        EditorPages::SetCaption(w, c.fixed ? QString::fromUtf8(c.fixed) : Q(LanguageTexts(c.text)));
-    }
-}
-
-void EntryTableEditor::ShowStaticUnits() {
-    if (!Tables.staticUnitCaption) return;
-    for (auto& [e, label] : StaticUnitLabel) {
-        const EntryEditor::UnitCaption c = Tables.staticUnitCaption(e);
-        std::string text = c.fixed ? c.fixed : LanguageTexts(c.text);
-        if (c.suffixText) text += LanguageTexts(c.suffixText);
-        label->setText(Q(text));
-    }
-}
-
-void EntryTableEditor::LoadEntryCaptions() {
-    entryCaptions_.Apply();
-    for (size_t p = 0; p < Tables.pageTitles.size(); ++p)
-        SSTabDevice->setTabText(static_cast<int>(p), Q(LanguageTexts(Tables.pageTitles[p])));
 }
 
 void EntryTableEditor::ShowSMSControls(bool shown) {

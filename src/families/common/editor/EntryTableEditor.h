@@ -16,9 +16,11 @@
 // itself), Request, the Tab order of the shown page and closing. A family adds
 // its rules through the virtual steps below and drives the opening itself.
 //
-// Its code is in four files: EntryTableEditor.cpp (the controls, captions and
-// lists, Tab order, showing values and field editing), EntryTablePages.cpp (the
-// pages made from the tables), EntryTableRelays.cpp (the relay-function rules)
+// Its code is in four files: EntryTableEditor.cpp (the controls and lists, Tab
+// order, showing values and field editing), EntryTablePages.cpp (the pages made
+// from the tables, each caption noted as its control is made: the frames, the
+// entries' captions, the fixed lines and units, the alarm headings, the tabs
+// and the command buttons), EntryTableRelays.cpp (the relay-function rules)
 // and EntryTableTransfer.cpp (Set, Request and closing).
 #include <QGroupBox>
 
@@ -126,12 +128,6 @@ protected:
     void InitWorkTable();
     // Each array element gets ElementTag, then each named control the given Tag.
     void InitControlTags(const std::vector<std::pair<std::string, std::string>>& namedTags);
-    // Captions of controls, of the entries by their CaptionKind (noted as the
-    // pages are built), and page titles.
-    void ApplyCaptions(const std::vector<EntryEditor::Caption>& captions);
-    void LoadEntryCaptions();
-    // Every fixed unit label its caption from the tables.
-    void ShowStaticUnits();
     // Shows or hides the SMS column, its heading and the SMS error row.
     void ShowSMSControls(bool shown);
     // Every control with a Tag enabled by it; a row whose entry the instrument
@@ -238,6 +234,8 @@ protected:
     virtual QWidget* BuildBlock(const char* name, QWidget* parent);
     // Keeps a control under its name (the tables may name it).
     void Keep(const char* name, QWidget* w);
+    // The entry's caption label (CtrlLabel), its caption noted.
+    QLabel* CaptionLabel(int entry, QWidget* parent);
 
     // EntryFieldsEditor: this editor checks and stores by its work table.
     bool EditPending(int entry) const override;
@@ -257,12 +255,12 @@ private:
     EditorPages::Row EntryRow(int entry);
     // The element of the array for the entry, kept, named and watched.
     QWidget* NewElement(Array array, int entry, QWidget* parent);
-    QGroupBox* NewFrame(QWidget* parent, const char* name, int frameEntry);
-    // The entry's caption label, its caption noted.
-    QLabel* CaptionLabel(int entry, QWidget* parent);
-    // The language text of the entry's caption when the tables give it to the
-    // control of that caption kind (0: another control or none shows it).
-    int EntryCaption(int entry, int16_t kind) const;
+    // A named frame titled language text `text`, or the Frames element of `frameEntry`.
+    QGroupBox* NewFrame(QWidget* parent, const char* name, int text, int frameEntry);
+    // The language text of an element's caption: the one the tables give the
+    // element, else the entry's when the tables give it to the control of that
+    // caption kind (0: another control or none shows it).
+    int EntryCaption(Array array, int entry, int16_t kind) const;
     QWidget* BuildAlarmTable(QWidget* parent, const std::vector<int>& rows);
     QLabel* NewNamedLabel(QWidget* parent, const char* name);
     void Watch(QWidget* field, int entry);
@@ -274,8 +272,6 @@ private:
     int EditingEntry() const;
 
     std::map<std::string, QWidget*> named_;
-    // The captions of the entries, noted as the pages are built.
-    EditorPages::Captions entryCaptions_;
     // The entry each watched field edits.
     std::map<const QObject*, int> entryOf_;
     std::variant<std::monostate, std::string, int> OldValue;

@@ -101,36 +101,46 @@ QWidget* EntryTableEditor::NewElement(Array array, int e, QWidget* parent) {
         return text;
     }
     case Array::Check: {
-        auto* check = entryCaptions_.Add(Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array)),
-                                         EntryCaption(e, EntryEditor::CaptionKind::CheckBox));
+        auto* check = captions_.Add(Keep(Check, e, new QCheckBox(parent), EntryEditor::ArrayName(array)),
+                                    EntryCaption(array, e, EntryEditor::CaptionKind::CheckBox));
         connect(check, &QCheckBox::toggled, this, [this, e] { Check_Click(e); });
         Watch(check, e);
         return check;
     }
     case Array::CtrlLabel: return CaptionLabel(e, parent);
     case Array::UnitLabel: return Keep(UnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
-    case Array::StaticUnitLabel: return Keep(StaticUnitLabel, e, new QLabel(parent), EntryEditor::ArrayName(array));
+    case Array::StaticUnitLabel: {
+        // A fixed unit ("°C") stands from the start; a unit in words is a
+        // caption like the others.
+        const EntryEditor::UnitCaption unit =
+            Tables.staticUnitCaption ? Tables.staticUnitCaption(e) : EntryEditor::UnitCaption{};
+        auto* label = Keep(StaticUnitLabel, e, new QLabel(QString::fromUtf8(unit.fixed ? unit.fixed : ""), parent),
+                           EntryEditor::ArrayName(array));
+        return unit.fixed ? captions_.AddAfter(label, unit.fixed, unit.suffixText) : captions_.Add(label, unit.text);
+    }
     default: throw std::logic_error(std::string("an entry row has no ") + EntryEditor::ArrayName(array));
     }
 }
 
-QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int frameEntry) {
+QGroupBox* EntryTableEditor::NewFrame(QWidget* parent, const char* name, int text, int frameEntry) {
     QGroupBox* frame = EditorPages::FormFrame(parent, {});
     if (name)
         Keep(name, frame);
     else
         EditorPages::Keep(Frames, frameEntry, frame, EntryEditor::ArrayName(Array::Frames));
-    return entryCaptions_.Add(frame, name ? 0 : EntryCaption(frameEntry, EntryEditor::CaptionKind::Frame));
+    return captions_.Add(frame, name ? text : EntryCaption(Array::Frames, frameEntry, EntryEditor::CaptionKind::Frame));
 }
 
 QLabel* EntryTableEditor::CaptionLabel(int e, QWidget* parent) {
     QLabel* label = EditorPages::Keep(CtrlLabel, e, new QLabel(parent), EntryEditor::ArrayName(Array::CtrlLabel));
-    int text = EntryCaption(e, EntryEditor::CaptionKind::Label);
-    if (!text) text = EntryCaption(e, EntryEditor::CaptionKind::AlarmRowLabel);
-    return entryCaptions_.Add(label, text);
+    int text = EntryCaption(Array::CtrlLabel, e, EntryEditor::CaptionKind::Label);
+    if (!text) text = EntryCaption(Array::CtrlLabel, e, EntryEditor::CaptionKind::AlarmRowLabel);
+    return captions_.Add(label, text);
 }
 
-int EntryTableEditor::EntryCaption(int e, int16_t kind) const {
+int EntryTableEditor::EntryCaption(Array array, int e, int16_t kind) const {
+    for (const EntryEditor::ElementCaption& c : Tables.elementCaptions)
+        if (c.array == array && c.entry == e) return c.text;
     for (const EntryEditor::ItemColumns& c : Tables.items)
         if (c.first <= e && e <= c.last) return c.captionKind == kind ? Tables.entryCaptionText + e : 0;
     return 0;
@@ -139,10 +149,12 @@ int EntryTableEditor::EntryCaption(int e, int16_t kind) const {
 QWidget* EntryTableEditor::BuildAlarmTable(QWidget* parent, const std::vector<int>& rows) {
     auto* table = new QWidget(parent);
     auto* g = new QGridLayout(table);
-    g->addWidget(NewNamedLabel(table, EntryEditor::AlarmActionHeading), 0, 0);
+    g->addWidget(
+        captions_.Add(NewNamedLabel(table, EntryEditor::AlarmActionHeading), EntryEditor::AlarmActionHeadingText), 0, 0);
     for (size_t c = 0; c < EntryEditor::AlarmColumns.size(); ++c)
-        g->addWidget(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]), 0, static_cast<int>(c) + 1,
-                     Qt::AlignHCenter);
+        g->addWidget(captions_.Add(NewNamedLabel(table, EntryEditor::AlarmColumnHeadings[c]),
+                                   EntryEditor::AlarmColumnHeadingTexts[c]),
+                     0, static_cast<int>(c) + 1, Qt::AlignHCenter);
     int line = 1;
     for (int r : rows) {
         g->addWidget(CaptionLabel(r, table), line, 0);
@@ -169,7 +181,9 @@ EditorPages::FrameRows EntryTableEditor::HolderOf(const std::vector<PagePiece>& 
     using Kind = PagePiece::Kind;
     const PagePiece& piece = pieces[at];
     const auto frame = [this, &piece](int frameEntry) {
-        return [this, name = piece.name, frameEntry](QWidget* p) -> QWidget* { return NewFrame(p, name, frameEntry); };
+        return [this, name = piece.name, text = piece.text, frameEntry](QWidget* p) -> QWidget* {
+            return NewFrame(p, name, text, frameEntry);
+        };
     };
     FrameRows holder{.lay = Lay::Form};
     switch (piece.kind) {
@@ -196,18 +210,19 @@ EditorPages::FrameRows EntryTableEditor::HolderOf(const std::vector<PagePiece>& 
     case Kind::Close: return holder;
     case Kind::Labels: {
         holder.make = frame(0);
-        // A label named `name`, kept in the identification member `kept` when given.
-        const auto named = [this](const char* name, QLabel* IdentificationLabels::*kept = nullptr) -> Part {
+        // A label named `name` captioned language text `text` (0: none), kept
+        // in the identification member `kept` when given.
+        const auto named = [this](const char* name, int text, QLabel* IdentificationLabels::*kept = nullptr) -> Part {
             if (!name) return {};
-            return {[this, name, kept](QWidget* p) -> QWidget* {
-                QLabel* label = NewNamedLabel(p, name);
+            return {[this, name, text, kept](QWidget* p) -> QWidget* {
+                QLabel* label = captions_.Add(NewNamedLabel(p, name), text);
                 if (kept) this->*kept = label;
                 return label;
             }};
         };
         for (const EditorPages::LabelLine& line : piece.labels) {
-            EditorPages::Row row{named(line.captionName), named(EditorPages::ValueName(line), line.kept),
-                                 named(line.unitName)};
+            EditorPages::Row row{named(line.captionName, line.text), named(EditorPages::ValueName(line), 0, line.kept),
+                                 named(line.unitName, line.unitText)};
             if (line.captionEntry)
                 row.caption = {[this, e = line.captionEntry](QWidget* p) -> QWidget* {
                     return NewElement(Array::CtrlLabel, e, p);
@@ -242,15 +257,15 @@ EditorPages::Page EntryTableEditor::PageOf(const std::vector<PagePiece>& pieces)
 
 void EntryTableEditor::BuildControls() {
     QVBoxLayout* top = BeginPages();
-    for (const std::vector<PagePiece>& pieces : Tables.pages) {
+    for (size_t p = 0; p < Tables.pages.size(); ++p) {
         auto* page = new QWidget;
-        EditorPages::BuildPage(page, PageOf(pieces));
-        SSTabDevice->addTab(new PageScroll(page), "");
+        EditorPages::BuildPage(page, PageOf(Tables.pages[p]));
+        AddPage(new PageScroll(page), p < Tables.pageTitles.size() ? Tables.pageTitles[p] : 0);
     }
     auto* commands = new QGroupBox(this);
     Keep(EntryEditor::CommandFrame, commands);
     auto* cv = new QVBoxLayout(commands);
-    AddCommands(cv);
+    AddCommands(cv, Tables.commandTexts);
     top->addWidget(commands);
     // Every element the tables list stands on a page.
     for (const auto& [array, entries] : Tables.arrays)

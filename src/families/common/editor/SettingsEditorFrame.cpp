@@ -29,9 +29,6 @@ namespace {
 // The language texts the code below writes.
 namespace Txt {
 constexpr int ReadingSettings = 1700;  // "Reading settings from the instrument..."
-// The command buttons' captions in their order: "&Set", "&Request", "&Print",
-// "&Cancel", "&Help", "R&efresh", "&Save".
-constexpr std::array<int, 7> CommandCaptions{1511, 1512, 1514, 1515, 1516, 1510, 1513};
 }  // namespace Txt
 
 }  // namespace
@@ -76,10 +73,15 @@ QVBoxLayout* SettingsEditorFrame::BeginPages() {
     return column;
 }
 
-void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions) {
+void SettingsEditorFrame::AddPage(QWidget* page, int titleText, const QString& title) {
+    captions_.AddTab(SSTabDevice, SSTabDevice->addTab(page, title), titleText);
+}
+
+void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions,
+                                      const std::array<int, 7>& texts) {
     auto* buttons = new QHBoxLayout;
     for (size_t i = 0; i < CmdInstrumentID.size(); ++i) {
-        CmdInstrumentID[i] = new QPushButton(captions[i], this);
+        CmdInstrumentID[i] = captions_.Add(new QPushButton(captions[i], this), texts[i]);
         CmdInstrumentID[i]->setObjectName(QString("CmdInstrumentID_%1").arg(i));
         buttons->addWidget(CmdInstrumentID[i]);
     }
@@ -92,9 +94,11 @@ void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const
     layout->addWidget(StatusBarSSPanel);
 }
 
+void SettingsEditorFrame::LoadCaptions() { captions_.Apply(); }
+
 void SettingsEditorFrame::SetCommandTexts() {
     for (size_t i = 0; i < CmdInstrumentID.size(); ++i)
-        CmdInstrumentID[i]->setText(QString::fromStdString(LanguageTexts(Txt::CommandCaptions[i])));
+        CmdInstrumentID[i]->setText(QString::fromStdString(LanguageTexts(CommandTexts[i])));
 }
 
 void SettingsEditorFrame::FinishOpening() {

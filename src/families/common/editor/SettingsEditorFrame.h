@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "families/common/editor/EditorPageRows.h"
 #include "families/common/window/StatusPanel.h"
 #include "logs/ReportMessages.h"
 #include "platform/ReportControl.h"
@@ -44,6 +45,14 @@ public:
     // Tab order of the shown page: the tab strip, then the buttons.
     virtual void AdjustTabIndex();
 
+    // Every caption noted where its control was made (the pages' frames and
+    // rows, the tabs, the command buttons) given its language text: when the
+    // editor loads its texts, and again whenever they load anew.
+    void LoadCaptions();
+    // The command buttons' language texts, "&Set", "&Request", "&Print",
+    // "&Cancel", "&Help", "R&efresh", "&Save", as most editors caption them.
+    static constexpr std::array<int, 7> CommandTexts{1511, 1512, 1514, 1515, 1516, 1510, 1513};
+
     // Print: the family fills the report (FillSettingsReport), the preview
     // opens as a window of this dialog.
     virtual void CmdPrint();
@@ -62,11 +71,18 @@ protected:
     // The dialog's column with the tab widget of the pages (SSTabDevice) at its
     // top; the editor adds its pages to the tab widget and its commands below.
     QVBoxLayout* BeginPages();
+    // A page added to the tab widget, its title language text `titleText` (0:
+    // it keeps `title`).
+    void AddPage(QWidget* page, int titleText, const QString& title = {});
     // The command buttons with their captions and the status line at the foot of
     // the dialog: Print, Cancel and Help answered here, the other buttons wired
-    // by the editor.
-    void AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions);
-    // The command buttons' captions in the language texts.
+    // by the editor. Each button's caption is language text `texts[i]` (0: it
+    // keeps `captions[i]`).
+    void AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions,
+                     const std::array<int, 7>& texts = {});
+    // The command buttons' captions in the frame's language texts, given by
+    // themselves (an editor whose page captions are not noted in captions_;
+    // the others have them from LoadCaptions).
     void SetCommandTexts();
     // Ends the opening: the status line, the place on the screen, and offline
     // the commands that talk to the instrument disabled.
@@ -76,6 +92,8 @@ protected:
 
     // The texts of the messages when the report cannot be printed.
     Reports::ReportMessageTexts ReportTexts{};
+    // The captions noted as the editor's controls are made.
+    EditorPages::Captions captions_;
 
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
