@@ -96,7 +96,8 @@ void ModemAutoForm::Place(const QWidget* mainWindow) {
 
 void ModemAutoForm::LoadFormStrings() {
     setWindowTitle(LanguageText(TxtCaption));
-    for (size_t i = 0; i < ModemInfo.size(); ++i) ModemInfo[i]->setText(LanguageText(TxtModelLabel + static_cast<int>(i)));
+    for (size_t i = 0; i < ModemInfo.size(); ++i)
+        ModemInfo[i]->setText(LanguageText(TxtModelLabel + static_cast<int>(i)));
     ModemAutoCmd[Set]->setText(LanguageText(TxtSet));
     ModemAutoCmd[Cancel]->setText(LanguageText(TxtCancel));
 }

@@ -86,7 +86,8 @@ void tellDamaged(const std::string& path, int16_t device)
 // The template at path is missing or damaged (the text that follows its name).
 void tellTemplate(const std::string& path, int what)
 {
-    MsgBox(LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" + LanguageTexts(LogTexts::TemplateMissing3),
+    MsgBox(LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
+               LanguageTexts(LogTexts::TemplateMissing3),
            MbOkOnly | MbCritical);
 }
 
@@ -251,9 +252,10 @@ bool CreateDeviceLogFile(int16_t device)
         if (readable == Readable::NotReached) return unwritable();
         if (readable != Readable::Yes) return false;
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
-            int a = MsgBox(LanguageTexts(LogTexts::ForeignWorkbook1) + "\r" + LanguageTexts(LogTexts::ForeignWorkbook2) + "\r" +
-                               LanguageTexts(LogTexts::ForeignWorkbook3),
-                           MbYesNo | MbCritical | MbDefaultButton2, LanguageTexts(LogTexts::ForeignWorkbookTitle));
+            int a =
+                MsgBox(LanguageTexts(LogTexts::ForeignWorkbook1) + "\r" + LanguageTexts(LogTexts::ForeignWorkbook2) +
+                           "\r" + LanguageTexts(LogTexts::ForeignWorkbook3),
+                       MbYesNo | MbCritical | MbDefaultButton2, LanguageTexts(LogTexts::ForeignWorkbookTitle));
             if (a == IdYes) {
                 if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
@@ -261,10 +263,9 @@ bool CreateDeviceLogFile(int16_t device)
             continue;
         }
         // Asked before any window is open (Connect All): the text names the device and the file.
-        int append = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::AppendOwn1), {std::to_string(device), path}) + "\r" +
-                                LanguageTexts(LogTexts::AppendOwn2),
-                            MbYesNo | MbQuestion,
-                            LanguageTexts(LogTexts::OwnWorkbookTitle));
+        int append = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::AppendOwn1), {std::to_string(device), path}) +
+                                "\r" + LanguageTexts(LogTexts::AppendOwn2),
+                            MbYesNo | MbQuestion, LanguageTexts(LogTexts::OwnWorkbookTitle));
         if (append != IdYes) {
             int replace = MsgBox(LanguageTexts(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,
                                  LanguageTexts(LogTexts::OwnWorkbookTitle));
@@ -275,8 +276,8 @@ bool CreateDeviceLogFile(int16_t device)
             continue;
         }
         if (!IsLogFileSameTempUnit(links.TempUnit(), path)) {
-            int a = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::OtherUnit1)) + "\r" + LanguageTexts(LogTexts::OtherUnit2) + "\r" +
-                               LanguageTexts(LogTexts::OtherUnit3),
+            int a = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::OtherUnit1)) + "\r" +
+                               LanguageTexts(LogTexts::OtherUnit2) + "\r" + LanguageTexts(LogTexts::OtherUnit3),
                            MbYesNo | MbExclamation | MbDefaultButton2, LanguageTexts(LogTexts::OtherUnitTitle));
             if (a == IdYes) {
                 if (!removeForReplace(path, device)) return unwritable();

@@ -320,8 +320,8 @@ void LogFile::Load()
         DeviceNo = GetDeviceNoFromFile(pathOfFile_);
         if (TypeOfDevice.empty() || DeviceNo < 1 || DeviceNo > MaxDevices || ModelOfDevice.empty()) {
             ShowNothingToShow();
-            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint), Platform::MbCritical,
-                             LanguageTexts(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             return;
         }
         sheetOfFile_ = GetSheetFromFile(pathOfFile_);

@@ -154,8 +154,8 @@ bool LogFile::StageShownSheet()
     if (staged) return true;
     if (refused) {
         EndCommand();
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::StagingRefused), {NetworkDatabase()}), Platform::MbCritical,
-                         LanguageTexts(Txt::ErrorTitle));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::StagingRefused), {NetworkDatabase()}),
+                         Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
     } else if (!CommandEndedByHandling()) {
         EndCommand();
     }
@@ -236,8 +236,8 @@ void LogFile::ExportCommand()
         path = kind == 1 ? MeasLogWorkbook::WorkbookFileName(*chosen) : TextFileName(*chosen);
         if (MeasLogWorkbook::NamesTemplate(path)) {
             SetBusy(false);
-            Platform::MsgBox(LanguageTexts(Txt::ExportTemplate) + "\r" + LanguageTexts(Txt::ExportTemplateHint), Platform::MbCritical,
-                             LanguageTexts(Txt::ExportTemplateTitle));
+            Platform::MsgBox(LanguageTexts(Txt::ExportTemplate) + "\r" + LanguageTexts(Txt::ExportTemplateHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ExportTemplateTitle));
             continue;
         }
         if (Global::IsDeviceLogFile(path)) {

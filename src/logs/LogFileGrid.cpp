@@ -150,8 +150,8 @@ bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
         ShowRecsCount(device);
         LogData.Close();
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DamagedSheet), {SheetName(), path}), Platform::MbCritical,
-                         LanguageTexts(Txt::ErrorTitle));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DamagedSheet), {SheetName(), path}),
+                         Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
         return false;
     }
     ShowRecsCount(device);
@@ -203,7 +203,8 @@ void LogFile::LogGrid_MouseDown(int button)
         if (error == Error::NoSheet || error == Error::FileNotFound || error == Error::PathNotFound)
             HandleCommandError(error);
         else
-            Platform::MsgBox(LanguageTexts(Txt::RemarkNotWritten), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
+            Platform::MsgBox(LanguageTexts(Txt::RemarkNotWritten), Platform::MbCritical,
+                             LanguageTexts(Txt::ErrorTitle));
         return;
     }
     if (remarksAt < 0 || remarksAt != col - 1) return;

@@ -95,7 +95,8 @@ void LogFile::OpenCommand()
         std::string lower = *chosen;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         if (lower.find("template.xls") != std::string::npos) {
-            Platform::MsgBox(LanguageTexts(Txt::Template) + "\r" + LanguageTexts(Txt::TemplateHint), Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::Template) + "\r" + LanguageTexts(Txt::TemplateHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             continue;
         }
         LoggingFileName = Platform::ProgramFolder() + std::filesystem::path(*chosen).filename().string();
@@ -108,8 +109,8 @@ void LogFile::OpenCommand()
         if (TypeOfDevice.empty() || DeviceNo < 1 || DeviceNo > MaxDevices || ModelOfDevice.empty()) {
             refused = true;
             ShowNothingToShow();
-            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint), Platform::MbCritical,
-                             LanguageTexts(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             continue;
         }
         break;
@@ -190,7 +191,8 @@ bool LogFile::HandleCommandError(int error, const std::function<void()>& retryEx
         return true;
     case Error::FileNotFound:
     case Error::PathNotFound:
-        Platform::MsgBox(LanguageTexts(Txt::NotFound) + " " + LanguageTexts(Txt::NotFoundHint), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
+        Platform::MsgBox(LanguageTexts(Txt::NotFound) + " " + LanguageTexts(Txt::NotFoundHint), Platform::MbCritical,
+                         LanguageTexts(Txt::ErrorTitle));
         return true;
     case Error::ReportFile:
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::ReportFile), {reportFileName_}), Platform::MbCritical,
@@ -204,7 +206,8 @@ bool LogFile::HandleCommandError(int error, const std::function<void()>& retryEx
             retryExport();
         return true;
     case Error::ReportData:
-        Platform::MsgBox(LanguageTexts(Txt::ReportData) + "\r" + LanguageTexts(Txt::ReportDataHint), Platform::MbCritical, LanguageTexts(Txt::ReportTitle));
+        Platform::MsgBox(LanguageTexts(Txt::ReportData) + "\r" + LanguageTexts(Txt::ReportDataHint),
+                         Platform::MbCritical, LanguageTexts(Txt::ReportTitle));
         SetCommandsEnabled({Open, Close, Help, GraphicLog}, true);
         SetCommandsEnabled({Print, Export}, false);
         return false;

@@ -54,7 +54,8 @@ std::string captionOf(int caption, const DeviceRecord& rec, bool shown)
     case Caption::Temperature: return tempCaption();
     case Caption::Halogen: return LanguageTexts(HalogenConc + strictSubType(rec.DevSubType));
     case Caption::TemperatureUnit: return LogLinks::Current().TempUnitText();
-    case Caption::TemperatureUnitWhenShown: return shown ? LogLinks::Current().TempUnitText() : LanguageTexts(Temperature);
+    case Caption::TemperatureUnitWhenShown:
+        return shown ? LogLinks::Current().TempUnitText() : LanguageTexts(Temperature);
     case Caption::HalogenReading: return LanguageTexts(HalogenConc + leadingSubType(rec.DevSubType));
     case Caption::HalogenSetPoint: return LanguageTexts(HalogenSetPoint - strictSubType(rec.DevSubType));
     case Caption::HalogenName: return LanguageTexts(HalogenName - strictSubType(rec.DevSubType));

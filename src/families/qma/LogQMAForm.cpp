@@ -171,7 +171,8 @@ bool LogQMAForm::TransferRunning() {
 }
 
 void LogQMAForm::LoadFormStrings() {
-    setWindowTitle(LanguageText(Txt::AnalyzerMeasurementLog) + " - " + LanguageText(Txt::Device) + " " + QString::number(DeviceNo));
+    setWindowTitle(LanguageText(Txt::AnalyzerMeasurementLog) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo));
     LogQMACmd[GetOrCancel]->setText(LanguageText(Txt::Get));
     LogQMACmd[ViewRecords]->setText(LanguageText(Txt::ViewRecords));
     // Close as in the instrument log window.

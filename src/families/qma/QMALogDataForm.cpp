@@ -97,8 +97,8 @@ QMALogDataForm::QMALogDataForm(int16_t deviceNo, int16_t firstDay, int16_t lastD
 QMALogDataForm::~QMALogDataForm() { Unload(); }
 
 void QMALogDataForm::LoadFormStrings() {
-    setWindowTitle(LanguageText(Txt::AnalyzerLogRecords) + " - " + LanguageText(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
-                   LanguageText(Txt::Day) + " " + QString::number(firstDayNo));
+    setWindowTitle(LanguageText(Txt::AnalyzerLogRecords) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo) + " - " + LanguageText(Txt::Day) + " " + QString::number(firstDayNo));
     LogRecNoLabel->setText(LanguageText(Txt::RecordsLabel));
     SetButtonCaptions(Txt::ButtonsBefore);
 }

@@ -200,7 +200,8 @@ void SetQMAForm::LoadValues(bool overEdits) {
     if (valid({90})) LabelCalibration[1]->setText(Q(FieldRules::FormatPattern(number(90), "0.000")));
     LabelCalibration[2]->clear();
     const bool warnings = valid({9});
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1)) LabelCalibration[2]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1))
+        LabelCalibration[2]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
 
     F(54), F(55), F(49);
     L({50}, false);
@@ -226,7 +227,8 @@ void SetQMAForm::LoadValues(bool overEdits) {
     // pH.
     if (valid({115, 116, 117}))
         LabelCalibration[4]->setText(Q(Rules::DayMonthYear(number(117), number(116), number(115), "00")));
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11)) LabelCalibration[4]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11))
+        LabelCalibration[4]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
     F(113), F(112), F(108);
     L({109}, true);
     F(110);
@@ -415,7 +417,8 @@ QMASettingsReport::Result SetQMAForm::PutQMASettings(int deviceNo) {
 void SetQMAForm::FillSettingsReport() {
     switch (PutQMASettings(DeviceNo)) {
     case QMASettingsReport::Result::Written: return;
-    case QMASettingsReport::Result::NoDeviceWindow: throw std::runtime_error(LanguageTexts(Txt::ReportNeedsDeviceWindow));
+    case QMASettingsReport::Result::NoDeviceWindow:
+        throw std::runtime_error(LanguageTexts(Txt::ReportNeedsDeviceWindow));
     case QMASettingsReport::Result::Failed: throw std::runtime_error(LanguageTexts(Txt::ReportNotMade));
     }
 }
@@ -423,7 +426,8 @@ void SetQMAForm::FillSettingsReport() {
 bool SetQMAForm::ReportRefused() {
     const QMASettingsReport::Result r = PutQMASettings(DeviceNo);
     if (r == QMASettingsReport::Result::Written) return false;
-    Platform::MsgBox(LanguageTexts(r == QMASettingsReport::Result::NoDeviceWindow ? Txt::ReportNeedsDeviceWindow : Txt::ReportNotMade),
+    Platform::MsgBox(LanguageTexts(r == QMASettingsReport::Result::NoDeviceWindow ? Txt::ReportNeedsDeviceWindow
+                                                                                  : Txt::ReportNotMade),
                      Platform::MbCritical | Platform::MbOkOnly, LanguageTexts(Txt::SettingsReport));
     return true;
 }

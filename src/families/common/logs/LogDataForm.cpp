@@ -66,8 +66,8 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     // Load.
     LogData::LogDataShown = -1;
     Black::PlaceOverMainWindow(this, Black::MainWindow(), 400);
-    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
-                   LanguageText(Txt::Lot) + " " + QString::number(LotNo));
+    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo) + " - " + LanguageText(Txt::Lot) + " " + QString::number(LotNo));
     LogRecNoLabel->setText(LanguageText(Txt::Records));
     SetButtonCaptions(Txt::ButtonsBefore);
     Global::BusyPointer busy;

@@ -93,7 +93,8 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent)
 LogLotsForm::~LogLotsForm() { Unload(); }
 
 void LogLotsForm::LoadFormStrings() {
-    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " + QString::number(DeviceNo));
+    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo));
     LogDataLotsLabel->setText(LanguageText(Txt::LoggingLotsInstrument));
     const int captions[6] = {4653, 4676, 4654, 4652, 4662, 4675};
     for (int i = 0; i < 6; ++i) LogLotsCmd[static_cast<size_t>(i)]->setText(LanguageText(captions[i]));
