@@ -29,6 +29,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 
@@ -79,10 +80,10 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 }
 
 void SetQMAForm::LoadFormStrings() {
-    setWindowTitle(Q(LanguageTexts(Txt::WindowTitle)));
+    setWindowTitle(LanguageText(Txt::WindowTitle));
     const int tabs[] = {Txt::IdentificationTab, Txt::GeneralTab, Txt::WorkingModeTab, Txt::ChlorineName - subType_,
                         Txt::PH, Txt::Temperature, Txt::ORP, Txt::GsmTab};
-    for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, Q(LanguageTexts(tabs[i])));
+    for (int i = 0; i < 8; ++i) SSTabDevice->setTabText(i, LanguageText(tabs[i]));
     captions_.Apply();
     // The second analog output belongs to the QMA 29 alone.
     Frame(Cat::FrameNames::Analog2)->setVisible(group_ == QMA2XX::ModelGroup::QMA29);
