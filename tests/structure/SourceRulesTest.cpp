@@ -314,14 +314,15 @@ TEST(SourceRules, NoEmptyCatchBlock) {
 namespace {
 
 // Whether a returned expression is only the language text of the parameter,
-// perhaps turned into another string type: nothing in it but the table, the
-// parameter, string conversions and brackets.
+// perhaps turned into another string type: nothing in it but the table (or
+// the shared reader), the parameter, string conversions and brackets.
 bool OnlyTheLanguageText(const std::string& expression, const std::string& parameter) {
-    const std::regex read("\\bLanguageTexts\\s*(\\(\\s*" + parameter + "\\s*\\)|\\[\\s*" + parameter + "\\s*\\])");
+    const std::regex read("\\bLanguageTexts?\\s*(\\(\\s*" + parameter + "\\s*\\)|\\[\\s*" + parameter + "\\s*\\])");
     if (!std::regex_search(expression, read)) return false;
     static const std::set<std::string> conversions{
-        "LanguageTexts", "Q", "QString", "fromStdString", "fromUtf8", "fromLatin1", "fromLocal8Bit",
-        "std", "string", "string_view", "c_str", "data", "static_cast", "const", "char"};
+        "LanguageTexts", "LanguageText", "Q", "S", "QString", "fromStdString", "fromUtf8", "fromLatin1",
+        "fromLocal8Bit", "toStdString", "toUtf8", "constData", "std", "string", "string_view", "c_str", "data",
+        "static_cast", "const", "char"};
     const std::regex word("[A-Za-z_][A-Za-z_0-9]*");
     for (std::sregex_iterator w(expression.begin(), expression.end(), word), end; w != end; ++w)
         if (w->str() != parameter && !conversions.count(w->str())) return false;
@@ -372,6 +373,8 @@ TEST(SourceRules, NoPrivateWrapperOfTheLanguageTexts) {
         {"auto text = [](int n) -> QString { return Q(LanguageTexts[n]); };", true},
         {"QString Caption(const int n) const {\n    return QString(Q(LanguageTexts(n)));\n}", true},
         {"#define TXT(n) Q(LanguageTexts(n))", true},
+        {"std::string Text(int n) { return LanguageText(n).toStdString(); }", true},
+        {"QString Caption(int n) { return LanguageText(n); }", true},
         {"std::string Name(int entry) { return LanguageTexts(FirstName + entry); }", false},
         {"std::string Text(int n) { return LanguageTexts(n) + \" \"; }", false},
         {"std::string Text(int n) { return Table().LanguageTexts(n); }", false},
