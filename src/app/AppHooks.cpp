@@ -1,5 +1,7 @@
 #include "app/AppHooks.h"
 
+#include <functional>
+
 #include "platform/StateRegistry.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
@@ -15,7 +17,7 @@ namespace {
 
 Services MakeDefaults() {
     Services d;
-    d.LanguageText = [](int n) { return LanguageTexts(n); };
+    d.LanguageText = std::cref(LanguageTexts);  // the table itself, read when asked
     d.ReadRegionalSettings = [] { Global::ReadRegionalSettings(); };
     d.CheckLanguageIniExists = [] { return Global::CheckLanguageIniExists(); };
     d.ReadProductIniSettings = [] { Global::ReadProductIniSettings(); };

@@ -32,6 +32,7 @@
 #include "services/Globals.h"
 #include "services/Help.h"
 #include "services/IniFiles.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "registry/DialogNumbers.h"
@@ -81,8 +82,6 @@ constexpr int InternetGprs = 5319;             // "Internet/GPRS"
 constexpr int StartGprsWithModemCall = 5321;   // "Start the GPRS connection with a modem call"
 constexpr int GprsSettingNotWritten = 5332;    // "The GPRS setting could not be written to the program's setti..."
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const char* const BaudRates[] = {" 1200", " 2400", " 4800", " 9600", " 19200", " 38400", " 57600", " 115200", " 256000"};
 
@@ -264,36 +263,36 @@ void GenSetForm::BuildControls() {
 }
 
 void GenSetForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::GeneralSettings));
-    LogFrame->setTitle(Text(Txt::LogFileNamesAtConnectAll));
-    LogFileNameOption[0]->setText(Text(Txt::DefaultFileNames));
-    LogFileNameOption[1]->setText(Text(Txt::AskEachFileName));
-    TempFrame->setTitle(Text(Txt::TemperatureUnit));
-    TempUnitOption[1]->setText(Text(Txt::Celsius));
-    TempUnitOption[2]->setText(Text(Txt::Fahrenheit));
-    COMFrame->setTitle(Text(Txt::SerialPort));
-    ComPortlbl->setText(Text(Txt::Port));
-    BaudFrame->setTitle(Text(Txt::BaudRate));
-    BRlbl->setText(Text(Txt::BaudRate));
-    InterfaceFrame->setTitle(Text(Txt::NetworkInterface));
-    LocalFrame->setTitle(Text(Txt::LocalCommunication));
-    OptionNetInterface[0]->setText(Text(Txt::LocalRS232Line));
-    OptionNetInterface[1]->setText(Text(Txt::LocalRS485Network));
-    OptionNetInterface[3]->setText(Text(Txt::LocalCelvoxNetwork));
-    OptionNetInterface[2]->setText(Text(Txt::RemoteRS485OverModem));
-    OptionNetInterface[4]->setText(Text(Txt::RemoteCelvoxUnit));
-    RemoteFrame->setTitle(Text(Txt::RemoteCommunication));
-    fraDialUP->setTitle(Text(Txt::DialUpModem));
-    optRemoteRS485->setText(Text(Txt::RemoteRS485Network));
-    optRemoteGSMSupervisor->setText(Text(Txt::RemoteCelvoxUnitOption));
-    optInternetGPRS->setText(Text(Txt::InternetGprs));
-    chkStartGPRS->setText(Text(Txt::StartGprsWithModemCall));
-    CallDurationCmd->setText(Text(Txt::CallDuration));
-    AdvancedSettingsCmd->setText(Text(Txt::AdvancedSettings));
-    InterfacePwdCmd->setText(Text(Txt::InterfacePassword));
-    CmdGenSetting[0]->setText(Text(Txt::Ok));
-    CmdGenSetting[1]->setText(Text(Txt::Cancel));
-    CmdGenSetting[2]->setText(Text(Txt::Help));
+    setWindowTitle(LanguageText(Txt::GeneralSettings));
+    LogFrame->setTitle(LanguageText(Txt::LogFileNamesAtConnectAll));
+    LogFileNameOption[0]->setText(LanguageText(Txt::DefaultFileNames));
+    LogFileNameOption[1]->setText(LanguageText(Txt::AskEachFileName));
+    TempFrame->setTitle(LanguageText(Txt::TemperatureUnit));
+    TempUnitOption[1]->setText(LanguageText(Txt::Celsius));
+    TempUnitOption[2]->setText(LanguageText(Txt::Fahrenheit));
+    COMFrame->setTitle(LanguageText(Txt::SerialPort));
+    ComPortlbl->setText(LanguageText(Txt::Port));
+    BaudFrame->setTitle(LanguageText(Txt::BaudRate));
+    BRlbl->setText(LanguageText(Txt::BaudRate));
+    InterfaceFrame->setTitle(LanguageText(Txt::NetworkInterface));
+    LocalFrame->setTitle(LanguageText(Txt::LocalCommunication));
+    OptionNetInterface[0]->setText(LanguageText(Txt::LocalRS232Line));
+    OptionNetInterface[1]->setText(LanguageText(Txt::LocalRS485Network));
+    OptionNetInterface[3]->setText(LanguageText(Txt::LocalCelvoxNetwork));
+    OptionNetInterface[2]->setText(LanguageText(Txt::RemoteRS485OverModem));
+    OptionNetInterface[4]->setText(LanguageText(Txt::RemoteCelvoxUnit));
+    RemoteFrame->setTitle(LanguageText(Txt::RemoteCommunication));
+    fraDialUP->setTitle(LanguageText(Txt::DialUpModem));
+    optRemoteRS485->setText(LanguageText(Txt::RemoteRS485Network));
+    optRemoteGSMSupervisor->setText(LanguageText(Txt::RemoteCelvoxUnitOption));
+    optInternetGPRS->setText(LanguageText(Txt::InternetGprs));
+    chkStartGPRS->setText(LanguageText(Txt::StartGprsWithModemCall));
+    CallDurationCmd->setText(LanguageText(Txt::CallDuration));
+    AdvancedSettingsCmd->setText(LanguageText(Txt::AdvancedSettings));
+    InterfacePwdCmd->setText(LanguageText(Txt::InterfacePassword));
+    CmdGenSetting[0]->setText(LanguageText(Txt::Ok));
+    CmdGenSetting[1]->setText(LanguageText(Txt::Cancel));
+    CmdGenSetting[2]->setText(LanguageText(Txt::Help));
 }
 
 void GenSetForm::SetGenSettingsFormSize() {
@@ -366,7 +365,7 @@ void GenSetForm::LoadInformation() {
     for (size_t i = 0; i < ports_.size(); ++i)
         if (ports_[i].port == ComPort) chosen = static_cast<int>(i);
     ComCmbBox->setCurrentIndex(chosen >= 0 ? chosen : 0);
-    ComPortlbl->setText(Text(Txt::Port));
+    ComPortlbl->setText(LanguageText(Txt::Port));
 
     BaudCmbBox->clear();
     for (const char* b : BaudRates) BaudCmbBox->addItem(b);

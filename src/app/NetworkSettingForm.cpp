@@ -31,6 +31,7 @@
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "registry/DialogNumbers.h"
@@ -74,8 +75,6 @@ constexpr int Location = 5266;                // "Location:"
 constexpr int Description = 5267;             // "Description:"
 constexpr int AddLocation = 5268;             // "Add Location"
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 const char* const NoLocation = "-------------------------";
 
@@ -247,19 +246,19 @@ void NetworkSettingForm::BuildControls() {
 }
 
 void NetworkSettingForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::NetworkSettings));
-    SelLocationLabel->setText(Text(Txt::Location));
-    DescriptionLabel->setText(Text(Txt::Description));
-    AddCmd->setText(Text(Txt::AddLocation));
-    LabelDevNo->setText(Text(Txt::DeviceNo));
-    DescriptionFrame->setTitle(Text(Txt::DeviceDescription));
-    DevTypeLabel->setText(Text(Txt::Model));
-    DevModelLabel->setText(Text(Txt::Variant));
-    AddressLabel->setText(Text(Txt::Address));
-    GenPwdLabel->setText(Text(Txt::Password));
-    ConfigCheck->setText(Text(Txt::Configured));
-    EnabledCheck->setText(Text(Txt::Enabled));
-    AutoLogCheck->setText(Text(Txt::AutomaticLogging));
+    setWindowTitle(LanguageText(Txt::NetworkSettings));
+    SelLocationLabel->setText(LanguageText(Txt::Location));
+    DescriptionLabel->setText(LanguageText(Txt::Description));
+    AddCmd->setText(LanguageText(Txt::AddLocation));
+    LabelDevNo->setText(LanguageText(Txt::DeviceNo));
+    DescriptionFrame->setTitle(LanguageText(Txt::DeviceDescription));
+    DevTypeLabel->setText(LanguageText(Txt::Model));
+    DevModelLabel->setText(LanguageText(Txt::Variant));
+    AddressLabel->setText(LanguageText(Txt::Address));
+    GenPwdLabel->setText(LanguageText(Txt::Password));
+    ConfigCheck->setText(LanguageText(Txt::Configured));
+    EnabledCheck->setText(LanguageText(Txt::Enabled));
+    AutoLogCheck->setText(LanguageText(Txt::AutomaticLogging));
     // The three boxes share the row from the password to the dialog's edge,
     // each as wide as its bold caption ("Automatic logging" was cut at its
     // designed width); only a caption longer than the whole row is made smaller.
@@ -272,9 +271,9 @@ void NetworkSettingForm::LoadFormStrings() {
         Platform::FitCaption(*box);
         left = box->geometry().right() + 1 + Platform::TwipsToPixels(60);
     }
-    CmdUpdate->setText(Text(Txt::Update));
-    CmdClose->setText(Text(Txt::Close));
-    EmptyCmd->setText(Text(Txt::CleanDatabase));
+    CmdUpdate->setText(LanguageText(Txt::Update));
+    CmdClose->setText(LanguageText(Txt::Close));
+    EmptyCmd->setText(LanguageText(Txt::CleanDatabase));
 }
 
 void NetworkSettingForm::InitGridHeader() {

@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 
 #include "platform/ProgramFolder.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ constexpr int TextCaption = 7984;
 
 DebugMonitor::DebugMonitor(QWidget* parent) : QWidget(parent), path_(Platform::ProgramFile("debug.log")) {
     setObjectName("DebugMonitor");
-    setWindowTitle(QString::fromStdString(LanguageTexts(TextCaption)));
+    setWindowTitle(LanguageText(TextCaption));
     setAttribute(Qt::WA_DeleteOnClose);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -8,6 +8,7 @@
 
 #include "engine/EngineHooks.h"
 #include "platform/StateRegistry.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "engine/EngineState.h"
 #include "engine/LifeHooks.h"
@@ -33,7 +34,7 @@ std::string WithDevice(std::string text, int device) {
 
 WaitForm::WaitForm(int device, QWidget* parent) : QDialog(parent) {
     setObjectName("WaitForm");
-    setWindowTitle(QString::fromStdString(LanguageTexts(TextCaption)));
+    setWindowTitle(LanguageText(TextCaption));
     setModal(false);
     auto* layout = new QVBoxLayout(this);
     clock_ = new QLabel(this);
@@ -42,7 +43,7 @@ WaitForm::WaitForm(int device, QWidget* parent) : QDialog(parent) {
     message_ = new QLabel(QString::fromStdString(WithDevice(LanguageTexts(TextWaiting), device)), this);
     message_->setObjectName("WaitLabel");
     message_->setWordWrap(true);
-    cancelAll_ = new QPushButton(QString::fromStdString(LanguageTexts(TextCancelAll)), this);
+    cancelAll_ = new QPushButton(LanguageText(TextCancelAll), this);
     cancelAll_->setObjectName("CancelAllButton");
     layout->addWidget(clock_);
     layout->addWidget(message_);

@@ -18,11 +18,10 @@
 #include "platform/WidgetTwips.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 ModemAutodetection* autodetection = nullptr;
 
 }  // namespace
@@ -87,17 +86,17 @@ AdvanSet::AdvanSet(QWidget* parent, const QWidget* reference, bool remoteNetwork
 }
 
 void AdvanSet::LoadFormStrings() {
-    setWindowTitle(Text(TxtCaption));
-    DisconnectFrame->setTitle(Text(TxtDisconnectFrame));
+    setWindowTitle(LanguageText(TxtCaption));
+    DisconnectFrame->setTitle(LanguageText(TxtDisconnectFrame));
     for (size_t i = 0; i < DisconnectOption.size(); ++i)
-        DisconnectOption[i]->setText(Text(TxtDisconnectFrame + 1 + static_cast<int>(i)));
-    AutoRetryFrame->setTitle(Text(TxtAutoRetryFrame));
+        DisconnectOption[i]->setText(LanguageText(TxtDisconnectFrame + 1 + static_cast<int>(i)));
+    AutoRetryFrame->setTitle(LanguageText(TxtAutoRetryFrame));
     for (size_t i = 0; i < AutoRetryOption.size(); ++i)
-        AutoRetryOption[i]->setText(Text(TxtAutoRetryFrame + 1 + static_cast<int>(i)));
-    ModemInitFrame->setTitle(Text(TxtInitFrame));
-    DialStringFrame->setTitle(Text(TxtDialFrame));
-    for (int i = 0; i < 4; ++i) AdvancedSetCmd[static_cast<size_t>(i)]->setText(Text(TxtSetDefault + i));
-    AdvancedSetCmd[Autodetect]->setText(Text(TxtAutodetect));
+        AutoRetryOption[i]->setText(LanguageText(TxtAutoRetryFrame + 1 + static_cast<int>(i)));
+    ModemInitFrame->setTitle(LanguageText(TxtInitFrame));
+    DialStringFrame->setTitle(LanguageText(TxtDialFrame));
+    for (int i = 0; i < 4; ++i) AdvancedSetCmd[static_cast<size_t>(i)]->setText(LanguageText(TxtSetDefault + i));
+    AdvancedSetCmd[Autodetect]->setText(LanguageText(TxtAutodetect));
 }
 
 void AdvanSet::ShowSettings(const std::string& init, const std::string& dial, int16_t policy, bool autoRetry) {
@@ -144,8 +143,8 @@ void AdvanSet::AdvancedSetCmd_Click(int index) {
         break;
     case Autodetect:
         if (!autodetection || !autodetection->DetectAndChoose(*this))
-            Platform::MsgBox(Text(TxtNoModem).toStdString(), Platform::MbExclamation,
-                             Text(TxtNoModemTitle).toStdString());
+            Platform::MsgBox(LanguageText(TxtNoModem).toStdString(), Platform::MbExclamation,
+                             LanguageText(TxtNoModemTitle).toStdString());
         break;
     default:
         break;

@@ -14,11 +14,10 @@
 #include "platform/WidgetTwips.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 
 namespace {
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 QLabel* NewLabel(QWidget* parent, const char* name, int left, int top, const char* colour) {
     auto* l = new QLabel(parent);
@@ -63,11 +62,11 @@ CallDuration::CallDuration(QWidget* parent, const QWidget* mainWindow) : QDialog
 
 void CallDuration::LoadFormStrings() {
     if (CallStatistics.LastResetDate.empty()) CallStatistic::ResetCallStatistics();
-    setWindowTitle(Text(TxtCaption));
-    LastCallLabel->setText(Text(TxtLastCall));
+    setWindowTitle(LanguageText(TxtCaption));
+    LastCallLabel->setText(LanguageText(TxtLastCall));
     LastCallLabel->adjustSize();
-    CloseCmd->setText(Text(TxtClose));
-    ResetCallCounterCmd->setText(Text(TxtReset));
+    CloseCmd->setText(LanguageText(TxtClose));
+    ResetCallCounterCmd->setText(LanguageText(TxtReset));
 }
 
 void CallDuration::LoadInformation() {

@@ -12,12 +12,10 @@
 #include "platform/Twips.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 #include "services/UiUtilities.h"
 
 namespace {
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 // Every character of the password shown as "*".
 class StarStyle : public QProxyStyle {
@@ -70,9 +68,9 @@ CelvoxPassword::CelvoxPassword(QWidget* parent) : QDialog(parent) {
 CelvoxPassword::~CelvoxPassword() = default;
 
 void CelvoxPassword::LoadFormStrings() {
-    setWindowTitle(Text(TxtCaption));
-    OkCelvoxPwd->setText(Text(TxtOk));
-    CancelCelvoxPwd->setText(Text(TxtCancel));
+    setWindowTitle(LanguageText(TxtCaption));
+    OkCelvoxPwd->setText(LanguageText(TxtOk));
+    CancelCelvoxPwd->setText(LanguageText(TxtCancel));
 }
 
 void CelvoxPassword::LoadInformation() {
@@ -84,7 +82,7 @@ void CelvoxPassword::LoadInformation() {
 void CelvoxPassword::ChkEnablePwd_Click() {
     const bool on = ChkEnablePwd->isChecked();
     CelvoxPasswordText->setEnabled(on);
-    ChkEnablePwd->setText(Text(on ? TxtPasswordOn : TxtPasswordOff));
+    ChkEnablePwd->setText(LanguageText(on ? TxtPasswordOn : TxtPasswordOff));
 }
 
 void CelvoxPassword::OkCelvoxPwd_Click() {

@@ -16,6 +16,7 @@
 #include "platform/WidgetTwips.h"
 #include "registry/NetConfig.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "platform/TextHelpers.h"
 
@@ -25,8 +26,6 @@ using TextHelpers::Upper;
 
 const QColor PortUnknownColour(0xC0, 0x00, 0x00);
 constexpr int DesignWidth = 4770, DesignHeight = 4365;
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
@@ -96,10 +95,11 @@ void ModemAutoForm::Place(const QWidget* mainWindow) {
 }
 
 void ModemAutoForm::LoadFormStrings() {
-    setWindowTitle(Text(TxtCaption));
-    for (size_t i = 0; i < ModemInfo.size(); ++i) ModemInfo[i]->setText(Text(TxtModelLabel + static_cast<int>(i)));
-    ModemAutoCmd[Set]->setText(Text(TxtSet));
-    ModemAutoCmd[Cancel]->setText(Text(TxtCancel));
+    setWindowTitle(LanguageText(TxtCaption));
+    for (size_t i = 0; i < ModemInfo.size(); ++i)
+        ModemInfo[i]->setText(LanguageText(TxtModelLabel + static_cast<int>(i)));
+    ModemAutoCmd[Set]->setText(LanguageText(TxtSet));
+    ModemAutoCmd[Cancel]->setText(LanguageText(TxtCancel));
 }
 
 void ModemAutoForm::LoadModemInfo() {
@@ -151,7 +151,7 @@ void ModemAutoForm::SetPortBoxColour(bool windowText) {
 void ModemAutoForm::ShowPortUnknown(bool locked) {
     TBoxPort->setReadOnly(locked);
     SetPortBoxColour(false);
-    TBoxPort->setText(Text(TxtPortUnknown));
+    TBoxPort->setText(LanguageText(TxtPortUnknown));
 }
 
 bool ModemAutoForm::CheckCOMPort(std::string& text, std::string& digits) {
@@ -233,7 +233,7 @@ void ModemAutoForm::ModemAutoCmd_Click(int index) {
 
 void ModemAutoForm::TBoxPort_GotFocus() {
     PointerOnButtons = false;
-    if (TBoxPort->text() == Text(TxtPortUnknown)) {
+    if (TBoxPort->text() == LanguageText(TxtPortUnknown)) {
         TBoxPort->setReadOnly(false);
         SetPortBoxColour(true);
         TBoxPort->setText("COM");

@@ -19,12 +19,9 @@
 #include "platform/WidgetTwips.h"
 #include "services/Globals.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
-
-namespace {
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-}  // namespace
 
 ModemConfig::ModemConfig(QWidget* parent) : QDialog(parent) {
     setObjectName("ModemConfig");
@@ -54,12 +51,12 @@ ModemConfig::ModemConfig(QWidget* parent) : QDialog(parent) {
 
     // Load.
     setWindowIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon));
-    setWindowTitle(Text(TxtCaption));
-    IntendedLabel->setText(Text(TxtIntended));
-    ConfigCmdLabel->setText(Text(TxtConfigString));
-    PleaseWaitLabel->setText(Text(TxtPleaseWait));
-    ConfigureCmd->setText(Text(TxtConfigure));
-    CancelCmd->setText(Text(TxtCancel));
+    setWindowTitle(LanguageText(TxtCaption));
+    IntendedLabel->setText(LanguageText(TxtIntended));
+    ConfigCmdLabel->setText(LanguageText(TxtConfigString));
+    PleaseWaitLabel->setText(LanguageText(TxtPleaseWait));
+    ConfigureCmd->setText(LanguageText(TxtConfigure));
+    CancelCmd->setText(LanguageText(TxtCancel));
     ModemConfigText->setPlainText(QString::fromStdString(ModemSettings.RemoteInitString));
 }
 

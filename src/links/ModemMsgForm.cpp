@@ -15,6 +15,7 @@
 #include "platform/WidgetTwips.h"
 #include "registry/NetConfig.h"
 #include "services/Globals.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -85,7 +86,7 @@ void ModemMsgForm::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-void ModemMsgForm::LoadFormStrings() { CmdBtn->setText(QString::fromStdString(LanguageTexts(ModemBar::TxtEndCall))); }
+void ModemMsgForm::LoadFormStrings() { CmdBtn->setText(LanguageText(ModemBar::TxtEndCall)); }
 
 void ModemMsgForm::UpdateModemBar() {
     if (CommMode == 5) return;

@@ -9,13 +9,7 @@
 #include "links/CelvoxPI.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
-#include "services/LanguageTexts.h"
-
-namespace {
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
-}  // namespace
+#include "services/LanguageText.h"
 
 WaitCelvox::WaitCelvox(QWidget* mainWindow, std::vector<QPixmap> clock, QWidget* networkTree)
     : QDialog(mainWindow), main_(mainWindow), clock_(std::move(clock)), networkTree_(networkTree) {
@@ -71,9 +65,9 @@ void WaitCelvox::Form_Load() {
 }
 
 void WaitCelvox::LoadFormStrings() {
-    setWindowTitle(Text(TxtCaption));
-    SetStatus(Text(CelvoxPI::TxtLoggingIn));
-    CmdCancel[0]->setText(Text(TxtCancel));
+    setWindowTitle(LanguageText(TxtCaption));
+    SetStatus(LanguageText(CelvoxPI::TxtLoggingIn));
+    CmdCancel[0]->setText(LanguageText(TxtCancel));
 }
 
 void WaitCelvox::SetStatus(const QString& text) {

@@ -42,8 +42,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace Platform;
 
-const std::string& Text(int n) { return LanguageTexts(n); }
-
 // The workbook's DeviceType carries the device's sub type after the type code.
 bool typeCodeWithSubType(const std::string& type)
 {
@@ -62,18 +60,18 @@ bool fileExists(const std::string& path)
 std::string shownNotLogged(int16_t device)
 {
     if (device < 1) return {};
-    return "\r" + Set671::FormatMessage(Text(LogTexts::ShownNotLogged), {static_cast<int>(device)});
+    return "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::ShownNotLogged), {static_cast<int>(device)});
 }
 
 void tellNotReached(const std::string& path, const std::string& reason, int16_t device = 0)
 {
-    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookNotReached), {path, reason}) + shownNotLogged(device),
+    MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::WorkbookNotReached), {path, reason}) + shownNotLogged(device),
            MbOkOnly | MbCritical);
 }
 
 void tellReadOnly(const std::string& path, int16_t device = 0)
 {
-    MsgBox(Set671::FormatMessage(Text(LogTexts::WorkbookReadOnly), {path}) + shownNotLogged(device),
+    MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::WorkbookReadOnly), {path}) + shownNotLogged(device),
            MbOkOnly | MbCritical);
 }
 
@@ -81,14 +79,15 @@ void tellReadOnly(const std::string& path, int16_t device = 0)
 // the operator knows which file to move.
 void tellDamaged(const std::string& path, int16_t device)
 {
-    MsgBox(Set671::FormatMessage(Text(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)}),
+    MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)}),
            MbOkOnly | MbCritical);
 }
 
 // The template at path is missing or damaged (the text that follows its name).
 void tellTemplate(const std::string& path, int what)
 {
-    MsgBox(Text(LogTexts::TemplateMissing1) + " " + path + " " + Text(what) + "\r" + Text(LogTexts::TemplateMissing3),
+    MsgBox(LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
+               LanguageTexts(LogTexts::TemplateMissing3),
            MbOkOnly | MbCritical);
 }
 
@@ -97,7 +96,7 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
 {
     for (;;) {
         FileDialogRequest r;
-        r.title = Text(LogTexts::SaveDialogTitle);
+        r.title = LanguageTexts(LogTexts::SaveDialogTitle);
         r.filter = "Excel (*.xlsx)";
         r.fileName = proposed;
         auto slash = proposed.rfind('/');
@@ -109,8 +108,8 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
         // the name the file would have.
         const std::string name = MeasLogWorkbook::WorkbookFileName(*chosen);
         if (MeasLogWorkbook::NamesTemplate(name)) {
-            MsgBox(Text(LogTexts::TemplateNameRefused1) + "\r" + Text(LogTexts::TemplateNameRefused2),
-                   MbOkOnly | MbCritical, Text(LogTexts::TemplateNameRefusedTitle));
+            MsgBox(LanguageTexts(LogTexts::TemplateNameRefused1) + "\r" + LanguageTexts(LogTexts::TemplateNameRefused2),
+                   MbOkOnly | MbCritical, LanguageTexts(LogTexts::TemplateNameRefusedTitle));
             continue;
         }
         return name;
@@ -253,9 +252,10 @@ bool CreateDeviceLogFile(int16_t device)
         if (readable == Readable::NotReached) return unwritable();
         if (readable != Readable::Yes) return false;
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
-            int a = MsgBox(Text(LogTexts::ForeignWorkbook1) + "\r" + Text(LogTexts::ForeignWorkbook2) + "\r" +
-                               Text(LogTexts::ForeignWorkbook3),
-                           MbYesNo | MbCritical | MbDefaultButton2, Text(LogTexts::ForeignWorkbookTitle));
+            int a =
+                MsgBox(LanguageTexts(LogTexts::ForeignWorkbook1) + "\r" + LanguageTexts(LogTexts::ForeignWorkbook2) +
+                           "\r" + LanguageTexts(LogTexts::ForeignWorkbook3),
+                       MbYesNo | MbCritical | MbDefaultButton2, LanguageTexts(LogTexts::ForeignWorkbookTitle));
             if (a == IdYes) {
                 if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
@@ -263,13 +263,12 @@ bool CreateDeviceLogFile(int16_t device)
             continue;
         }
         // Asked before any window is open (Connect All): the text names the device and the file.
-        int append = MsgBox(Set671::FormatMessage(Text(LogTexts::AppendOwn1), {std::to_string(device), path}) + "\r" +
-                                Text(LogTexts::AppendOwn2),
-                            MbYesNo | MbQuestion,
-                            Text(LogTexts::OwnWorkbookTitle));
+        int append = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::AppendOwn1), {std::to_string(device), path}) +
+                                "\r" + LanguageTexts(LogTexts::AppendOwn2),
+                            MbYesNo | MbQuestion, LanguageTexts(LogTexts::OwnWorkbookTitle));
         if (append != IdYes) {
-            int replace = MsgBox(Text(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,
-                                 Text(LogTexts::OwnWorkbookTitle));
+            int replace = MsgBox(LanguageTexts(LogTexts::ReplaceOwn), MbYesNo | MbExclamation | MbDefaultButton2,
+                                 LanguageTexts(LogTexts::OwnWorkbookTitle));
             if (replace == IdYes) {
                 if (!removeForReplace(path, device)) return unwritable();
                 askName = false;
@@ -277,9 +276,9 @@ bool CreateDeviceLogFile(int16_t device)
             continue;
         }
         if (!IsLogFileSameTempUnit(links.TempUnit(), path)) {
-            int a = MsgBox(Set671::FormatMessage(Text(LogTexts::OtherUnit1)) + "\r" + Text(LogTexts::OtherUnit2) + "\r" +
-                               Text(LogTexts::OtherUnit3),
-                           MbYesNo | MbExclamation | MbDefaultButton2, Text(LogTexts::OtherUnitTitle));
+            int a = MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::OtherUnit1)) + "\r" +
+                               LanguageTexts(LogTexts::OtherUnit2) + "\r" + LanguageTexts(LogTexts::OtherUnit3),
+                           MbYesNo | MbExclamation | MbDefaultButton2, LanguageTexts(LogTexts::OtherUnitTitle));
             if (a == IdYes) {
                 if (!removeForReplace(path, device)) return unwritable();
                 askName = false;

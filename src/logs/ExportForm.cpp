@@ -14,7 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 int16_t ExportCaller = 0;
 int16_t ExportChoice = 0;
@@ -29,8 +29,6 @@ constexpr int ExportTextFile = 3122;                 // "Export to a text file"
 constexpr int OK = 3123;                             // "OK"
 constexpr int ExportRecordsWorkbookOneSheet = 3126;  // "Export the records to a workbook (one sheet)"
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
@@ -82,13 +80,13 @@ void ExportForm::FitChoices() {
 }
 
 void ExportForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::Export));
+    setWindowTitle(LanguageText(Txt::Export));
     if (ExportCaller == 3)
-        ExportOption[0]->setText(Text(Txt::ExportLogWorkbookOneSheet));
+        ExportOption[0]->setText(LanguageText(Txt::ExportLogWorkbookOneSheet));
     else if (ExportCaller == 4)
-        ExportOption[0]->setText(Text(Txt::ExportRecordsWorkbookOneSheet));
-    ExportOption[1]->setText(Text(Txt::ExportTextFile));
-    ExportCmd->setText(Text(Txt::OK));
+        ExportOption[0]->setText(LanguageText(Txt::ExportRecordsWorkbookOneSheet));
+    ExportOption[1]->setText(LanguageText(Txt::ExportTextFile));
+    ExportCmd->setText(LanguageText(Txt::OK));
     FitChoices();
 }
 

@@ -35,6 +35,7 @@
 #include "registry/NetConfig.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 
 std::string SelectedLogSheet;
@@ -71,7 +72,6 @@ namespace {
 
 using namespace LogViewer;
 namespace Txt = LogFileTexts;
-using LogFileTexts::T;
 
 // The viewer is a window: a program that ends without forgetting it leaves it
 // to the window system rather than deleting it after the application is gone.
@@ -235,10 +235,10 @@ void LogFile::closeEvent(QCloseEvent* event)
 
 void LogFile::LoadFormStrings()
 {
-    setWindowTitle(QString::fromStdString(T(Txt::Caption)));
-    LogLabel->setText(QString::fromStdString(T(Txt::FileLabel)));
+    setWindowTitle(LanguageText(Txt::Caption));
+    LogLabel->setText(LanguageText(Txt::FileLabel));
     for (int i = 0; i < 7; ++i)
-        CmdLogFile[static_cast<size_t>(i)]->setText(QString::fromStdString(T(Txt::FirstButton + i)));
+        CmdLogFile[static_cast<size_t>(i)]->setText(LanguageText(Txt::FirstButton + i));
 }
 
 void LogFile::SetBusy(bool busy)
@@ -320,15 +320,15 @@ void LogFile::Load()
         DeviceNo = GetDeviceNoFromFile(pathOfFile_);
         if (TypeOfDevice.empty() || DeviceNo < 1 || DeviceNo > MaxDevices || ModelOfDevice.empty()) {
             ShowNothingToShow();
-            Platform::MsgBox(T(Txt::UnknownDevice) + "\r" + T(Txt::UnknownDeviceHint), Platform::MbCritical,
-                             T(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             return;
         }
         sheetOfFile_ = GetSheetFromFile(pathOfFile_);
         const Registry::FamilyModel* model = Registry::ModelOfCode(TypeOfDevice);
         if (model && !model->View.Sheets.empty() && WorkMode == NoWorkMode) return;  // nothing chosen to show
         if (sheetOfFile_.empty()) {
-            Platform::MsgBox(T(Txt::NoSheet), Platform::MbCritical, T(Txt::ErrorTitle));
+            Platform::MsgBox(LanguageTexts(Txt::NoSheet), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
             ShowNothingToShow();
             return;
         }
@@ -380,7 +380,7 @@ void LogFile::ResetControls()
 void LogFile::ShowNothingToShow()
 {
     ShowGrid();
-    LabelLogFileName->setText(QString::fromStdString("  " + T(Txt::NothingShown)));
+    LabelLogFileName->setText(QString::fromStdString("  " + LanguageTexts(Txt::NothingShown)));
     DevTypeLabel->hide();
 }
 

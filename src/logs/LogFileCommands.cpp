@@ -33,7 +33,6 @@ using namespace LogViewer;
 namespace fs = std::filesystem;
 
 namespace Txt = LogFileTexts;
-using LogFileTexts::T;
 
 // The staging's progress in the viewer's gauge and its label.
 class ViewerProgress : public LogStaging::Progress {
@@ -98,7 +97,7 @@ std::string LogFile::OfferedExportName(int kind) const
 bool LogFile::HasLogReport()
 {
     if (!ReportFileName().empty()) return true;
-    Platform::MsgBox(T(Txt::NoReport), Platform::MbExclamation, T(Txt::ErrorTitle));
+    Platform::MsgBox(LanguageTexts(Txt::NoReport), Platform::MbExclamation, LanguageTexts(Txt::ErrorTitle));
     return false;
 }
 
@@ -155,8 +154,8 @@ bool LogFile::StageShownSheet()
     if (staged) return true;
     if (refused) {
         EndCommand();
-        Platform::MsgBox(Set671::FormatMessage(T(Txt::StagingRefused), {NetworkDatabase()}), Platform::MbCritical,
-                         T(Txt::ErrorTitle));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::StagingRefused), {NetworkDatabase()}),
+                         Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
     } else if (!CommandEndedByHandling()) {
         EndCommand();
     }
@@ -181,7 +180,7 @@ void LogFile::PrintCommand()
     if (Global::ChoosePrinter()) {
         const bool goOn = Step([&] {
             SetReportLocation();
-            CrystalReport1.WindowTitle = T(Txt::PreviewTitle);
+            CrystalReport1.WindowTitle = LanguageTexts(Txt::PreviewTitle);
             CrystalReport1.Destination = Platform::ReportToWindow;
             CrystalReport1.WindowParent = this;
             CrystalReport1.PreviewErrorHandler = [this](const Platform::ReportError& e) {
@@ -237,14 +236,14 @@ void LogFile::ExportCommand()
         path = kind == 1 ? MeasLogWorkbook::WorkbookFileName(*chosen) : TextFileName(*chosen);
         if (MeasLogWorkbook::NamesTemplate(path)) {
             SetBusy(false);
-            Platform::MsgBox(T(Txt::ExportTemplate) + "\r" + T(Txt::ExportTemplateHint), Platform::MbCritical,
-                             T(Txt::ExportTemplateTitle));
+            Platform::MsgBox(LanguageTexts(Txt::ExportTemplate) + "\r" + LanguageTexts(Txt::ExportTemplateHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ExportTemplateTitle));
             continue;
         }
         if (Global::IsDeviceLogFile(path)) {
             SetBusy(false);
-            Platform::MsgBox(Set671::FormatMessage(T(Txt::DeviceWorkbook)), Platform::MbExclamation,
-                             T(Txt::DeviceWorkbookTitle));
+            Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DeviceWorkbook)), Platform::MbExclamation,
+                             LanguageTexts(Txt::DeviceWorkbookTitle));
             continue;
         }
         break;

@@ -14,13 +14,13 @@
 #include "platform/MessageBox.h"
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
 
 namespace {
 
 using namespace LogViewer;
 namespace Txt = LogFileTexts;
 namespace Caption = Registry::LogCaption;
-using LogFileTexts::T;
 
 }  // namespace
 
@@ -29,11 +29,11 @@ std::string LogFile::CaptionText(int caption, const char* suffix) const
     std::string text;
     switch (caption) {
     case Caption::Temperature:
-        text = T(Txt::Temperature) + " (" + LogLinks::Current().TempUnitText() + ")";
+        text = LanguageTexts(Txt::Temperature) + " (" + LogLinks::Current().TempUnitText() + ")";
         break;
-    case Caption::HalogenName: text = T(Txt::HalogenName - SubTypeOfDevice); break;
-    case Caption::HalogenSetPoint: text = T(Txt::HalogenSetPoint - SubTypeOfDevice); break;
-    default: text = T(caption); break;
+    case Caption::HalogenName: text = LanguageTexts(Txt::HalogenName - SubTypeOfDevice); break;
+    case Caption::HalogenSetPoint: text = LanguageTexts(Txt::HalogenSetPoint - SubTypeOfDevice); break;
+    default: text = LanguageTexts(caption); break;
     }
     return text + (suffix ? suffix : "");
 }
@@ -81,11 +81,11 @@ void LogFile::InitGridHeader(const std::string& typeCode, int workMode)
     LogGrid.SetVisible(true);
     if (LogGrid.Cols() < 3) LogGrid.SetCols(3);
     LogGrid.SetColWidth(0, 600);
-    LogGrid.SetTextMatrix(0, 0, T(Txt::RecordNo));
+    LogGrid.SetTextMatrix(0, 0, LanguageTexts(Txt::RecordNo));
     LogGrid.SetColWidth(1, 1300);
-    LogGrid.SetTextMatrix(0, 1, T(Txt::Date));
+    LogGrid.SetTextMatrix(0, 1, LanguageTexts(Txt::Date));
     LogGrid.SetColWidth(2, 1300);
-    LogGrid.SetTextMatrix(0, 2, T(Txt::Time));
+    LogGrid.SetTextMatrix(0, 2, LanguageTexts(Txt::Time));
     const Registry::FamilyModel* model = Registry::ModelOfCode(typeCode);
     const Registry::LogViewLayout* layout = model ? LayoutFor(*model, workMode) : nullptr;
     if (layout) {
@@ -137,10 +137,10 @@ bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
             // are, and told: the other records are whole.
             const Platform::UnreadableCells unreadable = LogData.Unreadable();
             if (unreadable.count)
-                Platform::MsgBox(Set671::FormatMessage(T(Txt::UnreadableCells),
+                Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::UnreadableCells),
                                                        {SheetName(), path, static_cast<int>(unreadable.count),
                                                         static_cast<int>(unreadable.firstRecord + 1)}),
-                                 Platform::MbExclamation, T(Txt::ErrorTitle));
+                                 Platform::MbExclamation, LanguageTexts(Txt::ErrorTitle));
         }
         // The captions in view again, wherever the workbook shown before was scrolled to.
         LogGrid.SetTopRow(0);
@@ -150,8 +150,8 @@ bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
         ShowRecsCount(device);
         LogData.Close();
-        Platform::MsgBox(Set671::FormatMessage(T(Txt::DamagedSheet), {SheetName(), path}), Platform::MbCritical,
-                         T(Txt::ErrorTitle));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DamagedSheet), {SheetName(), path}),
+                         Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
         return false;
     }
     ShowRecsCount(device);
@@ -203,19 +203,20 @@ void LogFile::LogGrid_MouseDown(int button)
         if (error == Error::NoSheet || error == Error::FileNotFound || error == Error::PathNotFound)
             HandleCommandError(error);
         else
-            Platform::MsgBox(T(Txt::RemarkNotWritten), Platform::MbCritical, T(Txt::ErrorTitle));
+            Platform::MsgBox(LanguageTexts(Txt::RemarkNotWritten), Platform::MbCritical,
+                             LanguageTexts(Txt::ErrorTitle));
         return;
     }
     if (remarksAt < 0 || remarksAt != col - 1) return;
-    const std::string record = Set671::FormatMessage(T(Txt::RemarkRecord), {row - 1});
+    const std::string record = Set671::FormatMessage(LanguageTexts(Txt::RemarkRecord), {row - 1});
     const std::string before = LogGrid.TextMatrix(row, col);
     const std::optional<std::string> answer =
-        Platform::InputBox(T(Txt::RemarkPrompt) + "\r" + record, T(Txt::RemarkTitle), before);
+        Platform::InputBox(LanguageTexts(Txt::RemarkPrompt) + "\r" + record, LanguageTexts(Txt::RemarkTitle), before);
     if (!answer) return;
     LogGrid.SetTextMatrix(row, col, *answer);
     if (!SaveRemarksToXLS(row - 2, *answer)) {
         LogGrid.SetTextMatrix(row, col, before);
-        Platform::MsgBox(T(Txt::RemarkNotWritten), Platform::MbCritical, T(Txt::ErrorTitle));
+        Platform::MsgBox(LanguageTexts(Txt::RemarkNotWritten), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
     }
 }
 

@@ -22,12 +22,12 @@
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageTexts.h"
 
 namespace {
 
 using namespace LogViewer;
 namespace Txt = LogFileTexts;
-using LogFileTexts::T;
 
 }  // namespace
 
@@ -95,7 +95,8 @@ void LogFile::OpenCommand()
         std::string lower = *chosen;
         std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
         if (lower.find("template.xls") != std::string::npos) {
-            Platform::MsgBox(T(Txt::Template) + "\r" + T(Txt::TemplateHint), Platform::MbCritical, T(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::Template) + "\r" + LanguageTexts(Txt::TemplateHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             continue;
         }
         LoggingFileName = Platform::ProgramFolder() + std::filesystem::path(*chosen).filename().string();
@@ -108,8 +109,8 @@ void LogFile::OpenCommand()
         if (TypeOfDevice.empty() || DeviceNo < 1 || DeviceNo > MaxDevices || ModelOfDevice.empty()) {
             refused = true;
             ShowNothingToShow();
-            Platform::MsgBox(T(Txt::UnknownDevice) + "\r" + T(Txt::UnknownDeviceHint), Platform::MbCritical,
-                             T(Txt::ForeignTitle));
+            Platform::MsgBox(LanguageTexts(Txt::UnknownDevice) + "\r" + LanguageTexts(Txt::UnknownDeviceHint),
+                             Platform::MbCritical, LanguageTexts(Txt::ForeignTitle));
             continue;
         }
         break;
@@ -121,7 +122,7 @@ void LogFile::OpenCommand()
     const Registry::FamilyModel* model = Registry::ModelOfCode(TypeOfDevice);
     const bool noMode = model && !model->View.Sheets.empty() && WorkMode == NoWorkMode;
     if (sheetOfFile_.empty() || noMode) {
-        Platform::MsgBox(T(Txt::NoSheet), Platform::MbCritical, T(Txt::ErrorTitle));
+        Platform::MsgBox(LanguageTexts(Txt::NoSheet), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
         ShowNothingToShow();
         return;
     }
@@ -180,31 +181,33 @@ bool LogFile::HandleCommandError(int error, const std::function<void()>& retryEx
             RecNoLabel->setEnabled(true);
         }
         return false;
-    case Error::NullValue: Platform::MsgBox(T(Txt::NullValue), Platform::MbOkOnly); return false;
+    case Error::NullValue: Platform::MsgBox(LanguageTexts(Txt::NullValue), Platform::MbOkOnly); return false;
     case Error::NoSheet:
         SetCommandsEnabled({Open, Close, Help}, true);
         SetCommandsEnabled({Print, Export, GraphicLog}, false);
         RecNoLabel->setEnabled(true);
         if (inOpenCommand_) ShowNothingToShow();
-        Platform::MsgBox(T(Txt::NoSheet), Platform::MbCritical, T(Txt::ErrorTitle));
+        Platform::MsgBox(LanguageTexts(Txt::NoSheet), Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
         return true;
     case Error::FileNotFound:
     case Error::PathNotFound:
-        Platform::MsgBox(T(Txt::NotFound) + " " + T(Txt::NotFoundHint), Platform::MbCritical, T(Txt::ErrorTitle));
+        Platform::MsgBox(LanguageTexts(Txt::NotFound) + " " + LanguageTexts(Txt::NotFoundHint), Platform::MbCritical,
+                         LanguageTexts(Txt::ErrorTitle));
         return true;
     case Error::ReportFile:
-        Platform::MsgBox(Set671::FormatMessage(T(Txt::ReportFile), {reportFileName_}), Platform::MbCritical,
-                         T(Txt::ErrorTitle));
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::ReportFile), {reportFileName_}), Platform::MbCritical,
+                         LanguageTexts(Txt::ErrorTitle));
         return true;
     case Error::ExportExists:
-        if (Platform::MsgBox(T(Txt::ExportExists) + "\r" + T(Txt::ExportExistsHint),
+        if (Platform::MsgBox(LanguageTexts(Txt::ExportExists) + "\r" + LanguageTexts(Txt::ExportExistsHint),
                              Platform::MbYesNo | Platform::MbDefaultButton2 | Platform::MbCritical,
-                             T(Txt::ExportTitle)) == Platform::IdYes &&
+                             LanguageTexts(Txt::ExportTitle)) == Platform::IdYes &&
             retryExport)
             retryExport();
         return true;
     case Error::ReportData:
-        Platform::MsgBox(T(Txt::ReportData) + "\r" + T(Txt::ReportDataHint), Platform::MbCritical, T(Txt::ReportTitle));
+        Platform::MsgBox(LanguageTexts(Txt::ReportData) + "\r" + LanguageTexts(Txt::ReportDataHint),
+                         Platform::MbCritical, LanguageTexts(Txt::ReportTitle));
         SetCommandsEnabled({Open, Close, Help, GraphicLog}, true);
         SetCommandsEnabled({Print, Export}, false);
         return false;

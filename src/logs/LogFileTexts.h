@@ -1,9 +1,6 @@
 #pragma once
 // The language texts the log viewer (LogFile) writes, by what each says; the
 // viewer's files share them.
-#include <string>
-
-#include "services/LanguageTexts.h"
 
 namespace LogFileTexts {
 
@@ -51,7 +48,5 @@ constexpr int StagingRefused = 7961;     // "The log could not be made ready for
 // setpoint"), the other halogens' texts below them by the device's sub type.
 constexpr int HalogenName = 4970;
 constexpr int HalogenSetPoint = 4960;
-
-inline std::string T(int n) { return LanguageTexts(n); }
 
 }  // namespace LogFileTexts

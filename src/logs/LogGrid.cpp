@@ -24,9 +24,7 @@ namespace {
 
 using namespace LogTexts;
 
-std::string T(int n) { return LanguageTexts(n); }
-
-std::string tempCaption() { return T(Temperature) + " (" + LogLinks::Current().TempUnitText() + ")"; }
+std::string tempCaption() { return LanguageTexts(Temperature) + " (" + LogLinks::Current().TempUnitText() + ")"; }
 
 // The sub type as a number by a strict conversion; throws when it is none.
 int strictSubType(const std::string& sub)
@@ -54,13 +52,14 @@ std::string captionOf(int caption, const DeviceRecord& rec, bool shown)
     namespace Caption = Registry::LogCaption;
     switch (caption) {
     case Caption::Temperature: return tempCaption();
-    case Caption::Halogen: return T(HalogenConc + strictSubType(rec.DevSubType));
+    case Caption::Halogen: return LanguageTexts(HalogenConc + strictSubType(rec.DevSubType));
     case Caption::TemperatureUnit: return LogLinks::Current().TempUnitText();
-    case Caption::TemperatureUnitWhenShown: return shown ? LogLinks::Current().TempUnitText() : T(Temperature);
-    case Caption::HalogenReading: return T(HalogenConc + leadingSubType(rec.DevSubType));
-    case Caption::HalogenSetPoint: return T(HalogenSetPoint - strictSubType(rec.DevSubType));
-    case Caption::HalogenName: return T(HalogenName - strictSubType(rec.DevSubType));
-    default: return T(caption);
+    case Caption::TemperatureUnitWhenShown:
+        return shown ? LogLinks::Current().TempUnitText() : LanguageTexts(Temperature);
+    case Caption::HalogenReading: return LanguageTexts(HalogenConc + leadingSubType(rec.DevSubType));
+    case Caption::HalogenSetPoint: return LanguageTexts(HalogenSetPoint - strictSubType(rec.DevSubType));
+    case Caption::HalogenName: return LanguageTexts(HalogenName - strictSubType(rec.DevSubType));
+    default: return LanguageTexts(caption);
     }
 }
 

@@ -14,7 +14,7 @@
 #include "platform/WidgetTwips.h"
 #include "registry/FamilyDescriptor.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -29,7 +29,6 @@ constexpr int ORP = 4225;                           // "ORP"
 constexpr int OK = 4226;                            // "&OK"
 }  // namespace Txt
 
-QString T(int n) { return QString::fromStdString(LanguageTexts(n)); }
 }  // namespace
 
 WorkModeForm::WorkModeForm(const std::string& typeCode, QWidget* parent)
@@ -90,13 +89,13 @@ void WorkModeForm::Choose(const std::string& typeCode)
 
 void WorkModeForm::LoadFormStrings()
 {
-    setWindowTitle(T(Txt::PH671LoggingFile));
-    InfoLabel->setText(T(Txt::FileContainsLoggingRecordsPH));
-    QuestionLabel->setText(T(Txt::WhichTypeRecordsDoYou));
-    WorkModeFrame->setTitle(T(Txt::PH671WorkMode));
-    WorkModeOption[0]->setText(T(Txt::PH));
-    WorkModeOption[1]->setText(T(Txt::ORP));
-    WorkModeCmd->setText(T(Txt::OK));
+    setWindowTitle(LanguageText(Txt::PH671LoggingFile));
+    InfoLabel->setText(LanguageText(Txt::FileContainsLoggingRecordsPH));
+    QuestionLabel->setText(LanguageText(Txt::WhichTypeRecordsDoYou));
+    WorkModeFrame->setTitle(LanguageText(Txt::PH671WorkMode));
+    WorkModeOption[0]->setText(LanguageText(Txt::PH));
+    WorkModeOption[1]->setText(LanguageText(Txt::ORP));
+    WorkModeCmd->setText(LanguageText(Txt::OK));
 }
 
 void WorkModeForm::WorkModeCmd_Click()

@@ -12,7 +12,7 @@
 #include "registry/LocationTable.h"
 #include "registry/NetworkTree.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -26,8 +26,6 @@ constexpr int LocationInformation = 5295;  // "Location Information"
 constexpr int IPWebAddress = 5339;         // "IP or web address"
 constexpr int DataPhoneNumber = 5349;      // "Data phone number"
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
@@ -72,11 +70,11 @@ LocationInfoForm::LocationInfoForm(QWidget* parent) : QDialog(parent) {
 }
 
 void LocationInfoForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::LocationInformation));
-    LabelNameInfo->setText(Text(Txt::LocationName));
-    LabelDescrInfo->setText(Text(Txt::Description));
-    LabelMasterInfo->setText(Text(Txt::MasterDeviceAddress));
-    LabelIPWebAddressInfo->setText(Text(Txt::IPWebAddress));
+    setWindowTitle(LanguageText(Txt::LocationInformation));
+    LabelNameInfo->setText(LanguageText(Txt::LocationName));
+    LabelDescrInfo->setText(LanguageText(Txt::Description));
+    LabelMasterInfo->setText(LanguageText(Txt::MasterDeviceAddress));
+    LabelIPWebAddressInfo->setText(LanguageText(Txt::IPWebAddress));
 }
 
 void LocationInfoForm::LoadInfoIntoControls() {
@@ -87,14 +85,14 @@ void LocationInfoForm::LoadInfoIntoControls() {
         const LocationRecord& l = Locations[s];
         NameInfoText->setText(QString::fromStdString(l.Name));
         DescrInfoText->setText(QString::fromStdString(l.Description));
-        PhoneInfoText->setText(l.Phone.empty() ? Text(Txt::None) : QString::fromStdString(l.Phone));
+        PhoneInfoText->setText(l.Phone.empty() ? LanguageText(Txt::None) : QString::fromStdString(l.Phone));
         if (l.MasterNo >= 0 && l.MasterNo <= 31)
             MasterInfoText->setText(QString::fromStdString(TextHelpers::TwoDigits(l.MasterNo)));
         else
-            MasterInfoText->setText(Text(Txt::None));
-        AddressInfoText->setText(l.Address.empty() ? Text(Txt::None) : QString::fromStdString(l.Address));
+            MasterInfoText->setText(LanguageText(Txt::None));
+        AddressInfoText->setText(l.Address.empty() ? LanguageText(Txt::None) : QString::fromStdString(l.Address));
     }
-    LabelPhoneInfo->setText(Text(Txt::DataPhoneNumber));
+    LabelPhoneInfo->setText(LanguageText(Txt::DataPhoneNumber));
 }
 
 void LocationInfoForm::CmdClose_Click() { accept(); }

@@ -18,6 +18,7 @@
 #include "registry/NetworkTable.h"
 #include "registry/NetworkTree.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 #include "services/NumberText.h"
@@ -47,8 +48,6 @@ constexpr int DeleteQuestion = 5288;    // "This location and all its devices wi
 }  // namespace Txt
 
 using TextHelpers::TwoDigits;
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 // The master device number typed: 0..31 after rounding (halves to even).
 std::optional<int16_t> ParseMaster(const std::string& text) {
@@ -126,7 +125,7 @@ void LocationsSettingForm::BuildControls() {
     LocAddressText = new QLineEdit(this);
     Platform::PlaceTwips(LocAddressText, 7680, 1080, 2295, 375);
     connect(LocAddressText, &QLineEdit::textChanged, this,
-            [this] { LabelLocPhone->setText(Text(Txt::DataPhoneNumber)); });
+            [this] { LabelLocPhone->setText(LanguageText(Txt::DataPhoneNumber)); });
 
     const char* moves[4] = {"<<", "<", ">", ">>"};
     const int lefts[4] = {120, 720, 1080, 1440}, widths[4] = {615, 375, 375, 615};
@@ -164,18 +163,18 @@ void LocationsSettingForm::BuildControls() {
 }
 
 void LocationsSettingForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::Locations));
-    LabelSelLoc->setText(Text(Txt::SelectedLocation));
-    LabelLocName->setText(Text(Txt::Name));
-    LabelLocDescription->setText(Text(Txt::Description));
-    LabelLocPhone->setText(Text(Txt::DataPhoneNumber));
-    LabelMasterDev1->setText(Text(Txt::Master));
-    LabelMasterDev2->setText(Text(Txt::DeviceAddress));
-    LabelLocAddress->setText(Text(Txt::IPWebAddress));
-    CmdUpdate->setText(Text(Txt::Update));
-    CmdClose->setText(Text(Txt::Close));
-    CmdDelete->setText(Text(Txt::Delete));
-    CmdEmpty->setText(Text(Txt::DeleteAll));
+    setWindowTitle(LanguageText(Txt::Locations));
+    LabelSelLoc->setText(LanguageText(Txt::SelectedLocation));
+    LabelLocName->setText(LanguageText(Txt::Name));
+    LabelLocDescription->setText(LanguageText(Txt::Description));
+    LabelLocPhone->setText(LanguageText(Txt::DataPhoneNumber));
+    LabelMasterDev1->setText(LanguageText(Txt::Master));
+    LabelMasterDev2->setText(LanguageText(Txt::DeviceAddress));
+    LabelLocAddress->setText(LanguageText(Txt::IPWebAddress));
+    CmdUpdate->setText(LanguageText(Txt::Update));
+    CmdClose->setText(LanguageText(Txt::Close));
+    CmdDelete->setText(LanguageText(Txt::Delete));
+    CmdEmpty->setText(LanguageText(Txt::DeleteAll));
 }
 
 void LocationsSettingForm::LoadLocationNames() {
@@ -257,7 +256,7 @@ void LocationsSettingForm::EnableLocationControls() {
         CmdEmpty->setEnabled(deletable);
         CmdDelete->setEnabled(deletable);
     }
-    LabelLocPhone->setText(Text(Txt::DataPhoneNumber));
+    LabelLocPhone->setText(LanguageText(Txt::DataPhoneNumber));
 }
 
 void LocationsSettingForm::ShowRow(int n) {

@@ -341,3 +341,86 @@ TEST(SourceRules, NoEmptyCatchBlock) {
     EXPECT_TRUE(found.empty()) << "say in the catch block why the failure is swallowed:\n"
                                << ::testing::PrintToString(found);
 }
+
+namespace {
+
+// Whether a returned expression is only the language text of the parameter,
+// perhaps turned into another string type: nothing in it but the table (or
+// the shared reader), the parameter, string conversions and brackets.
+bool OnlyTheLanguageText(const std::string& expression, const std::string& parameter) {
+    const std::regex read("\\bLanguageTexts?\\s*(\\(\\s*" + parameter + "\\s*\\)|\\[\\s*" + parameter + "\\s*\\])");
+    if (!std::regex_search(expression, read)) return false;
+    static const std::set<std::string> conversions{
+        "LanguageTexts", "LanguageText", "Q", "S", "QString", "fromStdString", "fromUtf8", "fromLatin1",
+        "fromLocal8Bit", "toStdString", "toUtf8", "constData", "std", "string", "string_view", "c_str", "data",
+        "static_cast", "const", "char"};
+    const std::regex word("[A-Za-z_][A-Za-z_0-9]*");
+    for (std::sregex_iterator w(expression.begin(), expression.end(), word), end; w != end; ++w)
+        if (w->str() != parameter && !conversions.count(w->str())) return false;
+    return std::regex_replace(expression, word, "").find_first_not_of(" \t\r\n()[].:<>*&") == std::string::npos;
+}
+
+// The plain wrappers of the language-text table in one file: functions and
+// lambdas of one parameter whose body only returns that parameter's text, and
+// macros that expand to it. Each finding is "line: what was found".
+std::vector<std::string> LanguageTextWrappers(const std::string& text) {
+    std::vector<std::string> found;
+    const std::string code = SourceText::Code(text);
+    const std::regex function(
+        R"((?:\b[A-Za-z_]\w*|\[[^\]]*\])\s*\(\s*(?:const\s+)?[A-Za-z_][\w:]*\s*&?\s*([A-Za-z_]\w*)\s*\)\s*)"
+        R"((?:const\s*)?(?:noexcept\s*)?)"
+        R"((?:->\s*[^{};]+)?\{\s*return\s+([^;{}]*);\s*\})");
+    for (std::sregex_iterator m(code.begin(), code.end(), function), end; m != end; ++m)
+        if (OnlyTheLanguageText((*m)[2].str(), (*m)[1].str()))
+            found.push_back(std::to_string(SourceText::LineOf(code, static_cast<size_t>(m->position()))) + ": " +
+                            std::regex_replace(SourceText::Trimmed(m->str()), std::regex("\\s+"), " "));
+    const std::regex macro(R"(^\s*#\s*define\s+\w+\s*\(\s*(\w+)\s*\)([^\n]*))");
+    std::istringstream lines(text);
+    std::string line;
+    for (int n = 1; std::getline(lines, line); ++n) {
+        std::smatch m;
+        if (std::regex_search(line, m, macro) && OnlyTheLanguageText(m[2].str(), m[1].str()))
+            found.push_back(std::to_string(n) + ": " + SourceText::Trimmed(line));
+    }
+    return found;
+}
+
+}  // namespace
+
+// The windows read a language text as a QString through LanguageText(n) of
+// services/LanguageText.h and the rest of the program reads LanguageTexts(n):
+// a file of its own wrapper is one more way to the same text.
+TEST(SourceRules, NoPrivateWrapperOfTheLanguageTexts) {
+    // The rule finds the wrappers it is written for, and not what does more.
+    const struct {
+        const char* source;
+        bool wrapper;
+    } cases[] = {
+        {"QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }", true},
+        {"QString Text(int n) { return Q(LanguageTexts(n)); }", true},
+        {"std::string T(int n) { return LanguageTexts(n); }", true},
+        {"inline const std::string& Text(int16_t number) { return LanguageTexts(number); }", true},
+        {"auto text = [](int n) { return QString::fromStdString(LanguageTexts(n).c_str()); };", true},
+        {"auto text = [](int n) -> QString { return Q(LanguageTexts[n]); };", true},
+        {"QString Caption(const int n) const {\n    return QString(Q(LanguageTexts(n)));\n}", true},
+        {"#define TXT(n) Q(LanguageTexts(n))", true},
+        {"std::string Text(int n) { return LanguageText(n).toStdString(); }", true},
+        {"QString Caption(int n) { return LanguageText(n); }", true},
+        {"std::string Name(int entry) { return LanguageTexts(FirstName + entry); }", false},
+        {"std::string Text(int n) { return LanguageTexts(n) + \" \"; }", false},
+        {"std::string Text(int n) { return Table().LanguageTexts(n); }", false},
+        {"std::string Text(int n) { return Ready() ? LanguageTexts(n) : std::string(); }", false},
+        {"std::string Text(int n) { if (!Ready()) return {}; return LanguageTexts(n); }", false},
+        {"// QString Text(int n) { return Q(LanguageTexts(n)); }", false},
+        {"const char* Example = \"QString Text(int n) { return Q(LanguageTexts(n)); }\";", false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(!LanguageTextWrappers(c.source).empty(), c.wrapper) << c.source;
+
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        if (fs::relative(file, Src) == fs::path("services") / "LanguageText.h") continue;
+        for (const std::string& wrapper : LanguageTextWrappers(Read(file))) found.push_back(Shown(file) + ":" + wrapper);
+    }
+    EXPECT_TRUE(found.empty()) << "use LanguageText(n) (services/LanguageText.h) or LanguageTexts(n) instead:\n"
+                               << ::testing::PrintToString(found);
+}

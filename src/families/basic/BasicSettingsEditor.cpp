@@ -21,6 +21,7 @@
 #include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 
 using Basic::Field;
@@ -41,8 +42,6 @@ constexpr int MaxAlarmAboveMin = 754;     // "The maximum alarm must be above th
 constexpr int MinOutputBelowMax = 755;    // "The minimum analog output value must lie below the maximum by ..."
 constexpr int MaxOutputAboveMin = 756;    // "The maximum analog output value must lie above the minimum by ..."
 }  // namespace Txt
-
-QString Text(int n) { return Q(LanguageTexts(n)); }
 
 QToolButton* NewSpin(const char* name, Qt::ArrowType arrow, QWidget* parent) {
     auto* b = EditorPages::Named(new QToolButton(parent), name);
@@ -181,7 +180,7 @@ EditorPages::Row BasicSettingsEditor::RowOfField(const FieldRow& r, std::vector<
 }
 
 void BasicSettingsEditor::LoadFormStrings() {
-    setWindowTitle(Text(Txt::WindowTitle));
+    setWindowTitle(LanguageText(Txt::WindowTitle));
     LoadCaptions();
 }
 
@@ -210,8 +209,8 @@ void BasicSettingsEditor::InitModelSettings() {
                                       : setup_.analogFrame);
     LabelAnalogOutputCapability->setVisible(setup_.noticeShown);
 
-    for (int t : Basic::RelayListTexts(setup_.relay1List)) ComboRelay[0]->addItem(Text(t));
-    for (int t : Basic::RelayListTexts(setup_.relay2List)) ComboRelay[1]->addItem(Text(t));
+    for (int t : Basic::RelayListTexts(setup_.relay1List)) ComboRelay[0]->addItem(LanguageText(t));
+    for (int t : Basic::RelayListTexts(setup_.relay2List)) ComboRelay[1]->addItem(LanguageText(t));
     if (setup_.analogList)
         for (const char* item : Basic::AnalogOutputItems()) ComboAnalogOutput->addItem(item);
 }

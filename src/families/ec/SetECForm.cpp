@@ -32,11 +32,10 @@
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 
 namespace {
-
-QString Text(int n) { return Q(LanguageTexts(n)); }
 
 // The language texts the code below writes.
 namespace Txt {
@@ -140,8 +139,8 @@ void SetECForm::WatchAndTrackPresence() {
 }
 
 void SetECForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::WindowTitle));
-    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, Text(Txt::FirstPageTitle + i));
+    setWindowTitle(LanguageText(Txt::WindowTitle));
+    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, LanguageText(Txt::FirstPageTitle + i));
     captions_.Apply();
     SetCommandTexts();
 }
@@ -309,7 +308,7 @@ void SetECForm::LoadCalibration() {
     if (!ValidEntry(12)) return;
     const auto& table = CommandTable[DeviceNo];
     if (Number(12) != 1) {
-        LabelCalibration.at(13)->setText(Text(Txt::NotCalibrated));
+        LabelCalibration.at(13)->setText(LanguageText(Txt::NotCalibrated));
         LabelCalibration.at(14)->setText("-");
         LabelCalibration.at(15)->setText("-");
         return;

@@ -39,6 +39,7 @@
 #include "registry/DeviceRecord.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 #include "services/Utilities.h"
@@ -92,7 +93,6 @@ constexpr int TxtControlOffQuestion = 4730, TxtControlTitle = 4732, TxtNotTyped 
 constexpr int TxtSerialKept = 7663, TxtSerialTitle = 7664;
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 bool IsK671(const std::string& type) { return type == "DI671" || type == "FKV55"; }
 
@@ -236,29 +236,29 @@ Special671Form::~Special671Form() {
 void Special671Form::LoadFormStrings() {
     setWindowTitle(
         QString::fromStdString(Set671::FormatMessage(" " + LanguageTexts(Txt::SpecialOptionsDevice), {DeviceNo})));
-    SpecialSSTab->setTabText(AlarmsTab, Text(Txt::Alarms));
-    SpecialSSTab->setTabText(EventsTab, Text(Txt::Events));
-    SpecialSSTab->setTabText(ManualTab, Text(Txt::ManualCommands));
-    ActiveAlarmLabel->setText(Text(Txt::ActiveAlarms));
-    LoggingRecordsLabel->setText(Text(Txt::EventLogRecords));
-    AM671NoEventsLabel->setText(Text(Txt::InstrumentKeepsNoEventLog));
-    SpecialCmd[EventsRequest]->setText(Text(Txt::EventsLogRequest));
-    Special671Cmd[Hold]->setText(Text(Txt::Hold));
-    Special671Cmd[StartCleaning]->setText(Text(Txt::StartCleaning));
-    Special671Cmd[StopCleaning]->setText(Text(Txt::StopCleaning));
-    Special671Cmd[CpuReset]->setText(Text(Txt::CPUReset));
-    AdvCleaningLabel->setText(Text(Txt::ModelHasNoAdvancedCleaning));
-    PrivilegedFrame->setTitle(Text(Txt::PrivilegedCommands));
-    SerNoLabel->setText(Text(Txt::SerialNumber));
-    Special671Cmd[WriteSerial]->setText(Text(Txt::Write));
-    Special671Cmd[ClearLog]->setText(Text(Txt::ClearLog));
-    MnemonicLabel->setText(Text(Txt::Command));
-    ResponseLabel->setText(Text(Txt::Answer));
-    Special671Cmd[SendCommand]->setText(Text(Txt::Send));
-    Special671Cmd[Clear]->setText(Text(Txt::Clear));
-    SpecialCmd[Save]->setText(Text(Txt::Save));
-    SpecialCmd[Print]->setText(Text(Txt::Print));
-    SpecialCmd[Close]->setText(Text(Txt::Close));
+    SpecialSSTab->setTabText(AlarmsTab, LanguageText(Txt::Alarms));
+    SpecialSSTab->setTabText(EventsTab, LanguageText(Txt::Events));
+    SpecialSSTab->setTabText(ManualTab, LanguageText(Txt::ManualCommands));
+    ActiveAlarmLabel->setText(LanguageText(Txt::ActiveAlarms));
+    LoggingRecordsLabel->setText(LanguageText(Txt::EventLogRecords));
+    AM671NoEventsLabel->setText(LanguageText(Txt::InstrumentKeepsNoEventLog));
+    SpecialCmd[EventsRequest]->setText(LanguageText(Txt::EventsLogRequest));
+    Special671Cmd[Hold]->setText(LanguageText(Txt::Hold));
+    Special671Cmd[StartCleaning]->setText(LanguageText(Txt::StartCleaning));
+    Special671Cmd[StopCleaning]->setText(LanguageText(Txt::StopCleaning));
+    Special671Cmd[CpuReset]->setText(LanguageText(Txt::CPUReset));
+    AdvCleaningLabel->setText(LanguageText(Txt::ModelHasNoAdvancedCleaning));
+    PrivilegedFrame->setTitle(LanguageText(Txt::PrivilegedCommands));
+    SerNoLabel->setText(LanguageText(Txt::SerialNumber));
+    Special671Cmd[WriteSerial]->setText(LanguageText(Txt::Write));
+    Special671Cmd[ClearLog]->setText(LanguageText(Txt::ClearLog));
+    MnemonicLabel->setText(LanguageText(Txt::Command));
+    ResponseLabel->setText(LanguageText(Txt::Answer));
+    Special671Cmd[SendCommand]->setText(LanguageText(Txt::Send));
+    Special671Cmd[Clear]->setText(LanguageText(Txt::Clear));
+    SpecialCmd[Save]->setText(LanguageText(Txt::Save));
+    SpecialCmd[Print]->setText(LanguageText(Txt::Print));
+    SpecialCmd[Close]->setText(LanguageText(Txt::Close));
     for (QLabel* l : findChildren<QLabel*>())
         if (l != StatusBarSSPanel) l->adjustSize();
 }
@@ -297,14 +297,14 @@ void Special671Form::InitModelSettings() {
 void Special671Form::SetSpecialKeypad() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     if (r.SpecialKeypad != 0) {
-        SpecialKeypadFrame->setTitle(Text(Txt::SpecialKeys));
+        SpecialKeypadFrame->setTitle(LanguageText(Txt::SpecialKeys));
         if (IsK671(r.DeviceType)) {
             Special671Cmd[Hold]->setEnabled(true);
             Special671Cmd[CpuReset]->setEnabled(true);
         }
     } else {
         for (int i : {Hold, StartCleaning, StopCleaning, CpuReset}) Special671Cmd[static_cast<size_t>(i)]->setEnabled(false);
-        SpecialKeypadFrame->setTitle(Text(Txt::SpecialKeysSwitchedOffOptions));
+        SpecialKeypadFrame->setTitle(LanguageText(Txt::SpecialKeysSwitchedOffOptions));
     }
 }
 
@@ -359,7 +359,7 @@ void Special671Form::SetLogRequestButton(int device) {
     const CommandEntry& c00 = CommandTable.at(static_cast<size_t>(device)).at(pH671Code::ControlEntryOf(device));
     if (c00.Valid != 0 && c00.Value.ToDouble(-1) == 0) {
         LoggingRecordsLabel->setStyleSheet("color: rgb(64,64,64); font-weight: bold;");
-        LoggingRecordsLabel->setText(Text(Txt::EventLogRecords));
+        LoggingRecordsLabel->setText(LanguageText(Txt::EventLogRecords));
     }
 }
 
@@ -372,7 +372,7 @@ void Special671Form::DisplayLogRecords() {
         SpecialCmd[Save]->setEnabled(true);
         SpecialCmd[Print]->setEnabled(true);
     } else {
-        LoggingRecList->addItem(Text(n == 0 ? 4196 : 4197));
+        LoggingRecList->addItem(LanguageText(n == 0 ? 4196 : 4197));
     }
 }
 
@@ -390,7 +390,7 @@ void Special671Form::DisplayActiveAlarms(int device) {
 void Special671Form::SetHOLDBtnCaption() {
     const DeviceRecord& r = Devices.at(static_cast<size_t>(DeviceNo));
     if (r.SpecialKeypad != 0 && IsK671(r.DeviceType)) Special671Cmd[Hold]->setEnabled(true);
-    Special671Cmd[Hold]->setText(Text(Txt::Hold));
+    Special671Cmd[Hold]->setText(LanguageText(Txt::Hold));
 }
 
 void Special671Form::ShowPleaseWaitMsg() {

@@ -15,6 +15,7 @@
 #include "registry/DeviceWindowFactory.h"
 #include "registry/ModelCatalogue.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -24,7 +25,6 @@ constexpr int HelpContext = 60;
 constexpr int TxtNoAlarm = 4165, TxtClose = 4183, TxtActive = 4185, TxtPage = 4190, TxtCaption = 5835;
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
@@ -50,8 +50,8 @@ Special676Form::Special676Form(int16_t deviceNo, const std::string& deviceModel,
     SpecialSSTab->setObjectName("SpecialSSTab");
     SpecialSSTab->setGeometry(0, 0, Px(8175), Px(5415));
     auto* page = new QWidget;
-    SpecialSSTab->addTab(page, Text(TxtPage));
-    ActiveAlarmLabel = new QLabel(Text(TxtActive), page);
+    SpecialSSTab->addTab(page, LanguageText(TxtPage));
+    ActiveAlarmLabel = new QLabel(LanguageText(TxtActive), page);
     ActiveAlarmLabel->setObjectName("ActiveAlarmLabel");
     ActiveAlarmLabel->move(Px(160), Px(480) - Px(360));
     ActiveAlarmLabel->adjustSize();
@@ -61,7 +61,7 @@ Special676Form::Special676Form(int16_t deviceNo, const std::string& deviceModel,
     AlarmList->setStyleSheet(
         "QListWidget { color: rgb(255,0,0); background: rgb(255,224,192); font-weight: bold; }");
     AlarmList->setSelectionMode(QAbstractItemView::NoSelection);
-    CloseButton = new QPushButton(Text(TxtClose), this);
+    CloseButton = new QPushButton(LanguageText(TxtClose), this);
     CloseButton->setObjectName("SpecialCmd_3");
     CloseButton->setGeometry(Px(8280), Px(2520), Px(975), Px(495));
     CloseButton->setDefault(true);

@@ -16,7 +16,7 @@
 #include "platform/Workbook.h"
 #include "platform/Twips.h"
 #include "services/Help.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 #include "services/UiUtilities.h"
 
 namespace {
@@ -31,7 +31,6 @@ constexpr int OK = 5374;                            // "&OK"
 }  // namespace Txt
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int HelpContext = 5;
 
@@ -48,23 +47,23 @@ KV880WorkModeForm::KV880WorkModeForm(const std::string& typeOfDevice, QWidget* p
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), typeOfDevice_(typeOfDevice) {
     setObjectName("KV880WorkModeForm");
     setFixedSize(Px(4470), Px(4230));
-    setWindowTitle(Text(Txt::KV880LogWorkbook));
-    InfoLabel = new QLabel(Text(Txt::WorkbookHoldsRecordsMoreThan), this);
+    setWindowTitle(LanguageText(Txt::KV880LogWorkbook));
+    InfoLabel = new QLabel(LanguageText(Txt::WorkbookHoldsRecordsMoreThan), this);
     InfoLabel->setWordWrap(true);
     InfoLabel->setGeometry(Px(240), Px(120), Px(3960), Px(600));
-    QuestionLabel = new QLabel(Text(Txt::WhichRecordsDoYouWant), this);
+    QuestionLabel = new QLabel(LanguageText(Txt::WhichRecordsDoYouWant), this);
     QuestionLabel->setGeometry(Px(240), Px(780), Px(3960), Px(300));
-    WorkModeFrame = new QGroupBox(Text(Txt::KV880WorkMode), this);
+    WorkModeFrame = new QGroupBox(LanguageText(Txt::KV880WorkMode), this);
     WorkModeFrame->setGeometry(Px(240), Px(1140), Px(3960), Px(2040));
     auto* group = new QButtonGroup(this);
     for (size_t i = 0; i < 4; ++i) {
-        auto* option = new QRadioButton(Text(OptionRow(i).OptionText), WorkModeFrame);
+        auto* option = new QRadioButton(LanguageText(OptionRow(i).OptionText), WorkModeFrame);
         option->setObjectName(QString("WorkModeOption_%1").arg(i));
         option->setGeometry(Px(360), Px(360 + 420 * static_cast<int>(i)), Px(3360), Px(315));
         group->addButton(option, static_cast<int>(i));
         WorkModeOption[i] = option;
     }
-    WorkModeCmd = new QPushButton(Text(Txt::OK), this);
+    WorkModeCmd = new QPushButton(LanguageText(Txt::OK), this);
     WorkModeCmd->setGeometry(Px(1560), Px(3360), Px(1335), Px(435));
     WorkModeCmd->setDefault(true);
     WorkModeCmd->setEnabled(false);

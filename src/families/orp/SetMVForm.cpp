@@ -11,7 +11,7 @@
 #include "families/orp/MVCode.h"
 #include "families/orp/MVSettingsReport.h"
 #include "platform/QtText.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -19,8 +19,6 @@ namespace {
 namespace Txt {
 constexpr int NoCalibrationData = 3560;  // "No calibration data"
 }  // namespace Txt
-
-QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& MVEditor() {
     using K = FieldRules::FieldKind;
@@ -74,7 +72,7 @@ void SetMVForm::BuildCalibrationPage(QWidget* page) {
 void SetMVForm::LoadCalibration() {
     if (!ValidEntry(12)) return;
     if (Number(12) != 1) {
-        LabelCalibDate->setText(Text(Txt::NoCalibrationData));
+        LabelCalibDate->setText(LanguageText(Txt::NoCalibrationData));
         return;
     }
     const auto& table = CommandTable[DeviceNo];

@@ -12,7 +12,7 @@
 #include "families/ph/PHSettingsReport.h"
 #include "platform/QtText.h"
 #include "registry/DeviceRecord.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -20,8 +20,6 @@ namespace {
 namespace Txt {
 constexpr int NoCalibrationData = 3560;  // "No calibration data"
 }  // namespace Txt
-
-QString Text(int n) { return Q(LanguageTexts(n)); }
 
 const BasicSettingsEditor::Family& PHEditor() {
     using K = FieldRules::FieldKind;
@@ -76,7 +74,7 @@ void SetPHForm::LoadCalibration() {
     const auto& table = CommandTable[DeviceNo];
     if (ValidEntry(12)) {
         if (Number(12) != 1)
-            LabelCalibDateTime->setText(Text(Txt::NoCalibrationData));
+            LabelCalibDateTime->setText(LanguageText(Txt::NoCalibrationData));
         else if (ValidEntry(13) && ValidEntry(14))
             LabelCalibDateTime->setText(Q(SettingsReportWriter::CalibrationDate(table[13].Value.ToText()) + "   " +
                                           table[14].Value.ToText()));

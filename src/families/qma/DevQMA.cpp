@@ -18,7 +18,7 @@
 #include "registry/FamilyDescriptor.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -28,7 +28,6 @@ constexpr int Type = 290;  // "Type:"
 }  // namespace Txt
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 // Labels of the display, by their index.
 enum : int {
@@ -234,7 +233,7 @@ DevMenuState DevQMA::ValidatePopupMenu() const {
 void DevQMA::LoadPanel() {
     DeviceRecord& r = Devices.at(static_cast<size_t>(NrOfDevice));
     SubTypeOfDevice = r.DevSubType;
-    TypeLabel->setText(Text(Txt::Type) + " " +
+    TypeLabel->setText(LanguageText(Txt::Type) + " " +
                        QString::fromStdString(Global::GetModelName(TypeOfDevice) + r.DevSubType));
     TypeLabel->adjustSize();
     ModelLabel->move(std::max(Px(1560), TypeLabel->geometry().right() + Px(150)), Px(2745));

@@ -26,6 +26,7 @@
 #include "platform/WidgetTwips.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -62,8 +63,6 @@ using QMA2XX::QMALogDownloadState::CancelRequested;
 using QMA2XX::QMALogDownloadState::Idle;
 using QMA2XX::QMALogDownloadState::LastDayStart;
 using QMA2XX::QMALogDownloadState::Reading;
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;  // heading, blank row 1 and day rows from row 2
 constexpr int LogMemoryEntry = 156;
@@ -172,21 +171,22 @@ bool LogQMAForm::TransferRunning() {
 }
 
 void LogQMAForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::AnalyzerMeasurementLog) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo));
-    LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
-    LogQMACmd[ViewRecords]->setText(Text(Txt::ViewRecords));
+    setWindowTitle(LanguageText(Txt::AnalyzerMeasurementLog) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo));
+    LogQMACmd[GetOrCancel]->setText(LanguageText(Txt::Get));
+    LogQMACmd[ViewRecords]->setText(LanguageText(Txt::ViewRecords));
     // Close as in the instrument log window.
-    LogQMACmd[CloseWindow]->setText(Text(Txt::Close));
-    LogQMACmd[HelpButton]->setText(Text(Txt::Help));
-    LogOptionFrame->setTitle(Text(Txt::Download));
-    LogDownloadOption[0]->setText(Text(Txt::Last24Hours));
-    LogDownloadOption[1]->setText(Text(Txt::EntireLog));
+    LogQMACmd[CloseWindow]->setText(LanguageText(Txt::Close));
+    LogQMACmd[HelpButton]->setText(LanguageText(Txt::Help));
+    LogOptionFrame->setTitle(LanguageText(Txt::Download));
+    LogDownloadOption[0]->setText(LanguageText(Txt::Last24Hours));
+    LogDownloadOption[1]->setText(LanguageText(Txt::EntireLog));
     // The options keep their width in the frame: "Last 24 hours" in a
     // smaller type where it is longer.
     for (QRadioButton* option : LogDownloadOption) Platform::FitCaption(*option);
-    LotsFrame->setTitle(Text(Txt::DaysView));
-    FirstLotLabel->setText(Text(Txt::FirstDay));
-    LastLotLabel->setText(Text(Txt::LastDay));
+    LotsFrame->setTitle(LanguageText(Txt::DaysView));
+    FirstLotLabel->setText(LanguageText(Txt::FirstDay));
+    LastLotLabel->setText(LanguageText(Txt::LastDay));
 }
 
 void LogQMAForm::InitLogQMAGrid() {
@@ -236,7 +236,7 @@ void LogQMAForm::SetLogQMAButtons() {
             FirstLotLabel->setEnabled(selected);
             LastLotLabel->setEnabled(selected);
         }
-        LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
+        LogQMACmd[GetOrCancel]->setText(LanguageText(Txt::Get));
         SetTag("1");
         SetLogFrameControls(true);
         break;
@@ -321,7 +321,7 @@ void LogQMAForm::LogQMACmd_Click(int index) {
             QMA2XX::ClearLogReadings();
             QMA2XX::InitLogPageTable();
             Global::TraceSent("--- Get Measurement Log ---");
-            LogQMACmd[GetOrCancel]->setText(Text(Txt::Cancel));
+            LogQMACmd[GetOrCancel]->setText(LanguageText(Txt::Cancel));
             SetTag("2");
             QMAMeasurementLogDownload();
             ShowGauge(true, 0);
@@ -332,7 +332,7 @@ void LogQMAForm::LogQMACmd_Click(int index) {
             Global::TraceSent("--- Cancel Measurement Log ---");
             if (!AskCancel(false)) break;
             LogFrameGauge->setVisible(false);
-            LogQMACmd[GetOrCancel]->setText(Text(Txt::Get));
+            LogQMACmd[GetOrCancel]->setText(LanguageText(Txt::Get));
             SetTag("1");
             QMA2XX::CancelLogDownload(DeviceNo);
             SetLogFrameControls(true);

@@ -15,6 +15,7 @@
 #include "registry/ModelCatalogue.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -30,7 +31,6 @@ constexpr int Close = 5001;                   // "Close"
 }  // namespace Txt
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 QString Colour(int bgr) {
     return QString("#%1%2%3")
         .arg(bgr & 0xFF, 2, 16, QChar('0'))
@@ -113,14 +113,14 @@ void MeasInfoQMAForm::LoadFormStrings() {
     setWindowTitle(QString::fromStdString(" " +
                                           Set671::FormatMessage(LanguageTexts(Txt::SpecialOptionsDevice), {DeviceNo}) +
                                           Global::GetModelName(r.DeviceType) + r.DevSubType));
-    SpecialSSTab->setTabText(0, Text(Txt::MeasurementInformation));
-    SpecialCmd[3]->setText(Text(Txt::Close));
-    SpecialCmd[0]->setText(Text(Txt::Help));
+    SpecialSSTab->setTabText(0, LanguageText(Txt::MeasurementInformation));
+    SpecialCmd[3]->setText(LanguageText(Txt::Close));
+    SpecialCmd[0]->setText(LanguageText(Txt::Help));
 }
 
 void MeasInfoQMAForm::ShowPleaseWaitMsg() {
     StatusBarSSPanel->setStyleSheet("color: " + Colour(StatusColour::Red) + ";");
-    StatusBarSSPanel->setText("   " + Text(Txt::WaitingInstrument));
+    StatusBarSSPanel->setText("   " + LanguageText(Txt::WaitingInstrument));
 }
 
 void MeasInfoQMAForm::LoadInformation() {

@@ -7,7 +7,7 @@
 #include "families/qma/QMA2XX/RegisterMapQMA.h"
 #include "families/qma/QMAFamily.h"
 #include "logs/LogGrid.h"
-#include "services/LanguageTexts.h"
+#include "services/LanguageText.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ void OptionQMAForm::InitModelSettings() {
     const DeviceRecord& r = Devices.at(DeviceNo);
     // The halogen of the sub type names the concentration and its setpoint.
     const int s = QMA2XX::SubTypeNumber(r.DevSubType);
-    const QString concentration = QString::fromStdString(LanguageTexts(HalogenConc + s));
+    const QString concentration = LanguageText(HalogenConc + s);
     DisplayCheck[0]->setText(concentration);
     CheckSheetParameter[2]->setText(concentration);
-    CheckSheetParameter[5]->setText(QString::fromStdString(LanguageTexts(HalogenSetPoint - s)));
+    CheckSheetParameter[5]->setText(LanguageText(HalogenSetPoint - s));
     for (QCheckBox* c : {DisplayCheck[0], CheckSheetParameter[2], CheckSheetParameter[5]}) c->adjustSize();
     // The request flag of the halogen is kept, but not offered.
     DisplayCheck[0]->hide();

@@ -20,6 +20,7 @@
 #include "registry/ModelCatalogue.h"
 #include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -38,8 +39,6 @@ constexpr int RecordsLabel = 4951;        // "Records"
 }  // namespace Txt
 
 using Platform::CellValue;
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;
 constexpr int ReadingsNotStored = 5768;  // "The readings could not be stored in Network.mdb (%v). N ..."
@@ -98,9 +97,9 @@ QMALogDataForm::QMALogDataForm(int16_t deviceNo, int16_t firstDay, int16_t lastD
 QMALogDataForm::~QMALogDataForm() { Unload(); }
 
 void QMALogDataForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::AnalyzerLogRecords) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
-                   Text(Txt::Day) + " " + QString::number(firstDayNo));
-    LogRecNoLabel->setText(Text(Txt::RecordsLabel));
+    setWindowTitle(LanguageText(Txt::AnalyzerLogRecords) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo) + " - " + LanguageText(Txt::Day) + " " + QString::number(firstDayNo));
+    LogRecNoLabel->setText(LanguageText(Txt::RecordsLabel));
     SetButtonCaptions(Txt::ButtonsBefore);
 }
 
@@ -121,9 +120,9 @@ void QMALogDataForm::InitQMALogDataGrid() {
 
 void QMALogDataForm::LoadInformation() {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    DevTypeLabel->setText(Text(Txt::Model) + " " +
+    DevTypeLabel->setText(LanguageText(Txt::Model) + " " +
                           QString::fromStdString(Global::GetModelName(r.DeviceType) + r.DevSubType));
-    DevModelLabel->setText(Text(Txt::Variant) + " " + QString::fromStdString(r.DeviceModel + " v" + r.Version));
+    DevModelLabel->setText(LanguageText(Txt::Variant) + " " + QString::fromStdString(r.DeviceModel + " v" + r.Version));
     DevTypeLabel->adjustSize();
     DevModelLabel->adjustSize();
     LoadLotsFromQMABufferIntoMeasLogTable(firstDayNo, lastDayNo);

@@ -29,18 +29,13 @@
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
 #include "registry/NetConfig.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 
 namespace Cat = QMAEditorCatalogue;
 namespace Rules = QMAEditorRules;
 namespace Txt = QMAEditorTexts;
-
-namespace {
-
-std::string Text(int n) { return LanguageTexts(n); }
-
-}  // namespace
 
 SetQMAForm::SetQMAForm(int deviceNo, QWidget* parent)
     : SettingsEditorBase(deviceNo, "QMA", 121, parent, false) {
@@ -85,7 +80,7 @@ QWidget* SetQMAForm::ControlOf(int entry) const {
 }
 
 void SetQMAForm::LoadFormStrings() {
-    setWindowTitle(Q(Text(Txt::WindowTitle)));
+    setWindowTitle(LanguageText(Txt::WindowTitle));
     LoadCaptions();
     // The second analog output belongs to the QMA 29 alone.
     Frame(Cat::FrameNames::Analog2)->setVisible(group_ == QMA2XX::ModelGroup::QMA29);
@@ -97,7 +92,7 @@ void SetQMAForm::InitModelSettings() {
     for (auto& [entry, box] : Combo) {
         std::vector<std::string> items;
         for (const Cat::Item& item : Cat::OptionList(entry, group_, subType_))
-            items.push_back(item.fixed ? item.fixed : Text(item.text));
+            items.push_back(item.fixed ? item.fixed : LanguageTexts(item.text));
         EditorPages::SetItems(box, items, std::min(Cat::FirstSelection(entry), static_cast<int>(items.size()) - 1));
     }
 }
@@ -203,7 +198,8 @@ void SetQMAForm::LoadValues(bool overEdits) {
     if (valid({90})) LabelCalibration[1]->setText(Q(FieldRules::FormatPattern(number(90), "0.000")));
     LabelCalibration[2]->clear();
     const bool warnings = valid({9});
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1)) LabelCalibration[2]->setText(Q(Text(Txt::CalibrationDue) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 1))
+        LabelCalibration[2]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
 
     F(54), F(55), F(49);
     L({50}, false);
@@ -229,7 +225,8 @@ void SetQMAForm::LoadValues(bool overEdits) {
     // pH.
     if (valid({115, 116, 117}))
         LabelCalibration[4]->setText(Q(Rules::DayMonthYear(number(117), number(116), number(115), "00")));
-    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11)) LabelCalibration[4]->setText(Q(Text(Txt::CalibrationDue) + "!"));
+    if (warnings && Rules::WarningBit(table[9].Value.ToText(), 11))
+        LabelCalibration[4]->setText(Q(LanguageTexts(Txt::CalibrationDue) + "!"));
     F(113), F(112), F(108);
     L({109}, true);
     F(110);
@@ -418,16 +415,18 @@ QMASettingsReport::Result SetQMAForm::PutQMASettings(int deviceNo) {
 void SetQMAForm::FillSettingsReport() {
     switch (PutQMASettings(DeviceNo)) {
     case QMASettingsReport::Result::Written: return;
-    case QMASettingsReport::Result::NoDeviceWindow: throw std::runtime_error(Text(Txt::ReportNeedsDeviceWindow));
-    case QMASettingsReport::Result::Failed: throw std::runtime_error(Text(Txt::ReportNotMade));
+    case QMASettingsReport::Result::NoDeviceWindow:
+        throw std::runtime_error(LanguageTexts(Txt::ReportNeedsDeviceWindow));
+    case QMASettingsReport::Result::Failed: throw std::runtime_error(LanguageTexts(Txt::ReportNotMade));
     }
 }
 
 bool SetQMAForm::ReportRefused() {
     const QMASettingsReport::Result r = PutQMASettings(DeviceNo);
     if (r == QMASettingsReport::Result::Written) return false;
-    Platform::MsgBox(Text(r == QMASettingsReport::Result::NoDeviceWindow ? Txt::ReportNeedsDeviceWindow : Txt::ReportNotMade),
-                     Platform::MbCritical | Platform::MbOkOnly, Text(Txt::SettingsReport));
+    Platform::MsgBox(LanguageTexts(r == QMASettingsReport::Result::NoDeviceWindow ? Txt::ReportNeedsDeviceWindow
+                                                                                  : Txt::ReportNotMade),
+                     Platform::MbCritical | Platform::MbOkOnly, LanguageTexts(Txt::SettingsReport));
     return true;
 }
 

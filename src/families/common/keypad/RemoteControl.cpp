@@ -20,6 +20,7 @@
 #include "platform/Twips.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -31,7 +32,6 @@ constexpr int TxtCaption = 4211, TxtNoRemoteControl = 4195, TxtBadDisplay = 4199
 constexpr int DisplayEntry = 10;
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 KeypadLineState& State(int16_t device) { return KeypadStates.at(static_cast<size_t>(device)); }
 
@@ -71,7 +71,7 @@ RemoteControl::RemoteControl(int16_t deviceNo, const std::string& deviceModel,
         const RemoteKeypadDescription::Key& k = description_.keys[i];
         auto* b = new QPushButton(FrameKeypad);
         b->setObjectName(QString("SSCmdKeypad_%1").arg(i));
-        b->setText(k.faceText ? Text(k.faceText) : QString::fromUtf8(k.face));
+        b->setText(k.faceText ? LanguageText(k.faceText) : QString::fromUtf8(k.face));
         b->setFocusPolicy(Qt::NoFocus);
         const int span = std::max(1, k.columns);
         if (slot % 4 + span > 4) slot += 4 - slot % 4;
@@ -166,14 +166,14 @@ void RemoteControl::LoadFormStrings() {
                                               ? description_.caption(DeviceNo)
                                               : Set671::FormatMessage(" " + LanguageTexts(TxtCaption), {DeviceNo})));
     for (size_t i = 0; i < description_.keys.size(); ++i)
-        if (description_.keys[i].faceText) SSCmdKeypad[i]->setText(Text(description_.keys[i].faceText));
-    NoRemoteControlLabel->setText(Text(TxtNoRemoteControl));
+        if (description_.keys[i].faceText) SSCmdKeypad[i]->setText(LanguageText(description_.keys[i].faceText));
+    NoRemoteControlLabel->setText(LanguageText(TxtNoRemoteControl));
     NoRemoteControlLabel->adjustSize();
 }
 
 void RemoteControl::SetVirtualLCDStatus(int status) {
     if (status == 2 || status == 5 || status == 3) {
-        VirtualLCDText->setText(Text(status == 3 ? TxtBadDisplay : description_.noDisplayText));
+        VirtualLCDText->setText(LanguageText(status == 3 ? TxtBadDisplay : description_.noDisplayText));
         // The box keeps its width and its middle; it grows in height when the
         // text takes more than one line.
         const int height = std::max(Px(495), VirtualLCDText->heightForWidth(Px(5295)));

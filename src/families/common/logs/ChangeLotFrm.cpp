@@ -14,6 +14,7 @@
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -28,8 +29,6 @@ constexpr int NewLoggingInterval = 4672;  // "New logging interval (1 to 60 minu
 constexpr int Ok = 4673;                  // "OK"
 constexpr int Cancel = 4674;              // "Cancel"
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 }  // namespace
 
@@ -57,10 +56,10 @@ ChangeLotFrm::ChangeLotFrm(int16_t deviceNo, QWidget* parent) : QDialog(parent),
 
     // Load.
     Black::PlaceOverMainWindow(this, Black::MainWindow());
-    setWindowTitle(Text(Txt::ChangeLogInterval));
-    LogIntervalLabel->setText(Text(Txt::NewLoggingInterval));
-    ChangeLotCmd[0]->setText(Text(Txt::Ok));
-    ChangeLotCmd[1]->setText(Text(Txt::Cancel));
+    setWindowTitle(LanguageText(Txt::ChangeLogInterval));
+    LogIntervalLabel->setText(LanguageText(Txt::NewLoggingInterval));
+    ChangeLotCmd[0]->setText(LanguageText(Txt::Ok));
+    ChangeLotCmd[1]->setText(LanguageText(Txt::Cancel));
     IntervalMaskEdBox->clear();
 }
 

@@ -20,6 +20,7 @@
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -45,8 +46,6 @@ constexpr int OnlyRecordsLotStoredRest = 4714;  // "Only %v of the %v records of
 
 using Platform::CellValue;
 
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
-
 constexpr int GridRows = 25;
 
 // The rows of MeasLogData in the order they were stored.
@@ -67,9 +66,9 @@ LogDataForm::LogDataForm(int16_t deviceNo, int16_t lotNo, QWidget* parent)
     // Load.
     LogData::LogDataShown = -1;
     Black::PlaceOverMainWindow(this, Black::MainWindow(), 400);
-    setWindowTitle(Text(Txt::InstrumentLogData) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo) + " - " +
-                   Text(Txt::Lot) + " " + QString::number(LotNo));
-    LogRecNoLabel->setText(Text(Txt::Records));
+    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo) + " - " + LanguageText(Txt::Lot) + " " + QString::number(LotNo));
+    LogRecNoLabel->setText(LanguageText(Txt::Records));
     SetButtonCaptions(Txt::ButtonsBefore);
     Global::BusyPointer busy;
     LogData::ExpandLogLot(LotNo);
@@ -103,11 +102,11 @@ void LogDataForm::InitLogDataGrid() {
 
 void LogDataForm::LoadInformation() {
     const DeviceRecord& r = Devices.at(DeviceNo);
-    DevTypeLabel->setText(Text(Txt::Model) + " " + QString::fromStdString(Global::GetModelName(r.DeviceType)));
+    DevTypeLabel->setText(LanguageText(Txt::Model) + " " + QString::fromStdString(Global::GetModelName(r.DeviceType)));
     const std::string ident = CommandTable.at(DeviceNo).at(25).Value.ToText();
     const std::string major = ident.size() >= 9 ? ident.substr(8, 1) : std::string();
     const std::string minor = ident.size() >= 10 ? ident.substr(9, 1) : std::string();
-    DevModelLabel->setText(Text(Txt::Variant) + " " +
+    DevModelLabel->setText(LanguageText(Txt::Variant) + " " +
                            QString::fromStdString(r.DeviceModel + " v" + major + "." + minor));
     stored_ = LogData::StoreLotSamples();
     FillLogDataGrid(LotNo);

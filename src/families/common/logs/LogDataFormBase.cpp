@@ -23,6 +23,7 @@
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 #include "services/Utilities.h"
@@ -93,7 +94,7 @@ std::string LogDataFormBase::ReportReading() const { return {}; }
 void LogDataFormBase::SetButtonCaptions(int textBefore) {
     for (int i = Export; i <= HelpButton; ++i) {
         QPushButton& b = *CmdLogFile[static_cast<size_t>(i)];
-        b.setText(QString::fromStdString(LanguageTexts(textBefore + i)));
+        b.setText(LanguageText(textBefore + i));
         Platform::FitCaption(b);  // "Graphic Log" in its defined width
     }
 }

@@ -22,6 +22,7 @@
 #include "registry/NetConfig.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/UiUtilities.h"
 
@@ -43,8 +44,6 @@ constexpr int EraseLog = 4707;                     // "Erase Log"
 constexpr int Present = 4708;                      // "Present"
 constexpr int Absent = 4709;                       // "-"
 }  // namespace Txt
-
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 constexpr int GridRows = 25;  // heading, blank row 1 and rows 2..24
 constexpr int RedColour = 255;
@@ -94,10 +93,11 @@ LogLotsForm::LogLotsForm(int16_t deviceNo, QWidget* parent)
 LogLotsForm::~LogLotsForm() { Unload(); }
 
 void LogLotsForm::LoadFormStrings() {
-    setWindowTitle(Text(Txt::InstrumentLogData) + " - " + Text(Txt::Device) + " " + QString::number(DeviceNo));
-    LogDataLotsLabel->setText(Text(Txt::LoggingLotsInstrument));
+    setWindowTitle(LanguageText(Txt::InstrumentLogData) + " - " + LanguageText(Txt::Device) + " " +
+                   QString::number(DeviceNo));
+    LogDataLotsLabel->setText(LanguageText(Txt::LoggingLotsInstrument));
     const int captions[6] = {4653, 4676, 4654, 4652, 4662, 4675};
-    for (int i = 0; i < 6; ++i) LogLotsCmd[static_cast<size_t>(i)]->setText(Text(captions[i]));
+    for (int i = 0; i < 6; ++i) LogLotsCmd[static_cast<size_t>(i)]->setText(LanguageText(captions[i]));
 }
 
 void LogLotsForm::InitLotsGrid() {
@@ -151,7 +151,7 @@ void LogLotsForm::SetLogLotsButtons() {
     switch (LogDownloadState) {
     case LogDownload::Idle:
     case LogDownload::NoAnswer:
-        LogLotsCmd[GetOrStop]->setText(Text(Txt::GetLog));
+        LogLotsCmd[GetOrStop]->setText(LanguageText(Txt::GetLog));
         SetTag("1");
         set(GetOrStop, answering);
         set(OpenLot, answering && LogData::LogLotSelected != 0);
@@ -252,7 +252,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
     switch (index) {
     case GetOrStop:
         if (Tag() == "1") {
-            LogLotsCmd[GetOrStop]->setText(Text(Txt::Stop));
+            LogLotsCmd[GetOrStop]->setText(LanguageText(Txt::Stop));
             SetTag("2");
             MeasurementLogDownload();
             LogFrameGauge->setVisible(true);
@@ -263,7 +263,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
             SetLogLotsButtons();
         } else if (AskStop()) {
             LogFrameGauge->setVisible(false);
-            LogLotsCmd[GetOrStop]->setText(Text(Txt::GetLog));
+            LogLotsCmd[GetOrStop]->setText(LanguageText(Txt::GetLog));
             SetTag("1");
             LogData::CancelLogPageRequests(DeviceNo);
             LogDownloadState = LogDownload::Stopped;
@@ -292,7 +292,7 @@ void LogLotsForm::LogLotsCmd_Click(int index) {
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Valid = 0;
         CommandTable.at(DeviceNo).at(LogData::EraseEntry).Requested = -1;
         LogData::QueueEraseCommand(DeviceNo, "LDE");
-        StatusBarSSPanel->setText(QString("   ") + Text(Txt::ReadingDataInstrument));
+        StatusBarSSPanel->setText(QString("   ") + LanguageText(Txt::ReadingDataInstrument));
         StatusBarSSPanel->setProperty("ForeColor", RedColour);
         StatusBarSSPanel->setStyleSheet("color: rgb(255, 0, 0);");
         LogEraseWaitOver = 0;

@@ -33,6 +33,7 @@
 #include "registry/NetworkTree.h"
 #include "services/Globals.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 
@@ -69,7 +70,6 @@ void Forget(DeviceWindowBase* w) {
 }
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 
 // The widget that carries the window's frame: the MDI subwindow when there is one.
 QWidget* FrameOf(QWidget* w) {
@@ -163,7 +163,7 @@ const Registry::WindowSizes& DeviceWindowBase::Sizes() const {
 void DeviceWindowBase::ShowLostConnection(bool shown) { LostConnectionLabel->setVisible(shown); }
 
 void DeviceWindowBase::ShowLostConnectionReason(const std::string& reason) {
-    const QString text = reason.empty() ? Text(Txt::NoAnswer) : QString::fromStdString(reason);
+    const QString text = reason.empty() ? LanguageText(Txt::NoAnswer) : QString::fromStdString(reason);
     if (LostConnectionLabel->text() == text) return;
     SSPanel1->SetNoticeText(LostConnectionLabel, text);
 }
@@ -291,7 +291,7 @@ void DeviceWindowBase::NewLogRecord() {
 }
 
 void DeviceWindowBase::ShowLogNotice(int text) {
-    SSPanel1->SetNoticeText(LabelFullLog, Text(text));
+    SSPanel1->SetNoticeText(LabelFullLog, LanguageText(text));
     LabelFullLog->show();
 }
 
@@ -332,21 +332,21 @@ void DeviceWindowBase::Load() {
     LogFileNameLabel->clear();
     TypeOfDevice = r.DeviceType;
     ModelOfDevice = r.DeviceModel;
-    TypeLabel->setText(Text(Txt::Type) + " " + QString::fromStdString(Global::GetModelName(TypeOfDevice)));
+    TypeLabel->setText(LanguageText(Txt::Type) + " " + QString::fromStdString(Global::GetModelName(TypeOfDevice)));
     TypeLabel->adjustSize();
-    ModelLabel->setText(Text(Txt::Model) + " " + QString::fromStdString(ModelText()));
+    ModelLabel->setText(LanguageText(Txt::Model) + " " + QString::fromStdString(ModelText()));
     ModelLabel->adjustSize();
     // A long model name pushes the model label to the right rather than under it.
     ModelLabel->move(std::max(Px(1320), TypeLabel->geometry().right() + Px(150)), Px(2385));
-    setWindowTitle(Text(Txt::DeviceTitle));
+    setWindowTitle(LanguageText(Txt::DeviceTitle));
     LoadPanel();
-    LogFileLabel->setText(Text(Txt::LogFile));
-    CmdClose->setText(Text(Txt::Close));
-    LostConnectionLabel->setText(Text(Txt::NoAnswer));
+    LogFileLabel->setText(LanguageText(Txt::LogFile));
+    CmdClose->setText(LanguageText(Txt::Close));
+    LostConnectionLabel->setText(LanguageText(Txt::NoAnswer));
     LostConnectionLabel->adjustSize();
-    LabelFullLog->setText(Text(LogFullText));
+    LabelFullLog->setText(LanguageText(LogFullText));
     LabelFullLog->adjustSize();
-    DblClickLabel->setText(Text(Txt::DoubleClickHereEnlargeWindow));
+    DblClickLabel->setText(LanguageText(Txt::DoubleClickHereEnlargeWindow));
     SSPanel1->BlinkingON = false;
     r.RefreshRequest = -1;
     Global::InitLogGridHeader(static_cast<int16_t>(NrOfDevice), TypeOfDevice);

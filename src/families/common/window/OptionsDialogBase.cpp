@@ -29,6 +29,7 @@
 #include "registry/NetworkTable.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
+#include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
 
@@ -66,7 +67,6 @@ constexpr int LogWorkbookNotWritten = 4725;          // "The log workbook of the
 }  // namespace Txt
 
 int Px(int twips) { return Platform::TwipsToPixels(twips); }
-QString Text(int n) { return QString::fromStdString(LanguageTexts(n)); }
 int16_t Flag(bool on) { return on ? -1 : 0; }
 // The device window's height follows the logging flag; nothing while it is closed.
 void ResizeDeviceWindow(int16_t device) {
@@ -277,42 +277,42 @@ void OptionsDialogBase::SheetParameterChanged(int index) {
 }
 
 void OptionsDialogBase::LoadFormStrings() {
-    SSTabOptions->setTabText(0, Text(Txt::Display));
-    SSTabOptions->setTabText(1, Text(Txt::Log));
-    DisplayUpdateFrame->setTitle(Text(Txt::DisplayUpdate));
-    UpdateDelayLabel->setText(Text(Txt::UpdateDelay));
+    SSTabOptions->setTabText(0, LanguageText(Txt::Display));
+    SSTabOptions->setTabText(1, LanguageText(Txt::Log));
+    DisplayUpdateFrame->setTitle(LanguageText(Txt::DisplayUpdate));
+    UpdateDelayLabel->setText(LanguageText(Txt::UpdateDelay));
     // Each box at its place, or after the text of the one before it when that
     // is longer than the room (a long caption never runs into the next box).
     int right = 0;
     for (size_t i = 0; i < DisplayCheck.size(); ++i) {
         const auto& r = description_.readings[i];
         QCheckBox* box = DisplayCheck[i];
-        box->setText(r.text ? Text(r.text) : QString::fromUtf8(r.literal));
+        box->setText(r.text ? LanguageText(r.text) : QString::fromUtf8(r.literal));
         box->adjustSize();
         if (i > 0 && box->x() < right + Px(120)) box->move(right + Px(120), box->y());
         right = box->geometry().right();
     }
-    DevAddressFrame->setTitle(Text(Txt::DeviceAddress));
-    Address485Label->setText(Text(Txt::RS485Address));
-    FrameKeypad->setTitle(Text(Txt::Keypad));
-    CheckKeypad->setText(Text(description_.keypadText));
+    DevAddressFrame->setTitle(LanguageText(Txt::DeviceAddress));
+    Address485Label->setText(LanguageText(Txt::RS485Address));
+    FrameKeypad->setTitle(LanguageText(Txt::Keypad));
+    CheckKeypad->setText(LanguageText(description_.keypadText));
     if (ManualCmdFrame) {
-        ManualCmdFrame->setTitle(Text(Txt::ManualCommands));
-        CheckSpecialKeypad->setText(Text(Txt::Enabled));
+        ManualCmdFrame->setTitle(LanguageText(Txt::ManualCommands));
+        CheckSpecialKeypad->setText(LanguageText(Txt::Enabled));
     }
-    InstrSetReqFrame->setTitle(Text(Txt::InstrumentSettings));
-    CheckInstrSettingRequest->setText(Text(Txt::ReadSettingsAgainEvery));
-    MinutesLabel->setText(Text(Txt::Min));
-    AutoLogFrame->setTitle(Text(Txt::AutomaticLogging));
-    CheckGetLog->setText(Text(Txt::AutomaticLoggingCheck));
-    SampleDelayLabel->setText(Text(Txt::SampleDelay));
-    MaxSampleLabel->setText(Text(Txt::MaximumSamples));
+    InstrSetReqFrame->setTitle(LanguageText(Txt::InstrumentSettings));
+    CheckInstrSettingRequest->setText(LanguageText(Txt::ReadSettingsAgainEvery));
+    MinutesLabel->setText(LanguageText(Txt::Min));
+    AutoLogFrame->setTitle(LanguageText(Txt::AutomaticLogging));
+    CheckGetLog->setText(LanguageText(Txt::AutomaticLoggingCheck));
+    SampleDelayLabel->setText(LanguageText(Txt::SampleDelay));
+    MaxSampleLabel->setText(LanguageText(Txt::MaximumSamples));
     for (size_t i = 0; i < CheckSheetParameter.size(); ++i) {
         const auto& c = description_.columns[i];
-        CheckSheetParameter[i]->setText(c.OptionText ? Text(c.OptionText) : QString::fromUtf8(c.OptionLiteral));
+        CheckSheetParameter[i]->setText(c.OptionText ? LanguageText(c.OptionText) : QString::fromUtf8(c.OptionLiteral));
     }
-    for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(Text(description_.buttonTexts[static_cast<size_t>(i)]));
-    setWindowTitle(Text(Txt::Options));
+    for (int i = 0; i < 3; ++i) CmdProgSet[i]->setText(LanguageText(description_.buttonTexts[static_cast<size_t>(i)]));
+    setWindowTitle(LanguageText(Txt::Options));
     for (QLabel* l : findChildren<QLabel*>()) l->adjustSize();
     for (QCheckBox* c : findChildren<QCheckBox*>()) c->adjustSize();
 }
