@@ -40,8 +40,10 @@ decltype(auto) guarded(WorkbookErrorKind kind, const char* what, const std::stri
     } catch (const WorkbookError&) {
         throw;
     } catch (const std::bad_alloc&) {
+        // fail throws: the caller gets it as a workbook error.
         fail(kind, what + subject + ": not enough memory");
     } catch (const std::exception& e) {
+        // fail throws: the caller gets it as a workbook error.
         fail(kind, what + subject + ": " + e.what());
     }
 }
