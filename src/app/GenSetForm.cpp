@@ -311,6 +311,8 @@ int16_t GenSetForm::CommPortAvailable(Platform::SerialPort& port) {
         port.SetPortOpen(false);
         return -1;
     } catch (const std::exception&) {
+        Trace::GaveUp("trying whether a port is free");
+        // a port that fails to open or close is not offered as free.
         return 0;
     }
 }
@@ -678,12 +680,14 @@ void GenSetForm::SaveInformation() {
         try {
             action();
         } catch (const Platform::SerialPortError& e) {
+            // cancelled by the operator, or told; the next step still runs.
             if (e.Number == 32755) {
                 cancelled = true;
                 return;
             }
             Platform::MsgBox(SaveErrorPrompt(e.Number), Platform::MbOkOnly);
         } catch (const std::exception&) {
+            // told, as above.
             Platform::MsgBox(SaveErrorPrompt(0), Platform::MbOkOnly);
         }
     };

@@ -188,6 +188,7 @@ void LogDataFormBase::WorkbookExport() {
         }
         book.Save();
     } catch (const Platform::WorkbookError& e) {
+        // told.
         MeasLogWorkbook::TellWorkbookFailure(MLogFileName, e);
         EnableLogFileCommands();
         return;
@@ -231,6 +232,7 @@ void LogDataFormBase::TextExport() {
         try {
             RunTextExport(name);
         } catch (const Platform::ReportError& e) {
+            // told, or the file deleted and written again once.
             if (e.Code() != Platform::ReportErrOutputFile) {
                 Reports::ShowReportError(e.Code(), MeasCrysRpt.ReportFileName, e.what());
             } else if (Platform::MsgBox(LanguageTexts(Txt::ExportFileAlreadyExistsCould) + "\r" +
@@ -241,6 +243,7 @@ void LogDataFormBase::TextExport() {
                 try {
                     RunTextExport(name);
                 } catch (const Platform::ReportError& again) {
+                    // the second failure is told.
                     Platform::MsgBox(
                         Set671::FormatMessage(LanguageTexts(Txt::RecordsCouldNotExported), {name, again.what()}),
                         Platform::MbCritical, LanguageTexts(ExportTitle));
@@ -269,6 +272,7 @@ void LogDataFormBase::PrintReport() {
             Global::BusyPointer busy;
             MeasCrysRpt.SetAction(1);
         } catch (const Platform::ReportError& e) {
+            // told.
             Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
         }
     }
