@@ -47,7 +47,8 @@ TEST_F(GivenUpTrace, UnreadableDatabaseTracedByTheStepThatSwallowsIt) {
         const std::string trace = folder.ReadFile("debug.log");
         const std::string head = std::string("12:00:00.000 gave up ") + c.step + ": ";
         EXPECT_EQ(trace.rfind(head, 0), 0u) << trace;
-        EXPECT_GT(trace.size(), head.size() + 1) << c.step << ": the database's reason follows the step";
+        EXPECT_NE(trace.find("not a database", head.size()), std::string::npos)
+            << c.step << ": the database's own words follow the step\n" << trace;
         EXPECT_EQ(std::count(trace.begin(), trace.end(), '\n'), 1) << trace;
         folder.Remove("debug.log");
     }
