@@ -312,8 +312,7 @@ int16_t GenSetForm::CommPortAvailable(Platform::SerialPort& port) {
         return -1;
     } catch (const std::exception&) {
         Trace::GaveUp("trying whether a port is free");
-        // a port that fails to open or close is not offered as free.
-        return 0;
+        return 0;  // a port that fails to open or close is not offered as free
     }
 }
 
@@ -679,16 +678,14 @@ void GenSetForm::SaveInformation() {
         if (cancelled) return;
         try {
             action();
-        } catch (const Platform::SerialPortError& e) {
-            // cancelled by the operator, or told; the next step still runs.
+        } catch (const Platform::SerialPortError& e) {  // cancelled by the operator, or told
             if (e.Number == 32755) {
                 cancelled = true;
                 return;
             }
             Platform::MsgBox(SaveErrorPrompt(e.Number), Platform::MbOkOnly);
         } catch (const std::exception&) {
-            // told, as above.
-            Platform::MsgBox(SaveErrorPrompt(0), Platform::MbOkOnly);
+            Platform::MsgBox(SaveErrorPrompt(0), Platform::MbOkOnly);  // told, as above
         }
     };
     step([&] {
