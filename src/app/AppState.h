@@ -25,8 +25,8 @@ extern int16_t ConnectingAll;
 // The 1234 ms timer's re-entry guard.
 extern bool TickFree;
 
-// DebugMode, SerialRxOverflow, TcpReceiveBuffer and TcpReceiveLength are the
-// engine's values (engine/EngineState.h).
+// SerialRxOverflow, TcpReceiveBuffer and TcpReceiveLength are the engine's
+// values (engine/EngineState.h); DebugMode is the trace's (platform/Trace.h).
 
 // Gives the values above that are the main window's own their start-up state
 // (registered with the program state; the others' owners reset theirs).

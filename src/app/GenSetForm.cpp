@@ -310,7 +310,8 @@ int16_t GenSetForm::CommPortAvailable(Platform::SerialPort& port) {
         port.SetPortOpen(false);
         return -1;
     } catch (const std::exception&) {
-        return 0;
+        Trace::GaveUp("trying whether a port is free");
+        return 0;  // a port that fails to open or close is not offered as free
     }
 }
 
@@ -676,14 +677,14 @@ void GenSetForm::SaveInformation() {
         if (cancelled) return;
         try {
             action();
-        } catch (const Platform::SerialPortError& e) {
+        } catch (const Platform::SerialPortError& e) {  // cancelled by the operator, or told
             if (e.Number == 32755) {
                 cancelled = true;
                 return;
             }
             Platform::MsgBox(SaveErrorPrompt(e.Number), Platform::MbOkOnly);
         } catch (const std::exception&) {
-            Platform::MsgBox(SaveErrorPrompt(0), Platform::MbOkOnly);
+            Platform::MsgBox(SaveErrorPrompt(0), Platform::MbOkOnly);  // told, as above
         }
     };
     step([&] {

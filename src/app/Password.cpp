@@ -91,6 +91,7 @@ void Password::cmdOK_Click() {
         }
         ProgramPassword::Store(DatabasePath(), txtNew->text().toStdString(), remember);
     } catch (const Platform::DbError&) {
+        // told; the dialog stays open and nothing is stored.
         Platform::MsgBox(AppHooks::Text(TxtSaveFailed), Platform::MbCritical, title);
         return;
     }

@@ -11,7 +11,6 @@ QueuedCommand LastAnswer;
 std::array<int16_t, MaxDevices + 1> AfterConnectRefreshDone{};
 int16_t CurrentDevice = 1;
 int16_t PortNotOpen = -1;
-int16_t DebugMode = 0;
 
 // ComPort, BaudRate, CommMode and CelvoxLink are the registry's (NetConfig).
 
@@ -32,7 +31,6 @@ void ResetEngineState() {
     AfterConnectRefreshDone.fill(0);
     CurrentDevice = 1;
     PortNotOpen = -1;
-    DebugMode = 0;
     SerialRxOverflow = 0;
     TcpReceiveBuffer.clear();
     TcpReceiveLength = 0;

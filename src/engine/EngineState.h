@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/EngineTypes.h"
+#include "platform/Trace.h"  // DebugMode
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"  // ComPort, BaudRate, CommMode, CelvoxLink
 
@@ -27,8 +28,7 @@ extern std::array<int16_t, MaxDevices + 1> AfterConnectRefreshDone;
 extern int16_t CurrentDevice;
 // -1: the communication port must be opened before the next connect.
 extern int16_t PortNotOpen;
-// The hidden debug mode: frames are traced to debug.log.
-extern int16_t DebugMode;
+// DebugMode, the hidden debug mode, is the trace's (platform/Trace.h).
 
 // Set by the serial port's receive-overflow event.
 extern int16_t SerialRxOverflow;

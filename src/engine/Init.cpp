@@ -123,6 +123,7 @@ int16_t OpenCommPort() {
             port.SetPortOpen(true);
         }
     } catch (const Platform::SerialPortError& e) {
+        // told by AfterPortError, which offers the settings where the port is wrong.
         return AfterPortError(e.Number);
     }
     for (int16_t& done : AfterConnectRefreshDone) done = -1;
@@ -136,6 +137,7 @@ int16_t ResetCommPort() {
         try {
             action();
         } catch (const Platform::SerialPortError& e) {
+            // told by AfterPortError; the remaining steps still run.
             result = AfterPortError(e.Number);
         }
     };

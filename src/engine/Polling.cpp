@@ -33,6 +33,7 @@ int ModemDelayMs() {
     try {
         return std::stoi(out);
     } catch (...) {
+        // a delay that is no number is no delay.
         return 0;
     }
 }

@@ -60,6 +60,7 @@ int16_t GetNumber(const std::string& key) {
         if (v > 32767 || v < -32768) return 0;
         return static_cast<int16_t>(v);
     } catch (const std::exception&) {
+        // a value that is no number reads 0, as a missing one does.
         return 0;
     }
 }

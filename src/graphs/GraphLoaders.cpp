@@ -169,6 +169,8 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     try {
         g.GraphStartTime = StartTimeOf(*source);
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the log's start time");
+        // strict: the load fails; otherwise the graph starts at the time it has.
         if (strict) return false;
     }
 
@@ -213,9 +215,13 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
             if (!moment) break;
             g.GraphTime[i] = SpanToSeconds(*moment - g.GraphStartTime);
         } catch (const std::out_of_range&) {
+            Trace::GaveUp("reading the time of a log row");
+            // strict: the load fails; otherwise the graph ends at the last row read.
             if (strict) return false;
             break;
         } catch (const std::exception&) {
+            Trace::GaveUp("reading the time of a log row");
+            // as above
             if (strict) return false;
             break;
         }
@@ -224,6 +230,8 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
             try {
                 v = CellValue(*source, i, t.cell);
             } catch (const std::exception&) {
+                Trace::GaveUp("reading a value of a log row");
+                // strict: the load fails; otherwise the point is left out of the graph.
                 if (strict) return false;
                 v = NoValue;
             }
@@ -451,6 +459,8 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
             if (!moment) break;
             g.GraphTime[i] = SpanToSeconds(*moment - g.GraphStartTime);
         } catch (const std::exception&) {
+            Trace::GaveUp("reading the time of a log row");
+            // the graph ends at the last row read, and the load says it failed.
             result = false;
             break;
         }
@@ -458,6 +468,8 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
             try {
                 if (!ReadValueCell(*source, i, column, buffer, present)) result = false;
             } catch (const std::exception&) {
+                Trace::GaveUp("reading a value of a log row");
+                // the point is left out, and the load says it failed.
                 result = false;
                 buffer[i] = NoValue;
             }

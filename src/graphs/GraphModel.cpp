@@ -223,9 +223,11 @@ std::string GetDecimalsFormat(const std::string& decimals) {
     try {
         n = TextToNumber(decimals, LogDecimalSeparator());
     } catch (const std::exception&) {
+        // not a number with the log's separator: tried with a point.
         try {
             n = TextToNumber(decimals, '.');
         } catch (const std::exception&) {
+            // no number either way: no format.
             return "";
         }
     }

@@ -59,6 +59,8 @@ std::optional<std::string> WorkbookSheetSource::DeviceSheetField(const std::stri
         if (text.empty()) return std::nullopt;
         return text;
     } catch (const std::exception&) {
+        Trace::GaveUp("reading a field of the Device sheet");
+        // the field reads as missing, as an empty cell does.
         return std::nullopt;
     }
 }

@@ -362,6 +362,7 @@ bool OpenLocalPort(Platform::SerialPort& port) {
         PortNotOpen = 0;
         return true;
     } catch (const Platform::SerialPortError& e) {
+        // told by the port's error report.
         CloseWaitWindow();
         Init::ReportPortError(e.Number);
         return false;

@@ -17,6 +17,7 @@
 #include "platform/SerialPort.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
+#include "platform/Trace.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "services/Globals.h"
@@ -201,6 +202,8 @@ int16_t ConnectGprsUnit(int16_t& state) {
     } catch (const Refused&) {
         // the operator was told already (another copy runs): the connection is closed below.
     } catch (const std::exception&) {
+        Trace::GaveUp("the TCP connection");
+        // told; the message is the same whatever failed, the trace keeps the cause.
         CelvoxPI::CloseWaitWindow();
         Platform::MsgBox(LanguageTexts(CelvoxPI::TxtTcpError), Platform::MbCritical);
     }
@@ -222,6 +225,7 @@ int16_t DialBeforeGprs() {
         result = ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript, port,
                                ModemSettings.RtsEnabled);
     } catch (const Platform::SerialPortError& e) {
+        // told by the port's error report; the call is cancelled.
         ModemDialing = false;
         CelvoxPI::CloseWaitWindow();
         Init::ReportPortError(e.Number);

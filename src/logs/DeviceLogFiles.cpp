@@ -133,6 +133,7 @@ Readable checkReadable(const std::string& path, int16_t device)
         }
         return Readable::Yes;
     } catch (const WorkbookError& e) {
+        // told, with what the workbook layer said.
         if (e.kind() == WorkbookErrorKind::Damaged) {
             tellDamaged(path, device);
             return Readable::Damaged;
@@ -173,6 +174,7 @@ bool templateReadable(const std::string& path)
         }
         return true;
     } catch (const WorkbookError&) {
+        // told; the log goes without its template.
         tellTemplate(path, LogTexts::TemplateDamaged);
         return false;
     }
@@ -242,6 +244,7 @@ bool CreateDeviceLogFile(int16_t device)
             try {
                 CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
             } catch (const WorkbookError& e) {
+                // told; the log is not written.
                 if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
                 else tellNotReached(path, e.what(), device);
                 return unwritable();

@@ -344,6 +344,9 @@ void LogFile::Load()
         }
         ShowDevTypeLabel(Devices[static_cast<size_t>(DeviceNo)].DevSubType);
     } catch (const CommandError& e) {
+        Trace::GaveUp("loading the log window");
+        // a cancel or nothing to show closes the window, a file that cannot be
+        // opened is told and closes it; any other leaves what the load reached.
         if (e.number == Error::None || e.number == Error::Cancel) {
             Unload();
         } else if (e.number == Error::CannotOpen) {
@@ -351,6 +354,8 @@ void LogFile::Load()
             Unload();
         }
     } catch (const Platform::WorkbookError& e) {
+        Trace::GaveUp("loading the log window");
+        // a file that cannot be opened is told; otherwise the window shows what was read.
         if (ErrorNumberOf(e, pathOfFile_) == Error::CannotOpen) {
             Platform::MsgBox("Couldn't open file: " + LoggingFileName, Platform::MbCritical);
             Unload();

@@ -146,6 +146,7 @@ bool LogFile::StageShownSheet()
                 LogStaging::LoadFromXLS(subject, rows, *db, progress);
                 staged = true;
             } catch (const Platform::DbError&) {
+                // told below as refused.
                 refused = true;
             }
         });
@@ -263,6 +264,7 @@ void LogFile::ExportCommand()
                 try {
                     RunExport(kind, path);
                 } catch (const Platform::ReportError& again) {
+                    // the second failure is told.
                     Reports::ShowReportError(again, CrystalReport1.ReportFileName);
                 }
             });

@@ -199,6 +199,7 @@ void LogFile::LogGrid_MouseDown(int button)
         Platform::Workbook book = Platform::Workbook::Open(pathOfFile_);
         remarksAt = book.Sheet(sheetOfFile_).ColumnIndex("remarks");
     } catch (const Platform::WorkbookError& e) {
+        // told: by the command's error handling, or as a remark not written.
         const int error = ErrorNumberOf(e, pathOfFile_);
         if (error == Error::NoSheet || error == Error::FileNotFound || error == Error::PathNotFound)
             HandleCommandError(error);

@@ -43,6 +43,7 @@ int16_t LeadingWhole(const Platform::CellValue& c)
             try {
                 v = std::stod(s.substr(i, j - i));
             } catch (const std::exception&) {
+                // digits that make no number read 0.
                 v = 0;
             }
         }

@@ -18,6 +18,7 @@
 #include "platform/CommonDialog.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Trace.h"
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
@@ -37,12 +38,17 @@ bool LogFile::Step(const std::function<void()>& step)
         step();
         return true;
     } catch (const CommandError& e) {
+        // each failure of a step is told by the command's error handling.
         return HandleCommandError(e.number);
     } catch (const Platform::WorkbookError& e) {
+        // as above
         return HandleCommandError(ErrorNumberOf(e, LogData.DatabaseName));
     } catch (const Platform::ReportError& e) {
+        // as above
         return HandleCommandError(e.Code());
     } catch (const std::exception&) {
+        Trace::GaveUp("a step of the log file");
+        // told as error 5; the trace keeps the cause.
         return HandleCommandError(5);
     }
 }

@@ -41,6 +41,7 @@ int leadingSubType(const std::string& sub)
         double v = std::stod(sub, &used);
         return static_cast<int>(std::nearbyint(v));
     } catch (const std::exception&) {
+        // a subtype that is no number reads 0.
         return 0;
     }
 }

@@ -11,6 +11,7 @@
 #include "registry/DeviceRecord.h"
 #include "registry/FamilyDescriptor.h"
 #include "platform/TextHelpers.h"
+#include "platform/Trace.h"
 #include "registry/NetConfig.h"
 
 namespace {
@@ -29,6 +30,7 @@ std::optional<double> EntryNumber(int16_t device, int entry)
     try {
         return Platform::CellValue::Text(LogLinks::Current().EntryValue(device, entry)).AsNumber();
     } catch (const std::exception&) {
+        // an entry that is no number reads as missing.
         return std::nullopt;
     }
 }
@@ -83,6 +85,8 @@ bool ModelHasQuantity(const std::string& typeCode, const std::string& modelCode,
             if (word == name) return yes(column);
         return false;
     } catch (const std::exception&) {
+        Trace::GaveUp("asking whether a model logs a quantity");
+        // a model that cannot be asked logs nothing.
         return false;
     }
 }

@@ -118,6 +118,7 @@ Platform::Workbook Build(const std::string& definition)
                 try {
                     cells.push_back(Platform::CellValue::Number(text.AsNumber()));
                 } catch (const std::invalid_argument&) {
+                    // not a number: the cell keeps the text.
                     cells.push_back(text);
                 }
             }

@@ -172,6 +172,7 @@ bool PutWorkModeInMeasLogSheet(const DeviceRow& row, const std::string& path) {
         data.Close();
         return true;
     } catch (const WorkbookError& e) {
+        // told; the caller hears false.
         data.Close();
         TellWorkbookFailure(path, e);
         return false;

@@ -23,6 +23,7 @@ int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, cons
         control.SetAction(1);
         return 0;
     } catch (const Platform::ReportError& e) {
+        // told, and its code is the answer.
         ShowReportError(e, control.ReportFileName, texts);
         return e.Code();
     } catch (const Platform::DbError& e) {

@@ -101,6 +101,7 @@ void EmptySettingsMDB()
         if (!db->TableExists("Settings")) throw Platform::DbError("the table Settings is not in " + path);
         db->Execute("DELETE FROM " + Platform::Database::QuoteName("Settings"));
     } catch (const std::exception& e) {
+        // told with the database's error number and words.
         Platform::MsgBox("EmptySettingsMDB - Error code: " + std::to_string(DbErrorNumber(path, db.get(), "Settings")) +
                              "\r\n" + e.what(),
                          Platform::MbOkOnly);

@@ -42,6 +42,7 @@ bool SaveSettingsToFile(int16_t device) {
         Reports::ExportReportFile(control, *path);
         return true;
     } catch (const std::exception& e) {
+        // told; the caller hears false.
         Platform::MsgBox(e.what(), Platform::MbCritical);
         return false;
     }

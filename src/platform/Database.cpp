@@ -247,6 +247,7 @@ void Database::BringUpToDate(const std::string& schemaSql) {
         ExecScript(schemaSql);
         CommitTrans();
     } catch (...) {
+        // passed on, with nothing of the half-made schema kept.
         Rollback();
         throw;
     }

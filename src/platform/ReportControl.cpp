@@ -84,6 +84,7 @@ void WriteReportSpreadsheet(const ReportDocument& document, const std::string& p
         }
         book.SaveAs(path);
     } catch (const WorkbookError& e) {
+        // passed on as the report's error with the file it was writing.
         throw ReportError(ReportErrOutputFile, e.what(), path);
     }
 }
@@ -119,6 +120,7 @@ ReportDocument ReportControl::Build() const
         auto db = Database::Open(dbPath);
         return ReportDocument::Build(layout, *db, CurrentContext());
     } catch (const DbError& e) {
+        // passed on as an error of the report engine.
         throw ReportError(ReportErrEngine, e.what(), dbPath);
     }
 }

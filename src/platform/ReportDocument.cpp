@@ -89,6 +89,7 @@ public:
             auto rs = db_.OpenTable(name);
             return *tables_.emplace(name, std::move(rs)).first->second;
         } catch (const DbError& e) {
+            // passed on as an error of the report engine.
             throw ReportError(ReportErrEngine, e.what());
         }
     }

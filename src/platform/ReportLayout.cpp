@@ -232,6 +232,7 @@ ReportLayout ReportLayout::Parse(const std::string& text)
                 throw std::invalid_argument("unknown keyword \"" + keyword + "\"");
             }
         } catch (const std::invalid_argument& e) {
+            // passed on with the line it stands in.
             throw std::invalid_argument("line " + std::to_string(lineNo) + ": " + e.what());
         }
     }
@@ -256,6 +257,7 @@ ReportLayout ReportLayout::Load(const std::string& path)
         layout.fileName = path;
         return layout;
     } catch (const std::invalid_argument& e) {
+        // passed on as an error of the layout file.
         throw ReportError(ReportErrReportFile, path + ": " + e.what(), path);
     }
 }

@@ -114,6 +114,7 @@ void ReportPreview::PrintReport()
     try {
         PrintReportTo(*renderer_, printer_);
     } catch (const ReportError& e) {
+        // Told: to the caller's handler, or to the operator in a message box.
         if (errorHandler) errorHandler(e);
         else MsgBox(e.what(), MbCritical, windowTitle().toStdString());
     }

@@ -222,6 +222,7 @@ void SerialPort::SetPortOpen(bool open) {
     try {
         ApplySettings(s);
     } catch (...) {
+        // passed on, with the port closed again.
         Close();
         throw;
     }

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/StateRegistry.h"
+#include "platform/Trace.h"
 #include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindow.h"
@@ -57,6 +58,7 @@ void DiscardWindow(int16_t device, DeviceWindow* w) {
         try {
             w->Unload();
         } catch (const std::exception&) {
+            Trace::GaveUp("unloading a window whose opening failed");
             // The window is being thrown away after a failure; it goes either way.
         }
         AppClosing = previous;
@@ -183,6 +185,7 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
             Disconnect(device);
             RefreshTreeOfSelectedRow();
         } catch (const std::exception&) {
+            Trace::GaveUp("disconnecting the device of a window whose opening failed");
             // The opening has failed already; its own cause is the one reported.
         }
         return WindowOpenError;

@@ -1,6 +1,7 @@
 #include "registry/LocationTable.h"
 
 #include "platform/StateRegistry.h"
+#include "platform/Trace.h"
 #include "services/Messages.h"
 #include "registry/NetworkTable.h"
 #include "services/LanguageTexts.h"
@@ -42,6 +43,7 @@ void LoadLocationsFromDB() {
         for (; slot <= MaxLocationSlots; ++slot) loaded[slot].MasterNo = 100;
         Locations = std::move(loaded);
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the locations");
         // Locations keeps what it held.
     }
 }
@@ -66,6 +68,8 @@ bool SaveLocationsToDB() {
         db->CommitTrans();
         return true;
     } catch (const std::exception&) {
+        // Told to the operator below; the trace keeps the cause the message does not show.
+        Trace::GaveUp("saving the locations");
         if (db) db->Rollback();
         Global::ShowTextMessage(Registry::TextLocationsNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
         return false;
@@ -81,7 +85,8 @@ void DeleteAllLocations() {
         rs->MoveNext();
         while (!rs->Eof()) rs->Delete();
     } catch (const std::exception&) {
-        return;
+        Trace::GaveUp("deleting the locations");
+        return;  // the rows not deleted stay, and the table in memory as it was
     }
     LoadLocationsFromDB();
 }
@@ -99,7 +104,8 @@ void DeleteLocationFromDB(const std::string& name) {
             }
         }
     } catch (const std::exception&) {
-        return;
+        Trace::GaveUp("deleting a location");
+        return;  // the row stays, and the table in memory as it was
     }
     LoadLocationsFromDB();
 }

@@ -1,6 +1,7 @@
 #include "registry/NetConfig.h"
 
 #include "platform/StateRegistry.h"
+#include "platform/Trace.h"
 #include "registry/NetConfigStore.h"
 #include "registry/StoredFields.h"
 
@@ -65,6 +66,7 @@ void LoadNetConfig() {
         TempUnit = Registry::ReadInt16(*rs, "tempUnit");
         TempUnitText = Registry::TemperatureUnitText(TempUnit);
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the network settings");
         // a settings row that cannot be read leaves the settings as they were.
     }
 }
@@ -89,6 +91,7 @@ bool StoreNetConfig() {
         rs->Update();
         return true;
     } catch (const std::exception&) {
+        Trace::GaveUp("storing the network settings");
         // the settings stay in memory; the caller tells or tries again at exit.
         return false;
     }
@@ -108,6 +111,7 @@ int16_t IsModelInAppConfig(const std::string& DeviceType, const std::string& Dev
             }
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("looking a model up in the program's settings");
         // a table that cannot be read knows no model.
     }
     return result;

@@ -1,6 +1,7 @@
 #include "registry/NetworkTable.h"
 
 #include "platform/StateRegistry.h"
+#include "platform/Trace.h"
 #include "services/Messages.h"
 #include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
@@ -154,6 +155,7 @@ void LoadRows(const std::string* location) {
         }
         Devices = std::move(loaded);
     } catch (const std::exception&) {
+        Trace::GaveUp("reading the network's devices");
         // The device table keeps what it held.
     }
 }
@@ -174,7 +176,8 @@ void SetEnabled(int16_t device, int16_t enabled) {
             return;
         }
     } catch (const std::exception&) {
-        // Trapped like every other operation on the table.
+        Trace::GaveUp("storing whether a device is enabled");
+        // Trapped like every other operation on the table: the device keeps its flag.
     }
 }
 
@@ -209,6 +212,8 @@ bool SaveNetworkToDB() {
         db->CommitTrans();
         return true;
     } catch (const std::exception&) {
+        // Told to the operator below; the trace keeps the cause the message does not show.
+        Trace::GaveUp("saving the network");
         if (db) db->Rollback();
         if (!(saveNoticeHolders > 0 && saveFailureTold))
             Global::ShowTextMessage(Registry::TextNetworkNotSaved, MessageStyle::Critical, Registry::TextDatabaseErrorTitle);
@@ -252,6 +257,7 @@ void ResetNetworkTable() {
             rs->Update();
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("clearing the devices of a location");
         return;  // the rows not reached keep their values; nothing is reloaded
     }
     // The device table is reset as well, so that a network deleted with its
@@ -271,6 +277,7 @@ void RenameNetworkLocation(const std::string& oldName, const std::string& newNam
             rs->Update();
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("renaming a location's devices");
         // rows that cannot be renamed keep the old name.
     }
 }
@@ -287,6 +294,7 @@ void DeleteLocationNetwork(const std::string& location) {
                 rs->MoveNext();
         }
     } catch (const std::exception&) {
+        Trace::GaveUp("deleting a location's devices");
         // rows that cannot be deleted stay.
     }
 }

@@ -74,8 +74,10 @@ std::string ReadLanguageText(int16_t n) {
     try {
         return ReadIniString(LanguageFile, LanguageSection, std::to_string(n));
     } catch (const std::system_error& e) {
+        // Told to the operator with its number; the text reads empty.
         Platform::MsgBox(std::to_string(e.code().value()) + "   KV41700 - " + e.what(), MessageStyle::Plain);
     } catch (const std::exception& e) {
+        // Told to the operator; the text reads empty.
         Platform::MsgBox("0   KV41700 - " + std::string(e.what()), MessageStyle::Plain);
     }
     return {};

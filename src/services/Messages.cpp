@@ -86,12 +86,15 @@ int CheckDatabaseExists() {
     try {
         Platform::Database::Upgrade(path, schema.str());
     } catch (const Platform::DbDamaged&) {
+        // Each failure of the upgrade is told to the operator, and the start-up stops.
         ShowTextMessage(TxtDatabaseDamaged, MessageStyle::Critical, TxtDatabaseTitle, {path});
         return 0;
     } catch (const Platform::DbForeign&) {
+        // told, as above
         ShowTextMessage(TxtDatabaseForeign, MessageStyle::Critical, TxtDatabaseTitle, {path});
         return 0;
     } catch (const Platform::DbError& e) {
+        // told with the database's own words
         ShowTextMessage(TxtDatabaseNotUsable, MessageStyle::Critical, TxtDatabaseTitle, {path, std::string(e.what())});
         return 0;
     }

@@ -10,6 +10,7 @@
 #include "platform/CommonDialog.h"
 #include "services/Globals.h"
 #include "services/NumberText.h"
+#include "platform/Trace.h"
 
 namespace Global {
 
@@ -53,7 +54,8 @@ bool ChoosePrinter() {
         SavedPrinterName = dialogs.CurrentPrinter().name;
         return dialogs.PrintSetup();
     } catch (const std::exception&) {
-        return false;
+        Trace::GaveUp("the print set-up");
+        return false;  // as if the operator cancelled: nothing is printed
     }
 }
 
@@ -78,7 +80,8 @@ bool IsPortAvailable(PortSwitch& port) {
     try {
         return port.OpenPort() && port.ClosePort();
     } catch (...) {
-        return false;
+        Trace::GaveUp("trying whether a port is free");
+        return false;  // a port that fails to open or close is not free
     }
 }
 

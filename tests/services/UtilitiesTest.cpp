@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Trace.h"
 #include "services/Globals.h"
 #include "services/UiUtilities.h"
 #include "services/Utilities.h"
@@ -183,6 +184,14 @@ TEST_F(Utilities, PortProbe) {
     FakePort broken;
     broken.throwOnOpen = true;
     EXPECT_FALSE(Black::IsPortAvailable(broken));
+    {  // the failure is no answer of the port's: the debug mode traces it
+        TempProgramFolder folder(false);
+        ScopedManualClock clock;
+        DebugMode = -1;
+        EXPECT_FALSE(Black::IsPortAvailable(broken));
+        DebugMode = 0;
+        EXPECT_EQ(folder.ReadFile("debug.log"), "12:00:00.000 gave up trying whether a port is free: 8002\n");
+    }
     FakePort sticky;
     sticky.closeOk = false;
     EXPECT_FALSE(Black::IsPortAvailable(sticky));

@@ -326,19 +326,97 @@ TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
     EXPECT_TRUE(found.empty()) << "give the caption where the control is made:\n" << ::testing::PrintToString(found);
 }
 
-// A failure the program swallows says why where it does: no catch block of the
-// program is empty (a comment giving the reason, or the code that handles it).
-TEST(SourceRules, NoEmptyCatchBlock) {
-    const std::regex empty(R"(catch\s*\([^)]*\)\s*\{\s*\})");
-    std::vector<std::string> found;
-    for (const fs::path& file : Sources(Src)) {
-        const std::string text = Read(file);
-        for (auto it = std::sregex_iterator(text.begin(), text.end(), empty); it != std::sregex_iterator(); ++it) {
-            const auto at = text.begin() + it->position();
-            found.push_back(Shown(file) + ":" + std::to_string(1 + std::count(text.begin(), at, '\n')));
+namespace {
+
+// The lines (1-based) of a C++ source that hold comment text.
+std::set<size_t> CommentLines(const std::string& s) {
+    std::set<size_t> lines;
+    size_t line = 1;
+    for (size_t i = 0; i < s.size(); ++i) {
+        const char c = s[i];
+        if (c == '\n') {
+            ++line;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            lines.insert(line);
+            while (i + 1 < s.size() && s[i + 1] != '\n') ++i;
+        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
+            lines.insert(line);
+            for (i += 2; i + 1 < s.size() && !(s[i] == '*' && s[i + 1] == '/'); ++i)
+                if (s[i] == '\n') lines.insert(++line);
+            ++i;
+        } else if (c == '"' && i > 0 && s[i - 1] == 'R') {
+            const size_t open = s.find('(', i);
+            const size_t close = s.find(")" + s.substr(i + 1, open - i - 1) + "\"", open);
+            line += static_cast<size_t>(std::count(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(close), '\n'));
+            i = close;
+        } else if (c == '"' || c == '\'') {
+            for (++i; i < s.size() && s[i] != c; ++i)
+                if (s[i] == '\\') ++i;
         }
     }
-    EXPECT_TRUE(found.empty()) << "say in the catch block why the failure is swallowed:\n"
+    return lines;
+}
+
+// The catch blocks of a source that neither give the reason they swallow the
+// failure for (a comment from the catch to its closing brace), nor trace it
+// (Trace::GaveUp, whose text names the step given up), nor throw: their lines.
+std::vector<size_t> CatchBlocksWithoutReason(const std::string& text) {
+    const std::string code = SourceText::Code(text);
+    const std::set<size_t> comments = CommentLines(text);
+    static const std::regex catchHead(R"(\bcatch\s*\()");
+    static const std::regex throws(R"(\bthrow\b)");
+    std::vector<size_t> found;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), catchHead); it != std::sregex_iterator(); ++it) {
+        const size_t at = static_cast<size_t>(it->position());
+        const size_t paren = SourceText::Matching(code, at + static_cast<size_t>(it->length()) - 1, '(', ')');
+        const size_t open = code.find('{', paren);
+        if (open == std::string::npos) continue;
+        const size_t close = SourceText::MatchingBrace(code, open);
+        const std::string body = code.substr(open, close - open + 1);
+        const size_t first = SourceText::LineOf(code, at);
+        const size_t last = SourceText::LineOf(code, close);
+        const bool reason = comments.lower_bound(first) != comments.end() && *comments.lower_bound(first) <= last;
+        if (!reason && body.find("Trace::GaveUp(") == std::string::npos && !std::regex_search(body, throws))
+            found.push_back(first);
+    }
+    return found;
+}
+
+}  // namespace
+
+// What the rule below reads as a catch block that says why it swallows.
+TEST(SourceRules, CatchBlockReasonReadFromTheCode) {
+    struct Case {
+        const char* source;
+        std::vector<size_t> flagged;
+    };
+    const Case cases[] = {
+        {"try { f(); } catch (...) {}\n", {1}},
+        {"try { f(); } catch (const std::exception&) {\n    return 0;\n}\n", {1}},
+        {"try { f(); } catch (...) {\n    g(\"// not a comment\", '{');\n}\n", {1}},
+        {"try { f(); } catch (...) {\n    if (a) { b(); }\n    return;\n}  \n// after the block\n", {1}},
+        {"try {\n    f();  // before the catch\n} catch (...) {\n    return 0;\n}\n", {3}},
+        {"try { f(); } catch (...) {\n    // the step runs again on the next tick\n}\n", {}},
+        {"try { f(); } catch (...) { /* why */ }\n", {}},
+        {"try { f(); } catch (...) {\n    Trace::GaveUp(\"reading the settings\");\n    return 0;\n}\n", {}},
+        {"try { f(); } catch (const E& e) {\n    throw Other(e.what());\n}\n", {}},
+        {"try { f(); } catch (...) {\n    Close();\n    throw;\n}\n", {}},
+        {"auto s = R\"(catch (...) {})\";\nint catcher(int);\n", {}},
+        {"try { f(); } catch (...) {\n    return 1;\n}\ntry { g(); } catch (...) {\n    // kept\n}\n", {1}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CatchBlocksWithoutReason(c.source), c.flagged) << c.source;
+}
+
+// A failure the program swallows says why where it does, in every layer: each
+// catch block of the program gives its reason in a comment, or traces what it
+// gave up for the field engineer's debug mode, or throws (the caller hears of
+// it). An empty block, or one that quietly returns a value, does not pass.
+TEST(SourceRules, EveryCatchBlockSaysWhyItSwallows) {
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src))
+        for (size_t line : CatchBlocksWithoutReason(Read(file))) found.push_back(Shown(file) + ":" + std::to_string(line));
+    EXPECT_TRUE(found.empty()) << "say in the catch block why the failure is swallowed, and trace it "
+                                  "(Trace::GaveUp) where a field engineer would want to know:\n"
                                << ::testing::PrintToString(found);
 }
 

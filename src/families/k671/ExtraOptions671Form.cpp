@@ -624,6 +624,7 @@ void Special671Form::Report(bool print) {
             try {
                 RunReport(tab, false, file);
             } catch (const Platform::ReportError& again) {
+                // the second failure is told.
                 unsetCursor();
                 Reports::ShowReportError(again.Code(), EventsCrystalReport.ReportFileName, again.what(),
                                          Reports::PrinterTexts670);
@@ -631,8 +632,10 @@ void Special671Form::Report(bool print) {
         }
         unsetCursor();
     } catch (const Platform::ReportError& e) {
+        // told by failed, as below.
         failed(e);
     } catch (const Platform::DbError& e) {
+        // told as an error of the report engine.
         failed(Platform::ReportError(Platform::ReportErrEngine, e.what()));
     }
 }

@@ -379,6 +379,7 @@ bool printSettings(int device, Platform::ReportControl& control) {
     try {
         PutPHSettings(device);
     } catch (const ReportFailure& e) {
+        // told; no report is made.
         Platform::MsgBox(e.what(), Platform::MbOkOnly);
         return false;
     }

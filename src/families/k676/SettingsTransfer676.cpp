@@ -537,6 +537,7 @@ void SettingsTransfer676::SaveSettingsFile() {
     try {
         failure = Platform::WriteFileAtomically(*path, SettingsFileText(device_));
     } catch (const std::exception& e) {
+        // told below.
         failure = e.what();
     }
     if (failure)
@@ -560,6 +561,7 @@ void SettingsTransfer676::LoadSettingsFile() {
             load = LoadSettingsText(device_, text);
         }
     } catch (const std::exception& e) {
+        // told below.
         load.error = e.what();
     }
     if (load.error) {

@@ -69,6 +69,7 @@ int SubTypeNumber(const std::string& subType) {
     try {
         return std::stoi(subType);
     } catch (const std::exception&) {
+        // a subtype that is no number reads 0.
         return 0;
     }
 }
@@ -136,6 +137,7 @@ void QMALogDataForm::LoadLotsFromQMABufferIntoMeasLogTable(int16_t startDayNo, i
         const std::unique_ptr<Platform::Database> db = Registry::OpenNetworkDatabase();
         result = QMAMeasLog::StoreReadings(*db, layout, QMAMeasLog::ReadingsOfDays(startDayNo, endDayNo));
     } catch (const Platform::DbError& e) {
+        // told below.
         result.failure = e.what();
     }
     // Only what is in the table is shown, exported, printed and graphed.

@@ -348,6 +348,7 @@ Result PutQMASettings(int device, const std::string& deltaText) {
         Builder(device, deltaText).Run();
         return Result::Written;
     } catch (const Unwritable&) {
+        // the caller tells that no report was made.
         Global::ClearSettingsLines();
         return Result::Failed;
     }

@@ -108,6 +108,7 @@ RelayCheckResult CheckRelayValues(const RelayFlags& f, const RelayTexts& t, int 
         if (!PairConsistent(r1, r2)) return RelayCheckResult::Refused;
         return RelayCheckResult::Consistent;
     } catch (const BadValue& bad) {
+        // the value that failed its check gives the answer.
         return bad.result;
     }
 }

@@ -80,6 +80,7 @@ std::optional<std::string> SettingsReportWriter::ForOpenDevice(
         lines(w, d);
         return std::nullopt;
     } catch (const Unreadable& u) {
+        // the reason goes back to the caller, who tells it.
         Global::SettingsLineCount = 0;
         return u.reason;
     }

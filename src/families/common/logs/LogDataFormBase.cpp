@@ -189,6 +189,7 @@ void LogDataFormBase::WorkbookExport() {
         }
         book.Save();
     } catch (const Platform::WorkbookError& e) {
+        // told.
         MeasLogWorkbook::TellWorkbookFailure(MLogFileName, e);
         EnableLogFileCommands();
         return;
@@ -232,6 +233,7 @@ void LogDataFormBase::TextExport() {
         try {
             RunTextExport(name);
         } catch (const Platform::ReportError& e) {
+            // told, or the file deleted and written again once.
             if (e.Code() != Platform::ReportErrOutputFile) {
                 Reports::ShowReportError(e.Code(), MeasCrysRpt.ReportFileName, e.what());
             } else if (Platform::MsgBox(LanguageTexts(Txt::ExportFileAlreadyExistsCould) + "\r" +
@@ -242,6 +244,7 @@ void LogDataFormBase::TextExport() {
                 try {
                     RunTextExport(name);
                 } catch (const Platform::ReportError& again) {
+                    // the second failure is told.
                     Platform::MsgBox(
                         Set671::FormatMessage(LanguageTexts(Txt::RecordsCouldNotExported), {name, again.what()}),
                         Platform::MbCritical, LanguageTexts(ExportTitle));
@@ -270,6 +273,7 @@ void LogDataFormBase::PrintReport() {
             Global::BusyPointer busy;
             MeasCrysRpt.SetAction(1);
         } catch (const Platform::ReportError& e) {
+            // told.
             Reports::ShowReportError(e, MeasCrysRpt.ReportFileName);
         }
     }

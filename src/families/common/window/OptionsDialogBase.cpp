@@ -399,6 +399,7 @@ void OptionsDialogBase::LoadInformation() {
         loadedSamples_ = TextLogSamples->text();
         ShowRealLogDelay();
     } catch (const std::exception& e) {
+        // told; the controls keep what was shown so far.
         Platform::MsgBox(e.what(), Platform::MbCritical);
     }
 }
@@ -467,6 +468,7 @@ void OptionsDialogBase::CheckGetLogClick() {
         ResizeDeviceWindow(DeviceNo);
         Global::UpdateDblClickLabel(DeviceNo);
     } catch (const std::exception& e) {
+        // told; the logging is switched off again.
         const QSignalBlocker block(CheckGetLog);
         CheckGetLog->setChecked(false);
         ClearLogging();
@@ -581,6 +583,7 @@ void OptionsDialogBase::SaveInformation() {
         // An empty box keeps the default rather than a log of no samples.
         r.MaxSamples = digits.empty() ? 2000 : static_cast<int16_t>(std::min(std::stol(digits), 32000L));
     } catch (const std::exception& e) {
+        // told; the device keeps the samples it had.
         Platform::MsgBox(e.what(), Platform::MbCritical);
     }
 }
