@@ -111,8 +111,15 @@ int main(int argc, char** argv) {
     const std::vector<SiteInstrument> instruments = Site(devices);
     FreshSite site(instruments);
     Global::SetLogTemplateName();  // as the start-up does
+    // Every device logs automatically, with the most samples the options
+    // dialog takes: at the default 2,000 a device logging once a minute fills
+    // its log after 33 hours and stops logging ("Log full"), and the hours
+    // after would measure a site that no longer logs.
     if (logging)
-        for (int d = 1; d <= site.Slots(); ++d) Devices[d].LogRequest = -1;
+        for (int d = 1; d <= site.Slots(); ++d) {
+            Devices[d].LogRequest = -1;
+            Devices[d].MaxSamples = 32000;
+        }
 
     long served = 0, unanswered = 0, collisions = 0;
     // Every simulated minute: the event loop's share of a running program
