@@ -2,9 +2,10 @@
 // module and is put back by the reset that module's .cpp registers
 // (KV_REGISTER_START_VALUE or KV_REGISTER_STATE_RESET for values,
 // KV_REGISTER_WIRING_RESET for hooks): the registered start value, or the
-// registered function (or lambda), assigns it whenever it runs (not under a
-// condition, after a return or through a local of its name), itself or
-// through functions of the same .cpp that it calls. The rule reads
+// registered function (or lambda), assigns it whole whenever it runs (not one
+// member of it, not under a condition, after a return or a statement that may
+// return first, nor through a local of its name), itself or through functions
+// of the same .cpp that it calls. The rule reads
 // - a header's variables at namespace scope and its classes' static members:
 //   declared `extern` (an `inline` one is defined wherever it is used, so its
 //   module's registration may not be linked in with it; a `static` one is a

@@ -3,7 +3,9 @@
 // (.data, .bss, their thread-local kinds and common symbols; not the
 // read-only data, nor .data.rel.ro, which is read-only once the program is
 // loaded) is declared const, or is assigned whenever its module's registered
-// reset runs, or carries the marker `// kept across resets: <why>`. Each symbol
+// reset runs, or carries the marker `// kept across resets: <why>`. A const
+// object is not always constant: a const smart pointer to a writable object,
+// or an object of a class with a `mutable` member, is state. Each symbol
 // is taken back to its declaration: the objects of a unity batch to the .cpp
 // files of the batch, then the headers of src/; its file, line and name are in
 // the message. Not the program's state, each by a rule and no list of names:
