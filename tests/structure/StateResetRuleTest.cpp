@@ -369,6 +369,10 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          {"A.cpp:2: Open" + OnlyRead,
           "A.cpp:3: Link has only a member assigned by the reset its .cpp registers: assign it whole, or register its "
           "start value"}},
+        {"a function of the reset's name written for another class", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\n}\nvoid Form::Reset() { Seen = 0; }\n"
+         "void Other::Reset() { Calls = 0; }\nKV_REGISTER_STATE_RESET(Form::Reset);\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
         {"a reset that assigns a local of the same name", "A.cpp",
          "namespace {\nint Calls = 0;\nstd::vector<int> Seen;\n}\n"
          "KV_REGISTER_STATE_RESET([] {\n    int Calls = 1;\n    Calls = 0;\n    std::vector<int> Seen(3);\n    Seen.clear();\n});\n",

@@ -114,33 +114,44 @@ inline std::string UnconditionalPart(const std::string& body, bool* left = nullp
     return out + "}";
 }
 
-// The bodies of the functions code defines, by their names.
-inline std::multimap<std::string, std::string> Definitions(const std::string& code) {
-    static const std::regex definition(R"(\b([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
-    std::multimap<std::string, std::string> out;
+// The functions code defines, by their names: the class or namespace a
+// definition is written with (`void Form::Reset() {`: "Form"; none for `void
+// Reset() {`), and the body.
+struct Definition {
+    std::string scope;
+    std::string body;
+};
+
+inline std::multimap<std::string, Definition> Definitions(const std::string& code) {
+    static const std::regex definition(R"(\b(?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
+    std::multimap<std::string, Definition> out;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
         const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        out.emplace((*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1));
+        out.emplace((*it)[2].str(), Definition{(*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1)});
     }
     return out;
 }
 
 // The bodies of the resets that code registers (of values and of hooks, and
 // the assignment of each start value it registers), and of the functions of
-// code they call (by name, followed by its arguments), near or far. With unconditional, only what runs whenever a
-// reset runs: the unconditional part of each body, and of the functions that
-// part calls.
+// code they call (by name, followed by its arguments), near or far. A reset
+// named with its class or namespace (`Form::Reset`) is that one's, not a
+// function of the same name written with another (`void Other::Reset() {`).
+// With unconditional, only what runs whenever a reset runs: the unconditional
+// part of each body, and of the functions that part calls.
 inline std::vector<std::string> RegisteredResets(const std::string& code, bool unconditional = false) {
     static const std::regex registration(R"(KV_REGISTER_(STATE|WIRING)_RESET\s*\()");
     static const std::regex startValue(R"(KV_REGISTER_START_VALUE\s*\(\s*((\w+\s*::\s*)*\w+)\s*,)");
-    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::regex identifier(R"((?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*))");
     static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
-    const std::multimap<std::string, std::string> functions = Definitions(code);
+    const std::multimap<std::string, Definition> functions = Definitions(code);
     std::vector<std::string> pending;
-    auto bodiesOf = [&](const std::string& name) {
+    auto bodiesOf = [&](const std::string& name, const std::string& scope) {
         if (statements.count(name)) return;
         const auto [from, to] = functions.equal_range(name);
-        for (auto it = from; it != to; ++it) pending.push_back(unconditional ? UnconditionalPart(it->second) : it->second);
+        for (auto it = from; it != to; ++it)
+            if (scope.empty() || it->second.scope.empty() || it->second.scope == scope)
+                pending.push_back(unconditional ? UnconditionalPart(it->second.body) : it->second.body);
     };
     for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
         const size_t from = static_cast<size_t>(it->position() + it->length());
@@ -150,9 +161,9 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
             const std::string body = code.substr(open, MatchingBrace(code, open) - open + 1);
             pending.push_back(unconditional ? UnconditionalPart(body) : body);
         } else {
-            std::string name = argument.substr(0, argument.find(')'));
-            const size_t colon = name.rfind(':');
-            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)));
+            std::smatch m;
+            const std::string name = std::regex_replace(argument.substr(0, argument.find(')')), std::regex(R"(\s+)"), "");
+            if (std::regex_search(name, m, std::regex(R"((?:(\w+)::)?(\w+)$)"))) bodiesOf(m[2].str(), m[1].str());
         }
     }
     for (auto it = std::sregex_iterator(code.begin(), code.end(), startValue); it != std::sregex_iterator(); ++it)
@@ -165,7 +176,8 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
         const std::string& body = bodies.back();
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
             const size_t next = SkipSpace(body, static_cast<size_t>(it->position() + it->length()));
-            if (next < body.size() && body[next] == '(' && followed.insert(it->str()).second) bodiesOf(it->str());
+            if (next < body.size() && body[next] == '(' && followed.insert((*it)[1].str() + "::" + (*it)[2].str()).second)
+                bodiesOf((*it)[2].str(), (*it)[1].str());
         }
     }
     return bodies;
