@@ -105,6 +105,24 @@ std::pair<std::string, bool> Declared(const std::string& symbol) {
     return {piece, scope.find(')') != std::string::npos};
 }
 
+// The outermost scope of a demangled name that has one, without its template
+// arguments, parameters and ABI tag: "QMetaTypeIdQObject" of
+// `QMetaTypeIdQObject<E, 16>::qt_metatype_id()::metatype_id`; none for a name
+// without a scope or in an anonymous namespace.
+std::string OutermostScope(const std::string& symbol) {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < symbol.size(); ++i) {
+        if (symbol[i] == '(' || symbol[i] == '<') ++depth;
+        if (symbol[i] == ')' || symbol[i] == '>') --depth;
+        if (depth == 0 && symbol[i] == ':' && symbol[i + 1] == ':') {
+            const std::string outer = symbol.substr(0, i);
+            if (outer == "(anonymous namespace)") return "";
+            return outer.substr(0, outer.find_first_of("<([ "));
+        }
+    }
+    return "";
+}
+
 // For each position of code, whether it stands at namespace or class level
 // (not inside a function body nor an initialiser).
 std::vector<bool> OuterLevel(const std::string& code) {
@@ -311,6 +329,14 @@ std::vector<std::string> Breaches(const std::vector<DataSymbol>& symbols,
         }
         const std::string symbol = "`" + s.name + "` (" + s.section + " of " + s.object + ")";
         if (!file) {
+            // A static of a library's template instantiated in the program's
+            // code (Qt's meta-type ids): a scope no source of the program names.
+            const std::string scope = OutermostScope(s.name);
+            const std::regex word("\\b" + scope + "\\b");
+            if (!scope.empty() && std::none_of(candidates.begin(), candidates.end(), [&](const fs::path& p) {
+                    return std::regex_search(Source(p).code, word);
+                }))
+                continue;
             out.push_back(symbol + ": no declaration of " + name + " found in its sources");
             continue;
         }
@@ -427,7 +453,9 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
          {"a.cpp:5: Store is a const pointer to an object it may change", "a.cpp:6: Cache is const, but its class has a mutable member"}},
         {"a function's static", {"A::Next()::n"},
          "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n", {"a.cpp:3: n is a function's static"}},
-        {"a symbol the sources do not declare", {"A::Gone"}, "int Other = 0;\n",
+        {"a symbol of a scope of ours that the sources do not declare; a library template's static",
+         {"A::Gone", "QMetaTypeIdQObject<QProcess::ExitStatus, 16>::qt_metatype_id()::metatype_id"},
+         "namespace A {\nint Other = 0;\n}\n",
          {"`A::Gone` (.bss of kv_src_a_0.cpp.o): no declaration of Gone found in its sources"}},
         {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value",
          {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r", "A::Fixed"},
