@@ -5,17 +5,12 @@
 namespace AppState {
 
 int16_t ResStringBase = 0;
+KV_REGISTER_START_VALUE(ResStringBase, 0);
 int16_t AskLogFileName = 0;
+KV_REGISTER_START_VALUE(AskLogFileName, 0);
 int16_t ConnectingAll = 0;
+KV_REGISTER_START_VALUE(ConnectingAll, 0);
 bool TickFree = true;
-
-void ResetForStartUp() {
-    ResStringBase = 0;
-    AskLogFileName = 0;
-    ConnectingAll = 0;
-    TickFree = true;
-}
-
-KV_REGISTER_STATE_RESET(ResetForStartUp);
+KV_REGISTER_START_VALUE(TickFree, true);
 
 }  // namespace AppState

@@ -28,8 +28,4 @@ extern bool TickFree;
 // SerialRxOverflow, TcpReceiveBuffer and TcpReceiveLength are the engine's
 // values (engine/EngineState.h); DebugMode is the trace's (platform/Trace.h).
 
-// Gives the values above that are the main window's own their start-up state
-// (registered with the program state; the others' owners reset theirs).
-void ResetForStartUp();
-
 }  // namespace AppState

@@ -39,8 +39,11 @@
 #include "services/Utilities.h"
 
 int16_t SavedComPort = 0;
+KV_REGISTER_START_VALUE(SavedComPort, 0);
 int16_t Baud19200Listed = 0;
+KV_REGISTER_START_VALUE(Baud19200Listed, 0);
 int16_t GenSettingsLoading = 0;
+KV_REGISTER_START_VALUE(GenSettingsLoading, 0);
 
 namespace {
 
@@ -784,15 +787,4 @@ bool GenSetForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-
-void ResetGenSettings() {
-    SavedComPort = 0;
-    Baud19200Listed = 0;
-    GenSettingsLoading = 0;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetGenSettings);
 KV_REGISTER_WIRING_RESET([] { genSetLinks = {}; });

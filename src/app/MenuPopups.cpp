@@ -34,6 +34,7 @@ struct Popups {
 };
 
 std::unique_ptr<Popups> popups;  // made on first use, in the language of then
+KV_REGISTER_START_VALUE(popups, nullptr);
 
 std::unique_ptr<Popups>& Store() { return popups; }
 
@@ -269,8 +270,4 @@ void ShowLogPopup(int16_t device) {
 
 void ShowLocationMenu() { Get().loc->popup(QCursor::pos()); }
 
-void ResetPopups() { popups.reset(); }
-
 }  // namespace Menu
-
-KV_REGISTER_STATE_RESET(Menu::ResetPopups);

@@ -39,7 +39,4 @@ void ShowLogPopup(int16_t device);
 // Shows the location pop-up at the pointer.
 void ShowLocationMenu();
 
-// Drops the menus (they are made again on next use); tests.
-void ResetPopups();
-
 }  // namespace Menu

@@ -38,6 +38,7 @@
 #include "platform/TextHelpers.h"
 
 std::array<int16_t, 32> NetworkSettingForm::DevicesAddress{};
+KV_REGISTER_START_VALUE(NetworkSettingForm::DevicesAddress, {});
 
 namespace {
 using TextHelpers::TwoDigits;
@@ -596,11 +597,4 @@ bool NetworkSettingForm::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
-namespace {
-
-void ResetDevicesAddress() { NetworkSettingForm::DevicesAddress.fill(0); }
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetDevicesAddress);
 KV_REGISTER_WIRING_RESET([] { networkSettingLinks = {}; });

@@ -24,6 +24,7 @@
 #include "registry/NetConfig.h"
 
 std::array<WindowPosition, MaxWindowPositions + 1> WindowPositions{};
+KV_REGISTER_START_VALUE(WindowPositions, {});
 
 namespace {
 
@@ -102,6 +103,7 @@ void ShowEveryWindowNormal(QMdiArea& area) {
 namespace Resizcod {
 
 int CascadeCounter = 0;
+KV_REGISTER_START_VALUE(CascadeCounter, 0);
 std::function<int()> ModemBarBottom = [] { return 10 + 360; };
 
 std::array<WindowPosition, MaxWindowPositions + 1> ComputePositions(int netWidth, int firstTop) {
@@ -217,6 +219,7 @@ namespace Menu {
 
 namespace {
 bool entireNetwork = true;
+KV_REGISTER_START_VALUE(entireNetwork, true);
 
 // Keeps the network window along the edge when the main window changes size.
 class ArrangeOnResize : public QObject {
@@ -292,16 +295,4 @@ bool EntireNetwork() { return entireNetwork; }
 
 }  // namespace Menu
 
-namespace {
-
-// The window places and the network window shown, as the program starts.
-void ResetWindowArrangement() {
-    WindowPositions = {};
-    Resizcod::CascadeCounter = 0;
-    Menu::entireNetwork = true;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetWindowArrangement);
 KV_REGISTER_WIRING_RESET([] { Resizcod::ModemBarBottom = [] { return 10 + 360; }; });

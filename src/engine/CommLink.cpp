@@ -85,6 +85,7 @@ void PollEvents() {
 
 namespace {
 bool lineLost = false;
+KV_REGISTER_START_VALUE(lineLost, false);
 }  // namespace
 
 void OnComm(int event) {
@@ -112,15 +113,13 @@ namespace {
 // The program's one serial port, closed and back on its first settings, and
 // the TCP line closed.
 void ResetSerialAndTcpLine() {
-    Platform::SerialPort& port = Comm::MSComm1();
-    port.SetPortOpen(false);
-    port.SetCommPort(1);
-    port.SetSettings("9600,n,8,1");
-    port.SetDTREnable(false);
-    port.SetRTSEnable(false);
-    port.InputLen = 0;
-    Comm::TakeLineLost();
-    Comm::WS().Close();
+    Comm::serialPort.SetPortOpen(false);
+    Comm::serialPort.SetCommPort(1);
+    Comm::serialPort.SetSettings("9600,n,8,1");
+    Comm::serialPort.SetDTREnable(false);
+    Comm::serialPort.SetRTSEnable(false);
+    Comm::serialPort.InputLen = 0;
+    Comm::tcpClient.Close();
 }
 
 }  // namespace

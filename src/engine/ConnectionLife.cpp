@@ -231,7 +231,7 @@ void FlushInput() { Comm::ActiveLink().FlushInput(); }
 namespace {
 bool measQueryRunning = false;  // the timer's re-entry guard
 }  // namespace
-KV_REGISTER_STATE_RESET([] { measQueryRunning = false; });
+KV_REGISTER_START_VALUE(measQueryRunning, false);
 
 void MeasQueryTimer() {
     if (measQueryRunning) return;

@@ -73,6 +73,3 @@ extern std::array<KeypadLineState, MaxDevices + 1> KeypadStates;
 // The serial manager's interval (ms) while no remote keypad is open, kept while
 // one is and given back when it closes.
 extern int SavedSerialManagerInterval;
-
-// Puts every value above back to its start-up value (tests, new location).
-void ResetLifeState();

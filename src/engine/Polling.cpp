@@ -23,6 +23,7 @@ namespace {
 
 // A waiting window is being opened (its question may be up while the ticks run).
 bool openingWaitingWindow = false;
+KV_REGISTER_START_VALUE(openingWaitingWindow, false);
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
@@ -269,4 +270,3 @@ void AdjustPollPeriods(int16_t opening, int16_t device) {
 
 }  // namespace Global
 
-KV_REGISTER_STATE_RESET([] { openingWaitingWindow = false; });

@@ -22,6 +22,7 @@ struct Round {
 };
 
 std::array<Round, MaxDevices + 1> rounds;
+KV_REGISTER_START_VALUE(rounds, {});
 
 Round* Of(int device) { return device >= 1 && device <= MaxDevices ? &rounds[static_cast<size_t>(device)] : nullptr; }
 
@@ -72,8 +73,5 @@ bool Complete(int device) {
     return true;
 }
 
-void Reset() { rounds = {}; }
-
 }  // namespace SampleRound
 
-KV_REGISTER_STATE_RESET(SampleRound::Reset);

@@ -29,7 +29,4 @@ void Restart(int device);
 void Settled(int device, const QueuedCommand& answer);
 // Every reading of the due sample's round is settled.
 bool Complete(int device);
-// Forgets every device's rounds.
-void Reset();
-
 }  // namespace SampleRound

@@ -3,7 +3,4 @@
 #include "platform/StateRegistry.h"
 
 std::array<SetProgressT, MaxDevices + 1> SetProgress{};
-
-void ResetSetProgress() { SetProgress.fill({}); }
-
-KV_REGISTER_STATE_RESET(ResetSetProgress);
+KV_REGISTER_START_VALUE(SetProgress, {});

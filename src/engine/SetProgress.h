@@ -17,6 +17,3 @@ struct SetProgressT {
 };
 // Slots 1..31, like Devices.
 extern std::array<SetProgressT, MaxDevices + 1> SetProgress;
-
-// Every device back to no Set (the program-state reset).
-void ResetSetProgress();

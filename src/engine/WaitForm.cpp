@@ -78,9 +78,9 @@ WaitForm* WaitForm::Open(int device) {
 WaitForm* WaitForm::Current() { return current; }
 
 void WaitForm::CloseCurrent() {
-    if (!current) return;
     WaitForm* w = current;
     current = nullptr;
+    if (!w) return;
     w->closingByProgram_ = true;
     w->close();
     if (LifeHooks::EnableDeviceMenu) LifeHooks::EnableDeviceMenu(true);

@@ -22,7 +22,9 @@
 #include "services/LanguageTexts.h"
 
 std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
+KV_REGISTER_START_VALUE(DeviceLogFiles, {});
 std::string LogTemplateName;
+KV_REGISTER_START_VALUE(LogTemplateName, {});
 
 using Platform::CellValue;
 using Platform::WorkbookBinding;
@@ -445,14 +447,3 @@ void CloseDeviceLogData(int16_t device)
 }
 
 }  // namespace Global
-
-namespace {
-
-void ResetDeviceLogFiles() {
-    DeviceLogFiles.fill(DeviceLogFile{});
-    LogTemplateName.clear();
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetDeviceLogFiles);

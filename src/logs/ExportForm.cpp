@@ -17,7 +17,9 @@
 #include "services/LanguageText.h"
 
 int16_t ExportCaller = 0;
+KV_REGISTER_START_VALUE(ExportCaller, 0);
 int16_t ExportChoice = 0;
+KV_REGISTER_START_VALUE(ExportChoice, 0);
 
 namespace {
 
@@ -123,14 +125,3 @@ void ExportForm::closeEvent(QCloseEvent* event) {
     if (!answered_) ExportChoice = 0;
     QDialog::closeEvent(event);
 }
-
-namespace {
-
-void ResetExportChoice() {
-    ExportCaller = 0;
-    ExportChoice = 0;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetExportChoice);

@@ -77,6 +77,9 @@ namespace Txt = LogFileTexts;
 // to the window system rather than deleting it after the application is gone.
 struct ViewerStore {
     std::unique_ptr<LogFile> viewer;
+    ViewerStore() = default;
+    ViewerStore(const ViewerStore&) = delete;
+    ViewerStore& operator=(ViewerStore&&) = default;  // the viewer held before is closed
     ~ViewerStore()
     {
         if (!QCoreApplication::instance()) (void)viewer.release();
@@ -118,7 +121,7 @@ LogFile* LogFile::Loaded()
 
 void LogFile::ResetInstance()
 {
-    viewerStore.viewer.reset();
+    viewerStore = {};
     SelectedLogSheet.clear();
     SelectedLogWorkMode = 0;
     OpenLogAtOnce = 0;

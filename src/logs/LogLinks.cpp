@@ -8,7 +8,9 @@ namespace LogLinks {
 
 namespace {
 int16_t ownAskLogFileName = 0;
+KV_REGISTER_START_VALUE(ownAskLogFileName, 0);
 int16_t ownConnectingAll = 0;
+KV_REGISTER_START_VALUE(ownConnectingAll, 0);
 }  // namespace
 
 namespace {
@@ -59,15 +61,4 @@ int16_t& ConnectingAll()
 
 }  // namespace LogLinks
 
-namespace {
-
-// The flags kept here while the main window has lent none.
-void ResetLogLinkFlags() {
-    LogLinks::ownAskLogFileName = 0;
-    LogLinks::ownConnectingAll = 0;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetLogLinkFlags);
 KV_REGISTER_WIRING_RESET(LogLinks::ResetLinks);

@@ -5,17 +5,8 @@
 namespace LogViewerChoice {
 
 std::string ChosenLogSheet;
+KV_REGISTER_START_VALUE(ChosenLogSheet, {});
 int ChosenWorkMode = 0;
-
-namespace {
-
-void ResetLogViewerChoice() {
-    ChosenLogSheet.clear();
-    ChosenWorkMode = 0;
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetLogViewerChoice);
+KV_REGISTER_START_VALUE(ChosenWorkMode, 0);
 
 }  // namespace LogViewerChoice

@@ -209,7 +209,6 @@ ProgramWindows::~ProgramWindows() {
     LogLinks::Current().AskLogFileName = nullptr;
     LogLinks::Current().ConnectingAll = nullptr;
     ForgetWiring();
-    AppState::ResetForStartUp();
 }
 
 namespace {

@@ -2,9 +2,10 @@
 // module and is put back by the reset that module's .cpp registers
 // (KV_REGISTER_START_VALUE or KV_REGISTER_STATE_RESET for values,
 // KV_REGISTER_WIRING_RESET for hooks): the registered start value, or the
-// registered function (or lambda), assigns it whenever it runs (not under a
-// condition, after a return or through a local of its name), itself or
-// through functions of the same .cpp that it calls. The rule reads
+// registered function (or lambda), assigns it whole whenever it runs (not one
+// member of it, not under a condition, after a return or a statement that may
+// return first, nor through a local of its name), itself or through functions
+// of the same .cpp that it calls. The rule reads
 // - a header's variables at namespace scope and its classes' static members:
 //   declared `extern` (an `inline` one is defined wherever it is used, so its
 //   module's registration may not be linked in with it; a `static` one is a
@@ -217,14 +218,15 @@ std::vector<Variable> MutableVariables(const Statement& st, bool header) {
 std::vector<std::string> Breaches(const std::string& shown, const std::string& raw, const std::string& source) {
     const bool header = shown.size() > 2 && shown.compare(shown.size() - 2, 2, ".h") == 0;
     const std::string code = Code(raw);
-    std::set<std::string> named, written;
+    std::set<std::string> named, written, part;
     static const std::regex identifier(R"([A-Za-z_]\w*)");
     for (const std::string& body : RegisteredResets(Code(source)))
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it)
             named.insert(it->str());
     for (const std::string& body : RegisteredResets(Code(source), true)) {
-        const std::set<std::string> w = Written(body);
-        written.insert(w.begin(), w.end());
+        const StateResets::Writes w = StateResets::WritesOf(body);
+        written.insert(w.whole.begin(), w.whole.end());
+        part.insert(w.part.begin(), w.part.end());
     }
     std::vector<std::string> out;
     for (const Statement& st : Statements(code))
@@ -240,6 +242,9 @@ std::vector<std::string> Breaches(const std::string& shown, const std::string& r
                 out.push_back(where + " is a function-local static: make it a variable its module's reset assigns");
             else if (!named.count(v.name))
                 out.push_back(where + " is not reset by the reset its .cpp registers");
+            else if (!written.count(v.name) && part.count(v.name))
+                out.push_back(where + " has only a member assigned by the reset its .cpp registers: assign it whole, "
+                                      "or register its start value");
             else if (!written.count(v.name))
                 out.push_back(where + " is only read, or assigned under a condition, by the reset its .cpp registers: "
                                       "assign it there whenever it runs");
@@ -358,6 +363,16 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "void Clear() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET([] {\n    if (Calls > 3) Calls = 0; else Both = 0;\n"
          "    try { Kept = 0; } catch (...) { Last = 0; }\n    { Both = 1; }\n    return;\n    Clear();\n});\n",
          {"A.cpp:2: Calls" + OnlyRead, "A.cpp:3: Last" + OnlyRead, "A.cpp:4: Seen" + OnlyRead}},
+        {"a reset after a guard that may leave first, and one that assigns one member of a struct", "A.cpp",
+         "namespace {\nbool Open = false;\nPort Link;\nint Sure = 0;\n}\n"
+         "KV_REGISTER_STATE_RESET([] {\n    Sure = 0;\n    Link.port = 0;\n    while (Sure) throw 1;\n    Open = false;\n});\n",
+         {"A.cpp:2: Open" + OnlyRead,
+          "A.cpp:3: Link has only a member assigned by the reset its .cpp registers: assign it whole, or register its "
+          "start value"}},
+        {"a function of the reset's name written for another class", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\n}\nvoid Form::Reset() { Seen = 0; }\n"
+         "void Other::Reset() { Calls = 0; }\nKV_REGISTER_STATE_RESET(Form::Reset);\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
         {"a reset that assigns a local of the same name", "A.cpp",
          "namespace {\nint Calls = 0;\nstd::vector<int> Seen;\n}\n"
          "KV_REGISTER_STATE_RESET([] {\n    int Calls = 1;\n    Calls = 0;\n    std::vector<int> Seen(3);\n    Seen.clear();\n});\n",

@@ -73,58 +73,85 @@ inline size_t StatementEnd(const std::string& s, size_t i) {
 // its statements up to the first `return` or `throw`, without those under a
 // condition (`if` and `else`, `switch`, `while`, `do`, a `try`'s handlers);
 // a loop over a table stays, and a block or a `try` counts for what runs of
-// it.
-inline std::string UnconditionalPart(const std::string& body) {
+// it. A statement that may leave the function (a `return` or `throw` under a
+// condition, in a loop or in a handler) ends it too: what follows runs only
+// when the function did not leave, so after a guard such as `if (!open)
+// return;` nothing counts. *left tells the caller that the body may leave.
+inline std::string UnconditionalPart(const std::string& body, bool* left = nullptr) {
     static const std::regex conditional(R"(^(if|else|switch|while|do|catch)\b)");
     static const std::regex stop(R"(^(return|throw)\b)");
     static const std::regex attempt(R"(^try\b)");
+    static const std::regex leaves(R"(\b(return|throw)\b)");
+    static const std::regex loop(R"(^for\b)");
     std::string out = "{";
+    bool leaving = false;
     const size_t end = body.empty() ? 0 : body.size() - 1;
-    for (size_t i = SkipSpace(body, 1); i < end; i = SkipSpace(body, i)) {
+    for (size_t i = SkipSpace(body, 1); i < end && !leaving; i = SkipSpace(body, i)) {
         const std::string rest = body.substr(i, 8);
-        if (std::regex_search(rest, stop)) break;
+        if (std::regex_search(rest, stop)) {
+            leaving = true;
+            break;
+        }
         const size_t next = std::min(StatementEnd(body, i), end);
+        const std::string statement = body.substr(i, next - i);
         if (body[i] == '{') {
-            out += UnconditionalPart(body.substr(i, next - i)) + "\n";
+            out += UnconditionalPart(statement, &leaving) + "\n";
         } else if (std::regex_search(rest, attempt)) {
             const size_t open = body.find('{', i);
-            out += UnconditionalPart(body.substr(open, MatchingBrace(body, open) - open + 1)) + "\n";
-        } else if (!std::regex_search(rest, conditional)) {
-            out += body.substr(i, next - i) + "\n";
+            const size_t close = MatchingBrace(body, open);
+            out += UnconditionalPart(body.substr(open, close - open + 1), &leaving) + "\n";
+            leaving = leaving || std::regex_search(body.substr(close, next - close), leaves);  // a handler's
+        } else if (std::regex_search(rest, conditional)) {
+            leaving = std::regex_search(statement, leaves);
+        } else {
+            out += statement + "\n";
+            leaving = std::regex_search(rest, loop) && std::regex_search(statement, leaves);
         }
         if (next <= i) break;
         i = next;
     }
+    if (left) *left = *left || leaving;
     return out + "}";
 }
 
-// The bodies of the functions code defines, by their names.
-inline std::multimap<std::string, std::string> Definitions(const std::string& code) {
-    static const std::regex definition(R"(\b([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
-    std::multimap<std::string, std::string> out;
+// The functions code defines, by their names: the class or namespace a
+// definition is written with (`void Form::Reset() {`: "Form"; none for `void
+// Reset() {`), and the body.
+struct Definition {
+    std::string scope;
+    std::string body;
+};
+
+inline std::multimap<std::string, Definition> Definitions(const std::string& code) {
+    static const std::regex definition(R"(\b(?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
+    std::multimap<std::string, Definition> out;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
         const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        out.emplace((*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1));
+        out.emplace((*it)[2].str(), Definition{(*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1)});
     }
     return out;
 }
 
 // The bodies of the resets that code registers (of values and of hooks, and
 // the assignment of each start value it registers), and of the functions of
-// code they call (by name, followed by its arguments), near or far. With unconditional, only what runs whenever a
-// reset runs: the unconditional part of each body, and of the functions that
-// part calls.
+// code they call (by name, followed by its arguments), near or far. A reset
+// named with its class or namespace (`Form::Reset`) is that one's, not a
+// function of the same name written with another (`void Other::Reset() {`).
+// With unconditional, only what runs whenever a reset runs: the unconditional
+// part of each body, and of the functions that part calls.
 inline std::vector<std::string> RegisteredResets(const std::string& code, bool unconditional = false) {
     static const std::regex registration(R"(KV_REGISTER_(STATE|WIRING)_RESET\s*\()");
     static const std::regex startValue(R"(KV_REGISTER_START_VALUE\s*\(\s*((\w+\s*::\s*)*\w+)\s*,)");
-    static const std::regex identifier(R"([A-Za-z_]\w*)");
+    static const std::regex identifier(R"((?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*))");
     static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
-    const std::multimap<std::string, std::string> functions = Definitions(code);
+    const std::multimap<std::string, Definition> functions = Definitions(code);
     std::vector<std::string> pending;
-    auto bodiesOf = [&](const std::string& name) {
+    auto bodiesOf = [&](const std::string& name, const std::string& scope) {
         if (statements.count(name)) return;
         const auto [from, to] = functions.equal_range(name);
-        for (auto it = from; it != to; ++it) pending.push_back(unconditional ? UnconditionalPart(it->second) : it->second);
+        for (auto it = from; it != to; ++it)
+            if (scope.empty() || it->second.scope.empty() || it->second.scope == scope)
+                pending.push_back(unconditional ? UnconditionalPart(it->second.body) : it->second.body);
     };
     for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
         const size_t from = static_cast<size_t>(it->position() + it->length());
@@ -134,9 +161,9 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
             const std::string body = code.substr(open, MatchingBrace(code, open) - open + 1);
             pending.push_back(unconditional ? UnconditionalPart(body) : body);
         } else {
-            std::string name = argument.substr(0, argument.find(')'));
-            const size_t colon = name.rfind(':');
-            bodiesOf(Trimmed(colon == std::string::npos ? name : name.substr(colon + 1)));
+            std::smatch m;
+            const std::string name = std::regex_replace(argument.substr(0, argument.find(')')), std::regex(R"(\s+)"), "");
+            if (std::regex_search(name, m, std::regex(R"((?:(\w+)::)?(\w+)$)"))) bodiesOf(m[2].str(), m[1].str());
         }
     }
     for (auto it = std::sregex_iterator(code.begin(), code.end(), startValue); it != std::sregex_iterator(); ++it)
@@ -149,15 +176,13 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
         const std::string& body = bodies.back();
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
             const size_t next = SkipSpace(body, static_cast<size_t>(it->position() + it->length()));
-            if (next < body.size() && body[next] == '(' && followed.insert(it->str()).second) bodiesOf(it->str());
+            if (next < body.size() && body[next] == '(' && followed.insert((*it)[1].str() + "::" + (*it)[2].str()).second)
+                bodiesOf((*it)[2].str(), (*it)[1].str());
         }
     }
     return bodies;
 }
 
-// The identifiers that body writes: assigns (`x = `, `x[i] = `, `x.a.b = `,
-// `x += `, `++x`), or changes through a member function that is not one that
-// only reads (`x.clear()`, `x.fill(0)`, `x.reset()`).
 // The names body declares for itself (`int n = 0;`, `auto& d = ...`, `Row r{...}`,
 // `T x(1)`): an identifier standing after a type, not after a keyword of a
 // statement nor an operator.
@@ -186,18 +211,29 @@ inline std::set<std::string> LocalNames(const std::string& body) {
     return out;
 }
 
-inline std::set<std::string> Written(const std::string& body) {
+// What a body writes of the identifiers it names: whole (assigns `x = `,
+// `x[i] = `, `x += `, `++x`, or changes through a member function that is not
+// one that only reads: `x.clear()`, `x.fill(0)`, `x.reset()`), or only in part
+// (assigns or changes a member of it: `x.a = `, `x[i].a.clear()`, `p->a = `),
+// which leaves the rest of it as it was.
+struct Writes {
+    std::set<std::string> whole;
+    std::set<std::string> part;
+};
+
+inline Writes WritesOf(const std::string& body) {
     static const std::regex identifier(R"([A-Za-z_]\w*)");
     static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
                                              "c_str",  "get",   "value",   "front", "back",     "cbegin",
                                              "cend",   "at",    "isEmpty", "str",   "load",     "has_value",
                                              "toStdString"};
-    std::set<std::string> out;
+    Writes out;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
         const size_t at = static_cast<size_t>(it->position());
         const std::string before = Trimmed(body.substr(at >= 2 ? at - 2 : 0, at >= 2 ? 2 : at));
         if (!before.empty() && (before.back() == '.' || before == "->")) continue;  // a member of another
         bool write = before == "++" || before == "--";
+        bool member = false;  // the write reaches a member of it, not it
         size_t i = SkipSpace(body, at + static_cast<size_t>(it->length()));
         if (body.compare(i, 2, "::") == 0) continue;  // a qualifier
         for (;;) {
@@ -212,6 +248,8 @@ inline std::set<std::string> Written(const std::string& body) {
                 if (i < body.size() && body[i] == '(') {
                     if (!reads.count(m.str())) write = true;
                     i = SkipSpace(body, Matching(body, i, '(', ')') + 1);
+                } else {
+                    member = true;
                 }
             } else {
                 break;
@@ -219,16 +257,23 @@ inline std::set<std::string> Written(const std::string& body) {
         }
         static const std::regex assignment(R"(^(=[^=]|[-+*/%|&^]=|<<=|>>=|\+\+|--))");
         if (std::regex_search(body.substr(i, 3), assignment)) write = true;
-        if (write) out.insert(it->str());
+        if (write) (member ? out.part : out.whole).insert(it->str());
     }
     // for (Entry& e : Table) e.fill(0): written through its elements.
     static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
     for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)
-        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.insert((*it)[2].str());
+        if (!std::regex_search((*it)[1].str(), std::regex(R"(\bconst\b)"))) out.whole.insert((*it)[2].str());
     // What the body declares for itself hides the module's variable of that name.
-    for (const std::string& local : LocalNames(body)) out.erase(local);
+    for (const std::string& local : LocalNames(body)) {
+        out.whole.erase(local);
+        out.part.erase(local);
+    }
+    for (const std::string& w : out.whole) out.part.erase(w);
     return out;
 }
+
+// The identifiers that body writes whole.
+inline std::set<std::string> Written(const std::string& body) { return WritesOf(body).whole; }
 
 // Whether the raw text's line (1-based) or the comment right above it carries
 // the marker of a variable kept across resets, with its reason.

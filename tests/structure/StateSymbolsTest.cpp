@@ -3,7 +3,9 @@
 // (.data, .bss, their thread-local kinds and common symbols; not the
 // read-only data, nor .data.rel.ro, which is read-only once the program is
 // loaded) is declared const, or is assigned whenever its module's registered
-// reset runs, or carries the marker `// kept across resets: <why>`. Each symbol
+// reset runs, or carries the marker `// kept across resets: <why>`. A const
+// object is not always constant: a const smart pointer to a writable object,
+// or an object of a class with a `mutable` member, is state. Each symbol
 // is taken back to its declaration: the objects of a unity batch to the .cpp
 // files of the batch, then the headers of src/; its file, line and name are in
 // the message. Not the program's state, each by a rule and no list of names:
@@ -103,6 +105,24 @@ std::pair<std::string, bool> Declared(const std::string& symbol) {
     return {piece, scope.find(')') != std::string::npos};
 }
 
+// The outermost scope of a demangled name that has one, without its template
+// arguments, parameters and ABI tag: "QMetaTypeIdQObject" of
+// `QMetaTypeIdQObject<E, 16>::qt_metatype_id()::metatype_id`; none for a name
+// without a scope or in an anonymous namespace.
+std::string OutermostScope(const std::string& symbol) {
+    int depth = 0;
+    for (size_t i = 0; i + 1 < symbol.size(); ++i) {
+        if (symbol[i] == '(' || symbol[i] == '<') ++depth;
+        if (symbol[i] == ')' || symbol[i] == '>') --depth;
+        if (depth == 0 && symbol[i] == ':' && symbol[i + 1] == ':') {
+            const std::string outer = symbol.substr(0, i);
+            if (outer == "(anonymous namespace)") return "";
+            return outer.substr(0, outer.find_first_of("<([ "));
+        }
+    }
+    return "";
+}
+
 // For each position of code, whether it stands at namespace or class level
 // (not inside a function body nor an initialiser).
 std::vector<bool> OuterLevel(const std::string& code) {
@@ -200,9 +220,25 @@ std::vector<Declaration> Declarations(const std::string& code, const std::vector
     return out;
 }
 
-// Whether a declaration's type makes the object itself const (a pointer is
-// const when `const` follows its last `*`) or a reference, another's.
-bool ConstOrReference(std::string type) {
+// What a declaration's type makes of the object: writable; const (a pointer
+// is const when `const` follows its last `*`) or a reference, another's; or
+// const but holding what it may change: a const smart pointer to a writable
+// object (`const std::unique_ptr<T>`), or an object of a class of ours with a
+// `mutable` member (mutableClasses, by name).
+enum class Constness { Writable, Const, PointsToWritable, MutableMember };
+
+// The classes of code that have a `mutable` member.
+void MutableClasses(const std::string& code, std::set<std::string>& out) {
+    static const std::regex head(R"(\b(class|struct|union)\s+(\w+)[^;{}()=]*\{)");
+    static const std::regex member(R"(\bmutable\s+[A-Za-z_])");
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), head); it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
+        if (std::regex_search(code.substr(open, SourceText::MatchingBrace(code, open) - open + 1), member))
+            out.insert((*it)[2].str());
+    }
+}
+
+Constness ConstnessOf(const std::string& type, const std::set<std::string>& mutableClasses) {
     std::string outer;  // without template arguments and brackets
     int depth = 0;
     for (char c : type) {
@@ -210,10 +246,20 @@ bool ConstOrReference(std::string type) {
         if (depth == 0) outer += c;
         if (c == '>' || c == ')' || c == ']' || c == '}') --depth;
     }
-    if (outer.find('&') != std::string::npos) return true;
+    if (outer.find('&') != std::string::npos) return Constness::Const;
     const size_t star = outer.rfind('*');
     const std::string object = star == std::string::npos ? outer : outer.substr(star);
-    return std::regex_search(object, std::regex(R"(\b(const|constexpr)\b)"));
+    if (!std::regex_search(object, std::regex(R"(\b(const|constexpr)\b)"))) return Constness::Writable;
+    if (star != std::string::npos) return Constness::Const;
+    static const std::regex smart(R"(\b(unique_ptr|shared_ptr|QScopedPointer|QSharedPointer)\s*<\s*(\w+))");
+    std::smatch m;
+    if (std::regex_search(type, m, smart) && m[2] != "const") return Constness::PointsToWritable;
+    static const std::regex word(R"([A-Za-z_]\w*)");
+    std::string named;  // the class: the last word of the type that is no keyword
+    for (auto it = std::sregex_iterator(outer.begin(), outer.end(), word); it != std::sregex_iterator(); ++it)
+        if (!std::regex_match(it->str(), std::regex("const|constexpr|constinit|static|inline|extern|thread_local|volatile")))
+            named = it->str();
+    return mutableClasses.count(named) ? Constness::MutableMember : Constness::Const;
 }
 
 struct SourceFile {
@@ -239,18 +285,31 @@ const SourceFile& Source(const fs::path& p) {
 std::vector<std::string> Breaches(const std::vector<DataSymbol>& symbols,
                                   const std::map<std::string, std::vector<fs::path>>& sources,
                                   const std::vector<fs::path>& headers, const fs::path& shownFrom) {
-    std::map<fs::path, std::set<std::string>> written;  // by the unconditional part of a .cpp's resets
-    auto writtenBy = [&](const fs::path& cpp) -> const std::set<std::string>& {
+    // What a .cpp's resets write: whole whenever they run, whole in some run
+    // (under a condition, after a return), or in part.
+    struct ResetWrites {
+        std::set<std::string> always, sometimes, part;
+    };
+    std::map<fs::path, ResetWrites> written;
+    auto writtenBy = [&](const fs::path& cpp) -> const ResetWrites& {
         auto it = written.find(cpp);
         if (it != written.end()) return it->second;
-        std::set<std::string>& w = written[cpp];
-        if (fs::exists(cpp))
-            for (const std::string& body : StateResets::RegisteredResets(Source(cpp).code, true)) {
-                const std::set<std::string> more = StateResets::Written(body);
-                w.insert(more.begin(), more.end());
+        ResetWrites& w = written[cpp];
+        if (!fs::exists(cpp)) return w;
+        for (const bool unconditional : {true, false})
+            for (const std::string& body : StateResets::RegisteredResets(Source(cpp).code, unconditional)) {
+                const StateResets::Writes more = StateResets::WritesOf(body);
+                (unconditional ? w.always : w.sometimes).insert(more.whole.begin(), more.whole.end());
+                w.part.insert(more.part.begin(), more.part.end());
             }
         return w;
     };
+    std::set<std::string> mutableClasses;  // of the files read
+    std::set<fs::path> classesRead;
+    auto readClasses = [&](const fs::path& p) {
+        if (classesRead.insert(p).second) MutableClasses(Source(p).code, mutableClasses);
+    };
+    for (const fs::path& p : headers) readClasses(p);
     std::vector<std::string> out;
     for (const DataSymbol& s : symbols) {
         if (NotTheProgramsOwn(s)) continue;
@@ -270,21 +329,48 @@ std::vector<std::string> Breaches(const std::vector<DataSymbol>& symbols,
         }
         const std::string symbol = "`" + s.name + "` (" + s.section + " of " + s.object + ")";
         if (!file) {
+            // A static of a library's template instantiated in the program's
+            // code (Qt's meta-type ids): a scope no source of the program names.
+            const std::string scope = OutermostScope(s.name);
+            const std::regex word("\\b" + scope + "\\b");
+            if (!scope.empty() && std::none_of(candidates.begin(), candidates.end(), [&](const fs::path& p) {
+                    return std::regex_search(Source(p).code, word);
+                }))
+                continue;
             out.push_back(symbol + ": no declaration of " + name + " found in its sources");
             continue;
         }
-        if (ConstOrReference(found.type)) continue;
+        for (const fs::path& p : candidates)
+            if (p.extension() == ".cpp") readClasses(p);
+        const Constness constness = ConstnessOf(found.type, mutableClasses);
+        if (constness == Constness::Const) continue;
         const size_t line = SourceText::LineOf(file->code, found.at);
         if (StateResets::MarkedKeptAcrossResets(file->raw, line)) continue;
         const std::string where = fs::relative(file->path, shownFrom).string() + ":" + std::to_string(line) + ": " + name;
         fs::path module = file->path;
         module.replace_extension(".cpp");
-        if (local)
+        const ResetWrites& w = writtenBy(module);
+        const std::string seen = " (symbol " + symbol + ")";
+        if (constness == Constness::MutableMember)
+            out.push_back(where + " is const, but its class has a mutable member, which changes in a const object: "
+                                  "make it a variable its module's reset assigns, or mark it kept across resets" + seen);
+        else if (local)
             out.push_back(where + " is a function's static: make it const, or a variable of the module that its reset "
-                                  "assigns (symbol " + symbol + ")");
-        else if (!writtenBy(module).count(name))
+                                  "assigns" + seen);
+        else if (w.always.count(name))
+            continue;
+        else if (constness == Constness::PointsToWritable)
+            out.push_back(where + " is a const pointer to an object it may change, which its module's reset does not "
+                                  "put back: point it to a const object, or put the object back in the reset" + seen);
+        else if (w.sometimes.count(name))
+            out.push_back(where + " is assigned by its module's reset only under a condition or after a return that "
+                                  "may leave first: assign it whenever the reset runs" + seen);
+        else if (w.part.count(name))
+            out.push_back(where + " has only a member assigned by its module's reset: assign it whole, or register "
+                                  "its start value" + seen);
+        else
             out.push_back(where + " is neither const, assigned whenever its module's reset runs, nor marked kept "
-                                  "across resets (symbol " + symbol + ")");
+                                  "across resets" + seen);
     }
     return out;
 }
@@ -326,6 +412,8 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
         std::vector<std::string> breaches;  // the start of each
     };
     const std::string unjudged = " is neither const";
+    const std::string conditional = " is assigned by its module's reset only under a condition";
+    const std::string partly = " has only a member assigned";
     const std::vector<Case> cases{
         {"a parenthesised static", {"A::(anonymous namespace)::seen[abi:cxx11]"},
          "namespace A {\nnamespace {\nstatic std::string seen(\"x\");\n}\n}\n", {"a.cpp:3: seen" + unjudged}},
@@ -343,14 +431,36 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
         {"a reset under a condition, a marker without its reason", {"Count", "Seen"},
          "int Count = 0;\nKV_REGISTER_STATE_RESET([] { if (Count > 9) Count = 0; });\n// kept across resets:\n"
          "std::vector<int> Seen;\n",
-         {"a.cpp:1: Count" + unjudged, "a.cpp:4: Seen" + unjudged}},
+         {"a.cpp:1: Count" + conditional, "a.cpp:4: Seen" + unjudged}},
+        {"a reset after a guard that may leave first, in a block, a loop or a handler",
+         {"Open", "Last", "Rows", "Kept", "Sure"},
+         "bool Open = false;\nint Last = 0;\nstd::vector<int> Rows;\nint Kept = 0, Sure = 0;\n"
+         "void Clear() {\n    Sure = 0;\n    { if (!Open) return; }\n    Open = false;\n}\n"
+         "KV_REGISTER_STATE_RESET(Clear);\n"
+         "KV_REGISTER_STATE_RESET([] {\n    for (int r : Rows) if (r < 0) return;\n    Rows.clear();\n});\n"
+         "KV_REGISTER_STATE_RESET([] {\n    try { Kept = 0; } catch (...) { throw; }\n    Last = 0;\n});\n",
+         {"a.cpp:1: Open" + conditional, "a.cpp:2: Last" + conditional, "a.cpp:3: Rows" + conditional}},
+        {"a reset that assigns one member of a struct", {"Link", "Table", "Whole"},
+         "struct State { int port = 0; std::string name; };\nState Link;\nstd::array<State, 3> Table;\nState Whole;\n"
+         "KV_REGISTER_STATE_RESET([] {\n    Link.port = 0;\n    Table[1].name.clear();\n    Whole.port = 1;\n"
+         "    Whole = {};\n});\n",
+         {"a.cpp:2: Link" + partly, "a.cpp:3: Table" + partly}},
+        {"a const pointer to a writable object, a const object with a mutable member", {"Store", "Cache", "Reset"},
+         "struct Memo {\n    int Get() const;\n    mutable std::map<int, int> seen;\n};\n"
+         "const std::unique_ptr<std::vector<int>> Store = std::make_unique<std::vector<int>>();\n"
+         "const Memo Cache;\nconst std::shared_ptr<std::vector<int>> Reset = std::make_shared<std::vector<int>>();\n"
+         "KV_REGISTER_STATE_RESET([] { Reset->clear(); });\n",
+         {"a.cpp:5: Store is a const pointer to an object it may change", "a.cpp:6: Cache is const, but its class has a mutable member"}},
         {"a function's static", {"A::Next()::n"},
          "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n", {"a.cpp:3: n is a function's static"}},
-        {"a symbol the sources do not declare", {"A::Gone"}, "int Other = 0;\n",
+        {"a symbol of a scope of ours that the sources do not declare; a library template's static",
+         {"A::Gone", "QMetaTypeIdQObject<QProcess::ExitStatus, 16>::qt_metatype_id()::metatype_id"},
+         "namespace A {\nint Other = 0;\n}\n",
          {"`A::Gone` (.bss of kv_src_a_0.cpp.o): no declaration of Gone found in its sources"}},
         {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value",
-         {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r"},
+         {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r", "A::Fixed"},
          "namespace A {\nconst std::string Title(\"x\");\nconst char* const Name = \"n\";\nint& Alias = Other;\n"
+         "const std::unique_ptr<const Table> Fixed = Load();\n"
          "std::vector<int> Seen, Queue;\n// kept across resets: made once\nstd::map<int, int> Made;\n"
          "int Count = 0;\nvoid Clear() { Seen.clear(); }\n}\nKV_REGISTER_STATE_RESET([] { A::Clear(); A::Count = 0; });\n"
          "KV_REGISTER_START_VALUE(A::Queue, {});\nint F() { static const std::regex r(\"x\"); return 0; }\n",

@@ -156,6 +156,7 @@ void SetLimits(CommandEntry& e, double lo, double hi) {
 }
 
 std::array<SettingsRange, MaxDevices + 1> DeviceRanges{};
+KV_REGISTER_START_VALUE(DeviceRanges, {});
 
 // The answers of the family: a calibration date pair that is not two digits
 // reads 0, dates up to 2098; the clock from 1997; a letter of "NMABCD".
@@ -296,8 +297,6 @@ const SettingsRange* ChangeRange(int device, int position) {
 }
 
 const SettingsRange& SettingsRangeOf(int device) { return DeviceRanges.at(static_cast<size_t>(device)); }
-
-void ResetRanges() { DeviceRanges.fill(SettingsRange{}); }
 
 // ---------------------------------------------------------------- engine set-up
 
@@ -474,4 +473,3 @@ std::array<std::string, 9> ComposeLogRow(int device, int16_t tempUnit) {
 
 }  // namespace ECCode
 
-KV_REGISTER_STATE_RESET(ECCode::ResetRanges);

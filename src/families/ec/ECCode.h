@@ -102,8 +102,6 @@ struct SettingsRange {
 // scales and limits of the ten range-dependent entries, and the device's range.
 const SettingsRange& AdjustSettingsParams(int device);
 const SettingsRange& SettingsRangeOf(int device);
-// Every device's range back to the first one (the family's state reset).
-void ResetRanges();
 // The settings editor's range change: the range at list position 0..3 (range
 // 1..4) gives the device's range-dependent settings their unit, format,
 // scale and limits. A position outside the list (no selection) changes

@@ -40,6 +40,8 @@ constexpr const char* NoProbeText = "No probe connected";
 constexpr const char* LoadingProbeText = "Loading probe info ...";
 
 ProbeChangeFlags DOFlags, ECFlags;
+KV_REGISTER_START_VALUE(DOFlags, {});
+KV_REGISTER_START_VALUE(ECFlags, {});
 
 CommandEntry& At(int device, int entry) {
     return CommandTable.at(static_cast<size_t>(device)).at(static_cast<size_t>(entry));
@@ -590,11 +592,5 @@ void AbortTransfer(int device) {
     Core::RemoveQueuedCommands(device, 0, "SET");
 }
 
-void ResetAnswerState() {
-    DOFlags = {};
-    ECFlags = {};
-}
-
 }  // namespace pH676Code
 
-KV_REGISTER_STATE_RESET(pH676Code::ResetAnswerState);

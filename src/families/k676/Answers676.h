@@ -56,7 +56,4 @@ bool SpecialValidation(int device);
 // sent and the save is never queued.
 void AbortTransfer(int device);
 
-// Every device's answer state, work tables and flags back to their start.
-void ResetAnswerState();
-
 }  // namespace pH676Code

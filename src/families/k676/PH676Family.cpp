@@ -32,7 +32,7 @@ namespace {
 constexpr int SaveTemplate = 22;
 
 std::array<TransactionState, MaxDevices + 1> Transactions{};
-KV_REGISTER_STATE_RESET([] { Transactions.fill(TransactionState{}); });
+KV_REGISTER_START_VALUE(Transactions, {});
 
 // What the engine asks of the family.
 class Engine676 : public Registry::FamilyEngine {

@@ -13,6 +13,7 @@ namespace pH676Code {
 namespace {
 
 std::array<std::unique_ptr<SettingsWorkTable676>, MaxDevices + 1> Tables;
+KV_REGISTER_START_VALUE(Tables, {});
 
 std::map<std::string, Variant>& Named(int device, int entry) { return SettingsWorkTable(device).Row(entry).NamedValues; }
 
@@ -57,10 +58,5 @@ const Variant& NamedValue(int device, int entry, const std::string& key) {
     return it->second;
 }
 
-void ResetWorkTables() {
-    for (auto& t : Tables) t.reset();
-}
-
 }  // namespace pH676Code
 
-KV_REGISTER_STATE_RESET(pH676Code::ResetWorkTables);

@@ -41,7 +41,4 @@ void SetNamedValue(int device, int entry, const std::string& key, const Variant&
 // The value kept under the name (std::invalid_argument when there is none).
 const Variant& NamedValue(int device, int entry, const std::string& key);
 
-// Every device's table forgotten.
-void ResetWorkTables();
-
 }  // namespace pH676Code

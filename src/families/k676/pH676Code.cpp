@@ -84,6 +84,7 @@ int16_t BitOf(int device, bool second, int bit) {
 }
 
 std::array<DeviceState676, MaxDevices + 1> States{};
+KV_REGISTER_START_VALUE(States, {});
 
 }  // namespace
 
@@ -283,8 +284,5 @@ void StartWindowState(int device) {
     s.RemoteStatus = 2;
 }
 
-void ResetStates() { States.fill(DeviceState676{}); }
-
 }  // namespace pH676Code
 
-KV_REGISTER_STATE_RESET(pH676Code::ResetStates);

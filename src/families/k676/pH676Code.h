@@ -138,6 +138,5 @@ DeviceState676& State(int device);
 // The state a window starts with (its load); probeParamsLoaded and
 // loadingProbeParamsMsg keep what they held.
 void StartWindowState(int device);
-void ResetStates();
 
 }  // namespace pH676Code

@@ -147,12 +147,10 @@ std::vector<std::string> CurveTable880::GridLines() const {
 
 namespace {
 CurveTable880 tempTable;  // the editor's compensation table outlives its openings
+KV_REGISTER_START_VALUE(tempTable, {});
 }  // namespace
 
 CurveTable880& TempTable() { return tempTable; }
 
-void ResetTempTable() { tempTable = CurveTable880{}; }
-
 }  // namespace SetKV880
 
-KV_REGISTER_STATE_RESET(SetKV880::ResetTempTable);

@@ -81,7 +81,5 @@ private:
 
 // The one table of the program.
 CurveTable880& TempTable();
-// Back to the state at program start.
-void ResetTempTable();
 
 }  // namespace SetKV880

@@ -65,13 +65,10 @@ QTableWidget* NewGrid(QWidget* parent, const char* name, std::initializer_list<s
 
 namespace {
 SetKV880Rules::ItemFormats880 itemFormats{};  // the editor's formats outlive its openings
+KV_REGISTER_START_VALUE(itemFormats, {});
 }  // namespace
 
 SetKV880Rules::ItemFormats880& ItemFormats880() { return itemFormats; }
-
-void ResetItemFormats880() { itemFormats = {}; }
-
-KV_REGISTER_STATE_RESET(ResetItemFormats880);
 
 // ---------------------------------------------------------------- opening
 

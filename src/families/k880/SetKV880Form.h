@@ -84,4 +84,3 @@ private:
 // The number formats of the editor's items: they outlive each opening (a
 // measure mode the instrument has not told keeps the formats of the last one).
 SetKV880Rules::ItemFormats880& ItemFormats880();
-void ResetItemFormats880();

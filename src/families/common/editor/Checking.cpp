@@ -12,6 +12,7 @@
 namespace Checking {
 
 RelayCheckValuesType RelayCheckValues;
+KV_REGISTER_START_VALUE(RelayCheckValues, {});
 
 namespace {
 
@@ -154,4 +155,3 @@ bool CheckECRelaysConfiguration(int deviceNo, RelayCheckResult* result) {
 
 }  // namespace Checking
 
-KV_REGISTER_STATE_RESET([] { Checking::RelayCheckValues = {}; });

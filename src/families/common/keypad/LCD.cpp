@@ -16,6 +16,7 @@ constexpr int DisplayEntry = 10;
 constexpr int FrameLength = 25;
 
 SegmentImages images;  // the display images read from every device
+KV_REGISTER_START_VALUE(images, {});
 
 SegmentImages& Store() { return images; }
 
@@ -111,8 +112,5 @@ SegmentPlace ScaleSegmentPlace(const SegmentPlace& d) {
     return {scaled(d.left) - 210, scaled(d.top), scaled(d.width), scaled(d.height)};
 }
 
-void ResetImages() { images = SegmentImages{}; }
-
 }  // namespace LCD
 
-KV_REGISTER_STATE_RESET(LCD::ResetImages);

@@ -62,7 +62,4 @@ struct SegmentPlace {
 };
 SegmentPlace ScaleSegmentPlace(const SegmentPlace& designed);
 
-// The images emptied and their flags cleared (program-state reset).
-void ResetImages();
-
 }  // namespace LCD

@@ -12,6 +12,7 @@ constexpr int StatusEntry = 7, DisplayEntry = 10, ModeEntry = 46;
 
 // The parameter poll flags saved while the keypad suspends the polling.
 std::array<int16_t, 432> pollFlags{};
+KV_REGISTER_START_VALUE(pollFlags, {});
 
 std::array<int16_t, 432>& Snapshot() { return pollFlags; }
 
@@ -53,8 +54,5 @@ void RestoreParameterPollFlags(int device) {
 
 const std::array<int16_t, 432>& PollFlagSnapshot() { return Snapshot(); }
 
-void ResetPollFlagSnapshot() { pollFlags.fill(0); }
-
 }  // namespace Remote
 
-KV_REGISTER_STATE_RESET(Remote::ResetPollFlagSnapshot);

@@ -28,6 +28,5 @@ void RestoreParameterPollFlags(int device);
 
 // PollFlagSnapshot: element i the Requested flag of entry i (1..431).
 const std::array<int16_t, 432>& PollFlagSnapshot();
-void ResetPollFlagSnapshot();
 
 }  // namespace Remote

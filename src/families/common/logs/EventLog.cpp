@@ -22,6 +22,7 @@
 namespace Special {
 
 int16_t EventLogCount = 0;
+KV_REGISTER_START_VALUE(EventLogCount, 0);
 
 namespace {
 
@@ -58,6 +59,7 @@ constexpr int EventLogDeviceCouldNot = 4737;     // "The event log of device %v 
 }  // namespace Txt
 
 std::array<EventLogRequestState, MaxDevices + 1> Requests{};
+KV_REGISTER_START_VALUE(Requests, {});
 }  // namespace
 
 EventLogRequestState& EventLogRequest(int device) { return Requests.at(static_cast<size_t>(device)); }
@@ -69,11 +71,6 @@ void EventLogNotAnswered(int device) {
     state.EventLogControlOff = 0;
     Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::EventLogDeviceCouldNot), {device}),
                      Platform::MbExclamation);
-}
-
-void ResetEventLogState() {
-    EventLogCount = 0;
-    Requests.fill(EventLogRequestState{});
 }
 
 namespace {
@@ -330,4 +327,3 @@ std::string NumberFormatFor(int width, int scale) {
 
 }  // namespace Special
 
-KV_REGISTER_STATE_RESET(Special::ResetEventLogState);

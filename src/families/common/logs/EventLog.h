@@ -29,8 +29,6 @@ EventLogRequestState& EventLogRequest(int device);
 // the next control answer, and an operator who had control switched off for it
 // is told (text 4737 with the device number).
 void EventLogNotAnswered(int device);
-// Every device's request, and EventLogCount, back to their start.
-void ResetEventLogState();
 
 // Decodes an event-log answer of the device (slot 1..31). SettingsLines are
 // emptied first. False when the answer cannot be decoded at all (its count is

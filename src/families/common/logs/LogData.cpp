@@ -57,6 +57,7 @@ constexpr int PageTextChars = 2052;
 constexpr int64_t EraseWaitMs = 5000;
 
 LotsView* g_view = nullptr;
+KV_REGISTER_START_VALUE(g_view, nullptr);
 
 const LogLot& EmptyLot() {
     static const LogLot empty;
@@ -402,14 +403,5 @@ void InstallEngineHooks() {
 
 }  // namespace LogData
 
-namespace {
-
-// The download back to its start: no pages, no lots, no lots window.
-void ResetLogData() {
-    LogData::ResetLogDownload();
-    LogData::SetLotsView(nullptr);
-}
-
-}  // namespace
-
-KV_REGISTER_STATE_RESET(ResetLogData);
+// The download back to its start: no pages, no lots.
+KV_REGISTER_STATE_RESET(LogData::ResetLogDownload);

@@ -63,6 +63,7 @@ std::vector<DeviceWindowBase*> loadedWindows;
 std::vector<DeviceWindowBase*>& LoadedWindows() { return loadedWindows; }
 
 bool resizing = false;  // resizeEvent's re-entry guard
+KV_REGISTER_START_VALUE(resizing, false);
 
 void Forget(DeviceWindowBase* w) {
     auto& all = LoadedWindows();
@@ -591,4 +592,3 @@ bool DeviceWindowBase::eventFilter(QObject* watched, QEvent* e) {
     return QWidget::eventFilter(watched, e);
 }
 
-KV_REGISTER_STATE_RESET([] { resizing = false; });

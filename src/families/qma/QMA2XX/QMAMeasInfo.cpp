@@ -9,6 +9,7 @@
 #include "platform/StateRegistry.h"
 
 int16_t MeasInfoPending = 0;
+KV_REGISTER_START_VALUE(MeasInfoPending, 0);
 
 namespace QMA2XX {
 namespace {
@@ -128,4 +129,3 @@ void EndMeasInfoWithoutAnswer(int device) {
 
 }  // namespace QMA2XX
 
-KV_REGISTER_STATE_RESET([] { MeasInfoPending = 0; });
