@@ -14,7 +14,8 @@ struct IdentificationLabels;
 // caption may instead be the caption label of an entry (`captionEntry`); its
 // texts come from its captions table and the instrument. A value label of the
 // identification names its member (`kept`) instead of its name: it is kept
-// there and named after it.
+// there and named after it; any other value label may name where the editor
+// keeps it (`into`).
 struct LabelLine {
     const char* captionName = nullptr;
     const char* caption = "";
@@ -24,6 +25,7 @@ struct LabelLine {
     const char* unitName = nullptr;
     int captionEntry = 0;
     QLabel* IdentificationLabels::*kept = nullptr;
+    QLabel** into = nullptr;
 };
 
 }  // namespace EditorPages
