@@ -51,29 +51,41 @@ QWidget* SetPH676Form::BuildOutputsPage() {
     const auto frame = [this, page](int i, const QString& title, std::vector<Row> rows) {
         return EditorPages::Build(page, EditorPages::KeptFrame(OFrames, i, "OFrames", title, std::move(rows)));
     };
-    const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
-                                   "Relay 5 [NO]"};
+    // Each relay's caption, its caption label and its list of functions.
+    struct RelayLine {
+        const char* caption;
+        int label, functions;
+    };
+    const RelayLine relays[] = {{"Relay 1 [NO / NC]", 0, 1},
+                                {"Relay 2 [NO / NC]", 1, 2},
+                                {"Relay 3 [NO]", 2, 3},
+                                {"Relay 4 [NO]", 3, 4},
+                                {"Relay 5 [NO]", 4, 5}};
     std::vector<Row> relayRows;
-    for (int i = 1; i <= 5; ++i)
-        relayRows.push_back({KeptLabel(OLabels, i - 1, "OLabels", relayCaptions[i - 1]), KeptList(OCombo, i, "OCombo")});
+    for (const RelayLine& r : relays)
+        relayRows.push_back({KeptLabel(OLabels, r.label, "OLabels", r.caption), KeptList(OCombo, r.functions, "OCombo")});
     grid->addWidget(frame(0, "Relays", std::move(relayRows)), 0, 0, 2, 1);
     grid->addWidget(List(OCombo, 0, page, "OCombo", {"Analog Output 1 & 2", "Analog Output 3 & 4"}), 0, 1, 1, 2);
     for (int k = 1; k <= 4; ++k) {
+        const AnalogOutputControls c = AnalogOutput(k);
         const char* captions[] = {"Mode", "Data Channel", "Parameter", "Output Range", "Value for 0mA",
                                   "Value for 20mA", "ValueIn-HOLD", "Fixed Value", "Out22ma-OnALARM"};
-        const auto caption = [&](int j) { return KeptLabel(OLabels, 9 * k - 4 + j, "OLabels", captions[j]); };
-        const auto unit = [&](int u) { return KeptLabel(OParamUnitLabel, 3 * k - 3 + u, "OParamUnitLabel", "--"); };
-        const auto box = [&](int v) { return KeptBox(OValues, 5 * k - 5 + v, "OValues", Blank); };
-        QGroupBox* f = frame(k, QString("Analog %1 Output").arg(k),
-                             {{caption(0), KeptList(OCombo, 5 * k + 1, "OCombo", {"Disabled", "Track Channel"})},
-                              {caption(1), KeptList(OCombo, 5 * k + 2, "OCombo", {"Channel 1", "Channel 2"})},
-                              {caption(2), KeptList(OCombo, 5 * k + 3, "OCombo")},
-                              {caption(3), KeptList(OCombo, 5 * k + 4, "OCombo", {"0-20mA", "4-20mA"})},
-                              {caption(4), box(0), unit(0)},
-                              {caption(5), box(1), unit(1)},
-                              {caption(6), KeptList(OCombo, 5 * k + 5, "OCombo", {"LastFroz", "Fixed Value"})},
-                              {caption(7), box(2), unit(2)},
-                              {caption(8), EditorPages::KeptCheck(OCheckBox, 5 * k - 5, "OCheckBox", "")}});
+        // The caption of line j, its label kept as the output's j-th.
+        const auto caption = [&](size_t j) { return KeptLabel(OLabels, c.captions[j], "OLabels", captions[j]); };
+        const auto value = [&](size_t j, int box, int unit) {
+            return Row{caption(j), KeptBox(OValues, box, "OValues", Blank),
+                       KeptLabel(OParamUnitLabel, unit, "OParamUnitLabel", "--")};
+        };
+        QGroupBox* f = frame(c.frame, QString("Analog %1 Output").arg(k),
+                             {{caption(0), KeptList(OCombo, c.mode, "OCombo", {"Disabled", "Track Channel"})},
+                              {caption(1), KeptList(OCombo, c.channel, "OCombo", {"Channel 1", "Channel 2"})},
+                              {caption(2), KeptList(OCombo, c.param, "OCombo")},
+                              {caption(3), KeptList(OCombo, c.range, "OCombo", {"0-20mA", "4-20mA"})},
+                              value(4, c.zero, c.zeroUnit),
+                              value(5, c.full, c.fullUnit),
+                              {caption(6), KeptList(OCombo, c.hold, "OCombo", {"LastFroz", "Fixed Value"})},
+                              value(7, c.fixed, c.fixedUnit),
+                              {caption(8), EditorPages::KeptCheck(OCheckBox, c.onAlarm, "OCheckBox", "")}});
         grid->addWidget(f, 1, 1 + (k - 1) % 2);
     }
     return page;
