@@ -224,20 +224,22 @@ EditorPages::Row SetPH676Form::SetpointRow(int sp) {
 // Alarm settings of the main parameter and of the temperature, side by side.
 QGroupBox* SetPH676Form::BuildAlarmFrame(QWidget* page) {
     using EditorPages::Text;
-    QGroupBox* alarms = EditorPages::Build(page, ChannelFrame(13, "Alarm Settings", {}));
+    std::vector<EditorPages::Row> parameters;
     for (int p = 0; p < 2; ++p) {
         const AlarmControls& a = Alarm(p);
-        Grid(alarms)->addWidget(
-            EditorPages::Build(alarms, ChannelFrame(a.frame, p == 0 ? "Main parameter" : "Temperature",
-                                                    {{.field = ChannelCheck(a.highEnabled, "AlarmHigh Enabled"), .columns = 3},
-                                                     {Text("AlarmHigh"), ChannelBox(a.high), ChannelUnit(a.highUnit, "")},
-                                                     {.field = ChannelCheck(a.lowEnabled, "AlarmLow Enabled"), .columns = 3},
-                                                     {Text("AlarmLow"), ChannelBox(a.low), ChannelUnit(a.lowUnit, "")},
-                                                     {Text("Mask Time"), ChannelBox(a.maskTime), Text("s")},
-                                                     {Text("DelayOff Time"), ChannelBox(a.delayOff), Text("s")}})),
-            0, p);
+        parameters.push_back(
+            {.field = EditorPages::Nested(
+                 ChannelFrame(a.frame, p == 0 ? "Main parameter" : "Temperature",
+                              {{.field = ChannelCheck(a.highEnabled, "AlarmHigh Enabled"), .columns = 3},
+                               {Text("AlarmHigh"), ChannelBox(a.high), ChannelUnit(a.highUnit, "")},
+                               {.field = ChannelCheck(a.lowEnabled, "AlarmLow Enabled"), .columns = 3},
+                               {Text("AlarmLow"), ChannelBox(a.low), ChannelUnit(a.lowUnit, "")},
+                               {Text("Mask Time"), ChannelBox(a.maskTime), Text("s")},
+                               {Text("DelayOff Time"), ChannelBox(a.delayOff), Text("s")}})),
+             .line = 0,
+             .column = p});
     }
-    return alarms;
+    return EditorPages::Build(page, ChannelFrame(13, "Alarm Settings", std::move(parameters)));
 }
 
 // ============================================================ channel pages

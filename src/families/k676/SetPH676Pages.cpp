@@ -50,9 +50,8 @@ QWidget* SetPH676Form::BuildGeneralPage() {
     using EditorPages::Row;
     using EditorPages::Text;
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    const auto frame = [page](const char* title, std::vector<Row> rows) {
-        return EditorPages::Build(page, {nullptr, title, 0, Lay::Grid, std::move(rows)});
+    const auto frame = [](const char* title, std::vector<Row> rows) {
+        return EditorPages::FrameRows{nullptr, title, 0, Lay::Grid, std::move(rows)};
     };
     // Each line of the identification and the label that shows it.
     const std::pair<const char*, int> idLines[] = {
@@ -60,12 +59,16 @@ QWidget* SetPH676Form::BuildGeneralPage() {
     std::vector<Row> idRows;
     for (const auto& [caption, label] : idLines)
         idRows.push_back({Text(caption), EditorPages::KeptLabel(GDeviceIDLabel, label, "GDeviceIDLabel", NoInfo)});
-    QGroupBox* id = frame("ID", std::move(idRows));
-    QGroupBox* remote = frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
-                                                  KeptBox(GValues, 0, "GValues", Blank)},
-                                                 {KeptCheck(GCheckBox, 1, "GCheckBox", "Remote Control")}});
-    GCheckBox[1]->setTristate(true);
-    QGroupBox* rs = frame("RS485", {{Text("RS485 Address"), KeptBox(GValues, 2, "GValues", Blank)},
+    const EditorPages::FrameRows id = frame("ID", std::move(idRows));
+    const EditorPages::FrameRows remote =
+        frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
+                                  KeptBox(GValues, 0, "GValues", Blank)},
+                                 {{[this](QWidget* p) -> QWidget* {
+                                     auto* c = Keep(GCheckBox, 1, new QCheckBox("Remote Control", p), "GCheckBox");
+                                     c->setTristate(true);
+                                     return c;
+                                 }}}});
+    const EditorPages::FrameRows rs = frame("RS485", {{Text("RS485 Address"), KeptBox(GValues, 2, "GValues", Blank)},
                                     {Text("RS485 Baudrate"), KeptList(GCombo, 0, "GCombo",
                                                                       {"9600", "19200", "38400", "57600", "115200",
                                                                        "256000"})}});
@@ -102,16 +105,15 @@ QWidget* SetPH676Form::BuildGeneralPage() {
          {Text("Temperature Unit"), KeptList(GCombo, 5, "GCombo", {"\u00B0C", "\u00B0F"})},
          {Text("Startup Control Delay"), KeptBox(GValues, 3, "GValues", Blank), Text("min")},
          {Text("Setup Timeout"), KeptBox(GValues, 4, "GValues", Blank), Text("min")}});
-    QGroupBox* gen = frame("General setup", std::move(rows));
+    // The identification, remote control and RS485 frames one below the
+    // other, the general setup beside them; the frames share the height.
+    EditorPages::BuildPage(page, {.columns = {{id, remote, rs}, {frame("General setup", std::move(rows))}},
+                                  .roomUnder = false});
     G_Slider[0]->setToolTip("Not setable");
     GCheckBox[2]->setToolTip("Not setable");
     GCheckBox[3]->setToolTip("Not setable");
     GCombo[4]->setToolTip("Not setable");
     GCombo[5]->setToolTip("Not setable");
-    grid->addWidget(id, 0, 0);
-    grid->addWidget(remote, 1, 0);
-    grid->addWidget(rs, 2, 0);
-    grid->addWidget(gen, 0, 1, 3, 1);
     return page;
 }
 
