@@ -145,15 +145,15 @@ TEST(IdentificationLabels, EachValueLabelIsKeptInItsMember) {
 
 // A frame and a fixed label line say where the editor keeps their control: the
 // frame's group box (standing in a column, or nested as a row of another
-// frame) and the line's value label are there once made, each under its own
-// name; a line that says nothing is made and kept nowhere.
+// frame) and the line's value and caption labels are there once made, each
+// under its own name; a line that says nothing is made and kept nowhere.
 TEST(PageDescription, FramesAndLabelLinesAreKeptWhereTheySay) {
     QWidget page;
     QGroupBox *outer = nullptr, *inner = nullptr;
-    QLabel *date = nullptr, *time = nullptr;
+    QLabel *date = nullptr, *time = nullptr, *timeCaption = nullptr;
     const LabelLine lines[] = {KeptAs(date, {"DateCaption", "Date :", 0, "DateValue"}),
                                {"PointCaption", "Point :", 0, "PointValue"},
-                               KeptAs(time, {"TimeCaption", "Time :", 0, "TimeValue"})};
+                               CaptionKeptAs(timeCaption, KeptAs(time, {"TimeCaption", "Time :", 0, "TimeValue"}))};
     BuildPage(&page,
               {.columns = {{KeptAs(outer, {.name = "OuterFrame",
                                            .rows = {{.field = Nested(KeptAs(inner, {.name = "InnerFrame",
@@ -163,7 +163,8 @@ TEST(PageDescription, FramesAndLabelLinesAreKeptWhereTheySay) {
     EXPECT_EQ(outer->objectName().toStdString(), "OuterFrame");
     EXPECT_EQ(inner->objectName().toStdString(), "InnerFrame");
     EXPECT_EQ(inner->parentWidget(), outer);
-    const std::pair<QLabel*, const char*> kept[] = {{date, "DateValue"}, {time, "TimeValue"}};
+    const std::pair<QLabel*, const char*> kept[] = {
+        {date, "DateValue"}, {time, "TimeValue"}, {timeCaption, "TimeCaption"}};
     for (const auto& [label, name] : kept) {
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->objectName().toStdString(), name);

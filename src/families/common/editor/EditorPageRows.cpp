@@ -191,28 +191,21 @@ Make KeptIn(QLabel** into, const char* name, const char* text) {
 
 }  // namespace
 
-std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
-                           std::vector<QLabel*>* captionLabels) {
-    std::vector<Row> rows;
-    values.assign(lines.size(), nullptr);
-    if (captionLabels) captionLabels->assign(lines.size(), nullptr);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LabelLine& l = lines[i];
-        rows.push_back({{KeptIn(captionLabels ? &(*captionLabels)[i] : nullptr, l.captionName, l.caption), l.text},
-                        {KeptIn(&values[i], ValueName(l), l.value)}});
-    }
-    return rows;
-}
-
 std::vector<Row> LabelRows(std::span<const LabelLine> lines) {
     std::vector<Row> rows;
     for (const LabelLine& l : lines)
-        rows.push_back({{KeptIn(nullptr, l.captionName, l.caption), l.text}, {KeptIn(l.into, ValueName(l), l.value)}});
+        rows.push_back(
+            {{KeptIn(l.captionInto, l.captionName, l.caption), l.text}, {KeptIn(l.into, ValueName(l), l.value)}});
     return rows;
 }
 
 LabelLine KeptAs(QLabel*& into, LabelLine line) {
     line.into = &into;
+    return line;
+}
+
+LabelLine CaptionKeptAs(QLabel*& into, LabelLine line) {
+    line.captionInto = &into;
     return line;
 }
 

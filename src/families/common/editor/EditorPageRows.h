@@ -178,14 +178,13 @@ inline Part KeptPicker(ControlArray<QTimeEdit>& a, int i, const char* name, cons
 
 // ---------------------------------------------------------------- identification
 
-// The frame's rows of the lines; each value label is kept in `values` in line
-// order, and each caption label in `captionLabels` when given.
-std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
-                           std::vector<QLabel*>* captionLabels = nullptr);
-// The same, each value label kept where its line says (`into`).
+// The frame's rows of the lines, each value and caption label kept where its
+// line says (`into`, `captionInto`).
 std::vector<Row> LabelRows(std::span<const LabelLine> lines);
 // The line, its value label kept in `into` once made.
 LabelLine KeptAs(QLabel*& into, LabelLine line);
+// The line, its caption label kept in `into` once made.
+LabelLine CaptionKeptAs(QLabel*& into, LabelLine line);
 
 // The identification frame of an editor's first page and its type, model and
 // firmware lines (the captions that read them, the labels that show them).

@@ -15,7 +15,7 @@ struct IdentificationLabels;
 // texts come from its captions table and the instrument. A value label of the
 // identification names its member (`kept`) instead of its name: it is kept
 // there and named after it; any other value label may name where the editor
-// keeps it (`into`).
+// keeps it (`into`), and so may the caption label (`captionInto`).
 struct LabelLine {
     const char* captionName = nullptr;
     const char* caption = "";
@@ -26,6 +26,7 @@ struct LabelLine {
     int captionEntry = 0;
     QLabel* IdentificationLabels::*kept = nullptr;
     QLabel** into = nullptr;
+    QLabel** captionInto = nullptr;
 };
 
 }  // namespace EditorPages
