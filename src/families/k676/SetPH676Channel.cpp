@@ -47,7 +47,8 @@ QWidget* SetPH676Form::BuildChannelPage() {
     auto* grid = new QGridLayout(page);
     // Probe information and calibration data (pH/ORP and DO probes).
     QGroupBox* infoFrame = EditorPages::Build(page, ChannelFrame(1, "Probe Info", ProbeInfoRows(ProbeFrameInfo)));
-    QGroupBox* cal = EditorPages::Build(page, ChannelFrame(2, "Calibration Data", ProbeCalibrationRows(ProbeFrameCalibration)));
+    QGroupBox* cal =
+        EditorPages::Build(page, ChannelFrame(2, "Calibration Data", ProbeCalibrationRows(ProbeFrameCalibration)));
     BuildProbeInfoTab(page);
     QGroupBox* ph = BuildPHProbeFrame(page);
     QGroupBox* ec = BuildECProbeFrame(page);
@@ -217,7 +218,9 @@ EditorPages::Row SetPH676Form::SetpointRow(int sp) {
                                  {.field = Nested(onoff), .columns = 3},
                                  {.field = Nested(prop), .columns = 3},
                                  {.field = Nested(pid), .columns = 3},
-                                 {.caption = Text("Control Output:"), .field = ChannelLabel(c.output, "N/A"), .columns = 2}})),
+                                 {.caption = Text("Control Output:"),
+                                  .field = ChannelLabel(c.output, "N/A"),
+                                  .columns = 2}})),
             .line = 1};
 }
 

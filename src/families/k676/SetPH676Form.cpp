@@ -486,7 +486,8 @@ void SetPH676Form::ShowParamValue(int entry, bool fromFile) {
     auto check = [&](QCheckBox* c) { c->setChecked(AsInt(v, 0) != 0); };
     // The probe information the entry holds, shown in the frame and on the EC probe's tab.
     auto probeInfo = [&](int ProbeInfoLabels::*label) {
-        for (const ProbeInfoLabels& labels : {ProbeFrameInfo, ECProbeTabInfo}) Ch1ProbeInfo[labels.*label]->setText(Q(text));
+        for (const ProbeInfoLabels& labels : {ProbeFrameInfo, ECProbeTabInfo})
+            Ch1ProbeInfo[labels.*label]->setText(Q(text));
     };
     // The unit of a parameter beside its two alarm values.
     auto alarmUnits = [&](const AlarmControls& a) {

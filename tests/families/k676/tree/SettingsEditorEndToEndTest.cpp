@@ -376,7 +376,8 @@ TEST_F(K676SettingsEditor, AnAnalogOutputsModeOpensAndClosesItsOwnControls) {
                 EXPECT_EQ(dlg.OValues[box]->text().toStdString(), "-----") << o.mode << " box " << box;
             }
             for (int unit : o.units) EXPECT_EQ(dlg.OParamUnitLabel[unit]->text().toStdString(), "--") << o.mode;
-            for (const auto& [list, enabled] : others) EXPECT_EQ(list->isEnabled(), enabled) << list->objectName().toStdString();
+            for (const auto& [list, enabled] : others)
+                EXPECT_EQ(list->isEnabled(), enabled) << list->objectName().toStdString();
         }
         dlg.CmdInstrumentID[3]->click();
     });
