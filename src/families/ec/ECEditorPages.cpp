@@ -82,11 +82,6 @@ Part Check(QCheckBox*& kept, const char* name, const char* design, int entry, in
             },
             text};
 }
-// The entries a relay's frame shows, by what they hold.
-struct RelayEntries {
-    int mode, setpoint, hysteresis, deviation, resetTime, rateTime;
-};
-constexpr RelayEntries Relays[] = {{55, 56, 57, 58, 59, 60}, {61, 62, 63, 64, 65, 66}};
 // The date and the time of a frame, each a caption and a masked field.
 std::vector<Row> DateAndTime(QLabel*& dateLabel, const char* dateLabelName, QLineEdit*& date, const char* dateName,
                              int dateEntry, QLabel*& timeLabel, const char* timeLabelName, QLineEdit*& time,
