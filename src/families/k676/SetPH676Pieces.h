@@ -30,19 +30,10 @@ W* At(const ControlArray<W>& a, int i) {
     return EntryControls::At(a, i);
 }
 
-using EditorPages::Check;
-using EditorPages::Frame;
-using EditorPages::Grid;
 using EditorPages::Keep;
-using EditorPages::Label;
 using EditorPages::List;
 using EditorPages::Named;
-using EditorPages::Picker;
 using EditorPages::SetItems;
-// A value box, empty.
-inline QLineEdit* Box(ControlArray<QLineEdit>& a, int i, QWidget* parent, const char* name) {
-    return EditorPages::Box(a, i, parent, name, Blank);
-}
 
 // Setpoint controls by setpoint 1 / 2.
 struct SetpointControls {
