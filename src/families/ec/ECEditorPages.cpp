@@ -20,6 +20,7 @@
 namespace {
 
 using EditorPages::FrameRows;
+using EditorPages::KeptAs;
 using EditorPages::Lay;
 using EditorPages::Part;
 using EditorPages::Row;
@@ -81,12 +82,6 @@ Part Check(QCheckBox*& kept, const char* name, const char* design, int entry, in
             },
             text};
 }
-// A frame standing as a part of a line of frames, kept in `kept`.
-Part Frame(QGroupBox*& kept, FrameRows frame, EditorPages::Captions& captions) {
-    return {[&kept, frame = std::move(frame), &captions](QWidget* parent) -> QWidget* {
-        return kept = EditorPages::Build(parent, frame, &captions);
-    }};
-}
 // The date and the time of a frame, each a caption and a masked field.
 std::vector<Row> DateAndTime(QLabel*& dateLabel, const char* dateLabelName, QLineEdit*& date, const char* dateName,
                              int dateEntry, QLabel*& timeLabel, const char* timeLabelName, QLineEdit*& time,
@@ -99,16 +94,16 @@ std::vector<Row> DateAndTime(QLabel*& dateLabel, const char* dateLabelName, QLin
 
 void SetECForm::BuildPages() {
     QVBoxLayout* top = BeginPages();
-    std::array<QWidget*, 6> pages{};
-    for (QWidget*& p : pages) p = new QWidget;
-    BuildIdentificationPage(pages[0]);
-    BuildControlPage(pages[1]);
-    BuildAnalogOutputPage(pages[2]);
-    BuildDateTimePage(pages[3]);
-    BuildCalibrationPage(pages[4]);
-    BuildRelaysPage(pages[5]);
-    const char* designTabs[] = {"&Instrument ID", "&Control", "&Output", "&Date && Time", "&Calibr. Data", "&Relays"};
-    for (int i = 0; i < 6; ++i) SSTabDevice->addTab(pages[i], designTabs[i]);
+    // Each page, its builder and its tab's design caption.
+    const std::pair<void (SetECForm::*)(QWidget*), const char*> pages[] = {
+        {&SetECForm::BuildIdentificationPage, "&Instrument ID"}, {&SetECForm::BuildControlPage, "&Control"},
+        {&SetECForm::BuildAnalogOutputPage, "&Output"},          {&SetECForm::BuildDateTimePage, "&Date && Time"},
+        {&SetECForm::BuildCalibrationPage, "&Calibr. Data"},     {&SetECForm::BuildRelaysPage, "&Relays"}};
+    for (const auto& [build, tab] : pages) {
+        auto* page = new QWidget;
+        (this->*build)(page);
+        SSTabDevice->addTab(page, tab);
+    }
     AddCommands(top);
     WatchAndTrackPresence();
 }
@@ -128,21 +123,23 @@ void SetECForm::BuildIdentificationPage(QWidget* p) {
 
 void SetECForm::BuildControlPage(QWidget* p) {
     const FrameRows left[] = {
-        {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}},
-        {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
-         {{{}, FloatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}},
-        {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
-         {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
-          {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}},
-        {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
-         {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
-          {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}},
-        {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, FloatBox(54, 4)}}}};
+        KeptAs(RangeFrame, {"RangeFrame", "Range", 39, Lay::Column, {{{}, List(RangeCombo, "RangeCombo", 49)}}}),
+        KeptAs(TempCoefFrame, {"TempCoefFrame", "Temperature Coeficient", 228, Lay::Column,
+                               {{{}, FloatBox(51, 5), Unit(LabelUnits, 0, "%", 0)}}}),
+        KeptAs(InputSelectionFrame,
+               {"InputSelectionFrame", "Input Selection", 225, Lay::Column,
+                {{{}, Option(InputSelectionOption, 0, "InputSelectionOption", " Conductivity probe", 226)},
+                 {{}, Option(InputSelectionOption, 1, "InputSelectionOption", " 4 -  20 mA input signal", 227)}}}),
+        KeptAs(TempConpensFrame,
+               {"TempConpensFrame", "Temperature Compensation", 222, Lay::Column,
+                {{{}, Option(TempCompensationOption, 0, "TempCompensationOption", " ATC: Automatic", 223)},
+                 {{}, Option(TempCompensationOption, 1, "TempCompensationOption", " User: Manual", 224)}}}),
+        KeptAs(FrameTDSFactor, {"FrameTDSFactor", "TDS Factor", 194, Lay::Column, {{{}, FloatBox(54, 4)}}})};
     const FrameRows right[] = {
-        {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
-         {{{}, IntegerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}},
-        {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
-         {{{}, IntegerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}},
+        KeptAs(MaxONRelayFrame, {"MaxONRelayFrame", "Max. relay ON time:", 230, Lay::Column,
+                                 {{{}, IntegerBox(70, 2), Unit(LabelUnits, 1, "min.", 0)}}}),
+        KeptAs(PropControlFrame, {"PropControlFrame", "Proportional control mode period", 231, Lay::Column,
+                                  {{{}, IntegerBox(69, 2), Unit(LabelUnits, 2, "min.", 0)}}}),
         {.lay = Lay::Form,
          .rows = {{Label(AlarmMaskLabel, "AlarmMaskLabel", "Alarm mask time:", 238),
                    Masked(MaskEdBoxAlarm, "MaskEdBoxAlarm", 71, TimeMask)},
@@ -151,103 +148,96 @@ void SetECForm::BuildControlPage(QWidget* p) {
         {.lay = Lay::Column,
          .rows = {{{}, Check(CheckCtrlEnabled, "CheckCtrlEnabled", "&Control Enabled", 48, 216)}},
          .onPage = true}};
-    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+    EditorPages::BuildPage(
         p, {.columns = {{std::begin(left), std::end(left)}, {std::begin(right), std::end(right)}}, .filled = {0}},
         &captions_);
-    std::tie(RangeFrame, TempCoefFrame, InputSelectionFrame, TempConpensFrame, FrameTDSFactor, MaxONRelayFrame,
-             PropControlFrame) = std::tuple(frames[0], frames[1], frames[2], frames[3], frames[4], frames[5], frames[6]);
     // The operator's click marks the entry, whichever option.
     for (QRadioButton* o : InputSelectionOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(52); });
     for (QRadioButton* o : TempCompensationOption) connect(o, &QRadioButton::clicked, this, [this] { Mark(53); });
 }
 
 void SetECForm::BuildAnalogOutputPage(QWidget* p) {
-    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+    EditorPages::BuildPage(
         p,
-        {.columns = {{{"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
-                       {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}},
-                      {"FrameMeasureRange", "Measure range", 218, Lay::Form,
-                       {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219), FloatBox(73, 5),
-                         Unit(LabelUnits, 73, "mS", 0)},
-                        {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220), FloatBox(74, 5),
-                         Unit(LabelUnits, 74, "mS", 0)}}},
+        {.columns = {{KeptAs(FrameAnalogOutput, {"FrameAnalogOutput", "Analog output type", 217, Lay::Column,
+                                                 {{{}, List(ComboAnalogOutput, "ComboAnalogOutput", 72)}}}),
+                      KeptAs(FrameMeasureRange,
+                             {"FrameMeasureRange", "Measure range", 218, Lay::Form,
+                              {{Label(MinAnalogLabel, "MinAnalogLabel", "Min. analog output value", 219),
+                                FloatBox(73, 5), Unit(LabelUnits, 73, "mS", 0)},
+                               {Label(MaxAnalogLabel, "MaxAnalogLabel", "Max. analog output value", 220),
+                                FloatBox(74, 5), Unit(LabelUnits, 74, "mS", 0)}}}),
                       {.lay = Lay::Column,
                        .rows = {{{},
                                  Label(LabelAnalogOutputCapability, "LabelAnalogOutputCapability",
                                        "This model does not support analog output capability.", 239)}},
                        .onPage = true}}}},
         &captions_);
-    FrameAnalogOutput = frames[0];
-    FrameMeasureRange = frames[1];
     LabelAnalogOutputCapability->setVisible(false);
 }
 
 void SetECForm::BuildDateTimePage(QWidget* p) {
-    const std::vector<QGroupBox*> frames = EditorPages::BuildPage(
+    EditorPages::BuildPage(
         p,
-        {.columns = {{{"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
-                       DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75, TimeLabel, "TimeLabel",
-                                   MaskEdBoxTime, "MaskEdBoxTime", 78)},
-                      {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
-                       DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
-                                   "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
-                                   CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)},
-                      {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
-                       {{{}, IntegerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}},
-                      {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
-                       {{{}, IntegerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}}}}},
+        {.columns = {{KeptAs(FrameDateTime, {"FrameDateTime", "Device's Date and Time", 221, Lay::Form,
+                                             DateAndTime(DateLabel, "DateLabel", MaskEdBoxDate, "MaskEdBoxDate", 75,
+                                                         TimeLabel, "TimeLabel", MaskEdBoxTime, "MaskEdBoxTime", 78)}),
+                      KeptAs(InitCleaningFrame,
+                             {"InitCleaningFrame", "Initial Cleaning ", 207, Lay::Form,
+                              DateAndTime(InitCleaningDateLabel, "InitCleaningDateLabel", CleaningDateMaskEdBox,
+                                          "CleaningDateMaskEdBox", 80, InitCleaningTimeLabel, "InitCleaningTimeLabel",
+                                          CleaningTimeMaskEdBox, "CleaningTimeMaskEdBox", 83)}),
+                      KeptAs(CleaningTimerFrame, {"CleaningTimerFrame", "CleaningTimer", 205, Lay::Column,
+                                                  {{{}, IntegerBox(79, 4), Unit(LabelUnits, 79, "days", 206)}}}),
+                      KeptAs(CleaningONFrame, {"CleaningONFrame", "Cleaning ON interval", 204, Lay::Column,
+                                               {{{}, IntegerBox(84, 5), Unit(LabelUnits, 84, "min.", 203)}}})}}},
         &captions_);
-    std::tie(FrameDateTime, InitCleaningFrame, CleaningTimerFrame, CleaningONFrame) =
-        std::tuple(frames[0], frames[1], frames[2], frames[3]);
 }
 
 void SetECForm::BuildCalibrationPage(QWidget* p) {
-    static const EditorPages::LabelLine lines[] = {
-        {"DateCalibrLabel", "Date :", 162, "LabelCalibration_13"},
-        {"TimeCalibrLabel", "Time :", 158, "LabelCalibration_14"},
-        {"CellConstCalibrLabel", "Cell Constant :", 237, "LabelCalibration_15"}};
-    std::vector<QLabel*> values;
-    EditorPages::TopFrame(p, {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines, values)},
+    const EditorPages::LabelLine lines[] = {
+        KeptAs(LabelCalibration[13], {"DateCalibrLabel", "Date :", 162, "LabelCalibration_13"}),
+        KeptAs(LabelCalibration[14], {"TimeCalibrLabel", "Time :", 158, "LabelCalibration_14"}),
+        KeptAs(LabelCalibration[15], {"CellConstCalibrLabel", "Cell Constant :", 237, "LabelCalibration_15"})};
+    EditorPages::TopFrame(p, {"LastCalibrFrame", "Last Calibration Data", 234, Lay::Form, EditorPages::LabelRows(lines)},
                           &captions_);
-    for (int i = 0; i < 3; ++i) LabelCalibration[13 + i] = values[static_cast<size_t>(i)];
 }
 
 void SetECForm::BuildRelaysPage(QWidget* p) {
     FrameRows relays{.lay = Lay::Line, .onPage = true};
     for (int r = 0; r < 2; ++r) {
-        const int base = r == 0 ? 55 : 61;
-        const auto line = [&, r](std::array<QLabel*, 2>& kept, const char* name, const char* design, int text, int k,
-                                 const char* unit, int unitText) {
-            const int entry = base + 1 + k;
+        const RelayEntries& entries = Relays[r];
+        const auto line = [&, r](std::array<QLabel*, 2>& kept, const char* name, const char* design, int text,
+                                 int entry, const char* unit, int unitText) {
             return Row{Label(kept[static_cast<size_t>(r)], QString("%1_%2").arg(name).arg(r), design, text),
                        FloatBox(entry, 5), Unit(LabelUnits, entry, unit, unitText)};
         };
         relays.rows.push_back(
             {{},
-             Frame(RelayFrame[r],
-                   {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195,
-                    Lay::Form,
-                    {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode", 558 + r),
-                      List(ComboRelay[r], QString("ComboRelay_%1").arg(r), base)},
-                     line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, 0, "mS", 0),
-                     line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, 1, "mS", 0),
-                     line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, 2, "mS", 0),
-                     line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, 3, "min.", 203),
-                     line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, 4, "min.", 203)}},
-                   captions_)});
+             EditorPages::Nested(
+                 KeptAs(RelayFrame[r],
+                        {r == 0 ? "RelayFrame_0" : "RelayFrame_1", r == 0 ? "Relay 1" : "Relay 2", r == 0 ? 232 : 195,
+                         Lay::Form,
+                         {{Label(QString("RelayModeLabel_%1").arg(r), r == 0 ? "Relay 1 Mode" : "Relay 2 Mode",
+                                 r == 0 ? 558 : 559),
+                           List(ComboRelay[r], QString("ComboRelay_%1").arg(r), entries.mode)},
+                          line(RSetPointLabel, "RSetPointLabel", "Setpoint", 197, entries.setpoint, "mS", 0),
+                          line(RHysteresysLabel, "RHysteresysLabel", "Hysteresis", 198, entries.hysteresis, "mS", 0),
+                          line(RDeviationLabel, "RDeviationLabel", "Deviation", 199, entries.deviation, "mS", 0),
+                          line(RResetTimeLabel, "RResetTimeLabel", "Reset time", 200, entries.resetTime, "min.", 203),
+                          line(RRateTimeLabel, "RRateTimeLabel", "Rate time", 201, entries.rateTime, "min.", 203)}}),
+                 &captions_)});
     }
     const FrameRows alarms{
         .lay = Lay::Line,
         .rows = {{{},
-                  Frame(MaxAlarmFrame,
-                        {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
-                         {{{}, FloatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}},
-                        captions_)},
+                  EditorPages::Nested(KeptAs(MaxAlarmFrame, {"MaxAlarmFrame", "Max. Alarm", 244, Lay::Column,
+                                                             {{{}, FloatBox(67, 5), Unit(LabelUnits, 67, "mS", 0)}}}),
+                                      &captions_)},
                  {{},
-                  Frame(MinAlarmFrame,
-                        {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
-                         {{{}, FloatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}},
-                        captions_)}},
+                  EditorPages::Nested(KeptAs(MinAlarmFrame, {"MinAlarmFrame", "Min. Alarm", 245, Lay::Column,
+                                                             {{{}, FloatBox(68, 5), Unit(LabelUnits, 68, "mS", 0)}}}),
+                                      &captions_)}},
         .onPage = true};
     EditorPages::BuildPage(p, {.columns = {{relays, alarms}}}, &captions_);
 }

@@ -117,11 +117,14 @@ void SetECForm::WatchAndTrackPresence() {
         {71, {MaskEdBoxAlarm, AlarmMaskLabel}},
     };
     for (int r = 0; r < 2; ++r) {
-        const int base = r == 0 ? 55 : 61;
-        presence_.push_back({base, {RelayFrame[r], ComboRelay[r]}});
-        const std::array<QLabel*, 5> labels{RSetPointLabel[r], RHysteresysLabel[r], RDeviationLabel[r],
-                                            RResetTimeLabel[r], RRateTimeLabel[r]};
-        for (int k = 0; k < 5; ++k) presence_.push_back({base + 1 + k, {labels[k], box(base + 1 + k), unit(base + 1 + k)}});
+        const RelayEntries& e = Relays[r];
+        presence_.push_back({e.mode, {RelayFrame[r], ComboRelay[r]}});
+        const std::pair<int, QLabel*> lines[] = {{e.setpoint, RSetPointLabel[r]},
+                                                 {e.hysteresis, RHysteresysLabel[r]},
+                                                 {e.deviation, RDeviationLabel[r]},
+                                                 {e.resetTime, RResetTimeLabel[r]},
+                                                 {e.rateTime, RRateTimeLabel[r]}};
+        for (const auto& [entry, label] : lines) presence_.push_back({entry, {label, box(entry), unit(entry)}});
     }
     const std::vector<std::pair<int, std::vector<QWidget*>>> rest = {
         {67, {MaxAlarmFrame, box(67), unit(67)}},
@@ -461,8 +464,8 @@ std::map<int, QWidget*> SetECForm::SaveControls() const {
                                      {50, RefTempCombo},
                                      {52, InputSelectionOption[0]},
                                      {53, TempCompensationOption[0]},
-                                     {55, ComboRelay[0]},
-                                     {61, ComboRelay[1]},
+                                     {Relays[0].mode, ComboRelay[0]},
+                                     {Relays[1].mode, ComboRelay[1]},
                                      {71, MaskEdBoxAlarm},
                                      {72, ComboAnalogOutput},
                                      {75, MaskEdBoxDate},

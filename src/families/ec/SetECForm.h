@@ -94,6 +94,11 @@ protected:
     bool ReadBackAfterSet() const override { return false; }
 
 private:
+    // The entries a relay's frame shows, by what they hold.
+    struct RelayEntries {
+        int mode, setpoint, hysteresis, deviation, resetTime, rateTime;
+    };
+    static constexpr RelayEntries Relays[2] = {{55, 56, 57, 58, 59, 60}, {61, 62, 63, 64, 65, 66}};
     // The six pages, each built into its widget, then tabbed with the commands.
     void BuildPages();
     void BuildIdentificationPage(QWidget* page);

@@ -46,8 +46,9 @@ QWidget* SetPH676Form::BuildChannelPage() {
     auto* page = new QWidget(this);
     auto* grid = new QGridLayout(page);
     // Probe information and calibration data (pH/ORP and DO probes).
-    QGroupBox* infoFrame = EditorPages::Build(page, ChannelFrame(1, "Probe Info", ProbeInfoRows(5)));
-    QGroupBox* cal = EditorPages::Build(page, ChannelFrame(2, "Calibration Data", ProbeCalibrationRows(10)));
+    QGroupBox* infoFrame = EditorPages::Build(page, ChannelFrame(1, "Probe Info", ProbeInfoRows(ProbeFrameInfo)));
+    QGroupBox* cal =
+        EditorPages::Build(page, ChannelFrame(2, "Calibration Data", ProbeCalibrationRows(ProbeFrameCalibration)));
     BuildProbeInfoTab(page);
     QGroupBox* ph = BuildPHProbeFrame(page);
     QGroupBox* ec = BuildECProbeFrame(page);
@@ -88,19 +89,17 @@ EditorPages::Part SetPH676Form::ChannelPeriod(int i, const char* format, QTime e
     return EditorPages::KeptPicker(Ch1Time, i, "Ch1Time", format, earliest, latest);
 }
 
-std::vector<EditorPages::Row> SetPH676Form::ProbeInfoRows(int first) {
-    using EditorPages::Row;
+std::vector<EditorPages::Row> SetPH676Form::ProbeInfoRows(const ProbeInfoLabels& labels) {
     using EditorPages::Text;
-    static const char* const captions[] = {"Model", "Firmware", "Serial No.", "Factory Cal."};
-    std::vector<Row> rows;
-    for (int i = 0; i < 4; ++i) rows.push_back({Text(captions[i]), ChannelInfo(first + i)});
-    return rows;
+    return {{Text("Model"), ChannelInfo(labels.model)},
+            {Text("Firmware"), ChannelInfo(labels.firmware)},
+            {Text("Serial No."), ChannelInfo(labels.serialNo)},
+            {Text("Factory Cal."), ChannelInfo(labels.factoryCal)}};
 }
 
-std::vector<EditorPages::Row> SetPH676Form::ProbeCalibrationRows(int first) {
-    using EditorPages::Row;
-    std::vector<Row> rows;
-    for (int i = 0; i < 4; ++i) rows.push_back({{}, ChannelLabel(first + i, NoCalLine)});
+std::vector<EditorPages::Row> SetPH676Form::ProbeCalibrationRows(const std::array<int, 4>& lines) {
+    std::vector<EditorPages::Row> rows;
+    for (int line : lines) rows.push_back({{}, ChannelLabel(line, NoCalLine)});
     return rows;
 }
 
@@ -110,9 +109,9 @@ void SetPH676Form::BuildProbeInfoTab(QWidget* page) {
     probeInfoTab = new QTabWidget(page);
     probeInfoTab->setObjectName("probeInfoTab");
     auto* calTab = new QWidget(probeInfoTab);
-    EditorPages::AddRows(calTab, new QGridLayout(calTab), Lay::Grid, ProbeCalibrationRows(74));
+    EditorPages::AddRows(calTab, new QGridLayout(calTab), Lay::Grid, ProbeCalibrationRows(ECProbeTabCalibration));
     auto* infoTab = new QWidget(probeInfoTab);
-    EditorPages::AddRows(infoTab, new QGridLayout(infoTab), Lay::Grid, ProbeInfoRows(1));
+    EditorPages::AddRows(infoTab, new QGridLayout(infoTab), Lay::Grid, ProbeInfoRows(ECProbeTabInfo));
     probeInfoTab->addTab(calTab, " Calibration Data");
     probeInfoTab->addTab(infoTab, "Probe Info");
 }
@@ -187,57 +186,63 @@ EditorPages::Row SetPH676Form::SetpointRow(int sp) {
     using EditorPages::FrameRows;
     using EditorPages::Nested;
     using EditorPages::Text;
-    const bool one = sp == 1;
+    const SetpointControls& c = Controls(sp);
+    // The units of the value, the hysteresis, the two deviations and the two dead bands.
+    const auto& [valueUnit, hystUnit, propDevUnit, pidDevUnit, propBandUnit, pidBandUnit] = c.units;
     const QTime tenSeconds(0, 0, 10), halfHour(0, 30, 0), minute(0, 1, 0), longest(16, 40, 0);
-    FrameRows onoff = ChannelFrame(one ? 6 : 10, "ON/OFF",
-                                   {{.field = ChannelList(one ? 6 : 11, {"ON/OFF Low", "ON/OFF High"}), .columns = 3},
-                                    {Text("Hysteresis"), ChannelBox(one ? 3 : 14), ChannelUnit(one ? 0 : 6, "--")}});
+    FrameRows onoff = ChannelFrame(c.onoffFrame, "ON/OFF",
+                                   {{.field = ChannelList(c.onoff, {"ON/OFF Low", "ON/OFF High"}), .columns = 3},
+                                    {Text("Hysteresis"), ChannelBox(c.hyst), ChannelUnit(hystUnit, "--")}});
     FrameRows prop =
-        ChannelFrame(one ? 7 : 11, "Proportional",
-                     {{.field = ChannelList(one ? 7 : 12, {"Proportional Low", "Proportional High"}), .columns = 3},
-                      {Text("Deviation"), ChannelBox(one ? 4 : 15), ChannelUnit(one ? 1 : 5, "--")},
-                      {Text("Control Period"), ChannelPeriod(one ? 0 : 2, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
-                      {Text("Dead Band"), ChannelBox(one ? 62 : 65), ChannelUnit(one ? 13 : 15, "--")}});
+        ChannelFrame(c.propFrame, "Proportional",
+                     {{.field = ChannelList(c.prop, {"Proportional Low", "Proportional High"}), .columns = 3},
+                      {Text("Deviation"), ChannelBox(c.propDev), ChannelUnit(propDevUnit, "--")},
+                      {Text("Control Period"), ChannelPeriod(c.propPeriod, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
+                      {Text("Dead Band"), ChannelBox(c.propBand), ChannelUnit(propBandUnit, "--")}});
     FrameRows pid =
-        ChannelFrame(one ? 8 : 12, "PID",
-                     {{.field = ChannelList(one ? 8 : 13, {"PID Low", "PID High"}), .columns = 3},
-                      {Text("Deviation"), ChannelBox(one ? 6 : 17), ChannelUnit(one ? 2 : 4, "--")},
-                      {Text("Control Period"), ChannelPeriod(one ? 1 : 3, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
-                      {Text("Reset Time"), ChannelPeriod(one ? 4 : 5, "HH:mm:ss", minute, longest), Text("H:m:s")},
-                      {Text("Rate Time"), ChannelPeriod(one ? 6 : 7, "HH:mm:ss", QTime(0, 0, 0), longest), Text("H:m:s")},
-                      {Text("Dead Band"), ChannelBox(one ? 60 : 63), ChannelUnit(one ? 12 : 14, "--")},
-                      {Text("Dead Band Gain"), ChannelBox(one ? 61 : 64), Text("%")}});
-    return {.field = Nested(ChannelFrame(one ? 5 : 9, one ? "Setpoint 1" : "Setpoint 2",
-                                {{{}, ChannelCheck(one ? 1 : 2, "Enabled")},
-                                 {Text("Parameter"), ChannelList(one ? 4 : 9)},
-                                 {Text("Mode"), ChannelList(one ? 5 : 10, {"ON/OFF", "Proportional", "PID"})},
-                                 {Text("Value"), ChannelBox(one ? 10 : 12), ChannelUnit(one ? 3 : 7, "--")},
-                                 {Text("Minimum ON Time"), ChannelBox(one ? 11 : 13), Text("s")},
-                                 {ChannelCheck(one ? 7 : 8, "Overtime"), ChannelBox(one ? 29 : 30), Text("min")},
+        ChannelFrame(c.pidFrame, "PID",
+                     {{.field = ChannelList(c.pid, {"PID Low", "PID High"}), .columns = 3},
+                      {Text("Deviation"), ChannelBox(c.pidDev), ChannelUnit(pidDevUnit, "--")},
+                      {Text("Control Period"), ChannelPeriod(c.pidPeriod, "mm:ss", tenSeconds, halfHour), Text("mm:ss")},
+                      {Text("Reset Time"), ChannelPeriod(c.reset, "HH:mm:ss", minute, longest), Text("H:m:s")},
+                      {Text("Rate Time"), ChannelPeriod(c.rate, "HH:mm:ss", QTime(0, 0, 0), longest), Text("H:m:s")},
+                      {Text("Dead Band"), ChannelBox(c.pidBand), ChannelUnit(pidBandUnit, "--")},
+                      {Text("Dead Band Gain"), ChannelBox(c.gain), Text("%")}});
+    return {.field = Nested(ChannelFrame(c.frame, sp == 1 ? "Setpoint 1" : "Setpoint 2",
+                                {{{}, ChannelCheck(c.enable, "Enabled")},
+                                 {Text("Parameter"), ChannelList(c.param)},
+                                 {Text("Mode"), ChannelList(c.mode, {"ON/OFF", "Proportional", "PID"})},
+                                 {Text("Value"), ChannelBox(c.value), ChannelUnit(valueUnit, "--")},
+                                 {Text("Minimum ON Time"), ChannelBox(c.minOn), Text("s")},
+                                 {ChannelCheck(c.overtimeCheck, "Overtime"), ChannelBox(c.overtimeBox), Text("min")},
                                  {.field = Nested(onoff), .columns = 3},
                                  {.field = Nested(prop), .columns = 3},
                                  {.field = Nested(pid), .columns = 3},
-                                 {.caption = Text("Control Output:"), .field = ChannelLabel(one ? 49 : 48, "N/A"), .columns = 2}})),
+                                 {.caption = Text("Control Output:"),
+                                  .field = ChannelLabel(c.output, "N/A"),
+                                  .columns = 2}})),
             .line = 1};
 }
 
 // Alarm settings of the main parameter and of the temperature, side by side.
 QGroupBox* SetPH676Form::BuildAlarmFrame(QWidget* page) {
     using EditorPages::Text;
-    QGroupBox* alarms = EditorPages::Build(page, ChannelFrame(13, "Alarm Settings", {}));
+    std::vector<EditorPages::Row> parameters;
     for (int p = 0; p < 2; ++p) {
-        const int c = 3 + 2 * p, v = 21 + 4 * p, u = 8 + 2 * p;
-        Grid(alarms)->addWidget(
-            EditorPages::Build(alarms, ChannelFrame(14 + p, p == 0 ? "Main parameter" : "Temperature",
-                                                    {{.field = ChannelCheck(c, "AlarmHigh Enabled"), .columns = 3},
-                                                     {Text("AlarmHigh"), ChannelBox(v), ChannelUnit(u, "")},
-                                                     {.field = ChannelCheck(c + 1, "AlarmLow Enabled"), .columns = 3},
-                                                     {Text("AlarmLow"), ChannelBox(v + 1), ChannelUnit(u + 1, "")},
-                                                     {Text("Mask Time"), ChannelBox(v + 2), Text("s")},
-                                                     {Text("DelayOff Time"), ChannelBox(v + 3), Text("s")}})),
-            0, p);
+        const AlarmControls& a = Alarm(p);
+        parameters.push_back(
+            {.field = EditorPages::Nested(
+                 ChannelFrame(a.frame, p == 0 ? "Main parameter" : "Temperature",
+                              {{.field = ChannelCheck(a.highEnabled, "AlarmHigh Enabled"), .columns = 3},
+                               {Text("AlarmHigh"), ChannelBox(a.high), ChannelUnit(a.highUnit, "")},
+                               {.field = ChannelCheck(a.lowEnabled, "AlarmLow Enabled"), .columns = 3},
+                               {Text("AlarmLow"), ChannelBox(a.low), ChannelUnit(a.lowUnit, "")},
+                               {Text("Mask Time"), ChannelBox(a.maskTime), Text("s")},
+                               {Text("DelayOff Time"), ChannelBox(a.delayOff), Text("s")}})),
+             .line = 0,
+             .column = p});
     }
-    return alarms;
+    return EditorPages::Build(page, ChannelFrame(13, "Alarm Settings", std::move(parameters)));
 }
 
 // ============================================================ channel pages

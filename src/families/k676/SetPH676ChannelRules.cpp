@@ -152,12 +152,12 @@ void SetPH676Form::Ch1CheckBox_Click(int index) {
         const bool main = index <= 4, high = index == 3 || index == 5;
         const int enable = main ? (high ? 111 : 113) : (high ? 117 : 119);
         const int value = enable + 1, mask = main ? 115 : 121, delay = mask + 1;
-        const int valueBox = main ? (high ? 21 : 22) : (high ? 25 : 26), maskBox = main ? 23 : 27;
-        const int other = main ? (high ? 4 : 3) : (high ? 6 : 5);
+        const AlarmControls& a = Alarm(main ? 0 : 1);
+        const int valueBox = high ? a.high : a.low, other = high ? a.lowEnabled : a.highEnabled;
         Edited(DeviceNo, enable) = Variant(on ? 1 : 0);
         const auto showTimes = [&](bool shown) {
-            Show(Ch1Values[maskBox], shown ? Edited(DeviceNo, mask).ToText() : Blank, shown);
-            Show(Ch1Values[maskBox + 1], shown ? Edited(DeviceNo, delay).ToText() : Blank, shown);
+            Show(Ch1Values[a.maskTime], shown ? Edited(DeviceNo, mask).ToText() : Blank, shown);
+            Show(Ch1Values[a.delayOff], shown ? Edited(DeviceNo, delay).ToText() : Blank, shown);
         };
         if (on) {
             const int lo = main ? 210 : 216;

@@ -83,7 +83,7 @@ bool SetPH676Form::ValidateBox(QLineEdit* box) {
     }
     if (int o = Row(box, OValues); o >= 0) {
         const int k = o / 5 + 1, setting = o % 5;  // 0 low end, 1 20 mA, 2 fixed
-        const int p = OCombo[5 * k + 3]->currentIndex();
+        const int p = OCombo[AnalogOutput(k).param]->currentIndex();
         const auto limits = OutputLimitsOf(DeviceNo, p, OutputRanges());
         if (!limits) return true;
         if (!CheckBox(box, limits->minimum, limits->maximum, false, 0, limits->format)) return false;

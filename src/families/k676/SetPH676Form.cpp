@@ -390,7 +390,7 @@ bool SetPH676Form::CheckValuesBeforeSet() {
     const int outputs = std::min<int>(deviceCapabilities[pH676Code::Capability::AnalogOutputs], 4);
     for (int k = 1; k <= outputs; ++k) {
         const int p = AsInt(Edited(DeviceNo, OutputEntry(k, 2)));
-        if (AsInt(Edited(DeviceNo, OutputEntry(k, 0))) == 1 && (p < 0 || p >= OCombo[5 * k + 3]->count())) {
+        if (AsInt(Edited(DeviceNo, OutputEntry(k, 0))) == 1 && (p < 0 || p >= OCombo[AnalogOutput(k).param]->count())) {
             Platform::MsgBox("Analog Output " + std::to_string(k) +
                                  ": its parameter is none the probe offers.\r\nChoose its parameter and try again.",
                              Platform::MbExclamation, "We can not SET this values !");
@@ -484,9 +484,18 @@ void SetPH676Form::ShowParamValue(int entry, bool fromFile) {
     const std::string text = v.ToText();
     auto select = [&](QComboBox* c) { c->setCurrentIndex(AsInt(v)); };
     auto check = [&](QCheckBox* c) { c->setChecked(AsInt(v, 0) != 0); };
+    // The probe information the entry holds, shown in the frame and on the EC probe's tab.
+    auto probeInfo = [&](int ProbeInfoLabels::*label) {
+        for (const ProbeInfoLabels& labels : {ProbeFrameInfo, ECProbeTabInfo})
+            Ch1ProbeInfo[labels.*label]->setText(Q(text));
+    };
+    // The unit of a parameter beside its two alarm values.
+    auto alarmUnits = [&](const AlarmControls& a) {
+        Ch1ParamUnit[a.highUnit]->setText(Q(text)), Ch1ParamUnit[a.lowUnit]->setText(Q(text));
+    };
     switch (entry) {
     case 48: GDeviceIDLabel[2]->setText(Q(text)); break;
-    case 49: Ch1ProbeInfo[4]->setText(Q(text)), Ch1ProbeInfo[8]->setText(Q(text)); break;
+    case 49: probeInfo(&ProbeInfoLabels::factoryCal); break;
     case 51: GDeviceIDLabel[5]->setText(Q(text)); break;
     case 52: select(GCombo[1]), GCombo[1]->setEnabled(true); break;
     case 53: case 54: G_Slider[entry - 53]->setValue(AsInt(v, 0)); break;
@@ -532,9 +541,9 @@ void SetPH676Form::ShowParamValue(int entry, bool fromFile) {
         break;
     }
     case 190: case 191: case 192: case 193: case 194: case 195: case 196: check(CLCheckBox[entry - 188]); break;
-    case 205: Ch1ProbeInfo[1]->setText(Q(text)), Ch1ProbeInfo[5]->setText(Q(text)); break;
-    case 207: Ch1ProbeInfo[3]->setText(Q(text)), Ch1ProbeInfo[7]->setText(Q(text)); break;
-    case 208: Ch1ProbeInfo[2]->setText(Q(text)), Ch1ProbeInfo[6]->setText(Q(text)); break;
+    case 205: probeInfo(&ProbeInfoLabels::model); break;
+    case 207: probeInfo(&ProbeInfoLabels::serialNo); break;
+    case 208: probeInfo(&ProbeInfoLabels::firmware); break;
     case 209: mainParamName = text; break;
     case 215: tempParamName = text; break;
     case 221: aux1ParamName = text; break;
@@ -546,16 +555,16 @@ void SetPH676Form::ShowParamValue(int entry, bool fromFile) {
     case 223: aux1ParamMax = v.ToDouble(0); break;
     case 212:
         mainParamUnit = text;
-        Ch1ParamUnit[8]->setText(Q(text)), Ch1ParamUnit[9]->setText(Q(text));
+        alarmUnits(Alarm(0));
         break;
     case 218:
         tempParamUnit = text;
-        Ch1ParamUnit[10]->setText(Q(text)), Ch1ParamUnit[11]->setText(Q(text));
+        alarmUnits(Alarm(1));
         break;
     case 224: aux1ParamUnit = text; break;
     case 418: case 419: case 420: case 421:
-        Ch1Labels[10 + entry - 418]->setText(Q(text));
-        Ch1Labels[74 + entry - 418]->setText(Q(text));
+        for (const auto& lines : {ProbeFrameCalibration, ECProbeTabCalibration})
+            Ch1Labels[lines.at(static_cast<size_t>(entry - 418))]->setText(Q(text));
         break;
     case 422:
         HCheckBox[0]->setEnabled(true);

@@ -42,6 +42,10 @@ class QTimeEdit;
 class QTabWidget;
 class QTime;
 
+namespace SetPH676Pieces {
+struct ProbeInfoLabels;
+}  // namespace SetPH676Pieces
+
 namespace EditorPages {
 struct FrameRows;
 struct Part;
@@ -161,8 +165,8 @@ private:
     QGroupBox* BuildControlFrame(QWidget* page);
     EditorPages::Row SetpointRow(int sp);
     QGroupBox* BuildAlarmFrame(QWidget* page);
-    std::vector<EditorPages::Row> ProbeInfoRows(int first);
-    std::vector<EditorPages::Row> ProbeCalibrationRows(int first);
+    std::vector<EditorPages::Row> ProbeInfoRows(const SetPH676Pieces::ProbeInfoLabels& labels);
+    std::vector<EditorPages::Row> ProbeCalibrationRows(const std::array<int, 4>& lines);
     // The channel's frames (Ch1Frames) and parts of its arrays, each kept as
     // element i and named after its array.
     EditorPages::FrameRows ChannelFrame(int i, const char* title, std::vector<EditorPages::Row> rows);

@@ -51,29 +51,41 @@ QWidget* SetPH676Form::BuildOutputsPage() {
     const auto frame = [this, page](int i, const QString& title, std::vector<Row> rows) {
         return EditorPages::Build(page, EditorPages::KeptFrame(OFrames, i, "OFrames", title, std::move(rows)));
     };
-    const char* relayCaptions[] = {"Relay 1 [NO / NC]", "Relay 2 [NO / NC]", "Relay 3 [NO]", "Relay 4 [NO]",
-                                   "Relay 5 [NO]"};
+    // Each relay's caption, its caption label and its list of functions.
+    struct RelayLine {
+        const char* caption;
+        int label, functions;
+    };
+    const RelayLine relays[] = {{"Relay 1 [NO / NC]", 0, 1},
+                                {"Relay 2 [NO / NC]", 1, 2},
+                                {"Relay 3 [NO]", 2, 3},
+                                {"Relay 4 [NO]", 3, 4},
+                                {"Relay 5 [NO]", 4, 5}};
     std::vector<Row> relayRows;
-    for (int i = 1; i <= 5; ++i)
-        relayRows.push_back({KeptLabel(OLabels, i - 1, "OLabels", relayCaptions[i - 1]), KeptList(OCombo, i, "OCombo")});
+    for (const RelayLine& r : relays)
+        relayRows.push_back({KeptLabel(OLabels, r.label, "OLabels", r.caption), KeptList(OCombo, r.functions, "OCombo")});
     grid->addWidget(frame(0, "Relays", std::move(relayRows)), 0, 0, 2, 1);
     grid->addWidget(List(OCombo, 0, page, "OCombo", {"Analog Output 1 & 2", "Analog Output 3 & 4"}), 0, 1, 1, 2);
     for (int k = 1; k <= 4; ++k) {
+        const AnalogOutputControls c = AnalogOutput(k);
         const char* captions[] = {"Mode", "Data Channel", "Parameter", "Output Range", "Value for 0mA",
                                   "Value for 20mA", "ValueIn-HOLD", "Fixed Value", "Out22ma-OnALARM"};
-        const auto caption = [&](int j) { return KeptLabel(OLabels, 9 * k - 4 + j, "OLabels", captions[j]); };
-        const auto unit = [&](int u) { return KeptLabel(OParamUnitLabel, 3 * k - 3 + u, "OParamUnitLabel", "--"); };
-        const auto box = [&](int v) { return KeptBox(OValues, 5 * k - 5 + v, "OValues", Blank); };
-        QGroupBox* f = frame(k, QString("Analog %1 Output").arg(k),
-                             {{caption(0), KeptList(OCombo, 5 * k + 1, "OCombo", {"Disabled", "Track Channel"})},
-                              {caption(1), KeptList(OCombo, 5 * k + 2, "OCombo", {"Channel 1", "Channel 2"})},
-                              {caption(2), KeptList(OCombo, 5 * k + 3, "OCombo")},
-                              {caption(3), KeptList(OCombo, 5 * k + 4, "OCombo", {"0-20mA", "4-20mA"})},
-                              {caption(4), box(0), unit(0)},
-                              {caption(5), box(1), unit(1)},
-                              {caption(6), KeptList(OCombo, 5 * k + 5, "OCombo", {"LastFroz", "Fixed Value"})},
-                              {caption(7), box(2), unit(2)},
-                              {caption(8), EditorPages::KeptCheck(OCheckBox, 5 * k - 5, "OCheckBox", "")}});
+        // The caption of line j, its label kept as the output's j-th.
+        const auto caption = [&](size_t j) { return KeptLabel(OLabels, c.captions[j], "OLabels", captions[j]); };
+        const auto value = [&](size_t j, int box, int unit) {
+            return Row{caption(j), KeptBox(OValues, box, "OValues", Blank),
+                       KeptLabel(OParamUnitLabel, unit, "OParamUnitLabel", "--")};
+        };
+        QGroupBox* f = frame(c.frame, QString("Analog %1 Output").arg(k),
+                             {{caption(0), KeptList(OCombo, c.mode, "OCombo", {"Disabled", "Track Channel"})},
+                              {caption(1), KeptList(OCombo, c.channel, "OCombo", {"Channel 1", "Channel 2"})},
+                              {caption(2), KeptList(OCombo, c.param, "OCombo")},
+                              {caption(3), KeptList(OCombo, c.range, "OCombo", {"0-20mA", "4-20mA"})},
+                              value(4, c.zero, c.zeroUnit),
+                              value(5, c.full, c.fullUnit),
+                              {caption(6), KeptList(OCombo, c.hold, "OCombo", {"LastFroz", "Fixed Value"})},
+                              value(7, c.fixed, c.fixedUnit),
+                              {caption(8), EditorPages::KeptCheck(OCheckBox, c.onAlarm, "OCheckBox", "")}});
         grid->addWidget(f, 1, 1 + (k - 1) % 2);
     }
     return page;
@@ -131,12 +143,14 @@ void SetPH676Form::RefreshControlOutputLabels() {
 void SetPH676Form::ShowSetpointOutputs(int channel, int setpoint) {
     std::vector<OutputSelection> outputs;
     const int n = std::min<int>(deviceCapabilities[pH676Code::Capability::AnalogOutputs], 4);
-    for (int k = 1; k <= n; ++k)
-        outputs.push_back({OCombo[5 * k + 1]->currentIndex(), OCombo[5 * k + 2]->currentIndex(),
-                           OCombo[5 * k + 3]->currentIndex()});
+    for (int k = 1; k <= n; ++k) {
+        const AnalogOutputControls o = AnalogOutput(k);
+        outputs.push_back(
+            {OCombo[o.mode]->currentIndex(), OCombo[o.channel]->currentIndex(), OCombo[o.param]->currentIndex()});
+    }
     if (channel != 1) return;
     const auto [text, tip] = ControlOutputLabel(RelayCodes(), outputs, channel, setpoint);
-    QLabel* l = Ch1Labels[setpoint == 1 ? 49 : 48];
+    QLabel* l = Ch1Labels[Controls(setpoint).output];
     l->setText(Q(text));
     l->setToolTip(Q(tip));
 }
@@ -149,27 +163,27 @@ void SetPH676Form::ShowRelayLabels() {
 }
 
 void SetPH676Form::FillAnalogOutputs() {
-    for (int k = 1; k <= 4; ++k) SetItems(OCombo[5 * k + 3], {});
+    for (int k = 1; k <= 4; ++k) SetItems(OCombo[AnalogOutput(k).param], {});
     for (int k = 1; k <= 4; ++k) CorrectOutputRange(DeviceNo, k);
     if (deviceCapabilities[pH676Code::Capability::Channels] != 1) return;
     const int count = AsInt(Controller(DeviceNo, pH676Code::Entry::F02), 0);
     std::vector<std::string> items{"Setpoint 1", "Setpoint 2", mainParamName};
     if (count > 1) items.push_back(tempParamName);
     if (count > 2) items.push_back(aux1ParamName);
-    for (int k = 1; k <= 4; ++k) SetItems(OCombo[5 * k + 3], items);
+    for (int k = 1; k <= 4; ++k) SetItems(OCombo[AnalogOutput(k).param], items);
     const int outputs = std::min<int>(deviceCapabilities[pH676Code::Capability::AnalogOutputs], 4);
     for (int k = 1; k <= outputs; ++k) {
         BuildOutputValueSets(DeviceNo, k);
-        QComboBox* mode = OCombo[5 * k + 1];
+        QComboBox* mode = OCombo[AnalogOutput(k).mode];
         mode->setEnabled(true);
         {
             QSignalBlocker quiet(mode);  // clearing keeps the mode row's value
             mode->setCurrentIndex(-1);
         }
-        OCombo[5 * k + 2]->setCurrentIndex(-1);
+        OCombo[AnalogOutput(k).channel]->setCurrentIndex(-1);
         mode->setCurrentIndex(AsInt(Edited(DeviceNo, OutputEntry(k, 0))));
-        OCheckBox[5 * k - 5]->setChecked(AsInt(Edited(DeviceNo, OutputEntry(k, 8)), 0) != 0);
-        OCombo[5 * k + 5]->setCurrentIndex(AsInt(Edited(DeviceNo, OutputEntry(k, 7))));
+        OCheckBox[AnalogOutput(k).onAlarm]->setChecked(AsInt(Edited(DeviceNo, OutputEntry(k, 8)), 0) != 0);
+        OCombo[AnalogOutput(k).hold]->setCurrentIndex(AsInt(Edited(DeviceNo, OutputEntry(k, 7))));
     }
 }
 
@@ -197,7 +211,7 @@ void SetPH676Form::OCombo_Click(int index) {
     case 2: OnOutputParameterChanged(k); break;
     case 3:
         if (sel == 0 || sel == 1) {
-            OLabels[9 * k]->setText(sel == 0 ? "Value for 0mA" : "Value for 4mA");
+            OLabels[AnalogOutput(k).captions[4]]->setText(sel == 0 ? "Value for 0mA" : "Value for 4mA");
             Edited(DeviceNo, OutputEntry(k, 3)) = Variant(sel);
         }
         break;
@@ -210,8 +224,9 @@ void SetPH676Form::OCombo_Click(int index) {
 }
 
 void SetPH676Form::OnOutputModeChanged(int k) {
-    const int sel = OCombo[5 * k + 1]->currentIndex();
-    QComboBox* channel = OCombo[5 * k + 2];
+    const AnalogOutputControls o = AnalogOutput(k);
+    const int sel = OCombo[o.mode]->currentIndex();
+    QComboBox* channel = OCombo[o.channel];
     if (sel == 1) {
         if (deviceCapabilities[pH676Code::Capability::Channels] == 1) {
             channel->setEnabled(false);
@@ -219,30 +234,31 @@ void SetPH676Form::OnOutputModeChanged(int k) {
         } else {
             channel->setEnabled(true);
         }
-        for (int role : {3, 4, 5}) {
-            QComboBox* c = OCombo[5 * k + role];
+        // Each list and the setting of the output it shows.
+        for (const auto& [list, setting] : {std::pair{o.param, 2}, {o.range, 3}, {o.hold, 7}}) {
+            QComboBox* c = OCombo[list];
             c->setEnabled(true);
-            const int entry = OutputEntry(k, role == 3 ? 2 : role == 4 ? 3 : 7);
-            EditorControls::Reselect(c, AsInt(Edited(DeviceNo, entry)));
+            EditorControls::Reselect(c, AsInt(Edited(DeviceNo, OutputEntry(k, setting))));
         }
-        OValues[5 * k - 5]->setEnabled(true);
-        OValues[5 * k - 4]->setEnabled(true);
-        OCheckBox[5 * k - 5]->setEnabled(true);
+        OValues[o.zero]->setEnabled(true);
+        OValues[o.full]->setEnabled(true);
+        OCheckBox[o.onAlarm]->setEnabled(true);
     } else if (sel == 0) {
-        for (int role : {2, 3, 4, 5}) {
-            OCombo[5 * k + role]->setEnabled(false);
-            QSignalBlocker quiet(OCombo[5 * k + role]);
-            OCombo[5 * k + role]->setCurrentIndex(-1);
+        for (int list : {o.channel, o.param, o.range, o.hold}) {
+            OCombo[list]->setEnabled(false);
+            QSignalBlocker quiet(OCombo[list]);
+            OCombo[list]->setCurrentIndex(-1);
         }
         RefreshControlOutputLabels();
-        for (int i : {5 * k - 5, 5 * k - 4, 5 * k - 3}) Show(OValues[i], Blank, false);
-        OCheckBox[5 * k - 5]->setEnabled(false);
+        for (int i : {o.zero, o.full, o.fixed}) Show(OValues[i], Blank, false);
+        OCheckBox[o.onAlarm]->setEnabled(false);
         ShowOutputUnits(0, k, true);
     }
 }
 
 void SetPH676Form::OnOutputParameterChanged(int k) {
-    const int p = OCombo[5 * k + 3]->currentIndex();
+    const AnalogOutputControls o = AnalogOutput(k);
+    const int p = OCombo[o.param]->currentIndex();
     if (p >= 0 && p <= 4) {
         Edited(DeviceNo, OutputEntry(k, 2)) = Variant(p);
         const auto limits = OutputLimitsOf(DeviceNo, p, OutputRanges());
@@ -251,22 +267,23 @@ void SetPH676Form::OnOutputParameterChanged(int k) {
             const Variant& v = pH676Code::NamedValue(DeviceNo, OutputEntry(k, setting), prefix + suffix);
             return Q(Formatted(v.ToDouble(0), limits->format));
         };
-        OValues[5 * k - 5]->setText(named(4, "Min"));
-        OValues[5 * k - 4]->setText(named(5, "Max"));
-        if (OCombo[5 * k + 5]->currentIndex() == 1) OValues[5 * k - 3]->setText(named(6, "HoldVal"));
+        OValues[o.zero]->setText(named(4, "Min"));
+        OValues[o.full]->setText(named(5, "Max"));
+        if (OCombo[o.hold]->currentIndex() == 1) OValues[o.fixed]->setText(named(6, "HoldVal"));
     }
     RefreshControlOutputLabels();
-    ShowOutputUnits(OCombo[5 * k + 2]->currentIndex() + 1, k, false);
+    ShowOutputUnits(OCombo[o.channel]->currentIndex() + 1, k, false);
 }
 
 void SetPH676Form::OnHoldModeChanged(int k) {
-    const int sel = OCombo[5 * k + 5]->currentIndex();
-    QLineEdit* fixed = OValues[5 * k - 3];
+    const AnalogOutputControls o = AnalogOutput(k);
+    const int sel = OCombo[o.hold]->currentIndex();
+    QLineEdit* fixed = OValues[o.fixed];
     if (sel == 0) {
         Show(fixed, Blank, false);
     } else if (sel == 1) {
         fixed->setEnabled(true);
-        const int p = OCombo[5 * k + 3]->currentIndex();
+        const int p = OCombo[o.param]->currentIndex();
         if (p >= 0 && p <= 4) {
             const auto limits = OutputLimitsOf(DeviceNo, p, OutputRanges());
             const Variant& v =
@@ -281,11 +298,12 @@ void SetPH676Form::ShowOutputUnits(int channel, int k, bool clear) {
     if (clear) {
         text = "--";
     } else if (channel == 1) {
-        const int p = OCombo[5 * k + 3]->currentIndex();
+        const int p = OCombo[AnalogOutput(k).param]->currentIndex();
         if (p == 0 || p == 1) text = "%";
         if (p == 2) text = TableValue(DeviceNo, 212).ToText();
         if (p == 3) text = TableValue(DeviceNo, 218).ToText();
         if (p == 4) text = TableValue(DeviceNo, 224).ToText();
     }
-    for (int i = 3 * k - 3; i <= 3 * k - 1; ++i) OParamUnitLabel[i]->setText(Q(text));
+    const AnalogOutputControls o = AnalogOutput(k);
+    for (int i : {o.zeroUnit, o.fullUnit, o.fixedUnit}) OParamUnitLabel[i]->setText(Q(text));
 }

@@ -50,31 +50,31 @@ QWidget* SetPH676Form::BuildGeneralPage() {
     using EditorPages::Row;
     using EditorPages::Text;
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    const auto frame = [page](const char* title, std::vector<Row> rows) {
-        return EditorPages::Build(page, {nullptr, title, 0, Lay::Grid, std::move(rows)});
+    const auto frame = [](const char* title, std::vector<Row> rows) {
+        return EditorPages::FrameRows{nullptr, title, 0, Lay::Grid, std::move(rows)};
     };
-    const auto made = [](QWidget* w) { return Part{[w](QWidget*) { return w; }}; };
-    const char* idCaptions[] = {"Type:", "Model:", "Firmware version:", "", "Controller ID:", "Serial number:"};
+    // Each line of the identification and the label that shows it.
+    const std::pair<const char*, int> idLines[] = {
+        {"Type:", 0}, {"Model:", 1}, {"Firmware version:", 2}, {"Controller ID:", 4}, {"Serial number:", 5}};
     std::vector<Row> idRows;
-    for (int i : {0, 1, 2, 4, 5})
-        idRows.push_back(
-            {.caption = Text(idCaptions[i]),
-             .field = EditorPages::KeptLabel(GDeviceIDLabel, i, "GDeviceIDLabel", NoInfo),
-             .line = i});
-    QGroupBox* id = frame("ID", std::move(idRows));
-    QGroupBox* remote = frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
-                                                  KeptBox(GValues, 0, "GValues", Blank)},
-                                                 {KeptCheck(GCheckBox, 1, "GCheckBox", "Remote Control")}});
-    GCheckBox[1]->setTristate(true);
-    QGroupBox* rs = frame("RS485", {{Text("RS485 Address"), KeptBox(GValues, 2, "GValues", Blank)},
+    for (const auto& [caption, label] : idLines)
+        idRows.push_back({Text(caption), EditorPages::KeptLabel(GDeviceIDLabel, label, "GDeviceIDLabel", NoInfo)});
+    const EditorPages::FrameRows id = frame("ID", std::move(idRows));
+    const EditorPages::FrameRows remote =
+        frame("Remote Control", {{KeptCheck(GCheckBox, 0, "GCheckBox", "Remote Password"),
+                                  KeptBox(GValues, 0, "GValues", Blank)},
+                                 {{[this](QWidget* p) -> QWidget* {
+                                     auto* c = Keep(GCheckBox, 1, new QCheckBox("Remote Control", p), "GCheckBox");
+                                     c->setTristate(true);
+                                     return c;
+                                 }}}});
+    const EditorPages::FrameRows rs = frame("RS485", {{Text("RS485 Address"), KeptBox(GValues, 2, "GValues", Blank)},
                                     {Text("RS485 Baudrate"), KeptList(GCombo, 0, "GCombo",
                                                                       {"9600", "19200", "38400", "57600", "115200",
                                                                        "256000"})}});
-    // The general setup: its sliders and the date and time fields are made
-    // first, in the order the Tab key visits them.
-    auto* gen = new QGroupBox("General setup", page);
-    new QGridLayout(gen);
+    // The general setup: its sliders and the date and time fields come
+    // first in the order the Tab key visits them, the date's field making the
+    // time's.
     std::vector<Row> rows{{Text("Log Interval"),
                            KeptList(GCombo, 1, "GCombo",
                                     {"10 s", "30 s", "1 min", "2 min", "5 min", "10 min", "15 min", "30 min",
@@ -87,54 +87,58 @@ QWidget* SetPH676Form::BuildGeneralPage() {
                         }}});
     rows.push_back({Text(""), KeptCheck(GCheckBox, 2, "GCheckBox", "Key Beep")});
     rows.push_back({Text(""), KeptCheck(GCheckBox, 3, "GCheckBox", "Alarms and errors Beep")});
-    EditorPages::AddRows(gen, gen->layout(), Lay::Grid, rows);
-    for (int i = 0; i < 2; ++i) Keep(G_Picker, i, new QDateTimeEdit(gen), "G_Picker");
-    G_Picker[0]->setDisplayFormat("  yyyy-MM-dd");
-    G_Picker[1]->setDisplayFormat("     HH:mm:ss");
-    const Row dateAndMore[] = {
-        {Text("Date"), made(G_Picker[0])},
-        {Text("Date format"),
-         KeptList(GCombo, 2, "GCombo", {"yyyy-mm-dd", "dd-mm-yyyy", "mm-dd-yyyy", "yyyy/mm/dd", "dd/mm/yyyy", "mm/dd/yyyy"})},
-        {Text("Time"), made(G_Picker[1])},
-        {Text("Time Format"), KeptList(GCombo, 3, "GCombo", {"hh:mm:ss 24h", "hh:mm:ss 12h"})},
-        {Text("Decimal"), KeptList(GCombo, 4, "GCombo")},
-        {Text("Temperature Unit"), KeptList(GCombo, 5, "GCombo", {"\u00B0C", "\u00B0F"})},
-        {Text("Startup Control Delay"), KeptBox(GValues, 3, "GValues", Blank), Text("min")},
-        {Text("Setup Timeout"), KeptBox(GValues, 4, "GValues", Blank), Text("min")}};
-    EditorPages::AddRows(gen, gen->layout(), Lay::Grid, dateAndMore, nullptr, static_cast<int>(rows.size()));
+    const Part pickers{[this](QWidget* p) -> QWidget* {
+        for (int i = 0; i < 2; ++i) Keep(G_Picker, i, new QDateTimeEdit(p), "G_Picker");
+        G_Picker[0]->setDisplayFormat("  yyyy-MM-dd");
+        G_Picker[1]->setDisplayFormat("     HH:mm:ss");
+        return G_Picker[0];
+    }};
+    const Part timePicker{[this](QWidget*) -> QWidget* { return G_Picker[1]; }};
+    rows.insert(
+        rows.end(),
+        {{Text("Date"), pickers},
+         {Text("Date format"),
+          KeptList(GCombo, 2, "GCombo", {"yyyy-mm-dd", "dd-mm-yyyy", "mm-dd-yyyy", "yyyy/mm/dd", "dd/mm/yyyy", "mm/dd/yyyy"})},
+         {Text("Time"), timePicker},
+         {Text("Time Format"), KeptList(GCombo, 3, "GCombo", {"hh:mm:ss 24h", "hh:mm:ss 12h"})},
+         {Text("Decimal"), KeptList(GCombo, 4, "GCombo")},
+         {Text("Temperature Unit"), KeptList(GCombo, 5, "GCombo", {"\u00B0C", "\u00B0F"})},
+         {Text("Startup Control Delay"), KeptBox(GValues, 3, "GValues", Blank), Text("min")},
+         {Text("Setup Timeout"), KeptBox(GValues, 4, "GValues", Blank), Text("min")}});
+    // The identification, remote control and RS485 frames one below the
+    // other, the general setup beside them; the frames share the height.
+    EditorPages::BuildPage(page, {.columns = {{id, remote, rs}, {frame("General setup", std::move(rows))}},
+                                  .roomUnder = false});
     G_Slider[0]->setToolTip("Not setable");
     GCheckBox[2]->setToolTip("Not setable");
     GCheckBox[3]->setToolTip("Not setable");
     GCombo[4]->setToolTip("Not setable");
     GCombo[5]->setToolTip("Not setable");
-    grid->addWidget(id, 0, 0);
-    grid->addWidget(remote, 1, 0);
-    grid->addWidget(rs, 2, 0);
-    grid->addWidget(gen, 0, 1, 3, 1);
     return page;
 }
 
 QWidget* SetPH676Form::BuildHoldPage() {
     using EditorPages::Text;
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    HFrame = EditorPages::Build(
-        page, {"HFrame",
-               "Hold Mode",
-               0,
-               EditorPages::Lay::Grid,
-               {{.field = EditorPages::KeptCheck(HCheckBox, 0, "HCheckBox", "Hold Input Enabled"), .columns = 3},
-                {Text("Hold release Delay"), {[this](QWidget* p) -> QWidget* {
-                     HValue = Named(new QLineEdit(Blank, p), "HValue");
-                     HValue->setMaximumWidth(90);
-                     return HValue;
-                 }},
-                 Text("s")},
-                {Text("Hold Input:"), EditorPages::KeptLabel(HLabels, 6, "HLabels", "N/A")},
-                {Text("Hold Output:"), EditorPages::KeptLabel(HLabels, 4, "HLabels", "N/A")}}});
-    grid->addWidget(HFrame, 0, 0);
-    grid->setRowStretch(1, 1);
-    grid->setColumnStretch(1, 1);
+    // The frame at the page's top left, the room under and after it.
+    EditorPages::BuildPage(
+        page,
+        {.columns = {{EditorPages::KeptAs(
+             HFrame,
+             {"HFrame",
+              "Hold Mode",
+              0,
+              EditorPages::Lay::Grid,
+              {{.field = EditorPages::KeptCheck(HCheckBox, 0, "HCheckBox", "Hold Input Enabled"), .columns = 3},
+               {Text("Hold release Delay"), {[this](QWidget* p) -> QWidget* {
+                    HValue = Named(new QLineEdit(Blank, p), "HValue");
+                    HValue->setMaximumWidth(90);
+                    return HValue;
+                }},
+                Text("s")},
+               {Text("Hold Input:"), EditorPages::KeptLabel(HLabels, 6, "HLabels", "N/A")},
+               {Text("Hold Output:"), EditorPages::KeptLabel(HLabels, 4, "HLabels", "N/A")}}})}},
+         .roomRight = true});
     return page;
 }
 
@@ -142,17 +146,20 @@ QWidget* SetPH676Form::BuildInputsPage() {
     using EditorPages::KeptList;
     using EditorPages::Text;
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    for (int i = 0; i < 2; ++i) {
-        QGroupBox* f = EditorPages::Build(
-            page, EditorPages::KeptFrame(
-                      IFrame, i, "IFrame", QString("Input %1").arg(i + 1),
-                      {{Text("Function"),
-                        KeptList(ICombo, 2 * i, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"})},
-                       {Text("Active level"), KeptList(ICombo, 2 * i + 1, "ICombo", {"Low", "High"})}}));
-        grid->addWidget(f, 0, i);
-    }
-    grid->setRowStretch(1, 1);
+    // Each input's function and active level lists.
+    struct InputLists {
+        int function, level;
+    };
+    const InputLists inputs[] = {{0, 1}, {2, 3}};
+    // The inputs side by side, the room under them.
+    EditorPages::Page description;
+    for (int i = 0; i < 2; ++i)
+        description.columns.push_back({EditorPages::KeptFrame(
+            IFrame, i, "IFrame", QString("Input %1").arg(i + 1),
+            {{Text("Function"),
+              KeptList(ICombo, inputs[i].function, "ICombo", {"Disabled", "Function: Hold", "Function: Cleaning"})},
+             {Text("Active level"), KeptList(ICombo, inputs[i].level, "ICombo", {"Low", "High"})}})});
+    EditorPages::BuildPage(page, description);
     return page;
 }
 
@@ -162,21 +169,43 @@ QWidget* SetPH676Form::BuildCleaningPage() {
     using EditorPages::Row;
     using EditorPages::Text;
     auto* page = new QWidget(this);
-    auto* grid = new QGridLayout(page);
-    auto frame = [&](int i, const QString& title, QWidget* parent) {
-        return Keep(CLFrames, i, Frame(title, parent), "CLFrames");
-    };
     const auto rows = [this](int i, const char* title, std::vector<Row> r) {
         return EditorPages::KeptFrame(CLFrames, i, "CLFrames", title, std::move(r));
     };
     const auto label = [this](int i, const char* text) { return EditorPages::KeptLabel(CLLabels, i, "CLLabels", text); };
     const auto box = [this](int i) { return EditorPages::KeptBox(CLValues, i, "CLValues", Blank); };
     std::vector<Row> advanced;
-    const char* adv[] = {"Prewash rinse time", "Wash Time", "Post wash Rinse Time", "Wash cycles",
-                         "Rinse only cycles No."};
-    for (int i = 0; i < 5; ++i) advanced.push_back({Text(adv[i]), box(3 + i)});
-    QGroupBox* cl = EditorPages::Build(
-        page, rows(0, "Cleaning",
+    const std::pair<const char*, int> advancedBoxes[] = {{"Prewash rinse time", 3},
+                                                         {"Wash Time", 4},
+                                                         {"Post wash Rinse Time", 5},
+                                                         {"Wash cycles", 6},
+                                                         {"Rinse only cycles No.", 7}};
+    for (const auto& [caption, value] : advancedBoxes) advanced.push_back({Text(caption), box(value)});
+    // The schedule: each start time's caption, time field and check box in
+    // its column, the days' check boxes three to a line under them.
+    struct StartTime {
+        const char* caption;
+        int time, enabled;
+    };
+    const StartTime starts[] = {{"Start Time 1", 0, 9}, {"Start Time 2", 1, 10}, {"Start Time 3", 2, 11}};
+    std::vector<Row> schedule;
+    for (int c = 0; c < 3; ++c) {
+        const StartTime& s = starts[c];
+        schedule.push_back({.field = Text(s.caption), .line = 0, .column = c});
+        schedule.push_back({.field = EditorPages::KeptPicker(CLTime, s.time, "CLTime", "HH:mm", QTime(0, 0), QTime(23, 59)),
+                            .line = 1,
+                            .column = c});
+        schedule.push_back({.field = EditorPages::KeptCheck(CLCheckBox, s.enabled, "CLCheckBox", "Enabled"),
+                            .line = 2,
+                            .column = c});
+    }
+    const std::pair<const char*, int> days[] = {{"Monday", 2}, {"Tuesday", 3},  {"Wednesday", 4}, {"Thursday", 5},
+                                                {"Friday", 6}, {"Saturday", 7}, {"Sunday", 8}};
+    for (size_t d = 0; d < std::size(days); ++d)
+        schedule.push_back({.field = EditorPages::KeptCheck(CLCheckBox, days[d].second, "CLCheckBox", days[d].first),
+                            .line = 3 + static_cast<int>(d / 3),
+                            .column = static_cast<int>(d % 3)});
+    const FrameRows cleaning = rows(0, "Cleaning",
                    {{{}, EditorPages::KeptCheck(CLCheckBox, 0, "CLCheckBox", "Enabled")},
                     {Text("Cleaning Type"), EditorPages::KeptList(CLCombo, 1, "CLCombo", {"Simple", "Advanced"})},
                     {Text("Internal Trigger"),
@@ -189,18 +218,10 @@ QWidget* SetPH676Form::BuildCleaningPage() {
                     {Text("Rinse Relay:"), label(36, "N/A")},
                     {label(7, "Wash Relay:"), label(37, "N/A")},
                     {.field = Nested(rows(3, "Simple cleaning", {{Text("Rinse Time"), box(2), Text("s")}})), .columns = 3},
-                    {.field = Nested(rows(1, "Advanced Cleaning", std::move(advanced))), .columns = 3}}));
-    QGroupBox* schedule = frame(2, "Schedule Setup", page);
-    QGridLayout* s = Grid(schedule);
-    for (int i = 0; i < 3; ++i) {
-        s->addWidget(new QLabel(QString("Start Time %1").arg(i + 1), schedule), 0, i);
-        s->addWidget(Picker(CLTime, i, schedule, "CLTime", "HH:mm", QTime(0, 0), QTime(23, 59)), 1, i);
-        s->addWidget(Check(CLCheckBox, 9 + i, schedule, "CLCheckBox", "Enabled"), 2, i);
-    }
-    const char* days[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
-    for (int i = 0; i < 7; ++i) s->addWidget(Check(CLCheckBox, 2 + i, schedule, "CLCheckBox", days[i]), 3 + i / 3, i % 3);
-    grid->addWidget(cl, 0, 0);
-    grid->addWidget(schedule, 0, 1);
+                    {.field = Nested(rows(1, "Advanced Cleaning", std::move(advanced))), .columns = 3}});
+    // The two frames side by side, sharing the page.
+    EditorPages::BuildPage(page, {.columns = {{cleaning}, {rows(2, "Schedule Setup", std::move(schedule))}},
+                                  .roomUnder = false});
     return page;
 }
 

@@ -56,17 +56,15 @@ SetMVForm::SetMVForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 
 void SetMVForm::BuildCalibrationPage(QWidget* page) {
     // Buffer 1 has always taken the higher text number.
-    static const EditorPages::LabelLine lines[] = {{"DateCalibrLabel", "Date :", 162, "LabelCalibDate"},
-                                                   {"TimeCalibrLabel", "Time:", 158, "LabelCalibTime"},
-                                                   {"Buffer1Label", "Buffer 1:", 247, "LabelCalibBuffer_0"},
-                                                   {"Buffer2Label", "Buffer 2:", 246, "LabelCalibBuffer_1"}};
-    std::vector<QLabel*> values;
+    using EditorPages::KeptAs;
+    const EditorPages::LabelLine lines[] = {
+        KeptAs(LabelCalibDate, {"DateCalibrLabel", "Date :", 162, "LabelCalibDate"}),
+        KeptAs(LabelCalibTime, {"TimeCalibrLabel", "Time:", 158, "LabelCalibTime"}),
+        KeptAs(LabelCalibBuffer[0], {"Buffer1Label", "Buffer 1:", 247, "LabelCalibBuffer_0"}),
+        KeptAs(LabelCalibBuffer[1], {"Buffer2Label", "Buffer 2:", 246, "LabelCalibBuffer_1"})};
     LastCalibrFrame = EditorPages::TopFrame(
-        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines, values)},
+        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines)},
         &captions_);
-    LabelCalibDate = values[0];
-    LabelCalibTime = values[1];
-    LabelCalibBuffer = {values[2], values[3]};
 }
 
 void SetMVForm::LoadCalibration() {

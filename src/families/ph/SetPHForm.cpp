@@ -52,22 +52,18 @@ SetPHForm::SetPHForm(int deviceNo, QWidget* parent) : BasicSettingsEditor(device
 
 void SetPHForm::BuildCalibrationPage(QWidget* page) {
     // Buffer 1 and 2 have always taken their texts this way round.
-    static const EditorPages::LabelLine lines[] = {
-        {"LastCalibrDTLabel", "Date and Time:", 191, "LabelCalibDateTime", ""},
-        {"Buffer1Label", "", 247, "LabelCalibBuffer_0", ""},
-        {"Buffer2Label", "", 246, "LabelCalibBuffer_1", ""},
-        {"Buffer3Label", "", 253, "LabelCalibBuffer_2", ""},
-        {"OffsetLabel", "Offset:", 252, "LabelCalibOffset", ""},
-        {"Slope1Label", "", 250, "LabelCalibSlope_0", ""},
-        {"Slope2Label", "", 251, "LabelCalibSlope_1", ""}};
-    std::vector<QLabel*> values;
+    using EditorPages::KeptAs;
+    const EditorPages::LabelLine lines[] = {
+        KeptAs(LabelCalibDateTime, {"LastCalibrDTLabel", "Date and Time:", 191, "LabelCalibDateTime", ""}),
+        KeptAs(LabelCalibBuffer[0], {"Buffer1Label", "", 247, "LabelCalibBuffer_0", ""}),
+        KeptAs(LabelCalibBuffer[1], {"Buffer2Label", "", 246, "LabelCalibBuffer_1", ""}),
+        KeptAs(LabelCalibBuffer[2], {"Buffer3Label", "", 253, "LabelCalibBuffer_2", ""}),
+        KeptAs(LabelCalibOffset, {"OffsetLabel", "Offset:", 252, "LabelCalibOffset", ""}),
+        KeptAs(LabelCalibSlope[0], {"Slope1Label", "", 250, "LabelCalibSlope_0", ""}),
+        KeptAs(LabelCalibSlope[1], {"Slope2Label", "", 251, "LabelCalibSlope_1", ""})};
     LastCalibrFrame = EditorPages::TopFrame(
-        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines, values)},
+        page, {"LastCalibrFrame", "Last Calibration Data", 234, EditorPages::Lay::Form, EditorPages::LabelRows(lines)},
         &captions_);
-    LabelCalibDateTime = values[0];
-    LabelCalibBuffer = {values[1], values[2], values[3]};
-    LabelCalibOffset = values[4];
-    LabelCalibSlope = {values[5], values[6]};
 }
 
 void SetPHForm::LoadCalibration() {

@@ -33,29 +33,13 @@ using EditorPages::Row;
 
 namespace {
 
-// The frames of fixed lines: the caption and value labels each line makes.
-const LabelLine IdentLines[] = {EditorPages::TypeLine("", Txt::Type),
-                                EditorPages::ModelLine("", Txt::Model),
-                                EditorPages::FirmwareLine("", Txt::FirmwareVersion),
-                                {"HardVerLabel", "", Txt::HardwareVersion, "LabelHardware"},
-                                {"SerialNoLabel", "", Txt::SerialNumber, "LabelSerialNo"},
-                                {"LanguageLabel", "", Txt::Language, "SetLabel_84", ""}};
-const LabelLine ReagentLines[] = {{"SetLabel_85", "", Txt::UsedDoses, "UsedDosesLabel", "___"},
-                                  {"SetLabel_86", "", Txt::DosesLeft, "DosesLeftLabel", "___"}};
-const LabelLine CalibrationLines[] = {{"DateCalibrLabel", "", Txt::Date, "LabelCalibration_0"},
-                                      {"CalibrFactorLabel", "", Txt::CalibrationFactor, "LabelCalibration_1"},
-                                      {"CalibrPointLabel", "", Txt::CalibrationPoint, "LabelCalibration_2", ""}};
-const LabelLine PHCalibrationLines[] = {{"pHCalDateLabel", "", Txt::Date, "LabelCalibration_4"},
-                                        {"pHCalPointLabel", "", Txt::CalibrationPoint, "LabelCalibration_5"}};
-
 bool SameFrame(const char* a, const char* b) {
     return a == b || (a && b && std::string_view(a) == std::string_view(b));
 }
 
-// A frame of fixed lines, its value and caption labels kept in line order.
-FrameRows LinesFrame(const char* name, int titleText, std::span<const LabelLine> lines, std::vector<QLabel*>& values,
-                     std::vector<QLabel*>& captions) {
-    return {name, "", titleText, Lay::Form, EditorPages::LabelRows(lines, values, &captions)};
+// A frame of fixed lines, each label kept where its line says.
+FrameRows LinesFrame(const char* name, int titleText, std::initializer_list<LabelLine> lines) {
+    return {name, "", titleText, Lay::Form, EditorPages::LabelRows(lines)};
 }
 
 }  // namespace
@@ -132,8 +116,10 @@ FrameRows SetQMAForm::NumberedFrame(int tab, const char* name, const char* numbe
     return frame;
 }
 
-EditorPages::Page SetQMAForm::TabPage(int tab, FixedLines& lines) {
+EditorPages::Page SetQMAForm::TabPage(int tab) {
     using namespace Cat::FrameNames;
+    using EditorPages::CaptionKeptAs;
+    using EditorPages::KeptAs;
     const bool two = group_ == QMA2XX::ModelGroup::QMA29;
     // Each tab's frames stand in two columns, the rows of its own fields above the first.
     EditorPages::Page page;
@@ -141,8 +127,14 @@ EditorPages::Page SetQMAForm::TabPage(int tab, FixedLines& lines) {
     const auto frame = [&](const char* name, int titleText) { return FieldFrame(tab, name, titleText); };
     switch (tab) {
     case 0:
-        columns = {{LinesFrame(EditorPages::IdentificationFrame, Txt::InstrumentIdentification, IdentLines,
-                               lines.ident.values, lines.ident.captions)},
+        columns = {{LinesFrame(EditorPages::IdentificationFrame, Txt::InstrumentIdentification,
+                               {KeptAs(LabelType, EditorPages::TypeLine("", Txt::Type)),
+                                KeptAs(LabelModel, EditorPages::ModelLine("", Txt::Model)),
+                                KeptAs(LabelFirmware, EditorPages::FirmwareLine("", Txt::FirmwareVersion)),
+                                KeptAs(LabelHardware, {"HardVerLabel", "", Txt::HardwareVersion, "LabelHardware"}),
+                                KeptAs(LabelSerialNo, {"SerialNoLabel", "", Txt::SerialNumber, "LabelSerialNo"}),
+                                CaptionKeptAs(LanguageLabel, KeptAs(SetLabel[84], {"LanguageLabel", "", Txt::Language,
+                                                                                   "SetLabel_84", ""}))})},
                    {}};
         break;
     case 1:
@@ -151,16 +143,31 @@ EditorPages::Page SetQMAForm::TabPage(int tab, FixedLines& lines) {
         break;
     case 3:
         columns = {{frame(Alarms0, Txt::Alarms), frame(Dosing0, Txt::Dosing),
-                    LinesFrame(LastCalibration, Txt::LastCalibration, CalibrationLines, lines.calibration.values,
-                               lines.calibration.captions)},
+                    LinesFrame(LastCalibration, Txt::LastCalibration,
+                               {CaptionKeptAs(DateCalibrLabel, KeptAs(LabelCalibration[0], {"DateCalibrLabel", "", Txt::Date,
+                                                                                            "LabelCalibration_0"})),
+                                CaptionKeptAs(CalibrFactorLabel,
+                                              KeptAs(LabelCalibration[1], {"CalibrFactorLabel", "", Txt::CalibrationFactor,
+                                                                           "LabelCalibration_1"})),
+                                CaptionKeptAs(CalibrPointLabel,
+                                              KeptAs(LabelCalibration[2], {"CalibrPointLabel", "", Txt::CalibrationPoint,
+                                                                           "LabelCalibration_2", ""}))})},
                    {frame(Range0, Txt::OutputRange),
-                    LinesFrame(Reagent, Txt::ReagentChange, ReagentLines, lines.reagent.values, lines.reagent.captions)}};
+                    LinesFrame(Reagent, Txt::ReagentChange,
+                               {CaptionKeptAs(SetLabel[85], KeptAs(UsedDosesLabel, {"SetLabel_85", "", Txt::UsedDoses,
+                                                                                    "UsedDosesLabel", "___"})),
+                                CaptionKeptAs(SetLabel[86], KeptAs(DosesLeftLabel, {"SetLabel_86", "", Txt::DosesLeft,
+                                                                                    "DosesLeftLabel", "___"}))})}};
         break;
     case 4:
         columns = {{frame(Dosing1, Txt::Dosing), frame(Alarms1, Txt::Alarms)},
                    {frame(Range1, Txt::OutputRange),
-                    LinesFrame(LastCalibrationPH, Txt::LastCalibration, PHCalibrationLines,
-                               lines.phCalibration.values, lines.phCalibration.captions)}};
+                    LinesFrame(LastCalibrationPH, Txt::LastCalibration,
+                               {CaptionKeptAs(pHCalDateLabel, KeptAs(LabelCalibration[4], {"pHCalDateLabel", "", Txt::Date,
+                                                                                           "LabelCalibration_4"})),
+                                CaptionKeptAs(pHCalPointLabel,
+                                              KeptAs(LabelCalibration[5], {"pHCalPointLabel", "", Txt::CalibrationPoint,
+                                                                           "LabelCalibration_5"}))})}};
         break;
     case 5:
         columns = {{frame(TempUnits, Txt::Unit), frame(Range2, Txt::OutputRange)}, {frame(Alarms2, Txt::Alarms)}};
@@ -191,34 +198,14 @@ void SetQMAForm::BuildControls() {
     SSTabDevice->setUsesScrollButtons(false);
     SSTabDevice->tabBar()->setExpanding(true);
 
-    FixedLines lines;
     const int titles[8] = {Txt::IdentificationTab, Txt::GeneralTab, Txt::WorkingModeTab, Txt::ChlorineName - subType_,
                            Txt::PH,  Txt::Temperature, Txt::ORP, Txt::GsmTab};
     for (int tab = 0; tab < 8; ++tab) {
         auto* page = new QWidget;
         page->setObjectName(QString("Tab_%1").arg(tab));
         AddPage(page, titles[tab]);
-        BuildTab(page, TabPage(tab, lines));
+        BuildTab(page, TabPage(tab));
     }
-    LabelType = lines.ident.values[0];
-    LabelModel = lines.ident.values[1];
-    LabelFirmware = lines.ident.values[2];
-    LabelHardware = lines.ident.values[3];
-    LabelSerialNo = lines.ident.values[4];
-    SetLabel[84] = lines.ident.values[5];
-    LanguageLabel = lines.ident.captions[5];
-    SetLabel[85] = lines.reagent.captions[0];
-    UsedDosesLabel = lines.reagent.values[0];
-    SetLabel[86] = lines.reagent.captions[1];
-    DosesLeftLabel = lines.reagent.values[1];
-    DateCalibrLabel = lines.calibration.captions[0];
-    CalibrFactorLabel = lines.calibration.captions[1];
-    CalibrPointLabel = lines.calibration.captions[2];
-    for (size_t i = 0; i < 3; ++i) LabelCalibration[i] = lines.calibration.values[i];
-    pHCalDateLabel = lines.phCalibration.captions[0];
-    pHCalPointLabel = lines.phCalibration.captions[1];
-    LabelCalibration[4] = lines.phCalibration.values[0];
-    LabelCalibration[5] = lines.phCalibration.values[1];
     // A label of the pH calibration that never shows, kept for its place in the array.
     LabelCalibration[3] = EditorPages::Label(Frame(Cat::FrameNames::LastCalibrationPH), "LabelCalibration_3");
     LabelCalibration[3]->hide();

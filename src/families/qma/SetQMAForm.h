@@ -78,17 +78,10 @@ protected:
     void BeforeReadBack() override;
 
 private:
-    // The labels of the frames of fixed lines, in line order.
-    struct LineLabels {
-        std::vector<QLabel*> values, captions;
-    };
-    struct FixedLines {
-        LineLabels ident, reagent, calibration, phCalibration;
-    };
     // The pages (QMAEditorPages.cpp): each tab its frames in two columns, the
     // rows of the fields that stand on the tab itself above the first.
     void BuildControls();
-    EditorPages::Page TabPage(int tab, FixedLines& lines);
+    EditorPages::Page TabPage(int tab);
     void BuildTab(QWidget* page, const EditorPages::Page& description);
     EditorPages::Row FieldRow(const QMAEditorCatalogue::Field& f);
     std::vector<EditorPages::Row> FieldRows(int tab, const char* frame);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,4 +141,76 @@ TEST(IdentificationLabels, EachValueLabelIsKeptInItsMember) {
     captions.Apply();
     EXPECT_NE(LabelWithText(*frame, "Kind:"), nullptr);
     EXPECT_NE(LabelWithText(*frame, "Other:"), nullptr);  // no language text: its design text stays
+}
+
+// A frame and a fixed label line say where the editor keeps their control: the
+// frame's group box (standing in a column, or nested as a row of another
+// frame) and the line's value and caption labels are there once made, each
+// under its own name; a line that says nothing is made and kept nowhere.
+TEST(PageDescription, FramesAndLabelLinesAreKeptWhereTheySay) {
+    QWidget page;
+    QGroupBox *outer = nullptr, *inner = nullptr;
+    QLabel *date = nullptr, *time = nullptr, *timeCaption = nullptr;
+    const LabelLine lines[] = {KeptAs(date, {"DateCaption", "Date :", 0, "DateValue"}),
+                               {"PointCaption", "Point :", 0, "PointValue"},
+                               CaptionKeptAs(timeCaption, KeptAs(time, {"TimeCaption", "Time :", 0, "TimeValue"}))};
+    BuildPage(&page,
+              {.columns = {{KeptAs(outer, {.name = "OuterFrame",
+                                           .rows = {{.field = Nested(KeptAs(inner, {.name = "InnerFrame",
+                                                                                    .rows = LabelRows(lines)}))}}})}}});
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(outer->objectName().toStdString(), "OuterFrame");
+    EXPECT_EQ(inner->objectName().toStdString(), "InnerFrame");
+    EXPECT_EQ(inner->parentWidget(), outer);
+    const std::pair<QLabel*, const char*> kept[] = {
+        {date, "DateValue"}, {time, "TimeValue"}, {timeCaption, "TimeCaption"}};
+    for (const auto& [label, name] : kept) {
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->objectName().toStdString(), name);
+        EXPECT_EQ(label->parentWidget(), inner);
+    }
+    const QLabel* point = inner->findChild<QLabel*>("PointValue");
+    ASSERT_NE(point, nullptr);
+    EXPECT_NE(point, date);
+    EXPECT_NE(point, time);
+}
+
+// Fields alone in a grid stand in the cells their rows name, in the order the
+// rows make them; a page with room after its columns leaves its frame as wide
+// as it asks to be at the left, even when a field inside would grow (a value
+// box), while without it the frames share the page's width.
+TEST(PageDescription, GridCellsByColumnAndRoomAfterTheColumns) {
+    std::vector<QLineEdit*> boxes;
+    const auto box = [&boxes]() -> Part {
+        return {[&boxes](QWidget* p) -> QWidget* { return boxes.emplace_back(new QLineEdit(p)); }};
+    };
+    std::vector<Row> cells;
+    for (int line = 0; line < 2; ++line)
+        for (int column = 0; column < 3; ++column) cells.push_back({.field = box(), .line = line, .column = column});
+    for (bool roomRight : {true, false}) {
+        boxes.clear();
+        QWidget page;
+        QGroupBox* grid = nullptr;
+        BuildPage(&page, {.columns = {{KeptAs(grid, {.name = "Cells", .lay = Lay::Grid, .rows = cells})}},
+                          .roomRight = roomRight});
+        ASSERT_NE(grid, nullptr);
+        ASSERT_EQ(boxes.size(), 6u);
+        auto* layout = static_cast<QGridLayout*>(grid->layout());
+        for (size_t i = 0; i < boxes.size(); ++i) {
+            int line = -1, column = -1, lines = 0, columns = 0;
+            layout->getItemPosition(layout->indexOf(boxes[i]), &line, &column, &lines, &columns);
+            EXPECT_EQ(line, static_cast<int>(i / 3)) << i;
+            EXPECT_EQ(column, static_cast<int>(i % 3)) << i;
+        }
+        page.resize(1200, 400);
+        page.show();
+        QApplication::processEvents();
+        if (roomRight) {
+            EXPECT_EQ(grid->width(), grid->sizeHint().width());
+            EXPECT_LT(grid->geometry().right(), page.width() / 2);
+        } else {
+            EXPECT_GT(grid->geometry().right(), page.width() * 9 / 10);
+        }
+    }
 }

@@ -118,7 +118,7 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
             auto* grid = static_cast<QGridLayout*>(layout);
             if (r.line >= 0) line = r.line;
             if (caption) grid->addWidget(caption, line, 0);
-            if (field) grid->addWidget(field, line, caption ? 1 : 0, 1, r.columns);
+            if (field) grid->addWidget(field, line, r.column >= 0 ? r.column : caption ? 1 : 0, 1, r.columns);
             if (r.unit) grid->addWidget(Made(r.unit, holder, captions), line, 2);
             break;
         }
@@ -145,6 +145,7 @@ QWidget* BuildHolder(QWidget* parent, const FrameRows& frame, Captions* captions
     QWidget* g = frame.make ? frame.make(parent) : new QGroupBox(QString::fromUtf8(frame.title), parent);
     if (frame.name) g->setObjectName(frame.name);
     if (captions) captions->Add(g, frame.titleText);
+    if (frame.kept) *frame.kept = qobject_cast<QGroupBox*>(g);
     if (!g->layout()) NewLayout(frame.lay, g);
     AddRows(g, g->layout(), frame.lay, frame.rows, captions);
     return g;
@@ -161,8 +162,10 @@ FrameRows KeptFrame(ControlArray<QGroupBox>& a, int i, const char* name, const Q
 
 std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captions* captions) {
     std::vector<QGroupBox*> frames;
-    // One column stands in the page's own layout; more stand side by side.
-    QHBoxLayout* side = description.columns.size() > 1 ? new QHBoxLayout(page) : nullptr;
+    // One column stands in the page's own layout; more, or one with room
+    // after it, stand side by side.
+    QHBoxLayout* side =
+        description.columns.size() > 1 || description.roomRight ? new QHBoxLayout(page) : nullptr;
     for (size_t c = 0; c < description.columns.size(); ++c) {
         const std::vector<FrameRows>& framesOfColumn = description.columns[c];
         QVBoxLayout* column = side ? new QVBoxLayout : new QVBoxLayout(page);
@@ -182,6 +185,8 @@ std::vector<QGroupBox*> BuildPage(QWidget* page, const Page& description, Captio
         if (description.roomUnder && std::ranges::find(description.filled, c) == description.filled.end())
             column->addStretch();
     }
+    // The room after the columns takes all the width they leave.
+    if (description.roomRight) side->addStretch(1);
     return frames;
 }
 
@@ -209,17 +214,22 @@ Make KeptIn(QLabel** into, const char* name, const char* text) {
 
 }  // namespace
 
-std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
-                           std::vector<QLabel*>* captionLabels) {
+std::vector<Row> LabelRows(std::span<const LabelLine> lines) {
     std::vector<Row> rows;
-    values.assign(lines.size(), nullptr);
-    if (captionLabels) captionLabels->assign(lines.size(), nullptr);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const LabelLine& l = lines[i];
-        rows.push_back({{KeptIn(captionLabels ? &(*captionLabels)[i] : nullptr, l.captionName, l.caption), l.text},
-                        {KeptIn(&values[i], ValueName(l), l.value)}});
-    }
+    for (const LabelLine& l : lines)
+        rows.push_back(
+            {{KeptIn(l.captionInto, l.captionName, l.caption), l.text}, {KeptIn(l.into, ValueName(l), l.value)}});
     return rows;
+}
+
+LabelLine KeptAs(QLabel*& into, LabelLine line) {
+    line.into = &into;
+    return line;
+}
+
+LabelLine CaptionKeptAs(QLabel*& into, LabelLine line) {
+    line.captionInto = &into;
+    return line;
 }
 
 const char* ValueName(const LabelLine& line) {
@@ -234,11 +244,10 @@ const char* ValueName(const LabelLine& line) {
 }
 
 std::vector<Row> IdentificationLabels::Rows(std::span<const LabelLine> lines) {
-    std::vector<Row> rows;
-    for (const LabelLine& l : lines)
-        rows.push_back({{KeptIn(nullptr, l.captionName, l.caption), l.text},
-                        {KeptIn(l.kept ? &(this->*l.kept) : nullptr, ValueName(l), l.value)}});
-    return rows;
+    std::vector<LabelLine> kept(lines.begin(), lines.end());
+    for (LabelLine& l : kept)
+        if (l.kept) l.into = &(this->*l.kept);
+    return LabelRows(kept);
 }
 
 LabelLine TypeLine(const char* caption, int text) {

@@ -85,8 +85,9 @@ Part Text(const char* text, int languageText = 0, const char* name = nullptr);
 // A row of a frame. In a form the caption stands in the label column and the
 // field, with its unit after it, in the field column (no caption: the field
 // takes the whole row). In a grid the caption, field and unit take columns 0,
-// 1 and 2; without a caption the field starts in column 0; `columns` is how
-// many columns the field spans. In a column only the field stands, with its
+// 1 and 2; without a caption the field starts in column 0 (or in `column`,
+// when given: a grid of fields alone, cell by cell); `columns` is how many
+// columns the field spans. In a column only the field stands, with its
 // unit after it; in a line the same, the fields side by side.
 // `line` puts the row on that line of a grid (-1: the line after the last).
 // In a form or a column `after` stands after the unit (a second unit, a spin
@@ -102,6 +103,7 @@ struct Row {
     int columns = 1;
     int line = -1;
     Part after = {};
+    int column = -1;
     int stretch = 0;
     LineKind lineKind = LineKind::Unit;
     bool packed = false;  // the line's parts packed at its start, a stretch after them
@@ -123,7 +125,14 @@ struct FrameRows {
     std::vector<Row> rows;
     std::function<QWidget*(QWidget* parent)> make = nullptr;
     bool onPage = false;
+    // Where the editor keeps the frame's group box once it is made.
+    QGroupBox** kept = nullptr;
 };
+// The frame, its group box kept in `into` once made.
+inline FrameRows KeptAs(QGroupBox*& into, FrameRows frame) {
+    frame.kept = &into;
+    return frame;
+}
 
 // The frame made in `parent` with its rows laid out; the captions with a
 // language text noted in `captions` (when given). Build gives the frame's
@@ -137,13 +146,16 @@ void AddRows(QWidget* holder, QLayout* layout, Lay lay, std::span<const Row> row
 
 // A page: its columns side by side, each of frames one below the other with
 // the room left under the last (without `roomUnder` the frames share the
-// column's height). Every editor's pages are described this way; an editor
-// whose pages follow a table of its family's turns the table into a Page.
+// column's height); with `roomRight` the room left after the last column too
+// (without it the columns share the page's width). Every editor's pages are
+// described this way; an editor whose pages follow a table of its family's
+// turns the table into a Page.
 struct Page {
     std::vector<std::vector<FrameRows>> columns;
     bool roomUnder = true;
     // Columns (by index) whose frames share its height all the same.
     std::vector<size_t> filled = {};
+    bool roomRight = false;
 };
 // The page's frames made and laid out in `page`, column by column, each
 // frame's group box in their order (null for rows that have no frame); the
@@ -185,10 +197,13 @@ inline Part KeptPicker(ControlArray<QTimeEdit>& a, int i, const char* name, cons
 
 // ---------------------------------------------------------------- identification
 
-// The frame's rows of the lines; each value label is kept in `values` in line
-// order, and each caption label in `captionLabels` when given.
-std::vector<Row> LabelRows(std::span<const LabelLine> lines, std::vector<QLabel*>& values,
-                           std::vector<QLabel*>* captionLabels = nullptr);
+// The frame's rows of the lines, each value and caption label kept where its
+// line says (`into`, `captionInto`).
+std::vector<Row> LabelRows(std::span<const LabelLine> lines);
+// The line, its value label kept in `into` once made.
+LabelLine KeptAs(QLabel*& into, LabelLine line);
+// The line, its caption label kept in `into` once made.
+LabelLine CaptionKeptAs(QLabel*& into, LabelLine line);
 
 // The identification frame of an editor's first page and its type, model and
 // firmware lines (the captions that read them, the labels that show them).

@@ -31,7 +31,6 @@ inline QGroupBox* Frame(const QString& title, QWidget* parent) {
     new QGridLayout(g);
     return g;
 }
-inline QGridLayout* Grid(QGroupBox* g) { return static_cast<QGridLayout*>(g->layout()); }
 
 // The control under its object name.
 template <class W>

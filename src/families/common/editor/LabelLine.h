@@ -14,7 +14,8 @@ struct IdentificationLabels;
 // caption may instead be the caption label of an entry (`captionEntry`); its
 // texts come from its captions table and the instrument. A value label of the
 // identification names its member (`kept`) instead of its name: it is kept
-// there and named after it.
+// there and named after it; any other value label may name where the editor
+// keeps it (`into`), and so may the caption label (`captionInto`).
 struct LabelLine {
     const char* captionName = nullptr;
     const char* caption = "";
@@ -25,6 +26,8 @@ struct LabelLine {
     int unitText = 0;  // the language text of the unit label
     int captionEntry = 0;
     QLabel* IdentificationLabels::*kept = nullptr;
+    QLabel** into = nullptr;
+    QLabel** captionInto = nullptr;
 };
 
 }  // namespace EditorPages

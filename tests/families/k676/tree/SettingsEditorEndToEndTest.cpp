@@ -3,6 +3,8 @@
 // for the probe plugged in and the variant, the remote mode on while the editor
 // is open, a refused box, the probe-mode question, and a probe swapped while
 // the editor is open. Pictures of every page are kept in the build folder.
+#include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
 
@@ -334,6 +336,78 @@ TEST_F(K676SettingsEditor, SetRefusesAnOutputTrackingAParameterItsListLacks) {
         EXPECT_TRUE(dlg.CmdInstrumentID[0]->isEnabled());
         wire.RunSeconds(3);
         EXPECT_FALSE(Sent(kv, "UPD", before));
+    });
+}
+
+// Each analog output's mode, chosen by the operator, opens that output's own
+// parameter, range and hold lists, its two end boxes and its 22 mA check box,
+// and closes them again with their values and units blanked; the other
+// outputs keep what they show.
+TEST_F(K676SettingsEditor, AnAnalogOutputsModeOpensAndClosesItsOwnControls) {
+    struct Output {
+        int mode, param, range, hold, zero, full, fixed, onAlarm;
+        std::array<int, 3> units;
+    };
+    const Output outputs[] = {{6, 8, 9, 10, 0, 1, 2, 0, {0, 1, 2}},
+                              {11, 13, 14, 15, 5, 6, 7, 5, {3, 4, 5}},
+                              {16, 18, 19, 20, 10, 11, 12, 10, {6, 7, 8}},
+                              {21, 23, 24, 25, 15, 16, 17, 15, {9, 10, 11}}};
+    InTheShownEditor([&](kvsim::KV676Instrument&, SetPH676Form& dlg) {
+        dlg.SSTabDevice->setCurrentIndex(4);
+        for (const Output& o : outputs) {
+            // The other outputs' lists as they stand before this one changes.
+            std::vector<std::pair<QComboBox*, bool>> others;
+            for (const Output& other : outputs)
+                if (&other != &o)
+                    for (int list : {other.param, other.range, other.hold})
+                        others.emplace_back(dlg.OCombo[list], dlg.OCombo[list]->isEnabled());
+            const auto opened = [&] {
+                std::vector<QWidget*> controls{dlg.OCombo[o.param], dlg.OCombo[o.range], dlg.OCombo[o.hold],
+                                               dlg.OValues[o.zero], dlg.OValues[o.full], dlg.OCheckBox[o.onAlarm]};
+                return std::ranges::all_of(controls, [](QWidget* w) { return w->isEnabled(); });
+            };
+            dlg.OCombo[o.mode]->setCurrentIndex(1);
+            EXPECT_TRUE(opened()) << "output of mode list " << o.mode;
+            dlg.OCombo[o.mode]->setCurrentIndex(0);
+            EXPECT_FALSE(dlg.OCombo[o.param]->isEnabled()) << o.mode;
+            EXPECT_FALSE(dlg.OCheckBox[o.onAlarm]->isEnabled()) << o.mode;
+            for (int box : {o.zero, o.full, o.fixed}) {
+                EXPECT_FALSE(dlg.OValues[box]->isEnabled()) << o.mode << " box " << box;
+                EXPECT_EQ(dlg.OValues[box]->text().toStdString(), "-----") << o.mode << " box " << box;
+            }
+            for (int unit : o.units) EXPECT_EQ(dlg.OParamUnitLabel[unit]->text().toStdString(), "--") << o.mode;
+            for (const auto& [list, enabled] : others)
+                EXPECT_EQ(list->isEnabled(), enabled) << list->objectName().toStdString();
+        }
+        dlg.CmdInstrumentID[3]->click();
+    });
+}
+
+// An alarm's check box shows or blanks its own value box; the mask and delay
+// times of its parameter stay shown while either of the parameter's two
+// alarms is on.
+TEST_F(K676SettingsEditor, AnAlarmsCheckBoxShowsItsValueAndItsParametersTimes) {
+    struct Alarm {
+        int check, value, other, mask, delay;
+    };
+    const Alarm alarms[] = {{3, 21, 4, 23, 24}, {4, 22, 3, 23, 24}, {5, 25, 6, 27, 28}, {6, 26, 5, 27, 28}};
+    InTheShownEditor([&](kvsim::KV676Instrument&, SetPH676Form& dlg) {
+        const auto shown = [&](int box) {
+            return dlg.Ch1Values[box]->isEnabled() && dlg.Ch1Values[box]->text() != "-----";
+        };
+        for (const Alarm& a : alarms) {
+            dlg.Ch1CheckBox[a.other]->setChecked(false);
+            dlg.Ch1CheckBox[a.check]->setChecked(true);
+            EXPECT_TRUE(shown(a.value)) << "alarm " << a.check;
+            EXPECT_TRUE(shown(a.mask) && shown(a.delay)) << "alarm " << a.check;
+            dlg.Ch1CheckBox[a.other]->setChecked(true);
+            dlg.Ch1CheckBox[a.check]->setChecked(false);
+            EXPECT_FALSE(shown(a.value)) << "alarm " << a.check;
+            EXPECT_TRUE(shown(a.mask) && shown(a.delay)) << "alarm " << a.check << ": the other alarm is on";
+            dlg.Ch1CheckBox[a.other]->setChecked(false);
+            EXPECT_FALSE(shown(a.mask) || shown(a.delay)) << "alarm " << a.check << ": both off";
+        }
+        dlg.CmdInstrumentID[3]->click();
     });
 }
 
