@@ -299,13 +299,20 @@ TEST(SourceRules, NoControlLookedUpByNameInTheFamilies) {
 // Every caption is given where its control is made (the editors note it as
 // they build the control): none is given to a control found by its name, by a
 // statement that looks the control up and sets its text, or by a table that
-// pairs a control's name with its text.
+// pairs a control's name with its text. A settings editor's tabs and command
+// buttons take theirs from the frame that makes them (AddPage, AddCommands)
+// and LoadCaptions: outside the frame no statement titles the editor's tab
+// widget or captions one of its command buttons.
 TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
     const std::regex lookup(R"(\b(?:Control|NamedLabel|Named|findChild)\s*[<(])");
     const std::regex setter(R"(\b(?:setText|setTitle|setTabText|LanguageTexts)\s*\()");
     const std::regex pairedWithText(R"(\{\s*(?:EntryEditor::)?Named\s*\([^)]*\)\s*,)");
+    const std::regex frameControl(R"(\b(?:SSTabDevice|CmdInstrumentID)\b)");
+    const std::regex tabOrButtonCaption(R"(\b(?:setText|setTabText|addTab|insertTab)\s*\()");
+    const fs::path frame = Src / "families" / "common" / "editor" / "SettingsEditorFrame.cpp";
     std::vector<std::string> found;
     for (const fs::path& file : Sources(Src / "families")) {
+        const bool outsideTheFrame = !fs::equivalent(file, frame);
         std::istringstream lines(Read(file));
         std::string line, statement;
         int first = 1;
@@ -317,7 +324,9 @@ TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
             statement += code + "\n";
             for (size_t end; (end = statement.find(';')) != std::string::npos; first = n) {
                 const std::string one = statement.substr(0, end);
-                if (std::regex_search(one, lookup) && std::regex_search(one, setter))
+                if ((std::regex_search(one, lookup) && std::regex_search(one, setter)) ||
+                    (outsideTheFrame && std::regex_search(one, frameControl) &&
+                     std::regex_search(one, tabOrButtonCaption)))
                     found.push_back(Shown(file) + ":" + std::to_string(first) + ": " + one);
                 statement.erase(0, end + 1);
             }

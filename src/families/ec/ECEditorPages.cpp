@@ -94,15 +94,24 @@ std::vector<Row> DateAndTime(QLabel*& dateLabel, const char* dateLabelName, QLin
 
 void SetECForm::BuildPages() {
     QVBoxLayout* top = BeginPages();
-    // Each page, its builder and its tab's design caption.
-    const std::pair<void (SetECForm::*)(QWidget*), const char*> pages[] = {
-        {&SetECForm::BuildIdentificationPage, "&Instrument ID"}, {&SetECForm::BuildControlPage, "&Control"},
-        {&SetECForm::BuildAnalogOutputPage, "&Output"},          {&SetECForm::BuildDateTimePage, "&Date && Time"},
-        {&SetECForm::BuildCalibrationPage, "&Calibr. Data"},     {&SetECForm::BuildRelaysPage, "&Relays"}};
-    for (const auto& [build, tab] : pages) {
+    // Each page: its builder, its tab's design caption and the language text
+    // the tab takes ("General", "Control", "Analog Output", "Date and Time",
+    // "Calibration", "Relays").
+    struct PageOf {
+        void (SetECForm::*build)(QWidget*);
+        const char* tab;
+        int tabText;
+    };
+    const PageOf pages[] = {{&SetECForm::BuildIdentificationPage, "&Instrument ID", 188},
+                            {&SetECForm::BuildControlPage, "&Control", 189},
+                            {&SetECForm::BuildAnalogOutputPage, "&Output", 190},
+                            {&SetECForm::BuildDateTimePage, "&Date && Time", 191},
+                            {&SetECForm::BuildCalibrationPage, "&Calibr. Data", 192},
+                            {&SetECForm::BuildRelaysPage, "&Relays", 193}};
+    for (const PageOf& p : pages) {
         auto* page = new QWidget;
-        (this->*build)(page);
-        SSTabDevice->addTab(page, tab);
+        (this->*p.build)(page);
+        AddPage(page, p.tabText, p.tab);
     }
     AddCommands(top);
     WatchAndTrackPresence();

@@ -40,7 +40,6 @@ namespace {
 // The language texts the code below writes.
 namespace Txt {
 constexpr int WindowTitle = 183;     // "Device Settings"
-constexpr int FirstPageTitle = 188;  // "General", then "Control", "Analog Output", "Date and Time", ...
 constexpr int NotCalibrated = 720;   // "Not calibrated"
 // "The measuring range has changed: enter the analog output values, the relay
 // setpoints, ... again in the new range.", and the same without analog output.
@@ -143,9 +142,7 @@ void SetECForm::WatchAndTrackPresence() {
 
 void SetECForm::LoadFormStrings() {
     setWindowTitle(LanguageText(Txt::WindowTitle));
-    for (int i = 0; i < 6; ++i) SSTabDevice->setTabText(i, LanguageText(Txt::FirstPageTitle + i));
-    captions_.Apply();
-    SetCommandTexts();
+    LoadCaptions();
 }
 
 // ---------------------------------------------------------------- model set-up

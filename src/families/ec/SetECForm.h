@@ -130,8 +130,6 @@ private:
     bool IsFloatBox(const QWidget* w) const;
     bool IsIntegerBox(const QWidget* w) const;
 
-    // The captions LoadFormStrings sets: each widget and its language text.
-    EditorPages::Captions captions_;
     // The controls whose Enabled state follows the presence of an entry, in
     // the order the enabling pass sets them.
     std::vector<std::pair<int, std::vector<QWidget*>>> presence_;

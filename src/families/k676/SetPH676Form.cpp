@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <array>
+
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
 #include "engine/LifeState.h"
@@ -52,10 +54,10 @@ constexpr int LocalMode = 5834;              // "Local mode"
 constexpr int RemoteControlDisabled = 5822;  // "Remote control disabled at the controller"
 }  // namespace Txt
 
-// The language texts of the command buttons in their order: "&Set", Request,
-// "&Print", "&Cancel", "&Help", "&Save", Refresh (a button whose text the
-// language file lacks keeps its own).
-constexpr int CommandCaptions[] = {3501, 3507, 3503, 3504, 3505, 3506, 3514};
+// The language texts of the command buttons in their order: "&Set",
+// "&Refresh", "&Print", "&Cancel", "&Help", "&Save", "&Load" (a button whose
+// text the language file lacks keeps its design caption).
+constexpr std::array<int, 7> CommandTexts676{3501, 3507, 3503, 3504, 3505, 3506, 3514};
 
 }  // namespace
 
@@ -90,15 +92,16 @@ SetPH676Form::~SetPH676Form() = default;
 
 void SetPH676Form::BuildPages() {
     QVBoxLayout* layout = BeginPages();
-    SSTabDevice->addTab(BuildGeneralPage(), "&General");
-    SSTabDevice->addTab(BuildChannelPage(), "CH&1 Control");
-    SSTabDevice->addTab(new QWidget(this), "CH&2 Control");
-    SSTabDevice->addTab(BuildHoldPage(), "Hol&d Mode");
-    SSTabDevice->addTab(BuildOutputsPage(), "&Outputs");
-    SSTabDevice->addTab(BuildInputsPage(), "&Inputs");
-    SSTabDevice->addTab(BuildCleaningPage(), "Cl&eaning");
+    // The pages keep their design titles in every language.
+    AddPage(BuildGeneralPage(), 0, "&General");
+    AddPage(BuildChannelPage(), 0, "CH&1 Control");
+    AddPage(new QWidget(this), 0, "CH&2 Control");
+    AddPage(BuildHoldPage(), 0, "Hol&d Mode");
+    AddPage(BuildOutputsPage(), 0, "&Outputs");
+    AddPage(BuildInputsPage(), 0, "&Inputs");
+    AddPage(BuildCleaningPage(), 0, "Cl&eaning");
     // Print, Cancel and Help are the frame's; Set, Refresh, Save and Load the transfer's.
-    AddCommands(layout, {"&Set", "&Refresh", "&Print", "&Cancel", "&Help", "&Save", "&Load"});
+    AddCommands(layout, {"&Set", "&Refresh", "&Print", "&Cancel", "&Help", "&Save", "&Load"}, CommandTexts676);
     for (int i : {0, 1, 5, 6})
         connect(CmdInstrumentID[static_cast<size_t>(i)], &QPushButton::clicked, this,
                 [this, i] { CmdInstrumentID_Click(i); });
@@ -170,10 +173,7 @@ bool SetPH676Form::eventFilter(QObject* watched, QEvent* event) {
 
 void SetPH676Form::InitWindow() {
     remoteStatusChanged();
-    for (int i = 0; i < 7; ++i) {
-        const std::string t = LanguageTexts(CommandCaptions[i]);
-        if (!t.empty()) CmdInstrumentID[static_cast<size_t>(i)]->setText(Q(t));
-    }
+    LoadCaptions();
     SetItems(GCombo[4], {".", ","});
     OCombo[0]->setCurrentIndex(0);
     Ch1Combo[2]->setCurrentIndex(0);

@@ -9,8 +9,12 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 #include "families/common/editor/EditorPageRows.h"
@@ -212,5 +216,64 @@ TEST(PageDescription, GridCellsByColumnAndRoomAfterTheColumns) {
         } else {
             EXPECT_GT(grid->geometry().right(), page.width() * 9 / 10);
         }
+    }
+}
+
+// Every place a caption stands (a frame, a label, a button, a page's tab, a
+// grid's column, a caption joined of two texts and a tail, a fixed head before
+// a text) takes its language text; one whose text, or second text, the
+// language lacks shows the caption it was made with, never a blank or half a
+// caption; and texts loaded anew caption every control again.
+TEST(Captions, ATextTheLanguageLacksLeavesTheDesignCaption) {
+    QWidget page;
+    Captions captions;
+    auto* frame = captions.Add(new QGroupBox("Limits", &page), 911);
+    auto* label = captions.Add(new QLabel("Low", &page), 912);
+    auto* button = captions.Add(new QPushButton("&Set", &page), 913);
+    auto* tabs = new QTabWidget(&page);
+    captions.AddTab(tabs, tabs->addTab(new QWidget, "&General"), 914);
+    auto* grid = new QTableWidget(1, 1, &page);
+    grid->setHorizontalHeaderItem(0, new QTableWidgetItem("Value"));
+    captions.AddColumn(grid, 0, 915);
+    auto* joined = captions.Add(new QLabel("Relay Mode 2", &page), 916, 917, " 2");
+    auto* unit = captions.AddAfter(new QLabel("%/s", &page), "%/", 918);
+    const auto shown = [&] {
+        captions.Apply();
+        return std::vector<std::string>{frame->title().toStdString(),  label->text().toStdString(),
+                                        button->text().toStdString(), tabs->tabText(0).toStdString(),
+                                        grid->horizontalHeaderItem(0)->text().toStdString(),
+                                        joined->text().toStdString(), unit->text().toStdString()};
+    };
+    const std::vector<std::string> design{"Limits", "Low", "&Set", "&General", "Value", "Relay Mode 2", "%/s"};
+    const auto load = [](const std::string& mark) {
+        for (int n = 911; n <= 918; ++n) LanguageTexts[n] = "t" + std::to_string(n) + mark;
+    };
+
+    load("");
+    const std::vector<std::string> texts{"t911", "t912", "t913", "t914", "t915", "t916 t917 2", "%/t918"};
+    EXPECT_EQ(shown(), texts);
+
+    struct Case {
+        const char* language;
+        std::vector<int> lacking;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"lacking every text", {911, 912, 913, 914, 915, 916, 917, 918}, design},
+        {"lacking the button's and the tab's",
+         {913, 914},
+         {"t911", "t912", "&Set", "&General", "t915", "t916 t917 2", "%/t918"}},
+        {"lacking a joined caption's second text",
+         {917},
+         {"t911", "t912", "t913", "t914", "t915", "Relay Mode 2", "%/t918"}},
+    };
+    const std::vector<std::string> anew{"t911'", "t912'", "t913'", "t914'", "t915'", "t916' t917' 2", "%/t918'"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        load("");
+        for (int n : c.lacking) LanguageTexts[n].clear();
+        EXPECT_EQ(shown(), c.expected);
+        load("'");
+        EXPECT_EQ(shown(), anew) << "texts loaded anew caption every control again";
     }
 }

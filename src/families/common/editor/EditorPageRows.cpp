@@ -26,20 +26,45 @@ void SetCaption(QWidget* control, const QString& text) {
     else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(text);
 }
 
-}  // namespace
-
-void Captions::AddTab(QTabWidget* tabs, int index, int text) {
-    if (text) kept_.push_back({tabs, Place::Tab, index, "", text, 0, ""});
+// The text a control shows: a frame's title, a label's or a button's text.
+QString CaptionOf(const QWidget* control) {
+    if (auto* frame = qobject_cast<const QGroupBox*>(control)) return frame->title();
+    if (auto* label = qobject_cast<const QLabel*>(control)) return label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
+    return {};
 }
 
+}  // namespace
+
+void Captions::Note(QWidget* control, Place place, int index, const char* head, int text, int second,
+                    const char* tail) {
+    if (!text) return;
+    QString design;
+    switch (place) {
+    case Place::Control: design = CaptionOf(control); break;
+    case Place::Tab: design = static_cast<QTabWidget*>(control)->tabText(index); break;
+    case Place::Column:
+        if (const QTableWidgetItem* heading = static_cast<QTableWidget*>(control)->horizontalHeaderItem(index))
+            design = heading->text();
+        break;
+    }
+    kept_.push_back({control, place, index, head, text, second, tail, design});
+}
+
+void Captions::AddTab(QTabWidget* tabs, int index, int text) { Note(tabs, Place::Tab, index, "", text, 0, ""); }
+
 void Captions::AddColumn(QTableWidget* grid, int index, int text) {
-    if (text) kept_.push_back({grid, Place::Column, index, "", text, 0, ""});
+    Note(grid, Place::Column, index, "", text, 0, "");
 }
 
 void Captions::Apply() const {
     for (const Kept& k : kept_) {
-        const QString text = QString::fromStdString(k.head + LanguageTexts(k.text) +
-                                                    (k.second ? " " + LanguageTexts(k.second) : "") + k.tail);
+        const std::string first = LanguageTexts(k.text), second = k.second ? LanguageTexts(k.second) : "";
+        // A language that lacks one of the caption's texts leaves the control
+        // its design caption: a blank button, tab or frame says nothing.
+        const bool lacking = first.empty() || (k.second && second.empty());
+        const QString text =
+            lacking ? k.design : QString::fromStdString(k.head + first + (k.second ? " " + second : "") + k.tail);
         switch (k.place) {
         case Place::Control: SetCaption(k.control, text); break;
         case Place::Tab: static_cast<QTabWidget*>(k.control)->setTabText(k.index, text); break;

@@ -28,23 +28,24 @@ namespace EditorPages {
 
 // The controls of an editor that show a language text, each noted where it is
 // made (a page's frames and rows, its tab, a grid's column, a command button)
-// and given its
-// text in one pass when the editor loads its texts, and again in the same pass
-// whenever they load anew.
+// and given its text in one pass when the editor loads its texts, and again in
+// the same pass whenever they load anew. A caption whose language text (or
+// second text) is empty in the language loaded shows the design caption the
+// control had when it was noted, never a blank.
 class Captions {
 public:
     // The control's caption is language text `text`, followed (when given) by
     // a blank and text `second`, then by the fixed `tail` (" 2", say).
     template <class W>
     W* Add(W* control, int text, int second = 0, const char* tail = "") {
-        if (text) kept_.push_back({control, Place::Control, 0, "", text, second, tail});
+        Note(control, Place::Control, 0, "", text, second, tail);
         return control;
     }
     // The control's caption is the fixed `head` ("%/", say) followed by
     // language text `text`.
     template <class W>
     W* AddAfter(W* control, const char* head, int text) {
-        if (text) kept_.push_back({control, Place::Control, 0, head, text, 0, ""});
+        Note(control, Place::Control, 0, head, text, 0, "");
         return control;
     }
     // The title of page `index` of the tab widget is language text `text`.
@@ -65,7 +66,10 @@ private:
         int text;
         int second;
         const char* tail;
+        QString design;  // the caption as the control was made
     };
+    // Notes the caption (none for text 0) with the design caption it has now.
+    void Note(QWidget* control, Place place, int index, const char* head, int text, int second, const char* tail);
     std::vector<Kept> kept_;
 };
 

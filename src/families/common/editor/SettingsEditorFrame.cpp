@@ -96,11 +96,6 @@ void SettingsEditorFrame::AddCommands(QBoxLayout* layout, const std::array<const
 
 void SettingsEditorFrame::LoadCaptions() { captions_.Apply(); }
 
-void SettingsEditorFrame::SetCommandTexts() {
-    for (size_t i = 0; i < CmdInstrumentID.size(); ++i)
-        CmdInstrumentID[i]->setText(QString::fromStdString(LanguageTexts(CommandTexts[i])));
-}
-
 void SettingsEditorFrame::FinishOpening() {
     StatusBarSSPanel->Show("   " + LanguageTexts(Txt::ReadingSettings), StatusColour::Red);
     // A fifth down and a quarter across the screen, where the editor fits there.

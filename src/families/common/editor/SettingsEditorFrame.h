@@ -47,7 +47,8 @@ public:
 
     // Every caption noted where its control was made (the pages' frames and
     // rows, the tabs, the command buttons) given its language text: when the
-    // editor loads its texts, and again whenever they load anew.
+    // editor loads its texts, and again whenever they load anew. A caption
+    // whose text the language lacks (an empty text) keeps its design caption.
     void LoadCaptions();
     // The command buttons' language texts, "&Set", "&Request", "&Print",
     // "&Cancel", "&Help", "R&efresh", "&Save", as most editors caption them.
@@ -71,19 +72,15 @@ protected:
     // The dialog's column with the tab widget of the pages (SSTabDevice) at its
     // top; the editor adds its pages to the tab widget and its commands below.
     QVBoxLayout* BeginPages();
-    // A page added to the tab widget, its title language text `titleText` (0:
-    // it keeps `title`).
+    // A page added to the tab widget, its title language text `titleText` (0,
+    // or a text the language lacks: it keeps `title`).
     void AddPage(QWidget* page, int titleText, const QString& title = {});
     // The command buttons with their captions and the status line at the foot of
     // the dialog: Print, Cancel and Help answered here, the other buttons wired
-    // by the editor. Each button's caption is language text `texts[i]` (0: it
-    // keeps `captions[i]`).
+    // by the editor. Each button's caption is language text `texts[i]` (0, or a
+    // text the language lacks: it keeps `captions[i]`).
     void AddCommands(QBoxLayout* layout, const std::array<const char*, 7>& captions,
                      const std::array<int, 7>& texts = {});
-    // The command buttons' captions in the frame's language texts, given by
-    // themselves (an editor whose page captions are not noted in captions_;
-    // the others have them from LoadCaptions).
-    void SetCommandTexts();
     // Ends the opening: the status line, the place on the screen, and offline
     // the commands that talk to the instrument disabled.
     void FinishOpening();
