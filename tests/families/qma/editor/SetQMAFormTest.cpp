@@ -87,6 +87,9 @@ TEST_F(SetQMAFormTest, ModelSetUpListsAndEnablingByGroupSubTypeAndFirmware) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.type) + c.sub + " " + c.version);
         TestSupport::ResetEngineState();
+        // The captions by sub type are checked against the English texts: with
+        // none loaded every caption would read empty and prove nothing.
+        TestSupport::LoadEnglishTexts();
         Analyzer(c.type, c.sub, c.version, c.cls);
         SetQMAForm f(Dev);
         EXPECT_EQ(f.Combo.at(108 + 1)->isEnabled(), c.ph);
