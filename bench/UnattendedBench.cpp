@@ -14,7 +14,17 @@
 // leaves automatic logging off, UNATTENDED_EXIT ends the process at once,
 // holding everything still in use (for a heap profiler's list of what was
 // never freed): 1 after the last hour, 2 after Disconnect All, 3 before
-// Connect All. Under 25 hours the goal is not judged.
+// Connect All. Under 25 hours the goal is not judged. UNATTENDED_MALLOC_INFO=dir
+// writes malloc's own account of its heap (malloc_info) each hour to
+// dir/hourN.xml: the bytes it has from the system, and its free chunks by size.
+//
+// Each hour also prints the bytes of freed chunks malloc keeps in the
+// thread's cache ("cached"), which its figure of bytes in use includes. With
+// that cache on (glibc's default) the figure creeps by a few bytes a logged
+// row while the program's live bytes (by a heap profiler) stay flat, as do
+// the heap's size from the system and the resident size;
+// GLIBC_TUNABLES=glibc.malloc.tcache_count=0 turns the cache off and the creep
+// with it.
 //
 // The simulator's own records of what it was asked and served (each
 // instrument's and the bus's) are emptied every simulated minute: they are
@@ -75,6 +85,28 @@ int Setting(const char* name, int fallback) {
 double HeapBytes() {
     const struct mallinfo2 m = mallinfo2();
     return static_cast<double>(m.uordblks + m.hblkhd);
+}
+
+// The bytes of freed chunks malloc holds in this thread's cache (glibc's
+// tcache: up to 7 chunks of each size up to 1,032 bytes), which mallinfo2
+// counts as in use. Found by asking for 7 chunks of every cached size: those
+// served from the cache add nothing to the bytes in use, the others add their
+// size. Freeing them fills the cache to its cap, so the hours after compare
+// like with like.
+double CachedBytes() {
+    constexpr std::size_t perSize = 7;
+    std::vector<void*> held;
+    held.reserve(64 * perSize);
+    const double before = HeapBytes();
+    double asked = 0.0;
+    for (std::size_t chunk = 32; chunk <= 1040; chunk += 16)
+        for (std::size_t i = 0; i < perSize; ++i) {
+            held.push_back(std::malloc(chunk - 8));
+            asked += static_cast<double>(chunk);
+        }
+    const double grew = HeapBytes() - before;
+    for (void* p : held) std::free(p);
+    return asked - grew;
 }
 
 double ResidentKb() {
@@ -170,8 +202,8 @@ int main(int argc, char** argv) {
     std::printf("polling floor %d to %d s\n", shortest, longest);
     if (exitAt == 4) { std::fflush(stdout); std::_Exit(0); }
     std::fflush(stdout);
-    std::printf("%5s %14s %10s %12s %12s %12s %9s\n", "hour", "heap bytes", "growth", "rss kB", "rows logged", "answers",
-                "real s");
+    std::printf("%5s %14s %10s %10s %12s %12s %12s %9s\n", "hour", "heap bytes", "growth", "cached", "rss kB",
+                "rows logged", "answers", "real s");
     std::vector<double> heap;
     for (int h = 1; h <= hours; ++h) {
         site.wire.RunSeconds(3600);
@@ -179,8 +211,16 @@ int main(int argc, char** argv) {
         heap.push_back(HeapBytes());
         const double realS = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         const double growth = heap.size() > 1 ? heap.back() - heap[heap.size() - 2] : 0.0;
-        std::printf("%5d %14.0f %10.0f %12.0f %12ld %12ld %9.0f\n", h, heap.back(), growth, ResidentKb(), LoggedRows(),
-                    served, realS);
+        const double cached = CachedBytes();
+        if (const char* dir = std::getenv("UNATTENDED_MALLOC_INFO")) {
+            const std::string path = std::string(dir) + "/hour" + std::to_string(h) + ".xml";
+            if (FILE* f = std::fopen(path.c_str(), "w")) {
+                malloc_info(0, f);
+                std::fclose(f);
+            }
+        }
+        std::printf("%5d %14.0f %10.0f %10.0f %12.0f %12ld %12ld %9.0f\n", h, heap.back(), growth, cached, ResidentKb(),
+                    LoggedRows(), served, realS);
         std::fflush(stdout);
     }
     if (exitAt == 1) { std::fflush(stdout); std::_Exit(0); }
