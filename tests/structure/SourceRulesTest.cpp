@@ -337,41 +337,12 @@ TEST(SourceRules, NoCaptionGivenByAControlsNameInTheFamilies) {
 
 namespace {
 
-// The lines (1-based) of a C++ source that hold comment text.
-std::set<size_t> CommentLines(const std::string& s) {
-    std::set<size_t> lines;
-    size_t line = 1;
-    for (size_t i = 0; i < s.size(); ++i) {
-        const char c = s[i];
-        if (c == '\n') {
-            ++line;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
-            lines.insert(line);
-            while (i + 1 < s.size() && s[i + 1] != '\n') ++i;
-        } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
-            lines.insert(line);
-            for (i += 2; i + 1 < s.size() && !(s[i] == '*' && s[i + 1] == '/'); ++i)
-                if (s[i] == '\n') lines.insert(++line);
-            ++i;
-        } else if (c == '"' && i > 0 && s[i - 1] == 'R') {
-            const size_t open = s.find('(', i);
-            const size_t close = s.find(")" + s.substr(i + 1, open - i - 1) + "\"", open);
-            line += static_cast<size_t>(std::count(s.begin() + static_cast<long>(i), s.begin() + static_cast<long>(close), '\n'));
-            i = close;
-        } else if (c == '"' || c == '\'') {
-            for (++i; i < s.size() && s[i] != c; ++i)
-                if (s[i] == '\\') ++i;
-        }
-    }
-    return lines;
-}
-
 // The catch blocks of a source that neither give the reason they swallow the
 // failure for (a comment from the catch to its closing brace), nor trace it
 // (Trace::GaveUp, whose text names the step given up), nor throw: their lines.
 std::vector<size_t> CatchBlocksWithoutReason(const std::string& text) {
-    const std::string code = SourceText::Code(text);
-    const std::set<size_t> comments = CommentLines(text);
+    std::set<size_t> comments;
+    const std::string code = SourceText::Code(text, &comments);
     static const std::regex catchHead(R"(\bcatch\s*\()");
     static const std::regex throws(R"(\bthrow\b)");
     std::vector<size_t> found;

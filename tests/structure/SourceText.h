@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -49,21 +50,35 @@ inline size_t EndOfDisabled(const std::string& s, size_t from) {
 
 // The text without comments, preprocessor lines (with their continuation
 // lines), the lines an `#if 0` disables and the contents of string and
-// character literals (raw ones too); every line stays on its line.
-inline std::string Code(const std::string& s) {
+// character literals (raw ones too); every line stays on its line. With
+// commentLines, also the lines (1-based) that hold comment text outside the
+// preprocessor lines.
+inline std::string Code(const std::string& s, std::set<size_t>* commentLines = nullptr) {
     std::string out;
     auto keepLines = [&](size_t from, size_t to) {
         out += ' ';
         for (size_t k = from; k < to && k < s.size(); ++k)
             if (s[k] == '\n') out += '\n';
     };
+    size_t counted = 0, line = 1;
+    auto noteComment = [&](size_t from, size_t to) {
+        if (!commentLines) return;
+        for (; counted < from; ++counted)
+            if (s[counted] == '\n') ++line;
+        size_t l = line;
+        commentLines->insert(l);
+        for (size_t k = from; k < to && k < s.size(); ++k)
+            if (s[k] == '\n') commentLines->insert(++l);
+    };
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (c == '/' && i + 1 < s.size() && s[i + 1] == '/') {
+            noteComment(i, i);
             while (i < s.size() && s[i] != '\n') ++i;
             out += '\n';
         } else if (c == '/' && i + 1 < s.size() && s[i + 1] == '*') {
             const size_t end = s.find("*/", i + 2);
+            noteComment(i, end);
             keepLines(i, end);
             if (end == std::string::npos) break;
             i = end + 1;
