@@ -125,10 +125,10 @@ void PollDevice(int device) {
         if (r.DeviceWindowOpen == 0) p.WindowWaiting = true;
     }
     if (p.WindowWaiting) return;
-    p.MeasPeriod = std::max(r.MinPollPeriod, r.DisplaySettingTime);
+    p.MeasPeriod = Clamp16(PollPeriod(r.DisplaySettingTime, r.MinPollPeriod));
     p.StatusPeriod = r.KeypadWindowOpen != 0 ? 3 : p.MeasPeriod;
     p.SettingsPeriod = Clamp16(static_cast<long>(r.InstrSettingTime) * 60);
-    p.LogPeriod = r.LogTime;
+    p.LogPeriod = Clamp16(SamplePeriod(r.LogTime, p.MeasPeriod));
     if (!PollingEnabled()) return;
     // A window opened since the connect gets its readings, status and settings at once.
     if (r.IdentState == 1 && r.DeviceWindowOpen != 0) RefreshAfterConnect(device);
@@ -152,8 +152,8 @@ void PollDevice(int device) {
         p.SettingsTicks = 0;
         RequestAllSettings(device, false);
     }
-    // A sample falls due every log period, whatever the readings do: the row
-    // waits for its round (the window refresh), the count does not.
+    // A sample falls due every sample period, whatever the readings do: the
+    // row waits for its round (the window refresh), the count does not.
     if (CountSampleTicks(device)) {
         r.LogDue = -1;
         // Its readings are answered from now on, or came in the second before:
@@ -162,13 +162,13 @@ void PollDevice(int device) {
             CommandTable[device][ReadingTimeEntry].Valid = 0;
         // A logging device's round is asked for now, and its poll rounds go on
         // from the sample: a round already on its way would be older than it.
-        // A device polled more slowly than it logs (the floor of a full site)
-        // takes its next poll round for the sample: asking at every sample
-        // would undo the floor that keeps the line for every device.
+        // The sample period is never shorter than the poll period, so the next
+        // sample never falls due between this round's readings and its row,
+        // and asking at each sample keeps the floor that keeps the line for
+        // every device of a full site.
         if (r.LogRequest != 0) {
-            const bool askNow = p.MeasPeriod <= p.LogPeriod;
-            SampleRound::Begin(device, askNow);
-            if (askNow) p.MeasTicks = 0;
+            SampleRound::Begin(device);
+            p.MeasTicks = 0;
         }
     }
 }
@@ -196,6 +196,10 @@ void OpenWaitingWindows() {
         d = 0;  // from the first slot again: one may have come to wait meanwhile
     }
 }
+
+int PollPeriod(int displayTime, int minPollPeriod) { return std::max(displayTime, minPollPeriod); }
+
+int SamplePeriod(int logTime, int pollPeriod) { return logTime <= 0 ? 0 : std::max(logTime, pollPeriod); }
 
 bool CountSampleTicks(int device) {
     PollingState& p = PollingStates.at(device);

@@ -16,10 +16,18 @@ inline constexpr int ReadingTimeEntry = 183;
 // answers: the devices that do not answer take turns, one try a poll round
 // (the tried device's display period) among them all.
 void PollDevice(int device);
-// Counts a second of the device's log period; true when a sample falls due
-// (every log period from the first, primed when its window opens; counted on
-// while the device does not answer, its samples then not logged).
+// Counts a second of the device's sample period; true when a sample falls due
+// (every sample period from the first, primed when its window opens; counted
+// on while the device does not answer, its samples then not logged).
 bool CountSampleTicks(int device);
+// The seconds between a device's poll rounds: its display period, or the floor
+// its open windows set (MinPollPeriod) where that is longer.
+int PollPeriod(int displayTime, int minPollPeriod);
+// The seconds between a device's samples, the period its options show for its
+// rows: its log period, or its poll period where that is longer (0: no log
+// period, no samples). A sample is a poll round's readings, so a device polled
+// more slowly than it logs logs a row every poll round.
+int SamplePeriod(int logTime, int pollPeriod);
 // True while the periodic requests run: the program works online and no batch of
 // connects is running.
 bool PollingEnabled();

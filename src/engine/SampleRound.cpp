@@ -31,7 +31,7 @@ Round* Of(int device) { return device >= 1 && device <= MaxDevices ? &rounds[sta
 bool IsRoundReading(int device, int templateType) {
     if (templateType == TemplateType::Measurement) return true;
     if (templateType != TemplateType::AnalyzerRequest) return false;
-    return Registry::FamilyOfDevice(device).Line.MeasurementInfoWithStatus || Devices.at(device).Commtype == 1;
+    return Registry::FamilyOfDevice(device).Line.MeasurementInfoWithStatus;
 }
 
 bool InRound(int device, const CommandTemplate& tpl) {
@@ -39,11 +39,10 @@ bool InRound(int device, const CommandTemplate& tpl) {
     return CommandTable[device][tpl.Code].Requested == -1;
 }
 
-void Begin(int device, bool askNow) {
+void Begin(int device) {
     Round* r = Of(device);
     if (!r) return;
     r->since = Platform::TickMs();
-    if (!askNow) return;
     // A reading already queued goes out after this moment and counts; one on
     // the line went out before it and is asked again.
     Core::RequestMeasurements(device, false);

@@ -11,14 +11,14 @@
 namespace SampleRound {
 
 // The readings of a round: the device's polled requests of the reading kinds
-// (its measurements, and an analyzer's values where they come with its status).
+// (its measurements, and the values of a family whose measurement information
+// comes with every status request).
 bool IsRoundReading(int device, int templateType);
 // True for a template of the device that the polling sends in each round.
 bool InRound(int device, const CommandTemplate& tpl);
 // A sample fell due now: its round is the readings sent from now on, and they
-// are queued now (the device's poll rounds go on from here), or with askNow
-// false come with its next poll round.
-void Begin(int device, bool askNow = true);
+// are queued now (the device's poll rounds go on from here).
+void Begin(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.

@@ -5,70 +5,25 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
+#include "RealTimers.h"
 
 #include <map>
 
-#include "app/GuardedTimer.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
-#include "platform/Shell.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 using TestSupport::FreshSite;
+using TestSupport::RealTimers;
 
 namespace {
-
-// The site as the program runs it: the main window's own timers on the wall
-// clock, the program's own event pump, the simulator in a thread of its own.
-// Undone in reverse when it goes.
-class RealTimers {
-public:
-    explicit RealTimers(FreshSite& site) : site_(site), clock_(site.wire.clock) {
-        Platform::SetShellService(nullptr);
-        site_.wire.sim.Start();
-        site_.frame->MeasQueryTimer->SetEnabled(true);
-        site_.frame->SerialManagerTimer->SetEnabled(true);
-    }
-    ~RealTimers() {
-        site_.frame->MeasQueryTimer->SetEnabled(false);
-        site_.wire.sim.Stop();
-        Platform::SetShellService(&site_.wire);
-    }
-    // Runs Qt's event loop until done, at most `seconds` of wall-clock time.
-    static bool RunUntil(const std::function<bool()>& done, double seconds) {
-        if (done()) return true;
-        QEventLoop loop;
-        QTimer look;
-        look.setInterval(10);
-        QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-            if (done()) loop.quit();
-        });
-        QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-        look.start();
-        loop.exec();
-        return done();
-    }
-    size_t Requests(int slot) {
-        const auto lock = site_.wire.sim.Lock();
-        return site_.Requests(slot);
-    }
-    bool AskedForReadingSince(int slot, size_t mark) {
-        const auto lock = site_.wire.sim.Lock();
-        return site_.AskedForReadingSince(slot, mark);
-    }
-
-private:
-    FreshSite& site_;
-    TestSupport::ScopedWallClock clock_;
-};
 
 // The site's scripted boxes, except the append question of one device's log
 // workbook: that one is the program's own Qt box, Qt's modal loop, answered

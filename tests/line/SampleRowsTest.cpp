@@ -5,14 +5,24 @@
 // request or one window does on the way.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QDialog>
+#include <QPushButton>
 
 #include <functional>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "BasicDevices.h"
 #include "LoggingSite.h"
 #include "ModalScript.h"
+#include "RealTimers.h"
+#include "SimRequests.h"
+#include "app/NetworkSettingForm.h"
+#include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
 #include "families/common/editor/SettingsEditorFrame.h"
@@ -20,6 +30,7 @@
 #include "sim/KV880Instrument.h"
 #include "sim/PHInstrument.h"
 
+using TestSupport::FreshSite;
 using TestSupport::LoggedDevice;
 
 namespace {
@@ -63,7 +74,146 @@ public:
     kvsim::KV880Instrument& kv;
 };
 
+// Network > Network Configuration: Automatic logging ticked for the given
+// slots and left clear for the others, Update on each slot in turn, Close.
+bool TickAutomaticLogging(FreshSite& site, const std::set<int>& logging) {
+    bool shown = false;
+    TestSupport::WhenShown<NetworkSettingForm>(
+        [&](NetworkSettingForm& f) {
+            f.MoveCmd[0]->click();
+            for (int s = 1; s <= site.Slots(); ++s) {
+                f.AutoLogCheck->setChecked(logging.count(s) != 0);
+                f.CmdUpdate->click();
+            }
+            f.CmdClose->click();
+        },
+        &shown);
+    return site.Menu("smnuLoadNetCfg") && shown;
+}
+
+// When each of the device's poll rounds began (ms): the requests of its first
+// reading after `from`, a request within 5 s of the one before (sent again)
+// counting with its round.
+std::vector<int64_t> PollRounds(FreshSite& site, int slot, int64_t from) {
+    const int first = Core::FirstTemplate(slot, TemplateType::Measurement);
+    const std::string reading = CommandTemplates[slot][first].Mnemonic;
+    const kvsim::Instrument& inst = site.Instrument(slot);
+    const std::vector<std::string> requests = TestSupport::Requests(inst);
+    std::vector<int64_t> rounds;
+    double last = -1e18;
+    for (size_t i = 0; i < requests.size() && i < inst.requestTimes.size(); ++i) {
+        const double at = inst.requestTimes[i];
+        if (requests[i] != reading || at < static_cast<double>(from)) continue;
+        if (at - last > 5000) rounds.push_back(static_cast<int64_t>(at));
+        last = at;
+    }
+    return rounds;
+}
+
+// The clock ticks of the seconds the device's rows are stamped with.
+std::vector<int64_t> RowStamps(int slot) {
+    std::vector<int64_t> stamps;
+    for (const auto& row : TestSupport::SheetRows(slot, 2)) {
+        int64_t tick = 0;
+        if (TestSupport::StampTick(row[0], row[1], tick)) stamps.push_back(tick);
+    }
+    return stamps;
+}
+
+std::string Seconds(const std::vector<int64_t>& ticks, int64_t from) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(1);
+    for (int64_t t : ticks) s << " " << static_cast<double>(t - from) / 1000.0;
+    return s.str();
+}
+
 }  // namespace
+
+// Eight windows on one line, as the README's first steps make them: a fresh
+// program folder provisioned by -C, Automatic logging ticked in Network
+// Configuration for three devices (the default log period, 10 s), Connect All,
+// and two devices answering 1.5 s and 1.1 s late logging every 20 s and 30 s
+// chosen in their options. Every device is polled every 14 s (2 s a window),
+// the period the program shows for the rows of the three. Then the program
+// runs on its own timers on the wall clock for ten poll rounds: each of the
+// three writes one row for each poll round (its readings' time between that
+// round and the next), and the 20 s and 30 s devices keep every due time.
+TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgramsOwnTimers) {
+    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"k671", 4}, {"k880", 5}, {"ph", 6}, {"ec", 7}, {"k880", 8}});
+    const std::set<int> atDefault = {2, 6, 8};
+    const std::map<int, int> chosen = {{3, 20}, {7, 30}};  // slot -> sample delay (s)
+    ASSERT_TRUE(TickAutomaticLogging(site, atDefault));
+    for (int s : atDefault) ASSERT_NE(Devices[s].LogRequest, 0) << s;
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s = 1; s <= site.Slots(); ++s) ASSERT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
+    for (const auto& [slot, seconds] : chosen)
+        ASSERT_TRUE(site.LogEvery(slot, seconds, site.wire.folder.File("D0" + std::to_string(slot) + ".xlsx")));
+    site.Instrument(3).fault = {kvsim::Fault::Late, -1, 1500};
+    site.Instrument(7).fault = {kvsim::Fault::Late, -1, 1100};
+    ASSERT_TRUE(site.wire.RunUntil(
+        [&] {
+            for (int s : {2, 3, 6, 7, 8})
+                if (TestSupport::SheetRows(s, 2).empty()) return false;
+            return true;
+        },
+        90))
+        << "every logging device logs";
+    for (int s : atDefault) {
+        EXPECT_EQ(Devices[s].LogTime, 10) << "slot " << s;
+        EXPECT_EQ(PollingStates[s].MeasPeriod, 14) << "slot " << s << " is polled every 14 s";
+    }
+
+    constexpr size_t Rounds = 10;
+    int64_t from = 0, until = 0;
+    {
+        TestSupport::RealTimers real(site);
+        from = site.wire.clock.TickMs();
+        ASSERT_TRUE(TestSupport::RealTimers::RunUntil(
+            [&] {
+                bool done = true;
+                real.Read([&] {
+                    for (int s : atDefault) done = done && PollRounds(site, s, from).size() > Rounds;
+                });
+                return done;
+            },
+            (Rounds + 3) * 14))
+            << "ten poll rounds of each device at the default period";
+        until = Platform::TickMs();
+    }
+
+    for (int s : atDefault) {
+        SCOPED_TRACE(testing::Message() << "slot " << s);
+        const std::vector<int64_t> rounds = PollRounds(site, s, from);
+        const std::vector<int64_t> stamps = RowStamps(s);
+        ASSERT_GT(rounds.size(), Rounds);
+        // Each row goes to the round its readings' time falls in: at or after
+        // the round's first request, before the next round's.
+        std::vector<int> rows(rounds.size(), 0);
+        for (int64_t stamp : stamps) {
+            size_t k = rounds.size();
+            while (k > 0 && rounds[k - 1] >= stamp + 1000) --k;
+            if (k > 0) ++rows[k - 1];
+        }
+        const std::string seen = "rounds at" + Seconds(rounds, from) + " s, rows stamped" + Seconds(stamps, from) + " s";
+        for (size_t k = 0; k + 1 < rounds.size(); ++k)
+            EXPECT_EQ(rows[k], 1) << "the poll round at " << (rounds[k] - from) / 1000.0 << " s; " << seen;
+        const double mean = static_cast<double>(rounds.back() - rounds.front()) / static_cast<double>(rounds.size() - 1);
+        EXPECT_NEAR(mean, 14000, 500) << "a poll round every 14 s; " << seen;
+    }
+    for (const auto& [slot, period] : chosen) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot << ", logging every " << period << " s");
+        std::vector<int64_t> stamps;
+        for (int64_t stamp : RowStamps(slot))
+            if (stamp >= from && stamp <= until) stamps.push_back(stamp);
+        const int64_t periodMs = period * 1000LL;
+        EXPECT_GE(static_cast<int64_t>(stamps.size()), (until - from) / periodMs - 1) << "rows stamped" << Seconds(stamps, from);
+        for (size_t k = 1; k < stamps.size(); ++k) {
+            EXPECT_GT(stamps[k] - stamps[k - 1], periodMs / 2) << "rows stamped" << Seconds(stamps, from);
+            EXPECT_LT(stamps[k] - stamps[k - 1], periodMs * 3 / 2) << "rows stamped" << Seconds(stamps, from);
+        }
+    }
+}
 
 // One thing going wrong at a time beside two devices that answer: every due
 // sample of every device still gets one row, at or after its due time, of

@@ -22,19 +22,6 @@ constexpr int64_t StartSecondOfDay = 12 * 3600;
 // A sample falls due this long after its device's window opens.
 constexpr int64_t FirstSampleMs = 30000;
 
-// "dd/mm/yyyy" and "hh:mm:ss" as the program's clock tick of that second;
-// false for anything else (a junk row).
-bool StampTick(const std::string& date, const std::string& time, int64_t& tick) {
-    int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
-    char end = 0;
-    if (std::sscanf(date.c_str(), "%d/%d/%d%c", &d, &mo, &y, &end) != 3) return false;
-    if (std::sscanf(time.c_str(), "%d:%d:%d%c", &h, &mi, &s, &end) != 3) return false;
-    if (y != 2026 || mo != 1 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
-    const int64_t second = (d - 1) * 86400LL + h * 3600 + mi * 60 + s;
-    tick = StartTick + (second - StartSecondOfDay) * 1000;
-    return true;
-}
-
 // The number an answer starts with ("7.23N", "1.234mSN", "+0025.0").
 bool LeadingNumber(const std::string& text, double& v) {
     const char* begin = text.c_str();
@@ -59,6 +46,17 @@ std::string Seconds(int64_t tick) {
 }
 
 }  // namespace
+
+bool StampTick(const std::string& date, const std::string& time, int64_t& tick) {
+    int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
+    char end = 0;
+    if (std::sscanf(date.c_str(), "%d/%d/%d%c", &d, &mo, &y, &end) != 3) return false;
+    if (std::sscanf(time.c_str(), "%d:%d:%d%c", &h, &mi, &s, &end) != 3) return false;
+    if (y != 2026 || mo != 1 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59) return false;
+    const int64_t second = (d - 1) * 86400LL + h * 3600 + mi * 60 + s;
+    tick = StartTick + (second - StartSecondOfDay) * 1000;
+    return true;
+}
 
 SampleLedger::SampleLedger(FreshSite& site, std::vector<LoggedDevice> devices) : site_(site) {
     for (LoggedDevice& d : devices) {

@@ -21,6 +21,11 @@
 
 namespace TestSupport {
 
+// A row's "dd/mm/yyyy" and "hh:mm:ss" as the program's clock tick of that
+// second (the tests' clock stands at tick 1000 on 1 January 2026, 12:00:00,
+// the wall clock going on from it); false for anything else (a junk row).
+bool StampTick(const std::string& date, const std::string& time, int64_t& tick);
+
 // A reading column of a device's data sheet: the request that reads it and
 // the factor from the answer's number to the cell's.
 struct LoggedReading {

@@ -96,7 +96,7 @@ TEST_F(Polling, SettingsAreReadAgainOnlyWhenAsked) {
 // not answer (its window open) the count goes on and no sample falls due.
 TEST_F(Polling, ASampleFallsDueEveryLogTimeAndNotWhileTheDeviceIsSilent) {
     Devices[4].LogTime = 3;
-    Devices[4].DisplaySettingTime = 100;
+    Devices[4].DisplaySettingTime = 3;  // polled as often as it logs
     Devices[4].DeviceWindowOpen = -1;
     CommandEntry& stamp = CommandTable[4][183];
     std::vector<int> due;

@@ -5,6 +5,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <vector>
@@ -96,68 +97,93 @@ TEST_F(Refresh, DisplayAndLogRecordOnlyInSecondsWithNewReadings) {
     EXPECT_FALSE(Core::IsEntryChanged(4, 7)) << "the status word's mark lasts one pass";
 }
 
-// The sample delay equal to the poll period (10 s): each sample's round is
-// asked for as it falls due and answered half a second later, some rounds
-// late (an editor's read or a Set read-back ahead of them), one just before
-// the next round is asked for: each round still gives its sample, written in the
-// first second after its last reading, and the samples keep their rhythm.
+// A sample falls due every log period, or every poll period where that is
+// longer (the period the options show for the rows); each sample's round is
+// asked for as it falls due and answered half a second later, some rounds late
+// (behind a neighbour's long queue, an editor's read or a Set read-back), one
+// just before the next round is asked for: each round still gives its sample,
+// written in the first second after its last reading, and the rounds keep the
+// rhythm of the samples. A device polled more slowly than it logs (eight
+// windows at the default 10 s, a full site's 60 s floor) logs a row every poll
+// round: no due time falls between a round's readings and its row.
 TEST_F(Refresh, ALateRoundCostsNoSample) {
     struct Case {
         const char* name;
+        int logTime, displayTime, minPollPeriod;
         std::map<int, double> lateBy;  // round -> seconds its readings come late
     };
     const Case cases[] = {
-        {"every round on time", {}},
-        {"one round 0.6 s late", {{3, 0.6}}},
-        {"one round 3 s late", {{3, 3.0}}},
-        {"two rounds in a row late", {{3, 1.2}, {4, 2.5}}},
-        {"every other round late", {{2, 1.0}, {4, 1.0}, {6, 1.0}, {8, 1.0}}},
-        {"a round answered just before the next is asked for", {{3, 8.2}}},
+        {"every round on time", 10, 10, 0, {}},
+        {"one round 0.6 s late", 10, 10, 0, {{3, 0.6}}},
+        {"one round 3 s late", 10, 10, 0, {{3, 3.0}}},
+        {"two rounds in a row late", 10, 10, 0, {{3, 1.2}, {4, 2.5}}},
+        {"every other round late", 10, 10, 0, {{2, 1.0}, {4, 1.0}, {6, 1.0}, {8, 1.0}}},
+        {"a round answered just before the next is asked for", 10, 10, 0, {{3, 8.2}}},
+        {"eight windows (a poll every 14 s) at the default 10 s, every round on time", 10, 10, 14, {}},
+        {"eight windows at the default 10 s, rounds late behind the others'", 10, 10, 14,
+         {{2, 0.8}, {3, 1.5}, {4, 2.5}, {5, 3.5}, {6, 4.5}, {7, 1.2}}},
+        {"a full site (a poll every 60 s) at the default 10 s, rounds 1.3-1.7 s late behind a settings re-read",
+         10, 10, 60, {{2, 0.8}, {3, 1.2}, {4, 1.5}, {5, 1.7}}},
+        {"a display period of 20 s at a log period of 15 s", 15, 20, 0, {{2, 1.6}, {3, 5.5}}},
     };
-    constexpr int Rounds = 10;
+    constexpr int Rounds = 8;
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ResetEngine();
-        SetUpDevice(4, 4, 0);
-        InstallNativeSet(4);
-        TestSupport::ScopedManualClock clock;
-        DeviceRecord& r = Devices[4];
-        r.Connected = r.Answering = -1;
-        r.IdentState = 1;
-        AfterConnectRefreshDone[4] = -1;
-        r.LogRequest = -1;
-        r.LogTime = 10;
-        r.DisplaySettingTime = 10;
-        window.Attach();
-        window.logRecords = 0;
-        // Round k falls due at 10k s; its readings come at `answered`.
-        std::vector<double> answered;
-        for (int k = 1; k <= Rounds; ++k) {
-            const auto late = c.lateBy.find(k);
-            answered.push_back(10.0 * k + 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));
-        }
-        std::vector<int> written;
-        std::vector<int64_t> asked;  // when each round was asked for
-        for (int s = 1; s <= 10 * Rounds + 10; ++s) {
-            for (size_t k = 0; k < answered.size() && k < asked.size(); ++k)
-                if (answered[k] > s - 1 && answered[k] <= s) {
-                    SettleRound(4, asked[k]);
-                    CommandTable[4][183].Valid = -1;
-                    Core::MarkGroupChanged(4, 0);
+        for (int phase = 0; phase < 10; ++phase) {
+            SCOPED_TRACE(testing::Message() << c.name << ", the log count started " << phase << " s on");
+            ResetEngine();
+            SetUpDevice(4, 4, 0);
+            InstallNativeSet(4);
+            TestSupport::ScopedManualClock clock;
+            DeviceRecord& r = Devices[4];
+            r.Connected = r.Answering = -1;
+            r.IdentState = 1;
+            AfterConnectRefreshDone[4] = -1;
+            r.LogRequest = -1;
+            r.LogTime = static_cast<int16_t>(c.logTime);
+            r.DisplaySettingTime = static_cast<int16_t>(c.displayTime);
+            r.MinPollPeriod = static_cast<int16_t>(c.minPollPeriod);
+            // The window opened at another moment of the poll's count.
+            PollingStates[4].LogTicks = static_cast<int16_t>(phase);
+            window.Attach();
+            window.logRecords = 0;
+            const int period = std::max({c.logTime, c.displayTime, c.minPollPeriod});
+            // Each round's readings: when they were asked for (queued) and when
+            // they come, half a second later and late by the case's seconds.
+            std::vector<int64_t> asked;
+            std::vector<double> answered;
+            std::vector<int> written;
+            for (int s = 1; static_cast<int>(asked.size()) <= Rounds; ++s) {
+                for (size_t k = 0; k < answered.size(); ++k)
+                    if (answered[k] > s - 1 && answered[k] <= s) {
+                        SettleRound(4, asked[k]);
+                        CommandTable[4][183].Valid = -1;
+                        Core::MarkGroupChanged(4, 0);
+                    }
+                const int before = window.logRecords;
+                Core::PollDevice(4);
+                // Nothing goes on a line here: the round's requests stand for
+                // the readings the case gives.
+                if (!DeviceLinks[4].LowQueue().empty()) {
+                    asked.push_back(clock.TickMs());
+                    const auto late = c.lateBy.find(static_cast<int>(asked.size()));
+                    answered.push_back(s + 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));
                 }
-            const int before = window.logRecords;
-            Core::PollDevice(4);
-            if (r.LogDue != 0 && PollingStates[4].LogTicks == 0) asked.push_back(clock.TickMs());
-            // Nothing goes on a line here: the round's requests stand for the
-            // readings the case gives.
-            DeviceLinks[4].ClearTxBuffers();
-            Core::RefreshDeviceWindows();
-            if (window.logRecords > before) written.push_back(s);
-            clock.Advance(1000);
+                DeviceLinks[4].ClearTxBuffers();
+                Core::RefreshDeviceWindows();
+                if (window.logRecords > before) written.push_back(s);
+                clock.Advance(1000);
+            }
+            // The first round comes with the first poll; from the first sample
+            // on, a round every sample period, each with its row.
+            for (size_t k = 2; k < asked.size(); ++k)
+                EXPECT_EQ(asked[k] - asked[k - 1], period * 1000LL) << "round " << k + 1;
+            std::vector<int> expected;
+            for (size_t k = 1; k + 1 < answered.size(); ++k) expected.push_back(static_cast<int>(std::ceil(answered[k])));
+            written.erase(std::remove_if(written.begin(), written.end(),
+                                         [&](int s) { return s <= answered[0] + 1 || s >= answered.back(); }),
+                          written.end());
+            EXPECT_EQ(written, expected);
         }
-        std::vector<int> expected;
-        for (double at : answered) expected.push_back(static_cast<int>(std::ceil(at)));
-        EXPECT_EQ(written, expected);
     }
 }
 

@@ -406,11 +406,12 @@ void OptionsDialogBase::LoadInformation() {
 
 void OptionsDialogBase::ShowRealLogDelay() {
     if (!LabelRealLogDelay || DeviceNo < 1 || DeviceNo > MaxDevices) return;
-    // A row is written once a reading came after it fell due: the readings come
-    // every display delay, and never more often than the floor of the device's
-    // polling (2 s for each other open device window, 15 s over a modem).
+    // A row is a poll round's readings: the rounds come every display delay,
+    // and never more often than the floor of the device's polling (2 s for
+    // each other open device window, 15 s over a modem).
     const int chosen = HScrollLogDelay->value() * (description_.logDelayInMinutes ? 60 : 1);
-    const int real = std::max({chosen, HScrollDisplaySet->value(), static_cast<int>(Devices.at(DeviceNo).MinPollPeriod)});
+    const int real =
+        Core::SamplePeriod(chosen, Core::PollPeriod(HScrollDisplaySet->value(), Devices.at(DeviceNo).MinPollPeriod));
     LabelRealLogDelay->setText(
         QString::fromStdString(Set671::FormatMessage(LanguageTexts(Txt::RowsEvery), {std::to_string(real)})));
     LabelRealLogDelay->adjustSize();
