@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QPushButton>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <map>
 #include <set>
@@ -165,6 +167,7 @@ TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgra
     }
 
     constexpr size_t Rounds = 10;
+    constexpr int64_t RoundMs = 14000;
     int64_t from = 0, until = 0;
     {
         TestSupport::RealTimers real(site);
@@ -177,11 +180,12 @@ TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgra
                 });
                 return done;
             },
-            (Rounds + 3) * 14))
+            static_cast<double>((Rounds + 3) * RoundMs) / 1000))
             << "ten poll rounds of each device at the default period";
         until = Platform::TickMs();
     }
 
+    size_t lateRounds = 0;
     for (int s : atDefault) {
         SCOPED_TRACE(testing::Message() << "slot " << s);
         const std::vector<int64_t> rounds = PollRounds(site, s, from);
@@ -195,19 +199,33 @@ TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgra
             while (k > 0 && rounds[k - 1] >= stamp + 1000) --k;
             if (k > 0) ++rows[k - 1];
         }
-        const std::string seen = "rounds at" + Seconds(rounds, from) + " s, rows stamped" + Seconds(stamps, from) + " s";
+        const std::string seen =
+            "rounds at" + Seconds(rounds, from) + " s, rows stamped" + Seconds(stamps, from) + " s";
         for (size_t k = 0; k + 1 < rounds.size(); ++k)
             EXPECT_EQ(rows[k], 1) << "the poll round at " << (rounds[k] - from) / 1000.0 << " s; " << seen;
-        const double mean = static_cast<double>(rounds.back() - rounds.front()) / static_cast<double>(rounds.size() - 1);
-        EXPECT_NEAR(mean, 14000, 500) << "a poll round every 14 s; " << seen;
+        // How late each round went out behind the slow devices' turns: the
+        // samples fall due on a grid of 14 s, which the least late round
+        // stands for.
+        const auto onGrid = [&](size_t k) { return rounds[k] - RoundMs * static_cast<int64_t>(k); };
+        int64_t least = INT64_MAX;
+        for (size_t k = 0; k < rounds.size(); ++k) least = std::min(least, onGrid(k));
+        for (size_t k = 0; k + 1 < rounds.size(); ++k) lateRounds += onGrid(k) - least >= 1300 ? 1 : 0;
+        const double mean =
+            static_cast<double>(rounds.back() - rounds.front()) / static_cast<double>(rounds.size() - 1);
+        EXPECT_NEAR(mean, RoundMs, 500) << "a poll round every 14 s; " << seen;
     }
+    // Rounds that went out late behind another device's turn (as a full
+    // site's poll behind its neighbours' settings re-read, 1.3-1.7 s) were
+    // among them, each with its row.
+    EXPECT_GE(lateRounds, 3u);
     for (const auto& [slot, period] : chosen) {
         SCOPED_TRACE(testing::Message() << "slot " << slot << ", logging every " << period << " s");
         std::vector<int64_t> stamps;
         for (int64_t stamp : RowStamps(slot))
             if (stamp >= from && stamp <= until) stamps.push_back(stamp);
         const int64_t periodMs = period * 1000LL;
-        EXPECT_GE(static_cast<int64_t>(stamps.size()), (until - from) / periodMs - 1) << "rows stamped" << Seconds(stamps, from);
+        EXPECT_GE(static_cast<int64_t>(stamps.size()), (until - from) / periodMs - 1)
+            << "rows stamped" << Seconds(stamps, from);
         for (size_t k = 1; k < stamps.size(); ++k) {
             EXPECT_GT(stamps[k] - stamps[k - 1], periodMs / 2) << "rows stamped" << Seconds(stamps, from);
             EXPECT_LT(stamps[k] - stamps[k - 1], periodMs * 3 / 2) << "rows stamped" << Seconds(stamps, from);

@@ -173,12 +173,14 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
                 if (window.logRecords > before) written.push_back(s);
                 clock.Advance(1000);
             }
-            // The first round comes with the first poll; from the first sample
-            // on, a round every sample period, each with its row.
+            // The first round is the first poll's, which may come before any
+            // sample falls due; from the samples' rounds on, a round every
+            // sample period, each with its row (the last's still to come).
             for (size_t k = 2; k < asked.size(); ++k)
                 EXPECT_EQ(asked[k] - asked[k - 1], period * 1000LL) << "round " << k + 1;
             std::vector<int> expected;
-            for (size_t k = 1; k + 1 < answered.size(); ++k) expected.push_back(static_cast<int>(std::ceil(answered[k])));
+            for (size_t k = 1; k + 1 < answered.size(); ++k)
+                expected.push_back(static_cast<int>(std::ceil(answered[k])));
             written.erase(std::remove_if(written.begin(), written.end(),
                                          [&](int s) { return s <= answered[0] + 1 || s >= answered.back(); }),
                           written.end());
