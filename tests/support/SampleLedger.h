@@ -5,7 +5,8 @@
 // each row reaches a window's log; read back at the end from the workbooks.
 //
 // A device's samples fall due 30 s after its window opens, then every log
-// period; each due sample is owed exactly one row, written at or after its due
+// period (the sites it watches are polled at least as often as they log; a
+// device polled more slowly logs every poll round, from later); each due sample is owed exactly one row, written at or after its due
 // time and before the next, whose readings are values the instrument served
 // since the row before (a cell " -- " only when nothing was served for it), and
 // whose date and time are those of such a reading, taken after the sample fell
