@@ -37,7 +37,6 @@
 #include "services/Help.h"
 #include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
-#include "services/Messages.h"
 
 namespace {
 
