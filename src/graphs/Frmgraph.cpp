@@ -418,7 +418,7 @@ void Frmgraph::CaricaCheckGrandezze() {
             for (size_t c = 0; c < 4; ++c) {
                 chkAlarmSetp[c]->setText(
                     QString::fromStdString(GraphText(own.ReferenceTexts[c]) + own.ReferenceSuffixes[c]));
-                chkAlarmSetp[c]->setVisible(c < 2 || variant.SetpointBoxes);
+                chkAlarmSetp[c]->setVisible(static_cast<int>(c) < 2 + variant.SetpointBoxes);
             }
         }
     } else if (profile.Kind == Registry::GraphKind::NamedGroup) {

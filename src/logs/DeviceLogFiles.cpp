@@ -20,6 +20,7 @@
 #include "registry/FamilyDescriptor.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
+#include "services/Messages.h"
 
 std::array<DeviceLogFile, MaxDevices + 1> DeviceLogFiles;
 KV_REGISTER_START_VALUE(DeviceLogFiles, {});
@@ -101,6 +102,9 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
         r.title = LanguageTexts(LogTexts::SaveDialogTitle);
         r.filter = "Excel (*.xlsx)";
         r.fileName = proposed;
+        // An existing workbook is the program's own question (add the samples
+        // to its end?), not the dialog's: no replace prompt.
+        r.confirmOverwrite = false;
         auto slash = proposed.rfind('/');
         r.initialDir = slash == std::string::npos ? ProgramFolder() : proposed.substr(0, slash + 1);
         auto chosen = CommonDialogs().GetSaveFileName(r);
@@ -444,6 +448,26 @@ void CloseDeviceLogData(int16_t device)
     data.DatabaseName = DeviceLogFiles[static_cast<std::size_t>(device)].FileName;
     data.RecordSource = DeviceLogFiles[static_cast<std::size_t>(device)].SheetName;
     data.Close();
+}
+
+int16_t DeviceLoggingInto(const std::string& path, const std::string& sheet)
+{
+    for (int16_t d = 1; d <= MaxDevices; ++d) {
+        const DeviceLogFile& entry = DeviceLogFiles[static_cast<std::size_t>(d)];
+        if (Devices[static_cast<std::size_t>(d)].LogRequest == 0 || entry.Logging == 0 || entry.SheetName != sheet)
+            continue;
+        std::error_code ec;
+        if (fs::equivalent(entry.FileName, path, ec)) return d;
+    }
+    return 0;
+}
+
+void StopDeviceLogging(int16_t device, const std::string& cause)
+{
+    if (device < 1 || device > MaxDevices) return;
+    CloseDeviceLogData(device);
+    Devices[static_cast<std::size_t>(device)].LogRequest = 0;
+    ShowLogFailure(device, DeviceLogFiles[static_cast<std::size_t>(device)].FileName, cause);
 }
 
 }  // namespace Global

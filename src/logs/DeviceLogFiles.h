@@ -79,5 +79,12 @@ void EditDeviceSheetRow(Platform::WorkbookBinding& data, const std::string& file
 bool CheckLogTemplate();
 // Releases the device window's binding of its workbook.
 void CloseDeviceLogData(int16_t device);
+// The device that logs into the data sheet `sheet` (its table name, "PH640$")
+// of the workbook at `path` now; 0 when none does.
+int16_t DeviceLoggingInto(const std::string& path, const std::string& sheet);
+// The device's workbook cannot take its samples: its logging is switched off
+// (the workbook is left as it is, its window stays) and the operator is told
+// so once, with the cause.
+void StopDeviceLogging(int16_t device, const std::string& cause);
 
 }  // namespace Global

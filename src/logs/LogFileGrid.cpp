@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "engine/Trace.h"
+#include "logs/DeviceLogFiles.h"
 #include "logs/LogCells.h"
 #include "logs/LogFileTexts.h"
 #include "logs/LogLinks.h"
@@ -150,8 +151,14 @@ bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         if (LogGrid.Rows() > 2) LogGrid.SetRows(2);
         ShowRecsCount(device);
         LogData.Close();
-        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::DamagedSheet), {SheetName(), path}),
-                         Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
+        const std::string damaged = Set671::FormatMessage(LanguageTexts(Txt::DamagedSheet), {SheetName(), path});
+        // A device that logs into this sheet could add a sample only by
+        // writing the sheet again from what can be read of it, losing the
+        // rows stored: its logging stops now, and the one message says so.
+        if (const int16_t logging = Global::DeviceLoggingInto(path, sheetOfFile_))
+            Global::StopDeviceLogging(logging, damaged);
+        else
+            Platform::MsgBox(damaged, Platform::MbCritical, LanguageTexts(Txt::ErrorTitle));
         return false;
     }
     ShowRecsCount(device);

@@ -311,8 +311,8 @@ struct GraphProfile {
 struct GraphVariantBoxes {
     // The work-mode quantity, the temperature and the two alarm boxes.
     bool ReferenceBoxes = false;
-    // The two relay setpoint boxes.
-    bool SetpointBoxes = false;
+    // How many of the two relay setpoint boxes, from the first.
+    int SetpointBoxes = 0;
     // The minimum-alarm column lies this many columns further right in the sheet.
     int MinAlarmShift = 0;
 };

@@ -124,6 +124,38 @@ TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
     EXPECT_LE(w.DblClickLabel->geometry().right(), w.rect().right());
 }
 
+// The windows open compact at Connect All, each with its log: the active one
+// (the last opened, or the one clicked) shows the hint "Double-click here to
+// enlarge the window" under its display, whole, and the others none. The hint
+// showed on every window or on none, by whether the main window was activated.
+TEST_F(DeviceWindowLooks, TheActiveWindowOpenedCompactAtConnectAllShowsTheEnlargeHint) {
+    // The desktop gives the main window its activation back once Connect All's wait has closed.
+    ASSERT_TRUE(TestSupport::ShowActive(*site.frame));
+    const auto hinted = [&] {
+        std::vector<int> shown;
+        for (auto& [d, w] : window)
+            if (w->DblClickLabel->isVisibleTo(w)) shown.push_back(d);
+        return shown;
+    };
+    QMdiSubWindow* active = site.frame->mdiArea->activeSubWindow();
+    ASSERT_NE(active, nullptr);
+    int first = 0;
+    for (auto& [d, w] : window)
+        if (w->parentWidget() == active) first = d;
+    ASSERT_NE(first, 0) << "no device window is the active one";
+    const int other = first == 1 ? 2 : 1;
+    for (int d : {first, other}) {
+        SCOPED_TRACE(d);
+        if (d == other) TestSupport::UserClick(window[d]->SSPanel1, QPoint(3, 3));
+        EXPECT_EQ(hinted(), std::vector<int>{d});
+        DeviceWindowBase& w = *window[d];
+        EXPECT_LT(w.Width(), 9500) << "not compact";
+        EXPECT_EQ(w.DblClickLabel->text().toStdString(), "Double-click here to enlarge the window");
+        EXPECT_TRUE(Whole(w.DblClickLabel));
+        EXPECT_LE(w.DblClickLabel->geometry().right(), w.rect().right());
+    }
+}
+
 // Window > Tile lays the device windows side by side at their own size: the
 // area's own tiling shrank them and cut their keypads.
 TEST_F(DeviceWindowLooks, TileKeepsEveryDeviceWindowWhole) {

@@ -337,7 +337,8 @@ TEST_F(GraphWindowTest, BoxesOfOtherFamilies) {
         {"ZI640", "222", "", 4, 3, false, {"pH", "mV", "Temp"},
          {"Max Alarm", "Min Alarm", "Setpoint 1", "Setpoint 2"}, true},
         {"QMA26", "0", "7", 255, 1, false, {""}, {}, false},
-        {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Low alarm", "High alarm"}, true},
+        // A variant without a second setpoint offers the first, which its log records.
+        {"DO880", "122", "", 0, 2, false, {"uS", "Temperature"}, {"Low alarm", "High alarm", "Setpoint 1"}, true},
         {"DO880", "922", "", 0, 2, false, {"uS", "Temperature"},
          {"Low alarm", "High alarm", "Setpoint 1", "Setpoint 2"}, true},
         // A variant without a row of its own, here a TDS controller: its boxes

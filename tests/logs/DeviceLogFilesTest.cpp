@@ -1,5 +1,13 @@
 #include "LogTestWindow.h"
 
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "ModalScript.h"
+
 #include <filesystem>
 #include <set>
 
@@ -102,6 +110,43 @@ TEST_F(DeviceLogFiles_, ReopeningTheDevicesOwnWorkbookAsksWhatToDo)
     ASSERT_EQ(boxes.shown.size(), 2u);
     EXPECT_EQ(boxes.shown[0].style, MbYesNo | MbQuestion);
     EXPECT_EQ(boxes.shown[1].style, MbYesNo | MbExclamation | MbDefaultButton2);
+}
+
+// The device's own workbook chosen in the Save dialog (the real one, as the
+// program shows it): the dialog asks nothing about the existing file, and the
+// one answer to the program's own question adds the samples to its end.
+TEST_F(DeviceLogFiles_, ChoosingTheDevicesWorkbookReachesTheAppendQuestionWithNoReplacePrompt)
+{
+    const auto path = StartLog();
+    askLogFileName = -1;
+    Platform::SetCommonDialogService(nullptr);
+    bool shown = false, noPrompt = false;
+    std::vector<std::string> dialogQuestions;
+    TestSupport::WhenShown<QFileDialog>(
+        [&](QFileDialog& dialog) {
+            noPrompt = dialog.testOption(QFileDialog::DontConfirmOverwrite);
+            // A question of the dialog's own, answered so that the choice goes on.
+            QTimer::singleShot(0, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    dialogQuestions.push_back(box->text().toStdString());
+                    box->button(QMessageBox::Yes)->click();
+                }
+            });
+            dialog.selectFile(QString::fromStdString(path));
+            static_cast<QDialog&>(dialog).accept();  // Save, as the operator presses it
+        },
+        &shown);
+    boxes.Answer(IdYes);
+    const bool created = Global::CreateDeviceLogFile(3);
+    Platform::SetCommonDialogService(&dialogs);
+    ASSERT_TRUE(shown) << "no Save dialog";
+    EXPECT_TRUE(noPrompt) << "the dialog asks before an existing file is chosen";
+    EXPECT_TRUE(dialogQuestions.empty()) << dialogQuestions.front();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].title, "T926") << "the program's append question";
+    EXPECT_TRUE(created);
+    EXPECT_EQ(DeviceLogFiles[3].FileName, path);
+    EXPECT_EQ(Samples(path), 2u) << "the samples stored are kept";
 }
 
 TEST_F(DeviceLogFiles_, AnotherDevicesWorkbookLeadsToTheReplaceQuestion)

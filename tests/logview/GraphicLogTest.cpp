@@ -36,6 +36,10 @@ struct GraphSeen {
     bool gaugeHidden = false;
     // The reading's check box and value axis.
     std::string readingBox, readingAxis;
+    // The reference lines offered (the captions of the boxes shown), and the
+    // last value of the first setpoint's.
+    std::vector<std::string> lines;
+    double setpoint1Last = 0;
 };
 
 class GraphicLog : public Fixture {
@@ -71,6 +75,9 @@ protected:
             s.workMode = g.GraphWorkMode;
             s.readingBox = w->Check3[0]->text().toStdString();
             s.readingAxis = Modulo3::ValueAxisCaption(1);
+            for (QCheckBox* box : w->chkAlarmSetp)
+                if (box->isVisibleTo(w)) s.lines.push_back(box->text().toStdString());
+            s.setpoint1Last = s.points > 0 ? g.GraphSetpoint1[static_cast<size_t>(s.points)] : 0;
             s.gaugeHidden = !v.ProgressBarGauge->isVisible() && !v.LabelProgressBar->isVisible();
             if (picture) TestSupport::Keep(*w, picture);
             w->Command2->click();
@@ -200,12 +207,13 @@ TEST_F(GraphicLog, AKV880WorkbookOfEveryVariantIsGraphedWithItsLegendAndUnit) {
         const char *variant, *sheet, *reading;
         int mode;
         std::string unit;
+        bool secondSetpoint;
     };
     const std::string uS = T(5363);
     const std::vector<Case> cases{
-        {"122", "KV880EC", "EC", 0, uS},   {"822", "KV880TDS", "TDS", 3, "ppm"},
-        {"924", "KV880EC", "EC", 0, uS},   {"122", "KV880ECML", "EC", 4, uS},
-        {"222", "KV880COPML", "Conc", 6, "%"},
+        {"122", "KV880EC", "EC", 0, uS, false},   {"822", "KV880TDS", "TDS", 3, "ppm", false},
+        {"924", "KV880EC", "EC", 0, uS, true},    {"122", "KV880ECML", "EC", 4, uS, false},
+        {"222", "KV880COPML", "Conc", 6, "%", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.variant) + " " + c.sheet);
@@ -235,6 +243,12 @@ TEST_F(GraphicLog, AKV880WorkbookOfEveryVariantIsGraphedWithItsLegendAndUnit) {
         if (samples) {
             EXPECT_EQ(s.legend, (std::vector<std::string>{c.unit, T(4139), "", "", T(4772), T(4771), T(4773) + " 1",
                                                           T(4773) + " 2"}));
+            // The lines the variant's log records: the 122 and 822, without a
+            // second setpoint, record the first.
+            std::vector<std::string> lines{T(4772), T(4771), T(4773) + " 1"};
+            if (c.secondSetpoint) lines.push_back(T(4773) + " 2");
+            EXPECT_EQ(s.lines, lines);
+            EXPECT_DOUBLE_EQ(s.setpoint1Last, 150);
         }
         LogFile::ResetInstance();
     }

@@ -108,11 +108,11 @@ int InputTime() {
 }
 }  // namespace
 
-void UserClick(QWidget* widget) {
+void UserClick(QWidget* widget, std::optional<QPoint> at) {
     QWidget* top = widget->window();
     QWindow* window = top->windowHandle();
     if (!window) return;
-    const QPoint middle = widget->rect().center();
+    const QPoint middle = at.value_or(widget->rect().center());
     const QPointF local = widget->mapTo(top, middle), global = widget->mapToGlobal(middle);
     qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
                         Qt::NoModifier, InputTime());

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <Qt>
 
 class QWidget;
@@ -42,10 +43,11 @@ bool ShowActive(QWidget& window);
 void DoubleClick(QWidget* widget);
 // Input as the operator gives it: delivered through the window system to the
 // window holding the widget, so a window that a modal dialog blocks takes none
-// of it. A left click in the middle of the widget; a key pressed and released
-// in the widget's window (its shortcuts, such as a button's Alt+letter, first),
+// of it. A left click in the middle of the widget (or at a point of it: a
+// corner that another window does not cover); a key pressed and released in
+// the widget's window (its shortcuts, such as a button's Alt+letter, first),
 // for the widget that has the focus there.
-void UserClick(QWidget* widget);
+void UserClick(QWidget* widget, std::optional<QPoint> at = std::nullopt);
 void UserKey(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Every open device window unloaded as the program unloads them when it ends
 // (no disconnect asked), and the events that follow run.

@@ -196,9 +196,10 @@ void Register() {
         // Every variant's boxes are captioned by what they draw, a variant
         // without a row of its own (or not yet identified) as well.
         boxes.ReferenceBoxes = true;
-        // The variants with a second setpoint graph both setpoints; one without
-        // a row offers them, as its log may hold them.
-        boxes.SetpointBoxes = !row || !row->dropsSecondColumns;
+        // The setpoints the variant's log records: the first of every
+        // variant, the second where it has one; a variant without a row
+        // offers both, as its log may hold them.
+        boxes.SetpointBoxes = row && row->dropsSecondColumns ? 1 : 2;
         return boxes;
     };
     f.MakeDeviceWindow = [] { return new DevKV880; };

@@ -4,6 +4,8 @@
 
 #include "LogImages.h"
 #include "QMAFixture.h"
+#include "QuietDeviceWindow.h"
+#include "engine/Refresh.h"
 #include "engine/SerialClass.h"
 #include "families/qma/QMA2XX/CommandSetQMA.h"
 #include "families/qma/QMA2XX/QMAAnswers.h"
@@ -212,6 +214,31 @@ TEST_F(LogDownloadTest, AClosedWindowOrACancelEndsTheDownloadAtTheNextAnswer) {
     EXPECT_EQ(D().State, QMALogDownloadState::Idle);
     AnswerRead(reads.reads[1], Bytes(255));
     EXPECT_FALSE(D().Parsed) << "a late answer of an ended download is dropped";
+}
+
+// A device that stops answering ends the download only when it is the
+// analyzer reading its log: another device's silence (a pH controller on the
+// same line) leaves the analyzer's pages coming.
+TEST_F(LogDownloadTest, OnlyTheAnalyzersOwnSilenceEndsTheDownload) {
+    constexpr int PH = 2;
+    TestSupport::QuietWidgetWindow analyzerWindow, phWindow;
+    Devices[PH].DeviceType = "ZI640";
+    Devices[PH].Configured = Devices[PH].Enabled = Devices[PH].Connected = -1;
+    for (const auto& [d, w] : {std::pair{PH, &phWindow}, std::pair{Dev, &analyzerWindow}}) {
+        Devices[d].DeviceWindow = w;
+        Devices[d].DeviceWindowOpen = -1;
+    }
+    StartEntire();
+    const int cancels = reads.cancels;
+    Devices[PH].Answering = 0;
+    Global::HandleLostConnection(PH);
+    EXPECT_EQ(D().State, QMALogDownloadState::Reading);
+    EXPECT_EQ(reads.cancels, cancels) << "the analyzer's reads were dropped";
+
+    Devices[Dev].Answering = 0;
+    Global::HandleLostConnection(Dev);
+    EXPECT_EQ(D().State, QMALogDownloadState::Idle);
+    EXPECT_GT(reads.cancels, cancels);
 }
 
 TEST_F(LogDownloadTest, BlocksAreReadBackwardsFromThePointer) {

@@ -9,6 +9,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -35,7 +37,6 @@
 #include "services/Help.h"
 #include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
-#include "services/Messages.h"
 
 namespace {
 
@@ -285,9 +286,7 @@ void DeviceWindowBase::NewLogRecord() {
             Trace::GaveUp("cancelling the workbook row being added");
             // Nothing was being added: there is nothing to cancel.
         }
-        logData_.Close();
-        record.LogRequest = 0;
-        Global::ShowLogFailure(NrOfDevice, file.FileName, e.what());
+        Global::StopDeviceLogging(static_cast<int16_t>(NrOfDevice), e.what());
     }
 }
 
@@ -457,16 +456,19 @@ void DeviceWindowBase::Activate() {
     } catch (const std::exception& e) {
         // A workbook that cannot be opened stops the logging and says why; the
         // window stays open.
-        logData_.Close();
-        r.LogRequest = 0;
-        Global::ShowLogFailure(NrOfDevice, file.FileName, e.what());
+        Global::StopDeviceLogging(static_cast<int16_t>(NrOfDevice), e.what());
     }
 }
 
 void DeviceWindowBase::MousePress(Qt::MouseButton button, bool onGrid) {
     SyncronizeNetworkIndex();
     show();
-    activateWindow();
+    // A click activates the window: in the main window's area its subwindow
+    // (the main window holds them all and is active already).
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        sub->mdiArea()->setActiveSubWindow(sub);
+    else
+        activateWindow();
     if (button != Qt::RightButton) return;
     const auto& services = Registry::Services();
     if (onGrid) {
@@ -481,12 +483,28 @@ void DeviceWindowBase::MousePress(Qt::MouseButton button, bool onGrid) {
 
 void DeviceWindowBase::showEvent(QShowEvent* e) {
     Load();
+    FollowSubWindowActivation();
     Global::UpdateKeypadFrame(static_cast<int16_t>(NrOfDevice));
     QWidget::showEvent(e);
 }
 
+void DeviceWindowBase::FollowSubWindowActivation() {
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    if (!sub || followed_ == sub) return;
+    followed_ = sub;
+    connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates is) {
+        const bool before = was.testFlag(Qt::WindowActive), now = is.testFlag(Qt::WindowActive);
+        if (now && !before)
+            Activate();
+        else if (before && !now)
+            DblClickLabel->hide();
+    });
+}
+
 void DeviceWindowBase::changeEvent(QEvent* e) {
-    if (e->type() == QEvent::ActivationChange) {
+    // A window in the main window's area is activated with its subwindow, not
+    // with the main window, which holds every device window at once.
+    if (e->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
         if (isActiveWindow())
             Activate();
         else

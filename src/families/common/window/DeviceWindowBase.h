@@ -135,6 +135,9 @@ private:
     void FitLogGrid();
     void PrepareFormForLoad();
     void Activate();
+    // In the main window's area the window is active while its subwindow is:
+    // activation and deactivation follow the subwindow's.
+    void FollowSubWindowActivation();
     void MousePress(Qt::MouseButton button, bool onGrid);
     // The window of the family's sizes.
     const Registry::WindowSizes& Sizes() const;
@@ -145,5 +148,6 @@ private:
     QLabel* recordsCount_ = nullptr;
     Platform::WorkbookBinding logData_;
     bool loaded_ = false;
+    QWidget* followed_ = nullptr;  // the subwindow whose activation the window follows
     int closeKey_ = -1;
 };
