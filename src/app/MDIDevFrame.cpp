@@ -453,11 +453,6 @@ void MDIDevFrame::smnuWorkOnline_Click() {
     UpdateCaption();
 }
 
-void MDIDevFrame::smnuCommunications_Click() {
-    auto it = commands_.find("smnuCommunications");
-    if (it != commands_.end() && it->second) it->second();
-}
-
 void MDIDevFrame::smnuContents_Click() {
     if (AppHooks::services().ShowHelpContents) {
         AppHooks::services().ShowHelpContents();
@@ -509,16 +504,6 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
 }
 
 // ------------------------------------------------------------------ serial and TCP events
-
-void MDIDevFrame::MSComm1_OnComm(int event) {
-    if (event == 1008) SerialRxOverflow = -1;
-}
-
-void MDIDevFrame::WS_DataArrival(const std::string& data) {
-    // Appended, not replaced: what arrived earlier may not have been read yet.
-    TcpReceiveBuffer += data;
-    TcpReceiveLength = static_cast<int32_t>(TcpReceiveBuffer.size());
-}
 
 void MDIDevFrame::WS_Close() {
     if (TcpCloseExpected) return;

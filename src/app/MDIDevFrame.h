@@ -69,14 +69,11 @@ public:
     // Commands.
     void ssLangMenu_Click(int index);
     void smnuWorkOnline_Click();
-    void smnuCommunications_Click();
     void smnuContents_Click();
     void smnuAbout_Click();
     void smnuProgramPassword_Click();
 
     // Events of the serial port and the TCP client, forwarded by their owners.
-    void MSComm1_OnComm(int event);
-    void WS_DataArrival(const std::string& data);
     void WS_Close();
     void WS_Error(int number, const std::string& description);
 

@@ -180,18 +180,8 @@ Popups& Get() {
 
 }  // namespace
 
-const char* const* DevMenuItems() {
-    static const auto names = [] {
-        std::array<const char*, std::size(DevItems) + 1> out{};  // ends with a null
-        for (size_t i = 0; i < std::size(DevItems); ++i) out[i] = DevItems[i].name;
-        return out;
-    }();
-    return names.data();
-}
-
 QMenu* popupDevMenu() { return Get().dev.get(); }
 QMenu* popupLogMenu() { return Get().log.get(); }
-QMenu* popupLocMenu() { return Get().loc.get(); }
 
 QAction* PopupItem(const std::string& name) {
     auto& items = Get().items;

@@ -14,12 +14,9 @@ class QPoint;
 
 namespace Menu {
 
-// Item names, in menu order ("" marks a separator).
-const char* const* DevMenuItems();  // ends with nullptr
 
 QMenu* popupDevMenu();
 QMenu* popupLogMenu();
-QMenu* popupLocMenu();
 // An item of any of the three by name (null when there is none).
 QAction* PopupItem(const std::string& name);
 

@@ -16,7 +16,6 @@ public:
     explicit PassTest(QWidget* parent = nullptr);
 
     Outcome Result() const { return outcome_; }
-    int WrongCount() const { return wrong_; }
 
     void cmdOK_Click();
     void cmdCancel_Click();

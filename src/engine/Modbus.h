@@ -11,9 +11,6 @@ namespace Modbus {
 // The whole request frame ":" body LRC CR LF for a template of the device; code
 // is the command-table entry of a get or set, value the value of a set or password.
 std::string BuildRequest(int templateEntry, int device, int code, const Variant& value);
-inline std::string BuildRequestFrame(int templateEntry, int device, int code, const Variant& value) {
-    return BuildRequest(templateEntry, device, code, value);
-}
 // The data part of a register write: a text entry as its character codes and
 // "00"; a number times the scale as 2, 4 or 8 hex digits by its byte count
 // (decimal text for any other count).

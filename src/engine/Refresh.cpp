@@ -160,7 +160,7 @@ void RefreshDeviceWindows() {
             }
         }
         if (r.SettingsWindowOpen != 0 && r.SettingsWindow) {
-            Global::UpdateSettingsWindowStatus(d);
+            Global::ShowSettingsStatus(d);
             if (r.SettingsWindowOpen != 0 && r.SettingsWindow &&
                 (IsGroupChanged(d, 3) || IsGroupChanged(d, 2) || IsGroupChanged(d, 6) || IsGroupChanged(d, 4))) {
                 r.SettingsWindow->LoadInformation();

@@ -38,6 +38,8 @@ namespace Global {
 // The lost-connection step of a device with an open window.
 void HandleLostConnection(int device);
 void UpdateSettingsWindowStatus(int device);
+// The settings status step by the name the once-a-second refresh calls it by.
+inline void ShowSettingsStatus(int device) { UpdateSettingsWindowStatus(device); }
 void ShowSpecialWindowStatus(int device);
 void ShowLogWindowStatus(int device);
 void UpdateKeypadStatusBar(int device);

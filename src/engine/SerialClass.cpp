@@ -199,7 +199,6 @@ bool SerialClass::SendCommand() {
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
     if (Held()) return false;
-    fromHigh_ = queue == &high_;
     // Out of step after a time-out: the identification goes first (an
     // identification command in the queue is its own proof).
     probing_ = resync_ && queue->front().Type != TemplateType::Identification && MakeProbe();

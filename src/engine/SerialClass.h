@@ -101,7 +101,6 @@ public:
     const LineProtocol& Protocol() const { return *protocol_; }
     // Switches the RS-232 wake-up wait off.
     void SetRS232ForEC() { wakeUpWait_ = false; }
-    bool WakeUpWait() const { return wakeUpWait_; }
 
     // Appends PendingCommand (or the given command) to the high-priority queue.
     void AddBufferHigh();
@@ -138,7 +137,6 @@ public:
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
-    bool LastSentFromHigh() const { return fromHigh_; }
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
@@ -227,7 +225,6 @@ private:
     bool wakeUpWait_ = true;
     std::deque<QueuedCommand> high_, low_, received_;
     std::optional<QueuedCommand> current_;
-    bool fromHigh_ = false;
     Phase phase_ = Phase::Idle;
     int64_t sentAt_ = 0;
     int64_t firstSentAt_ = 0;   // the first send of the command on the line

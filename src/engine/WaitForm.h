@@ -22,7 +22,6 @@ public:
     static void CloseCurrent();
 
     QPushButton* CancelAllButton() const { return cancelAll_; }
-    QLabel* MessageLabel() const { return message_; }
 
 public slots:
     // Cancel All: ends the connect and the batch; in the cellular-unit and GPRS

@@ -208,8 +208,6 @@ void FrmLim::OkClick() {
     accept();
 }
 
-int FrmLim::ExecLoaded() { return exec(); }
-
 void FrmLim::showEvent(QShowEvent* event) { QDialog::showEvent(event); }
 
 void FrmLim::keyPressEvent(QKeyEvent* event) {

@@ -38,8 +38,6 @@ public:
     // Width of the dialog in twips for n columns.
     static int DialogWidthTwips(int columns);
 
-    int ExecLoaded();
-
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -37,8 +37,6 @@ public:
     void CmdCancel_Click();
     // The status line, sized to its text and centred in the panel.
     void SetStatus(const QString& text);
-    // The clock's next picture (0..7).
-    int PictureIndex() const { return index_; }
 
     QFrame* SSPanel1;
     QLabel* IdentifyDevLabel;

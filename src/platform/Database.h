@@ -92,7 +92,6 @@ private:
 class Recordset {
 public:
     bool Eof() const { return pos_ >= rows_.size(); }
-    bool Bof() const { return rows_.empty(); }
     size_t RecordCount() const { return rows_.size(); }
     void MoveFirst() { pos_ = 0; }
     void MoveNext() { if (pos_ < rows_.size()) ++pos_; }

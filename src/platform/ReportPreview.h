@@ -33,7 +33,6 @@ public:
     int CurrentPage() const;   // 1-based
     const ReportDocument& Document() const { return *doc_; }
     const PrinterChoice& PrinterName() const { return printer_; }
-    QPrintPreviewWidget* PreviewWidget() const { return preview_; }
 
     QPushButton* const printButton;
     QPushButton* const closeButton;

@@ -66,8 +66,6 @@ void PlaceOnScreen(QWidget& window, QPoint wanted) {
     window.move(outer.topLeft());
 }
 
-void KeepOnScreen(QWidget& window) { PlaceOnScreen(window, window.pos()); }
-
 ScopedScreenArea::ScopedScreenArea(const QRect& area) : previous_(screenOverride) { screenOverride = area; }
 ScopedScreenArea::~ScopedScreenArea() { screenOverride = previous_; }
 

@@ -25,8 +25,6 @@ QRect ScreenArea(QPoint at);
 // once shown), then places it at `wanted` (its top-left corner) within the
 // screen there; the window's frame, once known, is counted in.
 void PlaceOnScreen(QWidget& window, QPoint wanted);
-// The same at the place the window has now.
-void KeepOnScreen(QWidget& window);
 
 // While one lives, ScreenArea answers this rectangle for every screen: a test
 // opens its windows on a screen of the size it needs.

@@ -309,11 +309,6 @@ void SerialPort::SetInBufferCount(int count) {
     in_.clear();
 }
 
-int SerialPort::OutBufferCount() {
-    Poll();
-    return static_cast<int>(out_.size());
-}
-
 void SerialPort::SetOutBufferCount(int count) {
     if (count != 0 || fd_ < 0) return;
     tcflush(fd_, TCOFLUSH);

@@ -66,13 +66,10 @@ public:
     // null gives the port its own lines back.
     void SetModemLines(ModemLines* lines);
 
-    int InBufferSize() const { return inSize_; }
     void SetInBufferSize(int size);
-    int OutBufferSize() const { return outSize_; }
     void SetOutBufferSize(int size) { outSize_ = size > 0 ? size : 512; }
     int InBufferCount();                        // characters waiting to be read
     void SetInBufferCount(int count);           // 0 empties the input
-    int OutBufferCount();                       // characters not yet on the line
     void SetOutBufferCount(int count);          // 0 drops what was not sent
 
     int InputLen = 0;                           // characters one Input takes; 0 all
@@ -93,7 +90,6 @@ public:
     // port is closed by then and opens again by its number).
     std::function<void(int)> OnComm;
     bool RxOverflow() const { return overflow_; }
-    void ClearRxOverflow() { overflow_ = false; }
 
     // Moves what the line delivered into the input buffer and sends what waits;
     // raises the events. Input and InBufferCount call it.

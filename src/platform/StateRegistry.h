@@ -46,8 +46,9 @@ void RunRegisteredResets(const std::vector<std::string>& folders, ResetKind kind
 #define KV_REGISTER_STATE_RESET(reset)                                             \
     [[maybe_unused]] static const bool KV_STATE_RESET_JOIN(stateResetRegistered, __COUNTER__) = \
         ::ProgramState::RegisterReset(__FILE__, reset, ::ProgramState::ResetKind::State)
-// Registers the start value of one variable of the module, on the line after
-// its definition:
+// Registers the start value of one variable of the module, in its .cpp (most
+// often on the line after its definition; several may stand together at the
+// end of the file):
 //
 //     std::vector<Request> Pending;
 //     KV_REGISTER_START_VALUE(Pending, {});

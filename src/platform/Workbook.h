@@ -110,7 +110,6 @@ public:
     // A new workbook in memory without sheets; Save needs SaveAs first.
     static Workbook Create();
 
-    const std::string& path() const;
     std::vector<std::string> SheetNames() const;
     // A table name is the sheet name with or without the trailing "$";
     // sheet names compare without regard to case.
@@ -118,7 +117,7 @@ public:
     WorkSheet& Sheet(std::string_view tableName);  // throws NoSheet
     WorkSheet& AddSheet(const std::string& name, const std::vector<std::string>& columns);
 
-    // Writes the workbook atomically to path(); throws WorkbookError
+    // Writes the workbook atomically to its path; throws WorkbookError
     // (ReadOnly, NoAccess). The file on disk is untouched on failure.
     void Save();
     void SaveAs(const std::string& path);
@@ -181,13 +180,10 @@ public:
     void Refresh();
     bool IsOpen() const { return book_ != nullptr; }
     bool Eof() const;  // past the last record (also when there is none)
-    bool Bof() const;
     std::size_t RecordCount();
     void MoveFirst();
     void MoveNext();
-    void MovePrevious();
     void MoveLast();
-    std::size_t AbsolutePosition() const { return pos_; }
 
     std::size_t FieldCount();
     std::string FieldName(std::size_t i);

@@ -560,8 +560,6 @@ Workbook Workbook::Create()
     return Workbook(std::move(b));
 }
 
-const std::string& Workbook::path() const { return impl_->path; }
-
 std::vector<std::string> Workbook::SheetNames() const
 {
     std::vector<std::string> r;

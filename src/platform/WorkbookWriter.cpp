@@ -415,7 +415,6 @@ void WorkbookBinding::Close()
 }
 
 bool WorkbookBinding::Eof() const { return !book_ || pos_ >= count_; }
-bool WorkbookBinding::Bof() const { return !book_ || count_ == 0; }
 
 std::size_t WorkbookBinding::RecordCount()
 {
@@ -436,13 +435,6 @@ void WorkbookBinding::MoveNext()
     if (pos_ >= count_) fail(WorkbookErrorKind::NoRecord, "no current record");
     mode_ = EditMode::None;
     ++pos_;
-}
-
-void WorkbookBinding::MovePrevious()
-{
-    sheet();
-    mode_ = EditMode::None;
-    if (pos_ > 0) --pos_;
 }
 
 void WorkbookBinding::MoveLast()

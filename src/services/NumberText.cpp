@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <stdexcept>
 
 #include "services/Globals.h"
 
@@ -68,12 +67,6 @@ std::optional<double> ToNumber(const std::string& text) {
     double v = std::strtod(plain.c_str(), nullptr);
     if (!std::isfinite(v)) return std::nullopt;
     return v;
-}
-
-double ToNumberOrThrow(const std::string& text) {
-    auto v = ToNumber(text);
-    if (!v) throw std::invalid_argument("Type mismatch: \"" + text + "\" is not a number");
-    return *v;
 }
 
 std::string GeneralNumber(double value) {

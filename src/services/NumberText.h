@@ -16,9 +16,6 @@ double LeadingNumber(const std::string& text);
 // is empty or is not a number.
 std::optional<double> ToNumber(const std::string& text);
 
-// Like ToNumber, but a text that is not a number is an error (std::invalid_argument).
-double ToNumberOrThrow(const std::string& text);
-
 // The general decimal form of a number: at most 15 significant digits, no
 // digit grouping, the regional decimal mark, an exponent ("1E+15", "1E-05")
 // only for very large or very small numbers.

@@ -9,12 +9,9 @@
 
 #include "platform/CommonDialog.h"
 #include "services/Globals.h"
-#include "services/NumberText.h"
 #include "platform/Trace.h"
 
 namespace Global {
-
-NumericValue::NumericValue(const std::string& text) : value_(NumberText::ToNumberOrThrow(text)) {}
 
 int16_t IsLeapYear(int16_t year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 

@@ -10,15 +10,12 @@
 
 namespace Global {
 
-// A number, or a numeric text turned into one (the regional decimal mark);
-// a text that is not a number is an error (std::invalid_argument).
+// A number of any arithmetic type.
 class NumericValue {
 public:
     template <typename T>
         requires(std::is_arithmetic_v<T> && !std::same_as<T, bool>)
     NumericValue(T v) : value_(static_cast<double>(v)) {}
-    NumericValue(const std::string& text);
-    NumericValue(const char* text) : NumericValue(std::string(text)) {}
     double Value() const { return value_; }
 
 private:

@@ -502,6 +502,9 @@ TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
         const std::string out = program.readAllStandardOutput().toStdString();
         EXPECT_EQ(out.rfind("Usage: kv41700", 0), 0u) << help << ": " << out;
         EXPECT_NE(out.find("-C <file>"), std::string::npos) << help;
+        // Provisioning makes the site a remote one, and the usage says so whole.
+        EXPECT_NE(out.find("sets the network interface to \"Remote Celvox unit\""), std::string::npos) << help;
+        EXPECT_NE(out.find("choose that line again in Configuration > Communications.\n"), std::string::npos) << help;
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << help;
     }
     EXPECT_EQ(folder.ReadFile("Network.mdb"), before);

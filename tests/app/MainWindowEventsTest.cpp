@@ -41,26 +41,6 @@ TEST_F(MainWindowEventsTest, WorkOnlineChangesOnlyWhenTheEngineAllows) {
     EXPECT_EQ(asked, (std::vector<bool>{true, true, false}));
 }
 
-TEST_F(MainWindowEventsTest, SerialOverrunSetsItsFlagOnly) {
-    auto& f = LoadedFrame();
-    SerialRxOverflow = 0;
-    for (int event : {1, 2, 1001, 1009}) f.MSComm1_OnComm(event);
-    EXPECT_EQ(SerialRxOverflow, 0);
-    f.MSComm1_OnComm(1008);
-    EXPECT_EQ(SerialRxOverflow, -1);
-}
-
-TEST_F(MainWindowEventsTest, TcpDataIsAddedToWhatWasNotReadYet) {
-    auto& f = LoadedFrame();
-    TcpReceiveBuffer.clear();
-    f.WS_DataArrival("READY\r");
-    f.WS_DataArrival("OK");
-    EXPECT_EQ(TcpReceiveBuffer, "READY\rOK");
-    EXPECT_EQ(TcpReceiveLength, 8);
-    f.WS_DataArrival("");
-    EXPECT_EQ(TcpReceiveLength, 8);
-}
-
 TEST_F(MainWindowEventsTest, UnexpectedTcpCloseStopsCommunicationOnce) {
     auto& f = LoadedFrame();
     std::vector<std::string> order;

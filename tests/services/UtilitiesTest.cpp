@@ -68,11 +68,6 @@ TEST_F(Utilities, OutOfRangeIsInclusiveOfBothBounds) {
     EXPECT_TRUE(Global::IsOutOfRange(4.99, 5, 10));
     EXPECT_TRUE(Global::IsOutOfRange(10.01, 5, 10));
     EXPECT_TRUE(Global::IsOutOfRange(7, 10, 5));  // minimum above maximum
-    EXPECT_FALSE(Global::IsOutOfRange("7.5", "5", "10"));
-    LocaleDecimal = ",";
-    EXPECT_TRUE(Global::IsOutOfRange("10,5", 5, "10"));
-    EXPECT_THROW(Global::IsOutOfRange("abc", 5, 10), std::invalid_argument);
-    EXPECT_THROW(Global::IsOutOfRange("", 5, 10), std::invalid_argument);
 }
 
 TEST_F(Utilities, FileExists) {
@@ -120,8 +115,6 @@ TEST_F(Utilities, CelsiusToFahrenheit) {
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(25), 77);
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(-40), -40);
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(100), 212);
-    EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit("37.5"), 99.5);
-    EXPECT_THROW(Global::CelsiusToFahrenheit("warm"), std::invalid_argument);
 }
 
 // A shell whose event processing moves the manual clock on and notes the pointer.

@@ -20,6 +20,11 @@
 
 #include <unistd.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -46,7 +51,8 @@ struct DataSymbol {
 };
 
 // The symbols of writable data of a library, from `nm -A -C --defined-only
-// --format=sysv` lines: archive:object:name|value|class|type|size|line|section.
+// --format=sysv` lines: archive:object:name|value|class|type|size|line|section,
+// the type OBJECT, or TLS for a thread-local one.
 std::vector<DataSymbol> WritableData(const std::string& listing) {
     static const std::regex writable(R"(^(\.data|\.bss|\.tdata|\.tbss|\*COM\*))");
     std::vector<DataSymbol> out;
@@ -63,7 +69,7 @@ std::vector<DataSymbol> WritableData(const std::string& listing) {
             fields.insert(fields.begin(), SourceText::Trimmed(line.substr(bar + 1, cut - bar - 1)));
             cut = bar;
         }
-        if (fields.size() != 6 || fields[2] != "OBJECT") continue;
+        if (fields.size() != 6 || (fields[2] != "OBJECT" && fields[2] != "TLS")) continue;  // TLS: thread-local
         const std::string section = fields[5];
         if (!std::regex_search(section, writable) || section.rfind(".data.rel.ro", 0) == 0) continue;
         const std::string head = line.substr(0, cut);  // archive:object:name
@@ -88,8 +94,13 @@ bool NotTheProgramsOwn(const DataSymbol& s) {
 
 // The last piece of a demangled name, without an ABI tag or template
 // arguments, and whether it names a function's static (a scope with a
-// parameter list).
+// parameter list). The object a `Q_GLOBAL_STATIC(T, Name)` keeps is a static
+// of Qt's template (`QGlobalStatic<QtGlobalStatic::Holder<Q_QGS_Name>>::
+// instance()::holder`): it is Name, declared by the macro.
 std::pair<std::string, bool> Declared(const std::string& symbol) {
+    static const std::regex globalStatic(R"(\bQ_QGS_(\w+))");
+    std::smatch m;
+    if (std::regex_search(symbol, m, globalStatic)) return {m[1].str(), false};
     std::string name = std::regex_replace(symbol, std::regex(R"(\[abi:\w+\])"), "");
     int depth = 0;
     size_t last = 0;
@@ -153,6 +164,7 @@ std::vector<bool> OuterLevel(const std::string& code) {
 struct Declaration {
     size_t at = std::string::npos;  // where the name stands
     std::string type;               // what stands before it: keywords, type, pointers
+    bool globalStatic = false;      // declared by Q_GLOBAL_STATIC, type its first argument
 };
 
 // The declarations of name in code, at namespace or class level (outer) or in
@@ -162,8 +174,19 @@ struct Declaration {
 std::vector<Declaration> Declarations(const std::string& code, const std::vector<bool>& outer, const std::string& name,
                                       bool local) {
     static const std::regex notDeclaring(R"(^(return|delete|case|goto|using|typedef|throw|co_return|else|do)\b|[=.(]|->|<<)");
+    static const std::regex globalStatic(R"(\bQ_GLOBAL_STATIC(_WITH_ARGS)?\s*\()");
     auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
     std::vector<Declaration> out;
+    // Q_GLOBAL_STATIC(T, name) and Q_GLOBAL_STATIC_WITH_ARGS(T, name, (...)):
+    // the type is the macro's first argument.
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), globalStatic); !local && it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length());
+        const size_t comma = code.find_first_of(",)", open);  // a macro's type holds no comma
+        if (comma == std::string::npos || code[comma] != ',') continue;
+        const size_t at = StateResets::SkipSpace(code, comma + 1);
+        if (code.compare(at, name.size(), name) == 0 && at + name.size() < code.size() && !isWord(code[at + name.size()]))
+            out.push_back({at, SourceText::Trimmed(code.substr(open, comma - open)), true});
+    }
     for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
         if ((at > 0 && isWord(code[at - 1])) || (at + name.size() < code.size() && isWord(code[at + name.size()])))
             continue;
@@ -328,6 +351,9 @@ std::vector<std::string> Breaches(const std::vector<DataSymbol>& symbols,
             break;
         }
         const std::string symbol = "`" + s.name + "` (" + s.section + " of " + s.object + ")";
+        // A Q_GLOBAL_STATIC's own object is an empty accessor (kept at -O0):
+        // what it keeps is its holder's.
+        if (file && found.globalStatic && s.name.find("Q_QGS_") == std::string::npos) continue;
         if (!file) {
             // A static of a library's template instantiated in the program's
             // code (Qt's meta-type ids): a scope no source of the program names.
@@ -384,54 +410,185 @@ std::string Output(const std::string& command) {
     return out;
 }
 
+std::string Quoted(const std::string& s) { return "'" + std::regex_replace(s, std::regex("'"), R"('\'')") + "'"; }
+
+// How the build compiles a unit of the core library: its compiler and flags
+// (from the build's compile_commands.json), without its input, output and
+// -Werror, warnings off; run in *directory.
+std::string LibraryCompileCommand(std::string* directory) {
+    QFile file(QString::fromStdString(KV_COMPILE_COMMANDS));
+    if (!file.open(QIODevice::ReadOnly)) return "";
+    for (const QJsonValue& v : QJsonDocument::fromJson(file.readAll()).array()) {
+        const QJsonObject entry = v.toObject();
+        const std::string command = entry["command"].toString().toStdString();
+        if (command.find("kv41700core.dir") == std::string::npos) continue;
+        *directory = entry["directory"].toString().toStdString();
+        return std::regex_replace(command, std::regex(R"( -(o|c|MT|MF) \S+| -MD\b| -Werror\b)"), "") + " -w";
+    }
+    return "";
+}
+
+// What the cases' modules take from elsewhere, included before each so that
+// its lines stay its own: the standard headers, the registrations of
+// platform/StateRegistry.h, and a library's template whose static the
+// program's code instantiates without naming it (as Qt's meta-type ids are).
+const char* const Prelude = R"(#include <array>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+#include "platform/StateRegistry.h"
+template <typename T> struct LibraryIds { static int Next() { static int id = 0; return ++id; } };
+template <typename T> int RegisterId() { return LibraryIds<T>::Next(); }
+)";
+
+struct Unit {
+    std::string file;    // the name of its .cpp
+    std::string source;
+};
+
+// Each unit compiled, all at once, as the core library's units are, into an
+// object file of its own (folder/<n>/<file>.o), and the listing of its symbols
+// that nm gives. A unit that does not compile fails the test with the
+// compiler's words.
+std::vector<std::string> CompiledListings(const fs::path& folder, const std::vector<Unit>& units) {
+    std::string directory;
+    const std::string compile = LibraryCompileCommand(&directory);
+    EXPECT_FALSE(compile.empty()) << "no compile command of the core library in " << KV_COMPILE_COMMANDS;
+    if (compile.empty()) return std::vector<std::string>(units.size());
+    fs::create_directories(folder);
+    std::ofstream(folder / "prelude.h") << Prelude;
+    std::string all = "cd " + Quoted(directory) + " && {";
+    for (size_t n = 0; n < units.size(); ++n) {
+        const fs::path cpp = folder / std::to_string(n) / units[n].file;
+        fs::create_directories(cpp.parent_path());
+        std::ofstream(cpp) << units[n].source;
+        all += " " + compile + " -include " + Quoted((folder / "prelude.h").string()) + " -c " + Quoted(cpp.string()) +
+               " -o " + Quoted(cpp.string() + ".o") + " >" + Quoted(cpp.string() + ".log") + " 2>&1 &";
+    }
+    Output(all + " wait; }");
+    std::vector<std::string> listings;
+    for (size_t n = 0; n < units.size(); ++n) {
+        const fs::path cpp = folder / std::to_string(n) / units[n].file;
+        EXPECT_TRUE(fs::exists(cpp.string() + ".o")) << units[n].file << " of case " << n << " does not compile:\n"
+                                                     << SourceText::Read(cpp.string() + ".log");
+        listings.push_back(Output("cd " + Quoted(cpp.parent_path().string()) + " && " + KV_NM +
+                                  " -A -C --defined-only --format=sysv " + Quoted(units[n].file + ".o") + " 2>/dev/null"));
+    }
+    return listings;
+}
+
+// What the rule says of the symbols of a compiled case: the start of each
+// breach (the sorted starts must be the expected ones), after checking that
+// the unit holds, among the symbols the rule judges, every symbol the case is
+// about (a case whose object the optimiser dropped would prove nothing).
+struct Case {
+    const char* what;
+    std::vector<std::string> symbols;
+    std::string source;
+    std::vector<std::string> breaches;  // the start of each
+};
+
+void ExpectBreaches(const std::vector<Case>& cases, const std::string& tag) {
+    const fs::path dir = fs::temp_directory_path() / ("kv-state-symbols-" + tag + "-" + std::to_string(::getpid()));
+    static const std::regex abi(R"(\[abi:\w+\])");  // the compiler's tag, where it gives one
+    std::vector<Unit> units;
+    for (const Case& c : cases) units.push_back({"a.cpp", c.source});
+    const std::vector<std::string> listings = CompiledListings(dir, units);
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        const fs::path folder = dir / std::to_string(n);
+        std::vector<DataSymbol> symbols;
+        for (const DataSymbol& d : WritableData(listings[n]))
+            if (!NotTheProgramsOwn(d)) symbols.push_back(d);
+        for (const std::string& name : c.symbols)
+            EXPECT_TRUE(std::any_of(symbols.begin(), symbols.end(),
+                                    [&](const DataSymbol& d) { return std::regex_replace(d.name, abi, "") == name; }))
+                << c.what << ": " << name << " is not among the symbols read:\n" << listings[n];
+        std::vector<std::string> got = Breaches(symbols, {{"a.cpp.o", {folder / "a.cpp"}}}, {}, folder);
+        std::sort(got.begin(), got.end());
+        std::vector<std::string> expected = c.breaches;
+        std::sort(expected.begin(), expected.end());
+        std::string shown;
+        for (const std::string& g : got) shown += "\n  " + g;
+        EXPECT_EQ(got.size(), expected.size()) << c.what << ":" << shown;
+        for (size_t k = 0; k < std::min(got.size(), expected.size()); ++k)
+            EXPECT_EQ(got[k].rfind(expected[k], 0), 0u) << c.what << ": " << got[k];
+    }
+    fs::remove_all(dir);
+}
+
+const std::string Unjudged = " is neither const";
+
 }  // namespace
 
-// The reading of a symbol table, and how each symbol is judged against its
-// declaration: small modules with one fault each, and sound ones.
-TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
-    const std::string listing =
-        "lib.a:kv_src_a_0.cpp.o:A::(anonymous namespace)::seen[abi:cxx11]|0000|   b  |            OBJECT|0020|     |.bss\n"
-        "lib.a:kv_src_a_0.cpp.o:A::Table|0000|   R  |            OBJECT|0020|     |.rodata\n"
-        "lib.a:kv_src_a_0.cpp.o:A::Names|0000|   d  |            OBJECT|0020|     |.data.rel.ro.local\n"
-        "lib.a:kv_src_a_0.cpp.o:A::Run()|0000|   T  |              FUNC|0020|     |.text\n"
-        "lib.a:kv_src_a_0.cpp.o:guard variable for A::Next()::n|0000|   b  |            OBJECT|0008|     |.bss\n"
-        "lib.a:kv_src_a_0.cpp.o:std::__ioinit|0000|   b  |            OBJECT|0001|     |.bss\n"
-        "lib.a:mocs_compilation.cpp.o:Form::staticMetaObject|0000|   D  |            OBJECT|0030|     |.data\n"
-        "lib.a:kv_src_a_0.cpp.o:stateResetRegistered3|0000|   b  |            OBJECT|0001|     |.bss\n"
-        "lib.a:kv_src_a_0.cpp.o:A::Next()::n|0000|   b  |            OBJECT|0004|     |.tbss\n";
+// The reading of a symbol table: of what a compiled unit keeps in writable
+// data, what is the program's own; read-only data, functions, what the
+// compiler and the libraries define, the registrations and the objects of
+// Qt's meta-object compiler are not.
+TEST(StateSymbols, ReadsTheProgramsOwnWritableSymbolsOfACompiledUnit) {
+    const std::string source = R"(#include <iostream>
+namespace A {
+namespace {
+std::string seen;
+}
+extern const int Table[] = {1, 2, 3};
+extern const char* const Names[] = {"a", "b"};
+int Run() { return Table[0] + static_cast<int>(seen.size()); }
+int Next() {
+    static const std::vector<int> made{1, 2};
+    static thread_local int n = 0;
+    return made[0] + n++;
+}
+}
+KV_REGISTER_STATE_RESET([] { A::seen.clear(); });
+)";
+    const fs::path dir = fs::temp_directory_path() / ("kv-state-symbols-read-" + std::to_string(::getpid()));
+    const std::vector<std::string> listings =
+        CompiledListings(dir, {{"kv_src_a_0.cpp", source}, {"mocs_compilation.cpp", source}});
+    fs::remove_all(dir);
     std::vector<std::string> judged;  // what is in writable data and is the program's own
-    for (const DataSymbol& d : WritableData(listing))
-        if (!NotTheProgramsOwn(d)) judged.push_back(d.name + " " + d.section);
-    EXPECT_EQ(judged, (std::vector<std::string>{"A::(anonymous namespace)::seen[abi:cxx11] .bss", "A::Next()::n .tbss"}));
+    for (const std::string& listing : listings)
+        for (const DataSymbol& d : WritableData(listing))
+            if (!NotTheProgramsOwn(d)) judged.push_back(d.object + " " + d.name + " " + d.section);
+    std::sort(judged.begin(), judged.end());
+    EXPECT_EQ(judged, (std::vector<std::string>{"kv_src_a_0.cpp.o A::(anonymous namespace)::seen .bss",
+                                                "kv_src_a_0.cpp.o A::Next()::made .bss",
+                                                "kv_src_a_0.cpp.o A::Next()::n .tbss"}));
+    // What was left was there to be left: the read-only table and names, the
+    // guard of a static, the stream initialiser.
+    for (const char* there : {".o:A::Table ", ".o:A::Names ", ".o:guard variable for A::Next()::made|", ".o:std::__ioinit "})
+        EXPECT_NE(listings.front().find(there), std::string::npos) << there << " is not in the listing:\n" << listings.front();
+}
 
-    const fs::path dir = fs::temp_directory_path() / ("kv-state-symbols-" + std::to_string(::getpid()));
-    struct Case {
-        const char* what;
-        std::vector<std::string> symbols;
-        std::string source;
-        std::vector<std::string> breaches;  // the start of each
-    };
-    const std::string unjudged = " is neither const";
+// How each symbol is judged against its declaration: small modules with one
+// fault each, and sound ones, compiled as the library is.
+TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
     const std::string conditional = " is assigned by its module's reset only under a condition";
     const std::string partly = " has only a member assigned";
-    const std::vector<Case> cases{
-        {"a parenthesised static", {"A::(anonymous namespace)::seen[abi:cxx11]"},
-         "namespace A {\nnamespace {\nstatic std::string seen(\"x\");\n}\n}\n", {"a.cpp:3: seen" + unjudged}},
-        {"a pointer to const is no const pointer", {"p"}, "int F();\nconst Thing* p = nullptr;\n",
-         {"a.cpp:2: p" + unjudged}},
+    ExpectBreaches({
+        {"a parenthesised static", {"A::(anonymous namespace)::seen"},
+         "namespace A {\nnamespace {\nstatic std::string seen(\"x\");\n}\nstd::string& Seen() { return seen; }\n}\n",
+         {"a.cpp:3: seen" + Unjudged}},
+        {"a pointer to const is no const pointer", {"p"}, "struct Thing;\nconst Thing* p = nullptr;\n",
+         {"a.cpp:2: p" + Unjudged}},
         {"the declarators of an unnamed struct and of an enum", {"x", "kind"},
-         "struct {\n    int a;\n} x;\nenum class Kind { A, B } kind = Kind::A;\n",
-         {"a.cpp:3: x" + unjudged, "a.cpp:4: kind" + unjudged}},
-        {"the second of a list, in an extern \"C\" block", {"A::(anonymous namespace)::longOne", "count"},
-         "namespace A { namespace {\nthread_local Packer shortOne(9, 1), longOne(15, 8);\n} }\n"
-         "extern \"C\" {\nint count = 0;\n}\n",
-         {"a.cpp:2: longOne" + unjudged, "a.cpp:5: count" + unjudged}},
-        {"a variable template's instance", {"A::start<int>"}, "namespace A {\ntemplate <typename T>\nT start = T();\n}\n",
-         {"a.cpp:3: start" + unjudged}},
+         "struct {\n    int a;\n} x;\nenum class Kind { A, B } kind = Kind::A;\n"
+         "int Next() { kind = Kind::B; return ++x.a; }\n",
+         {"a.cpp:3: x" + Unjudged, "a.cpp:4: kind" + Unjudged}},
+        {"the declarators of a list, in an extern \"C\" block",
+         {"A::(anonymous namespace)::shortOne", "A::(anonymous namespace)::longOne", "count"},
+         "namespace A { namespace {\nstd::string shortOne(\"a\"), longOne(\"b\");\n}\n"
+         "std::string Both() { return shortOne + longOne; } }\nextern \"C\" {\nint count = 0;\n}\n",
+         {"a.cpp:2: shortOne" + Unjudged, "a.cpp:2: longOne" + Unjudged, "a.cpp:6: count" + Unjudged}},
+        {"a variable template's instance", {"A::start<int>"},
+         "namespace A {\ntemplate <typename T>\nT start = T();\n}\nint Start() { return A::start<int>++; }\n",
+         {"a.cpp:3: start" + Unjudged}},
         {"a reset under a condition, a marker without its reason", {"Count", "Seen"},
          "int Count = 0;\nKV_REGISTER_STATE_RESET([] { if (Count > 9) Count = 0; });\n// kept across resets:\n"
          "std::vector<int> Seen;\n",
-         {"a.cpp:1: Count" + conditional, "a.cpp:4: Seen" + unjudged}},
+         {"a.cpp:1: Count" + conditional, "a.cpp:4: Seen" + Unjudged}},
         {"a reset after a guard that may leave first, in a block, a loop or a handler",
          {"Open", "Last", "Rows", "Kept", "Sure"},
          "bool Open = false;\nint Last = 0;\nstd::vector<int> Rows;\nint Kept = 0, Sure = 0;\n"
@@ -449,36 +606,53 @@ TEST(StateSymbols, JudgesEachWritableSymbolByItsDeclaration) {
          "struct Memo {\n    int Get() const;\n    mutable std::map<int, int> seen;\n};\n"
          "const std::unique_ptr<std::vector<int>> Store = std::make_unique<std::vector<int>>();\n"
          "const Memo Cache;\nconst std::shared_ptr<std::vector<int>> Reset = std::make_shared<std::vector<int>>();\n"
-         "KV_REGISTER_STATE_RESET([] { Reset->clear(); });\n",
+         "KV_REGISTER_STATE_RESET([] { Reset->clear(); });\nsize_t Use() { return Cache.Get() + Store->size(); }\n",
          {"a.cpp:5: Store is a const pointer to an object it may change", "a.cpp:6: Cache is const, but its class has a mutable member"}},
         {"a function's static", {"A::Next()::n"},
          "namespace A {\nint Next() {\n    static int n = 0;\n    return n++;\n}\n}\n", {"a.cpp:3: n is a function's static"}},
         {"a symbol of a scope of ours that the sources do not declare; a library template's static",
-         {"A::Gone", "QMetaTypeIdQObject<QProcess::ExitStatus, 16>::qt_metatype_id()::metatype_id"},
-         "namespace A {\nint Other = 0;\n}\n",
-         {"`A::Gone` (.bss of kv_src_a_0.cpp.o): no declaration of Gone found in its sources"}},
+         {"A::Gone", "LibraryIds<int>::Next()::id"},
+         "#define STATE(name) int name = 0\nnamespace A {\nSTATE(Gone);\n}\nint Id() { return RegisterId<int>() + A::Gone++; }\n",
+         {"`A::Gone` (.bss of a.cpp.o): no declaration of Gone found in its sources"}},
+        {"a Q_GLOBAL_STATIC that no reset puts back; a const one, one reset",
+         {"QGlobalStatic<QtGlobalStatic::Holder<A::(anonymous namespace)::Q_QGS_Pending> >::instance()::holder"},
+         "#include <QtCore/qglobalstatic.h>\nnamespace A {\nQ_GLOBAL_STATIC(std::vector<int>, Pending)\n"
+         "Q_GLOBAL_STATIC(const std::vector<int>, Title)\nQ_GLOBAL_STATIC_WITH_ARGS(std::vector<int>, Queue, (3, 0))\n"
+         "size_t Use() { return Pending->size() + Title->size() + Queue->size(); }\n}\n"
+         "KV_REGISTER_STATE_RESET([] { A::Queue->clear(); });\n",
+         {"a.cpp:3: Pending" + Unjudged}},
         {"sound: const objects, a const pointer, a reference, a marker, a reset and a start value",
-         {"A::Title", "A::Name", "A::Alias", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r", "A::Fixed"},
-         "namespace A {\nconst std::string Title(\"x\");\nconst char* const Name = \"n\";\nint& Alias = Other;\n"
-         "const std::unique_ptr<const Table> Fixed = Load();\n"
+         {"A::Title", "A::Name", "A::Alias", "A::Fixed", "A::Seen", "A::Queue", "A::Made", "A::Count", "F()::r"},
+         "namespace A {\nconst std::vector<int> Title{1, 2};\nconst char* const Name = std::getenv(\"HOME\");\n"
+         "int& Alias = *new int(0);\n"
+         "const std::unique_ptr<const std::vector<int>> Fixed = std::make_unique<const std::vector<int>>();\n"
          "std::vector<int> Seen, Queue;\n// kept across resets: made once\nstd::map<int, int> Made;\n"
          "int Count = 0;\nvoid Clear() { Seen.clear(); }\n}\nKV_REGISTER_STATE_RESET([] { A::Clear(); A::Count = 0; });\n"
-         "KV_REGISTER_START_VALUE(A::Queue, {});\nint F() { static const std::regex r(\"x\"); return 0; }\n",
+         "KV_REGISTER_START_VALUE(A::Queue, {});\n"
+         "int F() { static const std::vector<int> r{1, 2}; return r[0] + (A::Name != nullptr) + A::Title[0]; }\n",
          {}},
-    };
-    for (size_t n = 0; n < cases.size(); ++n) {
-        const Case& c = cases[n];
-        const fs::path folder = dir / std::to_string(n);  // a file of its own for each case
-        fs::create_directories(folder);
-        std::ofstream(folder / "a.cpp") << c.source;
-        std::vector<DataSymbol> symbols;
-        for (const std::string& name : c.symbols) symbols.push_back({"kv_src_a_0.cpp.o", name, ".bss"});
-        const std::vector<std::string> got = Breaches(symbols, {{"kv_src_a_0.cpp.o", {folder / "a.cpp"}}}, {}, folder);
-        EXPECT_EQ(got.size(), c.breaches.size()) << c.what << (got.empty() ? "" : ": " + got.front());
-        for (size_t k = 0; k < std::min(got.size(), c.breaches.size()); ++k)
-            EXPECT_EQ(got[k].rfind(c.breaches[k], 0), 0u) << c.what << ": " << got[k];
-    }
-    fs::remove_all(dir);
+    }, "judged");
+}
+
+// Thread-local variables are in the symbol table as TLS, in .tdata and
+// .tbss: each is judged as any other, and fails alike.
+TEST(StateSymbols, JudgesTheThreadLocalVariablesOfACompiledUnit) {
+    ExpectBreaches({
+        {"thread-local variables that no reset puts back, a function's thread-local static",
+         {"A::Calls", "A::(anonymous namespace)::shortOne", "A::(anonymous namespace)::longOne", "A::Next()::n"},
+         "namespace A {\nthread_local int Calls = 1;\nnamespace {\nstruct Packer { Packer(int w, int m); int a = 0; };\n"
+         "thread_local Packer shortOne(9, 1), longOne(15, 8);\n}\n"
+         "int Next() {\n    static thread_local int n = 0;\n    return n++ + Calls++ + shortOne.a + longOne.a;\n}\n}\n",
+         {"a.cpp:2: Calls" + Unjudged, "a.cpp:5: shortOne" + Unjudged, "a.cpp:5: longOne" + Unjudged,
+          "a.cpp:8: n is a function's static"}},
+        {"sound: a thread-local start value, a marked one, a const one",
+         {"A::Seen", "A::Scratch", "A::Pattern"},
+         "namespace A {\nthread_local std::vector<int> Seen;\n// kept across resets: this thread's own, set before each use\n"
+         "thread_local int Scratch = 0;\nthread_local const std::vector<int> Pattern{1, 2};\n"
+         "size_t Use() { Seen.push_back(++Scratch); return Seen.size() + Pattern.size(); }\n}\n"
+         "KV_REGISTER_START_VALUE(A::Seen, {});\n",
+         {}},
+    }, "thread");
 }
 
 TEST(StateSymbols, EveryWritableSymbolOfTheLibraryIsConstResetOrKept) {

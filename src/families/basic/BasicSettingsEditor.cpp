@@ -218,7 +218,6 @@ void BasicSettingsEditor::InitModelSettings() {
 // ---------------------------------------------------------------- loading
 
 void BasicSettingsEditor::LoadValues(bool overEdits) {
-    loading_ = true;
     const auto& table = CommandTable[DeviceNo];
     const DeviceRecord& d = Devices[DeviceNo];
     LabelType->setText(Q(Global::GetModelName(d.DeviceType)));
@@ -254,7 +253,6 @@ void BasicSettingsEditor::LoadValues(bool overEdits) {
         }
     }
     LoadCalibration();
-    loading_ = false;
 }
 
 // ---------------------------------------------------------------- the table's answers

@@ -247,7 +247,6 @@ void SetECForm::InitIntegerTextBox(int index, bool overEdits) {
 }
 
 void SetECForm::LoadValues(bool overEdits) {
-    loading_ = true;
     RecordRelayControls();
     ApplyRange();
     const DeviceRecord& d = Devices[DeviceNo];
@@ -301,7 +300,6 @@ void SetECForm::LoadValues(bool overEdits) {
     for (QComboBox* relay : ComboRelay) ShowListItem(relay, overEdits);
     for (int e : {56, 57, 58, 59, 60, 62, 63, 64, 65, 66, 67, 68})
         if (enabled(e)) InitFloatTextBox(e, overEdits);
-    loading_ = false;
 }
 
 void SetECForm::LoadCalibration() {

@@ -22,8 +22,6 @@ double AsNumber(const Variant& v) {
     return *n;
 }
 
-bool DiffersAsNumbers(const Variant& a, const Variant& b) { return AsNumber(a) != AsNumber(b); }
-
 Variant& Edited(int device, int entry) { return SettingsWorkTable(device).Row(entry).EditedValue; }
 Variant& Controller(int device, int entry) { return SettingsWorkTable(device).Row(entry).ControllerValue; }
 const Variant& TableValue(int device, int entry) {

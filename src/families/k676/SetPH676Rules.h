@@ -23,7 +23,6 @@ namespace Set676 {
 // A row's value as a number: empty counts as 0; a text that is no number
 // throws std::invalid_argument.
 double AsNumber(const Variant& v);
-bool DiffersAsNumbers(const Variant& a, const Variant& b);
 // The work-table row's edited and controller values.
 Variant& Edited(int device, int entry);
 Variant& Controller(int device, int entry);

@@ -291,12 +291,6 @@ const std::vector<SetupCode676> Table{
 
 const std::vector<SetupCode676>& SetupCodes676() { return Table; }
 
-const SetupCode676* SetupCodeOf(int entry) {
-    for (const SetupCode676& row : Table)
-        if (row.entry == entry) return &row;
-    return nullptr;
-}
-
 void InitSetupEntries(int device) {
     if (device < 0 || device > MaxDevices) throw std::out_of_range("device number outside the table");
     auto& table = CommandTable.at(static_cast<size_t>(device));

@@ -50,8 +50,6 @@ struct SetupCode676 {
 
 // The dictionary in entry order.
 const std::vector<SetupCode676>& SetupCodes676();
-// The row of an entry; null for an entry the dictionary has no row for.
-const SetupCode676* SetupCodeOf(int entry);
 
 // Writes the dictionary into the device's command-table row (the fields it
 // names, nothing else): entries 46..233 exchanged, requested and in the

@@ -20,7 +20,7 @@ namespace {
 
 using namespace TemplateType;
 
-constexpr CommandSet::Row Rows[] = {
+constexpr CommandSet::Row CommandSet676[] = {
     {1, "MDR", Identification, 2000, 25, 25},
     {2, "PHR", Measurement, 1000, 19, 1},
     {3, "MVR", Measurement, 1000, 19, 2},
@@ -88,9 +88,7 @@ KV_REGISTER_START_VALUE(States, {});
 
 }  // namespace
 
-std::span<const CommandSet::Row> CommandSet676() { return Rows; }
-
-void InitCommandTemplates(int device) { CommandSet::Write(device, Rows); }
+void InitCommandTemplates(int device) { CommandSet::Write(device, CommandSet676); }
 
 void InitMeasurementEntries(int device) {
     for (int i = Entry::Primary; i <= Entry::Fourth; ++i) {

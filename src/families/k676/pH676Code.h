@@ -20,7 +20,6 @@ namespace pH676Code {
 
 // Slots 1..22 and 31; the two remote-mode rows differ only in their slot (19
 // switches remote mode on, 20 off).
-std::span<const CommandSet::Row> CommandSet676();
 namespace Template {
 constexpr int Identification = 1, Set = 8, Get = 9, FirstKey = 10, RemoteOn = 19, RemoteOff = 20, Update = 21,
               Save = 22, Image = 31;

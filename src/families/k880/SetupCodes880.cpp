@@ -156,12 +156,6 @@ const std::vector<SetupItem880>& SetupItems880() {
     return table;
 }
 
-const SetupItem880* SetupItemOf(int entry) {
-    for (const SetupItem880& row : SetupItems880())
-        if (row.entry == entry) return &row;
-    return nullptr;
-}
-
 bool IsLevelItem(int entry) {
     switch (entry) {
     case 64: case 73: case 75: case 78: case 79: case 80: case 84: case 85: case 86: case 89: case 90: case 93:

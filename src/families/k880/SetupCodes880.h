@@ -54,8 +54,6 @@ struct SetupItem880 {
 
 // Entries 46..161 but 68, in entry order.
 const std::vector<SetupItem880>& SetupItems880();
-// The row of an entry; null for 68 and outside 46..161.
-const SetupItem880* SetupItemOf(int entry);
 
 // The level-type items: values in the units of the work mode, each answer
 // carrying its decimal-point indicator.

@@ -134,8 +134,8 @@ void SetQMAForm::ShowList(int entry, bool needEnabled, bool overEdits) {
     if (index >= 0 && index < box->count()) box->setCurrentIndex(static_cast<int>(index));
 }
 
-void SetQMAForm::InitFloatTextBox(int row) {
-    if (!ValidEntry(row) || !Unsent(row, overEdits_)) return;
+void SetQMAForm::InitFloatTextBox(int row, bool overEdits) {
+    if (!ValidEntry(row) || !Unsent(row, overEdits)) return;
     QLineEdit* box = FloatTextBox.at(row);
     const auto v = CommandTable[DeviceNo][row].Value.ToNumber();
     if (!v) return;
@@ -143,8 +143,8 @@ void SetQMAForm::InitFloatTextBox(int row) {
     if (row == 47 || row == 49 || row == 51 || row == 54 || row == 55) LabelUnits.at(row)->setText("mg/L");
 }
 
-void SetQMAForm::InitIntegerTextBox(int row) {
-    if (!ValidEntry(row) || !Unsent(row, overEdits_)) return;
+void SetQMAForm::InitIntegerTextBox(int row, bool overEdits) {
+    if (!ValidEntry(row) || !Unsent(row, overEdits)) return;
     IntegerTextBox.at(row)->setText(Q(CommandTable[DeviceNo][row].Value.ToText()));
 }
 
@@ -154,8 +154,6 @@ void SetQMAForm::ShowUnits(bool fahrenheit) {
 }
 
 void SetQMAForm::LoadValues(bool overEdits) {
-    loading_ = true;
-    overEdits_ = overEdits;
     const auto& table = CommandTable[DeviceNo];
     const DeviceRecord& d = Devices[DeviceNo];
     const auto valid = [&](std::initializer_list<int> rows) {
@@ -165,10 +163,10 @@ void SetQMAForm::LoadValues(bool overEdits) {
     };
     const auto number = [&](int row) { return table[row].Value.ToDouble(); };
     const auto F = [&](int row) {
-        if (FloatTextBox.at(row)->isEnabled()) InitFloatTextBox(row);
+        if (FloatTextBox.at(row)->isEnabled()) InitFloatTextBox(row, overEdits);
     };
     const auto I = [&](int row) {
-        if (IntegerTextBox.at(row)->isEnabled()) InitIntegerTextBox(row);
+        if (IntegerTextBox.at(row)->isEnabled()) InitIntegerTextBox(row, overEdits);
     };
     const auto L = [&](std::initializer_list<int> rows, bool needEnabled) {
         for (int r : rows) ShowList(r, needEnabled, overEdits);
@@ -272,15 +270,13 @@ void SetQMAForm::LoadValues(bool overEdits) {
     for (int row : {65, 67})
         if (valid({row}) && Unsent(row, overEdits)) IntegerTextBox.at(row)->setText(Q(table[row].Value.ToText()));
     L({66, 68}, false);
-    for (int row : {72, 73, 74}) InitIntegerTextBox(row);
+    for (int row : {72, 73, 74}) InitIntegerTextBox(row, overEdits);
     L({75}, false);
     if (valid({69, 70, 71}) && Unsent(69, overEdits))
         ExpMaskEdBox->setText(Q(Rules::DayMonthYear(number(71), number(70), number(69), "0000")));
     L({93}, false);
     L({94, 95, 96}, true);
     L({97, 98}, false);
-    overEdits_ = false;
-    loading_ = false;
 }
 
 // ---------------------------------------------------------------- field checks

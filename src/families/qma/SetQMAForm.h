@@ -45,8 +45,9 @@ public:
     void InitModelSettings();
     void SetControlsToEnable();
     void LoadFormStrings();
-    void InitFloatTextBox(int row);
-    void InitIntegerTextBox(int row);
+    // Entry row's value in its box, unless it holds an unsent edit (overEdits: even then).
+    void InitFloatTextBox(int row, bool overEdits);
+    void InitIntegerTextBox(int row, bool overEdits);
 
     // Control arrays by entry.
     std::map<int, QComboBox*> Combo;
@@ -99,5 +100,4 @@ private:
 
     QMA2XX::ModelGroup group_ = QMA2XX::ModelGroup::None;
     int subType_ = 0;
-    bool overEdits_ = false;
 };

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <cmath>
@@ -87,7 +88,13 @@ bool EntryFieldsEditor::ShownOutOfRange(const QWidget* field) const {
 }
 
 void EntryFieldsEditor::ShowValues(bool overEdits) {
-    LoadValues(overEdits);
+    {
+        // The fields the loading writes are not checked; whatever ends it, a
+        // throw too, the fields the operator leaves are checked again.
+        loading_ = true;
+        const auto loaded = qScopeGuard([this] { loading_ = false; });
+        LoadValues(overEdits);
+    }
     // A field whose edit ended while the operator stayed in it (Set, Request
     // or Refresh from their keys) is left later against what it shows now.
     if (QWidget* f = focusWidget(); f && f != editing_ && FocusValue.count(f)) RememberValue(f);

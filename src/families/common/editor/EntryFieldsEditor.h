@@ -114,6 +114,7 @@ protected:
     // What a field shows for a value read out of range, as the displays do.
     static constexpr const char* OutOfRangeText = ">>>>";
 
+    // True while LoadValues writes the fields.
     bool loading_ = false;
 
 private:

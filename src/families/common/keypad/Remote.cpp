@@ -52,7 +52,5 @@ void RestoreParameterPollFlags(int device) {
     r.ParamReq3 = At(device, 3).Requested;
 }
 
-const std::array<int16_t, 432>& PollFlagSnapshot() { return Snapshot(); }
-
 }  // namespace Remote
 

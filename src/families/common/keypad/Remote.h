@@ -26,7 +26,4 @@ void EnableStatusAndLcdPolling(int device);
 // pH mode as the display wants it (NeedmVOnLCD).
 void RestoreParameterPollFlags(int device);
 
-// PollFlagSnapshot: element i the Requested flag of entry i (1..431).
-const std::array<int16_t, 432>& PollFlagSnapshot();
-
 }  // namespace Remote

@@ -72,7 +72,6 @@ protected:
 
     Platform::Grid& DataGrid() { return *grid_; }
     const Platform::Grid& DataGrid() const { return *grid_; }
-    int16_t HelpContextOf() const { return helpContext_; }
 
     // The records the grid shows; none leaves Export, Print and Graphic Log off.
     virtual int RecordsShown() const = 0;

@@ -35,8 +35,6 @@ std::string SheetName(const std::string& typeCode, int lotType) {
     return {};
 }
 
-bool SetsGraphWorkMode(const std::string& typeCode) { return Find(typeCode) != nullptr; }
-
 void SetRule(const std::string& typeCode, Rule rule) { Rules()[typeCode] = std::move(rule); }
 
 std::optional<Target> TargetFor(int device, const std::string& typeCode, int lotType) {

@@ -17,8 +17,6 @@ struct Row {
 
 // The sheet of a lot (kind 0 pH, 1 ORP); "" when the type code has none.
 std::string SheetName(const std::string& typeCode, int lotType);
-// The graph of a lot of this type code is drawn in the lot's kind.
-bool SetsGraphWorkMode(const std::string& typeCode);
 
 // Where a lot of a device goes when its family decides by the device's state
 // rather than by the lot's kind: the sheet and the work mode of its graph.

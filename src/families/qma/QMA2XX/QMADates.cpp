@@ -47,11 +47,4 @@ std::string IsoDate(int32_t serial) {
     return b;
 }
 
-std::string ClockText(int32_t minutes) {
-    int32_t m = static_cast<int32_t>(((minutes % 1440) + 1440) % 1440);
-    char b[16];
-    std::snprintf(b, sizeof b, "%02d:%02d", m / 60, m % 60);
-    return b;
-}
-
 }  // namespace QMA2XX

@@ -27,6 +27,5 @@ inline int32_t LogDayToSerial(long dayNumber) { return DateSerial(2000, 1, 1) + 
 
 // "2021-03-04" and "09:30" (minutes beyond a day wrap to the clock time).
 std::string IsoDate(int32_t serial);
-std::string ClockText(int32_t minutes);
 
 }  // namespace QMA2XX

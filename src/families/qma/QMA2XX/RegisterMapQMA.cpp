@@ -34,9 +34,7 @@ constexpr MapRow Patch(int16_t entry) { return MapRow{entry, nullptr, K, K, K, K
 constexpr MapRow WithMin(MapRow r, double v) { r.min = v; return r; }
 constexpr MapRow WithMax(MapRow r, double v) { r.max = v; return r; }
 constexpr MapRow WithReg(MapRow r, const char* reg) { r.reg = reg; return r; }
-constexpr MapRow WithDigits(MapRow r, int16_t d) { r.digits = d; return r; }
 constexpr MapRow WithRefresh(MapRow r) { r.refreshMark = -1; return r; }
-constexpr MapRow WithState(MapRow r, int16_t s) { r.state = s; return r; }
 constexpr MapRow WithRequested(MapRow r, int16_t q) { r.requested = q; return r; }
 
 // The base: the QMA27 group, without what depends on the sub type (maxima of

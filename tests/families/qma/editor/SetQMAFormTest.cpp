@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 #include <string>
 #include <vector>
@@ -241,6 +242,22 @@ TEST_F(SetQMAFormTest, FieldsAreCheckedAsTheyAreLeft) {
     EXPECT_EQ(State(59), 2);
     EXPECT_EQ(State(60), 2);
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// A loading that throws part way (here a box it writes is missing) leaves the
+// fields checked as the operator leaves them.
+TEST_F(SetQMAFormTest, FieldsAreCheckedAfterALoadingThatThrew) {
+    Analyzer("QMA28", "0");
+    SetValid(49, 4.0), SetValid(51, 0.5);
+    SetQMAForm f(Dev);
+    QLineEdit* const dosing = f.FloatTextBox.at(54);
+    f.FloatTextBox.erase(54);
+    EXPECT_THROW(f.LoadInformation(), std::out_of_range);
+    f.FloatTextBox[54] = dosing;
+    Type(f, f.FloatTextBox.at(49), "0.50");
+    EXPECT_EQ(T(f.FloatTextBox.at(49)), "4.00") << "the high alarm at the low one is refused";
+    EXPECT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(State(49), 2);
 }
 
 namespace {
