@@ -462,21 +462,24 @@ void SerialClass::IncAttemptNumber() {
         Transmit();
         return;
     }
-    // A refusal during each of its sends (more than one): the device refuses
-    // the request, whatever other sends owe (they owe on). Otherwise the
-    // shared refusals were theirs.
-    if (refusal_.empty() && current_->Attempts > 1 && sharedRefusals_.size() == static_cast<size_t>(current_->Attempts)) {
-        const std::string refused(1, sharedRefusals_.back());
+    // The device refuses the request: a refusal held through the time-out
+    // that no owed send can have given, or one during each of its sends (more
+    // than one). The shared ones were its own too, and the owed sends owe on.
+    const bool eachRefused = current_->Attempts > 1 && sharedRefusals_.size() == static_cast<size_t>(current_->Attempts);
+    if (!refusal_.empty() || eachRefused) {
+        const std::string refused = !refusal_.empty() ? refusal_ : sharedRefusals_.substr(sharedRefusals_.size() - 1);
+        // The sends whose answers did not come may still get them, late (it
+        // answers in order: the refusals heard are the first sends').
+        Owe(current_->Type, identification, current_->TimeoutMs, sharedRefusals_.size() + refusal_.size());
         sharedRefusals_.clear();
         Complete(refused);
         return;
     }
+    // The shared refusals were the owed sends' answers: none came for this
+    // request, and every send of it may still get its answer, late.
     GiveSharedRefusals(now);
-    // Every send that got no answer may still get it, late: it is owed (a
-    // refusal held answered the first).
-    Owe(current_->Type, identification, current_->TimeoutMs, refusal_.empty() ? 0 : 1);
-    // A refusal held through the time-out stands.
-    Complete(refusal_.empty() ? std::string(1, AnswerCode::NoAnswer) : refusal_);
+    Owe(current_->Type, identification, current_->TimeoutMs, 0);
+    Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {
