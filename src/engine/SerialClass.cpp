@@ -101,6 +101,7 @@ void SerialClass::Init() {
     refusal_.clear();
     refusalShared_ = false;
     sharedRefusals_.clear();
+    refused_.clear();
     owed_ = 0;
     ForgetOwed();
     lateBytes_.clear();
@@ -336,7 +337,8 @@ bool SerialClass::TryComplete() {
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
             if (refusal_.empty()) {
                 refusal_ = decoded.answer;
-                refusalShared_ = TakeOwed(decoded, now, &*current_, false);
+                // Refused the last time too: the device refuses it still.
+                refusalShared_ = !refused_.count(current_->Code) && TakeOwed(decoded, now, &*current_, false);
                 // Traced as it comes, not only once the time-out lets it stand.
                 if (!raw_.empty()) Trace::Frame(false, raw_);
                 raw_.clear();
@@ -410,6 +412,10 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
         current_.reset();
         if (resync_) EndQueuedUnanswered();
         return;
+    }
+    if (LineProtocol::AsksForData(current_->Type) && current_->Type != TemplateType::Identification) {
+        if (answer.size() > 1) refused_.erase(current_->Code);
+        else if (answer[0] == AnswerCode::Refused || answer[0] == AnswerCode::Cancelled) refused_.insert(current_->Code);
     }
     QueuedCommand record = std::move(*current_);
     current_.reset();

@@ -37,6 +37,8 @@
 // sent again instead, and the refusal stands after the last send only when one
 // came during each of its sends (more than one): the device refuses it, and
 // the owed sends owe on. Otherwise those refusals were the owed sends' answers.
+// A request the device refused the last time it answered it is refused still:
+// its refusal stands at the time-out whatever sends are owed.
 //
 // Every send whose time-out passed without its answer is owed that answer for
 // the owed window: MaxAttemptDevice time-outs from the end of its command (its
@@ -271,6 +273,7 @@ private:
     std::string refusal_;       // a lone refusal of the data request on the line, held
     bool refusalShared_ = false;   // an owed send may have given the refusal held
     std::string sharedRefusals_;   // shared refusals held through earlier sends of the command on the line
+    std::set<int> refused_;        // the data requests (entries) the device refused the last time it answered them
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int owed_ = 0;              // answers still owed to later sends of the command
