@@ -3,7 +3,8 @@
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
 // the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
 // answering devices with one silent one, of 26 with five silent ones, and of 26
-// with one that answers all but one of its readings, at 9600 baud.
+// with one that answers all but one of its readings (and beside it, one that
+// refuses a reading every round), at 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
