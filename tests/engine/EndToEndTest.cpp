@@ -101,10 +101,22 @@ protected:
         EXPECT_TRUE(DeviceLinks[device].TakeReceived(a));
         return a;
     }
-    kvsim::Instrument& NativeDevice(int slot, int address) {
+    // A device of the own protocol and its instrument (of type I) at the bus address.
+    template <class I = kvsim::Instrument>
+    I& NativeDevice(int slot, int address) {
         EngineTest::SetUpDevice(slot, address, 0);
         EngineTest::InstallNativeSet(slot);
-        return sim.bus().AddGeneric(address);
+        auto owned = std::make_unique<I>(address);
+        I& instrument = *owned;
+        sim.bus().Add(std::move(owned));
+        return instrument;
+    }
+    // Takes the instruments at the addresses off the line; the links and the
+    // line holder start afresh.
+    void FreshLine(std::initializer_list<int> addresses) {
+        for (int a : addresses) sim.bus().Remove(a);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
     }
     kvsim::Instrument& ModbusDevice(int slot, int address) {
         EngineTest::SetUpDevice(slot, address, 1, "QMA26");
@@ -847,18 +859,12 @@ TEST_P(EndToEnd, LoneAnswerOwedIsNeverTakenByAnotherDevicesCommand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int d : {1, 2}) sim.bus().Remove(d);
-        DeviceLinks.Clear();
-        Scheduler::Reset();
+        FreshLine({1, 2});
         std::map<int, KeyedInstrument*> instruments;
         for (int d : {1, 2}) {
-            EngineTest::SetUpDevice(d, d, 0);
-            EngineTest::InstallNativeSet(d);
+            instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
             CommandTable[d][46].CodeText = Variant("01");
             CommandTable[d][47].CodeText = Variant("77");
-            auto owned = std::make_unique<KeyedInstrument>(d);
-            instruments[d] = owned.get();
-            sim.bus().Add(std::move(owned));
         }
         instruments[1]->keyAnswer = c.firstKey;
         instruments[1]->fault = {Fault::Late, -1, 6300};
@@ -896,15 +902,9 @@ TEST_P(EndToEnd, LoneAnswerOwedBacklogLandsUnderNoOtherCommand) {
     for (const Case& c : cases) {
         for (size_t lateFrom = 0; lateFrom < 3; ++lateFrom) {
             SCOPED_TRACE(std::string(c.name) + ", from request " + std::to_string(lateFrom));
-            sim.bus().Remove(4);
-            DeviceLinks.Clear();
-            Scheduler::Reset();
-            EngineTest::SetUpDevice(4, 4, 0);
-            EngineTest::InstallNativeSet(4);
+            FreshLine({4});
+            KeyedInstrument& instrument = NativeDevice<KeyedInstrument>(4, 4);
             CommandTable[4][60].CodeText = Variant("14");
-            auto owned = std::make_unique<KeyedInstrument>(4);
-            KeyedInstrument& instrument = *owned;
-            sim.bus().Add(std::move(owned));
             instrument.readings = {{"PHR", "7.04N"}, {"MVR", "-14N"}, {"TMR", "24.0N"}};
             instrument.settings["14"] = "+0140  ";
             instrument.answersInOrder = true;
@@ -953,9 +953,7 @@ TEST_P(EndToEnd, LateLoneRefusalInAnotherDevicesReadingLeavesItsValue) {
     const Case cases[] = {{100, 400}, {500, 990}, {500, 1040}, {900, 1300}, {1000, 1900}, {1100, 1900}};
     for (const Case& c : cases) {
         SCOPED_TRACE("refusal at " + std::to_string(c.refusalAtMs) + " ms, answer at " + std::to_string(c.answerAtMs) + " ms");
-        for (int d : {1, 6}) sim.bus().Remove(d);
-        DeviceLinks.Clear();
-        Scheduler::Reset();
+        FreshLine({1, 6});
         kvsim::Instrument& one = NativeDevice(1, 1);
         kvsim::Instrument& six = NativeDevice(6, 6);
         CommandTable[1][46].CodeText = Variant("01");
@@ -1006,17 +1004,11 @@ TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
     for (const Case& c : cases) {
         for (int offset : {-tick, 0, tick}) {
             SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(edge + offset) + " ms late");
-            for (int d : {2, 3}) sim.bus().Remove(d);
-            DeviceLinks.Clear();
-            Scheduler::Reset();
+            FreshLine({2, 3});
             std::map<int, KeyedInstrument*> instruments;
             for (int d : {2, 3}) {
-                EngineTest::SetUpDevice(d, d, 0);
-                EngineTest::InstallNativeSet(d);
+                instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
                 CommandTable[d][46].CodeText = Variant("01");
-                auto owned = std::make_unique<KeyedInstrument>(d);
-                instruments[d] = owned.get();
-                sim.bus().Add(std::move(owned));
             }
             instruments[2]->keyAnswer = c.firstAnswer;
             instruments[2]->fault = {Fault::Late, -1, edge + offset};
@@ -1049,9 +1041,7 @@ TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
     for (const Case& c : cases) {
         for (int offset : {-tick, 0, tick}) {
             SCOPED_TRACE(std::string(c.name) + ", the last refusal " + std::to_string(offset) + " ms from the window's end");
-            for (int d : {1, 2}) sim.bus().Remove(d);
-            DeviceLinks.Clear();
-            Scheduler::Reset();
+            FreshLine({1, 2});
             kvsim::Instrument& silent = NativeDevice(1, 1);
             kvsim::Instrument& refusing = NativeDevice(2, 2);
             silent.fault = {Fault::Silent, -1, 0, "", 0, "PHR"};
@@ -1111,15 +1101,9 @@ TEST_P(EndToEnd, PasswordAndItsSetGoAsAPairOverALateLink) {
     const std::string ack(1, AnswerCode::Acknowledged);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int d : {2, 3}) sim.bus().Remove(d);
-        DeviceLinks.Clear();
-        Scheduler::Reset();
+        FreshLine({2, 3});
         sim.bus().log.clear();
-        EngineTest::SetUpDevice(2, 2, 0);
-        EngineTest::InstallNativeSet(2);
-        auto owned = std::make_unique<PasswordFirstInstrument>(2);
-        PasswordFirstInstrument& instrument = *owned;
-        sim.bus().Add(std::move(owned));
+        PasswordFirstInstrument& instrument = NativeDevice<PasswordFirstInstrument>(2, 2);
         instrument.password = 1234;
         instrument.lostAnswers = c.lost;
         instrument.fault = {Fault::Late, -1, c.lateMs};
