@@ -16,8 +16,8 @@
 //                         again; a late answer of an earlier send is this
 //                         command's own
 //   Sent     -> Settling  time-out of the last send: the no-answer record is stored
-//                         (or a lone refusal seen meanwhile); the same after an
-//                         answer that came only after a time-out
+//                         (or a lone refusal seen meanwhile, or an identification
+//                         text taken for an earlier send's that proves its own)
 //   Sent     -> Owed      an answer taken after a send of the command timed out
 //                         (within a later send's time-out, or in the very tick
 //                         that finds the last one's): stored, and the later
@@ -52,9 +52,10 @@
 // while the line settles, before a send). Only an answer no owed send fits is
 // the command's own; a command's own answer with the device's address proves
 // the device's owed sends in or lost for answers with its address. An
-// acknowledge or refusal on a bus carries none and may still come after it (an
-// instrument answers a read before it has stored a set), so those sends stay
-// owed a lone answer for the rest of their window.
+// acknowledge or refusal on a bus carries none and may still come after it (a
+// set's late verdicts came after its device's probe and read-back were
+// answered), so those sends stay owed a lone answer for the rest of their
+// window.
 // A send answered by an identification text alone (the probe, an
 // identification command) owes only such a text; a data request never owes an
 // acknowledge, a key, password or set never owes data.
