@@ -211,8 +211,9 @@ bool SerialClass::SendCommand() {
     if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
-    if (Held()) return false;
+    // The password goes again first when its pair was broken (a hold breaks it too).
     if (!KeepPasswordPair(*queue)) return false;
+    if (Held()) return false;
     fromHigh_ = queue == &high_;
     // Out of step after a time-out: the identification goes first (an
     // identification command in the queue is its own proof).
