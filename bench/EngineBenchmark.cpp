@@ -3,7 +3,8 @@
 // and 115200 baud, beside the wire time of the same bytes (10 bits a byte); and
 // the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
 // answering devices with one silent one, of 26 with five silent ones, and of 26
-// with one that answers all but one of its readings, at 9600 baud.
+// with one that answers all but one of its readings (and beside it, one that
+// refuses a reading every round), at 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -342,10 +343,19 @@ BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(ben
 // is lost for it; the polling's next try asks its identification, which it
 // answers, and it is taken back; from then on each round costs that reading's
 // one send and the identification that puts the link in step again after it.
+// With refusing:1 the 26th device refuses its reading every round, 110 ms
+// after each send, as an instrument refuses a quantity it cannot measure: its
+// lone refusal names no device while the partly answering device's unanswered
+// sends are owed their answers.
 // Goal: every later round no more than the all-answering round + 2300 ms.
 void PollRoundWithPartialDevice(benchmark::State& state) {
-    constexpr int devices = 27, partial = 27, roundSeconds = 3;
+    constexpr int devices = 27, partial = 27, refusing = 26, roundSeconds = 3;
     Line line(9600);
+    if (state.range(0) != 0) {
+        kvsim::Instrument& i = *line.sim.bus().At(refusing);
+        i.readings.erase("PHR");
+        i.fault = {kvsim::Fault::Late, -1, 110};
+    }
     // A message box would only mean a fault here: each is counted.
     TestSupport::ScriptedMessageBoxes boxes;
     for (int d = devices + 1; d <= MaxDevices; ++d) Devices[d].Configured = 0;
@@ -362,14 +372,17 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         CommandTable[d][25].Valid = -1;
     }
     line.sim.Start();
-    auto sentUnanswered = [&] {
+    auto sent = [&](int device, const char* mnemonic) {
         auto lock = line.sim.Lock();
-        const std::vector<std::string>& requests = line.sim.bus().At(partial)->requests;
+        const std::vector<std::string>& requests = line.sim.bus().At(device)->requests;
         return static_cast<double>(std::count_if(requests.begin(), requests.end(),
-                                                 [](const std::string& r) { return r.find("TMR") != std::string::npos; }));
+                                                 [&](const std::string& r) { return r.find(mnemonic) != std::string::npos; }));
     };
+    auto sentUnanswered = [&] { return sent(partial, "TMR"); };
+    int refusingLost = 0;   // rounds that began with the refusing device taken as not answering
     auto round = [&] {
         const auto start = std::chrono::steady_clock::now();
+        refusingLost += Devices[refusing].Answering == 0 ? 1 : 0;
         for (int d = 1; d <= devices; ++d) {
             if (Devices[d].Answering != 0) Core::RequestMeasurements(d, false);
             else
@@ -399,7 +412,7 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         return ms;
     };
     const double allAnswering = round();
-    const double sentBefore = sentUnanswered();
+    const double sentBefore = sentUnanswered(), refusedBefore = sent(refusing, "PHR");
     {
         auto lock = line.sim.Lock();
         kvsim::Instrument& i = *line.sim.bus().At(partial);
@@ -416,8 +429,14 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
     state.counters["unanswered_sends"] = sentUnanswered() - sentBefore;
     state.counters["answering_at_end"] = Devices[partial].Answering != 0 ? 1 : 0;
     state.counters["boxes"] = static_cast<double>(boxes.shown.size());
+    if (state.range(0) != 0) {
+        // Sends of the refused reading in all (one a round), and whether the
+        // refusing device was taken as answering throughout.
+        state.counters["refused_sends"] = sent(refusing, "PHR") - refusedBefore;
+        state.counters["refusing_lost_rounds"] = refusingLost;
+    }
 }
-BENCHMARK(PollRoundWithPartialDevice)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PollRoundWithPartialDevice)->ArgName("refusing")->Arg(0)->Arg(1)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

@@ -27,10 +27,18 @@ bool IsLoneAnswer(const std::string& answer) { return answer.size() == 1; }
 // key, password or set; a lone refusal or cancel any but an identification.
 bool CanAnswer(const OwedSend& owed, const std::string& answer, bool identificationText) {
     if (owed.identification) return identificationText;
+    if (owed.loneOnly && !IsLoneAnswer(answer)) return false;
     if (IsLoneAnswer(answer))
         return answer[0] != AnswerCode::Acknowledged || !LineProtocol::AsksForData(owed.type);
     if (LineProtocol::AsksForVerdict(owed.type)) return false;
     return !identificationText || !LineProtocol::AsksForData(owed.type) || owed.type == TemplateType::DeviceInfo;
+}
+
+// Whether a lone answer (06h, 15h or 18h) can be the owed send's.
+bool OwesLoneAnswer(const OwedSend& owed) {
+    for (char c : {AnswerCode::Acknowledged, AnswerCode::Refused, AnswerCode::Cancelled})
+        if (CanAnswer(owed, std::string(1, c), false)) return true;
+    return false;
 }
 
 void ExpireOwed(int64_t now) {
@@ -54,6 +62,7 @@ SerialClass* DeviceLinkTable::Find(int device) const {
 void DeviceLinkTable::Clear() {
     for (auto& l : links_) l.reset();
     owed_.clear();
+    sends_ = 0;
 }
 
 void DeviceLinkTable::InitAll() {
@@ -90,9 +99,14 @@ void SerialClass::Init() {
     resync_ = false;
     probing_ = false;
     refusal_.clear();
+    refusalShared_ = false;
+    sharedRefusals_.clear();
+    refused_.clear();
     owed_ = 0;
     ForgetOwed();
     lateBytes_.clear();
+    pairText_.clear();
+    passwordAgain_ = false;
     wakeUpWait_ = true;
 }
 
@@ -129,11 +143,12 @@ void SerialClass::AddBufferLow(const QueuedCommand& command) {
 void SerialClass::ClearTxBuffers() {
     high_.clear();
     low_.clear();
+    pairText_.clear();
+    passwordAgain_ = false;
 }
 
 void SerialClass::Unconnect() {
-    high_.clear();
-    low_.clear();
+    ClearTxBuffers();
     received_.clear();
     // The answer of a command still on the line may yet come: the line settles
     // as after a time-out, and a settling line goes on settling.
@@ -187,17 +202,17 @@ bool SerialClass::Held() {
         context_ = next;
         DropStaleInput();
     }
-    const int64_t now = Platform::TickMs();
-    ExpireOwed(now);
-    const std::string ack(1, AnswerCode::Acknowledged);
+    ExpireOwed(Platform::TickMs());
     const auto& owed = DeviceLinks.Owed();
-    return std::any_of(owed.begin(), owed.end(), [&](const OwedSend& o) { return CanAnswer(o, ack, false); });
+    return std::any_of(owed.begin(), owed.end(), OwesLoneAnswer);
 }
 
 bool SerialClass::SendCommand() {
     if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
+    // The password goes again first when its pair was broken (a hold breaks it too).
+    if (!KeepPasswordPair(*queue)) return false;
     if (Held()) return false;
     // Out of step after a time-out: the identification goes first (an
     // identification command in the queue is its own proof).
@@ -205,12 +220,25 @@ bool SerialClass::SendCommand() {
     if (!probing_) {
         current_ = std::move(queue->front());
         queue->pop_front();
+        if (current_->Type == TemplateType::Password) {
+            // The command queued after it is the one it unlocks, unless that
+            // is a read or another password.
+            const bool unlocks = !queue->empty() && queue->front().Type != TemplateType::Password &&
+                                 !LineProtocol::AsksForData(queue->front().Type);
+            pairText_ = unlocks ? queue->front().Text : std::string();
+            pairTries_ = passwordAgain_ ? pairTries_ + 1 : 1;
+            passwordAgain_ = false;
+            password_ = *current_;
+            passwordIn_ = false;
+        }
     }
     current_->Attempts = 0;
     context_ = *current_;
     sends_.clear();
     timedOut_ = false;
     refusal_.clear();
+    refusalShared_ = false;
+    sharedRefusals_.clear();
     heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
@@ -234,6 +262,28 @@ bool SerialClass::SendCommand() {
     return true;
 }
 
+bool SerialClass::KeepPasswordPair(std::deque<QueuedCommand>& queue) {
+    if (pairText_.empty()) return true;
+    if (queue.front().Text != pairText_) {
+        // Taken off the queue meanwhile (an editor closed): nothing waits.
+        pairText_.clear();
+        return true;
+    }
+    pairText_.clear();
+    if (passwordIn_ && !resync_ && DeviceLinks.Sends() == passwordSend_) return true;
+    if (pairTries_ < 2) {
+        // Its password is sent again right before it (the probe first when
+        // the link is out of step).
+        queue.push_front(password_);
+        passwordAgain_ = true;
+        return true;
+    }
+    QueuedCommand lost = std::move(queue.front());
+    queue.pop_front();
+    Store(std::move(lost), std::string(1, AnswerCode::NoAnswer));
+    return false;
+}
+
 void SerialClass::Transmit() {
     std::string frame = protocol_->Frame(*current_, Address1 + Address2, Addressed());
     // A late answer to an earlier command must not be taken for this one's.
@@ -242,6 +292,8 @@ void SerialClass::Transmit() {
     raw_.clear();
     lateBytes_.clear();
     Comm::Write(frame);
+    DeviceLinks.CountSend();
+    if (!probing_ && current_->Type == TemplateType::Password) passwordSend_ = DeviceLinks.Sends();
     Trace::Frame(true, protocol_->MaskSecrets(frame, current_->Type));
     sentAt_ = Platform::TickMs();
     sends_.push_back(sentAt_);
@@ -277,6 +329,26 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
+        // A lone refusal of a data request names no device: it may be a stray
+        // or an owed send's, and the request's own answer may still come. It
+        // is held (one a send), and stands only when the time-out comes first
+        // (IncAttemptNumber); whether an owed send may have given it is noted.
+        const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
+        if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
+            if (refusal_.empty()) {
+                refusal_ = decoded.answer;
+                // Refused the last time too: the device refuses it still.
+                refusalShared_ = !refused_.count(current_->Code) && TakeOwed(decoded, now, &*current_, false);
+                // Traced as it comes, not only once the time-out lets it stand.
+                if (!raw_.empty()) Trace::Frame(false, raw_);
+                raw_.clear();
+            } else {
+                // A second one during the same send is not the device's.
+                TakeOwed(decoded, now, &*current_);
+            }
+            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+            continue;
+        }
         // The late answer of an earlier send that still owes it: dropped, the
         // wait goes on. An identification text so taken may yet prove to be
         // this identification's own (IncAttemptNumber).
@@ -290,21 +362,11 @@ bool SerialClass::TryComplete() {
             continue;
         }
         if (decoded.ofKind && Fits(decoded.answer)) {
-            // A lone refusal of a data request names no device: it may be a
-            // stray, and the request's own answer may still come. It is held,
-            // and stands only when the time-out comes first.
-            const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
-            if (lone && LineProtocol::AsksForData(current_->Type) && !probing_) {
-                refusal_ = decoded.answer;
-                // Traced as it comes, not only once the time-out lets it stand.
-                if (!raw_.empty()) Trace::Frame(false, raw_);
-                raw_.clear();
-                answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
-                continue;
-            }
-            // The device's own answer: whatever it owed before is in or lost.
-            if (decoded.tagged) ForgetOwed();
-            Complete(decoded.answer);
+            // The device's own answer: whatever it owed before is in or lost
+            // (but a lone answer), and the refusals heard were others'.
+            if (decoded.tagged) OwedAnsweredInOrder();
+            GiveSharedRefusals(now);
+            Complete(decoded.answer, true);
             return true;
         }
         // An answer of another command, come late: dropped, the wait goes on.
@@ -325,13 +387,13 @@ bool SerialClass::Fits(const std::string& answer) const {
     return true;
 }
 
-void SerialClass::Complete(const std::string& answer) {
+void SerialClass::Complete(const std::string& answer, bool heard) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
     const int64_t now = Platform::TickMs();
-    // Taken while a later send is still within its time-out: that send's answer
-    // is still to come.
-    const bool laterSendOwes = timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1 &&
-                               now - sentAt_ <= current_->TimeoutMs;
+    // Taken from the line after a send timed out: it is the first send's, and
+    // each later send's answer is still to come, whichever tick finds the
+    // last send's time-out (this one or a later one).
+    const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1;
     if (laterSendOwes) StartOwed(now);
     else if (timedOut_) StartSettling();
     else phase_ = Phase::Idle;
@@ -341,6 +403,7 @@ void SerialClass::Complete(const std::string& answer) {
     else if (timedOut_) resync_ = true;
     answer_.clear();
     raw_.clear();
+    if (!probing_ && current_->Type == TemplateType::Password) passwordIn_ = answer != std::string(1, AnswerCode::NoAnswer);
     if (probing_) {
         // The probe's answer is the link's own. In step again, the command it
         // went before goes out next; otherwise that command and the others
@@ -349,6 +412,10 @@ void SerialClass::Complete(const std::string& answer) {
         current_.reset();
         if (resync_) EndQueuedUnanswered();
         return;
+    }
+    if (LineProtocol::AsksForData(current_->Type) && current_->Type != TemplateType::Identification) {
+        if (answer.size() > 1) refused_.erase(current_->Code);
+        else if (answer[0] == AnswerCode::Refused || answer[0] == AnswerCode::Cancelled) refused_.insert(current_->Code);
     }
     QueuedCommand record = std::move(*current_);
     current_.reset();
@@ -380,7 +447,16 @@ void SerialClass::IncAttemptNumber() {
     // An identification that heard only a text counted as an earlier probe's:
     // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
+    const int64_t now = Platform::TickMs();
+    // A refusal an owed send may have given: the request's own answer may
+    // still come, to a send again.
+    if (refusalShared_) {
+        sharedRefusals_ += refusal_;
+        refusal_.clear();
+        refusalShared_ = false;
+    }
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
+        GiveSharedRefusals(now);
         // Its own answer stays owed: the text may have been the earlier one's.
         Owe(current_->Type, true, current_->TimeoutMs, 0);
         Complete(heardOwed_);
@@ -392,11 +468,24 @@ void SerialClass::IncAttemptNumber() {
         Transmit();
         return;
     }
-    // Every send that got no answer may still get it, late: it is owed (a
-    // refusal held answered the first).
-    Owe(current_->Type, identification, current_->TimeoutMs, refusal_.empty() ? 0 : 1);
-    // A refusal held through the time-out stands.
-    Complete(refusal_.empty() ? std::string(1, AnswerCode::NoAnswer) : refusal_);
+    // The device refuses the request: a refusal held through the time-out
+    // that no owed send can have given, or one during each of its sends (more
+    // than one). The shared ones were its own too, and the owed sends owe on.
+    const bool eachRefused = current_->Attempts > 1 && sharedRefusals_.size() == static_cast<size_t>(current_->Attempts);
+    if (!refusal_.empty() || eachRefused) {
+        const std::string refused = !refusal_.empty() ? refusal_ : sharedRefusals_.substr(sharedRefusals_.size() - 1);
+        // The sends whose answers did not come may still get them, late (it
+        // answers in order: the refusals heard are the first sends').
+        Owe(current_->Type, identification, current_->TimeoutMs, sharedRefusals_.size() + refusal_.size());
+        sharedRefusals_.clear();
+        Complete(refused);
+        return;
+    }
+    // The shared refusals were the owed sends' answers: none came for this
+    // request, and every send of it may still get its answer, late.
+    GiveSharedRefusals(now);
+    Owe(current_->Type, identification, current_->TimeoutMs, 0);
+    Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {
@@ -437,16 +526,20 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
         // An answer owed to a later send of the command just answered: only a
         // text of the device itself (a lone refusal or another address's frame
         // is not).
-        if (phase_ == Phase::Owed && owed_ > 0 && decoded.tagged && decoded.ofKind && !IsLoneAnswer(decoded.answer)) {
+        const bool owedHere = phase_ == Phase::Owed && owed_ > 0 && decoded.ofKind;
+        if (owedHere && decoded.tagged && !IsLoneAnswer(decoded.answer)) {
             --owed_;
             continue;
         }
-        TakeOwed(decoded, now);
+        if (TakeOwed(decoded, now)) continue;
+        // A lone answer no other owed send can be: the device's, for a later
+        // send of the command just answered.
+        if (owedHere && IsLoneAnswer(decoded.answer)) --owed_;
     }
     if (lateBytes_.size() > kMaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - kMaxAnswerBuffer);
 }
 
-bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine) {
+bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine, bool take) {
     ExpireOwed(now);
     auto& owed = DeviceLinks.Owed();
     const bool identificationText = !IsLoneAnswer(decoded.answer) && !protocol_->AnswerModel(decoded.answer).empty();
@@ -455,20 +548,31 @@ bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const Queu
     // whose answer never came).
     const bool dataOfTheLine = onLine && decoded.ofKind && !IsLoneAnswer(decoded.answer) &&
                                LineProtocol::AsksForData(onLine->Type);
-    for (auto it = owed.begin(); it != owed.end(); ++it) {
-        if (decoded.tagged && it->device != device_) continue;
-        if (dataOfTheLine && !LineProtocol::AsksForData(it->type)) continue;
-        if (!CanAnswer(*it, decoded.answer, identificationText)) continue;
-        if (!decoded.tagged) {
-            owed.erase(it);
-            return true;
-        }
-        // The device answers in order: its sends before this one are lost.
-        const auto end = it + 1;
-        owed.erase(std::remove_if(owed.begin(), end, [&](const OwedSend& o) { return o.device == device_; }), end);
+    for (size_t i = 0; i < owed.size(); ++i) {
+        const OwedSend& o = owed[i];
+        if (decoded.tagged && o.device != device_) continue;
+        if (dataOfTheLine && !LineProtocol::AsksForData(o.type)) continue;
+        if (!CanAnswer(o, decoded.answer, identificationText)) continue;
+        if (!take) return true;
+        owed.erase(owed.begin() + static_cast<std::ptrdiff_t>(i));
+        // The device answers in order: its sends before this one are in or lost.
+        if (decoded.tagged) OwedAnsweredInOrder(i);
         return true;
     }
     return false;
+}
+
+void SerialClass::GiveSharedRefusals(int64_t now) {
+    if (refusalShared_) sharedRefusals_ += refusal_;
+    DecodedAnswer refusal;
+    refusal.complete = true;
+    refusal.tagged = false;
+    for (char c : sharedRefusals_) {
+        refusal.answer.assign(1, c);
+        TakeOwed(refusal, now);
+    }
+    sharedRefusals_.clear();
+    refusalShared_ = false;
 }
 
 void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend) {
@@ -483,6 +587,22 @@ void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t f
 void SerialClass::ForgetOwed() {
     auto& owed = DeviceLinks.Owed();
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_; }), owed.end());
+}
+
+void SerialClass::OwedAnsweredInOrder(size_t upTo) {
+    // Only an own-protocol bus carries answers with no address.
+    const bool loneMayCome = Addressed() && !protocol_->AnswersInRegisters();
+    auto& owed = DeviceLinks.Owed();
+    std::deque<OwedSend> kept;
+    for (size_t i = 0; i < owed.size(); ++i) {
+        OwedSend o = owed[i];
+        if (i < upTo && o.device == device_) {
+            if (!loneMayCome || !OwesLoneAnswer(o)) continue;
+            o.loneOnly = true;
+        }
+        kept.push_back(o);
+    }
+    owed.swap(kept);
 }
 
 bool SerialClass::Settle(int64_t now) {

@@ -16,22 +16,29 @@
 //                         again; a late answer of an earlier send is this
 //                         command's own
 //   Sent     -> Settling  time-out of the last send: the no-answer record is stored
-//                         (or a lone refusal seen meanwhile); the same after an
-//                         answer that came only after a time-out
-//   Sent     -> Owed      an answer taken while a later send of the command is still
-//                         within its time-out: stored, and the later sends' answers
-//                         are still owed
+//                         (or a lone refusal seen meanwhile, or an identification
+//                         text taken for an earlier send's that proves its own)
+//   Sent     -> Owed      an answer taken after a send of the command timed out
+//                         (within a later send's time-out, or in the very tick
+//                         that finds the last one's): stored, and the later
+//                         sends' answers are still owed
 //   Owed     -> Settling  the owed answers came (an answer in for every send: the
-//                         link is in step), or the last send's time-out passed
-//                         (stretched to the lateness the device showed: the taken
-//                         answer's delay after the first send); what arrives is
-//                         dropped
+//                         link is in step; a lone 06h, 15h or 18h counts when no
+//                         other owed send can be it), or the last send's time-out
+//                         passed (stretched to the lateness the device showed: the
+//                         taken answer's delay after the first send); what
+//                         arrives is dropped
 //   Settling -> Idle      the line has been quiet for the answer's wire time and
 //                         QuietMarginMs; what arrives meanwhile is dropped
 // A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
 // it may be a stray, and the request's own answer may still come. The command
 // waits out its time-out; an answer that fits it is taken, otherwise the refusal
-// stands.
+// stands. When an owed send may have given it (it is shared), the request is
+// sent again instead, and the refusal stands after the last send only when one
+// came during each of its sends (more than one): the device refuses it, and
+// the owed sends owe on. Otherwise those refusals were the owed sends' answers.
+// A request the device refused the last time it answered it is refused still:
+// its refusal stands at the time-out whatever sends are owed.
 //
 // Every send whose time-out passed without its answer is owed that answer for
 // the owed window: MaxAttemptDevice time-outs from the end of its command (its
@@ -39,17 +46,31 @@
 // device (DeviceLinkTable::Owed), oldest first, and a late answer is taken
 // against the oldest send that owes one it fits: an answer that carries the
 // device's address against that device's (and the device's older sends are
-// then lost: it answers in order), an answer that carries no address (a lone
-// 06h, 15h, 18h) against the oldest on the whole line. It is dropped, wherever
-// it comes (while a command waits, while the line settles, before a send).
-// Only an answer no owed send fits is the command's own; a command's own
-// answer with the device's address proves the device's owed sends in or lost.
+// then in or lost for answers with its address: it answers in order), an
+// answer that carries no address (a lone 06h, 15h, 18h) against the oldest on
+// the whole line. It is dropped, wherever it comes (while a command waits,
+// while the line settles, before a send). Only an answer no owed send fits is
+// the command's own; a command's own answer with the device's address proves
+// the device's owed sends in or lost for answers with its address. An
+// acknowledge or refusal on a bus carries none and may still come after it (a
+// set's late verdicts came after its device's probe and read-back were
+// answered), so those sends stay owed a lone answer for the rest of their
+// window.
 // A send answered by an identification text alone (the probe, an
 // identification command) owes only such a text; a data request never owes an
 // acknowledge, a key, password or set never owes data.
 // A command that may be answered by a lone character alone (not a data
-// request) does not go out while another send on the line owes an answer such
-// a character can be: two devices' lone answers cannot be told apart.
+// request) does not go out while another send on the line owes any answer such
+// a character can be (an acknowledge, a refusal, a cancel): two devices' lone
+// answers cannot be told apart.
+//
+// A password goes on the line right before the command queued after it that
+// it unlocks (a set, key, special command; not a read): nothing between them,
+// neither the probe nor another device's frame. When that command's turn comes
+// and the password's answer is not in, in step, with nothing sent since, the
+// password is queued again in front of it (after the probe when the link is
+// out of step), once; lost again, the command ends unanswered without being
+// sent.
 //
 // The own protocol carries no request tag: an answer later than the settle time
 // would fit the device's next data request. So after a time-out the link is out
@@ -198,19 +219,34 @@ private:
     void DropStaleInput();
     // Takes a whole answer against the oldest owed send it fits (with the
     // device's address: a send of this device); true when one owed it.
-    // onLine: the data request the text may answer instead, or null.
-    bool TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine = nullptr);
+    // onLine: the data request the text may answer instead, or null. With
+    // take false only says whether one would take it.
+    bool TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine = nullptr, bool take = true);
     // The sends of a command of this type, from the send times given on, got no
     // answer: each is owed for the owed window from now.
     void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend);
-    // The device answered a command of its own: what it owed before is in or lost.
+    // The link starts again: nothing the device owed is waited for any more.
     void ForgetOwed();
+    // The device answered with its address: its owed sends before the one at
+    // `upTo` of the line's list (all by default) are in or lost for answers
+    // with its address. On a bus, where its lone answers carry none, those
+    // sends still owe a lone answer for the rest of their window.
+    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1));
+    // The refusals held as shared during the sends of the command on the line
+    // were the owed sends' answers: each is taken against one.
+    void GiveSharedRefusals(int64_t now);
+    // The head of the queue goes out only right after its password's answer,
+    // in step and with nothing sent since; otherwise its password is queued
+    // again in front of it (once). False when the command ended unanswered
+    // instead (its password lost twice).
+    bool KeepPasswordPair(std::deque<QueuedCommand>& queue);
     void LoadFrom(const DeviceRecord& record);
     void Transmit();
     bool TryComplete();
     // Whether a complete answer can belong to the command on the line.
     bool Fits(const std::string& answer) const;
-    void Complete(const std::string& answer);
+    // heard: the answer came from the line (not a time-out's verdict).
+    void Complete(const std::string& answer, bool heard = false);
     // Stores the answer of a command in the received queue.
     void Store(QueuedCommand record, const std::string& answer);
     // The identification of the device as the probe; false when it has none.
@@ -233,6 +269,9 @@ private:
     bool resync_ = false;       // out of step with the instrument since a time-out
     bool probing_ = false;      // the command on the line is the probe
     std::string refusal_;       // a lone refusal of the data request on the line, held
+    bool refusalShared_ = false;   // an owed send may have given the refusal held
+    std::string sharedRefusals_;   // shared refusals held through earlier sends of the command on the line
+    std::set<int> refused_;        // the data requests (entries) the device refused the last time it answered them
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int owed_ = 0;              // answers still owed to later sends of the command
@@ -243,6 +282,13 @@ private:
     std::string lateBytes_;     // late bytes, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
+    // The password last taken from a queue and the command it goes before.
+    QueuedCommand password_;
+    std::string pairText_;         // the text of the command it goes before ("" none waiting)
+    bool passwordIn_ = false;      // its answer came (whatever it was)
+    uint64_t passwordSend_ = 0;    // the line's send count after its last send
+    bool passwordAgain_ = false;   // the password at the head was queued again for its command
+    int pairTries_ = 0;            // how often the password went for the command waiting
 };
 
 // A send whose time-out passed without its answer: the answer may still come.
@@ -251,6 +297,9 @@ struct OwedSend {
     int type = 0;                  // its command's template type
     bool identification = false;   // answered by an identification text alone
     int64_t until = 0;             // owed until then (ms)
+    // The device has answered with its address since: only an answer that
+    // carries none (a lone 06h, 15h, 18h) can still be this send's.
+    bool loneOnly = false;
 };
 
 // The link objects of devices 1..31, each created on first use, and the sends
@@ -265,10 +314,14 @@ public:
     void InitAll();
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
+    // Frames put on the line by every link since the start.
+    uint64_t Sends() const { return sends_; }
+    void CountSend() { ++sends_; }
 
 private:
     std::array<std::unique_ptr<SerialClass>, MaxDevices + 1> links_;
     std::deque<OwedSend> owed_;
+    uint64_t sends_ = 0;
 };
 
 extern DeviceLinkTable DeviceLinks;

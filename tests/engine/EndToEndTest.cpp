@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 
 #include <QDir>
 #include <QPlainTextEdit>
@@ -100,10 +101,22 @@ protected:
         EXPECT_TRUE(DeviceLinks[device].TakeReceived(a));
         return a;
     }
-    kvsim::Instrument& NativeDevice(int slot, int address) {
+    // A device of the own protocol and its instrument (of type I) at the bus address.
+    template <class I = kvsim::Instrument>
+    I& NativeDevice(int slot, int address) {
         EngineTest::SetUpDevice(slot, address, 0);
         EngineTest::InstallNativeSet(slot);
-        return sim.bus().AddGeneric(address);
+        auto owned = std::make_unique<I>(address);
+        I& instrument = *owned;
+        sim.bus().Add(std::move(owned));
+        return instrument;
+    }
+    // Takes the instruments at the addresses off the line; the links and the
+    // line holder start afresh.
+    void FreshLine(std::initializer_list<int> addresses) {
+        for (int a : addresses) sim.bus().Remove(a);
+        DeviceLinks.Clear();
+        Scheduler::Reset();
     }
     kvsim::Instrument& ModbusDevice(int slot, int address) {
         EngineTest::SetUpDevice(slot, address, 1, "QMA26");
@@ -846,18 +859,12 @@ TEST_P(EndToEnd, LoneAnswerOwedIsNeverTakenByAnotherDevicesCommand) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int d : {1, 2}) sim.bus().Remove(d);
-        DeviceLinks.Clear();
-        Scheduler::Reset();
+        FreshLine({1, 2});
         std::map<int, KeyedInstrument*> instruments;
         for (int d : {1, 2}) {
-            EngineTest::SetUpDevice(d, d, 0);
-            EngineTest::InstallNativeSet(d);
+            instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
             CommandTable[d][46].CodeText = Variant("01");
             CommandTable[d][47].CodeText = Variant("77");
-            auto owned = std::make_unique<KeyedInstrument>(d);
-            instruments[d] = owned.get();
-            sim.bus().Add(std::move(owned));
         }
         instruments[1]->keyAnswer = c.firstKey;
         instruments[1]->fault = {Fault::Late, -1, 6300};
@@ -895,15 +902,9 @@ TEST_P(EndToEnd, LoneAnswerOwedBacklogLandsUnderNoOtherCommand) {
     for (const Case& c : cases) {
         for (size_t lateFrom = 0; lateFrom < 3; ++lateFrom) {
             SCOPED_TRACE(std::string(c.name) + ", from request " + std::to_string(lateFrom));
-            sim.bus().Remove(4);
-            DeviceLinks.Clear();
-            Scheduler::Reset();
-            EngineTest::SetUpDevice(4, 4, 0);
-            EngineTest::InstallNativeSet(4);
+            FreshLine({4});
+            KeyedInstrument& instrument = NativeDevice<KeyedInstrument>(4, 4);
             CommandTable[4][60].CodeText = Variant("14");
-            auto owned = std::make_unique<KeyedInstrument>(4);
-            KeyedInstrument& instrument = *owned;
-            sim.bus().Add(std::move(owned));
             instrument.readings = {{"PHR", "7.04N"}, {"MVR", "-14N"}, {"TMR", "24.0N"}};
             instrument.settings["14"] = "+0140  ";
             instrument.answersInOrder = true;
@@ -935,6 +936,208 @@ TEST_P(EndToEnd, LoneAnswerOwedBacklogLandsUnderNoOtherCommand) {
             }
             RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[4].Busy(); }, 1000);
         }
+    }
+}
+
+// Device 1's set goes unanswered through its three sends while the instrument
+// answers its probe and its read-back at once; the set's verdicts come later:
+// an acknowledge just in front of the read-back's answer, then a refusal while
+// device 6's temperature reading waits, device 6's own answer coming before or
+// after the reading's time-out (1000 ms, found 1020 ms after the send). A lone
+// answer names no device: the refusal is one device 1 still owes, and device
+// 6's readings are its own values, never a refusal (" -- " in its log) or
+// another.
+TEST_P(EndToEnd, LateLoneRefusalInAnotherDevicesReadingLeavesItsValue) {
+    const std::string ack(1, AnswerCode::Acknowledged), nak(1, AnswerCode::Refused), none(1, AnswerCode::NoAnswer);
+    struct Case { int refusalAtMs, answerAtMs; };   // after device 6's temperature request
+    const Case cases[] = {{100, 400}, {500, 990}, {500, 1040}, {900, 1300}, {1000, 1900}, {1100, 1900}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("refusal at " + std::to_string(c.refusalAtMs) + " ms, answer at " + std::to_string(c.answerAtMs) + " ms");
+        FreshLine({1, 6});
+        kvsim::Instrument& one = NativeDevice(1, 1);
+        kvsim::Instrument& six = NativeDevice(6, 6);
+        CommandTable[1][46].CodeText = Variant("01");
+        six.readings = {{"PHR", "6.62"}, {"TMR", "24.0"}};
+        one.fault = {Fault::Silent, 3, 0, "", 0, "SET"};
+        six.fault = {Fault::Late, 1, 813, "", 0, "PHR"};
+        Core::QueueDeviceCommand(1, 7, 46, Variant(5), true);
+        Core::QueueDeviceCommand(1, 8, 46, Variant(0), true);
+        Core::QueueDeviceCommand(6, 2, 0, Variant(0), true);
+        Core::QueueDeviceCommand(6, 4, 0, Variant(0), true);
+        std::map<int, std::map<int, std::string>> answers;   // device, template -> answer
+        ASSERT_TRUE(RunUntil([&] {
+            // The set's sends are over: its first verdict comes with the read-back's answer.
+            if (one.requests.size() == 3) one.fault = {Fault::Stray, 1, 0, ack, 0, "GET"};
+            if (six.requests.size() == 1) six.fault = {Fault::Stray, 1, c.answerAtMs, nak, c.refusalAtMs, "TMR"};
+            for (int d : {1, 6}) {
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a)) EXPECT_TRUE(answers[d].emplace(a.ReqEntry, a.Text).second) << "one record each";
+            }
+            return answers[1].size() == 2 && answers[6].size() == 2 && !sim.bus().HasPending() &&
+                   !DeviceLinks[1].Busy() && !DeviceLinks[6].Busy();
+        }, 2000));
+        EXPECT_EQ(answers[1][7], none) << "device 1's set";
+        EXPECT_EQ(answers[1][8], "+0070  ") << "device 1's read-back";
+        EXPECT_EQ(answers[6][2], "6.62") << "device 6's pH";
+        EXPECT_EQ(answers[6][4], "24.0") << "device 6's temperature";
+    }
+}
+
+// The sends after one answered late each owe their answer whichever tick finds
+// the last send's time-out: the tick that takes the first send's answer (the
+// owed window's edge), or the tick before or after it. Device 2's verdicts
+// come L ms after each of its three sends (time-out 2000 ms, found 2020 ms
+// after a send); device 3's command waits its turn behind them. Device 3's
+// record is its own answer: its key's refusal, or its silent identification's
+// no-answer (a refusal would disconnect the connecting device with 7667).
+TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
+    const char ack = AnswerCode::Acknowledged, nak = AnswerCode::Refused, none = AnswerCode::NoAnswer;
+    struct Command { int tpl, code; };
+    struct Case { const char* name; Command first; char firstAnswer; Command second; bool secondSilent; char secondRecord; };
+    const Case cases[] = {
+        {"a set acknowledged late, then another device's key it refuses", {7, 46}, ack, {9, 0}, false, nak},
+        {"a key refused late, then a silent device's identification", {9, 0}, nak, {1, 0}, true, none},
+    };
+    // The first send's answer L ms late is read the tick after it comes; the
+    // last send's time-out is found 3 x 2020 ms after the first send.
+    constexpr int tick = 20, edge = 3 * (2000 + tick) - tick;
+    for (const Case& c : cases) {
+        for (int offset : {-tick, 0, tick}) {
+            SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(edge + offset) + " ms late");
+            FreshLine({2, 3});
+            std::map<int, KeyedInstrument*> instruments;
+            for (int d : {2, 3}) {
+                instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
+                CommandTable[d][46].CodeText = Variant("01");
+            }
+            instruments[2]->keyAnswer = c.firstAnswer;
+            instruments[2]->fault = {Fault::Late, -1, edge + offset};
+            instruments[3]->keyAnswer = nak;
+            instruments[3]->fault = c.secondSilent ? FaultPlan{Fault::Silent} : FaultPlan{Fault::Late, -1, 2500};
+            Core::QueueDeviceCommand(2, c.first.tpl, c.first.code, Variant(5), true);
+            Core::QueueDeviceCommand(3, c.second.tpl, c.second.code, Variant(0), true);
+            ASSERT_TRUE(RunUntil([&] { return Received(2) && Received(3); }, 2000));
+            // The tick before the edge and the edge itself take the first
+            // send's answer; the tick after finds the time-out first.
+            EXPECT_EQ(TakeAnswer(2).Text, std::string(1, offset <= 0 ? c.firstAnswer : none)) << "device 2's record";
+            EXPECT_EQ(TakeAnswer(3).Text, std::string(1, c.secondRecord)) << "device 3's record";
+            RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[2].Busy() && !DeviceLinks[3].Busy(); }, 1000);
+            EXPECT_FALSE(Received(2) || Received(3)) << "one record each";
+        }
+    }
+}
+
+// Device 1's reading goes unanswered through its three sends: each is owed
+// its answer for the owed window (6 s at the defaults). Device 2 refuses each
+// send of its reading, or its set, 110 ms after it, its last refusal one tick
+// before the window ends, as it ends, or one tick after. Every refusal is
+// device 2's own: it answered each send, and is recorded as refusing, never
+// as not answering.
+TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
+    const std::string nak(1, AnswerCode::Refused), none(1, AnswerCode::NoAnswer);
+    struct Case { const char* name; int tpl, code, timeoutMs; };
+    const Case cases[] = {{"a reading", 2, 0, 1000}, {"a set", 7, 47, 2000}};
+    constexpr int tick = 20;
+    for (const Case& c : cases) {
+        for (int offset : {-tick, 0, tick}) {
+            SCOPED_TRACE(std::string(c.name) + ", the last refusal " + std::to_string(offset) + " ms from the window's end");
+            FreshLine({1, 2});
+            kvsim::Instrument& silent = NativeDevice(1, 1);
+            kvsim::Instrument& refusing = NativeDevice(2, 2);
+            silent.fault = {Fault::Silent, -1, 0, "", 0, "PHR"};
+            refusing.readings.erase("PHR");
+            refusing.fault = {Fault::Late, -1, 110};
+            CommandTable[2][47].CodeText = Variant("77");
+            Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+            ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
+            EXPECT_EQ(TakeAnswer(1).Text, none);
+            ASSERT_FALSE(DeviceLinks.Owed().empty());
+            const int64_t windowEnd = DeviceLinks.Owed().back().until;
+            // Sent at once and again at each time-out, device 2's third send
+            // goes 2 x (time-out + tick) after its first; its refusal is read
+            // 140 ms after that.
+            const int64_t queueAt = windowEnd + offset - (2 * (c.timeoutMs + tick) + 140);
+            ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= queueAt; }, 1000));
+            ASSERT_EQ(Platform::TickMs(), queueAt);
+            Core::QueueDeviceCommand(2, c.tpl, c.code, Variant(6), true);
+            ASSERT_TRUE(RunUntil([&] { return Received(2); }, 1000));
+            EXPECT_EQ(TakeAnswer(2).Text, nak) << "device 2 refused each send";
+            RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+            EXPECT_FALSE(Received(1) || Received(2)) << "one record each";
+        }
+    }
+}
+
+// An instrument that takes a set only right after a password it accepted: any
+// other command in between locks it again.
+struct PasswordFirstInstrument : kvsim::Instrument {
+    using Instrument::Instrument;
+    bool unlocked = false;
+    // The requests (by their place among all its requests) whose answer is lost.
+    std::set<size_t> lostAnswers;
+    std::string AnswerNative(const std::string& command) override {
+        std::string answer = Instrument::AnswerNative(command);
+        if (command.rfind("SET", 0) == 0 && !unlocked) answer = std::string(1, AnswerCode::Refused);
+        unlocked = command.rfind("PWD", 0) == 0 && answer == std::string(1, AnswerCode::Acknowledged);
+        return lostAnswers.count(requests.size() - 1) ? std::string() : answer;
+    }
+};
+
+// Over a link where device 2 answers 1.5 s late or more (its password's
+// time-out is 1500 ms), each password and the set after it go as a pair: the
+// set goes right after the password's last send, with nothing between them on
+// the line (no probe, none of device 3's readings, which the polling keeps
+// queuing), and when the password's answer is lost the pair goes again whole.
+// The instrument takes every set, and each set is acknowledged.
+TEST_P(EndToEnd, PasswordAndItsSetGoAsAPairOverALateLink) {
+    struct Case { const char* name; int lateMs; std::set<size_t> lost; };
+    const Case cases[] = {
+        {"1.55 s late", 1550, {}},
+        {"1.6 s late", 1600, {}},
+        {"2.6 s late", 2600, {}},
+        {"1.6 s late, the first password send's answer lost", 1600, {0}},
+        {"1.6 s late, the second password send's answer lost", 1600, {1}},
+    };
+    const std::string ack(1, AnswerCode::Acknowledged);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({2, 3});
+        sim.bus().log.clear();
+        PasswordFirstInstrument& instrument = NativeDevice<PasswordFirstInstrument>(2, 2);
+        instrument.password = 1234;
+        instrument.lostAnswers = c.lost;
+        instrument.fault = {Fault::Late, -1, c.lateMs};
+        NativeDevice(3, 3);
+        CommandTable[2][46].CodeText = Variant("01");
+        CommandTable[2][47].CodeText = Variant("02");
+        for (int entry : {46, 47}) {
+            Core::QueueDeviceCommand(2, 6, 0, Variant(1234), true);
+            Core::QueueDeviceCommand(2, 7, entry, Variant(entry), true);
+        }
+        std::vector<QueuedCommand> answers;
+        ASSERT_TRUE(RunUntil([&] {
+            if (!DeviceLinks[3].HasQueued() && !DeviceLinks[3].Busy()) Core::QueueDeviceCommand(3, 2, 0, Variant(0), false);
+            QueuedCommand a;
+            while (DeviceLinks[2].TakeReceived(a)) answers.push_back(a);
+            while (DeviceLinks[3].TakeReceived(a)) {}
+            // A password sent again whole with its set has a record of its own.
+            const auto sets = std::count_if(answers.begin(), answers.end(),
+                                            [](const QueuedCommand& a) { return a.Type == TemplateType::SetSetting; });
+            return sets == 2 && !DeviceLinks[2].Busy() && !DeviceLinks[2].HasQueued();
+        }, 3000));
+        for (const QueuedCommand& a : answers) EXPECT_EQ(a.Text, ack) << "template " << a.ReqEntry;
+        EXPECT_EQ(instrument.settings["01"], Core::FormatSetValue(2, 46, Variant(46)));
+        EXPECT_EQ(instrument.settings["02"], Core::FormatSetValue(2, 47, Variant(47)));
+        // Each set's first send comes right after a password of its device.
+        const std::vector<std::string>& wire = sim.bus().log;
+        std::set<std::string> seen;
+        for (size_t i = 0; i < wire.size(); ++i) {
+            if (wire[i].rfind("02SET", 0) != 0 || !seen.insert(wire[i]).second) continue;
+            ASSERT_GT(i, 0u);
+            EXPECT_EQ(wire[i - 1].substr(0, 5), "02PWD") << wire[i] << " came after " << wire[i - 1];
+        }
+        EXPECT_EQ(seen.size(), 2u);
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[2].Busy() && !DeviceLinks[3].Busy(); }, 1000);
     }
 }
 
