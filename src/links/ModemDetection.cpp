@@ -63,6 +63,7 @@ bool RunTool() {
             tool.Kill();
             return false;
         }
+        const Platform::ScopedWait waiting;
         Platform::Shell().DoEvents();
     }
     return tool.ExitCode() == 0;

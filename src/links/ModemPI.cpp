@@ -102,7 +102,10 @@ bool Cancelled() {
 bool IsWithinTimeout(bool restart, int32_t ms) {
     if (restart) ModemTimeMark = Platform::TickMs();
     // The modem's answers are read by asking the port: a short sleep between looks.
-    Platform::Shell().WaitForEvents(Platform::PortLookMs);
+    {
+        const Platform::ScopedWait waiting;
+        Platform::Shell().WaitForEvents(Platform::PortLookMs);
+    }
     return Platform::TickMs() - ModemTimeMark <= ms;
 }
 

@@ -39,8 +39,11 @@ bool Server::StartServer(int LocalPort, const QString& LocalIP) {
     listener.Bind(LocalPort, ip);
     listener.Listen();
     // Until the socket listens or fails.
-    while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
-        Platform::Shell().WaitForEvents(Platform::PortLookMs);
+    {
+        const Platform::ScopedWait waiting;
+        while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
+            Platform::Shell().WaitForEvents(Platform::PortLookMs);
+    }
     if (listener.State() == TcpClient::Error) {
         emit StartFailed();
         return false;
@@ -70,6 +73,7 @@ void Server::SendData(const QByteArray& Data, int SckIndex) {
         for (auto& [index, socket] : Winsock) {
             if (index == 1) continue;
             socket->SendData(bytes);
+            const Platform::ScopedWait waiting;
             Platform::Shell().DoEvents();
         }
         return;

@@ -100,6 +100,15 @@ ShellService* current = nullptr;
 
 }  // namespace
 
+namespace {
+int waits = 0;  // ScopedWait objects alive
+}  // namespace
+KV_REGISTER_START_VALUE(waits, 0);
+
+ScopedWait::ScopedWait() { ++waits; }
+ScopedWait::~ScopedWait() { --waits; }
+bool ScopedWait::Active() { return waits > 0; }
+
 ShellService& Shell() { return current ? *current : desktop; }
 
 void SetShellService(ShellService* service) { current = service; }

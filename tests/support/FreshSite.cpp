@@ -1,5 +1,7 @@
 #include "FreshSite.h"
 
+#include "ConnectRun.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QScrollBar>
@@ -118,6 +120,9 @@ bool FreshSite::Menu(const std::string& item) {
     QAction* action = frame->MenuItem(item);
     if (!action || !action->isEnabled()) return false;
     action->trigger();
+    // A connect the command started runs on the line's ticks: awaited, as
+    // the operator waits for its windows.
+    AwaitConnect();
     return true;
 }
 
