@@ -55,6 +55,7 @@ protected:
         }
         db->Execute("UPDATE Network SET LogRequest = -1 WHERE configured = -1");
         line.DefaultModemSettings();
+        Global::SetLogTemplateName();
         program = std::make_unique<ModemTest::ProgramWindows>(line);
         frame = program->frame.get();
     }
@@ -76,6 +77,7 @@ TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceIts
     // A first call makes the workbooks of the day; End Call. Device 1's
     // workbook is then removed, so that its window opens without a question
     // and device 2's append question is the call's first.
+    ASSERT_TRUE(frame->MenuItem("smnuConnectAll")->isEnabled());
     frame->MenuItem("smnuConnectAll")->trigger();
     ASSERT_TRUE(line.RunUntil(
         [] { return Devices[1].DeviceWindowOpen != 0 && Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0; },
