@@ -190,7 +190,9 @@ bool ConnectRunning() { return connecting.running || connecting.finished; }
 bool ConnectFinished() { return connecting.finished; }
 
 void AdvanceConnect() {
-    if (!connecting.running) return;
+    // Nothing waits while the next device is being started (the cellular
+    // unit's log-in lets the ticks run).
+    if (!connecting.running || connecting.device == 0) return;
     const int device = connecting.device;
     DeviceRecord& r = Devices[device];
     if (r.IdentState == 0) TakeAnswersOf(device);
