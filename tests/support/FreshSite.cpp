@@ -180,4 +180,24 @@ bool FreshSite::RunUntilPolled(const std::vector<int>& devices, const std::vecto
         seconds);
 }
 
+std::vector<SiteInstrument> FullSite(int devices) {
+    struct Family {
+        const char* name;
+        int count;
+    };
+    std::vector<Family> families = {{"ph", 12}, {"ec", 4}, {"orp", 4}, {"k671", 4}, {"k880", 4}, {"qma", 3}};
+    std::vector<SiteInstrument> site;
+    while (static_cast<int>(site.size()) < devices) {
+        bool added = false;
+        for (Family& f : families) {
+            if (f.count == 0 || static_cast<int>(site.size()) == devices) continue;
+            site.push_back({f.name, static_cast<int>(site.size()) + 1});
+            --f.count;
+            added = true;
+        }
+        if (!added) break;
+    }
+    return site;
+}
+
 }  // namespace TestSupport
