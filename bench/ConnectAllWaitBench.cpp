@@ -152,6 +152,7 @@ CpuFigures RunLateDevices(int devices) {
     {
         ProgramTimers program(site);
         // The simulator answers from a child process in real time.
+        std::fflush(stdout);
         const pid_t parent = getpid();
         const pid_t simulator = fork();
         if (simulator == 0) {
