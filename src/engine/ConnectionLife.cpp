@@ -1,5 +1,7 @@
 #include "engine/ConnectionLife.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "engine/Trace.h"
@@ -161,6 +163,10 @@ void StartNext() {
     connecting.running = false;
     connecting.finished = true;
     ConnectBatchDone = true;
+    // Handed over from the event queue once this tick has returned (the 1 s
+    // tick hands it over too, should a link's dialogue be waiting then).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { FinishConnect(); }, Qt::QueuedConnection);
 }
 
 // The waited device's answers, taken at the tick they came: its
@@ -186,8 +192,6 @@ bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectD
 }
 
 bool ConnectRunning() { return connecting.running || connecting.finished; }
-
-bool ConnectFinished() { return connecting.finished; }
 
 void AdvanceConnect() {
     // Nothing waits while the next device is being started (the cellular

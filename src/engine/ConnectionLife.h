@@ -31,8 +31,9 @@ using ConnectDone = std::function<void(const ConnectOutcome&)>;
 // again, unless keepUnanswered and it gave no answer at all: it then stays
 // connected and the polling asks it again (one send a try) until it answers.
 // Cancel All ends the connect at the device it waits for. No periodic requests
-// go out until the last device's outcome is in; `done` gets the outcome after
-// the tick that found it, outside the timers' slots (FinishConnect).
+// go out until the last device's outcome is in; `done` gets the outcome from
+// the event queue once the tick that found it has returned, outside the
+// timers' slots (FinishConnect).
 bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectDone done);
 // A connect waits for an identification (or its outcome waits for FinishConnect).
 bool ConnectRunning();
@@ -41,8 +42,6 @@ bool ConnectRunning();
 // once-a-second dispatch), its outcome found, and the next device started at
 // once, so that its first request follows the answer within a tick.
 void AdvanceConnect();
-// A connect's outcome waits to be handed to its caller.
-bool ConnectFinished();
 // Hands the outcome to the connect's caller (windows to open, notices): run
 // after a tick from the event queue, never inside a timer's slot, since what
 // it does may ask the operator. Nothing while none waits, or while one of the
