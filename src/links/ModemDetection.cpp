@@ -63,8 +63,7 @@ bool RunTool() {
             tool.Kill();
             return false;
         }
-        const Platform::ScopedWait waiting;
-        Platform::Shell().DoEvents();
+        Platform::WaitPass();
     }
     return tool.ExitCode() == 0;
 }

@@ -39,11 +39,8 @@ bool Server::StartServer(int LocalPort, const QString& LocalIP) {
     listener.Bind(LocalPort, ip);
     listener.Listen();
     // Until the socket listens or fails.
-    {
-        const Platform::ScopedWait waiting;
-        while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
-            Platform::Shell().WaitForEvents(Platform::PortLookMs);
-    }
+    while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
+        Platform::WaitLook(Platform::PortLookMs);
     if (listener.State() == TcpClient::Error) {
         emit StartFailed();
         return false;
@@ -73,8 +70,7 @@ void Server::SendData(const QByteArray& Data, int SckIndex) {
         for (auto& [index, socket] : Winsock) {
             if (index == 1) continue;
             socket->SendData(bytes);
-            const Platform::ScopedWait waiting;
-            Platform::Shell().DoEvents();
+            Platform::WaitPass();
         }
         return;
     }

@@ -109,6 +109,16 @@ ScopedWait::ScopedWait() { ++waits; }
 ScopedWait::~ScopedWait() { --waits; }
 bool ScopedWait::Active() { return waits > 0; }
 
+void WaitPass() {
+    const ScopedWait waiting;
+    Shell().DoEvents();
+}
+
+void WaitLook(int maxMs) {
+    const ScopedWait waiting;
+    Shell().WaitForEvents(maxMs);
+}
+
 ShellService& Shell() { return current ? *current : desktop; }
 
 void SetShellService(ShellService* service) { current = service; }

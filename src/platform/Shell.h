@@ -48,6 +48,11 @@ public:
     static bool Active();
 };
 
+// One pass of a wait: the events run once (WaitPass), or as WaitForEvents
+// (WaitLook), the wait marked by a ScopedWait meanwhile.
+void WaitPass();
+void WaitLook(int maxMs);
+
 // How long a wait that also reads a port by asking it (not through an event)
 // sleeps at most between two looks, in ms.
 constexpr int PortLookMs = 5;
