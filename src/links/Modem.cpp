@@ -380,9 +380,8 @@ void StartPendingDevices() {
         DeviceStartInProgress = false;
         TellNotAnsweredInCall(outcome.unanswered, outcome.started.size());
     });
-    if (started) return;
-    DeviceStartInProgress = false;
-    ConnectBatchDone = true;
+    // Refused only while another connect runs: its end lets the polling go on.
+    if (!started) DeviceStartInProgress = false;
 }
 
 void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize) {
