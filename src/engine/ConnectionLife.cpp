@@ -104,10 +104,10 @@ Connecting connecting;
 KV_REGISTER_START_VALUE(connecting, {});
 
 // Starts the device (after the cellular unit's log-in where the link has
-// one): false when it could not be started.
+// one): false when it could not be started, or the modem call has ended.
 bool StartOne(int device) {
     ConnectCancelled = false;
-    if (!IsDeviceActive(device)) return false;
+    if (!IsDeviceActive(device) || CallEnded()) return false;
     if (CelvoxMode()) {
         bool loggedIn = LifeHooks::ConnectCelvox ? LifeHooks::ConnectCelvox() : true;
         if (!loggedIn) return false;
