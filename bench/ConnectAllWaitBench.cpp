@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "FreshSite.h"
-#include "HeldQuestion.h"
+#include "RealTimers.h"
 #include "app/GuardedTimer.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
@@ -76,7 +76,7 @@ public:
     bool ConnectAll(double seconds) {
         if (!site_.frame->MenuItem("smnuConnectAll")) return false;
         site_.frame->MenuItem("smnuConnectAll")->trigger();
-        return TestSupport::RunEventLoopUntil([] { return !Core::ConnectRunning(); }, seconds);
+        return TestSupport::RealTimers::RunUntil([] { return !Core::ConnectRunning(); }, seconds);
     }
 
 private:

@@ -20,10 +20,6 @@
 using TestSupport::FreshSite;
 using TestSupport::RealTimers;
 
-namespace {
-
-}  // namespace
-
 // Three devices log every 10 s into their workbooks; after Disconnect All,
 // Connect All finds device 2 switched off, and the others log again. Then the
 // program runs as users run it: the main window's own timers on the wall clock.

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "HeldQuestion.h"
+#include "RealTimers.h"
 #include "ModemFixture.h"
 #include "SimRequests.h"
 #include "app/GuardedTimer.h"
@@ -117,7 +118,7 @@ TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceIts
                 EXPECT_EQ(Devices[2].DeviceWindowOpen, 0) << "its window waits for the answer";
             });
         frame->MenuItem("smnuConnectAll")->trigger();
-        ASSERT_TRUE(TestSupport::RunEventLoopUntil([&] { return boxes.heldMs > 0; }, 90))
+        ASSERT_TRUE(TestSupport::RealTimers::RunUntil([&] { return boxes.heldMs > 0; }, 90))
             << (boxes.shown ? "the question was not answered" : "the append question was not asked") << ", state "
             << ModemState;
         EXPECT_GE(boxes.heldMs, 20000);
@@ -129,7 +130,7 @@ TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceIts
         // Answered: device 2's window opens, and device 3, which answered
         // meanwhile, gets its own and is polled.
         const size_t thirdMark = instruments[2]->requests.size();
-        EXPECT_TRUE(TestSupport::RunEventLoopUntil(
+        EXPECT_TRUE(TestSupport::RealTimers::RunUntil(
             [&] {
                 return Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0 &&
                        PolledSince(*instruments[2], thirdMark);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -12,20 +11,6 @@
 #include "services/LanguageTexts.h"
 
 namespace TestSupport {
-
-bool RunEventLoopUntil(const std::function<bool()>& done, double seconds) {
-    if (done()) return true;
-    QEventLoop loop;
-    QTimer look;
-    look.setInterval(10);
-    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if (done()) loop.quit();
-    });
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
-    look.start();
-    loop.exec();
-    return done();
-}
 
 HeldAppendQuestion::HeldAppendQuestion(ScriptedMessageBoxes& scripted, int device, int holdMs,
                                        std::function<void()> opened, std::function<void()> closing)

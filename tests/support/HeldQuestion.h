@@ -1,6 +1,6 @@
 #pragma once
-// What waits for the operator, as the program shows it: Qt's own modal box
-// and event loop, on the wall clock, with the main window's real timers.
+// A question the operator leaves open, as the program shows it: Qt's own
+// modal box and event loop, answered after a time on the wall clock.
 #include <QObject>
 
 #include <cstdint>
@@ -11,9 +11,6 @@
 #include "platform/MessageBox.h"
 
 namespace TestSupport {
-
-// Runs Qt's event loop until done, at most `seconds` of wall-clock time.
-bool RunEventLoopUntil(const std::function<bool()>& done, double seconds);
 
 // The scripted boxes, except the append question of one device's log
 // workbook: that one is the program's own Qt box, Qt's modal loop, answered
