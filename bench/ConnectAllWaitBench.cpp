@@ -1,14 +1,22 @@
-// The processor time of a Connect All whose devices answer their identification
-// late: a fresh site of basic pH controllers, nothing known about them, each
-// answering every identification request 1500 ms after it, on the program's own
-// clock, event loop and timers. The simulator runs in a child process, so the
-// process's processor time (CLOCK_PROCESS_CPUTIME_ID) is the program's alone.
-// Goal: under 20 % of the wall time of the Connect All.
+// Connect All of a fresh site on the program's own clock, event loop and
+// timers (the main window's 20 ms and 1 s timers, the line's read notifier),
+// nothing known about a device, started from the Device menu.
 //
-//   bench_ConnectAllWaitBench [devices]   (6 by default)
+// 1. The idle line between devices: a fresh full site (31 devices of six
+//    families from addresses only, each answering at once), the simulator in
+//    a thread of its own recording when each request came off the line and
+//    each answer left it. Counter `idle_ms_between_devices`: from one device's
+//    last answer to the next device's first request (goal: at most 100 ms, one
+//    tick of the line and the frame's way). The whole Connect All is set
+//    against the line time it needs: each device's own span, from its first
+//    request to its last answer.
+// 2. The processor time of a Connect All whose devices answer their
+//    identification late: basic pH controllers answering every
+//    identification request 1500 ms after it, the simulator in a child
+//    process, so that the process's processor time (CLOCK_PROCESS_CPUTIME_ID)
+//    is the program's alone. Goal: under 20 % of the wall time.
 //
-// The same Connect All is run a second time with waits that let the events
-// run in a loop without sleeping between them, as the waits were before.
+//   bench_ConnectAllWaitBench [devices of the full site] [late devices]   (31 and 6 by default)
 #include <QApplication>
 
 #include <signal.h>
@@ -21,11 +29,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "FreshSite.h"
+#include "RealTimers.h"
 #include "app/GuardedTimer.h"
+#include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "families/Families.h"
 #include "platform/Clock.h"
@@ -36,6 +47,7 @@
 namespace {
 
 constexpr int LateMs = 1500;
+constexpr double IdleGoalMs = 100;
 
 double ProcessCpuMs() {
     timespec t{};
@@ -43,20 +55,90 @@ double ProcessCpuMs() {
     return static_cast<double>(t.tv_sec) * 1000.0 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// Waits as they were: the events run in a loop, nothing sleeps.
-class SpinningShell : public Platform::ShellService {
+// The program as it runs: its own clock, event loop and timers. Undone when
+// it goes.
+class ProgramTimers {
 public:
-    bool StartProgram(const std::string&, const std::vector<std::string>&) override { return true; }
-    bool OpenUrl(const std::string&) override { return true; }
-    void DoEvents() override { QCoreApplication::processEvents(); }
+    explicit ProgramTimers(TestSupport::FreshSite& site) : site_(site) {
+        Platform::SetClock(nullptr);
+        Platform::SetShellService(nullptr);
+        site_.frame->MeasQueryTimer->SetEnabled(true);
+        site_.frame->tmrMeasQuery->SetEnabled(true);
+    }
+    ~ProgramTimers() {
+        site_.frame->MeasQueryTimer->SetEnabled(false);
+        site_.frame->tmrMeasQuery->SetEnabled(false);
+        Platform::SetShellService(&site_.wire);
+        Platform::SetClock(&site_.wire.clock);
+    }
+    // Device > Connect All; true once its outcome is handed over (the
+    // windows opened), within `seconds`.
+    bool ConnectAll(double seconds) {
+        if (!site_.frame->MenuItem("smnuConnectAll")) return false;
+        site_.frame->MenuItem("smnuConnectAll")->trigger();
+        return TestSupport::RealTimers::RunUntil([] { return !Core::ConnectRunning(); }, seconds);
+    }
+
+private:
+    TestSupport::FreshSite& site_;
 };
 
-struct Figures {
+int WindowsOpen(int devices) {
+    int n = 0;
+    for (int d = 1; d <= devices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0) ++n;
+    return n;
+}
+
+struct IdleFigures {
+    double wallMs = 0, lineMs = 0, idleMaxMs = 0, idleSumMs = 0;
+    int gaps = 0, overGoal = 0, windows = 0;
+};
+
+// Part 1: the line's timeline of a fresh full site's Connect All.
+IdleFigures RunFullSite(int devices) {
+    TestSupport::FreshSite site(TestSupport::FullSite(devices));
+    kvsim::Bus& bus = site.wire.sim.bus();
+    bus.recordTraffic = true;
+    IdleFigures f;
+    {
+        ProgramTimers program(site);
+        site.wire.sim.Start();
+        const double start = static_cast<double>(Platform::TickMs());
+        const bool done = program.ConnectAll(600);
+        f.wallMs = static_cast<double>(Platform::TickMs()) - start;
+        site.wire.sim.Stop();
+        if (!done) std::printf("Connect All did not end within 600 s\n");
+    }
+    f.windows = WindowsOpen(devices);
+    // Each device's span on the line, and the idle line before the next
+    // device's first request (the devices go in slot order: address = slot).
+    std::map<int, double> first, last;
+    for (const kvsim::Bus::Traffic& t : bus.traffic) {
+        if (t.address == 0) continue;
+        if (t.request && !first.count(t.address)) first[t.address] = t.atMs;
+        if (!t.request) last[t.address] = t.atMs;
+    }
+    for (int a = 1; a <= devices; ++a) {
+        if (!first.count(a) || !last.count(a)) continue;
+        f.lineMs += last[a] - first[a];
+        if (a == 1 || !last.count(a - 1)) continue;
+        const double idle = first[a] - last[a - 1];
+        f.idleMaxMs = std::max(f.idleMaxMs, idle);
+        f.idleSumMs += idle;
+        ++f.gaps;
+        if (idle > IdleGoalMs) ++f.overGoal;
+    }
+    return f;
+}
+
+struct CpuFigures {
     double wallMs = 0, cpuMs = 0;
-    int identified = 0;
+    int windows = 0;
 };
 
-Figures RunConnectAll(int devices, bool spinning) {
+// Part 2: the processor time of a Connect All of late devices.
+CpuFigures RunLateDevices(int devices) {
     std::vector<TestSupport::SiteInstrument> instruments;
     for (int a = 1; a <= devices; ++a) instruments.push_back({"ph", a});
     TestSupport::FreshSite site(instruments);
@@ -66,36 +148,28 @@ Figures RunConnectAll(int devices, bool spinning) {
         late.delayMs = LateMs;
         late.command = "MDR";
     }
-    // The program's own clock and event loop from here; the simulator answers
-    // from a child process in real time.
-    Platform::SetClock(nullptr);
-    // The main window's timers as the program's start sets them going.
-    site.frame->MeasQueryTimer->SetEnabled(true);
-    site.frame->tmrMeasQuery->SetEnabled(true);
-    SpinningShell spinner;
-    Platform::SetShellService(spinning ? &spinner : nullptr);
-    const pid_t parent = getpid();
-    const pid_t simulator = fork();
-    if (simulator == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(0);
-        site.wire.sim.Start();
-        for (;;) pause();
+    CpuFigures f;
+    {
+        ProgramTimers program(site);
+        // The simulator answers from a child process in real time.
+        std::fflush(stdout);
+        const pid_t parent = getpid();
+        const pid_t simulator = fork();
+        if (simulator == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (getppid() != parent) _exit(0);
+            site.wire.sim.Start();
+            for (;;) pause();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = ProcessCpuMs();
+        program.ConnectAll(600);
+        f.cpuMs = ProcessCpuMs() - cpuStart;
+        f.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+        kill(simulator, SIGKILL);
+        waitpid(simulator, nullptr, 0);
     }
-    Figures f;
-    const auto start = std::chrono::steady_clock::now();
-    const double cpuStart = ProcessCpuMs();
-    site.ConnectAll();
-    f.cpuMs = ProcessCpuMs() - cpuStart;
-    f.wallMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-    for (int d = 1; d <= devices; ++d)
-        if (Devices[d].DeviceWindowOpen != 0) ++f.identified;
-    kill(simulator, SIGKILL);
-    waitpid(simulator, nullptr, 0);
-    site.frame->MeasQueryTimer->SetEnabled(false);
-    site.frame->tmrMeasQuery->SetEnabled(false);
-    Platform::SetShellService(&site.wire);
-    Platform::SetClock(&site.wire.clock);
+    f.windows = WindowsOpen(devices);
     return f;
 }
 
@@ -104,18 +178,29 @@ Figures RunConnectAll(int devices, bool spinning) {
 int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication app(argc, argv);
-    const int devices = std::clamp(argc > 1 ? std::atoi(argv[1]) : 6, 1, 31);
+    const int full = std::clamp(argc > 1 ? std::atoi(argv[1]) : 31, 2, 31);
+    const int late = std::clamp(argc > 2 ? std::atoi(argv[2]) : 6, 1, 31);
     Families::RegisterAll();
-    std::printf("Connect All of %d devices that answer their identification %d ms late\n", devices, LateMs);
-    bool met = true;
-    for (bool spinning : {true, false}) {
-        const Figures f = RunConnectAll(devices, spinning);
-        const double share = f.wallMs > 0 ? 100.0 * f.cpuMs / f.wallMs : 0;
-        std::printf("%-44s wall %7.0f ms, processor %7.0f ms: %5.1f %%, %d of %d windows open\n",
-                    spinning ? "before: the events run in a loop" : "now: the waits sleep in the event loop", f.wallMs,
-                    f.cpuMs, share, f.identified, devices);
-        if (!spinning) met = share < 20.0 && f.identified == devices;
-    }
-    std::printf("goal: under 20 %% of the wall time, every device identified: %s\n", met ? "met" : "NOT met");
-    return met ? 0 : 1;
+
+    std::printf("Connect All of a fresh site of %d devices (addresses only), every answer at once\n", full);
+    const IdleFigures idle = RunFullSite(full);
+    std::printf("Connect All: wall %.0f ms, line time it needs %.0f ms (each device from its first request to its "
+                "last answer), %d of %d windows open\n",
+                idle.wallMs, idle.lineMs, idle.windows, full);
+    std::printf("idle_ms_between_devices: max %.0f, mean %.1f, total %.0f over %d gaps, %d over %.0f ms\n",
+                idle.idleMaxMs, idle.gaps > 0 ? idle.idleSumMs / idle.gaps : 0.0, idle.idleSumMs, idle.gaps,
+                idle.overGoal, IdleGoalMs);
+    const bool idleMet = idle.gaps > 0 && idle.overGoal == 0 && idle.windows == full;
+
+    std::printf("Connect All of %d devices that answer their identification %d ms late\n", late, LateMs);
+    const CpuFigures cpu = RunLateDevices(late);
+    const double share = cpu.wallMs > 0 ? 100.0 * cpu.cpuMs / cpu.wallMs : 0;
+    std::printf("wall %7.0f ms, processor %7.0f ms: %5.1f %%, %d of %d windows open\n", cpu.wallMs, cpu.cpuMs, share,
+                cpu.windows, late);
+    const bool cpuMet = share < 20.0 && cpu.windows == late;
+
+    std::printf("goal: idle between devices at most %.0f ms, every window open: %s\n", IdleGoalMs,
+                idleMet ? "met" : "NOT met");
+    std::printf("goal: under 20 %% of the wall time, every device identified: %s\n", cpuMet ? "met" : "NOT met");
+    return idleMet && cpuMet ? 0 : 1;
 }

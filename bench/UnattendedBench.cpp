@@ -55,27 +55,6 @@ namespace {
 using TestSupport::FreshSite;
 using TestSupport::SiteInstrument;
 
-// The full site, or `devices` of it taken in turn from each family.
-std::vector<SiteInstrument> Site(int devices) {
-    struct Family {
-        const char* name;
-        int count;
-    };
-    std::vector<Family> families = {{"ph", 12}, {"ec", 4}, {"orp", 4}, {"k671", 4}, {"k880", 4}, {"qma", 3}};
-    std::vector<SiteInstrument> site;
-    while (static_cast<int>(site.size()) < devices) {
-        bool added = false;
-        for (Family& f : families) {
-            if (f.count == 0 || static_cast<int>(site.size()) == devices) continue;
-            site.push_back({f.name, static_cast<int>(site.size()) + 1});
-            --f.count;
-            added = true;
-        }
-        if (!added) break;
-    }
-    return site;
-}
-
 int Setting(const char* name, int fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != 0 ? std::atoi(v) : fallback;
@@ -140,7 +119,7 @@ int main(int argc, char** argv) {
     const int devices = std::clamp(Setting("UNATTENDED_DEVICES", 31), 1, 31);
     const bool logging = Setting("UNATTENDED_LOGGING", 1) != 0;
     Families::RegisterAll();
-    const std::vector<SiteInstrument> instruments = Site(devices);
+    const std::vector<SiteInstrument> instruments = TestSupport::FullSite(devices);
     FreshSite site(instruments);
     Global::SetLogTemplateName();  // as the start-up does
     // Every device logs automatically, with the most samples the options

@@ -26,6 +26,7 @@ Engine MakeEngine() {
     e.DispatchResponses = [] { Core::DispatchResponses(); };
     e.PollDevice = [](int device) { Core::PollDevice(device); };
     e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };
+    e.FinishConnect = [] { Core::FinishConnect(); };
     e.WindowsWaiting = [] { return Core::WindowsWaiting(); };
     e.OpenWaitingWindows = [] { Core::OpenWaitingWindows(); };
     e.ChangeWorkOnlineState = [](bool online) {

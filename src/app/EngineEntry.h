@@ -21,9 +21,11 @@ struct Engine {
     std::function<void()> DispatchResponses;
     std::function<void(int device)> PollDevice;
     std::function<void()> RefreshDeviceWindows;
-    // After the 1000 ms tick, from the event loop: the windows of devices that
+    // After the 1000 ms tick, from the event loop: what a connect found (the
+    // windows of its devices, its notices), then the windows of devices that
     // answered since Connect All (their log workbook may ask the operator while
     // the timers go on). WindowsWaiting is false when none waits.
+    std::function<void()> FinishConnect;
     std::function<bool()> WindowsWaiting;
     std::function<void()> OpenWaitingWindows;
     // Start-up: the device table to its defaults, then the locations.

@@ -328,7 +328,7 @@ void GenSetForm::LoadAvailableCommPort() {
         const int64_t start = Platform::TickMs();
         QElapsedTimer guard;
         guard.start();
-        while (Platform::TickMs() == start && guard.elapsed() < 50) Platform::Shell().WaitForEvents(1);
+        while (Platform::TickMs() == start && guard.elapsed() < 50) Platform::WaitLook(1);
         if (port.PortOpen()) port.SetPortOpen(false);
         port.SetSettings("9600,n,8,1");
         ComCmbBox->clear();

@@ -136,12 +136,13 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     }, this);
     MeasQueryTimer = new GuardedTimer(1000, [this] { MeasQueryTimer_Timer(); }, this);
     tmrMeasQuery = new GuardedTimer(1234, [this] { tmrMeasQuery_Timer(); }, this);
-    // A device that answered since Connect All gets its window after the tick,
-    // from the event loop once the tick's slot has returned: a question its log
-    // workbook asks then waits in its own loop while this timer keeps polling
-    // and logging the others.
+    // A connect's devices, and a device that answered since Connect All, get
+    // their windows after the tick, from the event loop once the tick's slot
+    // has returned: a question a log workbook asks then waits in its own loop
+    // while this timer keeps polling and logging the others.
     MeasQueryTimer->SetAfterTick([] {
         auto& e = EngineEntry::engine();
+        if (e.FinishConnect) e.FinishConnect();
         if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting()) e.OpenWaitingWindows();
     });
 

@@ -137,28 +137,29 @@ bool ConnectDevice(int16_t device, int treeRow) {
         return false;
     }
     if (!PortReady()) return false;
-    AppState::ConnectingAll = 0;
-    AppState::AskLogFileName = -1;
-    // The cellular unit's link stays open while the command runs.
-    ConnectBatchDone = false;
-    const bool ok = Core::ConnectDevice(device, true);
-    ConnectBatchDone = true;
-    // A device that gave no answer at all is given up at once (the operator is
-    // there to connect it again), and the operator is told which one.
-    const bool unanswered = !ok && PollingStates[device].AwaitingFirstAnswer;
-    if (unanswered) {
-        Core::DisconnectDevice(device);
-        // A window left open from before its silence goes with it: its readings
-        // are old and nothing asks the device any more. The next Connect opens
-        // a new one and polls the device.
-        if (Devices[device].DeviceWindowOpen != 0) Global::UnloadDeviceForms(device);
-    }
-    if (ok && Devices[device].DeviceWindowOpen == 0) Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
-    RefreshTree();
-    if (unanswered)
-        Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtConnectNotAnswered), {device}),
-                         Platform::MbExclamation, AppHooks::Text(TxtNotAnsweringTitle));
-    return ok;
+    // The cellular unit's link stays open while the connect runs; its outcome
+    // comes after the tick that found it.
+    return Core::StartConnect({device}, true, [device, treeRow](const Core::ConnectOutcome& outcome) {
+        // A device that gave no answer at all is given up at once (the
+        // operator is there to connect it again), and the operator is told
+        // which one.
+        const bool unanswered = !outcome.unanswered.empty();
+        if (unanswered) {
+            Core::DisconnectDevice(device);
+            // A window left open from before its silence goes with it: its
+            // readings are old and nothing asks the device any more. The next
+            // Connect opens a new one and polls the device.
+            if (Devices[device].DeviceWindowOpen != 0) Global::UnloadDeviceForms(device);
+        }
+        AppState::ConnectingAll = 0;
+        AppState::AskLogFileName = -1;
+        if (!outcome.identified.empty() && Devices[device].Connected != 0 && Devices[device].DeviceWindowOpen == 0)
+            Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
+        RefreshTree();
+        if (unanswered)
+            Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtConnectNotAnswered), {device}),
+                             Platform::MbExclamation, AppHooks::Text(TxtNotAnsweringTitle));
+    });
 }
 
 void DisconnectDevice(int16_t device) {
@@ -200,14 +201,18 @@ void ConnectAll() {
         return;
     }
     if (!PortReady()) return;
-    std::vector<int> unanswered;
-    for (int n : Core::ConnectBatch(devices, &unanswered))
-        if (Devices[n].DeviceWindowOpen == 0) Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
-    if (ConnectCancelled) AppState::ConnectingAll = 0;
-    RefreshTree();
-    // One notice for all: the polling asks them again and opens each one's
-    // window once it answers.
-    Core::TellNotAnsweredAtConnectAll(unanswered, devices.size());
+    // Every identification first; the windows (and what their workbooks ask)
+    // after the tick that found the last outcome.
+    Core::StartConnect(devices, true, [batch = devices.size()](const Core::ConnectOutcome& outcome) {
+        for (int n : outcome.identified)
+            if (Devices[n].Connected != 0 && Devices[n].DeviceWindowOpen == 0)
+                Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
+        if (outcome.cancelled) AppState::ConnectingAll = 0;
+        RefreshTree();
+        // One notice for all: the polling asks them again and opens each one's
+        // window once it answers.
+        Core::TellNotAnsweredAtConnectAll(outcome.unanswered, batch);
+    });
 }
 
 void DisconnectAll() {

@@ -51,8 +51,9 @@ void EnableDeviceMenu(bool allowed = true);
 void RefreshTree();
 
 // Device commands; `device` is a slot 1..31.
-// Connect: opens the port when needed, connects, opens the device window for
-// treeRow and rebuilds the tree. True when the device was identified.
+// Connect: opens the port when needed and starts the connect; once the device
+// has its outcome, opens its window for treeRow (or tells that it gave no
+// answer) and rebuilds the tree. True when the connect was started.
 bool ConnectDevice(int16_t device, int treeRow);
 // Disconnect: unloads the device's window (whose unload disconnects), or
 // disconnects directly when it has no window; rebuilds the tree.

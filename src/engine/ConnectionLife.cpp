@@ -1,5 +1,7 @@
 #include "engine/ConnectionLife.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 #include "engine/Trace.h"
@@ -38,10 +40,6 @@ constexpr int TextSeveralNotAnsweredAtConnectAll = 7668;
 constexpr int TextOnlyDeviceNotAnsweredAtConnectAll = 7669;
 constexpr int TextNoneAnsweredAtConnectAll = 7673;
 constexpr int TextConnectAllTitle = 7662;
-
-// The identification wait looks at its guard at least this often (ms), also
-// while no event comes.
-constexpr int IdentificationWakeMs = 50;
 
 bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
 
@@ -87,9 +85,29 @@ bool CallEnded() {
 
 namespace Core {
 
-bool ConnectDevice(int device, bool keepUnanswered) {
+namespace {
+
+// The connect that runs: the devices still to connect, the one whose
+// identification it waits for, and its guard.
+struct Connecting {
+    bool running = false;
+    bool finished = false;  // the outcome waits for FinishConnect
+    bool keepUnanswered = false;
+    std::vector<int> devices;
+    size_t next = 0;        // the next of devices to start
+    int device = 0;         // the device waited for
+    int64_t limit = 0, waited = 0, last = 0;
+    ConnectOutcome outcome;
+    ConnectDone done;
+};
+Connecting connecting;
+KV_REGISTER_START_VALUE(connecting, {});
+
+// Starts the device (after the cellular unit's log-in where the link has
+// one): false when it could not be started, or the modem call has ended.
+bool StartOne(int device) {
     ConnectCancelled = false;
-    if (!IsDeviceActive(device)) return false;
+    if (!IsDeviceActive(device) || CallEnded()) return false;
     if (CelvoxMode()) {
         bool loggedIn = LifeHooks::ConnectCelvox ? LifeHooks::ConnectCelvox() : true;
         if (!loggedIn) return false;
@@ -103,40 +121,102 @@ bool ConnectDevice(int device, bool keepUnanswered) {
     DeviceLinks[device].Unanswered.clear();
     Trial::Prepare(device);
     StartDevice(device);
-    DeviceRecord& r = Devices[device];
-    r.IdentState = 0;
-
-    WaitForm* wait = WaitForm::Open(device);
+    Devices[device].IdentState = 0;
+    WaitForm::Open(device);
     // The outcome of the identification is its answer, or its no-answer after
-    // the device's sends; the wait's limit is only a guard and counts the time
-    // the line is the device's or free, never the time another device holds it.
-    const int64_t limit = IdentificationWaitMs(device);
-    // The loop sleeps in the event loop between events (the scheduler's ticks,
-    // the line's arrivals, Cancel All), so the wait costs no processor time.
-    int64_t waited = 0, last = Platform::TickMs();
-    while (r.IdentState == 0 && !ConnectCancelled && !CallEnded()) {
-        Platform::Shell().WaitForEvents(IdentificationWakeMs);
-        const int64_t now = Platform::TickMs();
-        if (!LineHeldByOther(device)) waited += now - last;
-        last = now;
-        if (waited > limit) {
-            r.IdentState = 2;
-            break;
-        }
-    }
+    // the device's sends; the limit is only a guard and counts the time the
+    // line is the device's or free, never the time another device holds it.
+    connecting.device = device;
+    connecting.limit = IdentificationWaitMs(device);
+    connecting.waited = 0;
+    connecting.last = Platform::TickMs();
+    connecting.outcome.started.push_back(device);
+    return true;
+}
+
+// The device's identification has its outcome (or the wait ended): a device
+// not identified is disconnected, or kept for the polling when it gave no
+// answer at all and the connect keeps such devices.
+void EndOne(int device) {
+    DeviceRecord& r = Devices[device];
+    connecting.device = 0;
     if (r.IdentState == 0 && ConnectCancelled) r.IdentState = 3;
-    if (wait) WaitForm::CloseCurrent();
-    bool identified = r.IdentState == 1 && r.Connected != 0;
-    // A device that never answered stays connected when asked: the polling asks
-    // its identification again, one send a try, until it answers.
+    WaitForm::CloseCurrent();
+    const bool identified = r.IdentState == 1 && r.Connected != 0;
     const bool unanswered = !identified && r.Connected != 0 && r.Answering == 0 && r.IdentState == 2;
-    if (keepUnanswered && unanswered) {
+    if (identified) {
+        connecting.outcome.identified.push_back(device);
+    } else if (connecting.keepUnanswered && unanswered) {
         PollingStates.at(device).AwaitingFirstAnswer = true;
         DeviceLinks[device].OneSend = true;
-    } else if (!identified && r.Connected != 0) {
+        connecting.outcome.unanswered.push_back(device);
+    } else if (r.Connected != 0) {
         DisconnectDevice(device);
     }
-    return identified;
+}
+
+// Starts the next device that can be started, or ends the connect.
+void StartNext() {
+    while (!ConnectCancelled && connecting.next < connecting.devices.size())
+        if (StartOne(connecting.devices[connecting.next++])) return;
+    connecting.outcome.cancelled = ConnectCancelled;
+    connecting.running = false;
+    connecting.finished = true;
+    ConnectBatchDone = true;
+    // Handed over from the event queue once this tick has returned (the 1 s
+    // tick hands it over too, should a link's dialogue be waiting then).
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QMetaObject::invokeMethod(app, [] { FinishConnect(); }, Qt::QueuedConnection);
+}
+
+// The waited device's answers, taken at the tick they came: its
+// identification, or the no-answer after its sends (which, while its protocol
+// is on trial, asks it in the other protocol at once).
+void TakeAnswersOf(int device) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (link && !link->ReceivedQueue().empty()) DispatchResponses(device);
+}
+
+}  // namespace
+
+bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectDone done) {
+    if (connecting.running || connecting.finished) return false;
+    connecting = Connecting{};
+    connecting.running = true;
+    connecting.keepUnanswered = keepUnanswered;
+    connecting.devices = devices;
+    connecting.done = std::move(done);
+    ConnectBatchDone = false;
+    StartNext();
+    return true;
+}
+
+bool ConnectRunning() { return connecting.running || connecting.finished; }
+
+void AdvanceConnect() {
+    // Nothing waits while the next device is being started (the cellular
+    // unit's log-in lets the ticks run).
+    if (!connecting.running || connecting.device == 0) return;
+    const int device = connecting.device;
+    DeviceRecord& r = Devices[device];
+    if (r.IdentState == 0) TakeAnswersOf(device);
+    const int64_t now = Platform::TickMs();
+    if (!LineHeldByOther(device)) connecting.waited += now - connecting.last;
+    connecting.last = now;
+    if (r.IdentState == 0 && r.Connected != 0 && !ConnectCancelled && !CallEnded()) {
+        if (connecting.waited <= connecting.limit) return;
+        r.IdentState = 2;
+    }
+    EndOne(device);
+    StartNext();
+}
+
+void FinishConnect() {
+    if (!connecting.finished || Platform::ScopedWait::Active()) return;
+    const ConnectOutcome outcome = connecting.outcome;
+    const ConnectDone done = std::move(connecting.done);
+    connecting = Connecting{};
+    if (done) done(outcome);
 }
 
 void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSize) {
@@ -149,21 +229,6 @@ void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSi
                          : (silent == 1 ? TextNotAnsweredAtConnectAll : TextSeveralNotAnsweredAtConnectAll);
     Platform::MsgBox(Set671::FormatMessage(LanguageTexts(text), {list}),
                      Platform::MbExclamation, LanguageTexts(TextConnectAllTitle));
-}
-
-std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered) {
-    std::vector<int> identified;
-    ConnectBatchDone = false;
-    for (int d : devices) {
-        if (!IsDeviceActive(d)) continue;
-        if (ConnectDevice(d, unanswered != nullptr))
-            identified.push_back(d);
-        else if (unanswered && PollingStates.at(d).AwaitingFirstAnswer)
-            unanswered->push_back(d);
-        if (ConnectCancelled) break;
-    }
-    ConnectBatchDone = true;
-    return identified;
 }
 
 void ChangeWorkOnlineState(bool online) {
@@ -262,8 +327,10 @@ void MeasQueryTimer() {
         // see above
     }
     measQueryRunning = false;
-    // After the tick: a window opening may wait for the operator while the
-    // next ticks run.
+    // After the tick: what a connect found, then the windows of devices that
+    // answered late; an opening may wait for the operator while the next
+    // ticks run.
+    FinishConnect();
     if (WindowsWaiting()) OpenWaitingWindows();
 }
 
@@ -273,6 +340,8 @@ namespace Global {
 
 void DisconnectAllAndCloseWindows() {
     ClosingAllWindows = -1;
+    // A connect that runs ends at the device it waits for.
+    if (Core::ConnectRunning()) ConnectCancelled = true;
     for (int d = 1; d <= MaxDevices; ++d) Core::DisconnectDevice(d);
     for (int d = 1; d <= MaxDevices; ++d) {
         DeviceRecord& r = Devices[d];

@@ -3,23 +3,50 @@
 // protocol), the once-a-second work of the 1000 ms timer, going online and
 // offline, losing and regaining the answers, and disconnecting one device or all.
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 namespace Core {
 
-// Starts the device and waits, letting window events (and so the engine's
-// timers) run behind the wait dialog, until the instrument has identified itself,
-// the identification failed, the operator chose Cancel All or (remote modem) the
-// call ended. True when the device was started and identified. A device that was
-// not identified is disconnected again, unless keepUnanswered and it gave no
-// answer at all: it then stays connected and the polling asks it again (one
-// send a try) until it answers.
-bool ConnectDevice(int device, bool keepUnanswered = false);
-// Connects the devices one after another as one batch (Connect All): no periodic
-// requests meanwhile; Cancel All ends the batch. Returns the devices identified.
-// With unanswered, the devices that gave no answer are kept connected for the
-// polling to ask again and listed there.
-std::vector<int> ConnectBatch(const std::vector<int>& devices, std::vector<int>* unanswered = nullptr);
+// What a connect found: the devices it started and identified, those that
+// gave no answer at all (kept connected for the polling to ask again, when the
+// connect keeps them), how many it started, and whether it was cancelled
+// (Cancel All, Disconnect All, the call ended).
+struct ConnectOutcome {
+    std::vector<int> identified;
+    std::vector<int> unanswered;
+    std::vector<int> started;
+    bool cancelled = false;
+};
+using ConnectDone = std::function<void(const ConnectOutcome&)>;
+
+// Connects the devices one after another: Device > Connect of one device, a
+// batch of several (Connect All, the devices of a modem call). Returns at once;
+// false, starting nothing, while another connect runs. For each device (the
+// cellular unit's log-in first where the link has one) the device is started
+// and its identification waited for behind the wait dialog: a state that the
+// line's ticks advance (AdvanceConnect), never a loop of its own, so whatever
+// else runs meanwhile (a question of a log workbook, a modal window) holds
+// nothing of it. A device identified goes on; one that was not is disconnected
+// again, unless keepUnanswered and it gave no answer at all: it then stays
+// connected and the polling asks it again (one send a try) until it answers.
+// Cancel All ends the connect at the device it waits for. No periodic requests
+// go out until the last device's outcome is in; `done` gets the outcome from
+// the event queue once the tick that found it has returned, outside the
+// timers' slots (FinishConnect).
+bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectDone done);
+// A connect waits for an identification (or its outcome waits for FinishConnect).
+bool ConnectRunning();
+// One step of the running connect, on every tick of the line: the waited
+// device's identification answer is taken as it comes (not at the next
+// once-a-second dispatch), its outcome found, and the next device started at
+// once, so that its first request follows the answer within a tick.
+void AdvanceConnect();
+// Hands the outcome to the connect's caller (windows to open, notices): run
+// after a tick from the event queue, never inside a timer's slot, since what
+// it does may ask the operator. Nothing while none waits, or while one of the
+// link's dialogues lets events run beneath (it is left for a later tick).
+void FinishConnect();
 // Tells the operator, in one message, which devices of a Connect All batch
 // (from the Device menu or through a modem call) gave no answer and are asked
 // again by the polling, out of the batchSize devices it started. Nothing with

@@ -347,15 +347,17 @@ void DispatchOne(int device, const QueuedCommand& answer) {
 namespace Core {
 
 void DispatchResponses() {
-    for (int d = 1; d <= MaxDevices; ++d) {
-        SerialClass* link = DeviceLinks.Find(d);
-        if (!link) continue;
-        QueuedCommand answer;
-        while (link->TakeReceived(answer)) {
-            if (!IsDeviceActive(d)) continue;
-            LastAnswer = answer;
-            DispatchOne(d, answer);
-        }
+    for (int d = 1; d <= MaxDevices; ++d) DispatchResponses(d);
+}
+
+void DispatchResponses(int device) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return;
+    QueuedCommand answer;
+    while (link->TakeReceived(answer)) {
+        if (!IsDeviceActive(device)) continue;
+        LastAnswer = answer;
+        DispatchOne(device, answer);
     }
 }
 

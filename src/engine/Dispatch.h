@@ -10,6 +10,9 @@ namespace Core {
 // Takes the received answers of devices 1..31 in order and dispatches each one
 // (LastAnswer holds the answer being dispatched).
 void DispatchResponses();
+// The same for one device's received answers (a connect takes its device's
+// identification as it comes).
+void DispatchResponses(int device);
 // A data answer (LastAnswer) of the device, as its line protocol reads it: an
 // identification, a register write taken, an invalid answer (the family is
 // told), an answer the family keeps, or values for the device window's valid,

@@ -1,5 +1,6 @@
 #include "engine/Identify.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/ChangeMarks.h"
@@ -216,6 +217,13 @@ namespace {
 // The device speaks the protocol its Commtype now names, and asks for the
 // identification in it.
 void SpeakProtocol(int device, int16_t commtype) {
+    // The sends of the protocol it leaves owe nothing: an instrument answers
+    // in its own protocol, so an identification text in the new one is the
+    // new send's, not a late answer to the old (which would cost the connect
+    // a time-out of the identification for each device found on trial).
+    auto& owed = DeviceLinks.Owed();
+    owed.erase(std::remove_if(owed.begin(), owed.end(), [device](const OwedSend& o) { return o.device == device; }),
+               owed.end());
     Devices.at(device).Commtype = commtype;
     SerialClass& link = DeviceLinks[device];
     link.ChooseProtocol();

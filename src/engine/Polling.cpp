@@ -14,6 +14,7 @@
 #include "platform/Clock.h"
 #include "platform/Ini.h"
 #include "platform/ProgramFolder.h"
+#include "platform/Shell.h"
 #include "platform/StateRegistry.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/FamilyDescriptor.h"
@@ -182,7 +183,7 @@ bool WindowsWaiting() {
 void OpenWaitingWindows() {
     // One opening at a time: while one asks the operator, the ticks go on and
     // may find another device waiting; it is opened once this one is done.
-    if (openingWaitingWindow) return;
+    if (openingWaitingWindow || Platform::ScopedWait::Active()) return;
     openingWaitingWindow = true;
     struct Done {
         ~Done() { openingWaitingWindow = false; }

@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
@@ -155,6 +156,22 @@ bool LineUsable() {
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
 }
 
+// The line's part of a tick: what arrived, time-outs, the next send.
+void TickLine() {
+    Comm::PollEvents();
+    if (Comm::TakeLineLost()) LineLost();
+    if (!LineUsable()) {
+        LineClosedWhilePolling();
+        return;
+    }
+    if (OthersSettling()) return;
+    if (holder != 0) {
+        SerialClass* link = DeviceLinks.Find(holder);
+        if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
+    }
+    Continue();
+}
+
 }  // namespace
 
 void SerialManagerTimer() {
@@ -162,18 +179,11 @@ void SerialManagerTimer() {
     Guard guard;
     const Platform::ScopedNonBlockingBoxes boxes;
     try {
-        Comm::PollEvents();
-        if (Comm::TakeLineLost()) LineLost();
-        if (!LineUsable()) {
-            LineClosedWhilePolling();
-            return;
-        }
-        if (OthersSettling()) return;
-        if (holder != 0) {
-            SerialClass* link = DeviceLinks.Find(holder);
-            if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
-        }
-        Continue();
+        TickLine();
+        // A connect waits for its identification as a state of these ticks:
+        // the answer that came in this tick is its outcome, and the next
+        // device's identification goes out on the next.
+        Core::AdvanceConnect();
     } catch (...) {
         Trace::GaveUp("a periodic step of the tick");
         // A periodic step gives up silently and runs again on the next tick.

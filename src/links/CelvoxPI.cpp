@@ -40,10 +40,10 @@ struct Dialogue {
     Dialogue& operator=(const Dialogue&) = delete;
 };
 
-void Yield() { Platform::Shell().DoEvents(); }
+void Yield() { Platform::WaitPass(); }
 // A pass of a wait that reads the unit by asking the port: sleeps in the event
 // loop until an event or the next look.
-void WaitALook() { Platform::Shell().WaitForEvents(Platform::PortLookMs); }
+void WaitALook() { Platform::WaitLook(Platform::PortLookMs); }
 
 bool Has(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }

@@ -350,35 +350,38 @@ void StartPendingDevices() {
     TreeRefreshDue = false;
     if (ModemState != ModemStates::Connected) return;
     SetConnectAll(true);
-    // As a Connect All on the other links: a device that gives no answer stays
-    // connected, is asked again by the polling (its window opens once it
-    // answers), and the operator is told after the batch.
-    std::vector<int> unanswered;
-    size_t started = 0;
+    std::vector<int> devices;
     for (int d = 1; d <= MaxDevices; ++d) {
         DeviceRecord& r = Devices[d];
         if (r.ModemConnectPending == 0) continue;
-        r.ModemConnectPending = 0;
-        if (!IsActive(r) || r.DeviceWindowOpen != 0 || EndCallRequested) continue;
-        ++started;
-        DeviceStartInProgress = true;
-        const bool ok = Core::ConnectDevice(d, true);
-        if (!ok && PollingStates.at(d).AwaitingFirstAnswer) unanswered.push_back(d);
-        if (ConnectCancelled) {
-            SetConnectAll(false);
-            break;
+        if (!IsActive(r) || r.DeviceWindowOpen != 0 || EndCallRequested) {
+            r.ModemConnectPending = 0;
+            continue;
         }
-        if (ok) {
+        devices.push_back(d);
+    }
+    // As a Connect All on the other links: every identification of the call
+    // first, the link's ticks going on meanwhile; a device that gives no
+    // answer stays connected, is asked again by the polling (its window opens
+    // once it answers), and the operator is told after the batch.
+    DeviceStartInProgress = true;
+    const bool started = Core::StartConnect(devices, true, [devices](const Core::ConnectOutcome& outcome) {
+        // Cancelled, the devices not started keep their marks.
+        for (int d : outcome.cancelled ? outcome.started : devices) Devices[d].ModemConnectPending = 0;
+        if (outcome.cancelled) SetConnectAll(false);
+        for (int d : outcome.identified) {
+            if (Devices[d].Connected == 0) continue;
             // Opened after the polling's next tick, from the event loop, as a
-            // device that answers late: what its log workbook asks the operator
-            // then waits outside this tick, and the link's ticks go on.
+            // device that answers late: what its log workbook asks the
+            // operator then waits outside the ticks, and they go on.
             PollingStates.at(d).WindowWaiting = true;
             TreeRefreshDue = true;
         }
-    }
-    DeviceStartInProgress = false;
-    ConnectBatchDone = true;
-    TellNotAnsweredInCall(unanswered, started);
+        DeviceStartInProgress = false;
+        TellNotAnsweredInCall(outcome.unanswered, outcome.started.size());
+    });
+    // Refused only while another connect runs: its end lets the polling go on.
+    if (!started) DeviceStartInProgress = false;
 }
 
 void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize) {

@@ -63,7 +63,7 @@ bool RunTool() {
             tool.Kill();
             return false;
         }
-        Platform::Shell().DoEvents();
+        Platform::WaitPass();
     }
     return tool.ExitCode() == 0;
 }

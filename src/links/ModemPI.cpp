@@ -102,7 +102,7 @@ bool Cancelled() {
 bool IsWithinTimeout(bool restart, int32_t ms) {
     if (restart) ModemTimeMark = Platform::TickMs();
     // The modem's answers are read by asking the port: a short sleep between looks.
-    Platform::Shell().WaitForEvents(Platform::PortLookMs);
+    Platform::WaitLook(Platform::PortLookMs);
     return Platform::TickMs() - ModemTimeMark <= ms;
 }
 

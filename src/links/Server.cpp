@@ -40,7 +40,7 @@ bool Server::StartServer(int LocalPort, const QString& LocalIP) {
     listener.Listen();
     // Until the socket listens or fails.
     while (listener.State() != TcpClient::Listening && listener.State() != TcpClient::Error)
-        Platform::Shell().WaitForEvents(Platform::PortLookMs);
+        Platform::WaitLook(Platform::PortLookMs);
     if (listener.State() == TcpClient::Error) {
         emit StartFailed();
         return false;
@@ -70,7 +70,7 @@ void Server::SendData(const QByteArray& Data, int SckIndex) {
         for (auto& [index, socket] : Winsock) {
             if (index == 1) continue;
             socket->SendData(bytes);
-            Platform::Shell().DoEvents();
+            Platform::WaitPass();
         }
         return;
     }

@@ -41,9 +41,9 @@ struct RunTimeFailure : std::runtime_error {
 // The log-in stops after a message shown already (another copy runs).
 struct Refused {};
 
-void Yield() { Platform::Shell().DoEvents(); }
+void Yield() { Platform::WaitPass(); }
 // A pass of a wait: sleeps in the event loop until an event or the next look.
-void WaitALook() { Platform::Shell().WaitForEvents(Platform::PortLookMs); }
+void WaitALook() { Platform::WaitLook(Platform::PortLookMs); }
 
 TcpClient& Ws() { return Comm::WS(); }
 

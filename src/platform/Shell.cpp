@@ -100,6 +100,25 @@ ShellService* current = nullptr;
 
 }  // namespace
 
+namespace {
+int waits = 0;  // ScopedWait objects alive
+}  // namespace
+KV_REGISTER_START_VALUE(waits, 0);
+
+ScopedWait::ScopedWait() { ++waits; }
+ScopedWait::~ScopedWait() { --waits; }
+bool ScopedWait::Active() { return waits > 0; }
+
+void WaitPass() {
+    const ScopedWait waiting;
+    Shell().DoEvents();
+}
+
+void WaitLook(int maxMs) {
+    const ScopedWait waiting;
+    Shell().WaitForEvents(maxMs);
+}
+
 ShellService& Shell() { return current ? *current : desktop; }
 
 void SetShellService(ShellService* service) { current = service; }

@@ -33,6 +33,26 @@ public:
     }
 };
 
+// Marks one of the program's waits that let events run beneath what those
+// events start (a link's dialogue with the modem or the cellular unit, a
+// delay): while one lives, the steps after a tick that may ask the operator
+// (the windows and notices of a connect, a late device's window) are left for
+// a later tick, so that no question is ever asked above such a wait.
+class ScopedWait {
+public:
+    ScopedWait();
+    ~ScopedWait();
+    ScopedWait(const ScopedWait&) = delete;
+    ScopedWait& operator=(const ScopedWait&) = delete;
+    // True while any lives.
+    static bool Active();
+};
+
+// One pass of a wait: the events run once (WaitPass), or as WaitForEvents
+// (WaitLook), the wait marked by a ScopedWait meanwhile.
+void WaitPass();
+void WaitLook(int maxMs);
+
 // How long a wait that also reads a port by asking it (not through an event)
 // sleeps at most between two looks, in ms.
 constexpr int PortLookMs = 5;

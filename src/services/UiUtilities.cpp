@@ -52,7 +52,7 @@ void Delay(int16_t duration, bool hourglass) {
     if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const int64_t start = Platform::TickMs();
     for (int64_t left = duration; left > 0; left = duration - (Platform::TickMs() - start))
-        Platform::Shell().WaitForEvents(static_cast<int>(left));
+        Platform::WaitLook(static_cast<int>(left));
     if (cursor) QGuiApplication::restoreOverrideCursor();
 }
 

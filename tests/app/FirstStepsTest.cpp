@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "ConnectRun.h"
 #include "EngineReset.h"
 #include "ModalScript.h"
 #include "SimWire.h"
@@ -110,7 +111,8 @@ public:
         QAction* a = frame->MenuItem(item);
         if (!a || !a->isEnabled()) return false;
         a->trigger();
-        return true;
+        // A connect the command started: awaited on the line's ticks.
+        return TestSupport::AwaitConnect();
     }
     NetForm& Net() { return *NetForm::Instance(); }
     // Clicks the network window's row of the kind (the location's row: device 0).

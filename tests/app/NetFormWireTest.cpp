@@ -8,6 +8,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 
+#include "ConnectRun.h"
 #include "NetWinWire.h"
 #include "ScopedFamily.h"
 #include "platform/Twips.h"
@@ -64,6 +65,7 @@ TEST(NetworkWindowWire, SelectConnectPopupDisconnectEnableDisable) {
     // Double click on the device row connects it and opens its window beside the network window.
     tree.SetListIndex(1);
     net->OutlineDevicesTree_DblClick(1);
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     QWidget* window = Devices[1].DeviceWindow->Widget();
@@ -132,6 +134,7 @@ TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) 
     net->OutlineDevicesTree_Click(0);
     net->OutlineDevicesTree->SetListIndex(1);
     net->OutlineDevicesTree_DblClick(1);
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_TRUE(Comm::MSComm1().PortOpen());
     const size_t before = wire.boxes.shown.size();
@@ -149,6 +152,7 @@ TEST(NetworkWindowWire, VanishedPortIsClosedToldAndOpenedAgainByTheNextConnect) 
     wire.sim.OpenPty(link);
     net->OutlineDevicesTree->SetListIndex(1);
     net->OutlineDevicesTree_DblClick(1);
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     EXPECT_TRUE(Comm::MSComm1().PortOpen());
     EXPECT_EQ(PortNotOpen, 0);
     EXPECT_TRUE(wire.RunUntil([&] { return Devices[1].Answering == -1; }, 10));
@@ -207,6 +211,7 @@ TEST_F(Restart, ConnectAllConnectsTheDevicesOfTheOneStoredSite) {
     ASSERT_TRUE(f.mnuDevice->isEnabled());
 
     f.MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     for (int n = 1; n <= 4; ++n) {
         SCOPED_TRACE(n);
         EXPECT_EQ(Devices[n].Answering, -1);
@@ -237,6 +242,7 @@ TEST_F(Restart, ALocationClickWhileConnectedLeavesTheLineAlone) {
         return n;
     };
     f.MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_EQ(deviceWindows(), 1);
 
@@ -251,6 +257,7 @@ TEST_F(Restart, ALocationClickWhileConnectedLeavesTheLineAlone) {
     EXPECT_TRUE(wire.RunUntil([] { return Devices[1].Answering == -1; }, 60)) << "the polling stopped";
 
     f.MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(TestSupport::AwaitConnect());
     wire.RunSeconds(2);
     QApplication::processEvents();
     EXPECT_EQ(deviceWindows(), 1) << "a device has one window";
@@ -281,6 +288,7 @@ TEST_F(Restart, ConnectAllWithNothingToConnectSaysWhy) {
         wire.boxes.shown.clear();
         MDIDevFrame& f = Start();
         f.MenuItem("smnuConnectAll")->trigger();
+        ASSERT_TRUE(TestSupport::AwaitConnect());
         ASSERT_EQ(wire.boxes.shown.size(), 1u);
         EXPECT_EQ(wire.boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(c.text), {c.value}));
         EXPECT_EQ(wire.boxes.shown[0].title, LanguageTexts(Menu::TxtConnectAllTitle));

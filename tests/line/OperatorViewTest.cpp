@@ -16,6 +16,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "ConnectRun.h"
 #include "FreshSite.h"
 #include "ModalScript.h"
 #include "app/GenSetForm.h"
@@ -259,6 +260,7 @@ TEST(OperatorView, TheDeviceMenuIsUsableAfterADoubleClickConnect) {
             mouse(QEvent::MouseButtonRelease);
         };
         mouse(QEvent::MouseButtonDblClick);
+        ASSERT_TRUE(TestSupport::AwaitConnect());
         site.wire.onTick = nullptr;
         ASSERT_TRUE(released) << "no wait for the identification";
         ASSERT_TRUE(site.wire.RunUntil([&] { return !WaitForm::Current(); }, 30)) << "the wait never ended";

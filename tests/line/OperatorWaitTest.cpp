@@ -4,13 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QMessageBox>
-#include <QPushButton>
-#include <QTimer>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
+#include "HeldQuestion.h"
 #include "RealTimers.h"
 
 #include <map>
@@ -22,59 +19,6 @@
 
 using TestSupport::FreshSite;
 using TestSupport::RealTimers;
-
-namespace {
-
-// The site's scripted boxes, except the append question of one device's log
-// workbook: that one is the program's own Qt box, Qt's modal loop, answered
-// Yes by a timer after `holdMs` of wall-clock time. `opened` runs as it opens,
-// `closing` just before it is answered. Other append questions are answered
-// Yes, the notices OK.
-class RealAppendQuestion : public Platform::MessageBoxService {
-public:
-    RealAppendQuestion(TestSupport::ScriptedMessageBoxes& site, int device, int holdMs, std::function<void()> opened,
-                       std::function<void()> closing)
-        : site_(site), device_(device), holdMs_(holdMs), opened_(std::move(opened)), closing_(std::move(closing)) {
-        Platform::SetMessageBoxService(nullptr);
-        qt_ = &Platform::MessageBoxes();
-        Platform::SetMessageBoxService(this);
-    }
-    ~RealAppendQuestion() override { Platform::SetMessageBoxService(&site_); }
-    int Show(const std::string& prompt, int style, const std::string& title) override {
-        const bool append = prompt.find(LanguageTexts(LogTexts::AppendOwn2)) != std::string::npos;
-        const std::string own = Set671::FormatMessage(LanguageTexts(LogTexts::AppendOwn1),
-                                                      {std::to_string(device_), DeviceLogFiles[device_].FileName});
-        if (append && prompt.rfind(own, 0) == 0 && !shown) {
-            shown = true;
-            opened_();
-            QElapsedTimer open;
-            open.start();
-            QTimer::singleShot(holdMs_, Qt::PreciseTimer, &context_, [this] {
-                closing_();
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->button(QMessageBox::Yes))
-                        box->button(QMessageBox::Yes)->click();
-            });
-            const int answer = qt_->Show(prompt, style, title);
-            heldMs = open.elapsed();
-            return answer;
-        }
-        if (append) site_.Answer(Platform::IdYes);
-        return site_.Show(prompt, style, title);
-    }
-    bool shown = false;
-    int64_t heldMs = 0;
-
-private:
-    TestSupport::ScriptedMessageBoxes& site_;
-    Platform::MessageBoxService* qt_ = nullptr;
-    int device_;
-    int holdMs_;
-    std::function<void()> opened_, closing_;
-    QObject context_;  // the answering timer goes with the service
-};
-
-}  // namespace
 
 // Three devices log every 10 s into their workbooks; after Disconnect All,
 // Connect All finds device 2 switched off, and the others log again. Then the
@@ -107,7 +51,7 @@ TEST(OperatorWait, QuestionOnRealTimersKeepsTheLineWhileALateDeviceAsksToAppend)
     RealTimers real(site);
     std::map<int, size_t> rowsAtOpen, requestsAtOpen, rowsHeld;
     std::map<int, bool> polledHeld;
-    RealAppendQuestion boxes(
+    TestSupport::HeldAppendQuestion boxes(
         site.wire.boxes, 2, 20000,
         [&] {
             for (int s : others) {

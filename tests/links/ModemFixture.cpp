@@ -1,3 +1,4 @@
+#include "ConnectRun.h"
 #include "ModemFixture.h"
 
 #include <QApplication>
@@ -230,6 +231,7 @@ void ProgramWindows::DoubleClickDevice(int device) {
     ASSERT_GE(row, 0);
     tree.SetListIndex(row);
     net->OutlineDevicesTree_DblClick(row);
+    TestSupport::AwaitConnect();
 }
 
 bool ProgramWindows::Shows(int device, const char* reading) const {

@@ -86,7 +86,23 @@ void Bus::Receive(int source, const std::string& bytes, double now) {
     }
 }
 
-void Bus::Heard(int source, const std::string& frame) {
+void Bus::Heard(int source, const std::string& frame, double now) {
+    if (recordTraffic) {
+        // The address a request names: two decimal digits of the own
+        // protocol on RS-485, two hex digits after a Modbus frame's colon.
+        const auto digits = [&frame](size_t at, int base) {
+            return frame.size() > at + 1 && std::isxdigit(static_cast<unsigned char>(frame[at])) &&
+                           std::isxdigit(static_cast<unsigned char>(frame[at + 1]))
+                       ? static_cast<int>(std::stoul(frame.substr(at, 2), nullptr, base))
+                       : 0;
+        };
+        int address = 0;
+        if (!frame.empty() && frame[0] == ':') address = digits(1, 16);
+        else if (!rs232 && frame.size() > 1 && std::isdigit(static_cast<unsigned char>(frame[0])) &&
+                 std::isdigit(static_cast<unsigned char>(frame[1])))
+            address = digits(0, 10);
+        traffic.push_back({now, address, true});
+    }
     // A re-send after a time-out goes out while the first send's answer may
     // still come: that is the master's choice, not a collision counted here.
     const bool resend = !log.empty() && log.back() == frame;
@@ -96,7 +112,7 @@ void Bus::Heard(int source, const std::string& frame) {
 }
 
 void Bus::HandleNative(int source, const std::string& frame, double now) {
-    Heard(source, frame);
+    Heard(source, frame, now);
     std::string body = frame.substr(0, frame.size() - 1);
     Instrument* instrument = nullptr;
     if (rs232) {
@@ -146,7 +162,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
 }
 
 void Bus::HandleModbus(int source, const std::string& frame, double now) {
-    Heard(source, frame);
+    Heard(source, frame, now);
     // ":" hex... LRC CR LF; a frame that fails the checks is ignored, as a real
     // instrument does.
     std::string hex = frame.substr(1, frame.size() - 3);
@@ -209,7 +225,7 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
         lineFreeAt_ = due;
     }
     instrument.lastAnswerDue = std::max(instrument.lastAnswerDue, due);
-    Pending p{due, source, bytes};
+    Pending p{due, source, bytes, instrument.Address()};
     auto at = std::upper_bound(pending_.begin(), pending_.end(), due,
                                [](double d, const Pending& q) { return d < q.due; });
     pending_.insert(at, std::move(p));
@@ -218,6 +234,7 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
 std::vector<Bus::Output> Bus::TakeDue(double now) {
     std::vector<Output> out;
     while (!pending_.empty() && pending_.front().due <= now) {
+        if (recordTraffic) traffic.push_back({now, pending_.front().address, false});
         out.push_back({pending_.front().source, std::move(pending_.front().bytes)});
         pending_.pop_front();
     }

@@ -43,6 +43,16 @@ public:
     std::vector<std::string> unanswered;
     // Every request in the order it came off the line.
     std::vector<std::string> log;
+    // With recordTraffic, every request as it came off the line and every
+    // answer as it left, at the program's clock (ms), with the instrument's
+    // address (0 when a request names none): the line's timeline.
+    struct Traffic {
+        double atMs;
+        int address;
+        bool request;
+    };
+    bool recordTraffic = false;
+    std::vector<Traffic> traffic;
     // Requests that came while an answer was still due on the same line: on a
     // half-duplex bus the two would have collided. A re-send of the request
     // just before is not counted.
@@ -52,7 +62,7 @@ private:
     void HandleNative(int source, const std::string& frame, double now);
     void HandleModbus(int source, const std::string& frame, double now);
     // Logs a request and notes a collision with an answer still due.
-    void Heard(int source, const std::string& frame);
+    void Heard(int source, const std::string& frame, double now);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
     // The fault of the instrument's plan that applies to this request (its body,
     // without address; "" for a Modbus frame).
@@ -63,7 +73,7 @@ private:
     const LineProtocol& modbus_;
     std::map<int, std::unique_ptr<Instrument>> instruments_;
     std::map<int, std::string> rx_;
-    struct Pending { double due; int source; std::string bytes; };
+    struct Pending { double due; int source; std::string bytes; int address; };
     std::deque<Pending> pending_;
     double lineFreeAt_ = 0;
     unsigned noise_ = 12345;

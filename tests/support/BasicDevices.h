@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ConnectRun.h"
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "registry/DeviceWindowFactory.h"
@@ -19,7 +20,7 @@ void AddBasicDevice(int device, int address, const std::string& type, const std:
 // factory; null when either fails or the window is not a W.
 template <class W>
 W* OpenDeviceWindow(int device) {
-    if (Devices[device].Connected != -1 && !Core::ConnectDevice(device)) return nullptr;
+    if (Devices[device].Connected != -1 && !TestSupport::ConnectDevice(device)) return nullptr;
     if (Global::CreateDeviceWindow(Devices[device].DeviceType, static_cast<int16_t>(device), 0) != WindowOpenDone)
         return nullptr;
     return dynamic_cast<W*>(Devices[device].DeviceWindow.get());

@@ -1,5 +1,7 @@
 #include "FreshSite.h"
 
+#include "ConnectRun.h"
+
 #include <QAction>
 #include <QCheckBox>
 #include <QScrollBar>
@@ -118,6 +120,9 @@ bool FreshSite::Menu(const std::string& item) {
     QAction* action = frame->MenuItem(item);
     if (!action || !action->isEnabled()) return false;
     action->trigger();
+    // A connect the command started runs on the line's ticks: awaited, as
+    // the operator waits for its windows.
+    AwaitConnect();
     return true;
 }
 
@@ -173,6 +178,26 @@ bool FreshSite::RunUntilPolled(const std::vector<int>& devices, const std::vecto
             return true;
         },
         seconds);
+}
+
+std::vector<SiteInstrument> FullSite(int devices) {
+    struct Family {
+        const char* name;
+        int count;
+    };
+    std::vector<Family> families = {{"ph", 12}, {"ec", 4}, {"orp", 4}, {"k671", 4}, {"k880", 4}, {"qma", 3}};
+    std::vector<SiteInstrument> site;
+    while (static_cast<int>(site.size()) < devices) {
+        bool added = false;
+        for (Family& f : families) {
+            if (f.count == 0 || static_cast<int>(site.size()) == devices) continue;
+            site.push_back({f.name, static_cast<int>(site.size()) + 1});
+            --f.count;
+            added = true;
+        }
+        if (!added) break;
+    }
+    return site;
 }
 
 }  // namespace TestSupport

@@ -71,6 +71,11 @@ private:
     const std::string savedLanguageFile_, savedLanguageSection_;
 };
 
+// The full site (12 basic pH, 4 conductivity and 4 ORP controllers, 4 KV 671,
+// 4 KV 880, 3 analyzers at addresses 1-31), or `devices` of it taken in turn
+// from each family.
+std::vector<SiteInstrument> FullSite(int devices = 31);
+
 // The provisioning file of a site named "Plant" with the devices at these bus
 // addresses (password 0), at the baud rate.
 std::string ProvisioningFile(const std::vector<int>& addresses, long baud);

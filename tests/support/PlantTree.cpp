@@ -1,3 +1,4 @@
+#include "ConnectRun.h"
 #include "PlantTree.h"
 
 #include <QApplication>
@@ -78,6 +79,7 @@ bool PlantTree::DoubleClick(NetForm& net, TreeNodeKind kind, int device) {
     if (row < 0) return false;
     tree.SetListIndex(row);
     net.OutlineDevicesTree_DblClick(row);
+    TestSupport::AwaitConnect();
     return true;
 }
 

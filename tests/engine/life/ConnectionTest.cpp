@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "ConnectRun.h"
 #include "LifeFixture.h"
 #include <unistd.h>
 
@@ -55,7 +56,7 @@ TEST_F(Connection, ConnectIdentifiesThenReadingsArePolledOnTheirPeriodAndShownWh
     Devices[4].LogTime = 4;
     Devices[4].LogRequest = -1;
 
-    ASSERT_TRUE(Core::ConnectDevice(4));
+    ASSERT_TRUE(TestSupport::ConnectDevice(4));
     EXPECT_EQ(Devices[4].IdentState, 1);
     EXPECT_EQ(CommandTable[4][25].Value.ToText(), "ZI64052321");
     EXPECT_NE(CommandTable[4][25].Valid, 0);
@@ -92,7 +93,7 @@ TEST_F(Connection, ConnectIdentifiesThenReadingsArePolledOnTheirPeriodAndShownWh
 TEST_F(Connection, RefusedReadIsQueuedAgainAtLowPriority) {
     kvsim::Instrument& inst = NativeDevice(4, 4);
     Devices[4].DisplaySettingTime = 30;   // no periodic reading request during the test
-    ASSERT_TRUE(Core::ConnectDevice(4));
+    ASSERT_TRUE(TestSupport::ConnectDevice(4));
     TestDeviceWindow window(4, "ZI640");
     window.Attach();
     wire.RunSeconds(3);
@@ -124,7 +125,7 @@ TEST_F(Connection, IdentificationNamingAnotherModelIsReportedAndDisconnects) {
     TestDeviceWindow window(4, "ZI640");
     window.Attach();
     inst.identification = "DI67191032";   // another instrument answers at this address
-    EXPECT_FALSE(Core::ConnectDevice(4));
+    EXPECT_FALSE(TestSupport::ConnectDevice(4));
     ASSERT_EQ(wire.boxes.shown.size(), 1u);
     ASSERT_FALSE(Text(286).empty());
     EXPECT_NE(wire.boxes.shown[0].prompt.find(Text(286)), std::string::npos);
@@ -137,7 +138,7 @@ TEST_F(Connection, IdentificationNamingAnotherModelIsReportedAndDisconnects) {
 
 TEST_F(Connection, ConnectedInstrumentThatNowNamesAnotherIdentityIsReported) {
     kvsim::Instrument& inst = NativeDevice(4, 4);
-    ASSERT_TRUE(Core::ConnectDevice(4));
+    ASSERT_TRUE(TestSupport::ConnectDevice(4));
     inst.identification = "ZI64052399";
     Core::QueueDeviceCommand(4, 1, 0, Variant(0), true);
     ASSERT_TRUE(wire.RunUntil([&] { return Devices[4].Connected == 0; }, 4));
@@ -154,7 +155,7 @@ TEST_F(Connection, ConnectAllLeavesTheSilentDeviceUnidentifiedWhileTheOthersPoll
 
     bool waitShownForSilent = false;
     wire.onTick = [&] { waitShownForSilent |= WaitForm::Current() != nullptr && Devices[2].IdentState == 0; };
-    std::vector<int> ok = Core::ConnectBatch({1, 2, 3});
+    std::vector<int> ok = TestSupport::ConnectBatch({1, 2, 3});
     wire.onTick = nullptr;
     EXPECT_EQ(ok, (std::vector<int>{1, 3}));
     EXPECT_TRUE(waitShownForSilent);
@@ -183,7 +184,7 @@ TEST_F(Connection, CancelAllStopsTheBatch) {
             WaitForm::Current()->CancelAllButton()->click();
         }
     };
-    std::vector<int> ok = Core::ConnectBatch({1, 2, 3});
+    std::vector<int> ok = TestSupport::ConnectBatch({1, 2, 3});
     wire.onTick = nullptr;
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(ok.empty());
@@ -197,7 +198,7 @@ TEST_F(Connection, CancelAllStopsTheBatch) {
 TEST_F(Connection, LostConnectionStepRunsWhenTheDeviceStopsAnsweringAndRecovers) {
     kvsim::Instrument& inst = NativeDevice(4, 4);
     Devices[4].DisplaySettingTime = 2;
-    ASSERT_TRUE(Core::ConnectDevice(4));
+    ASSERT_TRUE(TestSupport::ConnectDevice(4));
     TestDeviceWindow window(4, "ZI640");
     window.Attach();
     TestSettingsWindow settings(4);
@@ -262,7 +263,7 @@ TEST_P(ProtocolTrial, DeviceOfUnknownProtocolIsFoundInEitherProtocol) {
     inst.identification = "ZI64052321";
     AddKnownModel("QMA26", "01");
 
-    EXPECT_TRUE(Core::ConnectDevice(6));
+    EXPECT_TRUE(TestSupport::ConnectDevice(6));
     EXPECT_EQ(Devices[6].Commtype, tc.commtype);
     EXPECT_EQ(Devices[6].IdentState, 1);
     EXPECT_EQ(Devices[6].NativeTrialFailed, 0);
@@ -279,7 +280,7 @@ TEST_F(Connection, UnknownProtocolWithNoAnswerInEitherStaysUnknownAndUnidentifie
     SetUpDevice(6, 6, 2, "0");
     kvsim::Instrument& inst = wire.sim.bus().AddGeneric(6);
     inst.fault = {kvsim::Fault::Silent, -1, 0};
-    EXPECT_FALSE(Core::ConnectDevice(6));
+    EXPECT_FALSE(TestSupport::ConnectDevice(6));
     EXPECT_EQ(Devices[6].Commtype, 2);
     EXPECT_EQ(Devices[6].IdentState, 2);
     EXPECT_EQ(Requests(inst, "MDR"), 3);
@@ -291,8 +292,8 @@ TEST_F(Connection, UnknownProtocolWithNoAnswerInEitherStaysUnknownAndUnidentifie
 TEST_F(Connection, DisconnectAllAndCloseWindowsClosesEveryWindowAndMarksThePort) {
     NativeDevice(1, 1);
     NativeDevice(2, 2);
-    ASSERT_TRUE(Core::ConnectDevice(1));
-    ASSERT_TRUE(Core::ConnectDevice(2));
+    ASSERT_TRUE(TestSupport::ConnectDevice(1));
+    ASSERT_TRUE(TestSupport::ConnectDevice(2));
     TestDeviceWindow w1(1, "ZI640"), w2(2, "ZI640");
     w1.Attach();
     w2.Attach();
@@ -349,7 +350,7 @@ TEST_F(Connection, ChangingTheLineSpeedWhilePollingShowsTheDevicesNoLongerAnswer
         instruments.push_back(&NativeDevice(d, d));
         Devices[d].DisplaySettingTime = 2;
     }
-    ASSERT_EQ(Core::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(TestSupport::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
     for (int d = 1; d <= 3; ++d) {
         windows.push_back(std::make_unique<TestDeviceWindow>(d, "ZI640"));
         windows.back()->Attach();
@@ -373,7 +374,7 @@ TEST_F(Connection, ChangingTheLineSpeedWhilePollingShowsTheDevicesNoLongerAnswer
     // Connect All opens the port first, as every connect command does.
     ASSERT_EQ(Init::OpenCommPort(), -1);
     PortNotOpen = 0;
-    ASSERT_EQ(Core::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
+    ASSERT_EQ(TestSupport::ConnectBatch({1, 2, 3}), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(Comm::MSComm1().Settings(), "19200,n,8,1");
     ASSERT_TRUE(wire.RunUntil([&] {
         for (auto& w : windows)

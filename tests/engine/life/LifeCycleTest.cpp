@@ -5,6 +5,7 @@
 
 #include <QPushButton>
 
+#include "ConnectRun.h"
 #include "LifeFixture.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
@@ -92,7 +93,7 @@ TEST_F(LifeCycle, ConnectStopsWhenTheCellularUnitRefusesTheLogIn) {
     CommMode = 3;
     celvoxOk = false;
     Devices[1].Connected = 0;
-    EXPECT_FALSE(Core::ConnectDevice(1));
+    EXPECT_FALSE(TestSupport::ConnectDevice(1));
     EXPECT_EQ(celvoxOpened, 1);
     EXPECT_EQ(Devices[1].Connected, 0) << "the device was not started";
     EXPECT_TRUE(boxes.shown.empty()) << "no message of its own";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <QTableWidget>
 
+#include "ConnectRun.h"
 #include "PHFixture.h"
 #include "engine/ConnectionLife.h"
 #include "engine/Core.h"
@@ -41,7 +42,7 @@ TEST_P(PHEndToEnd, ZO642AtAddress7IsShownFollowedKeyedAndLogged) {
     AddDevice(2, 7, "ZO642", "223");
     Devices[2].LogRequest = -1;
     Devices[2].LogTime = 6;
-    ASSERT_TRUE(Core::ConnectDevice(2));
+    ASSERT_TRUE(TestSupport::ConnectDevice(2));
     DevPH* w = wire.Open(2);
     ASSERT_NE(w, nullptr);
     EXPECT_EQ(Devices[2].DeviceModel, "223");

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "ConnectRun.h"
 #include "ModalScript.h"
 #include "PHFixture.h"
 #include "WindowChecks.h"
@@ -38,7 +39,7 @@ TEST(PHLogViewer, SamplesLoggedByTheDeviceWindowAreShownAndAnnotated) {
     AddDevice(2, 7, "ZI640", "122");
     Devices[2].LogRequest = -1;
     Devices[2].LogTime = 6;
-    ASSERT_TRUE(Core::ConnectDevice(2));
+    ASSERT_TRUE(TestSupport::ConnectDevice(2));
     ASSERT_NE(wire.Open(2), nullptr);
     ASSERT_TRUE(wire.RunUntil([] { return SheetRows(2).size() >= 2; }, 30));
     const auto rows = SheetRows(2);
@@ -89,7 +90,7 @@ TEST(PHLogViewer, LoggedSamplesArePrintedAndExported) {
     AddDevice(2, 7, "ZI640", "122");
     Devices[2].LogRequest = -1;
     Devices[2].LogTime = 6;
-    ASSERT_TRUE(Core::ConnectDevice(2));
+    ASSERT_TRUE(TestSupport::ConnectDevice(2));
     ASSERT_NE(wire.Open(2), nullptr);
     ASSERT_TRUE(wire.RunUntil([] { return SheetRows(2).size() >= 2; }, 30));
     const auto rows = SheetRows(2);

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <memory>
 
+#include "ConnectRun.h"
 #include "PHFixture.h"
 #include "PlantTree.h"
 #include "WindowChecks.h"
@@ -88,6 +89,7 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
     dialogs.saveAnswers.push_back(book);
     tree.SetListIndex(deviceRow);
     net->OutlineDevicesTree_DblClick(deviceRow);
+    TestSupport::AwaitConnect();
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     DevPH* w = dynamic_cast<DevPH*>(Devices[1].DeviceWindow.get());
@@ -128,6 +130,7 @@ TEST_F(PHFromTheTree, ConnectShowLogAndGraphTheLog) {
     });
     tree.SetListIndex(graphRow);
     net->OutlineDevicesTree_DblClick(graphRow);
+    TestSupport::AwaitConnect();
     ASSERT_TRUE(opened) << "no graph window";
     EXPECT_EQ(graphedDevice, 1);
     EXPECT_EQ(points, static_cast<int>(rows.size()));
@@ -171,6 +174,7 @@ TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
     dialogs.saveAnswers.push_back(wire.folder.File("Plant pH.xlsx"));
     tree.SetListIndex(deviceRow);
     net->OutlineDevicesTree_DblClick(deviceRow);
+    TestSupport::AwaitConnect();
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     const int settingsRow = RowOf(tree, TreeNodeKind::Settings, 1);
     ASSERT_GE(settingsRow, 0);
@@ -203,6 +207,7 @@ TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
     });
     tree.SetListIndex(settingsRow);
     net->OutlineDevicesTree_DblClick(settingsRow);
+    TestSupport::AwaitConnect();
     ASSERT_TRUE(shown) << "no settings editor";
     EXPECT_TRUE(loaded);
     EXPECT_EQ(caption.rfind(LanguageTexts(183) + " - " + LanguageTexts(1200), 0), 0u) << caption;

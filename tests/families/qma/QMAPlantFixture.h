@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ConnectRun.h"
 #include "EngineReset.h"
 #include "SimWire.h"
 #include "TestSupport.h"
@@ -114,6 +115,7 @@ protected:
         ASSERT_GE(row, 0);
         net->OutlineDevicesTree->SetListIndex(row);
         net->OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
     }
     // Connected by a double click on its row, identified and showing its first readings.
     DevQMA* Connect(int device) {

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "ConnectRun.h"
 #include "K671TreeFixture.h"
 #include "ModalScript.h"
 #include "app/AppWiring.h"
@@ -106,6 +107,7 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
     ASSERT_GE(deviceRow, 0);
     tree.SetListIndex(deviceRow);
     net->OutlineDevicesTree_DblClick(deviceRow);
+    TestSupport::AwaitConnect();
     ASSERT_EQ(Devices[1].Answering, -1);
     ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
     ASSERT_TRUE(wire.RunUntil([] { return Idle(1); }, 30));

@@ -5,6 +5,7 @@
 
 #include <set>
 
+#include "ConnectRun.h"
 #include "ScopedFamily.h"
 #include "app/NetWinWire.h"
 #include "engine/ChangeMarks.h"
@@ -53,6 +54,7 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
         ASSERT_GE(row, 0);
         tree.SetListIndex(row);
         net->OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
         ASSERT_EQ(Devices[d].Answering, -1) << d;
         ASSERT_NE(Devices[d].DeviceWindowOpen, 0) << d;
     }

@@ -26,6 +26,7 @@
 #include <iterator>
 #include <map>
 
+#include "ConnectRun.h"
 #include "K671TreeFixture.h"
 #include "SheetRows.h"
 #include "app/AppWiring.h"
@@ -113,6 +114,7 @@ protected:
         if (row < 0) return nullptr;
         tree.SetListIndex(row);
         net.OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
         return dynamic_cast<DevPH671*>(Devices[device].DeviceWindow.get());
     }
     void Select(NetForm& net, int device) {
@@ -460,6 +462,7 @@ TEST_F(K671WindowsFromTheTree, AControllerBackAfterALostPortShowsTheModeItIsIn) 
     Platform::ForgetCachedProfiles();
     Select(*net, 1);
     net->OutlineDevicesTree_DblClick(net->OutlineDevicesTree->ListIndex());
+    TestSupport::AwaitConnect();
     ASSERT_TRUE(wire.RunUntil([] { return Devices[1].Answering == -1; }, 20)) << "the controller answers again";
     w = dynamic_cast<DevPH671*>(Devices[1].DeviceWindow.get());
     ASSERT_NE(w, nullptr);
@@ -725,6 +728,7 @@ TEST_F(K671WindowsFromTheTree, DialogsABasicControllerAndAnOld910DoNotHave) {
     for (int d : {1, 2, 3}) {
         Select(*net, d);
         net->OutlineDevicesTree_DblClick(RowOf(*net->OutlineDevicesTree, TreeNodeKind::Device, d));
+        TestSupport::AwaitConnect();
         ASSERT_EQ(Devices[d].Answering, -1) << d;
     }
     struct Case {

@@ -26,6 +26,7 @@
 #include <map>
 #include <set>
 
+#include "ConnectRun.h"
 #include "K671TreeFixture.h"
 #include "app/AppWiring.h"
 #include "app/EngineEntry.h"
@@ -91,6 +92,7 @@ protected:
         if (row < 0) return false;
         tree.SetListIndex(row);
         net.OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
         if (Devices[device].DeviceWindowOpen == 0) return false;
         if (!wire.RunUntil([&] { return CommandTable[device][46].Valid != 0 && Idle(device); }, 30)) return false;
         const int settingsRow = RowOf(tree, TreeNodeKind::Settings, device);
@@ -106,6 +108,7 @@ protected:
         });
         tree.SetListIndex(settingsRow);
         net.OutlineDevicesTree_DblClick(settingsRow);
+        TestSupport::AwaitConnect();
         return shown;
     }
     // The editor filled from the instrument: every setting read and shown.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "ConnectRun.h"
 #include "app/AppWiring.h"
 #include "app/NetWinWire.h"
 #include "families/k676/K676Plant.h"
@@ -175,6 +176,7 @@ protected:
         ASSERT_GE(row, 0);
         net->OutlineDevicesTree->SetListIndex(row);
         net->OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
         ASSERT_NE(dynamic_cast<DevPH676*>(Devices[Dev].DeviceWindow.get()), nullptr);
         ASSERT_TRUE(wire.RunUntil([] { return State(Dev).probeParamsLoaded; }, 60));
         editor = std::make_unique<Editor676>();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "ConnectRun.h"
 #include "app/NetWinWire.h"
 #include "families/k676/K676Plant.h"
 #include "app/AppWiring.h"
@@ -91,6 +92,7 @@ protected:
         if (row < 0) return nullptr;
         tree.SetListIndex(row);
         net.OutlineDevicesTree_DblClick(row);
+        TestSupport::AwaitConnect();
         return dynamic_cast<DevPH676*>(Devices[device].DeviceWindow.get());
     }
 

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include "ConnectRun.h"
 #include "EngineReset.h"
 #include "EntryEditorDriver.h"
 #include "SimWire.h"
@@ -77,7 +78,7 @@ protected:
         d.MaxSamples = 2000;
         CommandTemplates[Dev][1] = {TemplateType::Identification, 2000, 25, "MDR", 25};
         CommandTemplates[Dev][2] = {TemplateType::Password, 2000, 16, "PWD", 43};
-        if (!Core::ConnectDevice(Dev)) {
+        if (!TestSupport::ConnectDevice(Dev)) {
             ADD_FAILURE() << "not connected";
             return false;
         }

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QTabWidget>
 
+#include "ConnectRun.h"
 #include "EngineReset.h"
 #include "ModalScript.h"
 #include "GridChecks.h"
@@ -95,7 +96,7 @@ protected:
         QApplication::processEvents();
     }
     DevKV880* Open() {
-        if (!Core::ConnectDevice(Dev)) return nullptr;
+        if (!TestSupport::ConnectDevice(Dev)) return nullptr;
         if (Global::CreateDeviceWindow("DO880", Dev, 0) != WindowOpenDone) return nullptr;
         return dynamic_cast<DevKV880*>(Devices[Dev].DeviceWindow.get());
     }

@@ -132,9 +132,9 @@ TEST_F(SetPHFormOnline, LoadsAModelRefusesOutOfRangeAndSendsTwoEdits) {
         ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[4][sp].State != 2 && CommandTable[4][maxA].State != 2 &&
                                                !SettingsTransferPending; },
                                   30));
-        wire.RunSeconds(3);
-        // The engine gives Set back once the read-back is complete.
-        EXPECT_TRUE(form.CmdInstrumentID[0]->isEnabled());
+        // The engine gives Set back once the read-back is complete (its
+        // settings status step, once a second).
+        EXPECT_TRUE(wire.RunUntil([&] { return form.CmdInstrumentID[0]->isEnabled(); }, 10));
         EXPECT_EQ(form.StatusBarSSPanel->text().toStdString(), "   " + LanguageTexts(1702));
         std::vector<std::string> kinds;
         for (const auto& r : inst.requests) {

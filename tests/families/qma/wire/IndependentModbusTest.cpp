@@ -18,6 +18,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ConnectRun.h"
 #include "EngineReset.h"
 #include "SimWire.h"
 #include "StandInQMA.h"
@@ -159,7 +160,7 @@ TEST_F(IndependentModbus, AStandardSlaveTakesTheProgramsFramesButGivesNoIdentifi
     // no identification text. The connect waits out the identification time and
     // leaves the device unconnected, with no window and no message, as any
     // instrument that does not identify itself.
-    EXPECT_FALSE(Core::ConnectDevice(Dev));
+    EXPECT_FALSE(TestSupport::ConnectDevice(Dev));
     EXPECT_EQ(Devices[Dev].IdentState, 2);
     EXPECT_EQ(Devices[Dev].Connected, 0);
     EXPECT_TRUE(wire.boxes.shown.empty());

@@ -1,0 +1,149 @@
+// A modem call's own workbook question, as users meet it: a remote site of
+// three controllers that log into their workbooks of the day, the call ended
+// and Connect All dialled again, the program on the main window's own timers
+// and the wall clock, the question a real modal box left open 20 s.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTimer>
+
+#include <filesystem>
+#include <memory>
+
+#include "HeldQuestion.h"
+#include "RealTimers.h"
+#include "ModemFixture.h"
+#include "SimRequests.h"
+#include "app/GuardedTimer.h"
+#include "app/MDIDevFrame.h"
+#include "engine/EngineState.h"
+#include "engine/WaitForm.h"
+#include "links/ModemBar.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemMsgForm.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Database.h"
+#include "platform/Shell.h"
+#include "registry/NetConfig.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
+#include "sim/PHInstrument.h"
+
+namespace {
+
+// Asked anything but its identification since the mark.
+bool PolledSince(const kvsim::Instrument& instrument, size_t mark) {
+    for (const std::string& r : TestSupport::Requests(instrument, mark))
+        if (r.rfind("MDR", 0) != 0) return true;
+    return false;
+}
+
+class RemoteSiteOfThree : public ::testing::Test {
+protected:
+    // Location "Remote": controllers at addresses 7, 8 and 9 in slots 1-3,
+    // each logging automatically every 60 s.
+    void SetUp() override {
+        instruments[0] = &ModemTest::AddRemoteSite(line);
+        auto db = Registry::OpenNetworkDatabase();
+        for (int slot : {2, 3}) {
+            db->Execute("UPDATE Network SET configured = -1, enabled = -1, DeviceType = 'ZO642', DeviceModel = '0', "
+                        "address = ?, Commtype = 0, LogTime = 60, MaxSamples = 2000, DisplaySettingTime = 5, "
+                        "Password = 1234 WHERE InstrumentID = ?",
+                        {slot + 6, slot - 1});
+            instruments[slot - 1] = &static_cast<kvsim::PHInstrument&>(
+                line.bus.Add(std::make_unique<kvsim::PHInstrument>(slot + 6, "ZO642", "223")));
+        }
+        db->Execute("UPDATE Network SET LogRequest = -1 WHERE configured = -1");
+        line.DefaultModemSettings();
+        Global::SetLogTemplateName();
+        program = std::make_unique<ModemTest::ProgramWindows>(line);
+        frame = program->frame.get();
+    }
+    void TearDown() override { program.reset(); }
+
+    ModemMsgForm& Bar() { return *dynamic_cast<ModemMsgForm*>(ModemBar::Existing()); }
+
+    ModemTest::Line line{20};
+    kvsim::PHInstrument* instruments[3] = {};
+    std::unique_ptr<ModemTest::ProgramWindows> program;
+    MDIDevFrame* frame = nullptr;
+};
+
+// The call's identifications all come before its first question, and the
+// question stops nothing: the device whose window opened is polled behind it,
+// a device that gave no answer at the call is asked again and, answering
+// meanwhile, gets its window once the question is answered, and is polled.
+TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceItsWindow) {
+    // A first call makes the workbooks of the day; End Call. Device 1's
+    // workbook is then removed, so that its window opens without a question
+    // and device 2's append question is the call's first.
+    ASSERT_TRUE(frame->MenuItem("smnuConnectAll")->isEnabled());
+    frame->MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(line.RunUntil(
+        [] { return Devices[1].DeviceWindowOpen != 0 && Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0; },
+        90000))
+        << "state " << ModemState;
+    for (int d = 1; d <= 3; ++d) ASSERT_TRUE(std::filesystem::exists(Global::DefaultLogFileName(d))) << d;
+    line.boxes.Answer(Platform::IdYes);
+    Bar().CmdBtn->click();
+    ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
+    std::filesystem::remove(Global::DefaultLogFileName(1));
+    instruments[2]->fault = {kvsim::Fault::Silent, -1};
+
+    // From here the program runs as users run it.
+    line.frame = nullptr;
+    Platform::SetShellService(nullptr);
+    {
+        TestSupport::ScopedWallClock wall(line.clock);
+        QTimer modemEnd;
+        QObject::connect(&modemEnd, &QTimer::timeout, [this] { line.modem.Poll(); });
+        modemEnd.start(1);
+        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(true);
+
+        bool waitShownAtQuestion = true;
+        size_t firstAtQuestion = 0, thirdAsked = 0;
+        bool firstPolled = false, thirdAnswered = false, thirdAskedAgain = false;
+        TestSupport::HeldAppendQuestion boxes(
+            line.boxes, 2, 20000,
+            [&] {
+                waitShownAtQuestion = WaitForm::Current() != nullptr;
+                firstAtQuestion = instruments[0]->requests.size();
+                thirdAsked = instruments[2]->requests.size();
+                instruments[2]->fault = {};
+            },
+            [&] {
+                firstPolled = PolledSince(*instruments[0], firstAtQuestion);
+                thirdAskedAgain = instruments[2]->requests.size() > thirdAsked;
+                thirdAnswered = Devices[3].Answering != 0;
+                EXPECT_EQ(Devices[2].DeviceWindowOpen, 0) << "its window waits for the answer";
+            });
+        frame->MenuItem("smnuConnectAll")->trigger();
+        ASSERT_TRUE(TestSupport::RealTimers::RunUntil([&] { return boxes.heldMs > 0; }, 90))
+            << (boxes.shown ? "the question was not answered" : "the append question was not asked") << ", state "
+            << ModemState;
+        EXPECT_GE(boxes.heldMs, 20000);
+        EXPECT_FALSE(waitShownAtQuestion) << "every identification of the call comes before its first question";
+        EXPECT_TRUE(firstPolled) << "device 1 was not polled while the question was open";
+        EXPECT_TRUE(thirdAskedAgain) << "device 3 was not asked again while the question was open";
+        EXPECT_TRUE(thirdAnswered) << "device 3 answered while the question was open";
+
+        // Answered: device 2's window opens, and device 3, which answered
+        // meanwhile, gets its own and is polled.
+        const size_t thirdMark = instruments[2]->requests.size();
+        EXPECT_TRUE(TestSupport::RealTimers::RunUntil(
+            [&] {
+                return Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0 &&
+                       PolledSince(*instruments[2], thirdMark);
+            },
+            30))
+            << "windows " << Devices[2].DeviceWindowOpen << " " << Devices[3].DeviceWindowOpen;
+        EXPECT_EQ(ModemState, ModemStates::Connected);
+        bool told = false;
+        for (const auto& shown : line.boxes.shown) told |= shown.prompt == Set671::FormatMessage(LanguageTexts(7665), {3});
+        EXPECT_TRUE(told) << "the notice names device 3, silent at the call";
+        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(false);
+    }
+    Platform::SetShellService(&line);
+}
+
+}  // namespace
