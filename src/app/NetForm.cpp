@@ -7,6 +7,7 @@
 #include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
+#include "app/ImgLib.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
@@ -38,6 +39,7 @@ NetForm::NetForm(QWidget* parent) : QWidget(parent) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tree_);
     OutlineDevicesTree = new OutlineTree(tree_, this);
+    OutlineDevicesTree->SetLeafImage(QIcon(ImgLib::Instance().PictureClipLeaf.at(0)));
 
     connect(tree_, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem* item, int) { OutlineDevicesTree_Click(RowOfItem(item)); });

@@ -6,6 +6,7 @@
 #include "logs/ReportTables.h"
 #include "platform/Database.h"
 #include "platform/ReportControl.h"
+#include "registry/FamilyDescriptor.h"
 #include "services/Utilities.h"
 #include "platform/TextHelpers.h"
 
@@ -21,6 +22,7 @@ int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, cons
         if (!Global::ChoosePrinter()) return 0;
         PrepareSettingsReport(control);
         control.SetAction(1);
+        if (Registry::FamilyOfDevice(deviceNo).Windows.RestoresPrinter) Global::RestorePrinter();
         return 0;
     } catch (const Platform::ReportError& e) {
         // told, and its code is the answer.

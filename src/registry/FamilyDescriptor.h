@@ -408,6 +408,11 @@ struct FamilyWindows {
     // The unit label of the temperature reading is set when the window opens.
     bool ShowsTemperatureUnit = false;
     int HelpContext = 0;  // F1 of the device window
+    // Once the settings report has been started on the printer the operator
+    // chose, the program's printer is again the one from before the choice
+    // (the report's preview keeps printing on the chosen one). Otherwise the
+    // chosen printer stays the program's printer.
+    bool RestoresPrinter = false;
 
     // What opening the window does to the device.
     // The sub type stays (it is read from the instrument) rather than cleared.

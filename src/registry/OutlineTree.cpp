@@ -1,5 +1,6 @@
 #include "registry/OutlineTree.h"
 
+#include <QStyle>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 
@@ -12,6 +13,8 @@ constexpr int PictureRole = Qt::UserRole + 1;
 OutlineTree::OutlineTree(QTreeWidget* tree, QWidget* form) : QObject(tree), tree_(tree), form_(form) {
     tree_->setColumnCount(1);
     tree_->setHeaderHidden(true);
+    pictures_[Closed] = tree_->style()->standardIcon(QStyle::SP_DirClosedIcon);
+    pictures_[Open] = tree_->style()->standardIcon(QStyle::SP_DirOpenIcon);
 }
 
 void OutlineTree::Check(int row) const {
@@ -122,8 +125,4 @@ QTreeWidgetItem* OutlineTree::Item(int row) const {
     return items_[row];
 }
 
-void OutlineTree::SetPictures(const QIcon& closed, const QIcon& open, const QIcon& leaf) {
-    pictures_[Closed] = closed;
-    pictures_[Open] = open;
-    pictures_[Leaf] = leaf;
-}
+void OutlineTree::SetLeafImage(const QIcon& leaf) { pictures_[Leaf] = leaf; }

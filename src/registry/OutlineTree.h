@@ -37,7 +37,10 @@ public:
     bool IsExpanded(int row) const;
     int RowOf(const QTreeWidgetItem* item) const;  // -1 for an item not in the outline
     QTreeWidgetItem* Item(int row) const;
-    void SetPictures(const QIcon& closed, const QIcon& open, const QIcon& leaf);
+    // The picture SetLeafPicture gives the leaf rows: the network window hands
+    // the outline its picture strip's leaf cell. The closed and open rows show
+    // the outline's own folder pictures.
+    void SetLeafImage(const QIcon& leaf);
 
 private:
     void Check(int row) const;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include "platform/Grid.h"
 #include "ScopedFamily.h"
 #include "MainWindowFixture.h"
+#include "app/ImgLib.h"
 #include "app/MenuCommands.h"
 #include "app/MenuOpeners.h"
 #include "app/MenuPopups.h"
@@ -82,6 +84,21 @@ protected:
     }
     NetForm* net = nullptr;
 };
+
+// The location and device rows show the outline's closed picture; the four
+// rows under a device show the leaf picture of the program's picture strip.
+TEST_F(NetFormMenu, LeafRowsShowTheLeafPicture) {
+    PlantWithDevice();
+    OutlineTree& tree = *net->OutlineDevicesTree;
+    ASSERT_EQ(tree.ListCount(), 6);
+    const QImage leaf = ImgLib::Instance().PictureClipLeaf.at(0).toImage();
+    auto shown = [&](int row) { return tree.Item(row)->icon(0).pixmap(leaf.size()).toImage(); };
+    for (int row = 2; row <= 5; ++row) EXPECT_EQ(shown(row), leaf) << "row " << row;
+    for (int row : {0, 1}) {
+        EXPECT_FALSE(tree.Item(row)->icon(0).isNull()) << "row " << row;
+        EXPECT_NE(shown(row), leaf) << "row " << row;
+    }
+}
 
 TEST_F(NetFormMenu, OpenerRunsByExactCodeAfterTheRefusals) {
     PlantWithDevice();

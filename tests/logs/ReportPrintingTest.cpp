@@ -4,6 +4,7 @@
 
 #include <QPushButton>
 
+#include "ScopedFamily.h"
 #include "TestSupport.h"
 #include "WindowChecks.h"
 #include "logs/ReportMessages.h"
@@ -16,6 +17,7 @@
 #include "platform/ReportControl.h"
 #include "platform/ReportPreview.h"
 #include "platform/Workbook.h"
+#include "registry/DeviceRecord.h"
 #include "services/LanguageTexts.h"
 
 using Platform::Database;
@@ -60,6 +62,30 @@ TEST_F(SettingsReportPrint, StoresTheReportAndShowsItOnTheChosenPrinter)
     EXPECT_EQ(control.Preview()->windowTitle().toStdString(), LanguageTexts(639));
     EXPECT_EQ(control.ReportFileName, Platform::ProgramFile("Setting.rpt"));
     EXPECT_TRUE(boxes.shown.empty());
+}
+
+// The printer chosen for the report stays the program's printer unless the
+// device's family restores the one from before the choice; the report's
+// preview prints on the chosen one either way.
+TEST_F(SettingsReportPrint, TheDevicesFamilySaysWhetherTheChosenPrinterStays)
+{
+    for (const bool restores : {true, false}) {
+        SCOPED_TRACE(restores ? "restores" : "keeps");
+        Registry::FamilyDescriptor f;
+        f.Name = "Restoring";
+        f.Models = {{"RP100", " RP 100"}};
+        f.Windows.RestoresPrinter = restores;
+        TestSupport::ScopedFamily family(std::move(f));
+        Devices[5].DeviceType = "RP100";
+        dialogs.currentPrinter = "Printer A";
+        dialogs.printSetupAnswers.push_back(std::string("Printer B"));
+        Platform::ReportControl control;
+        ASSERT_EQ(Reports::PrintSettingsReport(control, 5, "RP 100", "One relay"), 0);
+        ASSERT_NE(control.Preview(), nullptr);
+        EXPECT_EQ(control.Preview()->PrinterName().name, "Printer B");
+        EXPECT_EQ(dialogs.currentPrinter.name, restores ? "Printer A" : "Printer B");
+        control.Preview()->close();
+    }
 }
 
 TEST_F(SettingsReportPrint, CancelledPrinterChoiceKeepsTheTablesAndSaysNothing)

@@ -145,6 +145,7 @@ void Register() {
     };
     f.Windows.HelpContext = 5;
     f.Windows.WorkModeEntry = true;
+    f.Windows.RestoresPrinter = true;
     f.Logs.LogHeaderBeforeShow = true;
     f.Line.ExtraModemDelays = 2;
     f.Engine = std::make_shared<Engine671>();

@@ -139,6 +139,7 @@ void Register() {
     f.Openers[Registry::Opener::SpecialOptions] = ShowSpecial676Form;
     f.Openers[Registry::Opener::RemoteKeypad] = ShowRemoteKV676;
     f.Windows.HelpContext = 5;
+    f.Windows.RestoresPrinter = true;
     f.Engine = std::make_shared<Engine676>();
     Registry::RegisterFamily(std::move(f));
 }

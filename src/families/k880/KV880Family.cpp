@@ -250,6 +250,7 @@ void Register() {
     f.Line.ValueSeparator = '$';
     f.Windows.KeepsSubType = true;
     f.Windows.WorkModeEntry = true;
+    f.Windows.RestoresPrinter = true;
     f.Logs.LogHeaderBeforeShow = true;
     f.Engine = std::make_shared<Engine880>();
     Registry::RegisterFamily(std::move(f));

@@ -194,6 +194,7 @@ TEST_F(PHFromTheTree, SettingsEditorPrintsAndSavesTheSettingsReport) {
         // Print: the printer chosen, the report in the report engine's window.
         dialogs.printSetupAnswers.push_back(std::string("Printer B"));
         form->CmdInstrumentID[2]->click();
+        EXPECT_EQ(dialogs.currentPrinter.name, "Printer B") << "the chosen printer stays";
         for (int i = 0; i <= Global::SettingsLinesLast; ++i)
             if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
         if (Platform::ReportPreview* preview = form->SettingCrystalReport.Preview()) {

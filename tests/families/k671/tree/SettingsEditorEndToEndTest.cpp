@@ -255,13 +255,17 @@ TEST_F(SettingsEditorFromTheTree, AnOrpControllerFilledPrintedAndSaved) {
             f.grab().save(QString::fromStdString(ScreenshotFolder() + "k671-settings-page-" +
                                                  (page < 10 ? "0" : "") + std::to_string(page) + ".png"));
         }
-        // Print: the printer chosen, the report in the report engine's window.
+        // Print: the printer chosen, the report in the report engine's window,
+        // which keeps the chosen printer while the program's printer is again
+        // the one from before the choice.
         dialogs.printSetupAnswers.push_back(std::string("Printer B"));
         f.CmdInstrumentID[2]->click();
+        EXPECT_EQ(dialogs.currentPrinter.name, "Printer A");
         for (int i = 0; i <= Global::SettingsLinesLast; ++i)
             if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
         if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
             previewed = true;
+            EXPECT_EQ(preview->PrinterName().name, "Printer B");
             Platform::ReportRenderer(preview->Document()).WritePdf(pdf);
             preview->close();
         }

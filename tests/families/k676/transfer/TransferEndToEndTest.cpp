@@ -404,6 +404,9 @@ TEST_F(K676TransferWire, TheReportPrintedAndExported) {
     dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
     Platform::ReportControl control;
     ASSERT_TRUE(printSettings(Dev, control)) << (wire.boxes.shown.empty() ? "" : wire.boxes.shown[0].prompt);
+    // The program's printer is again the one from before the choice; the
+    // preview still prints into the file chosen.
+    EXPECT_EQ(dialogs.currentPrinter.name, "Printer A");
     control.Preview()->printButton->click();
     if (TestSupport::HaveTool("pdftotext")) {
         const auto text = TestSupport::PdfText(pdf);

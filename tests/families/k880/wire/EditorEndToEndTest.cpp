@@ -259,6 +259,9 @@ TEST_F(K880EditorEndToEnd, ReportPrintedToPdfAndExportedAsText) {
     std::remove(pdf.c_str());
     dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
     f.CmdInstrumentID[2]->click();
+    // The preview prints into the file chosen; the program's printer is again
+    // the one from before the choice.
+    EXPECT_EQ(dialogs.currentPrinter.name, "Printer A");
     std::vector<std::string> lines;
     for (int i = 0; i <= Global::SettingsLinesLast; ++i)
         if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);

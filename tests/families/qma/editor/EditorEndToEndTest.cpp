@@ -267,6 +267,7 @@ TEST_F(QMAEditorFromTheTree, PrintAndSaveTheSettingsReport) {
         if (!Loaded(f)) return;
         dialogs.printSetupAnswers.push_back(std::string("Printer B"));
         f.CmdInstrumentID[2]->click();
+        EXPECT_EQ(dialogs.currentPrinter.name, "Printer B") << "the chosen printer stays";
         for (int i = 0; i <= Global::SettingsLinesLast; ++i)
             if (!Global::SettingsLines[i].empty()) lines.push_back(Global::SettingsLines[i]);
         if (Platform::ReportPreview* preview = f.SettingCrystalReport.Preview()) {
