@@ -9,11 +9,7 @@
 #include "families/common/editor/SettingsReportWriter.h"
 #include "families/k676/SettingsFile676.h"
 #include "families/k676/pH676Code.h"
-#include "logs/ReportPrinting.h"
 #include "logs/SettingsLines.h"
-#include "platform/MessageBox.h"
-#include "platform/ReportControl.h"
-#include "services/UiUtilities.h"
 #include "platform/TextHelpers.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
@@ -370,22 +366,6 @@ void Report::Cleaning() {
 void PutPHSettings(int device) {
     Report report(device);
     report.Write();
-}
-
-bool printSettings(int device, Platform::ReportControl& control) {
-    Global::BusyPointer busy;
-    const DeviceRecord& r = Devices.at(static_cast<size_t>(device));
-    if (r.DeviceWindowOpen == 0) return false;
-    try {
-        PutPHSettings(device);
-    } catch (const ReportFailure& e) {
-        // told; no report is made.
-        Platform::MsgBox(e.what(), Platform::MbOkOnly);
-        return false;
-    }
-    return Reports::PrintSettingsReport(control, static_cast<int16_t>(device), Global::GetModelName(r.DeviceType),
-                                        Global::GetModelVariantText(r.DeviceType, r.DeviceModel)) == 0 &&
-           control.Preview() != nullptr;
 }
 
 }  // namespace pH676Code

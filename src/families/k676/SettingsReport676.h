@@ -8,10 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace Platform {
-class ReportControl;
-}
-
 namespace pH676Code {
 
 // A line that cannot be composed (a value that is no number where a number is
@@ -30,12 +26,5 @@ private:
 
 // Fills the report of the device; throws ReportFailure.
 void PutPHSettings(int device);
-
-// Print: nothing while the device's window is closed; otherwise the report
-// filled, stored in the report tables and, once the operator has chosen a
-// printer, shown on the control. A report that cannot be filled is told
-// ("PutPHSettings - Error code: ...") and nothing is stored or printed.
-// Returns whether the report reached the control.
-bool printSettings(int device, Platform::ReportControl& control);
 
 }  // namespace pH676Code

@@ -33,8 +33,6 @@
 #include "logs/ReportTables.h"
 #include "logs/SettingsExport.h"
 #include "logs/SettingsLines.h"
-#include "platform/ReportControl.h"
-#include "platform/ReportPreview.h"
 #include "sim/KV676Instrument.h"
 #include "WindowChecks.h"
 
@@ -387,7 +385,7 @@ TEST_F(K676TransferWire, RefreshDisablesTheButtonsUntilTheSettingsAreBack) {
     EXPECT_TRUE(editor->buttons);
 }
 
-TEST_F(K676TransferWire, TheReportPrintedAndExported) {
+TEST_F(K676TransferWire, TheReportExportedAsText) {
     Start();
     const std::vector<std::string> expected = {
         Global::PadSettingsLabel(LanguageTexts(549)) + "KV676",
@@ -399,22 +397,6 @@ TEST_F(K676TransferWire, TheReportPrintedAndExported) {
         Global::PadSettingsLabel(" Rinse relay") + "None",
     };
     Global::PutItemStringsIntoMDB();  // as the start-up does
-    // Printed into a PDF file chosen in the print dialog.
-    const std::string pdf = wire.folder.Path() + "report.pdf";
-    dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
-    Platform::ReportControl control;
-    ASSERT_TRUE(printSettings(Dev, control)) << (wire.boxes.shown.empty() ? "" : wire.boxes.shown[0].prompt);
-    // The program's printer is again the one from before the choice; the
-    // preview still prints into the file chosen.
-    EXPECT_EQ(dialogs.currentPrinter.name, "Printer A");
-    control.Preview()->printButton->click();
-    if (TestSupport::HaveTool("pdftotext")) {
-        const auto text = TestSupport::PdfText(pdf);
-        ASSERT_TRUE(text);
-        const auto missing = TestSupport::LinesNotIn(expected, *text, true);
-        EXPECT_TRUE(missing.empty()) << missing.front();
-    }
-    control.Preview()->close();
     // The text export of the main window's command.
     const std::string txt = wire.folder.Path() + "report.txt";
     dialogs.saveAnswers.push_back(txt);

@@ -627,6 +627,24 @@ TEST_F(K676SettingsEditor, TheReportPreviewTakesTheMouseAndTheKeyboard) {
     }
 }
 
+// Print on a printer chosen in the print dialog: the preview prints there,
+// and the program's printer is again the one from before the choice.
+TEST_F(K676SettingsEditor, PrintedOnAChosenPrinterTheProgramsPrinterComesBack) {
+    Global::PutItemStringsIntoMDB();  // as the start-up does
+    const std::string pdf = wire.folder.Path() + "k676-report-chosen.pdf";
+    InTheShownEditor([&](kvsim::KV676Instrument&, SetPH676Form& dlg) {
+        ASSERT_EQ(dialogs.currentPrinter.name, "Printer A");
+        dialogs.printSetupAnswers.push_back(Platform::PrinterChoice::File(pdf));
+        dlg.CmdInstrumentID[2]->click();
+        Platform::ReportPreview* shown = dlg.SettingCrystalReport.Preview();
+        ASSERT_NE(shown, nullptr) << (wire.boxes.shown.empty() ? "no preview" : wire.boxes.shown[0].prompt);
+        EXPECT_EQ(dialogs.currentPrinter.name, "Printer A");
+        shown->printButton->click();
+        EXPECT_TRUE(std::ifstream(pdf).good()) << "printed on the chosen printer";
+        shown->close();
+    });
+}
+
 // The program's own file loaded into the editor of a conductivity probe: the
 // probe's mode and unit lists are filled from it, which is no change the
 // operator asked for: no question, nothing sent, Set offered again.
