@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,9 +18,11 @@
 
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
+#include "SimRequests.h"
 #include "SimWire.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/DebugMonitor.h"
 #include "engine/Dispatch.h"
@@ -26,10 +30,13 @@
 #include "engine/Modbus.h"
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "engine/LineProtocol.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
 #include "platform/Ini.h"
+#include "registry/NetConfig.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -1138,6 +1145,153 @@ TEST_P(EndToEnd, PasswordAndItsSetGoAsAPairOverALateLink) {
         }
         EXPECT_EQ(seen.size(), 2u);
         RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[2].Busy() && !DeviceLinks[3].Busy(); }, 1000);
+    }
+}
+
+// An instrument that takes a set only right after its password, and answers
+// its keys.
+struct PasswordFirstKeyedInstrument : PasswordFirstInstrument {
+    using PasswordFirstInstrument::PasswordFirstInstrument;
+    std::string AnswerNative(const std::string& command) override {
+        if (command.rfind("KUP", 0) != 0) return PasswordFirstInstrument::AnswerNative(command);
+        unlocked = false;
+        return std::string(1, AnswerCode::Acknowledged);
+    }
+};
+
+// Device 1 answers in part: its temperature reading goes unanswered, sent once
+// a round (its poll round every 2, 3 or 5 s), and each send is owed its answer
+// for the owed window (6 s at the defaults), so the windows of its rounds
+// overlap and some send on the line always owes a lone refusal. Device 2's
+// password and set (the pair), and later its key, each queued as device 1's
+// reading goes on the line (a fresh window to wait for), are held for those
+// windows but go out within the window and that reading's time-out: no send
+// that could owe a lone answer goes before them. Each is acknowledged, the
+// instrument takes the set, and the rounds of device 1 and the readings of
+// devices 2 and 3 (every 5 s) go on, late by no more than that hold.
+TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
+    const std::string ack(1, AnswerCode::Acknowledged);
+    constexpr int tick = 20, otherPeriod = 5, readingTimeoutMs = 1000, owedWindowMs = 3 * 2000;
+    // The reading on the line when the command is queued, its owed window, and
+    // the settle time and ticks.
+    constexpr int heldBoundMs = readingTimeoutMs + owedWindowMs + 300;
+    for (int period : {2, 3, 5}) {
+        SCOPED_TRACE("device 1 polled every " + std::to_string(period) + " s");
+        FreshLine({1, 2, 3});
+        sim.bus().log.clear();
+        kvsim::Instrument& partial = NativeDevice(1, 1);
+        PasswordFirstKeyedInstrument& keyed = NativeDevice<PasswordFirstKeyedInstrument>(2, 2);
+        kvsim::Instrument& other = NativeDevice(3, 3);
+        partial.fault = {Fault::Silent, -1, 0, "", 0, "TMR"};
+        keyed.password = 1234;
+        CommandTable[2][46].CodeText = Variant("01");
+        WorkOnline = -1;
+        ConnectBatchDone = true;
+        for (int d : {1, 2, 3}) {
+            Devices[d].Connected = -1;
+            Devices[d].Answering = -1;
+            Devices[d].IdentState = 1;
+            Devices[d].DisplaySettingTime = static_cast<int16_t>(d == 1 ? period : otherPeriod);
+            PollingStates[d] = PollingState{};
+        }
+        // Taken back after it left its temperature (entry 3) unanswered: the
+        // reading is sent once a try.
+        DeviceLinks[1].Unanswered.insert(3);
+
+        // The polling's second runs every 50th tick; device 2's verdicts are
+        // taken off before its dispatch.
+        std::vector<QueuedCommand> verdicts;
+        int ticks = 0;
+        auto polledTick = [&] {
+            Tick();
+            std::deque<QueuedCommand>& received = DeviceLinks[2].ReceivedQueue();
+            for (auto it = received.begin(); it != received.end();) {
+                if (LineProtocol::AsksForData(it->Type)) {
+                    ++it;
+                    continue;
+                }
+                verdicts.push_back(*it);
+                it = received.erase(it);
+            }
+            if (++ticks % (1000 / tick) == 0) Core::MeasQueryTimer();
+        };
+        auto runUntil = [&](const std::function<bool()>& done, int seconds) {
+            for (int i = 0; i < seconds * 1000 / tick && !done(); ++i) polledTick();
+            return done();
+        };
+        auto sent = [](const kvsim::Instrument& i, const std::string& mnemonic) {
+            const std::vector<std::string> requests = TestSupport::Requests(i);
+            return static_cast<size_t>(std::count(requests.begin(), requests.end(), mnemonic));
+        };
+        // Queues a command of device 2 as device 1's reading goes on the line;
+        // when the first send of it went out, after it was queued.
+        auto queueAsTheReadingGoes = [&](const std::string& mnemonic, const std::function<void()>& queue) {
+            const auto readings = sent(partial, "TMR");
+            EXPECT_TRUE(runUntil([&] { return sent(partial, "TMR") > readings; }, 3 * period));
+            const size_t mark = keyed.requests.size();
+            const int64_t queuedAt = Platform::TickMs();
+            queue();
+            // Where the first send of it is among device 2's requests.
+            auto first = [&] {
+                const std::vector<std::string> requests = TestSupport::Requests(keyed, mark);
+                const auto at = std::find_if(requests.begin(), requests.end(),
+                                             [&](const std::string& r) { return r.rfind(mnemonic, 0) == 0; });
+                return at == requests.end() ? keyed.requests.size() : mark + static_cast<size_t>(at - requests.begin());
+            };
+            EXPECT_TRUE(runUntil([&] { return first() < keyed.requests.size(); }, 4 * owedWindowMs / 1000))
+                << mnemonic << " never went out";
+            const size_t at = first();
+            return at < keyed.requests.size() ? static_cast<int64_t>(keyed.requestTimes[at]) - queuedAt : int64_t{-1};
+        };
+
+        // Device 1's windows overlap once it has had two rounds.
+        ASSERT_TRUE(runUntil([&] { return sent(partial, "TMR") >= 2; }, 3 * period));
+        const int64_t start = Platform::TickMs();
+        const int64_t pairWait = queueAsTheReadingGoes("PWD", [] {
+            Core::QueueDeviceCommand(2, 6, 0, Variant(1234), true);
+            Core::QueueDeviceCommand(2, 7, 46, Variant(46), true);
+        });
+        EXPECT_GE(pairWait, 0);
+        EXPECT_LE(pairWait, heldBoundMs) << "the password waited " << pairWait << " ms";
+        ASSERT_TRUE(runUntil([&] { return verdicts.size() == 2; }, 5));
+        const int64_t keyWait = queueAsTheReadingGoes("KUP", [] { Core::SendKeyCommand(2, 28); });
+        EXPECT_GE(keyWait, 0);
+        EXPECT_LE(keyWait, heldBoundMs) << "the key waited " << keyWait << " ms";
+        ASSERT_TRUE(runUntil([&] { return verdicts.size() == 3; }, 5));
+        runUntil([] { return false; }, 2 * otherPeriod);
+        const int64_t end = Platform::TickMs();
+
+        ASSERT_EQ(verdicts.size(), 3u);
+        const int types[] = {TemplateType::Password, TemplateType::SetSetting, TemplateType::Key};
+        for (size_t i = 0; i < verdicts.size(); ++i) {
+            EXPECT_EQ(verdicts[i].Type, types[i]);
+            EXPECT_EQ(verdicts[i].Text, ack) << "verdict " << i;
+        }
+        EXPECT_EQ(keyed.settings["01"], Core::FormatSetValue(2, 46, Variant(46)));
+        const std::vector<std::string>& wire = sim.bus().log;
+        const auto set = std::find_if(wire.begin(), wire.end(), [](const std::string& r) { return r.rfind("02SET", 0) == 0; });
+        ASSERT_NE(set, wire.end());
+        ASSERT_NE(set, wire.begin());
+        EXPECT_EQ(std::prev(set)->substr(0, 5), "02PWD") << "the set came after " << *std::prev(set);
+        // Each device's rounds went on: no gap between two sends of a reading
+        // longer than its period and the hold.
+        struct Reading { const kvsim::Instrument* instrument; const char* mnemonic; int periodS; };
+        const Reading readings[] = {{&partial, "TMR", period}, {&partial, "PHR", period}, {&keyed, "PHR", otherPeriod},
+                                    {&other, "PHR", otherPeriod}};
+        for (const Reading& r : readings) {
+            std::vector<double> times;
+            const std::vector<std::string> requests = TestSupport::Requests(*r.instrument);
+            for (size_t i = 0; i < requests.size(); ++i)
+                if (requests[i] == r.mnemonic && r.instrument->requestTimes[i] >= static_cast<double>(start))
+                    times.push_back(r.instrument->requestTimes[i]);
+            ASSERT_FALSE(times.empty());
+            double gap = std::max(times.front() - static_cast<double>(start), static_cast<double>(end) - times.back());
+            for (size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
+            EXPECT_LE(gap, r.periodS * 1000 + heldBoundMs) << "device " << r.instrument->Address() << "'s " << r.mnemonic;
+        }
+        for (int d : {1, 2, 3}) EXPECT_EQ(Devices[d].Answering, -1) << "device " << d;
+        EXPECT_EQ(partial.served.size(), sent(partial, "PHR") + sent(partial, "MVR") + sent(partial, "MDR"))
+            << "device 1 answers all but its temperature";
     }
 }
 
