@@ -65,6 +65,12 @@ void DeviceLinkTable::Clear() {
     sends_ = 0;
 }
 
+bool DeviceLinkTable::HeldElsewhere(int device) const {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (d != device && links_[d] && links_[d]->WaitsHeld()) return true;
+    return false;
+}
+
 void DeviceLinkTable::InitAll() {
     const int16_t keep = CurrentDevice;
     for (int n = 1; n <= MaxDevices; ++n) {
@@ -107,6 +113,7 @@ void SerialClass::Init() {
     lateBytes_.clear();
     pairText_.clear();
     passwordAgain_ = false;
+    held_.clear();
     wakeUpWait_ = true;
 }
 
@@ -145,6 +152,7 @@ void SerialClass::ClearTxBuffers() {
     low_.clear();
     pairText_.clear();
     passwordAgain_ = false;
+    held_.clear();
 }
 
 void SerialClass::Unconnect() {
@@ -187,24 +195,38 @@ bool SerialClass::MakeProbe() {
     return true;
 }
 
+const QueuedCommand* SerialClass::Next() const {
+    if (current_ || Settling()) return nullptr;
+    return !high_.empty() ? &high_.front() : !low_.empty() ? &low_.front() : nullptr;
+}
+
 bool SerialClass::Held() {
-    if (current_ || Settling()) return false;
-    const std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
-    if (!queue) return false;
-    const QueuedCommand& next = queue->front();
-    // A data request, or the probe that goes before the command, takes no lone
-    // acknowledge; a lone refusal it waits out (see TryComplete).
-    const bool probe = resync_ && next.Type != TemplateType::Identification &&
-                       CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
-    if (probe || LineProtocol::AsksForData(next.Type)) return false;
-    if (DeviceLinks.Owed().empty()) return false;
+    const QueuedCommand* next = Next();
+    if (!next) return false;
+    // An identification owes nothing but an identification text.
+    if (next->Type == TemplateType::Identification) return false;
+    // A data request (the probe before it too) takes no lone acknowledge, and
+    // a lone refusal it waits out (see TryComplete); but its sends may time
+    // out and owe one. While another device's command is held it waits, so
+    // that the windows that command waits for can only end.
+    if (LineProtocol::AsksForData(next->Type)) return DeviceLinks.HeldElsewhere(device_);
+    // The probe goes before the command, which is asked again after it.
+    const bool probe = resync_ && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
+    if (probe || DeviceLinks.Owed().empty()) return false;
     if (Comm::LinkReady() && !ModemBusy()) {
-        context_ = next;
+        context_ = *next;
         DropStaleInput();
     }
     ExpireOwed(Platform::TickMs());
     const auto& owed = DeviceLinks.Owed();
-    return std::any_of(owed.begin(), owed.end(), OwesLoneAnswer);
+    if (!std::any_of(owed.begin(), owed.end(), OwesLoneAnswer)) return false;
+    held_ = next->Text;
+    return true;
+}
+
+bool SerialClass::WaitsHeld() const {
+    const QueuedCommand* next = Next();
+    return next && !held_.empty() && next->Text == held_ && IsDeviceActive(device_);
 }
 
 bool SerialClass::SendCommand() {
@@ -218,6 +240,7 @@ bool SerialClass::SendCommand() {
     // identification command in the queue is its own proof).
     probing_ = resync_ && queue->front().Type != TemplateType::Identification && MakeProbe();
     if (!probing_) {
+        held_.clear();
         current_ = std::move(queue->front());
         queue->pop_front();
         if (current_->Type == TemplateType::Password) {

@@ -62,7 +62,10 @@
 // A command that may be answered by a lone character alone (not a data
 // request) does not go out while another send on the line owes any answer such
 // a character can be (an acknowledge, a refusal, a cancel): two devices' lone
-// answers cannot be told apart.
+// answers cannot be told apart. Once such a command is held, no send that
+// could come to owe one (any but an identification) goes out before it, so the
+// windows it waits for can only end: it waits one owed window at most after
+// the command on the line when it was held.
 //
 // A password goes on the line right before the command queued after it that
 // it unlocks (a set, key, special command; not a read): nothing between them,
@@ -196,11 +199,18 @@ public:
     // The next command may be answered by a lone character alone and another
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
-    // line is free) against the owed answers first.
+    // line is free) against the owed answers first. A next command that may
+    // come to owe such an answer (a data request) waits while another device's
+    // command is held (DeviceLinkTable::HeldElsewhere).
     bool Held();
+    // Its next command was held and has not gone out yet (the device is active).
+    bool WaitsHeld() const;
 
 private:
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
+    // The command the link would send next; null while one is on the line or
+    // the line settles, or when nothing is queued.
+    const QueuedCommand* Next() const;
     // The command on the line ended after a time-out: settle before the next send.
     void StartSettling();
     // The command on the line was answered while a later send of it is within its
@@ -277,6 +287,7 @@ private:
     int owed_ = 0;              // answers still owed to later sends of the command
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
+    std::string held_;          // the text of the next command, held for owed answers since it was queued ("" none)
     std::vector<int64_t> sends_;   // when each send of the command on the line went out
     std::string heardOwed_;     // an identification text taken against an earlier owed send during this wait
     std::string lateBytes_;     // late bytes, not yet a whole answer
@@ -312,6 +323,9 @@ public:
     // Every device's link reads its settings again from its device record
     // (CurrentDevice is each device in turn while it does, then as it was).
     void InitAll();
+    // Another device's next command was held for owed lone answers and still
+    // waits: no send that could come to owe one goes before it.
+    bool HeldElsewhere(int device) const;
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
     // Frames put on the line by every link since the start.
