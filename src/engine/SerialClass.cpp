@@ -65,10 +65,13 @@ void DeviceLinkTable::Clear() {
     sends_ = 0;
 }
 
-bool DeviceLinkTable::HeldElsewhere(int device) const {
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (d != device && links_[d] && links_[d]->WaitsHeld()) return true;
-    return false;
+std::optional<int64_t> DeviceLinkTable::HeldSince(int device) {
+    std::optional<int64_t> since;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (d == device || !links_[d]) continue;
+        if (const std::optional<int64_t> held = links_[d]->HeldSince()) since = std::min(since.value_or(*held), *held);
+    }
+    return since;
 }
 
 void DeviceLinkTable::InitAll() {
@@ -202,31 +205,52 @@ const QueuedCommand* SerialClass::Next() const {
 
 bool SerialClass::Held() {
     const QueuedCommand* next = Next();
-    if (!next) return false;
     // An identification owes nothing but an identification text.
-    if (next->Type == TemplateType::Identification) return false;
-    // A data request (the probe before it too) takes no lone acknowledge, and
-    // a lone refusal it waits out (see TryComplete); but its sends may time
-    // out and owe one. While another device's command is held it waits, so
-    // that the windows that command waits for can only end.
-    if (LineProtocol::AsksForData(next->Type)) return DeviceLinks.HeldElsewhere(device_);
-    // The probe goes before the command, which is asked again after it.
+    if (!next || next->Type == TemplateType::Identification) return false;
+    if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);
+    // The probe goes first (it owes only an identification text), and the
+    // command is asked again after it.
     const bool probe = resync_ && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
-    if (probe || DeviceLinks.Owed().empty()) return false;
-    if (Comm::LinkReady() && !ModemBusy()) {
-        context_ = *next;
+    return !probe && HoldFor(*next, true);
+}
+
+bool SerialClass::HoldFor(const QueuedCommand& next, bool readLate) {
+    if (DeviceLinks.Owed().empty()) return false;
+    if (readLate && Comm::LinkReady() && !ModemBusy()) {
+        context_ = next;
         DropStaleInput();
     }
     ExpireOwed(Platform::TickMs());
     const auto& owed = DeviceLinks.Owed();
     if (!std::any_of(owed.begin(), owed.end(), OwesLoneAnswer)) return false;
-    held_ = next->Text;
+    if (held_ != next.Text) heldSince_ = Platform::TickMs();
+    held_ = next.Text;
     return true;
 }
 
-bool SerialClass::WaitsHeld() const {
+bool SerialClass::WaitsBehindHeld(const QueuedCommand& next) {
+    // A data request (the probe before it too) takes no lone acknowledge, and
+    // a lone refusal it waits out (see TryComplete); but its sends may time
+    // out and owe one.
+    const std::optional<int64_t> since = DeviceLinks.HeldSince(device_);
+    if (!since) return false;
+    if (LeftUnanswered(next.Code)) return true;
+    ExpireOwed(Platform::TickMs());
+    bool owedBefore = false;
+    for (const OwedSend& o : DeviceLinks.Owed()) {
+        if (!OwesLoneAnswer(o)) continue;
+        if (o.sentAt >= *since) return true;
+        owedBefore = true;
+    }
+    return !owedBefore;
+}
+
+std::optional<int64_t> SerialClass::HeldSince() {
     const QueuedCommand* next = Next();
-    return next && !held_.empty() && next->Text == held_ && IsDeviceActive(device_);
+    if (!next || LineProtocol::AsksForData(next->Type) || !IsDeviceActive(device_)) return std::nullopt;
+    // Held before and not sent since, or held now (behind its probe too).
+    if (held_ == next->Text || HoldFor(*next, false)) return heldSince_;
+    return std::nullopt;
 }
 
 bool SerialClass::SendCommand() {
@@ -604,7 +628,8 @@ void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t f
     const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
     const int64_t until = Platform::TickMs() + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) *
                                                    std::max<int32_t>({timeoutMs, identificationMs, 1});
-    for (size_t i = fromSend; i < sends_.size(); ++i) DeviceLinks.Owed().push_back({device_, type, identification, until});
+    for (size_t i = fromSend; i < sends_.size(); ++i)
+        DeviceLinks.Owed().push_back({device_, type, identification, until, false, sends_[i]});
 }
 
 void SerialClass::ForgetOwed() {

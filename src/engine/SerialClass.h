@@ -62,10 +62,15 @@
 // A command that may be answered by a lone character alone (not a data
 // request) does not go out while another send on the line owes any answer such
 // a character can be (an acknowledge, a refusal, a cancel): two devices' lone
-// answers cannot be told apart. Once such a command is held, no send that
-// could come to owe one (any but an identification) goes out before it, so the
-// windows it waits for can only end: it waits one owed window at most after
-// the command on the line when it was held.
+// answers cannot be told apart. Once such a command is held (it is from the
+// moment another device's data request could go before it), a request its
+// device left unanswered before (it will time out and owe one) does not go out
+// before it; the other data requests go on while the sends that owe a lone
+// answer all went out before it was held, and wait once one sent since owes
+// one, or once none owes one any more (the held command goes first). The
+// windows it waits for can then only end: it goes one owed window at most
+// after the later of the command on the line when it was held and the first
+// one sent since that failed.
 //
 // A password goes on the line right before the command queued after it that
 // it unlocks (a set, key, special command; not a read): nothing between them,
@@ -199,18 +204,31 @@ public:
     // The next command may be answered by a lone character alone and another
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
-    // line is free) against the owed answers first. A next command that may
-    // come to owe such an answer (a data request) waits while another device's
-    // command is held (DeviceLinkTable::HeldElsewhere).
+    // line is free) against the owed answers first. A data request may wait
+    // too while another device's command is held (WaitsBehindHeld).
     bool Held();
-    // Its next command was held and has not gone out yet (the device is active).
-    bool WaitsHeld() const;
+    // Since when its next command, one answered by a lone character alone,
+    // has been held and not sent (it is held now, if not before: another
+    // send owes such an answer); none when it is not held or the device is
+    // not active.
+    std::optional<int64_t> HeldSince();
 
 private:
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
     // The command the link would send next; null while one is on the line or
     // the line settles, or when nothing is queued.
     const QueuedCommand* Next() const;
+    // Whether that command, answered by a lone character alone, is held now:
+    // another send on the line owes such an answer (marked held from now if
+    // it was not). readLate: what arrived is read against the owed answers
+    // first.
+    bool HoldFor(const QueuedCommand& next, bool readLate);
+    // Whether the data request waits while another device's command is held:
+    // it is a request the device left unanswered before (it will owe a lone
+    // refusal), or a send that went out since that command was held owes a
+    // lone answer, or none owes one any more (the held command goes first).
+    // The windows the held command waits for can then only end.
+    bool WaitsBehindHeld(const QueuedCommand& next);
     // The command on the line ended after a time-out: settle before the next send.
     void StartSettling();
     // The command on the line was answered while a later send of it is within its
@@ -287,7 +305,8 @@ private:
     int owed_ = 0;              // answers still owed to later sends of the command
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
-    std::string held_;          // the text of the next command, held for owed answers since it was queued ("" none)
+    std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
+    int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out
     std::string heardOwed_;     // an identification text taken against an earlier owed send during this wait
     std::string lateBytes_;     // late bytes, not yet a whole answer
@@ -311,6 +330,7 @@ struct OwedSend {
     // The device has answered with its address since: only an answer that
     // carries none (a lone 06h, 15h, 18h) can still be this send's.
     bool loneOnly = false;
+    int64_t sentAt = 0;            // when the send went out (ms)
 };
 
 // The link objects of devices 1..31, each created on first use, and the sends
@@ -323,9 +343,9 @@ public:
     // Every device's link reads its settings again from its device record
     // (CurrentDevice is each device in turn while it does, then as it was).
     void InitAll();
-    // Another device's next command was held for owed lone answers and still
-    // waits: no send that could come to owe one goes before it.
-    bool HeldElsewhere(int device) const;
+    // Since when another device's next command, held for owed lone answers,
+    // waits (the earliest such command); none when no other waits.
+    std::optional<int64_t> HeldSince(int device);
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
     // Frames put on the line by every link since the start.

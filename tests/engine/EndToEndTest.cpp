@@ -1160,15 +1160,17 @@ struct PasswordFirstKeyedInstrument : PasswordFirstInstrument {
 };
 
 // Device 1 answers in part: its temperature reading goes unanswered, sent once
-// a round (its poll round every 2, 3 or 5 s), and each send is owed its answer
-// for the owed window (6 s at the defaults), so the windows of its rounds
-// overlap and some send on the line always owes a lone refusal. Device 2's
-// password and set (the pair), and later its key, each queued as device 1's
-// reading goes on the line (a fresh window to wait for), are held for those
-// windows but go out within the window and that reading's time-out: no send
-// that could owe a lone answer goes before them. Each is acknowledged, the
-// instrument takes the set, and the rounds of device 1 and the readings of
-// devices 2 and 3 (every 5 s) go on, late by no more than that hold.
+// a round (its poll round every 2, 3 or 5 s: 3 s is a keypad window's status
+// round and the benchmark's, 5 s the shortest display period, 2 s shorter than
+// any), and each send is owed its answer for the owed window (6 s at the
+// defaults), so the windows of its rounds overlap and some send on the line
+// always owes a lone refusal. Device 2's password and set (the pair), and
+// later its key, each queued as device 1's reading goes on the line (a fresh
+// window to wait for), are held for those windows but go out within the
+// window and that reading's time-out: device 1's reading, which will go
+// unanswered again, does not go before them. Each is acknowledged, the
+// instrument takes the set, and the rounds of the three devices (devices 2
+// and 3 every 5 s) go on.
 TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
     const std::string ack(1, AnswerCode::Acknowledged);
     constexpr int tick = 20, otherPeriod = 5, readingTimeoutMs = 1000, owedWindowMs = 3 * 2000;
@@ -1273,11 +1275,16 @@ TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
         ASSERT_NE(set, wire.end());
         ASSERT_NE(set, wire.begin());
         EXPECT_EQ(std::prev(set)->substr(0, 5), "02PWD") << "the set came after " << *std::prev(set);
-        // Each device's rounds went on: no gap between two sends of a reading
-        // longer than its period and the hold.
-        struct Reading { const kvsim::Instrument* instrument; const char* mnemonic; int periodS; };
-        const Reading readings[] = {{&partial, "TMR", period}, {&partial, "PHR", period}, {&keyed, "PHR", otherPeriod},
-                                    {&other, "PHR", otherPeriod}};
+        // Each device's rounds went on. Device 1's (behind its unanswered
+        // reading) and device 2's (behind its held commands) went late by no
+        // more than the hold; device 3's, which wait for no held command, by
+        // no more than device 1's two readings' time-outs in the turns before
+        // them (the one that waited and its next round's).
+        struct Reading { const kvsim::Instrument* instrument; const char* mnemonic; int boundMs; };
+        const int heldRoundMs = period * 1000 + heldBoundMs, otherRoundMs = otherPeriod * 1000 + heldBoundMs;
+        const Reading readings[] = {{&partial, "TMR", heldRoundMs}, {&partial, "PHR", heldRoundMs},
+                                    {&keyed, "PHR", otherRoundMs},
+                                    {&other, "PHR", otherPeriod * 1000 + 2 * (readingTimeoutMs + tick) + 300}};
         for (const Reading& r : readings) {
             std::vector<double> times;
             const std::vector<std::string> requests = TestSupport::Requests(*r.instrument);
@@ -1287,12 +1294,45 @@ TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
             ASSERT_FALSE(times.empty());
             double gap = std::max(times.front() - static_cast<double>(start), static_cast<double>(end) - times.back());
             for (size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
-            EXPECT_LE(gap, r.periodS * 1000 + heldBoundMs) << "device " << r.instrument->Address() << "'s " << r.mnemonic;
+            EXPECT_LE(gap, r.boundMs) << "device " << r.instrument->Address() << "'s " << r.mnemonic;
         }
         for (int d : {1, 2, 3}) EXPECT_EQ(Devices[d].Answering, -1) << "device " << d;
         EXPECT_EQ(partial.served.size(), sent(partial, "PHR") + sent(partial, "MVR") + sent(partial, "MDR"))
             << "device 1 answers all but its temperature";
     }
+}
+
+// Once a command is held, a send that went out since and goes unanswered is
+// the last it waits for. Device 1's key went unanswered through its three
+// sends and is owed its verdict (6 s); device 2's key is queued then, beside
+// the readings of devices 3 and 4, which have stopped answering. Device 3's
+// goes (nothing sent since the hold owes an answer yet) and goes unanswered
+// through its sends; device 4's then waits, and device 2's key goes first
+// once device 3's window ended, and is acknowledged; device 4's reading
+// follows it.
+TEST_P(EndToEnd, HeldCommandWaitsForNoMoreThanTheFirstSendThatFailsAfterIt) {
+    constexpr int tick = 20, readingTimeoutMs = 1000, owedWindowMs = 3 * 2000;
+    const std::string none(1, AnswerCode::NoAnswer);
+    std::map<int, kvsim::Instrument*> instruments;
+    for (int d : {1, 2}) instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
+    for (int d : {3, 4}) instruments[d] = &NativeDevice(d, d);
+    for (int d : {1, 3, 4}) instruments[d]->fault = {Fault::Silent};
+    Core::SendKeyCommand(1, 28);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
+    EXPECT_EQ(TakeAnswer(1).Text, none);
+    const int64_t queuedAt = Platform::TickMs();
+    Core::SendKeyCommand(2, 28);
+    for (int d : {3, 4}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2) && Received(3) && Received(4); }, 1500));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::Acknowledged));
+    for (int d : {3, 4}) EXPECT_EQ(TakeAnswer(d).Text, none) << "device " << d;
+    ASSERT_EQ(instruments[2]->requests.size(), 1u);
+    const double keyWait = instruments[2]->requestTimes[0] - static_cast<double>(queuedAt);
+    EXPECT_LE(keyWait, 3 * (readingTimeoutMs + tick) + owedWindowMs + 300) << "device 3's sends and its window";
+    const std::vector<std::string>& wire = sim.bus().log;
+    const auto key = std::find(wire.begin(), wire.end(), "02KUP\r");
+    const auto reading = std::find(wire.begin(), wire.end(), "04PHR\r");
+    EXPECT_LT(key - wire.begin(), reading - wire.begin()) << "device 4's reading went before the key";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
