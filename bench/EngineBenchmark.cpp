@@ -22,6 +22,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <poll.h>
@@ -352,7 +353,9 @@ BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(ben
 // With key:1 a key of the 25th device is queued as each round begins (an
 // operator at its keypad): the key may be answered by a lone character alone,
 // so it is held while the partly answering device's reading of the round
-// before is owed its answer, and no reading goes before it meanwhile.
+// before is owed its answer, and that device's unanswered reading does not go
+// before it. readings_ms: from a round's start until the readings of the
+// other 25 devices are answered (or refused).
 // Goal: every later round no more than the all-answering round + 2300 ms
 // (with key:1, + the key's hold as well).
 void PollRoundWithPartialDevice(benchmark::State& state) {
@@ -392,9 +395,15 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
     int refusingLost = 0;   // rounds that began with the refusing device taken as not answering
     double keyWaitMs = 0, keyWaitWorstMs = 0;   // from the key's queuing to its verdict, in all and the worst
     int keys = 0;
+    // From a round's start until the readings of the devices neither keyed
+    // nor partly answering were all answered, in all and the worst.
+    double readMs = 0, readWorstMs = 0;
     bool measuring = false;
+    int measured = 0;
     auto round = [&] {
         const auto start = std::chrono::steady_clock::now();
+        std::set<int> read;
+        double readAt = -1;
         refusingLost += Devices[refusing].Answering == 0 ? 1 : 0;
         for (int d = 1; d <= devices; ++d) {
             if (Devices[d].Answering != 0) Core::RequestMeasurements(d, false);
@@ -403,13 +412,21 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         }
         if (withKey && measuring) Core::SendKeyCommand(keyed, 28);
         auto done = [&] {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             std::deque<QueuedCommand>& verdicts = DeviceLinks[keyed].ReceivedQueue();
             if (std::any_of(verdicts.begin(), verdicts.end(), [](const QueuedCommand& a) { return a.Type == TemplateType::Key; })) {
-                const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
                 keyWaitMs += ms;
                 keyWaitWorstMs = std::max(keyWaitWorstMs, ms);
                 ++keys;
             }
+            for (int d = 1; d <= devices; ++d) {
+                const std::deque<QueuedCommand>& received = DeviceLinks[d].ReceivedQueue();
+                if (d != keyed && d != partial && std::any_of(received.begin(), received.end(), [](const QueuedCommand& a) {
+                        return a.Type == TemplateType::Measurement;
+                    }))
+                    read.insert(d);
+            }
+            if (readAt < 0 && read.size() == devices - 2) readAt = ms;
             // The identification a try of the polling gets takes the device
             // back, as the program's dispatch does once it has checked the
             // identity against the database (left out here); every other answer
@@ -429,6 +446,11 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         };
         const double ms = TickUntil(start, true, done);
         if (ms < 0) return ms;
+        // The later rounds', as the round figures.
+        if (measuring && ++measured > 1) {
+            readMs += readAt;
+            readWorstMs = std::max(readWorstMs, readAt);
+        }
         std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
         return ms;
     };
@@ -447,6 +469,8 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
     state.counters["round_ms"] = f.mean;
     state.counters["worst_round_ms"] = f.worst;
     state.counters["goal_ms"] = allAnswering + 2300;
+    state.counters["readings_ms"] = measured > 1 ? readMs / (measured - 1) : -1;
+    state.counters["worst_readings_ms"] = readWorstMs;
     // Sends of the unanswered reading in all: 3 in the first round, then one a round.
     state.counters["unanswered_sends"] = sentUnanswered() - sentBefore;
     state.counters["answering_at_end"] = Devices[partial].Answering != 0 ? 1 : 0;

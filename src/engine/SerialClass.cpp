@@ -74,6 +74,12 @@ std::optional<int64_t> DeviceLinkTable::HeldSince(int device) {
     return since;
 }
 
+bool DeviceLinkTable::AnsweredAloneWaits(int device) const {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (d != device && links_[d] && links_[d]->AnsweredAloneNext()) return true;
+    return false;
+}
+
 void DeviceLinkTable::InitAll() {
     const int16_t keep = CurrentDevice;
     for (int n = 1; n <= MaxDevices; ++n) {
@@ -232,9 +238,9 @@ bool SerialClass::WaitsBehindHeld(const QueuedCommand& next) {
     // A data request (the probe before it too) takes no lone acknowledge, and
     // a lone refusal it waits out (see TryComplete); but its sends may time
     // out and owe one.
+    if (LeftUnanswered(next.Code) && DeviceLinks.AnsweredAloneWaits(device_)) return true;
     const std::optional<int64_t> since = DeviceLinks.HeldSince(device_);
     if (!since) return false;
-    if (LeftUnanswered(next.Code)) return true;
     ExpireOwed(Platform::TickMs());
     bool owedBefore = false;
     for (const OwedSend& o : DeviceLinks.Owed()) {
@@ -245,11 +251,15 @@ bool SerialClass::WaitsBehindHeld(const QueuedCommand& next) {
     return !owedBefore;
 }
 
-std::optional<int64_t> SerialClass::HeldSince() {
+const QueuedCommand* SerialClass::AnsweredAloneNext() const {
     const QueuedCommand* next = Next();
-    if (!next || LineProtocol::AsksForData(next->Type) || !IsDeviceActive(device_)) return std::nullopt;
+    return next && !LineProtocol::AsksForData(next->Type) && IsDeviceActive(device_) ? next : nullptr;
+}
+
+std::optional<int64_t> SerialClass::HeldSince() {
+    const QueuedCommand* next = AnsweredAloneNext();
     // Held before and not sent since, or held now (behind its probe too).
-    if (held_ == next->Text || HoldFor(*next, false)) return heldSince_;
+    if (next && (held_ == next->Text || HoldFor(*next, false))) return heldSince_;
     return std::nullopt;
 }
 

@@ -62,15 +62,15 @@
 // A command that may be answered by a lone character alone (not a data
 // request) does not go out while another send on the line owes any answer such
 // a character can be (an acknowledge, a refusal, a cancel): two devices' lone
-// answers cannot be told apart. Once such a command is held (it is from the
-// moment another device's data request could go before it), a request its
-// device left unanswered before (it will time out and owe one) does not go out
-// before it; the other data requests go on while the sends that owe a lone
-// answer all went out before it was held, and wait once one sent since owes
-// one, or once none owes one any more (the held command goes first). The
-// windows it waits for can then only end: it goes one owed window at most
-// after the later of the command on the line when it was held and the first
-// one sent since that failed.
+// answers cannot be told apart. A request a device left unanswered before
+// (it will time out and owe one) does not go out before another device's such
+// command, held or not. Once such a command is held (it is from the moment
+// another device's data request could go before it), the other data requests
+// go on while the sends that owe a lone answer all went out before it was
+// held, and wait once one sent since owes one, or once none owes one any more
+// (the held command goes first). The windows it waits for can then only end:
+// it goes one owed window at most after the later of the command on the line
+// when it was held and the first one sent since that failed.
 //
 // A password goes on the line right before the command queued after it that
 // it unlocks (a set, key, special command; not a read): nothing between them,
@@ -207,10 +207,12 @@ public:
     // line is free) against the owed answers first. A data request may wait
     // too while another device's command is held (WaitsBehindHeld).
     bool Held();
-    // Since when its next command, one answered by a lone character alone,
-    // has been held and not sent (it is held now, if not before: another
-    // send owes such an answer); none when it is not held or the device is
-    // not active.
+    // Its next command, when it may be answered by a lone character alone and
+    // the device is active; otherwise null (also while one is on the line or
+    // the line settles).
+    const QueuedCommand* AnsweredAloneNext() const;
+    // Since when that command has been held and not sent (it is held now, if
+    // not before: another send owes such an answer); none when it is not held.
     std::optional<int64_t> HeldSince();
 
 private:
@@ -223,11 +225,13 @@ private:
     // it was not). readLate: what arrived is read against the owed answers
     // first.
     bool HoldFor(const QueuedCommand& next, bool readLate);
-    // Whether the data request waits while another device's command is held:
-    // it is a request the device left unanswered before (it will owe a lone
-    // refusal), or a send that went out since that command was held owes a
-    // lone answer, or none owes one any more (the held command goes first).
-    // The windows the held command waits for can then only end.
+    // Whether the data request waits for another device's command that may be
+    // answered by a lone character alone: it is a request the device left
+    // unanswered before (it will owe a lone refusal, which would hold that
+    // command), or that command is held and a send that went out since it
+    // was held owes a lone answer, or none owes one any more (the held
+    // command goes first). The windows the held command waits for can then
+    // only end.
     bool WaitsBehindHeld(const QueuedCommand& next);
     // The command on the line ended after a time-out: settle before the next send.
     void StartSettling();
@@ -346,6 +350,9 @@ public:
     // Since when another device's next command, held for owed lone answers,
     // waits (the earliest such command); none when no other waits.
     std::optional<int64_t> HeldSince(int device);
+    // Another device's next command may be answered by a lone character
+    // alone (held or not).
+    bool AnsweredAloneWaits(int device) const;
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
     // Frames put on the line by every link since the start.

@@ -1335,6 +1335,28 @@ TEST_P(EndToEnd, HeldCommandWaitsForNoMoreThanTheFirstSendThatFailsAfterIt) {
     EXPECT_LT(key - wire.begin(), reading - wire.begin()) << "device 4's reading went before the key";
 }
 
+// A reading a device left unanswered before (sent once a try) will time out
+// and owe a lone refusal for the owed window, which would hold another
+// device's key: queued while device 1's round is on the line, device 2's key
+// goes before device 1's unanswered reading, within the round's answered
+// readings, and that reading follows it.
+TEST_P(EndToEnd, HeldCommandIsNeverMadeByAReadingLeftUnansweredAfterIt) {
+    kvsim::Instrument& partial = NativeDevice(1, 1);
+    KeyedInstrument& keyed = NativeDevice<KeyedInstrument>(2, 2);
+    partial.fault = {Fault::Silent, -1, 0, "", 0, "TMR"};
+    DeviceLinks[1].Unanswered.insert(3);
+    Core::RequestMeasurements(1, false);
+    ASSERT_TRUE(RunUntil([&] { return !partial.requests.empty(); }));
+    const int64_t queuedAt = Platform::TickMs();
+    Core::SendKeyCommand(2, 28);
+    ASSERT_TRUE(RunUntil([&] { return Received(2) && DeviceLinks[1].ReceivedQueue().size() == 3; }, 1000));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::Acknowledged));
+    ASSERT_EQ(keyed.requests.size(), 1u);
+    EXPECT_LE(keyed.requestTimes[0] - static_cast<double>(queuedAt), 300) << "device 1's answered readings went first";
+    const std::vector<std::string>& wire = sim.bus().log;
+    EXPECT_EQ(std::vector<std::string>(wire.end() - 2, wire.end()), (std::vector<std::string>{"02KUP\r", "01TMR\r"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 // RS-232 is a serial line only.
