@@ -205,7 +205,7 @@ public:
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
     // line is free) against the owed answers first. A data request may wait
-    // too while another device's command is held (WaitsBehindHeld).
+    // too, for another device's such command (WaitsBehindHeld).
     bool Held();
     // Its next command, when it may be answered by a lone character alone and
     // the device is active; otherwise null (also while one is on the line or
