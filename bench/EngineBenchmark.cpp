@@ -4,7 +4,8 @@
 // the CPU cost of one scheduler tick with 31 idle devices; and a round of 30
 // answering devices with one silent one, of 26 with five silent ones, and of 26
 // with one that answers all but one of its readings (and beside it, one that
-// refuses a reading every round), at 9600 baud.
+// refuses a reading every round, or one whose key is queued every round), at
+// 9600 baud.
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -19,7 +20,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <set>
 #include <thread>
 
 #include <poll.h>
@@ -347,9 +350,17 @@ BENCHMARK(PollRoundWithSilentDevices)->Iterations(11)->UseManualTime()->Unit(ben
 // after each send, as an instrument refuses a quantity it cannot measure: its
 // lone refusal names no device while the partly answering device's unanswered
 // sends are owed their answers.
-// Goal: every later round no more than the all-answering round + 2300 ms.
+// With key:1 a key of the 25th device is queued as each round begins (an
+// operator at its keypad): the key may be answered by a lone character alone,
+// so it is held while the partly answering device's reading of the round
+// before is owed its answer, and that device's unanswered reading does not go
+// before it. readings_ms: from a round's start until the readings of the
+// other 25 devices are answered (or refused).
+// Goal: every later round no more than the all-answering round + 2300 ms
+// (with key:1, + the key's hold as well).
 void PollRoundWithPartialDevice(benchmark::State& state) {
-    constexpr int devices = 27, partial = 27, refusing = 26, roundSeconds = 3;
+    constexpr int devices = 27, partial = 27, refusing = 26, keyed = 25, roundSeconds = 3;
+    const bool withKey = state.range(1) != 0;
     Line line(9600);
     if (state.range(0) != 0) {
         kvsim::Instrument& i = *line.sim.bus().At(refusing);
@@ -361,6 +372,8 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
     for (int d = devices + 1; d <= MaxDevices; ++d) Devices[d].Configured = 0;
     CommandTemplates[partial][3] = {TemplateType::Measurement, 1000, 16, "TMR", 3};
     CommandTable[partial][3].Requested = -1;
+    // The simulator's instrument knows no keys and refuses them: a verdict all the same.
+    CommandTemplates[keyed][9] = {TemplateType::Key, 2000, 7, "KUP", 28};
     WorkOnline = -1;
     ConnectBatchDone = true;
     for (int d = 1; d <= devices; ++d) {
@@ -380,15 +393,40 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
     };
     auto sentUnanswered = [&] { return sent(partial, "TMR"); };
     int refusingLost = 0;   // rounds that began with the refusing device taken as not answering
+    double keyWaitMs = 0, keyWaitWorstMs = 0;   // from the key's queuing to its verdict, in all and the worst
+    int keys = 0;
+    // From a round's start until the readings of the devices neither keyed
+    // nor partly answering were all answered, in all and the worst.
+    double readMs = 0, readWorstMs = 0;
+    bool measuring = false;
+    int measured = 0;
     auto round = [&] {
         const auto start = std::chrono::steady_clock::now();
+        std::set<int> read;
+        double readAt = -1;
         refusingLost += Devices[refusing].Answering == 0 ? 1 : 0;
         for (int d = 1; d <= devices; ++d) {
             if (Devices[d].Answering != 0) Core::RequestMeasurements(d, false);
             else
                 for (int s = 0; s < roundSeconds; ++s) Core::PollDevice(d);
         }
+        if (withKey && measuring) Core::SendKeyCommand(keyed, 28);
         auto done = [&] {
+            const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            std::deque<QueuedCommand>& verdicts = DeviceLinks[keyed].ReceivedQueue();
+            if (std::any_of(verdicts.begin(), verdicts.end(), [](const QueuedCommand& a) { return a.Type == TemplateType::Key; })) {
+                keyWaitMs += ms;
+                keyWaitWorstMs = std::max(keyWaitWorstMs, ms);
+                ++keys;
+            }
+            for (int d = 1; d <= devices; ++d) {
+                const std::deque<QueuedCommand>& received = DeviceLinks[d].ReceivedQueue();
+                if (d != keyed && d != partial && std::any_of(received.begin(), received.end(), [](const QueuedCommand& a) {
+                        return a.Type == TemplateType::Measurement;
+                    }))
+                    read.insert(d);
+            }
+            if (readAt < 0 && read.size() == devices - 2) readAt = ms;
             // The identification a try of the polling gets takes the device
             // back, as the program's dispatch does once it has checked the
             // identity against the database (left out here); every other answer
@@ -408,6 +446,11 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         };
         const double ms = TickUntil(start, true, done);
         if (ms < 0) return ms;
+        // The later rounds', as the round figures.
+        if (measuring && ++measured > 1) {
+            readMs += readAt;
+            readWorstMs = std::max(readWorstMs, readAt);
+        }
         std::this_thread::sleep_until(start + std::chrono::seconds(roundSeconds));
         return ms;
     };
@@ -419,12 +462,15 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         i.fault = {kvsim::Fault::Silent, -1, 0};
         i.fault.command = "TMR";
     }
+    measuring = true;
     const RoundFigures f = MeasureRounds(state, round);
     state.counters["all_answering_ms"] = allAnswering;
     state.counters["first_round_ms"] = f.first;
     state.counters["round_ms"] = f.mean;
     state.counters["worst_round_ms"] = f.worst;
     state.counters["goal_ms"] = allAnswering + 2300;
+    state.counters["readings_ms"] = measured > 1 ? readMs / (measured - 1) : -1;
+    state.counters["worst_readings_ms"] = readWorstMs;
     // Sends of the unanswered reading in all: 3 in the first round, then one a round.
     state.counters["unanswered_sends"] = sentUnanswered() - sentBefore;
     state.counters["answering_at_end"] = Devices[partial].Answering != 0 ? 1 : 0;
@@ -435,8 +481,21 @@ void PollRoundWithPartialDevice(benchmark::State& state) {
         state.counters["refused_sends"] = sent(refusing, "PHR") - refusedBefore;
         state.counters["refusing_lost_rounds"] = refusingLost;
     }
+    if (withKey) {
+        // From the round's start, when the key was queued, to its verdict.
+        state.counters["key_wait_ms"] = keys ? keyWaitMs / keys : -1;
+        state.counters["worst_key_wait_ms"] = keyWaitWorstMs;
+        state.counters["keys"] = keys;
+    }
 }
-BENCHMARK(PollRoundWithPartialDevice)->ArgName("refusing")->Arg(0)->Arg(1)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PollRoundWithPartialDevice)
+    ->ArgNames({"refusing", "key"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Iterations(11)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

@@ -65,6 +65,21 @@ void DeviceLinkTable::Clear() {
     sends_ = 0;
 }
 
+std::optional<int64_t> DeviceLinkTable::HeldSince(int device) {
+    std::optional<int64_t> since;
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (d == device || !links_[d]) continue;
+        if (const std::optional<int64_t> held = links_[d]->HeldSince()) since = std::min(since.value_or(*held), *held);
+    }
+    return since;
+}
+
+bool DeviceLinkTable::AnsweredAloneWaits(int device) const {
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (d != device && links_[d] && links_[d]->AnsweredAloneNext()) return true;
+    return false;
+}
+
 void DeviceLinkTable::InitAll() {
     const int16_t keep = CurrentDevice;
     for (int n = 1; n <= MaxDevices; ++n) {
@@ -107,6 +122,7 @@ void SerialClass::Init() {
     lateBytes_.clear();
     pairText_.clear();
     passwordAgain_ = false;
+    held_.clear();
     wakeUpWait_ = true;
 }
 
@@ -145,6 +161,7 @@ void SerialClass::ClearTxBuffers() {
     low_.clear();
     pairText_.clear();
     passwordAgain_ = false;
+    held_.clear();
 }
 
 void SerialClass::Unconnect() {
@@ -187,24 +204,63 @@ bool SerialClass::MakeProbe() {
     return true;
 }
 
+const QueuedCommand* SerialClass::Next() const {
+    if (current_ || Settling()) return nullptr;
+    return !high_.empty() ? &high_.front() : !low_.empty() ? &low_.front() : nullptr;
+}
+
 bool SerialClass::Held() {
-    if (current_ || Settling()) return false;
-    const std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
-    if (!queue) return false;
-    const QueuedCommand& next = queue->front();
-    // A data request, or the probe that goes before the command, takes no lone
-    // acknowledge; a lone refusal it waits out (see TryComplete).
-    const bool probe = resync_ && next.Type != TemplateType::Identification &&
-                       CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
-    if (probe || LineProtocol::AsksForData(next.Type)) return false;
+    const QueuedCommand* next = Next();
+    // An identification owes nothing but an identification text.
+    if (!next || next->Type == TemplateType::Identification) return false;
+    if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);
+    // The probe goes first (it owes only an identification text), and the
+    // command is asked again after it.
+    const bool probe = resync_ && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
+    return !probe && HoldFor(*next, true);
+}
+
+bool SerialClass::HoldFor(const QueuedCommand& next, bool readLate) {
     if (DeviceLinks.Owed().empty()) return false;
-    if (Comm::LinkReady() && !ModemBusy()) {
+    if (readLate && Comm::LinkReady() && !ModemBusy()) {
         context_ = next;
         DropStaleInput();
     }
     ExpireOwed(Platform::TickMs());
     const auto& owed = DeviceLinks.Owed();
-    return std::any_of(owed.begin(), owed.end(), OwesLoneAnswer);
+    if (!std::any_of(owed.begin(), owed.end(), OwesLoneAnswer)) return false;
+    if (held_ != next.Text) heldSince_ = Platform::TickMs();
+    held_ = next.Text;
+    return true;
+}
+
+bool SerialClass::WaitsBehindHeld(const QueuedCommand& next) {
+    // A data request (the probe before it too) takes no lone acknowledge, and
+    // a lone refusal it waits out (see TryComplete); but its sends may time
+    // out and owe one.
+    if (LeftUnanswered(next.Code) && DeviceLinks.AnsweredAloneWaits(device_)) return true;
+    const std::optional<int64_t> since = DeviceLinks.HeldSince(device_);
+    if (!since) return false;
+    ExpireOwed(Platform::TickMs());
+    bool owedBefore = false;
+    for (const OwedSend& o : DeviceLinks.Owed()) {
+        if (!OwesLoneAnswer(o)) continue;
+        if (o.sentAt >= *since) return true;
+        owedBefore = true;
+    }
+    return !owedBefore;
+}
+
+const QueuedCommand* SerialClass::AnsweredAloneNext() const {
+    const QueuedCommand* next = Next();
+    return next && !LineProtocol::AsksForData(next->Type) && IsDeviceActive(device_) ? next : nullptr;
+}
+
+std::optional<int64_t> SerialClass::HeldSince() {
+    const QueuedCommand* next = AnsweredAloneNext();
+    // Held before and not sent since, or held now (behind its probe too).
+    if (next && (held_ == next->Text || HoldFor(*next, false))) return heldSince_;
+    return std::nullopt;
 }
 
 bool SerialClass::SendCommand() {
@@ -218,6 +274,7 @@ bool SerialClass::SendCommand() {
     // identification command in the queue is its own proof).
     probing_ = resync_ && queue->front().Type != TemplateType::Identification && MakeProbe();
     if (!probing_) {
+        held_.clear();
         current_ = std::move(queue->front());
         queue->pop_front();
         if (current_->Type == TemplateType::Password) {
@@ -581,7 +638,8 @@ void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t f
     const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
     const int64_t until = Platform::TickMs() + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) *
                                                    std::max<int32_t>({timeoutMs, identificationMs, 1});
-    for (size_t i = fromSend; i < sends_.size(); ++i) DeviceLinks.Owed().push_back({device_, type, identification, until});
+    for (size_t i = fromSend; i < sends_.size(); ++i)
+        DeviceLinks.Owed().push_back({device_, type, identification, until, false, sends_[i]});
 }
 
 void SerialClass::ForgetOwed() {

@@ -62,7 +62,15 @@
 // A command that may be answered by a lone character alone (not a data
 // request) does not go out while another send on the line owes any answer such
 // a character can be (an acknowledge, a refusal, a cancel): two devices' lone
-// answers cannot be told apart.
+// answers cannot be told apart. A request a device left unanswered before
+// (it will time out and owe one) does not go out before another device's such
+// command, held or not. Once such a command is held (it is from the moment
+// another device's data request could go before it), the other data requests
+// go on while the sends that owe a lone answer all went out before it was
+// held, and wait once one sent since owes one, or once none owes one any more
+// (the held command goes first). The windows it waits for can then only end:
+// it goes one owed window at most after the later of the command on the line
+// when it was held and the first one sent since that failed.
 //
 // A password goes on the line right before the command queued after it that
 // it unlocks (a set, key, special command; not a read): nothing between them,
@@ -196,11 +204,35 @@ public:
     // The next command may be answered by a lone character alone and another
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
-    // line is free) against the owed answers first.
+    // line is free) against the owed answers first. A data request may wait
+    // too, for another device's such command (WaitsBehindHeld).
     bool Held();
+    // Its next command, when it may be answered by a lone character alone and
+    // the device is active; otherwise null (also while one is on the line or
+    // the line settles).
+    const QueuedCommand* AnsweredAloneNext() const;
+    // Since when that command has been held and not sent (it is held now, if
+    // not before: another send owes such an answer); none when it is not held.
+    std::optional<int64_t> HeldSince();
 
 private:
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
+    // The command the link would send next; null while one is on the line or
+    // the line settles, or when nothing is queued.
+    const QueuedCommand* Next() const;
+    // Whether that command, answered by a lone character alone, is held now:
+    // another send on the line owes such an answer (marked held from now if
+    // it was not). readLate: what arrived is read against the owed answers
+    // first.
+    bool HoldFor(const QueuedCommand& next, bool readLate);
+    // Whether the data request waits for another device's command that may be
+    // answered by a lone character alone: it is a request the device left
+    // unanswered before (it will owe a lone refusal, which would hold that
+    // command), or that command is held and a send that went out since it
+    // was held owes a lone answer, or none owes one any more (the held
+    // command goes first). The windows the held command waits for can then
+    // only end.
+    bool WaitsBehindHeld(const QueuedCommand& next);
     // The command on the line ended after a time-out: settle before the next send.
     void StartSettling();
     // The command on the line was answered while a later send of it is within its
@@ -277,6 +309,8 @@ private:
     int owed_ = 0;              // answers still owed to later sends of the command
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
+    std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
+    int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out
     std::string heardOwed_;     // an identification text taken against an earlier owed send during this wait
     std::string lateBytes_;     // late bytes, not yet a whole answer
@@ -300,6 +334,7 @@ struct OwedSend {
     // The device has answered with its address since: only an answer that
     // carries none (a lone 06h, 15h, 18h) can still be this send's.
     bool loneOnly = false;
+    int64_t sentAt = 0;            // when the send went out (ms)
 };
 
 // The link objects of devices 1..31, each created on first use, and the sends
@@ -312,6 +347,12 @@ public:
     // Every device's link reads its settings again from its device record
     // (CurrentDevice is each device in turn while it does, then as it was).
     void InitAll();
+    // Since when another device's next command, held for owed lone answers,
+    // waits (the earliest such command); none when no other waits.
+    std::optional<int64_t> HeldSince(int device);
+    // Another device's next command may be answered by a lone character
+    // alone (held or not).
+    bool AnsweredAloneWaits(int device) const;
     // Oldest first.
     std::deque<OwedSend>& Owed() { return owed_; }
     // Frames put on the line by every link since the start.

@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <deque>
 #include <functional>
 #include <map>
 #include <set>
@@ -16,9 +18,11 @@
 
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
+#include "SimRequests.h"
 #include "SimWire.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/DebugMonitor.h"
 #include "engine/Dispatch.h"
@@ -26,10 +30,13 @@
 #include "engine/Modbus.h"
 #include "engine/EngineHooks.h"
 #include "engine/Init.h"
+#include "engine/LifeState.h"
+#include "engine/LineProtocol.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
 #include "platform/Ini.h"
+#include "registry/NetConfig.h"
 #include "sim/Simulator.h"
 
 namespace {
@@ -1139,6 +1146,215 @@ TEST_P(EndToEnd, PasswordAndItsSetGoAsAPairOverALateLink) {
         EXPECT_EQ(seen.size(), 2u);
         RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[2].Busy() && !DeviceLinks[3].Busy(); }, 1000);
     }
+}
+
+// An instrument that takes a set only right after its password, and answers
+// its keys.
+struct PasswordFirstKeyedInstrument : PasswordFirstInstrument {
+    using PasswordFirstInstrument::PasswordFirstInstrument;
+    std::string AnswerNative(const std::string& command) override {
+        if (command.rfind("KUP", 0) != 0) return PasswordFirstInstrument::AnswerNative(command);
+        unlocked = false;
+        return std::string(1, AnswerCode::Acknowledged);
+    }
+};
+
+// Device 1 answers in part: its temperature reading goes unanswered, sent once
+// a round (its poll round every 2, 3 or 5 s: 3 s is a keypad window's status
+// round and the benchmark's, 5 s the shortest display period, 2 s shorter than
+// any), and each send is owed its answer for the owed window (6 s at the
+// defaults), so the windows of its rounds overlap and some send on the line
+// always owes a lone refusal. Device 2's password and set (the pair), and
+// later its key, each queued as device 1's reading goes on the line (a fresh
+// window to wait for), are held for those windows but go out within the
+// window and that reading's time-out: device 1's reading, which will go
+// unanswered again, does not go before them. Each is acknowledged, the
+// instrument takes the set, and the rounds of the three devices (devices 2
+// and 3 every 5 s) go on.
+TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
+    const std::string ack(1, AnswerCode::Acknowledged);
+    constexpr int tick = 20, otherPeriod = 5, readingTimeoutMs = 1000, owedWindowMs = 3 * 2000;
+    // The reading on the line when the command is queued, its owed window, and
+    // the settle time and ticks.
+    constexpr int heldBoundMs = readingTimeoutMs + owedWindowMs + 300;
+    for (int period : {2, 3, 5}) {
+        SCOPED_TRACE("device 1 polled every " + std::to_string(period) + " s");
+        FreshLine({1, 2, 3});
+        sim.bus().log.clear();
+        kvsim::Instrument& partial = NativeDevice(1, 1);
+        PasswordFirstKeyedInstrument& keyed = NativeDevice<PasswordFirstKeyedInstrument>(2, 2);
+        kvsim::Instrument& other = NativeDevice(3, 3);
+        partial.fault = {Fault::Silent, -1, 0, "", 0, "TMR"};
+        keyed.password = 1234;
+        CommandTable[2][46].CodeText = Variant("01");
+        WorkOnline = -1;
+        ConnectBatchDone = true;
+        for (int d : {1, 2, 3}) {
+            Devices[d].Connected = -1;
+            Devices[d].Answering = -1;
+            Devices[d].IdentState = 1;
+            Devices[d].DisplaySettingTime = static_cast<int16_t>(d == 1 ? period : otherPeriod);
+            PollingStates[d] = PollingState{};
+        }
+        // Taken back after it left its temperature (entry 3) unanswered: the
+        // reading is sent once a try.
+        DeviceLinks[1].Unanswered.insert(3);
+
+        // The polling's second runs every 50th tick; device 2's verdicts are
+        // taken off before its dispatch.
+        std::vector<QueuedCommand> verdicts;
+        int ticks = 0;
+        auto polledTick = [&] {
+            Tick();
+            std::deque<QueuedCommand>& received = DeviceLinks[2].ReceivedQueue();
+            for (auto it = received.begin(); it != received.end();) {
+                if (LineProtocol::AsksForData(it->Type)) {
+                    ++it;
+                    continue;
+                }
+                verdicts.push_back(*it);
+                it = received.erase(it);
+            }
+            if (++ticks % (1000 / tick) == 0) Core::MeasQueryTimer();
+        };
+        auto runUntil = [&](const std::function<bool()>& done, int seconds) {
+            for (int i = 0; i < seconds * 1000 / tick && !done(); ++i) polledTick();
+            return done();
+        };
+        auto sent = [](const kvsim::Instrument& i, const std::string& mnemonic) {
+            const std::vector<std::string> requests = TestSupport::Requests(i);
+            return static_cast<size_t>(std::count(requests.begin(), requests.end(), mnemonic));
+        };
+        // Queues a command of device 2 as device 1's reading goes on the line;
+        // when the first send of it went out, after it was queued.
+        auto queueAsTheReadingGoes = [&](const std::string& mnemonic, const std::function<void()>& queue) {
+            const auto readings = sent(partial, "TMR");
+            EXPECT_TRUE(runUntil([&] { return sent(partial, "TMR") > readings; }, 3 * period));
+            const size_t mark = keyed.requests.size();
+            const int64_t queuedAt = Platform::TickMs();
+            queue();
+            // Where the first send of it is among device 2's requests.
+            auto first = [&] {
+                const std::vector<std::string> requests = TestSupport::Requests(keyed, mark);
+                const auto at = std::find_if(requests.begin(), requests.end(),
+                                             [&](const std::string& r) { return r.rfind(mnemonic, 0) == 0; });
+                return at == requests.end() ? keyed.requests.size() : mark + static_cast<size_t>(at - requests.begin());
+            };
+            EXPECT_TRUE(runUntil([&] { return first() < keyed.requests.size(); }, 4 * owedWindowMs / 1000))
+                << mnemonic << " never went out";
+            const size_t at = first();
+            return at < keyed.requests.size() ? static_cast<int64_t>(keyed.requestTimes[at]) - queuedAt : int64_t{-1};
+        };
+
+        // Device 1's windows overlap once it has had two rounds.
+        ASSERT_TRUE(runUntil([&] { return sent(partial, "TMR") >= 2; }, 3 * period));
+        const int64_t start = Platform::TickMs();
+        const int64_t pairWait = queueAsTheReadingGoes("PWD", [] {
+            Core::QueueDeviceCommand(2, 6, 0, Variant(1234), true);
+            Core::QueueDeviceCommand(2, 7, 46, Variant(46), true);
+        });
+        EXPECT_GE(pairWait, 0);
+        EXPECT_LE(pairWait, heldBoundMs) << "the password waited " << pairWait << " ms";
+        ASSERT_TRUE(runUntil([&] { return verdicts.size() == 2; }, 5));
+        const int64_t keyWait = queueAsTheReadingGoes("KUP", [] { Core::SendKeyCommand(2, 28); });
+        EXPECT_GE(keyWait, 0);
+        EXPECT_LE(keyWait, heldBoundMs) << "the key waited " << keyWait << " ms";
+        ASSERT_TRUE(runUntil([&] { return verdicts.size() == 3; }, 5));
+        runUntil([] { return false; }, 2 * otherPeriod);
+        const int64_t end = Platform::TickMs();
+
+        ASSERT_EQ(verdicts.size(), 3u);
+        const int types[] = {TemplateType::Password, TemplateType::SetSetting, TemplateType::Key};
+        for (size_t i = 0; i < verdicts.size(); ++i) {
+            EXPECT_EQ(verdicts[i].Type, types[i]);
+            EXPECT_EQ(verdicts[i].Text, ack) << "verdict " << i;
+        }
+        EXPECT_EQ(keyed.settings["01"], Core::FormatSetValue(2, 46, Variant(46)));
+        const std::vector<std::string>& wire = sim.bus().log;
+        const auto set = std::find_if(wire.begin(), wire.end(), [](const std::string& r) { return r.rfind("02SET", 0) == 0; });
+        ASSERT_NE(set, wire.end());
+        ASSERT_NE(set, wire.begin());
+        EXPECT_EQ(std::prev(set)->substr(0, 5), "02PWD") << "the set came after " << *std::prev(set);
+        // Each device's rounds went on. Device 1's (behind its unanswered
+        // reading) and device 2's (behind its held commands) went late by no
+        // more than the hold; device 3's, which wait for no held command, by
+        // no more than device 1's two readings' time-outs in the turns before
+        // them (the one that waited and its next round's).
+        struct Reading { const kvsim::Instrument* instrument; const char* mnemonic; int boundMs; };
+        const int heldRoundMs = period * 1000 + heldBoundMs, otherRoundMs = otherPeriod * 1000 + heldBoundMs;
+        const Reading readings[] = {{&partial, "TMR", heldRoundMs}, {&partial, "PHR", heldRoundMs},
+                                    {&keyed, "PHR", otherRoundMs},
+                                    {&other, "PHR", otherPeriod * 1000 + 2 * (readingTimeoutMs + tick) + 300}};
+        for (const Reading& r : readings) {
+            std::vector<double> times;
+            const std::vector<std::string> requests = TestSupport::Requests(*r.instrument);
+            for (size_t i = 0; i < requests.size(); ++i)
+                if (requests[i] == r.mnemonic && r.instrument->requestTimes[i] >= static_cast<double>(start))
+                    times.push_back(r.instrument->requestTimes[i]);
+            ASSERT_FALSE(times.empty());
+            double gap = std::max(times.front() - static_cast<double>(start), static_cast<double>(end) - times.back());
+            for (size_t i = 1; i < times.size(); ++i) gap = std::max(gap, times[i] - times[i - 1]);
+            EXPECT_LE(gap, r.boundMs) << "device " << r.instrument->Address() << "'s " << r.mnemonic;
+        }
+        for (int d : {1, 2, 3}) EXPECT_EQ(Devices[d].Answering, -1) << "device " << d;
+        EXPECT_EQ(partial.served.size(), sent(partial, "PHR") + sent(partial, "MVR") + sent(partial, "MDR"))
+            << "device 1 answers all but its temperature";
+    }
+}
+
+// Once a command is held, a send that went out since and goes unanswered is
+// the last it waits for. Device 1's key went unanswered through its three
+// sends and is owed its verdict (6 s); device 2's key is queued then, beside
+// the readings of devices 3 and 4, which have stopped answering. Device 3's
+// goes (nothing sent since the hold owes an answer yet) and goes unanswered
+// through its sends; device 4's then waits, and device 2's key goes first
+// once device 3's window ended, and is acknowledged; device 4's reading
+// follows it.
+TEST_P(EndToEnd, HeldCommandWaitsForNoMoreThanTheFirstSendThatFailsAfterIt) {
+    constexpr int tick = 20, readingTimeoutMs = 1000, owedWindowMs = 3 * 2000;
+    const std::string none(1, AnswerCode::NoAnswer);
+    std::map<int, kvsim::Instrument*> instruments;
+    for (int d : {1, 2}) instruments[d] = &NativeDevice<KeyedInstrument>(d, d);
+    for (int d : {3, 4}) instruments[d] = &NativeDevice(d, d);
+    for (int d : {1, 3, 4}) instruments[d]->fault = {Fault::Silent};
+    Core::SendKeyCommand(1, 28);
+    ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
+    EXPECT_EQ(TakeAnswer(1).Text, none);
+    const int64_t queuedAt = Platform::TickMs();
+    Core::SendKeyCommand(2, 28);
+    for (int d : {3, 4}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Received(2) && Received(3) && Received(4); }, 1500));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::Acknowledged));
+    for (int d : {3, 4}) EXPECT_EQ(TakeAnswer(d).Text, none) << "device " << d;
+    ASSERT_EQ(instruments[2]->requests.size(), 1u);
+    const double keyWait = instruments[2]->requestTimes[0] - static_cast<double>(queuedAt);
+    EXPECT_LE(keyWait, 3 * (readingTimeoutMs + tick) + owedWindowMs + 300) << "device 3's sends and its window";
+    const std::vector<std::string>& wire = sim.bus().log;
+    const auto key = std::find(wire.begin(), wire.end(), "02KUP\r");
+    const auto reading = std::find(wire.begin(), wire.end(), "04PHR\r");
+    EXPECT_LT(key - wire.begin(), reading - wire.begin()) << "device 4's reading went before the key";
+}
+
+// A reading a device left unanswered before (sent once a try) will time out
+// and owe a lone refusal for the owed window, which would hold another
+// device's key: queued while device 1's round is on the line, device 2's key
+// goes before device 1's unanswered reading, within the round's answered
+// readings, and that reading follows it.
+TEST_P(EndToEnd, HeldCommandIsNeverMadeByAReadingLeftUnansweredAfterIt) {
+    kvsim::Instrument& partial = NativeDevice(1, 1);
+    KeyedInstrument& keyed = NativeDevice<KeyedInstrument>(2, 2);
+    partial.fault = {Fault::Silent, -1, 0, "", 0, "TMR"};
+    DeviceLinks[1].Unanswered.insert(3);
+    Core::RequestMeasurements(1, false);
+    ASSERT_TRUE(RunUntil([&] { return !partial.requests.empty(); }));
+    const int64_t queuedAt = Platform::TickMs();
+    Core::SendKeyCommand(2, 28);
+    ASSERT_TRUE(RunUntil([&] { return Received(2) && DeviceLinks[1].ReceivedQueue().size() == 3; }, 1000));
+    EXPECT_EQ(TakeAnswer(2).Text, std::string(1, AnswerCode::Acknowledged));
+    ASSERT_EQ(keyed.requests.size(), 1u);
+    EXPECT_LE(keyed.requestTimes[0] - static_cast<double>(queuedAt), 300) << "device 1's answered readings went first";
+    const std::vector<std::string>& wire = sim.bus().log;
+    EXPECT_EQ(std::vector<std::string>(wire.end() - 2, wire.end()), (std::vector<std::string>{"02KUP\r", "01TMR\r"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, EndToEnd, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
