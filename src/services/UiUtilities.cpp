@@ -18,7 +18,6 @@
 #include <QWidget>
 
 #include "platform/Clock.h"
-#include "platform/Shell.h"
 
 namespace Global {
 
@@ -47,12 +46,12 @@ void SelectActiveControlText() {
 
 namespace Black {
 
-void Delay(int16_t duration, bool hourglass) {
+Dialogue::Task<> Delay(int16_t duration, bool hourglass) {
     const bool cursor = hourglass && QGuiApplication::instance();
     if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     const int64_t start = Platform::TickMs();
     for (int64_t left = duration; left > 0; left = duration - (Platform::TickMs() - start))
-        Platform::WaitLook(static_cast<int>(left));
+        co_await Dialogue::Wait(left);
     if (cursor) QGuiApplication::restoreOverrideCursor();
 }
 

@@ -126,6 +126,7 @@ TEST_F(CellularSite, LocalUnitOnThePseudoTerminal) {
     Menu::DisconnectDevice(1);
     EXPECT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_TRUE(line.RunUntil([] { return !CelvoxLoggedIn; }, 60000));
     EXPECT_GE(line.unit.disconnects, 1);
     EXPECT_EQ(line.unit.stage(), kvsim::CellularUnit::Stage::Target);
     EXPECT_FALSE(CelvoxLoggedIn);
@@ -156,6 +157,7 @@ TEST_F(CellularSite, TheWholeRemoteCallThroughTheModem) {
     line.boxes.Answer(Platform::IdYes);
     bar.CmdBtn->click();
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_TRUE(line.RunUntil([] { return !CelvoxLoggedIn; }, 60000));
     EXPECT_GE(line.unit.disconnects, 1);
     ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
     EXPECT_EQ(line.modem.hangUps, 1);

@@ -34,8 +34,8 @@ UnitLine::~UnitLine() {
     Comm::MSComm1().SetModemLines(nullptr);
 }
 
-void UnitLine::DoEvents() {
-    Line::DoEvents();
+void UnitLine::Pass() {
+    Line::Pass();
     unit.Poll();
     // The TCP client's events, as the program's timers deliver them.
     Comm::WS().Poll();

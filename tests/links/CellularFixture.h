@@ -16,8 +16,6 @@ public:
     explicit UnitLine(int stepMs = 10);
     ~UnitLine() override;
 
-    void DoEvents() override;
-
     // The local unit on port 3 (CommMode 3), its lines through the port's seam.
     void UseLocalUnit();
     // The remote unit answering the modem's calls (CommMode 2 with CelvoxLink).
@@ -29,6 +27,8 @@ public:
     kvsim::CellularUnit unit{bus};
 
 protected:
+    // The unit's round and the TCP client's events after the line's.
+    void Pass() override;
     // The local unit in the modem's place once it is on port 3.
     void MoveLine() override;
 

@@ -31,7 +31,10 @@ protected:
             Devices[d].Answering = -1;
         }
         LifeHooks::DisconnectCelvox = [this] { ++celvoxClosed; };
-        LifeHooks::ConnectCelvox = [this] { ++celvoxOpened; return celvoxOk; };
+        LifeHooks::ConnectCelvox = [this](std::function<void(bool)> done) {
+            ++celvoxOpened;
+            if (done) done(celvoxOk);
+        };
     }
     void TearDown() override { ResetEngine(); }
 
