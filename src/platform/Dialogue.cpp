@@ -108,14 +108,15 @@ void Arm(Root& r, int64_t ms) {
     r.timer->start(static_cast<int>(std::clamp<int64_t>(ms, 0, 1 << 30)));
 }
 
+// The program-state reset: the dialogues that still run end where they wait.
 void DropAll() {
-    std::list<Root> dropped = std::exchange(roots, {});
-    running = nullptr;
-    lastId = 0;
-    for (Root& r : dropped) {
+    for (Root& r : roots) {
         r.frame.destroy();
         delete r.timer;
     }
+    roots.clear();
+    running = nullptr;
+    lastId = 0;
 }
 
 }  // namespace
