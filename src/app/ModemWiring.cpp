@@ -74,7 +74,7 @@ ModemBarView* MakeBar() {
 // longer standing, the exit asks nothing more), unless the hang-up was not
 // confirmed and the operator keeps the program open.
 Dialogue::Task<> HangUpAndClose() {
-    co_await Modem::AfterUnitExchange();
+    co_await Modem::BeforeHangUp();
     const bool hungUp = co_await Modem::TerminateModemConnection();
     if (!hungUp) {
         // The line may still stand: the operator decides whether to close anyway.
@@ -87,7 +87,7 @@ Dialogue::Task<> HangUpAndClose() {
 }
 
 Dialogue::Task<> HangUpAfterDisconnect() {
-    co_await Modem::AfterUnitExchange();
+    co_await Modem::BeforeHangUp();
     try {
         co_await ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
     } catch (const Platform::SerialPortError&) {
@@ -113,9 +113,9 @@ bool CloseAppConnection() {
 }
 
 void HangUpAfterDisconnectAll() {
-    if (CommMode != 2 || Modem::MustKeepConnection()) return;
+    // A hang-up or dial that runs is not joined by a second operation on the modem.
+    if (CommMode != 2 || Modem::IsModemBusy() || Modem::MustKeepConnection()) return;
     // The modem is busy meanwhile, so that no tick starts a second operation on it.
-    ModemHangingUp = true;
     Dialogue::Start(HangUpAfterDisconnect(), [] { ModemHangingUp = false; });
 }
 

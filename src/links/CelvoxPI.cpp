@@ -41,6 +41,18 @@ struct Exchange {
     Exchange& operator=(const Exchange&) = delete;
 };
 
+// Sets the flag for the life of the object.
+class Running {
+public:
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& flag_;
+};
+
 // One pass of the events.
 Dialogue::Wait Yield() { return Dialogue::Wait(0); }
 // A pass of a wait that reads the unit by asking the port: the next look.
@@ -311,21 +323,10 @@ Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target,
     co_return 0;
 }
 
-namespace {
-
-struct Disconnecting {
-    Disconnecting() { disconnecting = true; }
-    ~Disconnecting() { disconnecting = false; }
-    Disconnecting(const Disconnecting&) = delete;
-    Disconnecting& operator=(const Disconnecting&) = delete;
-};
-
-}  // namespace
-
 Dialogue::Task<> DisconnectCelvox(Platform::SerialPort& port) {
     if (!CelvoxSessionActive || !CelvoxLoggedIn) co_return;
     Exchange exchange;
-    Disconnecting running;
+    Running running(disconnecting);
     if (AppClosing == 0) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             for (int n = 0; n < 3; ++n) {
@@ -362,13 +363,6 @@ int FirstLoginState(int16_t commMode, bool celvoxLink, bool sessionActive, bool 
 }
 
 namespace {
-
-struct LoginRun {
-    LoginRun() { loginRunning = true; }
-    ~LoginRun() { loginRunning = false; }
-    LoginRun(const LoginRun&) = delete;
-    LoginRun& operator=(const LoginRun&) = delete;
-};
 
 // Closes and opens the port for the local unit at 9600 baud with DTR low; the
 // unit wakes when DTR rises. False after a port error (reported).
@@ -562,7 +556,7 @@ Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
     if (CelvoxLoggedIn) co_return true;
     // A second log-in while one runs would read the same replies.
     if (loginRunning) co_return false;
-    LoginRun run;
+    Running run(loginRunning);
     Exchange exchange;
     ConnectCancelled = false;
     ShowWaitWindow();

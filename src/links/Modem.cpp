@@ -192,7 +192,8 @@ std::string DialResultText() {
     return LanguageTexts(TxtCallFailed) + " - " + LanguageTexts(text);
 }
 
-Dialogue::Task<> AfterUnitExchange() {
+Dialogue::Task<> BeforeHangUp() {
+    ModemHangingUp = true;
     while (CelvoxPI::Exchanging()) co_await Dialogue::Wait(Platform::PortLookMs);
 }
 
@@ -267,7 +268,7 @@ Dialogue::Task<> Tick() {
             }
         }
         if (EndCallRequested || AutoHangUpDue) {
-            co_await AfterUnitExchange();
+            co_await BeforeHangUp();
             const bool hungUp = co_await TerminateModemConnection();
             if (hungUp) Global::DisconnectAllAndCloseWindows();
             EndCallRequested = false;

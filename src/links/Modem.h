@@ -80,10 +80,12 @@ bool TickRunning();
 Dialogue::Task<> InitiateModemConnection();
 // Hangs up (state 105, then 101 or 110); true when the modem confirmed.
 Dialogue::Task<bool> TerminateModemConnection();
-// Ends once no dialogue with a cellular unit runs on the line (the "DSC" of
-// the devices a disconnect closed): a hang-up's guard time starts after it, as
-// when that dialogue held whoever disconnected.
-Dialogue::Task<> AfterUnitExchange();
+// Before a hang-up (the tick's, the exit's, Disconnect All's): marks the modem
+// busy, so that no other starts meanwhile, and ends once no dialogue with a
+// cellular unit runs on the line (the "DSC" of the devices a disconnect
+// closed): the hang-up's guard time starts after it, as when that dialogue
+// held whoever disconnected.
+Dialogue::Task<> BeforeHangUp();
 // Connects the devices of the call one after another; those identified get
 // their windows after the polling's next tick (their log workbooks may ask the
 // operator), those silent are told and asked again by the polling.

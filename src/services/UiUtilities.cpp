@@ -17,6 +17,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/Clock.h"
 
 namespace Global {
@@ -47,12 +49,11 @@ void SelectActiveControlText() {
 namespace Black {
 
 Dialogue::Task<> Delay(int16_t duration, bool hourglass) {
-    const bool cursor = hourglass && QGuiApplication::instance();
-    if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+    std::optional<Global::BusyPointer> busy;
+    if (hourglass && QGuiApplication::instance()) busy.emplace();
     const int64_t start = Platform::TickMs();
     for (int64_t left = duration; left > 0; left = duration - (Platform::TickMs() - start))
         co_await Dialogue::Wait(left);
-    if (cursor) QGuiApplication::restoreOverrideCursor();
 }
 
 void CenterForm(QWidget* window) {

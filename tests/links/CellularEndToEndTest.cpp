@@ -78,9 +78,7 @@ protected:
         if (way == Way::Local) line.UseLocalUnit();
         if (way == Way::Modem) line.UseUnitBehindModem();
         if (way == Way::Gprs) line.UseGprsUnit();
-        line.unit.password = "secret";
-        CelvoxLinkPassword = "secret";
-        CelvoxLinkPasswordOn = -1;
+        line.UsePassword("secret");
         BaudRate = 9600;
         program = std::make_unique<ModemTest::ProgramWindows>(line);
         frame = program->frame.get();

@@ -69,6 +69,12 @@ void UnitLine::UseUnitBehindModem() {
     CelvoxLink = -1;
 }
 
+void UnitLine::UsePassword(const std::string& password) {
+    unit.password = password;
+    CelvoxLinkPassword = password;
+    CelvoxLinkPasswordOn = -1;
+}
+
 void UnitLine::UseGprsUnit() {
     DefaultModemSettings();
     Platform::WriteProfileString(folder.File("kv41700.ini"), "Internet", "Port", std::to_string(unit.ListenTcp()));

@@ -23,6 +23,8 @@ public:
     // The GPRS unit at 127.0.0.1 on a loopback port written to [Internet] Port
     // (CommMode 5 with CelvoxLink); the modem stays on port 3 for the wake-up call.
     void UseGprsUnit();
+    // The unit asks for this password, and the program's settings give it.
+    void UsePassword(const std::string& password);
 
     kvsim::CellularUnit unit{bus};
 

@@ -62,9 +62,7 @@ class GprsUnit : public ::testing::Test {
 protected:
     void SetUp() override {
         line.UseGprsUnit();
-        line.unit.password = "secret";
-        CelvoxLinkPassword = "secret";
-        CelvoxLinkPasswordOn = -1;
+        line.UsePassword("secret");
     }
     int16_t Greet() {
         int16_t start = 1;

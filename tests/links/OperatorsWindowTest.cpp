@@ -71,9 +71,7 @@ protected:
             Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET Commtype = 1 WHERE InstrumentID = 0");
         } else {
             line.UseGprsUnit();
-            line.unit.password = "secret";
-            CelvoxLinkPassword = "secret";
-            CelvoxLinkPasswordOn = -1;
+            line.UsePassword("secret");
         }
         BaudRate = 9600;
         program = std::make_unique<ModemTest::ProgramWindows>(line);
