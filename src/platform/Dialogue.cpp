@@ -65,14 +65,18 @@ Root* Find(int id) {
     return nullptr;
 }
 
-void Forget(Root& ended) {
+// A dialogue that has ended; its timer is deleted later when its own signal
+// resumed it.
+void Forget(Root& ended, bool byItsTimer) {
     ended.frame.destroy();
-    // Not from the timer's own signal: it may be the one that resumed the dialogue.
-    if (ended.timer) ended.timer->deleteLater();
+    if (byItsTimer)
+        ended.timer->deleteLater();
+    else
+        delete ended.timer;
     roots.remove_if([&ended](const Root& r) { return &r == &ended; });
 }
 
-void Resume(Root& root, std::coroutine_handle<> step) {
+void Resume(Root& root, std::coroutine_handle<> step, bool byItsTimer) {
     Root* const before = std::exchange(running, &root);
     {
         std::optional<Platform::ScopedNonBlockingBoxes> boxes;
@@ -80,7 +84,7 @@ void Resume(Root& root, std::coroutine_handle<> step) {
         step.resume();
     }
     running = before;
-    if (root.frame.done()) Forget(root);
+    if (root.frame.done()) Forget(root, byItsTimer);
 }
 
 bool Due(const Root& r) { return r.waiting && Platform::TickMs() >= r.wakeAt; }
@@ -93,7 +97,7 @@ void TimerFired(int id) {
         r->timer->start(static_cast<int>(std::max<int64_t>(1, r->wakeAt - Platform::TickMs())));
         return;
     }
-    Resume(*r, std::exchange(r->waiting, {}));
+    Resume(*r, std::exchange(r->waiting, {}), true);
 }
 
 void Arm(Root& r, int64_t ms) {
@@ -135,7 +139,7 @@ void Start(Task<> task, std::function<void()> ended) {
     r.id = ++lastId;
     r.nonBlockingBoxes = Platform::ScopedNonBlockingBoxes::Active();
     r.frame = Run(std::move(task), std::move(ended)).frame;
-    Resume(r, r.frame);
+    Resume(r, r.frame, false);
 }
 
 void ResumeDue() {
@@ -145,7 +149,7 @@ void ResumeDue() {
     for (int id : due)
         if (Root* r = Find(id); r && Due(*r)) {
             if (r->timer) r->timer->stop();
-            Resume(*r, std::exchange(r->waiting, {}));
+            Resume(*r, std::exchange(r->waiting, {}), false);
         }
 }
 
