@@ -26,8 +26,8 @@ namespace {
 // The log-in answer of a unit that answers a modem call.
 class UnitLogin : public RemoteUnitLogin {
 public:
-    int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password) override {
-        return CelvoxPI::AnswerChallenge(port, password);
+    Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string password) override {
+        return CelvoxPI::AnswerChallenge(port, std::move(password));
     }
 };
 UnitLogin unitLogin;
@@ -96,8 +96,10 @@ void Install() {
     CelvoxPI::SetWaitHost(&WaitCelvoxWindows::Host());
     Modem::SetRemoteUnitLogin(&unitLogin);
 
-    LifeHooks::ConnectCelvox = [] { return CelvoxPI::ConnectCelvox(Comm::MSComm1()); };
-    LifeHooks::DisconnectCelvox = [] { CelvoxPI::DisconnectCelvox(Comm::MSComm1()); };
+    LifeHooks::ConnectCelvox = [](std::function<void(bool)> done) {
+        CelvoxPI::StartLogin(Comm::MSComm1(), std::move(done));
+    };
+    LifeHooks::DisconnectCelvox = [] { CelvoxPI::StartDisconnect(Comm::MSComm1()); };
 
     auto& links = EngineEntry::links();
     links.ClearCelvoxSession = [] { ForgetSession(); };

@@ -70,6 +70,32 @@ ModemBarView* MakeBar() {
     return new ModemMsgForm(f->mdiArea->viewport(), Host());
 }
 
+// The exit's hang-up; the main window closes once it has ended (the call no
+// longer standing, the exit asks nothing more), unless the hang-up was not
+// confirmed and the operator keeps the program open.
+Dialogue::Task<> HangUpAndClose() {
+    co_await Modem::BeforeHangUp();
+    const bool hungUp = co_await Modem::TerminateModemConnection();
+    if (!hungUp) {
+        // The line may still stand: the operator decides whether to close anyway.
+        if (Platform::MsgBox(LanguageTexts(TxtHangUpFailed),
+                             Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
+                             LanguageTexts(TxtHangUpFailedTitle)) != Platform::IdYes)
+            co_return;
+    }
+    if (MDIDevFrame* f = MDIDevFrame::Instance()) f->close();
+}
+
+Dialogue::Task<> HangUpAfterDisconnect() {
+    co_await Modem::BeforeHangUp();
+    try {
+        co_await ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
+    } catch (const Platform::SerialPortError&) {
+        Trace::GaveUp("hanging up after Disconnect All");
+        // The result is not used; a port that fails changes nothing either.
+    }
+}
+
 }  // namespace
 
 bool CloseAppConnection() {
@@ -82,24 +108,15 @@ bool CloseAppConnection() {
         Platform::IdYes)
         return false;
     Global::DisconnectAllAndCloseWindows();
-    if (Modem::TerminateModemConnection()) return true;
-    // The line may still stand: the operator decides whether to close anyway.
-    return Platform::MsgBox(LanguageTexts(TxtHangUpFailed),
-                            Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
-                            LanguageTexts(TxtHangUpFailedTitle)) == Platform::IdYes;
+    Dialogue::Start(HangUpAndClose());
+    return false;
 }
 
 void HangUpAfterDisconnectAll() {
-    if (CommMode != 2 || Modem::MustKeepConnection()) return;
+    // A hang-up or dial that runs is not joined by a second operation on the modem.
+    if (CommMode != 2 || Modem::IsModemBusy() || Modem::MustKeepConnection()) return;
     // The modem is busy meanwhile, so that no tick starts a second operation on it.
-    ModemHangingUp = true;
-    try {
-        ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
-    } catch (const Platform::SerialPortError&) {
-        Trace::GaveUp("hanging up after Disconnect All");
-        // The result is not used; a port that fails changes nothing either.
-    }
-    ModemHangingUp = false;
+    Dialogue::Start(HangUpAfterDisconnect(), [] { ModemHangingUp = false; });
 }
 
 void ConfigureModem(QWidget* owner) {

@@ -9,10 +9,13 @@ namespace ModemWiring {
 
 void Install();
 
-// Exit while a call stands: asks whether to hang up (text 86), hangs up, and
-// asks again when the hang-up failed (text 88). False keeps the program open.
+// Exit while a call stands: asks whether to hang up (text 86) and, on Yes,
+// starts the hang-up, a dialogue of its own; once it has ended the main window
+// closes, or, the hang-up not confirmed, asks first (text 88). False keeps the
+// program open for now.
 bool CloseAppConnection();
-// Disconnect All in remote-modem mode: hangs up unless the call must be kept.
+// Disconnect All in remote-modem mode: starts the hang-up, a dialogue of its
+// own (the modem busy meanwhile), unless the call must be kept.
 void HangUpAfterDisconnectAll();
 // The modem configuration command: the port opened when needed, then ModemConfig.
 void ConfigureModem(QWidget* owner);

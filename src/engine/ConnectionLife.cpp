@@ -87,8 +87,11 @@ namespace Core {
 
 namespace {
 
+// Where the cellular unit's log-in before the waited device stands.
+enum class Login { None, Running, In, Failed };
+
 // The connect that runs: the devices still to connect, the one whose
-// identification it waits for, and its guard.
+// identification (or log-in) it waits for, and its guard.
 struct Connecting {
     bool running = false;
     bool finished = false;  // the outcome waits for FinishConnect
@@ -96,6 +99,7 @@ struct Connecting {
     std::vector<int> devices;
     size_t next = 0;        // the next of devices to start
     int device = 0;         // the device waited for
+    Login login = Login::None;
     int64_t limit = 0, waited = 0, last = 0;
     ConnectOutcome outcome;
     ConnectDone done;
@@ -103,16 +107,8 @@ struct Connecting {
 Connecting connecting;
 KV_REGISTER_START_VALUE(connecting, {});
 
-// Starts the device (after the cellular unit's log-in where the link has
-// one): false when it could not be started, or the modem call has ended.
-bool StartOne(int device) {
-    ConnectCancelled = false;
-    if (!IsDeviceActive(device) || CallEnded()) return false;
-    if (CelvoxMode()) {
-        bool loggedIn = LifeHooks::ConnectCelvox ? LifeHooks::ConnectCelvox() : true;
-        if (!loggedIn) return false;
-    }
-    if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(true);
+// Starts the device whose link stands: its identification is waited for from now.
+void Identify(int device) {
     // Connected again by the operator: every send of the identification, in
     // each protocol while it is not known, whatever the polling's tries did.
     PollingStates.at(device).AwaitingFirstAnswer = false;
@@ -131,6 +127,27 @@ bool StartOne(int device) {
     connecting.waited = 0;
     connecting.last = Platform::TickMs();
     connecting.outcome.started.push_back(device);
+}
+
+// Starts the device, after the cellular unit's log-in where the link has one:
+// false when it cannot be started, or the modem call has ended. The log-in is
+// a dialogue of its own: while it runs, the ticks wait for it (AdvanceConnect).
+bool StartOne(int device) {
+    ConnectCancelled = false;
+    if (!IsDeviceActive(device) || CallEnded()) return false;
+    if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(true);
+    connecting.device = device;
+    connecting.login = Login::None;
+    if (CelvoxMode() && LifeHooks::ConnectCelvox) {
+        connecting.login = Login::Running;
+        LifeHooks::ConnectCelvox([](bool loggedIn) { connecting.login = loggedIn ? Login::In : Login::Failed; });
+        if (connecting.login == Login::Running) return true;
+        if (connecting.login == Login::Failed) {
+            connecting.device = 0;
+            return false;
+        }
+    }
+    Identify(device);
     return true;
 }
 
@@ -164,7 +181,8 @@ void StartNext() {
     connecting.finished = true;
     ConnectBatchDone = true;
     // Handed over from the event queue once this tick has returned (the 1 s
-    // tick hands it over too, should a link's dialogue be waiting then).
+    // tick hands it over too, should a wait with a loop of its own be running
+    // then, Platform::ScopedWait).
     if (QCoreApplication* app = QCoreApplication::instance())
         QMetaObject::invokeMethod(app, [] { FinishConnect(); }, Qt::QueuedConnection);
 }
@@ -194,10 +212,23 @@ bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectD
 bool ConnectRunning() { return connecting.running || connecting.finished; }
 
 void AdvanceConnect() {
-    // Nothing waits while the next device is being started (the cellular
-    // unit's log-in lets the ticks run).
     if (!connecting.running || connecting.device == 0) return;
     const int device = connecting.device;
+    // The cellular unit's log-in before the device: its outcome, once it is in.
+    switch (std::exchange(connecting.login, Login::None)) {
+    case Login::Running:
+        connecting.login = Login::Running;
+        return;
+    case Login::Failed:
+        connecting.device = 0;
+        StartNext();
+        return;
+    case Login::In:
+        Identify(device);
+        return;
+    case Login::None:
+        break;
+    }
     DeviceRecord& r = Devices[device];
     if (r.IdentState == 0) TakeAnswersOf(device);
     const int64_t now = Platform::TickMs();
@@ -235,7 +266,9 @@ void ChangeWorkOnlineState(bool online) {
     WorkOnline = online ? -1 : 0;
     AfterConnectRefreshDone.fill(0);
     if (!online) return;
-    if (CelvoxMode() && LifeHooks::ConnectCelvox) LifeHooks::ConnectCelvox();
+    // The devices wait for the log-in: the engine sends nothing through the
+    // unit before it stands.
+    if (CelvoxMode() && LifeHooks::ConnectCelvox) LifeHooks::ConnectCelvox({});
     for (int d = 1; d <= MaxDevices; ++d)
         if (Devices[d].DeviceWindowOpen != 0) {
             Trial::Prepare(d);

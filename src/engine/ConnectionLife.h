@@ -45,7 +45,8 @@ void AdvanceConnect();
 // Hands the outcome to the connect's caller (windows to open, notices): run
 // after a tick from the event queue, never inside a timer's slot, since what
 // it does may ask the operator. Nothing while none waits, or while one of the
-// link's dialogues lets events run beneath (it is left for a later tick).
+// waits with a loop of their own runs beneath (Platform::ScopedWait; it is
+// left for a later tick).
 void FinishConnect();
 // Tells the operator, in one message, which devices of a Connect All batch
 // (from the Device menu or through a modem call) gave no answer and are asked

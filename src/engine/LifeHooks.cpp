@@ -14,7 +14,7 @@ std::function<int()> SerialManagerInterval;
 std::function<void()> UnloadGraphWindows;
 std::function<void(bool)> EnableDeviceMenu;
 
-std::function<bool()> ConnectCelvox;
+std::function<void(std::function<void(bool)>)> ConnectCelvox;
 std::function<void()> DisconnectCelvox;
 std::function<bool()> EndCallRequested;
 std::function<int()> ModemState;

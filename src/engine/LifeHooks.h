@@ -33,8 +33,12 @@ extern std::function<void()> UnloadGraphWindows;
 extern std::function<void(bool enabled)> EnableDeviceMenu;
 
 // --- modem and cellular-unit link
-extern std::function<bool()> ConnectCelvox;     // default: true
-extern std::function<void()> DisconnectCelvox;  // default: nothing
+// The cellular unit's log-in, a dialogue of its own (its waits are states its
+// timer advances): `done` (if any) gets whether the link stands once it has
+// ended, at once when it stands already. Default: the link stands.
+extern std::function<void(std::function<void(bool loggedIn)> done)> ConnectCelvox;
+// The unit's disconnect, a dialogue of its own. Default: nothing.
+extern std::function<void()> DisconnectCelvox;
 extern std::function<bool()> EndCallRequested;  // default: false
 extern std::function<int()> ModemState;         // default: 104 (connected)
 extern std::function<int()> ModemDelayMs;       // [Modem] Delay; default 0

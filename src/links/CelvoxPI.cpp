@@ -28,22 +28,35 @@ namespace CelvoxPI {
 namespace {
 
 CelvoxWaitHost* waitHost = nullptr;
-// Dialogues with the unit now running (a log-in holds one for its whole run);
+// Exchanges with the unit now running (a log-in holds one for its whole run);
 // the engine stays off the line meanwhile.
 int dialogues = 0;
 bool loginRunning = false;
+bool disconnecting = false;
 
-struct Dialogue {
-    Dialogue() { ++dialogues; }
-    ~Dialogue() { --dialogues; }
-    Dialogue(const Dialogue&) = delete;
-    Dialogue& operator=(const Dialogue&) = delete;
+struct Exchange {
+    Exchange() { ++dialogues; }
+    ~Exchange() { --dialogues; }
+    Exchange(const Exchange&) = delete;
+    Exchange& operator=(const Exchange&) = delete;
 };
 
-void Yield() { Platform::WaitPass(); }
-// A pass of a wait that reads the unit by asking the port: sleeps in the event
-// loop until an event or the next look.
-void WaitALook() { Platform::WaitLook(Platform::PortLookMs); }
+// Sets the flag for the life of the object.
+class Running {
+public:
+    explicit Running(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Running() { flag_ = false; }
+    Running(const Running&) = delete;
+    Running& operator=(const Running&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// One pass of the events.
+Dialogue::Wait Yield() { return Dialogue::Wait(0); }
+// A pass of a wait that reads the unit by asking the port: the next look.
+Dialogue::Wait WaitALook() { return Dialogue::Wait(Platform::PortLookMs); }
 
 bool Has(const std::string& text, char c) { return text.find(c) != std::string::npos; }
 bool Has(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
@@ -105,6 +118,7 @@ void SetWaitHost(CelvoxWaitHost* host) { waitHost = host; }
 void ResetState() {
     dialogues = 0;
     loginRunning = false;
+    disconnecting = false;
 }
 
 void ShowWaitWindow() {
@@ -144,13 +158,13 @@ bool LinkTimeoutElapsed(int32_t ms) { return Platform::TickMs() - CelvoxTimeMark
 
 // ---------------------------------------------------------------- sending and reading
 
-void SendToUnit(Platform::SerialPort& port, const std::string& text) {
+Dialogue::Task<> SendToUnit(Platform::SerialPort& port, std::string text) {
     if (GprsMode()) {
         Platform::TcpClient& ws = Comm::WS();
-        if (ws.State() != Platform::TcpClient::Connected) return;
+        if (ws.State() != Platform::TcpClient::Connected) co_return;
         ws.SendData(text);
-        Yield();
-        return;
+        co_await Yield();
+        co_return;
     }
     if (port.PortOpen()) port.Output(text);
 }
@@ -164,7 +178,7 @@ bool ReplyComplete(const std::string& reply, bool gprs) {
     return gprs && Has(reply, "+++");
 }
 
-void ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield) {
+Dialogue::Task<> ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield) {
     CelvoxReply.clear();
     const bool gprs = GprsMode();
     while (true) {
@@ -174,19 +188,19 @@ void ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield)
                 CelvoxReply += TcpReceiveBuffer;
                 TcpReceiveBuffer.clear();
                 TcpReceiveLength = 0;
-                if (ReplyComplete(CelvoxReply, true)) return;
+                if (ReplyComplete(CelvoxReply, true)) co_return;
             }
-            if (ConnectCancelled) return;
-            if (yield == 1) WaitALook();
+            if (ConnectCancelled) co_return;
+            if (yield == 1) co_await WaitALook();
         } else {
             if (port.PortOpen() && port.InBufferCount() > 0) {
                 CelvoxReply += TakeInput(port);
-                if (ReplyComplete(CelvoxReply, false)) return;
+                if (ReplyComplete(CelvoxReply, false)) co_return;
             }
-            if (yield == 1) WaitALook();
-            if (!CelvoxSessionActive) return;
+            if (yield == 1) co_await WaitALook();
+            if (!CelvoxSessionActive) co_return;
         }
-        if (LinkTimeoutElapsed(timeoutMs)) return;
+        if (LinkTimeoutElapsed(timeoutMs)) co_return;
     }
 }
 
@@ -250,27 +264,27 @@ std::string PasswordCommand(const std::string& password, const std::string& chal
 
 // ---------------------------------------------------------------- dialogue
 
-int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password) {
-    Dialogue dialogue;
+Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string password) {
+    Exchange exchange;
     if (!CelvoxChallenge.empty() && CelvoxChallenge.size() < 5) {
         // A prompt cut short: its challenge cannot key the cipher the unit uses.
         DropDtr(port);
-        return 6;
+        co_return 6;
     }
     const std::string command = PasswordCommand(password, CelvoxChallenge);
     for (int attempt = 0; attempt < 3; ++attempt) {
         Core::FlushInput();
-        SendToUnit(port, command);
+        co_await SendToUnit(port, command);
         StartLinkTimer();
-        ReadUnitReply(Comm::MSComm1(), 5000, 1);
+        co_await ReadUnitReply(Comm::MSComm1(), 5000, 1);
         if (!CelvoxReply.empty()) break;
     }
-    if (!CelvoxSessionActive) return 0;
-    if (CelvoxReply == std::string(1, Ack)) return 1;
+    if (!CelvoxSessionActive) co_return 0;
+    if (CelvoxReply == std::string(1, Ack)) co_return 1;
     DropDtr(port);
-    if (CelvoxReply == std::string(1, Can)) return 2;
-    if (CelvoxReply == std::string(1, Nak)) return 3;
-    return CelvoxReply.empty() ? 5 : 6;
+    if (CelvoxReply == std::string(1, Can)) co_return 2;
+    if (CelvoxReply == std::string(1, Nak)) co_return 3;
+    co_return CelvoxReply.empty() ? 5 : 6;
 }
 
 char BaudLetter(int32_t baudRate) {
@@ -282,47 +296,47 @@ char BaudLetter(int32_t baudRate) {
     }
 }
 
-int16_t SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate) {
-    Dialogue dialogue;
+Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate) {
+    Exchange exchange;
     const std::string command = "C" + std::to_string(std::abs(static_cast<int>(target))) + BaudLetter(baudRate) + "\r";
     for (int attempt = 0; attempt < 3; ++attempt) {
-        Black::Delay(1000, false);
+        co_await Black::Delay(1000, false);
         Core::FlushInput();
-        SendToUnit(port, command);
+        co_await SendToUnit(port, command);
         StartLinkTimer();
-        ReadUnitReply(port, 30000, 1);
+        co_await ReadUnitReply(port, 30000, 1);
         if (!CelvoxReply.empty()) break;
     }
     while (CelvoxSessionActive) {
-        if (CelvoxReply.empty()) return 5;
-        if (Has(CelvoxReply, Ack)) return 1;
+        if (CelvoxReply.empty()) co_return 5;
+        if (Has(CelvoxReply, Ack)) co_return 1;
         if (Has(CelvoxReply, "+++")) {
             // The unit is still opening the target network.
             StartLinkTimer();
-            ReadUnitReply(port, 20000, 1);
+            co_await ReadUnitReply(port, 20000, 1);
             continue;
         }
-        if (Has(CelvoxReply, Nak)) return 3;
-        if (Has(CelvoxReply, Can)) return 4;
-        return 6;
+        if (Has(CelvoxReply, Nak)) co_return 3;
+        if (Has(CelvoxReply, Can)) co_return 4;
+        co_return 6;
     }
-    return 0;
+    co_return 0;
 }
 
-void DisconnectCelvox(Platform::SerialPort& port) {
-    if (!CelvoxSessionActive || !CelvoxLoggedIn) return;
-    Dialogue dialogue;
+Dialogue::Task<> DisconnectCelvox(Platform::SerialPort& port) {
+    if (!CelvoxSessionActive || !CelvoxLoggedIn) co_return;
+    Exchange exchange;
+    Running running(disconnecting);
     if (AppClosing == 0) {
         for (int cycle = 0; cycle < 3; ++cycle) {
             for (int n = 0; n < 3; ++n) {
-                SendToUnit(port, "DSC\r");
-                Black::Delay(100, false);
+                co_await SendToUnit(port, "DSC\r");
+                co_await Black::Delay(100, false);
             }
             StartLinkTimer();
-            // Like every other wait, this one lets events run: the engine stays
-            // off the line meanwhile (PassesTraffic).
-            ReadUnitReply(Comm::MSComm1(), 10000, 1);
-            if (!CelvoxReply.empty() && !Has(CelvoxReply, Ack)) ReadUnitReply(Comm::MSComm1(), 10000, 1);
+            // The engine stays off the line meanwhile (PassesTraffic).
+            co_await ReadUnitReply(Comm::MSComm1(), 10000, 1);
+            if (!CelvoxReply.empty() && !Has(CelvoxReply, Ack)) co_await ReadUnitReply(Comm::MSComm1(), 10000, 1);
             if (!CelvoxReply.empty() && Has(CelvoxReply, Ack)) break;
         }
     }
@@ -330,7 +344,14 @@ void DisconnectCelvox(Platform::SerialPort& port) {
     if (CelvoxLink == 0) SetSettings(port, "9600,n,8,1");
 }
 
+void StartDisconnect(Platform::SerialPort& port) {
+    // Started again by every device the disconnect closes: one runs at a time.
+    if (!disconnecting) Dialogue::Start(DisconnectCelvox(port));
+}
+
 bool PassesTraffic() { return CelvoxLoggedIn && dialogues == 0; }
+
+bool Exchanging() { return dialogues > 0; }
 
 // ---------------------------------------------------------------- log-in
 
@@ -342,13 +363,6 @@ int FirstLoginState(int16_t commMode, bool celvoxLink, bool sessionActive, bool 
 }
 
 namespace {
-
-struct LoginRun {
-    LoginRun() { loginRunning = true; }
-    ~LoginRun() { loginRunning = false; }
-    LoginRun(const LoginRun&) = delete;
-    LoginRun& operator=(const LoginRun&) = delete;
-};
 
 // Closes and opens the port for the local unit at 9600 baud with DTR low; the
 // unit wakes when DTR rises. False after a port error (reported).
@@ -386,7 +400,7 @@ int TcpFailed(int text, int title) {
 }
 
 // Waking the local unit (states 1..5): DTR, its ready prompt and challenge.
-int WakeStep(int state, Platform::SerialPort& port) {
+Dialogue::Task<int> WakeStep(int state, Platform::SerialPort& port) {
     switch (state) {
     case 1:  // raise DTR: the local unit wakes
         Core::FlushInput();
@@ -395,7 +409,7 @@ int WakeStep(int state, Platform::SerialPort& port) {
         break;
     case 2:  // wait for the ready prompt
         StartLinkTimer();
-        ReadUnitReply(port, 45000, 1);
+        co_await ReadUnitReply(port, 45000, 1);
         if (!CelvoxSessionActive)
             state = 99;
         else if (!CelvoxReply.empty())
@@ -422,7 +436,7 @@ int WakeStep(int state, Platform::SerialPort& port) {
         Core::FlushInput();
         CelvoxReply.clear();
         DropDtr(port);
-        Black::Delay(2000, false);
+        co_await Black::Delay(2000, false);
         state = 1;
         break;
     case 5:  // the ready prompt and its challenge
@@ -437,17 +451,17 @@ int WakeStep(int state, Platform::SerialPort& port) {
         state = 6;
         break;
     }
-    return state;
+    co_return state;
 }
 
 // Logging in (states 6..9): the password and the target network, or for GPRS
 // the call and the connection first. LoggedIn once the unit took the target.
-int LoginStep(int state, Platform::SerialPort& port) {
+Dialogue::Task<int> LoginStep(int state, Platform::SerialPort& port) {
     switch (state) {
     case 6: {  // the password
-        Black::Delay(500, false);
+        co_await Black::Delay(500, false);
         const std::string password = CelvoxLinkPasswordOn != 0 ? CelvoxLinkPassword : std::string();
-        const int16_t answer = AnswerChallenge(port, password);
+        const int16_t answer = co_await AnswerChallenge(port, password);
         if (!CelvoxSessionActive) {
             state = 99;
             break;
@@ -463,7 +477,7 @@ int LoginStep(int state, Platform::SerialPort& port) {
     }
     case 7: {  // the target network
         if (GprsMode()) SetWaitLabel(GprsLabel());
-        const int16_t answer = SelectTarget(port, CelvoxTarget, BaudRate);
+        const int16_t answer = co_await SelectTarget(port, CelvoxTarget, BaudRate);
         if (!CelvoxSessionActive) {
             state = 99;
             break;
@@ -473,7 +487,7 @@ int LoginStep(int state, Platform::SerialPort& port) {
             if (CelvoxLink == 0) SetSettings(port, std::to_string(BaudRate) + ",n,8,1");
             CelvoxLoggedIn = true;
             CloseWaitWindow();
-            return LoggedIn;
+            co_return LoggedIn;
         case 3: state = LoginFailed(TxtRefusedByUnit); break;
         case 4: state = LoginFailed(TxtTargetCancelled); break;
         case 5: state = LoginFailed(TxtNoReply); break;
@@ -484,7 +498,8 @@ int LoginStep(int state, Platform::SerialPort& port) {
     case 8: {  // GPRS: connection and greeting
         SetWaitLabel(GprsLabel());
         int16_t start = 1;
-        switch (TcpUI::ConnectGprsUnit(start)) {
+        const int16_t greeted = co_await TcpUI::ConnectGprsUnit(start);
+        switch (greeted) {
         case TcpUI::GprsReady: state = 6; break;
         case TcpUI::GprsNoConnection: state = TcpFailed(TxtTcpFailed, TxtTcpError); break;
         case TcpUI::GprsNoGreeting: state = TcpFailed(TxtNoGreeting, TxtGreetingTitle); break;
@@ -501,7 +516,7 @@ int LoginStep(int state, Platform::SerialPort& port) {
     }
     case 9: {  // GPRS: the call that wakes the unit
         SetWaitLabel(LanguageTexts(TxtDialingGprs) + " " + SelectedLocationPhone + "...");
-        const int16_t answer = TcpUI::DialBeforeGprs();
+        const int16_t answer = co_await TcpUI::DialBeforeGprs();
         if (answer == TcpUI::CallGoOn) {
             state = 8;
         } else if (answer == TcpUI::CallRetry) {
@@ -512,16 +527,16 @@ int LoginStep(int state, Platform::SerialPort& port) {
         break;
     }
     }
-    return state;
+    co_return state;
 }
 
 // Giving up: the link the log-in used is dropped.
-void GiveUp(Platform::SerialPort& port) {
+Dialogue::Task<> GiveUp(Platform::SerialPort& port) {
     if (CommMode == 3) {
         DropDtr(port);
     } else if (CommMode == 5) {
         Comm::WS().Close();
-        Yield();
+        co_await Yield();
     } else {
         // The modem link manager hangs up at its next tick.
         EndCallRequested = true;
@@ -535,12 +550,14 @@ void GiveUp(Platform::SerialPort& port) {
 
 }  // namespace
 
-bool ConnectCelvox(Platform::SerialPort& port) {
-    if (CelvoxLoggedIn) return true;
+Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
+    // The unit takes one dialogue at a time: a disconnect that runs ends first.
+    while (disconnecting) co_await WaitALook();
+    if (CelvoxLoggedIn) co_return true;
     // A second log-in while one runs would read the same replies.
-    if (loginRunning) return false;
-    LoginRun run;
-    Dialogue dialogue;
+    if (loginRunning) co_return false;
+    Running run(loginRunning);
+    Exchange exchange;
     ConnectCancelled = false;
     ShowWaitWindow();
     int state = FirstLoginState(CommMode, CelvoxLink != 0, CelvoxSessionActive, CelvoxReadySeen,
@@ -548,13 +565,13 @@ bool ConnectCelvox(Platform::SerialPort& port) {
     if (state == 0) {
         CloseWaitWindow();
         Platform::MsgBox("Fatal error!", Platform::MbCritical);
-        return false;
+        co_return false;
     }
     if (state == 1) {
         if (!OpenLocalPort(port)) {
             ConnectCancelled = true;
         } else {
-            Black::Delay(2000, false);
+            co_await Black::Delay(2000, false);
         }
     }
     if (ConnectCancelled) state = 99;
@@ -563,15 +580,28 @@ bool ConnectCelvox(Platform::SerialPort& port) {
     while (true) {
         if (ConnectCancelled) state = GiveUpState;
         if (state >= 1 && state <= 5) {
-            state = WakeStep(state, port);
+            state = co_await WakeStep(state, port);
         } else if (state >= 6 && state <= 9) {
-            state = LoginStep(state, port);
-            if (state == LoggedIn) return true;
+            state = co_await LoginStep(state, port);
+            if (state == LoggedIn) co_return true;
         } else {
-            GiveUp(port);
-            return false;
+            co_await GiveUp(port);
+            co_return false;
         }
     }
+}
+
+namespace {
+
+Dialogue::Task<> LogIn(Platform::SerialPort& port, std::function<void(bool)> done) {
+    const bool loggedIn = co_await ConnectCelvox(port);
+    if (done) done(loggedIn);
+}
+
+}  // namespace
+
+void StartLogin(Platform::SerialPort& port, std::function<void(bool loggedIn)> done) {
+    Dialogue::Start(LogIn(port, std::move(done)));
 }
 
 void CancelLogin() {

@@ -10,13 +10,17 @@
 // network's baud rate ("C0D" CR for 9600). The engine's traffic then passes
 // unchanged until "DSC" CR closes the target.
 //
-// Every wait is a loop on the user-interface thread that lets pending events
-// run (Platform::Shell().DoEvents()) and is measured on the program's clock from
-// CelvoxTimeMark. Clicks reach a running dialogue only through the link flags
-// (ModemLinkState.h: CelvoxSessionActive, ConnectCancelled, ...). The password
-// is never written to a log or a trace.
+// The dialogue is a state of its own (Dialogue::Task): every wait suspends it
+// until its timer resumes it, measured on the program's clock from
+// CelvoxTimeMark; nothing of it runs the event loop. Clicks reach a running
+// dialogue only through the link flags (ModemLinkState.h: CelvoxSessionActive,
+// ConnectCancelled, ...). The password is never written to a log or a trace.
+// The port is taken by reference and must outlive the step.
 #include <cstdint>
+#include <functional>
 #include <string>
+
+#include "platform/Dialogue.h"
 
 namespace Platform { class SerialPort; }
 
@@ -72,12 +76,13 @@ bool LinkTimeoutElapsed(int32_t ms);
 
 // --- sending and reading
 // Sends the text unchanged (no CR added): over GPRS to the TCP client when it is
-// connected, otherwise to the port when it is open; nothing otherwise.
-void SendToUnit(Platform::SerialPort& port, const std::string& text);
+// connected (then one pass of the events), otherwise to the port when it is
+// open; nothing otherwise.
+Dialogue::Task<> SendToUnit(Platform::SerialPort& port, std::string text);
 // Empties CelvoxReply, then collects the unit's reply until it is complete, the
 // time since the mark passes timeoutMs, or (GPRS) ConnectCancelled is set /
-// (serial) CelvoxSessionActive is cleared. yield 1 lets events run while waiting.
-void ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield);
+// (serial) CelvoxSessionActive is cleared. yield 1 waits a look between passes.
+Dialogue::Task<> ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, uint8_t yield);
 // A reply is complete with a CR at position 2 or later, an ETX, ACK, NAK or CAN
 // anywhere, a LF at position 3 or later, or (GPRS only) "+++" anywhere.
 bool ReplyComplete(const std::string& reply, bool gprs);
@@ -100,15 +105,17 @@ std::string ToUnitCharacters(const std::string& text);
 // 3 times: 0 given up, 1 accepted (a single ACK), 2 CAN, 3 NAK, 5 no reply, 6 any
 // other reply. On every result but 1 the port's DTR drops. A challenge cut short
 // (1 to 4 characters) cannot key the cipher: 6, nothing sent.
-int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password);
+Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string password);
 // "A" for 1200, "B" 2400, "C" 4800, "D" any other rate.
 char BaudLetter(int32_t baudRate);
 // Selects the target network, sent up to 3 times: 0 given up, 1 selected (ACK),
 // 3 NAK, 4 CAN, 5 no reply, 6 any other reply. "+++" from the unit extends the wait.
-int16_t SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate);
+Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate);
 // Closes the target with "DSC" CR (unless the program closes); the log-in session
 // stays, so the next log-in only selects the target again.
-void DisconnectCelvox(Platform::SerialPort& port);
+Dialogue::Task<> DisconnectCelvox(Platform::SerialPort& port);
+// Runs DisconnectCelvox as a dialogue of its own, unless one runs already.
+void StartDisconnect(Platform::SerialPort& port);
 
 // --- the log-in
 // The first state of the log-in for the communication settings and link flags
@@ -117,8 +124,11 @@ int FirstLoginState(int16_t commMode, bool celvoxLink, bool sessionActive, bool 
 // Brings the link to the unit up (ready prompt, password, target; over GPRS the
 // TCP connection and greeting first, with a modem call before it when GprsCall is
 // "1"), showing the wait window meanwhile and reporting every failure itself.
-// True when the link stands.
-bool ConnectCelvox(Platform::SerialPort& port);
+// True when the link stands. A disconnect that runs ends first.
+Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port);
+// Runs ConnectCelvox as a dialogue of its own; `done` (if any) gets its outcome
+// once it has ended, at once when the link stands.
+void StartLogin(Platform::SerialPort& port, std::function<void(bool loggedIn)> done);
 // The wait window's Cancel: the log-in stops at its next wait, a modem call ends
 // (remote unit), a GPRS call stops (GprsCall "1"), DTR drops (local unit).
 void CancelLogin();
@@ -131,5 +141,7 @@ void ResetState();
 // True while the unit passes the engine's traffic: logged in, and no dialogue
 // with the unit (log-in, challenge answer, disconnect) running.
 bool PassesTraffic();
+// True while a dialogue with the unit runs.
+bool Exchanging();
 
 }  // namespace CelvoxPI

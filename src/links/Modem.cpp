@@ -10,12 +10,14 @@
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
 #include "links/CallStatistic.h"
+#include "links/CelvoxPI.h"
 #include "links/ModemBar.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemLog.h"
 #include "links/ModemPI.h"
 #include "links/ModemSettings.h"
 #include "platform/MessageBox.h"
+#include "platform/Shell.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
 #include "registry/NetConfig.h"
@@ -75,8 +77,9 @@ bool MasterPasswordText(std::string& out) {
 }
 
 // After the unit's CAN or NAK: the call is ended.
-void EndCallAfterRefusal() {
-    if (TerminateModemConnection()) Global::DisconnectAllAndCloseWindows();
+Dialogue::Task<> EndCallAfterRefusal() {
+    const bool hungUp = co_await TerminateModemConnection();
+    if (hungUp) Global::DisconnectAllAndCloseWindows();
     EndCallRequested = false;
     AutoHangUpDue = false;
     BarRefreshDue = true;
@@ -85,35 +88,35 @@ void EndCallAfterRefusal() {
 }
 
 // Waits for the remote unit after a CONNECT; false when the routine ends here.
-bool AwaitRemoteUnit(int first) {
+Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     CelvoxSessionActive = true;
     const std::string reply =
-        ModemPI::ReadCallProgress(Port(), static_cast<int32_t>(ModemSettings.DelayMs) + 30000);
+        co_await ModemPI::ReadCallProgress(Port(), static_cast<int32_t>(ModemSettings.DelayMs) + 30000);
     if (reply == "RX_OVERFLOW") {
         ModemState = ModemStates::CallFailed;
         DialResult = DialResults::OtherAnswer;
         BarRefreshDue = true;
         ClearConnectPending();
-        TerminateModemConnection();
+        co_await TerminateModemConnection();
         RedialCount = 0;
         ModemState = ModemStates::CallFailed;
         DialResult = DialResults::OtherAnswer;
         Special::ShowModemStatus();
-        return false;
+        co_return false;
     }
     if (reply == "END_CALL" || reply == "NO CARRIER") {
         ClearConnectPending();
         RedialCount = 0;
-        return false;
+        co_return false;
     }
     if (reply != "RDY") {
         CelvoxSessionActive = false;
-        return true;
+        co_return true;
     }
     std::string password;
-    const int16_t answer = MasterPasswordText(password) && remoteUnitLogin
-                               ? remoteUnitLogin->AnswerChallenge(Port(), password)
-                               : int16_t{0};
+    int16_t answer = 0;
+    if (MasterPasswordText(password) && remoteUnitLogin)
+        answer = co_await remoteUnitLogin->AnswerChallenge(Port(), password);
     switch (answer) {
     case 1:
         ModemState = ModemStates::Connected;
@@ -121,23 +124,29 @@ bool AwaitRemoteUnit(int first) {
         // trial as for a protocol not yet known (identification template included).
         Devices[first].Commtype = CommProtocol::Unknown;
         CelvoxSessionActive = false;
-        return true;
+        co_return true;
     case 2:
         ModemState = ModemStates::CallFailed;
         Platform::MsgBox(Set671::FormatMessage(LanguageTexts(TxtUnitCancelled), {first < 10 ? "0" + std::to_string(first)
                                                                                              : std::to_string(first)}),
                          Platform::MbCritical, LanguageTexts(TxtUnitCancelledTitle));
-        EndCallAfterRefusal();
-        return false;
+        co_await EndCallAfterRefusal();
+        co_return false;
     case 3:
         ModemState = ModemStates::CallFailed;
-        EndCallAfterRefusal();
-        return false;
+        co_await EndCallAfterRefusal();
+        co_return false;
     default:
         CelvoxSessionActive = false;
-        return true;
+        co_return true;
     }
 }
+
+bool tickRunning = false;  // a tick's dialogue runs
+KV_REGISTER_START_VALUE(tickRunning, false);
+
+// The tick's body (ManageModemLink).
+Dialogue::Task<> Tick();
 
 }  // namespace
 
@@ -183,6 +192,11 @@ std::string DialResultText() {
     return LanguageTexts(TxtCallFailed) + " - " + LanguageTexts(text);
 }
 
+Dialogue::Task<> BeforeHangUp() {
+    ModemHangingUp = true;
+    while (CelvoxPI::Exchanging()) co_await Dialogue::Wait(Platform::PortLookMs);
+}
+
 void RequestDial() {
     DialRequested = true;
     RedialCount = 0;
@@ -216,6 +230,16 @@ bool IsStatusCheckDue() {
 }
 
 void ManageModemLink() {
+    if (tickRunning) return;
+    tickRunning = true;
+    Dialogue::Start(Tick(), [] { tickRunning = false; });
+}
+
+bool TickRunning() { return tickRunning; }
+
+namespace {
+
+Dialogue::Task<> Tick() {
     if (AutoRetry != 0 && RedialCount > 0 && RedialTickCount < RedialTicks) ++RedialTickCount;
     if (!IsModemBusy()) {
         // Status check.
@@ -244,7 +268,9 @@ void ManageModemLink() {
             }
         }
         if (EndCallRequested || AutoHangUpDue) {
-            if (TerminateModemConnection()) Global::DisconnectAllAndCloseWindows();
+            co_await BeforeHangUp();
+            const bool hungUp = co_await TerminateModemConnection();
+            if (hungUp) Global::DisconnectAllAndCloseWindows();
             EndCallRequested = false;
             AutoHangUpDue = false;
         }
@@ -252,14 +278,14 @@ void ManageModemLink() {
         if (DialRequested) {
             if (RedialCount <= 0) {
                 NoteEvent(" - Initiate modem connection - ");
-                InitiateModemConnection();
+                co_await InitiateModemConnection();
             } else if (AutoRetry == 0) {
                 RedialCount = 0;
                 DialRequested = false;
                 ClearConnectPending();
             } else if (RedialTickCount > MaxRedials) {
                 NoteEvent(" - Initiate modem connection - Retry: " + std::to_string(RedialCount));
-                InitiateModemConnection();
+                co_await InitiateModemConnection();
                 RedialTickCount = 0;
             }
         }
@@ -281,7 +307,9 @@ void ManageModemLink() {
     }
 }
 
-void InitiateModemConnection() {
+}  // namespace
+
+Dialogue::Task<> InitiateModemConnection() {
     int16_t result = DialResults::OtherAnswer;
     Trapped([] {
         ModemState = ModemStates::Dialing;
@@ -290,10 +318,13 @@ void InitiateModemConnection() {
     ModemDialing = BarRefreshDue = CallStartPending = true;
     StatusCheckTicks = 0;
     Trapped([] { Special::ShowModemStatus(); });
-    Trapped([&result] {
-        result = ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript, Port(),
-                               ModemSettings.RtsEnabled);
-    });
+    try {
+        result = co_await ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript,
+                                        Port(), ModemSettings.RtsEnabled);
+    } catch (const std::exception&) {
+        // the dial goes on without this step; the trace says which failed.
+        Trace::GaveUp("a step of the dial");
+    }
     ModemDialing = false;
     if (ModemLogOn != 0) Trapped([] { WriteModemLog(ConnectLog, DialTranscript, LogDial); });
 
@@ -301,7 +332,12 @@ void InitiateModemConnection() {
         ModemState = ModemStates::CallFailed;
         DialResult = result;
         if (result == DialResults::Cancelled) {
-            Trapped([] { TerminateModemConnection(); });
+            try {
+                co_await TerminateModemConnection();
+            } catch (const std::exception&) {
+                // the dial goes on without this step; the trace says which failed.
+                Trace::GaveUp("a step of the dial");
+            }
             RedialCount = 0;
             ClearConnectPending();
         } else {
@@ -328,12 +364,12 @@ void InitiateModemConnection() {
         bool start = true;
         if (first != 0 && protocol >= 1 && protocol <= 4) {
             try {
-                start = AwaitRemoteUnit(first);
+                start = co_await AwaitRemoteUnit(first);
             } catch (const std::exception&) {
                 Trace::GaveUp("waiting for the remote unit");
                 start = true;
             }
-            if (!start) return;
+            if (!start) co_return;
         }
         Trapped([] { StartPendingDevices(); });
     }
@@ -399,7 +435,7 @@ void TellNotAnsweredInCall(const std::vector<int>& devices, size_t batchSize) {
                      LanguageTexts(TxtConnectAllTitle));
 }
 
-bool TerminateModemConnection() {
+Dialogue::Task<bool> TerminateModemConnection() {
     NoteEvent(" - Terminate modem connection - ");
     const int16_t before = ModemState;
     ModemState = ModemStates::HangingUp;
@@ -409,7 +445,7 @@ bool TerminateModemConnection() {
     Special::ShowModemStatus();
     bool ok = false;
     try {
-        ok = ModemPI::HangUp(Port(), ModemSettings.RtsEnabled);
+        ok = co_await ModemPI::HangUp(Port(), ModemSettings.RtsEnabled);
     } catch (const std::exception&) {
         Trace::GaveUp("hanging up the modem");
         ok = false;
@@ -426,7 +462,7 @@ bool TerminateModemConnection() {
     }
     ModemHangingUp = false;
     Special::ShowModemStatus();
-    return ok;
+    co_return ok;
 }
 
 }  // namespace Modem

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Dialogue.h"
+
 namespace Platform { class SerialPort; }
 
 // The log-in answer of a cellular unit behind the remote modem; the
@@ -20,7 +22,7 @@ public:
     virtual ~RemoteUnitLogin() = default;
     // Answers the unit's challenge with the password: 1 accepted (ACK), 2 cancelled
     // (CAN), 3 refused (NAK), anything else undecided.
-    virtual int16_t AnswerChallenge(Platform::SerialPort& port, const std::string& password) = 0;
+    virtual Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string password) = 0;
 };
 
 namespace Modem {
@@ -66,13 +68,24 @@ constexpr int16_t StatusCheckPeriod = 25;
 constexpr int16_t IdleMinutesBeforeCheck = 3;
 
 // One tick: redial count, status check, hang-up policy, hang-up, dial or redial,
-// call time, bar and tree.
+// call time, bar and tree. The tick is a dialogue of its own (its hang-up and
+// dial wait for the modem as states, Dialogue::Task): the call returns at its
+// first wait, and the ticks that come while it runs do nothing, as a tick that
+// runs keeps its timer's next ones out.
 void ManageModemLink();
+// True while a tick's dialogue runs.
+bool TickRunning();
 // A dial (state 102) with its outcome: the call (104) and the start of the
 // waiting devices, or a failed call (106) and the redial count.
-void InitiateModemConnection();
+Dialogue::Task<> InitiateModemConnection();
 // Hangs up (state 105, then 101 or 110); true when the modem confirmed.
-bool TerminateModemConnection();
+Dialogue::Task<bool> TerminateModemConnection();
+// Before a hang-up (the tick's, the exit's, Disconnect All's): marks the modem
+// busy, so that no other starts meanwhile, and ends once no dialogue with a
+// cellular unit runs on the line (the "DSC" of the devices a disconnect
+// closed): the hang-up's guard time starts after it, as when that dialogue
+// held whoever disconnected.
+Dialogue::Task<> BeforeHangUp();
 // Connects the devices of the call one after another; those identified get
 // their windows after the polling's next tick (their log workbooks may ask the
 // operator), those silent are told and asked again by the polling.

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 
@@ -60,19 +61,18 @@ ModemConfig::ModemConfig(QWidget* parent) : QDialog(parent) {
     ModemConfigText->setPlainText(QString::fromStdString(ModemSettings.RemoteInitString));
 }
 
-void ModemConfig::ConfigureCmd_Click() {
-    PleaseWaitLabel->setVisible(true);
-    ConfigureCmd->setEnabled(false);
-    CancelCmd->setEnabled(false);
+namespace {
+
+// The configuration string sent, a dialogue of its own; its outcome told, and
+// the dialog (when it is still there) closed.
+Dialogue::Task<> Configure(std::string configuration, QPointer<ModemConfig> dialog) {
     bool accepted = false;
     std::string transcript;
     {
         Global::BusyPointer busy;
-        BarRefreshDue = true;
-        ModemConfiguring = true;
         try {
-            accepted = ModemPI::SendConfiguration(ModemConfigText->toPlainText().toStdString(), transcript,
-                                                  Comm::MSComm1(), ModemSettings.RtsEnabled);
+            accepted = co_await ModemPI::SendConfiguration(configuration, transcript, Comm::MSComm1(),
+                                                           ModemSettings.RtsEnabled);
         } catch (const Platform::SerialPortError&) {
             Trace::GaveUp("configuring the modem");
             // A port that fails ends the configuration as refused; the modem is free again.
@@ -81,13 +81,31 @@ void ModemConfig::ConfigureCmd_Click() {
         ModemConfiguring = false;
         if (ModemLogOn != 0) Modem::WriteModemLog(Modem::ConfigLog, transcript, Modem::LogConfiguration);
     }
-    Platform::MsgBox(LanguageTexts(accepted ? TxtAccepted : TxtRefused),
-                     accepted ? Platform::MbInformation : Platform::MbCritical, LanguageTexts(TxtCaption));
-    CancelCmd->setEnabled(true);
-    accept();
+    Platform::MsgBox(LanguageTexts(accepted ? ModemConfig::TxtAccepted : ModemConfig::TxtRefused),
+                     accepted ? Platform::MbInformation : Platform::MbCritical,
+                     LanguageTexts(ModemConfig::TxtCaption));
+    if (!dialog) co_return;
+    dialog->CancelCmd->setEnabled(true);
+    dialog->accept();
+}
+
+}  // namespace
+
+void ModemConfig::ConfigureCmd_Click() {
+    PleaseWaitLabel->setVisible(true);
+    ConfigureCmd->setEnabled(false);
+    CancelCmd->setEnabled(false);
+    BarRefreshDue = true;
+    ModemConfiguring = true;
+    Dialogue::Start(Configure(ModemConfigText->toPlainText().toStdString(), this));
 }
 
 void ModemConfig::CancelCmd_Click() { reject(); }
+
+void ModemConfig::reject() {
+    // Not while the string is sent: the dialog closes with its outcome.
+    if (!ModemConfiguring) QDialog::reject();
+}
 
 void ModemConfig::Form_DblClick() { Platform::MsgBox("GetRescueString: " + Special::ReadRescueString()); }
 

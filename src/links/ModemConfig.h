@@ -35,6 +35,8 @@ public:
     QPlainTextEdit* ModemConfigText = nullptr;
     QPushButton *ConfigureCmd = nullptr, *CancelCmd = nullptr;
 
+    void reject() override;
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

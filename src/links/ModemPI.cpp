@@ -99,17 +99,16 @@ bool Cancelled() {
 
 }  // namespace
 
-bool IsWithinTimeout(bool restart, int32_t ms) {
+Dialogue::Task<bool> IsWithinTimeout(bool restart, int32_t ms) {
     if (restart) ModemTimeMark = Platform::TickMs();
-    // The modem's answers are read by asking the port: a short sleep between looks.
-    Platform::WaitLook(Platform::PortLookMs);
-    return Platform::TickMs() - ModemTimeMark <= ms;
+    // The modem's answers are read by asking the port: a short wait between looks.
+    co_await Dialogue::Wait(Platform::PortLookMs);
+    co_return Platform::TickMs() - ModemTimeMark <= ms;
 }
 
-void Wait(int32_t ms) {
-    IsWithinTimeout(true, ms);
-    while (IsWithinTimeout(false, ms)) {
-    }
+Dialogue::Task<> Wait(int32_t ms) {
+    co_await IsWithinTimeout(true, ms);
+    for (bool within = true; within;) within = co_await IsWithinTimeout(false, ms);
 }
 
 void DiscardInput(Platform::SerialPort& port) {
@@ -133,51 +132,55 @@ void SendCommand(Platform::SerialPort& port, const std::string& command, std::st
     transcript += command + CrLf;
 }
 
-std::string ReadAnswer(Platform::SerialPort& port, int32_t ms) {
+Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms) {
     std::string text;
     std::string echo = std::exchange(PendingEcho, {});
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();
-    while (IsWithinTimeout(false, ms)) {
-        if (ModemCancelRequested) return text;
+    while (true) {
+        const bool within = co_await IsWithinTimeout(false, ms);
+        if (!within) break;
+        if (ModemCancelRequested) co_return text;
         TakeInput(port, text, lastInput, echo);
         if (text.find(CrLf) != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 100) break;
-        if (SerialRxOverflow != 0 || text.size() > 550) return text;
+        if (SerialRxOverflow != 0 || text.size() > 550) co_return text;
     }
-    return Finish(text);
+    co_return Finish(text);
 }
 
-std::string ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript) {
-    std::string answer = ReadAnswer(port, ms);
+Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript) {
+    std::string answer = co_await ReadAnswer(port, ms);
     transcript += answer + CrLf;
-    return answer;
+    co_return answer;
 }
 
-void EchoOff(Platform::SerialPort& port, std::string& transcript) {
+Dialogue::Task<> EchoOff(Platform::SerialPort& port, std::string& transcript) {
     DiscardInput(port);
     SendCommand(port, "ATE0", transcript);
-    Wait(2000);
+    co_await Wait(2000);
 }
 
-void FlowControlOff(Platform::SerialPort& port, std::string& transcript) {
+Dialogue::Task<> FlowControlOff(Platform::SerialPort& port, std::string& transcript) {
     DiscardInput(port);
     SendCommand(port, "AT&K0", transcript);
-    const std::string reply = ReadReply(port, 2000, transcript);
-    if (ModemCancelRequested || reply == "OK" || reply.empty()) return;
+    const std::string reply = co_await ReadReply(port, 2000, transcript);
+    if (ModemCancelRequested || reply == "OK" || reply.empty()) co_return;
     DiscardInput(port);
     SendCommand(port, "AT\\Q0", transcript);
-    ReadReply(port, 2000, transcript);
+    co_await ReadReply(port, 2000, transcript);
 }
 
-void QueryModemInfo(Platform::SerialPort& port, std::string& transcript) {
+Dialogue::Task<> QueryModemInfo(Platform::SerialPort& port, std::string& transcript) {
     DiscardInput(port);
     SendCommand(port, "AT&V", transcript);
-    if (ReadReply(port, 5000, transcript).empty()) return;
+    const std::string profile = co_await ReadReply(port, 5000, transcript);
+    if (profile.empty()) co_return;
     for (char digit = '0'; digit <= '9'; ++digit) {
-        if (ModemCancelRequested) return;
+        if (ModemCancelRequested) co_return;
         DiscardInput(port);
         SendCommand(port, std::string("ATI") + digit, transcript);
-        if (ReadReply(port, 5000, transcript).empty()) return;
+        const std::string identity = co_await ReadReply(port, 5000, transcript);
+        if (identity.empty()) co_return;
     }
 }
 
@@ -186,102 +189,105 @@ bool IsDialNumber(const std::string& number) {
     return number.find_first_not_of(allowed) == std::string::npos;
 }
 
-int16_t Dial(const std::string& number, const std::string& initString, const std::string& dialString,
-             std::string& transcript, Platform::SerialPort& port, bool rts) {
+Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
+                             std::string& transcript, Platform::SerialPort& port, bool rts) {
     ModemCancelRequested = false;
     SerialRxOverflow = 0;
     transcript.clear();
     RtsHeld held(port, rts);
 
-    EchoOff(port, transcript);
-    if (Cancelled()) return DialResults::Cancelled;
+    co_await EchoOff(port, transcript);
+    if (Cancelled()) co_return DialResults::Cancelled;
 
     DiscardInput(port);
     SendCommand(port, initString, transcript);
-    const std::string initReply = ReadReply(port, 10000, transcript);
-    if (Cancelled()) return DialResults::Cancelled;
-    if (initReply.empty()) return DialResults::NoInitAnswer;
+    const std::string initReply = co_await ReadReply(port, 10000, transcript);
+    if (Cancelled()) co_return DialResults::Cancelled;
+    if (initReply.empty()) co_return DialResults::NoInitAnswer;
     // A factory reset in the init string turns the echo on again.
-    EchoOff(port, transcript);
-    if (Cancelled()) return DialResults::Cancelled;
+    co_await EchoOff(port, transcript);
+    if (Cancelled()) co_return DialResults::Cancelled;
 
-    FlowControlOff(port, transcript);
-    if (Cancelled()) return DialResults::Cancelled;
+    co_await FlowControlOff(port, transcript);
+    if (Cancelled()) co_return DialResults::Cancelled;
     if (ModemInfoOn != 0) {
-        QueryModemInfo(port, transcript);
-        if (Cancelled()) return DialResults::Cancelled;
+        co_await QueryModemInfo(port, transcript);
+        if (Cancelled()) co_return DialResults::Cancelled;
     }
 
-    if (dialString.empty()) return DialResults::BadDialString;
+    if (dialString.empty()) co_return DialResults::BadDialString;
     const size_t at = dialString.find(PhonePlaceholder);
-    if (at == std::string::npos) return DialResults::NoPlaceholder;
+    if (at == std::string::npos) co_return DialResults::NoPlaceholder;
     // The number comes from the stored location: it goes to the modem only when it
     // cannot carry anything but a number (no command separators, no line end).
-    if (!IsDialNumber(number)) return DialResults::BadDialString;
+    if (!IsDialNumber(number)) co_return DialResults::BadDialString;
     std::string command = dialString;
     command.replace(at, std::string(PhonePlaceholder).size(), number);
 
     DiscardInput(port);
     SendCommand(port, command, transcript);
-    const std::string reply = ReadReply(port, 120000, transcript);
-    if (Cancelled()) return DialResults::Cancelled;
+    const std::string reply = co_await ReadReply(port, 120000, transcript);
+    if (Cancelled()) co_return DialResults::Cancelled;
     if (reply.compare(0, 7, "CONNECT") == 0) {
         if (CelvoxLink != 0) NoteReadyPrompt(reply);
-        return SerialRxOverflow != 0 ? DialResults::OtherAnswer : DialResults::Connected;
+        co_return SerialRxOverflow != 0 ? DialResults::OtherAnswer : DialResults::Connected;
     }
-    return DialResultOf(reply);
+    co_return DialResultOf(reply);
 }
 
-std::string ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs) {
+Dialogue::Task<std::string> ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs) {
     std::string text;
     std::string noEcho;  // data from the far end, not an answer to a command
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();
-    while (IsWithinTimeout(false, timeoutMs)) {
-        if (SerialRxOverflow != 0) return "RX_OVERFLOW";
-        if (EndCallRequested) return "END_CALL";
+    while (true) {
+        const bool within = co_await IsWithinTimeout(false, timeoutMs);
+        if (!within) break;
+        if (SerialRxOverflow != 0) co_return "RX_OVERFLOW";
+        if (EndCallRequested) co_return "END_CALL";
         TakeInput(port, text, lastInput, noEcho);
         if (text.find("RDY") != std::string::npos && text.size() >= 2 && Platform::TickMs() - lastInput > 300) break;
-        if (text.find("NO CARRIER") != std::string::npos) return "NO CARRIER";
-        if (text.size() > 50) return "RX_OVERFLOW";
+        if (text.find("NO CARRIER") != std::string::npos) co_return "NO CARRIER";
+        if (text.size() > 50) co_return "RX_OVERFLOW";
     }
-    return Finish(text);
+    co_return Finish(text);
 }
 
-bool SendConfiguration(const std::string& configuration, std::string& transcript, Platform::SerialPort& port,
-                       bool rts) {
+Dialogue::Task<bool> SendConfiguration(std::string configuration, std::string& transcript,
+                                       Platform::SerialPort& port, bool rts) {
     transcript.clear();
     bool result = true;
     RtsHeld held(port, rts);
-    EchoOff(port, transcript);
+    co_await EchoOff(port, transcript);
     for (int n = 1;; ++n) {
         const std::string command = GetToken(configuration, " ", n);
         if (command.empty()) break;
         DiscardInput(port);
         SendCommand(port, command, transcript);
-        if (ReadReply(port, 3000, transcript).find("OK") == std::string::npos) result = false;
+        const std::string reply = co_await ReadReply(port, 3000, transcript);
+        if (reply.find("OK") == std::string::npos) result = false;
     }
-    return result;
+    co_return result;
 }
 
-bool HangUp(Platform::SerialPort& port, bool rts) {
+Dialogue::Task<bool> HangUp(Platform::SerialPort& port, bool rts) {
     RtsHeld held(port, rts);
     bool done = false;
     for (int attempt = 0; attempt < 2 && !done; ++attempt) {
-        Wait(3000);
+        co_await Wait(3000);
         DiscardInput(port);
         WriteRaw(port, "+++");
-        Wait(3000);
-        ReadAnswer(port, 5000);
+        co_await Wait(3000);
+        co_await ReadAnswer(port, 5000);
         DiscardInput(port);
         SendLine(port, "ATH");
-        const std::string answer = ReadAnswer(port, 10000);
+        const std::string answer = co_await ReadAnswer(port, 10000);
         if (answer == "NO CARRIER" || answer == "OK") {
             done = true;
             CelvoxSessionActive = false;
         }
     }
-    return done;
+    co_return done;
 }
 
 bool CarrierHeld(Platform::SerialPort& port) { return port.PortOpen() && port.CDHolding(); }

@@ -4,14 +4,18 @@
 // whether the carrier is held, sends a configuration string command by command
 // and hangs up. It knows nothing of instruments.
 //
-// Every operation is a loop on the user-interface thread that polls the port and
-// lets pending events run once per pass (Platform::Shell().DoEvents()); times are
-// counted on the program's clock (Platform::TickMs()). Clicks and timers reach a
+// Every operation is a step of a dialogue (Dialogue::Task) that polls the port
+// and waits a look (Platform::PortLookMs) between passes, a state of its own
+// that its timer advances: nothing of it runs the event loop. Times are counted
+// on the program's clock (Platform::TickMs()). Clicks and timers reach a
 // running operation only through ModemCancelRequested, EndCallRequested and
 // SerialRxOverflow. The module keeps one time mark, so at most one operation may
 // run at a time (see Modem::IsModemBusy). Errors of the port pass to the caller.
+// The port and a transcript are taken by reference and must outlive the step.
 #include <cstdint>
 #include <string>
+
+#include "platform/Dialogue.h"
 
 namespace Platform { class SerialPort; }
 
@@ -39,29 +43,30 @@ constexpr const char* PhonePlaceholder = "<Data phone number>";
 // string may have turned it on, flow control off, with ModemInfoOn its
 // identity) and dials the number in place of the dial string's first
 // placeholder. The transcript is emptied and receives every command and reply. The port's RTS line is set to `rts` meanwhile and restored afterwards.
-int16_t Dial(const std::string& number, const std::string& initString, const std::string& dialString,
-             std::string& transcript, Platform::SerialPort& port, bool rts);
+Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
+                             std::string& transcript, Platform::SerialPort& port, bool rts);
 // Sends each blank-separated command of the string; true when every one was
 // answered with a text containing "OK" (all are sent in any case).
-bool SendConfiguration(const std::string& configuration, std::string& transcript, Platform::SerialPort& port,
-                       bool rts);
+Dialogue::Task<bool> SendConfiguration(std::string configuration, std::string& transcript,
+                                       Platform::SerialPort& port, bool rts);
 // "+++" after the guard time, then "ATH"; two tries. True when the modem
 // confirmed ("OK" or "NO CARRIER"); that also ends the cellular unit's session.
-bool HangUp(Platform::SerialPort& port, bool rts);
+Dialogue::Task<bool> HangUp(Platform::SerialPort& port, bool rts);
 // True when the port is open and holds carrier detect; a closed port stays closed.
 bool CarrierHeld(Platform::SerialPort& port);
 // After a CONNECT: the remote side's reply with "RDY" once 300 ms passed without
 // input, or "NO CARRIER", "RX_OVERFLOW" (an overflow, or more than 50 characters),
 // "END_CALL" (EndCallRequested), or what arrived before the time-out.
-std::string ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs);
+Dialogue::Task<std::string> ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs);
 
 // True when every character of the number is a dial character: digits, blank,
 // + * # , ! @ - ( ) and the dial modifiers W P T (either case).
 bool IsDialNumber(const std::string& number);
 
-// The steps the operations above are made of.
-bool IsWithinTimeout(bool restart, int32_t ms);
-void Wait(int32_t ms);
+// The steps the operations above are made of. IsWithinTimeout waits one look
+// before it tells whether the time is still within ms of the mark.
+Dialogue::Task<bool> IsWithinTimeout(bool restart, int32_t ms);
+Dialogue::Task<> Wait(int32_t ms);
 void DiscardInput(Platform::SerialPort& port);
 void WriteRaw(Platform::SerialPort& port, const std::string& text);
 void SendLine(Platform::SerialPort& port, const std::string& text);
@@ -70,11 +75,11 @@ void SendCommand(Platform::SerialPort& port, const std::string& command, std::st
 // input; the echo of the command line just sent (the modem's echo is on), a
 // lone ring-back report and a leading CR LF are dropped; a trailing CR LF is
 // removed. Empty after ms of silence.
-std::string ReadAnswer(Platform::SerialPort& port, int32_t ms);
-std::string ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript);
-void EchoOff(Platform::SerialPort& port, std::string& transcript);
-void FlowControlOff(Platform::SerialPort& port, std::string& transcript);
-void QueryModemInfo(Platform::SerialPort& port, std::string& transcript);
+Dialogue::Task<std::string> ReadAnswer(Platform::SerialPort& port, int32_t ms);
+Dialogue::Task<std::string> ReadReply(Platform::SerialPort& port, int32_t ms, std::string& transcript);
+Dialogue::Task<> EchoOff(Platform::SerialPort& port, std::string& transcript);
+Dialogue::Task<> FlowControlOff(Platform::SerialPort& port, std::string& transcript);
+Dialogue::Task<> QueryModemInfo(Platform::SerialPort& port, std::string& transcript);
 // The n-th piece (from 1) of the text split at the separator; separators at the
 // front and in a row are skipped; empty beyond the last piece.
 std::string GetToken(const std::string& text, const std::string& separator, int n);

@@ -41,9 +41,10 @@ struct RunTimeFailure : std::runtime_error {
 // The log-in stops after a message shown already (another copy runs).
 struct Refused {};
 
-void Yield() { Platform::WaitPass(); }
-// A pass of a wait: sleeps in the event loop until an event or the next look.
-void WaitALook() { Platform::WaitLook(Platform::PortLookMs); }
+// One pass of the events.
+Dialogue::Wait Yield() { return Dialogue::Wait(0); }
+// A pass of a wait: the next look.
+Dialogue::Wait WaitALook() { return Dialogue::Wait(Platform::PortLookMs); }
 
 TcpClient& Ws() { return Comm::WS(); }
 
@@ -52,15 +53,15 @@ bool Contains(const std::string& text, const char* part) { return text.find(part
 // The answer to "GCR": a reply ending with CR that holds "RDY" is cut to its
 // last 9 characters ("RDY", 5 challenge characters, CR); a reply that does not
 // end with CR is read again for the rest of the window.
-void ReadGreeting() {
-    CelvoxPI::ReadUnitReply(Comm::MSComm1(), 10000, 1);
-    if (ConnectCancelled) return;
+Dialogue::Task<> ReadGreeting() {
+    co_await CelvoxPI::ReadUnitReply(Comm::MSComm1(), 10000, 1);
+    if (ConnectCancelled) co_return;
     if (!CelvoxReply.empty() && CelvoxReply.back() == '\r') {
         if (Contains(CelvoxReply, "RDY") && CelvoxReply.size() > 9) CelvoxReply.erase(0, CelvoxReply.size() - 9);
     } else {
-        CelvoxPI::ReadUnitReply(Comm::MSComm1(), 10000, 1);
+        co_await CelvoxPI::ReadUnitReply(Comm::MSComm1(), 10000, 1);
     }
-    if (ConnectCancelled) return;
+    if (ConnectCancelled) co_return;
     if (Contains(CelvoxReply, "RDY\r")) {
         CelvoxChallenge.clear();
     } else {
@@ -69,10 +70,10 @@ void ReadGreeting() {
     }
 }
 
-// Waits, letting events run, until ms passed or the log-in was cancelled.
-void Pause(int32_t ms) {
+// Waits until ms passed or the log-in was cancelled.
+Dialogue::Task<> Pause(int32_t ms) {
     CelvoxPI::StartLinkTimer();
-    while (!CelvoxPI::LinkTimeoutElapsed(ms) && !ConnectCancelled) WaitALook();
+    while (!CelvoxPI::LinkTimeoutElapsed(ms) && !ConnectCancelled) co_await WaitALook();
 }
 
 }  // namespace
@@ -88,20 +89,20 @@ int InternetPort() {
     return port;
 }
 
-int16_t OpenTcpConnection() {
+Dialogue::Task<int16_t> OpenTcpConnection() {
     if (!Platform::HoldProgramLock()) {
         CelvoxPI::CloseWaitWindow();
         Platform::MsgBox("Client already open!", Platform::MbInformation, "Error");
         throw Refused{};
     }
-    Yield();
+    co_await Yield();
     int port = 80;
     try {
         port = InternetPort();
     } catch (const std::invalid_argument& e) {
         throw RunTimeFailure(e.what());
     }
-    Yield();
+    co_await Yield();
     TcpClient& ws = Ws();
     ws.RemoteHost = SelectedLocationAddress;
     ws.RemotePort = port;
@@ -110,16 +111,16 @@ int16_t OpenTcpConnection() {
     if (SelectedLocationAddress.empty()) throw RunTimeFailure("no address");
     ws.Connect();
     if (ws.State() == TcpClient::Error && ws.LastError() == HostNotFound) throw RunTimeFailure("host refused");
-    Yield();
+    co_await Yield();
     CelvoxPI::StartLinkTimer();
     while (ws.State() != TcpClient::Connected && !CelvoxPI::LinkTimeoutElapsed(20000) && !ConnectCancelled) {
         ws.Poll();
-        WaitALook();
+        co_await WaitALook();
     }
-    return static_cast<int16_t>(ws.State());
+    co_return static_cast<int16_t>(ws.State());
 }
 
-int16_t ConnectGprsUnit(int16_t& state) {
+Dialogue::Task<int16_t> ConnectGprsUnit(int16_t& state) {
     TcpClient& ws = Ws();
     int count = 0;
     int error = 0;
@@ -127,12 +128,12 @@ int16_t ConnectGprsUnit(int16_t& state) {
     CelvoxReadySeen = false;
     try {
         while (true) {
-            Yield();
+            co_await Yield();
             if (ConnectCancelled) state = 97;
             switch (state) {
             case 1:    // connect
             case 5: {  // reconnect after "WAT", without a pause
-                const int16_t s = OpenTcpConnection();
+                const int16_t s = co_await OpenTcpConnection();
                 const int retries = state == 1 ? ConnectAttempts - 1 : 4;
                 if (s == TcpClient::Connected) {
                     count = 0;
@@ -140,7 +141,7 @@ int16_t ConnectGprsUnit(int16_t& state) {
                 } else if (count < retries) {
                     ++count;
                     ws.Close();
-                    if (state == 1) Pause(5000);
+                    if (state == 1) co_await Pause(5000);
                 } else {
                     error = s + 1;
                     state = 98;
@@ -149,13 +150,13 @@ int16_t ConnectGprsUnit(int16_t& state) {
             }
             case 2:    // greet
             case 6: {  // greet again; "WAT" is no answer now
-                CelvoxPI::SendToUnit(Comm::MSComm1(), "GCR\r");
+                co_await CelvoxPI::SendToUnit(Comm::MSComm1(), "GCR\r");
                 CelvoxPI::StartLinkTimer();
-                ReadGreeting();
+                co_await ReadGreeting();
                 if (ConnectCancelled) break;
                 if (Contains(CelvoxReply, "RDY")) {
                     CelvoxReadySeen = true;
-                    return GprsReady;
+                    co_return GprsReady;
                 }
                 if (state == 2 && Contains(CelvoxReply, "WAT")) {
                     // The unit is busy and closes the connection: no message for that close.
@@ -175,7 +176,7 @@ int16_t ConnectGprsUnit(int16_t& state) {
                 while (ws.State() != TcpClient::Closed && ws.State() != TcpClient::Closing &&
                        !CelvoxPI::LinkTimeoutElapsed(20000) && !ConnectCancelled) {
                     ws.Poll();
-                    WaitALook();
+                    co_await WaitALook();
                 }
                 if (ws.State() == TcpClient::Closed || ws.State() == TcpClient::Closing) {
                     ws.Close();
@@ -189,14 +190,14 @@ int16_t ConnectGprsUnit(int16_t& state) {
             }
             case 97:
                 ws.Close();
-                return GprsCancelled;
+                co_return GprsCancelled;
             case 98:
                 result = error >= 1 && error <= 10 ? GprsNoConnection : error == 12 ? GprsNoGreeting : GprsNoGreetingAgain;
                 ws.Close();
-                return result;
+                co_return result;
             default:
                 ws.Close();
-                return result;
+                co_return result;
             }
         }
     } catch (const Refused&) {
@@ -209,10 +210,10 @@ int16_t ConnectGprsUnit(int16_t& state) {
     }
     ws.Close();
     CelvoxReadySeen = false;
-    return GprsFailed;
+    co_return GprsFailed;
 }
 
-int16_t DialBeforeGprs() {
+Dialogue::Task<int16_t> DialBeforeGprs() {
     Platform::SerialPort& port = Comm::MSComm1();
     int16_t result = DialResults::OtherAnswer;
     ModemDialing = true;
@@ -222,14 +223,14 @@ int16_t DialBeforeGprs() {
             port.SetSettings("9600,n,8,1");
             port.SetPortOpen(true);
         }
-        result = ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript, port,
-                               ModemSettings.RtsEnabled);
+        result = co_await ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString,
+                                        DialTranscript, port, ModemSettings.RtsEnabled);
     } catch (const Platform::SerialPortError& e) {
         // told by the port's error report; the call is cancelled.
         ModemDialing = false;
         CelvoxPI::CloseWaitWindow();
         Init::ReportPortError(e.Number);
-        return CallCancel;
+        co_return CallCancel;
     }
     ModemDialing = false;
     if (ModemLogOn != 0) Modem::WriteModemLog(Modem::ConnectLog, DialTranscript, Modem::LogDial);
@@ -238,14 +239,14 @@ int16_t DialBeforeGprs() {
         // The busy call woke the unit: it is given 30 s to come on line.
         CelvoxPI::SetWaitLabel(LanguageTexts(CelvoxPI::TxtWakeCallBusy));
         CelvoxPI::StartLinkTimer();
-        while (!CelvoxPI::LinkTimeoutElapsed(30000) && !ModemCancelRequested) WaitALook();
-        return CallGoOn;
+        while (!CelvoxPI::LinkTimeoutElapsed(30000) && !ModemCancelRequested) co_await WaitALook();
+        co_return CallGoOn;
     }
     if (result == DialResults::Cancelled) {
-        Modem::TerminateModemConnection();
+        co_await Modem::TerminateModemConnection();
         RedialCount = 0;
         CelvoxPI::CloseWaitWindow();
-        return CallGoOn;
+        co_return CallGoOn;
     }
     int text = Modem::TxtDialError;
     bool hangUp = false;
@@ -259,14 +260,14 @@ int16_t DialBeforeGprs() {
     default: hangUp = true; break;
     }
     if (hangUp) {
-        Modem::TerminateModemConnection();
+        co_await Modem::TerminateModemConnection();
         RedialCount = 0;
     }
     CelvoxPI::CloseWaitWindow();
     const int answer = Platform::MsgBox(LanguageTexts(TxtCallFailedAsk) + ": \n" + LanguageTexts(text),
                                         Platform::MbExclamation | Platform::MbRetryCancel,
                                         LanguageTexts(Modem::TxtCallFailed));
-    return answer == Platform::IdRetry ? CallRetry : CallCancel;
+    co_return answer == Platform::IdRetry ? CallRetry : CallCancel;
 }
 
 void CloseTcpLink() {

@@ -6,8 +6,11 @@
 // connection open for the log-in and the instrument traffic. A unit that is busy
 // answers "WAT" and closes the connection; the program then connects and greets
 // again. With GprsCall "1" a modem call to the location's phone number wakes the
-// unit first. Every wait lets events run and stops on ConnectCancelled.
+// unit first. Every wait is a step of the log-in's dialogue (Dialogue::Task),
+// resumed by its timer, and stops on ConnectCancelled.
 #include <cstdint>
+
+#include "platform/Dialogue.h"
 
 namespace TcpUI {
 
@@ -42,11 +45,12 @@ int InternetPort();
 // state when it ended (7 connected). Another running copy of the program is told
 // "Client already open!" and refused; a port or host the client cannot take is a
 // run-time failure (both thrown, see the .cpp).
-int16_t OpenTcpConnection();
-// Connection and greeting; the log-in passes start state 1.
-int16_t ConnectGprsUnit(int16_t& startState);
+Dialogue::Task<int16_t> OpenTcpConnection();
+// Connection and greeting; the log-in passes start state 1 (which must outlive
+// the step).
+Dialogue::Task<int16_t> ConnectGprsUnit(int16_t& startState);
 // The modem call that wakes the unit, with its questions.
-int16_t DialBeforeGprs();
+Dialogue::Task<int16_t> DialBeforeGprs();
 // Closes the TCP client unless it is closed.
 void CloseTcpLink();
 

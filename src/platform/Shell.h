@@ -34,10 +34,11 @@ public:
 };
 
 // Marks one of the program's waits that let events run beneath what those
-// events start (a link's dialogue with the modem or the cellular unit, a
-// delay): while one lives, the steps after a tick that may ask the operator
-// (the windows and notices of a connect, a late device's window) are left for
-// a later tick, so that no question is ever asked above such a wait.
+// events start (the local server's, the modem detection tool's, the port
+// list's; the link dialogues are states of their own, platform/Dialogue.h):
+// while one lives, the steps after a tick that may ask the operator (the
+// windows and notices of a connect, a late device's window) are left for a
+// later tick, so that no question is ever asked above such a wait.
 class ScopedWait {
 public:
     ScopedWait();

@@ -17,8 +17,9 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include <optional>
+
 #include "platform/Clock.h"
-#include "platform/Shell.h"
 
 namespace Global {
 
@@ -47,13 +48,12 @@ void SelectActiveControlText() {
 
 namespace Black {
 
-void Delay(int16_t duration, bool hourglass) {
-    const bool cursor = hourglass && QGuiApplication::instance();
-    if (cursor) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+Dialogue::Task<> Delay(int16_t duration, bool hourglass) {
+    std::optional<Global::BusyPointer> busy;
+    if (hourglass && QGuiApplication::instance()) busy.emplace();
     const int64_t start = Platform::TickMs();
     for (int64_t left = duration; left > 0; left = duration - (Platform::TickMs() - start))
-        Platform::WaitLook(static_cast<int>(left));
-    if (cursor) QGuiApplication::restoreOverrideCursor();
+        co_await Dialogue::Wait(left);
 }
 
 void CenterForm(QWidget* window) {

@@ -1,7 +1,9 @@
 #pragma once
-// Shared procedures that work on the user interface: a wait that lets events
-// run, selecting the focused field's text, centring a window on the screen.
+// Shared procedures that work on the user interface: a pause of a dialogue,
+// selecting the focused field's text, centring a window on the screen.
 #include <cstdint>
+
+#include "platform/Dialogue.h"
 
 class QTabWidget;
 class QWidget;
@@ -25,10 +27,11 @@ void SelectActiveControlText();
 
 namespace Black {
 
-// Waits the given milliseconds while pending events (timers, port events,
-// clicks) run; with hourglass set the busy pointer is shown meanwhile.
-// A duration of 0 or less returns at once.
-void Delay(int16_t duration, bool hourglass);
+// A pause of a dialogue (co_await Black::Delay(...)): the dialogue waits the
+// given milliseconds on the program's clock, as a state its timer ends, while
+// everything else (timers, port events, clicks) runs; with hourglass set the
+// busy pointer is shown meanwhile. A duration of 0 or less ends at once.
+Dialogue::Task<> Delay(int16_t duration, bool hourglass);
 
 // Places the window in the middle of its screen.
 void CenterForm(QWidget* window);

@@ -78,9 +78,7 @@ protected:
         if (way == Way::Local) line.UseLocalUnit();
         if (way == Way::Modem) line.UseUnitBehindModem();
         if (way == Way::Gprs) line.UseGprsUnit();
-        line.unit.password = "secret";
-        CelvoxLinkPassword = "secret";
-        CelvoxLinkPasswordOn = -1;
+        line.UsePassword("secret");
         BaudRate = 9600;
         program = std::make_unique<ModemTest::ProgramWindows>(line);
         frame = program->frame.get();
@@ -126,6 +124,7 @@ TEST_F(CellularSite, LocalUnitOnThePseudoTerminal) {
     Menu::DisconnectDevice(1);
     EXPECT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_TRUE(line.RunUntil([] { return !CelvoxLoggedIn; }, 60000));
     EXPECT_GE(line.unit.disconnects, 1);
     EXPECT_EQ(line.unit.stage(), kvsim::CellularUnit::Stage::Target);
     EXPECT_FALSE(CelvoxLoggedIn);
@@ -156,6 +155,7 @@ TEST_F(CellularSite, TheWholeRemoteCallThroughTheModem) {
     line.boxes.Answer(Platform::IdYes);
     bar.CmdBtn->click();
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
+    ASSERT_TRUE(line.RunUntil([] { return !CelvoxLoggedIn; }, 60000));
     EXPECT_GE(line.unit.disconnects, 1);
     ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
     EXPECT_EQ(line.modem.hangUps, 1);

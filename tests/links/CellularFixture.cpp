@@ -34,8 +34,8 @@ UnitLine::~UnitLine() {
     Comm::MSComm1().SetModemLines(nullptr);
 }
 
-void UnitLine::DoEvents() {
-    Line::DoEvents();
+void UnitLine::Pass() {
+    Line::Pass();
     unit.Poll();
     // The TCP client's events, as the program's timers deliver them.
     Comm::WS().Poll();
@@ -67,6 +67,12 @@ void UnitLine::UseUnitBehindModem() {
     modem.peer = &unit;
     CommMode = 2;
     CelvoxLink = -1;
+}
+
+void UnitLine::UsePassword(const std::string& password) {
+    unit.password = password;
+    CelvoxLinkPassword = password;
+    CelvoxLinkPasswordOn = -1;
 }
 
 void UnitLine::UseGprsUnit() {

@@ -16,8 +16,6 @@ public:
     explicit UnitLine(int stepMs = 10);
     ~UnitLine() override;
 
-    void DoEvents() override;
-
     // The local unit on port 3 (CommMode 3), its lines through the port's seam.
     void UseLocalUnit();
     // The remote unit answering the modem's calls (CommMode 2 with CelvoxLink).
@@ -25,10 +23,14 @@ public:
     // The GPRS unit at 127.0.0.1 on a loopback port written to [Internet] Port
     // (CommMode 5 with CelvoxLink); the modem stays on port 3 for the wake-up call.
     void UseGprsUnit();
+    // The unit asks for this password, and the program's settings give it.
+    void UsePassword(const std::string& password);
 
     kvsim::CellularUnit unit{bus};
 
 protected:
+    // The unit's round and the TCP client's events after the line's.
+    void Pass() override;
     // The local unit in the modem's place once it is on port 3.
     void MoveLine() override;
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "CellularFixture.h"
+#include "DialogueRun.h"
 #include "app/CellularWiring.h"
 #include "app/EngineEntry.h"
 #include "engine/CommLink.h"
@@ -40,6 +41,7 @@
 #include "services/LanguageTexts.h"
 
 using CellularTest::UnitLine;
+using TestSupport::RunDialogue;
 using Verdict = kvsim::CellularUnit::Verdict;
 
 namespace {
@@ -60,13 +62,11 @@ class GprsUnit : public ::testing::Test {
 protected:
     void SetUp() override {
         line.UseGprsUnit();
-        line.unit.password = "secret";
-        CelvoxLinkPassword = "secret";
-        CelvoxLinkPasswordOn = -1;
+        line.UsePassword("secret");
     }
     int16_t Greet() {
         int16_t start = 1;
-        return TcpUI::ConnectGprsUnit(start);
+        return RunDialogue(TcpUI::ConnectGprsUnit(start));
     }
     UnitLine line{20};
 };
@@ -155,7 +155,7 @@ TEST_F(GprsUnit, EveryFailureIsReportedOnceAndEndsTheLink) {
         line.unit.faults = {};
         c.fault(line.unit);
         line.boxes.shown.clear();
-        EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+        EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
         ASSERT_EQ(line.boxes.shown.size(), 1u);
         EXPECT_EQ(line.boxes.shown[0].prompt, LanguageTexts(c.text));
         EXPECT_EQ(line.boxes.shown[0].title, LanguageTexts(c.title));
@@ -170,18 +170,18 @@ TEST_F(GprsUnit, EveryFailureIsReportedOnceAndEndsTheLink) {
 }
 
 TEST_F(GprsUnit, ALogInThatStandsAndTheOneAfterADisconnect) {
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     EXPECT_TRUE(CelvoxLoggedIn);
     EXPECT_TRUE(CelvoxPI::PassesTraffic());
     EXPECT_EQ(line.unit.targets, std::vector<std::string>{"C0D"});
     // Logged in: nothing is sent again.
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     EXPECT_EQ(line.unit.greetings, 1);
     // After "DSC" only the target is selected again, over the same connection.
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     EXPECT_FALSE(CelvoxPI::PassesTraffic());
     EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Connected);
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     EXPECT_EQ(line.unit.greetings, 1);
     EXPECT_EQ(line.unit.passwords.size(), 1u);
     EXPECT_EQ(line.unit.targets.size(), 2u);
@@ -190,7 +190,7 @@ TEST_F(GprsUnit, ALogInThatStandsAndTheOneAfterADisconnect) {
 }
 
 TEST_F(GprsUnit, AnotherLocationGetsANewConnection) {
-    ASSERT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    ASSERT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     int& last = CelvoxLastLocation;
     last = 255;  // no tree: its row reads as location 255, the start-up value
     CelvoxPI::ResetLinkOnLocationChange();
@@ -201,7 +201,7 @@ TEST_F(GprsUnit, AnotherLocationGetsANewConnection) {
     EXPECT_FALSE(CelvoxLoggedIn);
     EXPECT_FALSE(CelvoxSessionActive);
     EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Closed);
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     EXPECT_EQ(line.unit.connections, 2);
     EXPECT_EQ(line.unit.passwords.size(), 2u);
 }
@@ -209,10 +209,10 @@ TEST_F(GprsUnit, AnotherLocationGetsANewConnection) {
 TEST_F(GprsUnit, RunTimeFailuresOfTheConnectionEndTheLogInNotTheProgram) {
     // A port that is no number, then an address the client refuses: text 5326.
     SetInternetPort(line, "http");
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     SetInternetPort(line, std::to_string(line.unit.TcpPort()));
     SelectedLocationAddress.clear();
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     ASSERT_EQ(line.boxes.shown.size(), 2u);
     for (const auto& box : line.boxes.shown) {
         EXPECT_EQ(box.prompt, LanguageTexts(5326));
@@ -230,21 +230,21 @@ TEST_F(GprsUnit, RunTimeFailuresOfTheConnectionEndTheLogInNotTheProgram) {
     Platform::ReleaseProgramLock();  // the other copy was there first
     const int other = ::open(line.folder.File("kv41700.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     ASSERT_EQ(flock(other, LOCK_EX | LOCK_NB), 0);
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     ASSERT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(line.boxes.shown[0].prompt, "Client already open!");
     EXPECT_EQ(line.boxes.shown[0].title, "Error");
     EXPECT_EQ(line.boxes.shown[0].style, Platform::MbInformation);
     EXPECT_EQ(line.unit.connections, 0);
     ::close(other);
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1())) << "once the other copy has gone";
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1()))) << "once the other copy has gone";
 }
 
 TEST(CelvoxLogIn, AModeTheLinkDoesNotKnow) {
     UnitLine line;
     CommMode = 0;
     CelvoxLink = -1;
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     ASSERT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(line.boxes.shown[0].prompt, "Fatal error!");
     EXPECT_EQ(line.boxes.shown[0].style, Platform::MbCritical);
@@ -261,7 +261,7 @@ TEST(CelvoxLogIn, TheLocalUnitIsAskedAgainWhenItDoesNotAnswer) {
         if (line.boxes.shown.size() == 1) line.unit.faults.silent = false;
     };
     line.boxes.Answer(Platform::IdRetry);
-    EXPECT_TRUE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_TRUE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     ASSERT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(line.boxes.shown[0].prompt, LanguageTexts(4740) + "\r" + LanguageTexts(4746));
     EXPECT_EQ(line.boxes.shown[0].style, Platform::MbExclamation | Platform::MbRetryCancel);
@@ -270,11 +270,11 @@ TEST(CelvoxLogIn, TheLocalUnitIsAskedAgainWhenItDoesNotAnswer) {
     line.onEvents = nullptr;
 
     // A reply without "RDY" is asked about too; Cancel gives up with DTR low.
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     CelvoxSessionActive = false;
     line.unit.faults.prompt = "HELLO\r";
     line.boxes.Answer(Platform::IdCancel);
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     ASSERT_EQ(line.boxes.shown.size(), 2u);
     EXPECT_EQ(line.boxes.shown[1].prompt, LanguageTexts(4740) + "\r" + LanguageTexts(4746));
     EXPECT_TRUE(ConnectCancelled);
@@ -286,12 +286,12 @@ TEST(CelvoxLogIn, ARemoteUnitWithoutPromptEndsTheCall) {
     UnitLine line(20);
     line.UseUnitBehindModem();
     line.unit.faults.silent = true;
-    ASSERT_EQ(ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString, DialTranscript,
-                            Comm::MSComm1(), false),
+    ASSERT_EQ(RunDialogue(ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString,
+                                        DialTranscript, Comm::MSComm1(), false)),
               DialResults::Connected);
     DialRequested = true;
     const int64_t start = line.clock.TickMs();
-    EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
     EXPECT_GT(line.clock.TickMs() - start, 45000);
     ASSERT_EQ(line.boxes.shown.size(), 1u);
     EXPECT_EQ(line.boxes.shown[0].prompt, LanguageTexts(4740));
@@ -346,7 +346,7 @@ TEST(CelvoxLogIn, CancelInTheWaitWindowDuringEachWait) {
             ASSERT_NE(WaitCelvoxWindows::Current(), nullptr);
             WaitCelvoxWindows::Current()->CmdCancel[0]->click();
         };
-        EXPECT_FALSE(CelvoxPI::ConnectCelvox(Comm::MSComm1()));
+        EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
         EXPECT_TRUE(pressed);
         EXPECT_TRUE(line.boxes.shown.empty()) << line.boxes.shown.front().prompt;
         EXPECT_FALSE(CelvoxSessionActive);
@@ -442,8 +442,8 @@ TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) 
         }
         ModemPI::DiscardInput(port);
         ModemPI::SendLine(port, "ATDT0123456");
-        ASSERT_EQ(ModemPI::ReadAnswer(port, 5000).rfind("CONNECT", 0), 0u);
-        const std::string reply = ModemPI::ReadCallProgress(port, 5000);
+        ASSERT_EQ(RunDialogue(ModemPI::ReadAnswer(port, 5000)).rfind("CONNECT", 0), 0u);
+        const std::string reply = RunDialogue(ModemPI::ReadCallProgress(port, 5000));
         const double ended = static_cast<double>(Platform::TickMs());
         double prompt = 0;
         {
@@ -454,7 +454,7 @@ TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) 
         }
         EXPECT_EQ(reply, "RDY");
         EXPECT_GE(ended - prompt, 300.0) << "the wait ended too soon after the prompt";
-        ModemPI::ReadAnswer(port, 1000);  // the modem's NO CARRIER
+        RunDialogue(ModemPI::ReadAnswer(port, 1000));  // the modem's NO CARRIER
     }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "CellularFixture.h"
+#include "DialogueRun.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "links/CelvoxPI.h"
@@ -16,6 +17,7 @@
 #include "registry/NetConfig.h"
 
 using CellularTest::UnitLine;
+using TestSupport::RunDialogue;
 using Verdict = kvsim::CellularUnit::Verdict;
 
 namespace {
@@ -144,7 +146,7 @@ protected:
     void Wake() {
         Comm::MSComm1().SetDTREnable(true);
         CelvoxPI::StartLinkTimer();
-        CelvoxPI::ReadUnitReply(Comm::MSComm1(), 5000, 1);
+        RunDialogue(CelvoxPI::ReadUnitReply(Comm::MSComm1(), 5000, 1));
         ASSERT_EQ(CelvoxReply.substr(0, 3), "RDY");
         CelvoxChallenge = CelvoxReply.substr(3, CelvoxReply.find('\r') - 3);
     }
@@ -174,7 +176,7 @@ TEST_F(LocalUnit, ChallengeAnswerVerdicts) {
         line.unit.passwords.clear();
         Wake();
         const int64_t start = line.clock.TickMs();
-        EXPECT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), c.password), c.result);
+        EXPECT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), c.password)), c.result);
         ASSERT_EQ(line.unit.passwords.size(), c.sends);
         EXPECT_EQ(line.unit.passwords[0], kvsim::CellularUnit::ExpectedPassword(c.password, line.unit.Challenge()));
         EXPECT_EQ(line.unit.passwords[0].size(), 3u + 2 * c.password.size()) << "two hex digits a character";
@@ -191,14 +193,14 @@ TEST_F(LocalUnit, PasswordInPlainWithoutChallengeAndNoneWhenSwitchedOff) {
     line.unit.faults.noChallenge = true;
     Wake();
     EXPECT_EQ(CelvoxChallenge, "") << "\"RDY\" CR: no challenge";
-    EXPECT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 1);
+    EXPECT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 1);
     EXPECT_EQ(line.unit.passwords.back(), "PWDSECRET");
 
     Comm::MSComm1().SetDTREnable(false);
     line.unit.password.clear();
     Wake();
     CelvoxChallenge.clear();
-    EXPECT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), ""), 1);
+    EXPECT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "")), 1);
     EXPECT_EQ(line.unit.passwords.back(), "PWD");
 }
 
@@ -206,17 +208,17 @@ TEST_F(LocalUnit, AChallengeCutShortIsNotAnswered) {
     line.unit.faults.prompt = "RDY12\r";
     Wake();
     CelvoxChallenge = "12\r";
-    EXPECT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 6);
+    EXPECT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 6);
     EXPECT_TRUE(line.unit.passwords.empty());
     EXPECT_FALSE(Comm::MSComm1().DTREnable());
 }
 
 TEST_F(LocalUnit, TargetSelectionWaitsThroughProgressReports) {
     Wake();
-    ASSERT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 1);
+    ASSERT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 1);
     // A minute of "+++" on the serial line: collected until the ACK arrives.
     line.unit.progressReports = 20;
-    EXPECT_EQ(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 2400), 1);
+    EXPECT_EQ(RunDialogue(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 2400)), 1);
     EXPECT_EQ(line.unit.targets, std::vector<std::string>{"C0B"});
     EXPECT_EQ(line.unit.stage(), kvsim::CellularUnit::Stage::Passing);
 }
@@ -225,10 +227,10 @@ TEST_F(LocalUnit, TargetVerdicts) {
     const std::pair<Verdict, int16_t> cases[] = {{Verdict::Nak, 3}, {Verdict::Can, 4}, {Verdict::None, 5}};
     for (auto [verdict, result] : cases) {
         Wake();
-        ASSERT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 1);
+        ASSERT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 1);
         line.unit.targets.clear();
         line.unit.faults.target = verdict;
-        EXPECT_EQ(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 9600), result);
+        EXPECT_EQ(RunDialogue(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 9600)), result);
         EXPECT_EQ(line.unit.targets.size(), verdict == Verdict::None ? 3u : 1u);
         Comm::MSComm1().SetDTREnable(false);
         line.RunMs(100);
@@ -237,11 +239,11 @@ TEST_F(LocalUnit, TargetVerdicts) {
 
 TEST_F(LocalUnit, DisconnectClosesTheTargetAndKeepsTheSession) {
     Wake();
-    ASSERT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 1);
-    ASSERT_EQ(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 4800), 1);
+    ASSERT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 1);
+    ASSERT_EQ(RunDialogue(CelvoxPI::SelectTarget(Comm::MSComm1(), 0, 4800)), 1);
     CelvoxLoggedIn = true;
     Comm::MSComm1().SetSettings("4800,n,8,1");
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     EXPECT_GE(line.unit.disconnects, 1);
     EXPECT_EQ(line.unit.stage(), kvsim::CellularUnit::Stage::Target);
     EXPECT_FALSE(CelvoxLoggedIn);
@@ -249,11 +251,11 @@ TEST_F(LocalUnit, DisconnectClosesTheTargetAndKeepsTheSession) {
     EXPECT_EQ(Comm::MSComm1().Settings(), "9600,n,8,1");
 
     // Not logged in: nothing to close. Closing the program: no "DSC".
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     const int before = line.unit.disconnects;
     CelvoxLoggedIn = true;
     AppClosing = -1;
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     AppClosing = 0;
     line.RunMs(500);
     EXPECT_EQ(line.unit.disconnects, before);
@@ -262,11 +264,11 @@ TEST_F(LocalUnit, DisconnectClosesTheTargetAndKeepsTheSession) {
 
 TEST_F(LocalUnit, ThreeDisconnectCyclesWithoutAnswerEndAsAConfirmedOne) {
     Wake();
-    ASSERT_EQ(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret"), 1);
+    ASSERT_EQ(RunDialogue(CelvoxPI::AnswerChallenge(Comm::MSComm1(), "secret")), 1);
     CelvoxLoggedIn = true;
     line.unit.faults.silent = true;
     const int64_t start = line.clock.TickMs();
-    CelvoxPI::DisconnectCelvox(Comm::MSComm1());
+    RunDialogue(CelvoxPI::DisconnectCelvox(Comm::MSComm1()));
     const int64_t took = line.clock.TickMs() - start;
     EXPECT_GT(took, 30000);
     EXPECT_LT(took, 33000);

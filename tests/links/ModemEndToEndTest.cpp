@@ -159,6 +159,7 @@ TEST_F(RemoteSite, ABusyFirstDialIsRedialledAndTheCallStartsTheDevice) {
     bool busy = true;
     line.onEvents = [&] { busy &= Modem::IsModemBusy(); };
     Menu::DisconnectAll();
+    ASSERT_TRUE(line.RunUntil([] { return !Modem::IsModemBusy(); }, 60000));
     line.onEvents = nullptr;
     EXPECT_TRUE(busy);
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
@@ -175,6 +176,7 @@ TEST_F(RemoteSite, ClosingDuringACallAsksToHangUp) {
     line.boxes.Answer(Platform::IdYes);
     line.boxes.Answer(Platform::IdNo);
     frame->close();
+    ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::HangUpFailed; }, 60000));
     EXPECT_FALSE(frame->Closed());
     ASSERT_GE(line.boxes.shown.size(), 2u);
     const auto& asked = line.boxes.shown;

@@ -14,6 +14,7 @@
 #include "families/ph/DevPH.h"
 #include "logs/LogLinks.h"
 #include "platform/Database.h"
+#include "platform/Dialogue.h"
 #include "registry/LocationTable.h"
 #include "registry/OutlineTree.h"
 #include "registry/StoredFields.h"
@@ -101,6 +102,11 @@ Line::~Line() {
 }
 
 void Line::DoEvents() {
+    Pass();
+    Dialogue::ResumeDue();
+}
+
+void Line::Pass() {
     ++events;
     clock.Advance(stepMs);
     if (onEvents) onEvents();
@@ -152,6 +158,7 @@ void Line::RunTicks(int n) {
     for (int i = 0; i < n; ++i) {
         const int64_t next = clock.TickMs() + 1234;
         Modem::ManageModemLink();
+        while (Modem::TickRunning()) DoEvents();
         // A tick that ran long (a dial) leaves the next one to the timer's next beat.
         int64_t due = next;
         while (due <= clock.TickMs()) due += 1234;

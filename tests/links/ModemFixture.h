@@ -3,7 +3,8 @@
 // program's clock manual. Every time the program lets events run, the clock
 // moves one step and the modem does one round; with a main window attached its
 // three timers run by that clock as well (the 20 ms scheduler on every step,
-// the 1000 ms and the 1234 ms timers when due).
+// the 1000 ms and the 1234 ms timers when due); last, the program's dialogues
+// whose wait is over go on, as their timers resume them.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -40,7 +41,9 @@ public:
     // Lets events run for ms of the program's clock.
     void RunMs(int64_t ms);
     bool RunUntil(const std::function<bool()>& done, int64_t maxMs);
-    // n ticks of the modem link manager, 1234 ms apart, as the main window's timer gives them.
+    // n ticks of the modem link manager, 1234 ms apart, as the main window's
+    // timer gives them; a tick that runs long (a dial) leaves the next one to the
+    // timer's next beat after it.
     void RunTicks(int n);
     // Ticks until done, at most max; the ticks run.
     int RunTicksUntil(const std::function<bool()>& done, int max);
@@ -64,6 +67,9 @@ public:
     int64_t events = 0;
 
 protected:
+    // One pass of the events before the dialogues go on: the clock's step, the
+    // line, the main window's timers.
+    virtual void Pass();
     // One round of the simulated end of port 3, the modem here. Bytes cross the
     // pseudo-terminal in the kernel's time, not within the write: what the
     // program wrote since the last round is awaited at the modem's end and what

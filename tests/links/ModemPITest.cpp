@@ -6,6 +6,7 @@
 
 #include <set>
 
+#include "DialogueRun.h"
 #include "ModemFixture.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
@@ -17,6 +18,7 @@
 #include "services/Globals.h"
 
 using ModemTest::Line;
+using TestSupport::RunDialogue;
 
 namespace {
 
@@ -71,7 +73,7 @@ TEST(ModemPI, AnAnswerIsCompleteAfterItsLineEndAndATenthOfASecondOfSilence) {
         Line line;
         for (const Send& s : c.sends) line.modem.Send(s.bytes, s.atMs);
         const int64_t start = line.clock.TickMs();
-        EXPECT_EQ(ModemPI::ReadAnswer(Port(), c.timeoutMs), c.answer);
+        EXPECT_EQ(RunDialogue(ModemPI::ReadAnswer(Port(), c.timeoutMs)), c.answer);
         const int64_t took = line.clock.TickMs() - start;
         EXPECT_GE(took, c.minMs);
         EXPECT_LE(took, c.maxMs);
@@ -84,7 +86,7 @@ TEST(ModemPI, ACancelReturnsWhatWasReadUntouched) {
     line.onEvents = [&] {
         if (line.clock.TickMs() > 1500) ModemCancelRequested = true;
     };
-    EXPECT_EQ(ModemPI::ReadAnswer(Port(), 10000), "RING");
+    EXPECT_EQ(RunDialogue(ModemPI::ReadAnswer(Port(), 10000)), "RING");
 }
 
 TEST(ModemPI, EveryDialResultFromTheModemsReply) {
@@ -134,7 +136,7 @@ TEST(ModemPI, EveryDialResultFromTheModemsReply) {
         if (c.script) c.script(line);
         Port().SetRTSEnable(false);
         std::string transcript = "left over";
-        const int16_t result = ModemPI::Dial(c.number, Init, c.dialString, transcript, Port(), true);
+        const int16_t result = RunDialogue(ModemPI::Dial(c.number, Init, c.dialString, transcript, Port(), true));
         EXPECT_EQ(result, c.result);
         EXPECT_FALSE(Port().RTSEnable()) << "RTS restored";
         ASSERT_EQ(line.modem.dialled.size(), c.dialled ? 1u : 0u);
@@ -191,18 +193,20 @@ TEST(ModemPI, EveryInitStringDialsHangsUpAndConfiguresWithEchoOnOrOff) {
             Line line(40);  // coarser steps: the waits here are seconds long
             line.modem.SetEcho(echo);
             std::string t;
-            ASSERT_EQ(ModemPI::Dial("0123456", init, DialString, t, Port(), false), DialResults::Connected) << t;
+            ASSERT_EQ(RunDialogue(ModemPI::Dial("0123456", init, DialString, t, Port(), false)),
+                      DialResults::Connected)
+                << t;
             EXPECT_FALSE(line.modem.Echo()) << "echo is off again after the init string";
             EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"ATE0", init, "ATE0", "AT&K0", "ATDT0123456"}));
 
             // The modem may have been reset while the call stood.
             line.modem.SetEcho(echo);
-            EXPECT_TRUE(ModemPI::HangUp(Port(), false));
+            EXPECT_TRUE(RunDialogue(ModemPI::HangUp(Port(), false)));
             EXPECT_FALSE(line.modem.Carrier());
             EXPECT_EQ(line.modem.hangUps, 1);
 
             line.modem.SetEcho(echo);
-            EXPECT_TRUE(ModemPI::SendConfiguration(init + " ATS0=0", t, Port(), false));
+            EXPECT_TRUE(RunDialogue(ModemPI::SendConfiguration(init + " ATS0=0", t, Port(), false)));
             EXPECT_EQ(t, "ATE0\r\n" + init + "\r\nOK\r\nATS0=0\r\nOK\r\n");
         }
     }
@@ -215,7 +219,8 @@ TEST(ModemPI, EndCallWhileDiallingGivesCancelled) {
         if (!line.modem.dialled.empty()) ModemCancelRequested = true;
     };
     std::string transcript;
-    EXPECT_EQ(ModemPI::Dial("0123456", Init, DialString, transcript, Port(), false), DialResults::Cancelled);
+    EXPECT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, transcript, Port(), false)),
+              DialResults::Cancelled);
     EXPECT_FALSE(ModemCancelRequested);
     EXPECT_LT(line.clock.TickMs(), 10000);
 }
@@ -224,7 +229,7 @@ TEST(ModemPI, FlowControlAndIdentityQueries) {
     // Each case starts as a dial does: echo off.
     auto echoOff = [](Line& line) {
         std::string t;
-        ModemPI::EchoOff(Port(), t);
+        RunDialogue(ModemPI::EchoOff(Port(), t));
         line.modem.commands.clear();
     };
     {
@@ -233,7 +238,7 @@ TEST(ModemPI, FlowControlAndIdentityQueries) {
         line.modem.refused.insert("AT&K0");
         echoOff(line);
         std::string t;
-        ModemPI::FlowControlOff(Port(), t);
+        RunDialogue(ModemPI::FlowControlOff(Port(), t));
         EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"AT&K0", "AT\\Q0"}));
     }
     {
@@ -242,7 +247,7 @@ TEST(ModemPI, FlowControlAndIdentityQueries) {
         line.modem.unanswered.insert("AT&K0");
         echoOff(line);
         std::string t;
-        ModemPI::FlowControlOff(Port(), t);
+        RunDialogue(ModemPI::FlowControlOff(Port(), t));
         EXPECT_EQ(line.modem.commands, std::vector<std::string>{"AT&K0"});
     }
     {
@@ -251,7 +256,7 @@ TEST(ModemPI, FlowControlAndIdentityQueries) {
         line.modem.unanswered.insert("ATI3");
         echoOff(line);
         std::string t;
-        ModemPI::QueryModemInfo(Port(), t);
+        RunDialogue(ModemPI::QueryModemInfo(Port(), t));
         EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"AT&V", "ATI0", "ATI1", "ATI2", "ATI3"}));
         EXPECT_NE(t.find("ACTIVE PROFILE"), std::string::npos);
     }
@@ -263,7 +268,7 @@ TEST(ModemPI, AConfigurationStringIsSentCommandByCommand) {
         Line line;
         line.modem.refused.insert("AT&W");
         std::string t;
-        EXPECT_FALSE(ModemPI::SendConfiguration("ATX1  AT&W ATS0=1", t, Port(), false));
+        EXPECT_FALSE(RunDialogue(ModemPI::SendConfiguration("ATX1  AT&W ATS0=1", t, Port(), false)));
         EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"ATE0", "ATX1", "AT&W", "ATS0=1"}));
         EXPECT_NE(t.find("AT&W\r\nERROR\r\n"), std::string::npos) << t;
     }
@@ -271,7 +276,7 @@ TEST(ModemPI, AConfigurationStringIsSentCommandByCommand) {
         SCOPED_TRACE("empty");
         Line line;
         std::string t;
-        EXPECT_TRUE(ModemPI::SendConfiguration("", t, Port(), false));
+        EXPECT_TRUE(RunDialogue(ModemPI::SendConfiguration("", t, Port(), false)));
         EXPECT_EQ(line.modem.commands, std::vector<std::string>{"ATE0"});
     }
 }
@@ -286,13 +291,13 @@ TEST(ModemPI, HangUpTriesTwice) {
         SCOPED_TRACE(c.silences);
         Line line;
         std::string t;
-        ASSERT_EQ(ModemPI::Dial("0123456", Init, DialString, t, Port(), false), DialResults::Connected);
+        ASSERT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, t, Port(), false)), DialResults::Connected);
         ASSERT_TRUE(line.modem.Carrier());
         line.modem.commands.clear();
         line.modem.hangUpSilences = c.silences;
         CelvoxSessionActive = true;
         const int64_t start = line.clock.TickMs();
-        EXPECT_EQ(ModemPI::HangUp(Port(), false), c.confirmed);
+        EXPECT_EQ(RunDialogue(ModemPI::HangUp(Port(), false)), c.confirmed);
         EXPECT_EQ(line.modem.commands, std::vector<std::string>(c.aths, "ATH"));
         EXPECT_EQ(line.modem.escapes, 1) << "the escape is taken after the guard time";
         EXPECT_EQ(line.modem.Carrier(), c.silences >= 2);
@@ -323,10 +328,10 @@ TEST(ModemPI, WaitingForTheRemoteUnitAfterAConnect) {
         Line line;
         line.modem.defaultDial.farEndText = c.farEnd;
         std::string t;
-        ASSERT_EQ(ModemPI::Dial("0123456", Init, DialString, t, Port(), false), DialResults::Connected);
+        ASSERT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, t, Port(), false)), DialResults::Connected);
         if (c.during) c.during(line);
         const int64_t start = line.clock.TickMs();
-        EXPECT_EQ(ModemPI::ReadCallProgress(Port(), 30000), c.reply);
+        EXPECT_EQ(RunDialogue(ModemPI::ReadCallProgress(Port(), 30000)), c.reply);
         if (c.reply == "RDY") EXPECT_GT(line.clock.TickMs() - start, 300);
         if (c.reply.empty()) EXPECT_GE(line.clock.TickMs() - start, 30000);
         EndCallRequested = false;
@@ -338,7 +343,7 @@ TEST(ModemPI, TheUnitsReadyPromptInTheDialReply) {
     CelvoxLink = -1;
     line.modem.defaultDial.result = "CONNECT 9600\r\nRDYab123";
     std::string t;
-    EXPECT_EQ(ModemPI::Dial("0123456", Init, DialString, t, Port(), false), DialResults::Connected);
+    EXPECT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, t, Port(), false)), DialResults::Connected);
     EXPECT_TRUE(CelvoxReadySeen);
     EXPECT_EQ(CelvoxChallenge, "ab123");
 }
@@ -346,7 +351,7 @@ TEST(ModemPI, TheUnitsReadyPromptInTheDialReply) {
 TEST(ModemPI, CarrierOnlyOnAnOpenPort) {
     Line line;
     std::string t;
-    ASSERT_EQ(ModemPI::Dial("0123456", Init, DialString, t, Port(), false), DialResults::Connected);
+    ASSERT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, t, Port(), false)), DialResults::Connected);
     EXPECT_TRUE(ModemPI::CarrierHeld(Port()));
     line.modem.DropCarrier();
     EXPECT_FALSE(ModemPI::CarrierHeld(Port()));

@@ -411,8 +411,8 @@ TEST(ModemConfigDialog, SendsTheStringAndReportsTheOutcome) {
         EXPECT_EQ(dialog.ModemConfigText->toPlainText().toStdString(), "ATS0=1 AT&W");
         Picture(dialog, "modem-configuration.png");
         dialog.ConfigureCmd->click();
+        ASSERT_TRUE(line.RunUntil([] { return !Modem::IsModemBusy(); }, 30000));
         EXPECT_TRUE(busyDuringSend);
-        EXPECT_FALSE(Modem::IsModemBusy());
     }
     EXPECT_EQ(line.modem.commands, (std::vector<std::string>{"ATE0", "ATS0=1", "AT&W"}));
     ASSERT_EQ(line.boxes.shown.size(), 1u);
@@ -427,6 +427,7 @@ TEST(ModemConfigDialog, SendsTheStringAndReportsTheOutcome) {
         ModemConfig dialog(nullptr);
         dialog.ModemConfigText->setPlainText("");
         dialog.ConfigureCmd->click();
+        ASSERT_TRUE(line.RunUntil([] { return !Modem::IsModemBusy(); }, 30000));
     }
     EXPECT_EQ(line.modem.commands, std::vector<std::string>{"ATE0"});
     EXPECT_EQ(line.boxes.shown.back().prompt, LanguageTexts(ModemConfig::TxtAccepted));

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "DialogueRun.h"
 #include "TestSupport.h"
 #include "platform/Trace.h"
 #include "services/Globals.h"
@@ -117,7 +118,8 @@ TEST_F(Utilities, CelsiusToFahrenheit) {
     EXPECT_DOUBLE_EQ(Global::CelsiusToFahrenheit(100), 212);
 }
 
-// A shell whose event processing moves the manual clock on and notes the pointer.
+// A shell whose event processing moves the manual clock on, notes the pointer
+// and lets the dialogues due go on.
 struct TickingShell : TestSupport::RecordingShell {
     explicit TickingShell(Platform::ManualClock& c) : clock(c) {}
     void DoEvents() override {
@@ -125,29 +127,30 @@ struct TickingShell : TestSupport::RecordingShell {
         const QCursor* cursor = QGuiApplication::overrideCursor();
         busyDuringWait = busyDuringWait && cursor && cursor->shape() == Qt::WaitCursor;
         clock.Advance(7);
+        Dialogue::ResumeDue();
     }
     Platform::ManualClock& clock;
     bool busyDuringWait = true;
 };
 
-TEST_F(Utilities, DelayLetsEventsRunUntilTheTimeHasPassed) {
+TEST_F(Utilities, ADelayPausesItsDialogueUntilTheTimeHasPassed) {
     ScopedManualClock clock;
     TickingShell shell(clock);
     const int64_t start = clock.TickMs();
-    Black::Delay(50, false);
+    TestSupport::RunDialogue(Black::Delay(50, false));
     EXPECT_EQ(shell.doEventsCalls, 8);  // 7 ms per round: 56 ms >= 50
     EXPECT_GE(clock.TickMs() - start, 50);
 
     shell.doEventsCalls = 0;
     shell.busyDuringWait = true;
-    Black::Delay(20, true);
+    TestSupport::RunDialogue(Black::Delay(20, true));
     EXPECT_EQ(shell.doEventsCalls, 3);
     EXPECT_TRUE(shell.busyDuringWait);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
     shell.doEventsCalls = 0;
-    Black::Delay(0, true);
-    Black::Delay(-5, false);
+    TestSupport::RunDialogue(Black::Delay(0, true));
+    TestSupport::RunDialogue(Black::Delay(-5, false));
     EXPECT_EQ(shell.doEventsCalls, 0);
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }

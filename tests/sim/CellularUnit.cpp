@@ -138,7 +138,8 @@ void CellularUnit::Line(const std::string& line) {
         char verdict = faults.password == Verdict::Nak ? '\x15' : faults.password == Verdict::Can ? '\x18' : 0;
         if (verdict == 0) verdict = line == ExpectedPassword(password, challenge_) ? '\x06' : '\x15';
         if (verdict == '\x06') {
-            stage_ = Stage::Target;
+            stage_ = passAfterPassword ? Stage::Passing : Stage::Target;
+            atLineStart_ = true;
             Schedule(replyDelayMs, faults.ackWithCr ? Ack + "\r" : Ack);
         } else {
             stage_ = Stage::Asleep;

@@ -52,6 +52,9 @@ public:
     double promptDelayMs = 300;
     // "+++" reports sent while the target opens, progressEveryMs apart, before the ACK.
     int progressReports = 0;
+    // The gateway of a remote network that asks only for the password after the
+    // call's CONNECT: once it accepts it, it passes the traffic (no target).
+    bool passAfterPassword = false;
     double progressEveryMs = 3000;
 
     // What the unit answers: the verdict it worked out (a password checked, a

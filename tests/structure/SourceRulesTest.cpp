@@ -482,3 +482,78 @@ TEST(SourceRules, NoPrivateWrapperOfTheLanguageTexts) {
     EXPECT_TRUE(found.empty()) << "use LanguageText(n) (services/LanguageText.h) or LanguageTexts(n) instead:\n"
                                << ::testing::PrintToString(found);
 }
+
+namespace {
+
+// Whether the word before `at` (spaces skipped) is the word.
+bool WordBefore(const std::string& code, size_t at, const std::string& word) {
+    const size_t end = code.find_last_not_of(" \t\r\n", at == 0 ? 0 : at - 1);
+    if (end == std::string::npos || end + 1 < word.size()) return false;
+    const size_t start = end + 1 - word.size();
+    return code.compare(start, word.size(), word) == 0 &&
+           (start == 0 || !(std::isalnum(static_cast<unsigned char>(code[start - 1])) || code[start - 1] == '_'));
+}
+
+// The bracket that the one at close closes; npos when none does.
+size_t OpeningBracket(const std::string& code, size_t close) {
+    int depth = 0;
+    for (size_t i = close + 1; i-- > 0;) {
+        if (code[i] == ')') ++depth;
+        else if (code[i] == '(' && --depth == 0) return i;
+    }
+    return std::string::npos;
+}
+
+// The lines of the co_awaits that do not stand alone as a statement (also the
+// one an if, while or for runs), initialise a variable, take the right side of
+// an assignment or follow co_return: within a condition, a ?: or an operand,
+// the compiler the program is built with may destroy the awaited task before
+// it resumes.
+std::vector<size_t> AwaitsOutOfPlace(const std::string& text) {
+    const std::string code = SourceText::Code(text);
+    std::vector<size_t> found;
+    const std::regex await(R"(\bco_await\b)");
+    for (std::sregex_iterator m(code.begin(), code.end(), await), end; m != end; ++m) {
+        const size_t at = static_cast<size_t>(m->position());
+        const size_t before = at == 0 ? std::string::npos : code.find_last_not_of(" \t\r\n", at - 1);
+        const char c = before == std::string::npos ? ';' : code[before];
+        bool alone = c == ';' || c == '{' || c == '}' || WordBefore(code, at, "co_return") ||
+                     WordBefore(code, at, "else");
+        if (c == '=') alone = before == 0 || std::string("=!<>+-*/%&|^").find(code[before - 1]) == std::string::npos;
+        if (c == ')') {
+            const size_t open = OpeningBracket(code, before);
+            alone = open != std::string::npos &&
+                    (WordBefore(code, open, "if") || WordBefore(code, open, "while") || WordBefore(code, open, "for"));
+        }
+        if (!alone) found.push_back(SourceText::LineOf(code, at));
+    }
+    return found;
+}
+
+}  // namespace
+
+// A dialogue's co_await stands where the compiler builds it right (see
+// platform/Dialogue.h): alone, as an initialiser, as the right side of an
+// assignment, never in a condition or an operand.
+TEST(SourceRules, EveryAwaitStandsAlone) {
+    const struct {
+        const char* source;
+        std::vector<size_t> flagged;
+    } cases[] = {
+        {"co_await Wait(5);\nconst bool within = co_await Look();\nx = co_await Read();\n", {}},
+        {"if (ready) co_await Pause(5000);\nwhile (!done) co_await Look();\nelse co_await Look();\n", {}},
+        {"for (bool w = true; w;) w = co_await Look();\nco_return co_await Read();\n", {}},
+        {"if (co_await Hang()) Close();\n", {1}},
+        {"while (co_await Within(false)) {\n}\n", {1}},
+        {"switch (co_await Greet()) {}\nif ((co_await Read()).empty()) return;\n", {1, 2}},
+        {"const int a = ok ? co_await Answer() : 0;\nif (!co_await Hang()) {}\nx == co_await Y();\n", {1, 2, 3}},
+        {"// while (co_await Within(false))\nauto s = \"if (co_await X())\";\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(AwaitsOutOfPlace(c.source), c.flagged) << c.source;
+
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src))
+        for (size_t line : AwaitsOutOfPlace(Read(file))) found.push_back(Shown(file) + ":" + std::to_string(line));
+    EXPECT_TRUE(found.empty()) << "take the awaited result into a variable first:\n"
+                               << ::testing::PrintToString(found);
+}

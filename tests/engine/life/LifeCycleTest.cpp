@@ -5,6 +5,8 @@
 
 #include <QPushButton>
 
+#include <optional>
+
 #include "ConnectRun.h"
 #include "LifeFixture.h"
 #include "engine/ConnectionLife.h"
@@ -31,7 +33,10 @@ protected:
             Devices[d].Answering = -1;
         }
         LifeHooks::DisconnectCelvox = [this] { ++celvoxClosed; };
-        LifeHooks::ConnectCelvox = [this] { ++celvoxOpened; return celvoxOk; };
+        LifeHooks::ConnectCelvox = [this](std::function<void(bool)> done) {
+            ++celvoxOpened;
+            if (done) done(celvoxOk);
+        };
     }
     void TearDown() override { ResetEngine(); }
 
@@ -97,6 +102,45 @@ TEST_F(LifeCycle, ConnectStopsWhenTheCellularUnitRefusesTheLogIn) {
     EXPECT_EQ(celvoxOpened, 1);
     EXPECT_EQ(Devices[1].Connected, 0) << "the device was not started";
     EXPECT_TRUE(boxes.shown.empty()) << "no message of its own";
+}
+
+// The cellular unit's log-in is a dialogue of its own: the connect waits for
+// it as a state of the line's ticks, starts the device once the link stands,
+// and goes on to the next device, the waited one not started, when it fails.
+TEST_F(LifeCycle, AConnectWaitsForTheCellularUnitsLogInAsAState) {
+    CommMode = 3;
+    std::function<void(bool)> logIn;
+    LifeHooks::ConnectCelvox = [&](std::function<void(bool)> done) {
+        ++celvoxOpened;
+        logIn = std::move(done);
+    };
+    for (const bool stands : {false, true}) {
+        SCOPED_TRACE(stands ? "the link stands" : "the log-in fails");
+        Devices[1].Connected = 0;
+        logIn = nullptr;
+        std::optional<Core::ConnectOutcome> outcome;
+        ASSERT_TRUE(Core::StartConnect({1}, false, [&](const Core::ConnectOutcome& o) { outcome = o; }));
+        for (int tick = 0; tick < 100; ++tick) Core::AdvanceConnect();
+        ASSERT_TRUE(logIn);
+        EXPECT_TRUE(Core::ConnectRunning());
+        EXPECT_EQ(Devices[1].Connected, 0) << "started before its link stands";
+        logIn(stands);
+        EXPECT_EQ(Devices[1].Connected, 0) << "started outside the line's tick";
+        Core::AdvanceConnect();
+        EXPECT_EQ(Devices[1].Connected != 0, stands);
+        if (stands) {
+            ASSERT_FALSE(DeviceLinks[1].HighQueue().empty());
+            EXPECT_EQ(DeviceLinks[1].HighQueue().front().Text, "MDR") << "its identification follows";
+            ConnectCancelled = true;
+            Core::AdvanceConnect();
+        }
+        Core::FinishConnect();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->started, stands ? std::vector<int>{1} : std::vector<int>{});
+        EXPECT_FALSE(Core::ConnectRunning());
+        Core::DisconnectDevice(1);
+    }
+    EXPECT_EQ(celvoxOpened, 2);
 }
 
 TEST_F(LifeCycle, GoingOnlineStartsTheDevicesWithOpenWindows) {
