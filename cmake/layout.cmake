@@ -13,6 +13,8 @@ foreach(f IN LISTS data)
   get_filename_component(dir ${DEST}/${f} DIRECTORY)
   file(COPY ${SRC}/data/${f} DESTINATION ${dir})
 endforeach()
+# The README, which `kv41700 -h` names, goes with the program.
+file(COPY ${SRC}/README.md DESTINATION ${DEST})
 foreach(x IN LISTS extras)
   file(GLOB_RECURSE more RELATIVE ${x} ${x}/*)
   foreach(f IN LISTS more)

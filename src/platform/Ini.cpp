@@ -115,11 +115,31 @@ std::string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
     return out;
 }
 
+constexpr const char* Utf8Mark = "\xEF\xBB\xBF";
+
+// The text without the UTF-8 byte-order marks that start a line. The first is
+// the file's own; a later one comes from files joined together (each saved
+// with its mark) and would otherwise stand before that line's section name
+// and hide the section.
+std::string WithoutLineMarks(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if ((i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r') && text.compare(i, 3, Utf8Mark) == 0) {
+            i += 3;
+            continue;
+        }
+        out += text[i++];
+    }
+    return out;
+}
+
 // The lines of a file as UTF-8 text. UTF-16 (with its byte-order mark, or
 // without one when the first character is plain ASCII) and UTF-8 are read as
 // such; any other text is the ANSI code page's. Lines end with CR LF, LF or a
 // lone CR; eol gets the first line end found, utf8Mark whether the file
-// starts with a UTF-8 byte-order mark (never part of the lines).
+// starts with a UTF-8 byte-order mark. A mark that starts a line is never
+// part of it.
 std::vector<std::string> ReadLines(const std::string& file, std::string* eol = nullptr, bool* utf8Mark = nullptr) {
     std::ifstream in(file, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -142,10 +162,11 @@ std::vector<std::string> ReadLines(const std::string& file, std::string* eol = n
     }
     // A UTF-8 byte-order mark is no text of the file, whatever the rest is (a
     // file saved as UTF-8 and then given an ANSI character is no UTF-8 as a
-    // whole): it is set aside before the rest is read.
-    const bool mark = !decoded && bytes.rfind("\xEF\xBB\xBF", 0) == 0;
+    // whole): the marks that start lines are set aside before the rest is
+    // read. A UTF-16 mark inside the text has become the same.
+    const bool mark = !decoded && bytes.rfind(Utf8Mark, 0) == 0;
     if (utf8Mark) *utf8Mark = mark;
-    if (!decoded) text = AnsiText::AsUtf8(mark ? bytes.substr(3) : bytes);
+    text = decoded ? WithoutLineMarks(text) : AnsiText::AsUtf8(WithoutLineMarks(bytes));
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < text.size()) {
@@ -283,7 +304,7 @@ bool WriteProfileString(const std::string& file, const std::string& section, con
     {
         std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
         if (!o) return false;
-        if (mark) o << "\xEF\xBB\xBF";  // a UTF-8 file keeps its mark
+        if (mark) o << Utf8Mark;  // a UTF-8 file keeps its mark
         for (const auto& l : lines) o << l << eol;
         o.flush();
         if (!o) { std::remove(tmp.c_str()); return false; }

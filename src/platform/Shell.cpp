@@ -17,28 +17,19 @@
 namespace Platform {
 namespace {
 
-// Whether anything on this machine could show a web page: $BROWSER, one of the
-// browsers xdg-open falls back to on the PATH, or the desktop's program for
-// HTML pages. Asked before xdg-open, which with none of them tries every
-// fallback it knows, for seconds, before it gives up with nothing on screen.
-bool BrowserAvailable() {
+// Whether a browser is known without asking anyone: $BROWSER, or one of the
+// browsers xdg-open falls back to on the PATH.
+bool BrowserOnPath() {
     if (!qEnvironmentVariableIsEmpty("BROWSER")) return true;
     for (const char* name : {"x-www-browser", "www-browser", "firefox", "firefox-esr", "chromium", "chromium-browser",
                              "google-chrome", "epiphany", "konqueror", "falkon", "seamonkey", "iceweasel", "mozilla",
                              "links2", "elinks", "links", "lynx", "w3m"})
         if (!QStandardPaths::findExecutable(QString::fromLatin1(name)).isEmpty()) return true;
-    const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
-    if (mime.isEmpty()) return false;
-    QProcess query;
-    query.start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
-    if (!query.waitForFinished(3000)) {
-        // No answer in time: xdg-open is left to find out.
-        query.kill();
-        query.waitForFinished();
-        return true;
-    }
-    return !query.readAllStandardOutput().trimmed().isEmpty();
+    return false;
 }
+
+// How long the desktop's program for HTML pages is asked for at most.
+constexpr int MimeQueryMs = 3000;
 
 class DesktopShell : public ShellService {
 public:
@@ -50,29 +41,44 @@ public:
     bool OpenUrl(const std::string& url) override {
         return QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
     }
-    // xdg-open started as a child, so that its exit status is seen: with no
-    // program for the address it ends with an error that would otherwise reach
-    // only its stderr. The process is not parented: one that outlives the
-    // program (a browser xdg-open waits for) is not ended with it.
+    // Anything on this machine that could show a web page is looked for before
+    // xdg-open runs, which with nothing tries every fallback it knows, for
+    // seconds, before it gives up with nothing on screen: a browser on the
+    // PATH, else the desktop's program for HTML pages, which xdg-mime tells.
+    // xdg-mime is asked once a run, without waiting for it: the page opens, or
+    // `failed` runs, when it has answered.
     bool OpenUrlWatched(const std::string& url, std::function<void()> failed) override {
-        // Nothing to show the page with: said at once, not seconds later.
-        if (!BrowserAvailable()) return false;
-        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-        if (opener.isEmpty()) return OpenUrl(url);
-        auto* process = new QProcess;
-        process->setProgram(opener);
-        process->setArguments({QString::fromStdString(url)});
-        process->setStandardOutputFile(QProcess::nullDevice());
-        process->setStandardErrorFile(QProcess::nullDevice());
-        QObject::connect(process, &QProcess::finished, [process, failed](int code, QProcess::ExitStatus status) {
-            process->deleteLater();
-            if ((status != QProcess::NormalExit || code != 0) && failed) failed();
-        });
-        process->start();
-        if (!process->waitForStarted()) {
-            delete process;
-            return false;
+        if (BrowserOnPath() || htmlProgram_ == Known::Yes) {
+            Open(url, std::move(failed));
+            return true;
         }
+        if (htmlProgram_ == Known::No) return false;
+        const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+        if (mime.isEmpty()) return false;
+        auto* query = new QProcess;
+        auto* limit = new QTimer(query);
+        limit->setSingleShot(true);
+        QObject::connect(limit, &QTimer::timeout, query, [query] { query->kill(); });
+        QObject::connect(query, &QProcess::finished, [this, query, url, failed](int code, QProcess::ExitStatus status) {
+            query->deleteLater();
+            // An answer in time is kept for the run; without one, xdg-open is
+            // left to find out.
+            if (status == QProcess::NormalExit && code == 0) {
+                htmlProgram_ = query->readAllStandardOutput().trimmed().isEmpty() ? Known::No : Known::Yes;
+                if (htmlProgram_ == Known::No) {
+                    if (failed) failed();
+                    return;
+                }
+            }
+            Open(url, failed);
+        });
+        QObject::connect(query, &QProcess::errorOccurred, [this, query, url, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            query->deleteLater();
+            Open(url, failed);
+        });
+        query->start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+        limit->start(MimeQueryMs);
         return true;
     }
     void DoEvents() override {
@@ -91,6 +97,40 @@ public:
         wake.start(ms);
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
+
+private:
+    enum class Known { NotAsked, Yes, No };
+
+    // xdg-open started as a child, so that its exit status is seen: with no
+    // program for the address it ends with an error that would otherwise reach
+    // only its stderr. Nothing waits for it to start: one that cannot start is
+    // told as one that gives up. The process is not parented: one that
+    // outlives the program (a browser xdg-open waits for) is not ended with it.
+    void Open(const std::string& url, std::function<void()> failed) {
+        const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (opener.isEmpty()) {
+            if (!OpenUrl(url) && failed) failed();
+            return;
+        }
+        auto* process = new QProcess;
+        process->setProgram(opener);
+        process->setArguments({QString::fromStdString(url)});
+        process->setStandardOutputFile(QProcess::nullDevice());
+        process->setStandardErrorFile(QProcess::nullDevice());
+        QObject::connect(process, &QProcess::finished, [process, failed](int code, QProcess::ExitStatus status) {
+            process->deleteLater();
+            if ((status != QProcess::NormalExit || code != 0) && failed) failed();
+        });
+        QObject::connect(process, &QProcess::errorOccurred, [process, failed](QProcess::ProcessError error) {
+            if (error != QProcess::FailedToStart) return;
+            process->deleteLater();
+            if (failed) failed();
+        });
+        process->start();
+    }
+
+    // What xdg-mime said of the desktop's program for HTML pages, this run.
+    Known htmlProgram_ = Known::NotAsked;
 };
 
 DesktopShell desktop;

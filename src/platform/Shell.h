@@ -15,8 +15,9 @@ public:
     // Opens a document or address with the desktop's program for it (file:// for files).
     virtual bool OpenUrl(const std::string& url) = 0;
     // The same, and `failed` runs later, from the event loop, when the desktop's
-    // opener ends without showing it (no browser installed, say). False when no
-    // opener could be started at all; `failed` then does not run.
+    // opener ends without showing it (no browser installed, say) or cannot be
+    // started. False when it is plain at once that nothing can show it; `failed`
+    // then does not run.
     virtual bool OpenUrlWatched(const std::string& url, std::function<void()> failed) {
         (void)failed;
         return OpenUrl(url);

@@ -3,6 +3,7 @@
 #include "platform/StateRegistry.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -11,7 +12,10 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <set>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace Platform {
@@ -28,13 +32,61 @@ constexpr int ErrAddressNotAvailable = 10049;
 // Connection requests taken by Accept while their event ran.
 std::set<int> takenRequests;
 
+// The lookup a test put in; empty: the system's resolver.
+HostLookup hostLookup;
+
+addrinfo StreamHints(int flags) {
+    addrinfo hints{};
+    hints.ai_family = AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = flags;
+    return hints;
+}
+
 }  // namespace
 
+void SetHostLookup(HostLookup lookup) { hostLookup = std::move(lookup); }
+
+// A host name's lookup, shared by the client and the lookup's thread: the one
+// that lets it go last frees it, so a client closed meanwhile waits for nothing.
+struct TcpClient::Lookup {
+    std::string host, port;
+    HostLookup lookup;
+    int rc = EAI_FAIL;
+    addrinfo* result = nullptr;
+    std::atomic<bool> done{false};
+    int ended = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);  // readable once done
+
+    Lookup() = default;
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+    ~Lookup() {
+        if (result) freeaddrinfo(result);
+        if (ended >= 0) ::close(ended);
+    }
+    void Run() {
+        if (lookup) {
+            rc = lookup(host, port, &result);
+        } else {
+            const addrinfo hints = StreamHints(0);
+            rc = getaddrinfo(host.c_str(), port.c_str(), &hints, &result);
+        }
+        done.store(true, std::memory_order_release);
+        const uint64_t one = 1;
+        if (ended >= 0 && ::write(ended, &one, sizeof one) < 0) {
+            // the flag alone tells the next Poll
+        }
+    }
+};
+
 TcpClient::~TcpClient() { CloseSocket(); }
+
+int TcpClient::Descriptor() const { return fd_ >= 0 ? fd_ : lookup_ ? lookup_->ended : -1; }
 
 void TcpClient::CloseSocket() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
+    lookup_.reset();
 }
 
 void TcpClient::RaiseError(int number, const std::string& description) {
@@ -50,19 +102,33 @@ void TcpClient::Connect() {
     out_.clear();
     lastError_ = 0;
     state_ = ResolvingHost;
-    addrinfo hints{};
-    hints.ai_family = AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
+    const std::string port = std::to_string(RemotePort);
+    // A numeric address is taken as it stands: no name server is asked.
+    const addrinfo numeric = StreamHints(AI_NUMERICHOST);
     addrinfo* res = nullptr;
-    std::string port = std::to_string(RemotePort);
-    if (getaddrinfo(RemoteHost.c_str(), port.c_str(), &hints, &res) != 0 || !res) {
-        RaiseError(ErrHostNotFound, "Host not found: " + RemoteHost);
+    if (getaddrinfo(RemoteHost.c_str(), port.c_str(), &numeric, &res) == 0 && res) {
+        state_ = HostResolved;
+        ConnectTo(res);
+        freeaddrinfo(res);
         return;
     }
-    state_ = HostResolved;
+    if (res) freeaddrinfo(res);
+    auto lookup = std::make_shared<Lookup>();
+    lookup->host = RemoteHost;
+    lookup->port = port;
+    lookup->lookup = hostLookup;
+    try {
+        std::thread([lookup] { lookup->Run(); }).detach();
+    } catch (const std::system_error& e) {
+        RaiseError(ErrHostNotFound, "Host not looked up: " + std::string(e.what()));
+        return;
+    }
+    lookup_ = std::move(lookup);
+}
+
+void TcpClient::ConnectTo(const addrinfo* res) {
     int fd = ::socket(res->ai_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        freeaddrinfo(res);
         RaiseError(ErrSocket, std::strerror(errno));
         return;
     }
@@ -70,7 +136,6 @@ void TcpClient::Connect() {
     setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     int rc = ::connect(fd, res->ai_addr, res->ai_addrlen);
     int e = errno;
-    freeaddrinfo(res);
     fd_ = fd;
     if (rc == 0) {
         state_ = Connected;
@@ -187,6 +252,16 @@ void TcpClient::PollListening() {
 }
 
 void TcpClient::Poll() {
+    if (state_ == ResolvingHost && lookup_) {
+        if (!lookup_->done.load(std::memory_order_acquire)) return;
+        const std::shared_ptr<Lookup> found = std::move(lookup_);
+        if (found->rc != 0 || !found->result) {
+            RaiseError(ErrHostNotFound, "Host not found: " + found->host);
+            return;
+        }
+        state_ = HostResolved;
+        ConnectTo(found->result);
+    }
     if (fd_ < 0) return;
     if (state_ == Listening) {
         PollListening();
@@ -246,3 +321,4 @@ void TcpClient::Poll() {
 }  // namespace Platform
 
 KV_REGISTER_START_VALUE(Platform::takenRequests, {});
+KV_REGISTER_WIRING_RESET([] { Platform::hostLookup = nullptr; });

@@ -4,9 +4,18 @@
 // reads what arrived and raises the events. States keep the control's numbers.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
+struct addrinfo;
+
 namespace Platform {
+
+// How a host name is looked up: getaddrinfo's host, port and result (a list
+// freeaddrinfo frees), its return value. Runs on the lookup's own thread.
+using HostLookup = std::function<int(const std::string& host, const std::string& port, addrinfo** result)>;
+// Puts in another lookup (a test's); empty puts back the system's resolver.
+void SetHostLookup(HostLookup lookup);
 
 class TcpClient {
 public:
@@ -24,9 +33,15 @@ public:
     int RemotePort = 0;
 
     int State() const { return state_; }
-    // The socket, for a read notifier; -1 while there is none.
-    int Descriptor() const { return fd_; }
-    // Starts connecting to RemoteHost:RemotePort. A host name is resolved here.
+    // The socket, for a read notifier; while a host name is looked up, a
+    // descriptor that turns readable once the lookup has ended; -1 while there
+    // is neither.
+    int Descriptor() const;
+    // Starts connecting to RemoteHost:RemotePort. A numeric address connects at
+    // once, without a lookup. A host name is looked up on a thread of its own:
+    // the state stays ResolvingHost until a Poll finds the lookup ended, and
+    // that Poll starts the connection (or raises "host not found"). Close, or
+    // another Connect, leaves a running lookup to end on its own.
     void Connect();
     void Close();
     // Sends text; nothing is sent unless the state is Connected. What the socket
@@ -61,7 +76,10 @@ public:
     std::function<void(int number, const std::string& description)> OnError;
 
 private:
+    struct Lookup;
     void RaiseError(int number, const std::string& description);
+    // Connects to the first address found.
+    void ConnectTo(const addrinfo* address);
     void CloseSocket();
     void PollListening();
 
@@ -71,6 +89,8 @@ private:
     int bindPort_ = 0;
     std::string bindIp_;
     std::string in_, out_;
+    // The host name's lookup while it runs (shared with its thread).
+    std::shared_ptr<Lookup> lookup_;
 };
 
 }  // namespace Platform

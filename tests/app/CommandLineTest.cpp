@@ -505,8 +505,15 @@ TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
         // Provisioning makes the site a remote one, and the usage says so whole.
         EXPECT_NE(out.find("sets the network interface to \"Remote Celvox unit\""), std::string::npos) << help;
         EXPECT_NE(out.find("choose that line again in Configuration > Communications.\n"), std::string::npos) << help;
+        EXPECT_NE(out.find("described in README.md in the program folder, section \"Command line\"."), std::string::npos)
+            << help;
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << help;
     }
+    // The text the usage names is where it says, in the program folder the build lays out.
+    std::ifstream readme(TestSupport::BuiltProgram("README.md"));
+    std::stringstream readmeText;
+    readmeText << readme.rdbuf();
+    EXPECT_NE(readmeText.str().find("\n## Command line\n"), std::string::npos) << TestSupport::BuiltProgram("README.md");
     EXPECT_EQ(folder.ReadFile("Network.mdb"), before);
     struct stat st {};
     ASSERT_EQ(::stat(db.c_str(), &st), 0);

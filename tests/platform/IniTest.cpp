@@ -127,3 +127,41 @@ TEST(Ini, WritingAFileOfAnotherEditorKeepsWhatItSays) {
         EXPECT_EQ(Read(f, "General", "Key"), "1");
     }
 }
+
+// Two files joined into one (each saved with its byte-order mark) hold a mark
+// before the second one's first section: that section reads as written, and a
+// write finds it there rather than adding a second one; nothing of either part
+// is lost.
+TEST(Ini, AMarkStartingALaterLineHidesNoSection) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string utf16Mark("\xFF\xFE", 2);
+    auto utf16 = [](const std::string& ascii) {
+        std::string out;
+        for (char c : ascii) (out += c) += '\0';
+        return out;
+    };
+    struct Case {
+        const char* what;
+        std::string before, after;
+        const char* a = "1";  // the first part's value
+    } cases[] = {
+        {"UTF-8", bom + "[General]\nA=1\n" + bom + "[Graph]\nB=2\n", bom + "[General]\nA=1\n[Graph]\nB=2\nC=3\n"},
+        {"UTF-8 with an ANSI byte, CR LF", bom + "[General]\r\nA=1\xB0\r\n" + bom + "[Graph]\r\nB=2\r\n",
+         bom + "[General]\r\nA=1\xC2\xB0\r\n[Graph]\r\nB=2\r\nC=3\r\n", "1\xC2\xB0"},
+        {"no mark first", "[General]\nA=1\n" + bom + "[Graph]\nB=2\n", "[General]\nA=1\n[Graph]\nB=2\nC=3\n"},
+        {"UTF-16", utf16Mark + utf16("[General]\r\nA=1\r\n") + utf16Mark + utf16("[Graph]\r\nB=2\r\n"),
+         "[General]\r\nA=1\r\n[Graph]\r\nB=2\r\nC=3\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::TempProgramFolder folder(false);
+        folder.WriteFile("j.ini", c.before);
+        const std::string f = folder.File("j.ini");
+        EXPECT_EQ(Read(f, "Graph", "B"), "2");
+        EXPECT_EQ(Read(f, "General", "B"), "") << "the second part's keys are no keys of the first's section";
+        ASSERT_TRUE(WriteProfileString(f, "Graph", "C", "3"));
+        EXPECT_EQ(folder.ReadFile("j.ini"), c.after);
+        EXPECT_EQ(Read(f, "General", "A"), c.a);
+        EXPECT_EQ(Read(f, "Graph", "B"), "2");
+    }
+}
