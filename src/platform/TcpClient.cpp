@@ -1,6 +1,7 @@
 #include "platform/TcpClient.h"
 
 #include "platform/StateRegistry.h"
+#include "platform/Trace.h"
 
 #include <arpa/inet.h>
 #include <atomic>
@@ -120,6 +121,9 @@ void TcpClient::Connect() {
     try {
         std::thread([lookup] { lookup->Run(); }).detach();
     } catch (const std::system_error& e) {
+        // No thread for the lookup: the name is told as one not found, which
+        // ends the connect with its message.
+        Trace::GaveUp("the host name's lookup");
         RaiseError(ErrHostNotFound, "Host not looked up: " + std::string(e.what()));
         return;
     }
