@@ -6,7 +6,8 @@
 // bytes), then the file's contents. Names and values the writer cannot keep by
 // the file's rules (a line break, CR LF, LF or a lone CR, a key with "=", a section name with "]",
 // blanks or one pair of quotes around a value, a key that reads as a comment or
-// a section) are left out: the reader is allowed to read those otherwise. So
+// a section, a key that starts with a UTF-8 byte-order mark, which the reader
+// sets aside at the start of a line) are left out: the reader is allowed to read those otherwise. So
 // are names and values that are not UTF-8 text or hold a NUL byte: the
 // program's texts are UTF-8 and a NUL ends a setting, and a file is read as
 // UTF-8 only when all of it is (else as UTF-16 or the ANSI code page).
@@ -35,7 +36,7 @@ bool Writable(const std::string& section, const std::string& key, const std::str
         if (!AnsiText::IsUtf8(*text) || text->find('\0') != std::string::npos) return false;
     if (section.find_first_of("]\r\n") != std::string::npos || !Trimmed(section)) return false;
     if (key.empty() || key.find_first_of("=\r\n") != std::string::npos || !Trimmed(key)) return false;
-    if (key[0] == ';' || key[0] == '[') return false;
+    if (key[0] == ';' || key[0] == '[' || key.rfind("\xEF\xBB\xBF", 0) == 0) return false;
     if (value.find_first_of("\r\n") != std::string::npos || !Trimmed(value)) return false;
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.front() == value.back())
         return false;

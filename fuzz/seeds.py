@@ -102,6 +102,8 @@ def ini():
     write("ini", "repeated-section", field(b"A") + field(b"k") + field(b"v")
           + b"; a note\n[A]\nx=1\n[B]\ny=2\n[a]\nk=old\n")
     write("ini", "empty-file", field(b"Language") + field(b"Current") + field(b"1"))
+    write("ini", "joined-files", field(b"Graph") + field(b"Grid") + field(b"1")
+          + b"\xef\xbb\xbf[Engl]\r\n1=File\r\n\xef\xbb\xbf[Graph]\r\nGrid=0\r\n")
 
 
 # ---------------------------------------------------------------- provisioning
