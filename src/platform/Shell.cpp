@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace Platform {
 namespace {
@@ -53,29 +55,31 @@ public:
             return true;
         }
         if (htmlProgram_ == Known::No) return false;
+        if (htmlProgram_ == Known::Asking) {
+            waiting_.emplace_back(url, std::move(failed));
+            return true;
+        }
         const QString mime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
         if (mime.isEmpty()) return false;
+        htmlProgram_ = Known::Asking;
+        waiting_.emplace_back(url, std::move(failed));
         auto* query = new QProcess;
         auto* limit = new QTimer(query);
         limit->setSingleShot(true);
         QObject::connect(limit, &QTimer::timeout, query, [query] { query->kill(); });
-        QObject::connect(query, &QProcess::finished, [this, query, url, failed](int code, QProcess::ExitStatus status) {
+        QObject::connect(query, &QProcess::finished, [this, query](int, QProcess::ExitStatus status) {
             query->deleteLater();
             // An answer in time is kept for the run; without one, xdg-open is
-            // left to find out.
-            if (status == QProcess::NormalExit && code == 0) {
-                htmlProgram_ = query->readAllStandardOutput().trimmed().isEmpty() ? Known::No : Known::Yes;
-                if (htmlProgram_ == Known::No) {
-                    if (failed) failed();
-                    return;
-                }
-            }
-            Open(url, failed);
+            // left to find out, and the next page asks again.
+            if (status == QProcess::NormalExit)
+                Answered(query->readAllStandardOutput().trimmed().isEmpty() ? Known::No : Known::Yes);
+            else
+                Answered(Known::NotAsked);
         });
-        QObject::connect(query, &QProcess::errorOccurred, [this, query, url, failed](QProcess::ProcessError error) {
+        QObject::connect(query, &QProcess::errorOccurred, [this, query](QProcess::ProcessError error) {
             if (error != QProcess::FailedToStart) return;
             query->deleteLater();
-            Open(url, failed);
+            Answered(Known::NotAsked);
         });
         query->start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
         limit->start(MimeQueryMs);
@@ -99,7 +103,20 @@ public:
     }
 
 private:
-    enum class Known { NotAsked, Yes, No };
+    enum class Known { NotAsked, Asking, Yes, No };
+
+    // xdg-mime's answer (NotAsked: none) for the pages that waited for it.
+    void Answered(Known answer) {
+        htmlProgram_ = answer;
+        std::vector<std::pair<std::string, std::function<void()>>> pages;
+        pages.swap(waiting_);
+        for (auto& [url, failed] : pages) {
+            if (answer != Known::No)
+                Open(url, std::move(failed));
+            else if (failed)
+                failed();
+        }
+    }
 
     // xdg-open started as a child, so that its exit status is seen: with no
     // program for the address it ends with an error that would otherwise reach
@@ -129,8 +146,10 @@ private:
         process->start();
     }
 
-    // What xdg-mime said of the desktop's program for HTML pages, this run.
+    // What xdg-mime said of the desktop's program for HTML pages, this run,
+    // and the pages waiting for its answer.
     Known htmlProgram_ = Known::NotAsked;
+    std::vector<std::pair<std::string, std::function<void()>>> waiting_;
 };
 
 DesktopShell desktop;

@@ -50,8 +50,8 @@ const char* const Opener = "#!/bin/sh\n: > \"${1#file://}.opened\"\n";
 }  // namespace
 
 // xdg-mime answers only once the test lets it: the page's opening returns
-// before, and the page opens once it has answered. The next page is opened
-// without asking again.
+// before, a second page asked for meanwhile waits for the same answer, and
+// both open once it has come. A later page is opened without asking again.
 TEST_F(DesktopShell, TheDesktopsProgramForPagesIsAskedOnceWithoutWaiting) {
     Tool("xdg-mime", "#!/bin/sh\necho >> \"" + folder.File("asked") + "\"\n"
                      "while [ ! -e \"" + folder.File("go") + "\" ]; do :; done\necho firefox.desktop\n");
@@ -62,11 +62,12 @@ TEST_F(DesktopShell, TheDesktopsProgramForPagesIsAskedOnceWithoutWaiting) {
     EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("one.html"), [&] { ++failures; }));
     // A wait for the answer could only have ended at the query's 3 s limit.
     EXPECT_LT(call.elapsed(), 3000);
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("two.html"), [&] { ++failures; }));
     EXPECT_FALSE(folder.Exists("one.html.opened"));
     folder.WriteFile("go", "");
-    ASSERT_TRUE(RunUntil([&] { return folder.Exists("one.html.opened"); }));
-    EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("two.html"), [&] { ++failures; }));
-    ASSERT_TRUE(RunUntil([&] { return folder.Exists("two.html.opened"); }));
+    ASSERT_TRUE(RunUntil([&] { return folder.Exists("one.html.opened") && folder.Exists("two.html.opened"); }));
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("three.html"), [&] { ++failures; }));
+    ASSERT_TRUE(RunUntil([&] { return folder.Exists("three.html.opened"); }));
     EXPECT_EQ(Asked(), 1);
     EXPECT_EQ(failures, 0);
 }
