@@ -28,6 +28,7 @@
 #include "platform/Grid.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -306,6 +307,58 @@ TEST_F(AnalyzerLogFromTheTree, TheLastDayACancelledDownloadAndAnEmptyLog) {
     EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(5285));
     EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(5286));
     EXPECT_EQ(QMA2XX::Current().QMALogDownload.State, QMA2XX::QMALogDownloadState::Idle);
+}
+
+}  // namespace
+
+namespace {
+
+// Two analyzers on one line, the first reading its whole log. The second stops
+// answering meanwhile: the first's download goes on to its end and lists its
+// days, and nobody is told of a download that did not end. Then the first
+// stops answering half-way through a second download: that ends it, its log
+// window closes, the operator is told which analyzer stopped answering, and
+// no more of its log is asked for.
+TEST_F(AnalyzerLogFromTheTree, TwoAnalyzersOnlyTheDownloadingOnesSilenceEndsItsDownload) {
+    StartPlant({{"QMA26", 1, 7}, {"QMA28", 0, 8}});
+    analyzers[0]->GenerateLog(2021, 3, 5, 4, 2, 20);
+    Connect(1);
+    Connect(2);
+    wire.boxes.shown.clear();
+
+    std::vector<std::string> listed;
+    bool otherLostWhileReading = false;
+    size_t shownBeforeOwnLoss = 0;
+    const bool opened = OpenLog(1, [&](LogQMAForm& form) {
+        form.LogDownloadOption[1]->setChecked(true);
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        analyzers[1]->fault = {kvsim::Fault::Silent, -1};
+        otherLostWhileReading = wire.RunUntil([] { return Devices[2].Answering == 0; }, 120) &&
+                                QMA2XX::Current().QMALogDownload.State == QMA2XX::QMALogDownloadState::Reading;
+        if (!RunUntilListed(form, 300)) return;
+        listed = ListedDates(form);
+        shownBeforeOwnLoss = wire.boxes.shown.size();
+
+        wire.boxes.Answer(Platform::IdYes);  // replace the listed days
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        if (!wire.RunUntil([] { return QMA2XX::Current().QMALogDownload.LastPage >= 10; }, 120)) return;
+        analyzers[0]->fault = {kvsim::Fault::Silent, -1};
+        wire.RunUntil([] { return Devices[1].LogLotsWindowOpen == 0; }, 60);
+    });
+    ASSERT_TRUE(opened) << "no analyzer log window";
+    EXPECT_TRUE(otherLostWhileReading) << "the other analyzer was not found silent while the log was read";
+    EXPECT_EQ(listed, (std::vector<std::string>{"2021/03/02", "2021/03/03", "2021/03/04", "2021/03/05"}));
+    EXPECT_EQ(shownBeforeOwnLoss, 0u) << wire.boxes.shown[0].prompt;
+
+    EXPECT_EQ(Devices[1].LogLotsWindowOpen, 0) << "the log window stays open after its analyzer's silence";
+    EXPECT_EQ(Devices[1].Answering, 0);
+    EXPECT_EQ(QMA2XX::Current().QMALogDownload.State, QMA2XX::QMALogDownloadState::Idle);
+    ASSERT_FALSE(wire.boxes.shown.empty());
+    EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4936), {1}));
+    EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(4928));
+    const int reads = LogReads(*analyzers[0]);
+    wire.RunSeconds(10);
+    EXPECT_EQ(LogReads(*analyzers[0]), reads) << "log reads went on after the download ended";
 }
 
 }  // namespace
