@@ -20,6 +20,7 @@
 #include "engine/EngineState.h"
 #include "engine/Init.h"
 #include "engine/LifeState.h"
+#include "engine/Polling.h"
 #include "engine/WaitForm.h"
 #include "platform/MessageBox.h"
 #include "registry/OutlineTree.h"
@@ -202,11 +203,13 @@ void ConnectAll() {
     }
     if (!PortReady()) return;
     // Every identification first; the windows (and what their workbooks ask)
-    // after the tick that found the last outcome.
+    // after the tick that found the last outcome. They open as the windows of
+    // devices that answer late do: a question of one device's workbook holds
+    // no other device's window, polling or logging.
     Core::StartConnect(devices, true, [batch = devices.size()](const Core::ConnectOutcome& outcome) {
         for (int n : outcome.identified)
-            if (Devices[n].Connected != 0 && Devices[n].DeviceWindowOpen == 0)
-                Global::OpenDeviceWindow(static_cast<int16_t>(n), static_cast<int16_t>(n + 1));
+            if (Devices[n].Connected != 0 && Devices[n].DeviceWindowOpen == 0) PollingStates.at(n).WindowWaiting = true;
+        Core::OpenWaitingWindows();
         if (outcome.cancelled) AppState::ConnectingAll = 0;
         RefreshTree();
         // One notice for all: the polling asks them again and opens each one's

@@ -1,6 +1,7 @@
 #include "engine/Polling.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -22,9 +23,10 @@
 
 namespace {
 
-// A waiting window is being opened (its question may be up while the ticks run).
-bool openingWaitingWindow = false;
-KV_REGISTER_START_VALUE(openingWaitingWindow, false);
+// The devices whose waiting window is being opened: a question of its log
+// workbook may be up while the ticks run.
+std::array<bool, MaxDevices + 1> openingWindow{};
+KV_REGISTER_START_VALUE(openingWindow, {});
 
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
@@ -181,19 +183,25 @@ bool WindowsWaiting() {
 }
 
 void OpenWaitingWindows() {
-    // One opening at a time: while one asks the operator, the ticks go on and
-    // may find another device waiting; it is opened once this one is done.
-    if (openingWaitingWindow || Platform::ScopedWait::Active()) return;
-    openingWaitingWindow = true;
-    struct Done {
-        ~Done() { openingWaitingWindow = false; }
-    } done;
+    // Every device that waits gets its window now. An opening whose log
+    // workbook asks the operator waits in the question's own loop; the ticks
+    // go on there and their after-tick step calls this again, which opens the
+    // other waiting devices' windows behind the question (their polling and
+    // logging start), so that only the question's own device waits for its
+    // answer. A device whose opening runs is left to it.
+    if (Platform::ScopedWait::Active()) return;
     for (int d = 1; d <= MaxDevices; ++d) {
-        PollingState& p = PollingStates[d];
-        if (!p.WindowWaiting) continue;
+        if (!PollingStates[d].WindowWaiting || openingWindow[d]) continue;
+        struct Opening {
+            int device;
+            explicit Opening(int d) : device(d) { openingWindow[device] = true; }
+            ~Opening() {
+                openingWindow[device] = false;
+                PollingStates[device].WindowWaiting = false;
+            }
+        } opening(d);
         if (Devices[d].Connected != 0 && Devices[d].DeviceWindowOpen == 0)
             Global::OpenDeviceWindow(static_cast<int16_t>(d), static_cast<int16_t>(d + 1));
-        p.WindowWaiting = false;
         d = 0;  // from the first slot again: one may have come to wait meanwhile
     }
 }

@@ -36,8 +36,10 @@ bool PollingEnabled();
 // operator (the log workbook's questions) and a question held open inside a
 // tick would stop the line; the others are polled and logged meanwhile.
 bool WindowsWaiting();
-// Opens the windows of the devices that wait, one at a time (a call made while
-// one opening waits for the operator returns at once).
+// Opens the windows of the devices that wait. An opening that asks the
+// operator does not hold the others: a call made while its question is up (from
+// the ticks that run in the question's loop) opens the other waiting devices'
+// windows, and leaves the asking device to its own opening.
 void OpenWaitingWindows();
 
 }  // namespace Core

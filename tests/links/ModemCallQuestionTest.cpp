@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "HeldQuestion.h"
 #include "RealTimers.h"
@@ -63,6 +64,46 @@ protected:
 
     ModemMsgForm& Bar() { return *dynamic_cast<ModemMsgForm*>(ModemBar::Existing()); }
 
+    // A first call makes the workbooks of the day (every window opened, its
+    // workbook made); End Call.
+    void FirstCallMakesTheWorkbooks() {
+        ASSERT_TRUE(frame->MenuItem("smnuConnectAll")->isEnabled());
+        frame->MenuItem("smnuConnectAll")->trigger();
+        ASSERT_TRUE(line.RunUntil(
+            [] { return Devices[1].DeviceWindowOpen != 0 && Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0; },
+            90000))
+            << "state " << ModemState;
+        for (int d = 1; d <= 3; ++d) ASSERT_TRUE(std::filesystem::exists(Global::DefaultLogFileName(d))) << d;
+        line.boxes.Answer(Platform::IdYes);
+        Bar().CmdBtn->click();
+        ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
+    }
+
+    // From here the program runs as users run it: the main window's own
+    // timers on the wall clock, the modem's end of the line polled as it goes.
+    class OnRealTimers {
+    public:
+        explicit OnRealTimers(RemoteSiteOfThree& site) : site_(site), wall_(site.line.clock) {
+            site_.line.frame = nullptr;
+            Platform::SetShellService(nullptr);
+            QObject::connect(&modemEnd_, &QTimer::timeout, [this] { site_.line.modem.Poll(); });
+            modemEnd_.start(1);
+            for (GuardedTimer* t : Timers()) t->SetEnabled(true);
+        }
+        ~OnRealTimers() {
+            for (GuardedTimer* t : Timers()) t->SetEnabled(false);
+            Platform::SetShellService(&site_.line);
+        }
+
+    private:
+        std::vector<GuardedTimer*> Timers() const {
+            return {site_.frame->SerialManagerTimer, site_.frame->MeasQueryTimer, site_.frame->tmrMeasQuery};
+        }
+        RemoteSiteOfThree& site_;
+        TestSupport::ScopedWallClock wall_;
+        QTimer modemEnd_;
+    };
+
     ModemTest::Line line{20};
     kvsim::PHInstrument* instruments[3] = {};
     std::unique_ptr<ModemTest::ProgramWindows> program;
@@ -74,32 +115,14 @@ protected:
 // a device that gave no answer at the call is asked again and, answering
 // meanwhile, gets its window once the question is answered, and is polled.
 TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceItsWindow) {
-    // A first call makes the workbooks of the day; End Call. Device 1's
-    // workbook is then removed, so that its window opens without a question
-    // and device 2's append question is the call's first.
-    ASSERT_TRUE(frame->MenuItem("smnuConnectAll")->isEnabled());
-    frame->MenuItem("smnuConnectAll")->trigger();
-    ASSERT_TRUE(line.RunUntil(
-        [] { return Devices[1].DeviceWindowOpen != 0 && Devices[2].DeviceWindowOpen != 0 && Devices[3].DeviceWindowOpen != 0; },
-        90000))
-        << "state " << ModemState;
-    for (int d = 1; d <= 3; ++d) ASSERT_TRUE(std::filesystem::exists(Global::DefaultLogFileName(d))) << d;
-    line.boxes.Answer(Platform::IdYes);
-    Bar().CmdBtn->click();
-    ASSERT_TRUE(line.RunUntil([] { return ModemState == ModemStates::Idle && !ModemHangingUp; }, 30000));
+    // Device 1's workbook is removed after the first call, so that its window
+    // opens without a question and device 2's append question is the call's
+    // first.
+    FirstCallMakesTheWorkbooks();
     std::filesystem::remove(Global::DefaultLogFileName(1));
     instruments[2]->fault = {kvsim::Fault::Silent, -1};
-
-    // From here the program runs as users run it.
-    line.frame = nullptr;
-    Platform::SetShellService(nullptr);
     {
-        TestSupport::ScopedWallClock wall(line.clock);
-        QTimer modemEnd;
-        QObject::connect(&modemEnd, &QTimer::timeout, [this] { line.modem.Poll(); });
-        modemEnd.start(1);
-        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(true);
-
+        const OnRealTimers real(*this);
         bool waitShownAtQuestion = true;
         size_t firstAtQuestion = 0, thirdAsked = 0;
         bool firstPolled = false, thirdAnswered = false, thirdAskedAgain = false;
@@ -141,9 +164,44 @@ TEST_F(RemoteSiteOfThree, ModemCallQuestionLeavesTheCallPollingAndEveryDeviceIts
         bool told = false;
         for (const auto& shown : line.boxes.shown) told |= shown.prompt == Set671::FormatMessage(LanguageTexts(7665), {3});
         EXPECT_TRUE(told) << "the notice names device 3, silent at the call";
-        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(false);
     }
-    Platform::SetShellService(&line);
+}
+
+// Every workbook of the call asks; the first question, device 1's, is left
+// open 20 s. Devices 2 and 3 get their windows behind it and are polled; device
+// 1 is asked nothing until the answer opens its window.
+TEST_F(RemoteSiteOfThree, ModemCallOthersArePolledBehindTheFirstQuestion) {
+    FirstCallMakesTheWorkbooks();
+    const OnRealTimers real(*this);
+    size_t atQuestion[3] = {};
+    bool polled[3] = {}, windows[3] = {};
+    TestSupport::HeldAppendQuestion boxes(
+        line.boxes, 1, 20000,
+        [&] {
+            for (int i = 0; i < 3; ++i) atQuestion[i] = instruments[i]->requests.size();
+        },
+        [&] {
+            for (int i = 0; i < 3; ++i) {
+                polled[i] = PolledSince(*instruments[i], atQuestion[i]);
+                windows[i] = Devices[i + 1].DeviceWindowOpen != 0;
+            }
+        });
+    frame->MenuItem("smnuConnectAll")->trigger();
+    ASSERT_TRUE(TestSupport::RealTimers::RunUntil([&] { return boxes.heldMs > 0; }, 90))
+        << (boxes.shown ? "the question was not answered" : "the append question was not asked") << ", state "
+        << ModemState;
+    EXPECT_GE(boxes.heldMs, 20000);
+    for (int d : {2, 3}) {
+        EXPECT_TRUE(windows[d - 1]) << "device " << d << " got no window while the first question was open";
+        EXPECT_TRUE(polled[d - 1]) << "device " << d << " was not polled while the first question was open";
+    }
+    EXPECT_FALSE(windows[0]) << "device 1's window waits for its answer";
+    EXPECT_FALSE(polled[0]) << "device 1 is polled only once its window is open";
+
+    const size_t mark = instruments[0]->requests.size();
+    EXPECT_TRUE(TestSupport::RealTimers::RunUntil(
+        [&] { return Devices[1].DeviceWindowOpen != 0 && PolledSince(*instruments[0], mark); }, 30));
+    EXPECT_EQ(ModemState, ModemStates::Connected);
 }
 
 }  // namespace

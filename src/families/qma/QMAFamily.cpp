@@ -51,12 +51,12 @@ public:
     std::string FirmwareClass(const std::string& firmware) override { return QMA2XX::VersionClassOf(firmware); }
     bool DownloadRunning(int16_t) override { return QMA2XX::LastDayDownloadRunning(); }
     bool LogBeingRead(int16_t) override { return LogQMAForm::TransferRunning(); }
-    // A lost connection or a log window whose analyzer stopped answering ends
-    // the download.
+    // A lost connection or a log window whose analyzer stopped answering: the
+    // analyzer's reads are dropped, and the download ends when it is its own
+    // (another analyzer's goes on).
     void CancelPendingReads(int16_t device) override {
         if (!IsAnalyzer(device)) return;
-        QMA2XX::Current().QMALogDownload.State = QMA2XX::QMALogDownloadState::Idle;
-        QMA2XX::CancelPendingReads(device);
+        QMA2XX::AnalyzerLost(device);
         // The measurement information waits no longer for reads that were dropped.
         QMA2XX::EndMeasInfoWithoutAnswer(device);
     }

@@ -1,5 +1,6 @@
 // Reading the analyzer's log memory: the pages of the entire log, the blocks of
 // the last 24 hours, their failures and their end.
+#include <algorithm>
 #include <fstream>
 
 #include "LogImages.h"
@@ -10,6 +11,7 @@
 #include "families/qma/QMA2XX/CommandSetQMA.h"
 #include "families/qma/QMA2XX/QMAAnswers.h"
 #include "families/qma/QMA2XX/QMALogDownload.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 using namespace QMA2XX;
@@ -28,8 +30,12 @@ public:
         lastTimeout = timeoutMs;
         lastLength = answerLen;
     }
-    void CancelReads(int) override { ++cancels; }
+    void CancelReads(int device) override {
+        ++cancels;
+        cancelled.push_back(device);
+    }
     std::vector<Read> reads;
+    std::vector<int> cancelled;  // the devices whose reads were dropped
     int cancels = 0, lastTimeout = 0, lastLength = 0;
 };
 
@@ -217,28 +223,45 @@ TEST_F(LogDownloadTest, AClosedWindowOrACancelEndsTheDownloadAtTheNextAnswer) {
 }
 
 // A device that stops answering ends the download only when it is the
-// analyzer reading its log: another device's silence (a pH controller on the
-// same line) leaves the analyzer's pages coming.
+// analyzer reading its log: another device's silence, a pH controller's or
+// another analyzer's on the same line, leaves the analyzer's pages coming (the
+// other analyzer's own reads are dropped); the analyzer's own silence ends it,
+// and the operator is told which analyzer stopped answering.
 TEST_F(LogDownloadTest, OnlyTheAnalyzersOwnSilenceEndsTheDownload) {
-    constexpr int PH = 2;
-    TestSupport::QuietWidgetWindow analyzerWindow, phWindow;
-    Devices[PH].DeviceType = "ZI640";
-    Devices[PH].Configured = Devices[PH].Enabled = Devices[PH].Connected = -1;
-    for (const auto& [d, w] : {std::pair{PH, &phWindow}, std::pair{Dev, &analyzerWindow}}) {
-        Devices[d].DeviceWindow = w;
-        Devices[d].DeviceWindowOpen = -1;
-    }
-    StartEntire();
-    const int cancels = reads.cancels;
-    Devices[PH].Answering = 0;
-    Global::HandleLostConnection(PH);
-    EXPECT_EQ(D().State, QMALogDownloadState::Reading);
-    EXPECT_EQ(reads.cancels, cancels) << "the analyzer's reads were dropped";
+    constexpr int Other = 2;
+    struct Case {
+        const char* type;
+        std::vector<int> dropped;  // the devices whose reads its silence drops
+    };
+    for (const Case& c : {Case{"ZI640", {}}, Case{"QMA26", {Other}}}) {
+        SCOPED_TRACE(c.type);
+        TestSupport::QuietWidgetWindow analyzerWindow, otherWindow;
+        Devices[Other].DeviceType = c.type;
+        Devices[Other].Configured = Devices[Other].Enabled = Devices[Other].Connected = Devices[Other].Answering = -1;
+        Devices[Dev].Connected = Devices[Dev].Answering = Devices[Dev].LogLotsWindowOpen = -1;
+        for (const auto& [d, w] : {std::pair{Other, &otherWindow}, std::pair{Dev, &analyzerWindow}}) {
+            Devices[d].DeviceWindow = w;
+            Devices[d].DeviceWindowOpen = -1;
+            Devices[d].ReadsDroppedWhileLost = 0;
+        }
+        boxes.shown.clear();
+        StartEntire();
+        reads.cancelled.clear();
+        Devices[Other].Answering = 0;
+        Global::HandleLostConnection(Other);
+        EXPECT_EQ(D().State, QMALogDownloadState::Reading);
+        EXPECT_EQ(reads.cancelled, c.dropped) << "only the silent device's reads are dropped";
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
 
-    Devices[Dev].Answering = 0;
-    Global::HandleLostConnection(Dev);
-    EXPECT_EQ(D().State, QMALogDownloadState::Idle);
-    EXPECT_GT(reads.cancels, cancels);
+        Devices[Dev].Answering = 0;
+        Global::HandleLostConnection(Dev);
+        EXPECT_EQ(D().State, QMALogDownloadState::Idle);
+        EXPECT_EQ(std::count(reads.cancelled.begin(), reads.cancelled.end(), Dev), 1);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, Set671::FormatMessage(LanguageTexts(4936), {Dev}));
+        EXPECT_EQ(boxes.shown[0].title, LanguageTexts(4928));
+        for (int d : {Other, Dev}) Devices[d].DeviceWindowOpen = 0;
+    }
 }
 
 TEST_F(LogDownloadTest, BlocksAreReadBackwardsFromThePointer) {

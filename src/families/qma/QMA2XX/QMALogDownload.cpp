@@ -17,6 +17,7 @@
 #include "families/qma/QMA2XX/QMAState.h"
 #include "platform/MessageBox.h"
 #include "platform/ProgramFolder.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace QMA2XX {
@@ -28,6 +29,7 @@ constexpr int AnalyzerLogMemoryCouldNot = 4927;    // "The analyzer's log memory
 constexpr int UnreadLogTitle = 4928;               // "Analyzer log"
 constexpr int AnalyzerLogMemoryEmptyThere = 5285;  // "The analyzer's log memory is empty: there is nothing to do ..."
 constexpr int EmptyLogTitle = 5286;                // "Analyzer log"
+constexpr int AnalyzerStoppedAnswering = 4936;     // "Analyzer %v stopped answering: ..."
 }  // namespace Txt
 
 constexpr int kMemoryBytes = 32000;        // 4000 records of 8 bytes
@@ -175,6 +177,7 @@ void StartLogDownload(int device, int16_t range) {
     ClearLogReadings();
     InitLogPageTable();
     D().Range = range;
+    D().Device = static_cast<int16_t>(device);
     D().State = range == LogRange::LastDay ? QMALogDownloadState::LastDayStart : QMALogDownloadState::Reading;
     D().Parsed = false;
     Core::ClearOtherDevicesQueues(device);
@@ -230,6 +233,19 @@ bool StoreLogPage(int page, const std::string& text) {
 void CancelPendingReads(int device) {
     if (device < 1 || device > MaxDevices) return;
     ReadLink().CancelReads(device);
+}
+
+void AnalyzerLost(int device) {
+    if (device < 1 || device > MaxDevices) return;
+    CancelPendingReads(device);
+    QMALogDownloadT& d = D();
+    if (d.Device != device || d.State == QMALogDownloadState::Idle) return;
+    // A cancel the operator asked for ends as asked; a read that ran is told.
+    const bool running = d.State != QMALogDownloadState::CancelRequested;
+    d.State = QMALogDownloadState::Idle;
+    if (running)
+        Platform::MsgBox(Set671::FormatMessage(LanguageTexts(Txt::AnalyzerStoppedAnswering), {device}),
+                         Platform::MbExclamation, LanguageTexts(Txt::UnreadLogTitle));
 }
 
 void JoinLogPages() {

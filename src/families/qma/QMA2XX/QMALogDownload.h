@@ -63,6 +63,10 @@ constexpr int16_t kMissingCheckCancelled = -1;
 int16_t RequestNextMissingLogPage(int device);
 bool StoreLogPage(int page, const std::string& text);
 void CancelPendingReads(int device);
+// The analyzer stopped answering: its own queued reads are dropped. A download
+// ends only when it is this analyzer's, and the operator is told so (one box
+// that only informs); another analyzer's download goes on.
+void AnalyzerLost(int device);
 void JoinLogPages();
 // Writes the image to QMAEEP.IMG in the program folder: 0 written, 1 failed.
 int16_t SaveLogImage();

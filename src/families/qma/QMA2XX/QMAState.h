@@ -75,6 +75,9 @@ struct QMALogReading {
 
 struct QMALogDownloadT {
     int16_t State = QMALogDownloadState::Idle;
+    // The analyzer whose log is read (the one log window open), from the start
+    // of its download.
+    int16_t Device = 0;
     int16_t Range = 0;
     int16_t LastPage = 0;
     int16_t PageIndex = 0;

@@ -28,6 +28,7 @@
 #include "platform/Grid.h"
 #include "platform/ReportRenderer.h"
 #include "platform/Workbook.h"
+#include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
 namespace {
@@ -306,6 +307,73 @@ TEST_F(AnalyzerLogFromTheTree, TheLastDayACancelledDownloadAndAnEmptyLog) {
     EXPECT_EQ(wire.boxes.shown.back().prompt, LanguageTexts(5285));
     EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(5286));
     EXPECT_EQ(QMA2XX::Current().QMALogDownload.State, QMA2XX::QMALogDownloadState::Idle);
+}
+
+}  // namespace
+
+namespace {
+
+// Two analyzers on one line; the second logs a sample every 10 s, so its
+// readings are asked for between the blocks of the first one's last-24-hours
+// read. The second stops answering meanwhile: the first's download goes on to
+// its end and lists its days, and nobody is told of a download that did not
+// end. Then the first stops answering half-way through a second download: that
+// ends it, its log window closes, the operator is told which analyzer stopped
+// answering, and no more of its log is asked for.
+TEST_F(AnalyzerLogFromTheTree, TwoAnalyzersOnlyTheDownloadingOnesSilenceEndsItsDownload) {
+    AddAnalyzers({{"QMA26", 1, 7}, {"QMA28", 0, 8}});
+    Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET LogRequest = -1, LogTime = 10 WHERE InstrumentID = 1");
+    OpenNetwork();
+    // Six days of four lots of 180 readings every 2 minutes: the last two
+    // days are read in some 45 blocks.
+    analyzers[0]->GenerateLog(2021, 3, 5, 6, 4, 180);
+    Connect(1);
+    dialogs.saveAnswers.push_back(Global::DefaultLogFileName(2));  // its workbook, asked at Connect
+    Connect(2);
+    ASSERT_EQ(Devices[2].LogRequest, -1);
+    wire.RunSeconds(25);  // the second's first sample falls due 30 s after its window opened
+    wire.boxes.shown.clear();
+
+    std::vector<std::string> listed;
+    bool otherLostWhileReading = false;
+    size_t shownBeforeOwnLoss = 0;
+    const auto steps = [&](LogQMAForm& form) {
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        analyzers[1]->fault = {kvsim::Fault::Silent, -1};
+        otherLostWhileReading = wire.RunUntil([] { return Devices[2].Answering == 0; }, 120) &&
+                                QMA2XX::LastDayDownloadRunning();
+        if (!RunUntilListed(form, 300)) return;
+        listed = ListedDates(form);
+        shownBeforeOwnLoss = wire.boxes.shown.size();
+
+        wire.boxes.Answer(Platform::IdYes);  // replace the listed days
+        form.LogQMACmd_Click(LogQMAForm::GetOrCancel);
+        if (!wire.RunUntil([] { return QMA2XX::Current().QMALogDownload.Blocks.size() >= 5; }, 120)) return;
+        analyzers[0]->fault = {kvsim::Fault::Silent, -1};
+        wire.RunUntil([] { return Devices[1].LogLotsWindowOpen == 0; }, 60);
+    };
+    bool leftOpen = false;
+    const bool opened = OpenLog(1, [&](LogQMAForm& form) {
+        steps(form);
+        // A step that failed leaves the modal window open: it is closed, so
+        // that the failure is told rather than waited for.
+        leftOpen = Devices[1].LogLotsWindowOpen != 0;
+        if (leftOpen) form.CloseWithoutAsking();
+    });
+    ASSERT_TRUE(opened) << "no analyzer log window";
+    EXPECT_FALSE(leftOpen) << "the log window stays open after its analyzer's silence";
+    EXPECT_TRUE(otherLostWhileReading) << "the other analyzer was not found silent while the log was read";
+    EXPECT_EQ(listed, (std::vector<std::string>{"2021/03/04", "2021/03/05"}));
+    EXPECT_EQ(shownBeforeOwnLoss, 0u) << wire.boxes.shown[0].prompt;
+
+    EXPECT_EQ(Devices[1].Answering, 0);
+    EXPECT_EQ(QMA2XX::Current().QMALogDownload.State, QMA2XX::QMALogDownloadState::Idle);
+    ASSERT_FALSE(wire.boxes.shown.empty());
+    EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(4936), {1}));
+    EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(4928));
+    const int reads = LogReads(*analyzers[0]);
+    wire.RunSeconds(10);
+    EXPECT_EQ(LogReads(*analyzers[0]), reads) << "log reads went on after the download ended";
 }
 
 }  // namespace
