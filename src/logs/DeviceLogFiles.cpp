@@ -8,6 +8,7 @@
 
 #include "engine/Trace.h"
 #include "logs/LogLinks.h"
+#include "logs/LogSheetCheck.h"
 #include "logs/LogWindow.h"
 #include "logs/MeasLogWorkbook.h"
 #include "platform/Clock.h"
@@ -124,19 +125,16 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
 
 enum class Readable { Yes, Damaged, NotReached };
 
-// Whether an existing file can be read as a workbook at all: every sheet to
-// its record count and the Device sheet's record; tells the operator when it
-// cannot. A workbook that cannot be read is never replaced on the way. A
-// workbook without a Device sheet or record reads: it is another's.
+// Whether an existing file can be read as a workbook: every row of every
+// sheet, by the check the log viewer and the samples make, so that a sheet
+// the viewer refuses is refused here before a question or a write; tells the
+// operator when it cannot. A workbook that cannot be read is never replaced on
+// the way. A workbook without a Device sheet or record reads: it is another's.
 Readable checkReadable(const std::string& path, int16_t device)
 {
     try {
         auto book = Workbook::Open(path);
-        for (const auto& name : book.SheetNames()) (void)book.Sheet(name).RecordCount();
-        if (book.HasSheet("Device$")) {
-            auto& sheet = book.Sheet("Device$");
-            if (sheet.RecordCount() > 0 && !sheet.Columns().empty()) (void)sheet.Cell(0, 0);
-        }
+        for (const auto& name : book.SheetNames()) LogSheetCheck::RequireWhole(book.Sheet(name));
         return Readable::Yes;
     } catch (const WorkbookError& e) {
         // told, with what the workbook layer said.

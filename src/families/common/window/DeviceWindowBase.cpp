@@ -24,6 +24,7 @@
 #include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
+#include "logs/LogSheetCheck.h"
 #include "logs/LogSheets.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -250,6 +251,9 @@ void DeviceWindowBase::NewLogRecord() {
         logData_.DatabaseName = file.FileName;
         logData_.RecordSource = file.SheetName;
         logData_.Refresh();
+        // A sheet the log viewer would refuse takes no sample: the logging
+        // stops below, with the sheet as it was.
+        LogSheetCheck::RequireWhole(logData_);
         LabelFullLog->hide();
         const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
         if (!row.empty()) {
@@ -259,6 +263,7 @@ void DeviceWindowBase::NewLogRecord() {
                 if (row[c]) logData_.SetField(c, cells[c]);
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
+            LogSheetCheck::Appended(logData_);
             logData_.MoveLast();
             std::string line;
             const std::vector<std::string> items = GridItems(row);
