@@ -133,8 +133,7 @@ enum class Readable { Yes, Damaged, NotReached };
 Readable checkReadable(const std::string& path, int16_t device)
 {
     try {
-        auto book = Workbook::Open(path);
-        for (const auto& name : book.SheetNames()) LogSheetCheck::RequireWhole(book.Sheet(name));
+        LogSheetCheck::RequireWholeWorkbook(path);
         return Readable::Yes;
     } catch (const WorkbookError& e) {
         // told, with what the workbook layer said.
@@ -327,6 +326,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
     if (!window) return false;
     WorkbookBinding& data = window->LogData();
     try {
+        LogSheetCheck::ProgramWrite write(DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         EditDeviceSheetRow(data, DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         data.SetField("DeviceNo", CellValue::Number(device));
         data.SetField("DeviceModel", CellValue::Text(modelCode));
@@ -334,6 +334,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
         data.SetField("DeviceType", CellValue::Text(withSubType ? typeCode + rec.DevSubType : typeCode));
         data.SetField("tempUnit", CellValue::Number(LogLinks::Current().TempUnit()));
         data.Update();
+        write.Saved();
         data.Close();
         return true;
     } catch (const std::exception&) {
@@ -355,9 +356,11 @@ bool WriteLogFileWorkMode(int16_t device)
     WorkbookBinding& data = window->LogData();
     try {
         double mode = CellValue::Text(links.EntryValue(device, 46)).AsNumber();
+        LogSheetCheck::ProgramWrite write(entry.FileName);
         EditDeviceSheetRow(data, entry.FileName);
         data.SetField("CurrentMode", CellValue::Number(mode));
         data.Update();
+        write.Saved();
         data.Close();
         return true;
     } catch (const WorkbookError& e) {

@@ -3,23 +3,14 @@
 #include <sys/stat.h>
 
 #include <map>
-#include <optional>
-#include <string>
+#include <set>
 #include <utility>
 
 #include "platform/StateRegistry.h"
 
-namespace {
+namespace LogSheetCheck {
 
-// What tells one version of a file from another: a save renames a new file
-// over the old one, another program's write changes its time or size.
-struct FileVersion {
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    long long modifiedNs = 0;
-    bool operator==(const FileVersion&) const = default;
-};
+namespace {
 
 std::optional<FileVersion> VersionOf(const std::string& path) {
     struct stat st {};
@@ -28,34 +19,54 @@ std::optional<FileVersion> VersionOf(const std::string& path) {
                        static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec};
 }
 
-// The sheets (workbook path, table name) found whole, with the version of the
-// file they were found whole in.
-std::map<std::pair<std::string, std::string>, FileVersion> wholeSheets;
-KV_REGISTER_START_VALUE(wholeSheets, {});
+// The sheets (table names) of a workbook found whole, and the version of its
+// file they were found whole in; by the workbook's path.
+struct WholeSheets {
+    FileVersion version;
+    std::set<std::string> tables;
+};
+std::map<std::string, WholeSheets> found;
+KV_REGISTER_START_VALUE(found, {});
+
+void Remember(const std::string& path, const FileVersion& version, const std::string& table) {
+    WholeSheets& whole = found[path];
+    if (!(whole.version == version)) whole = WholeSheets{version, {}};
+    whole.tables.insert(table);
+}
 
 }  // namespace
 
-namespace LogSheetCheck {
-
 void RequireWhole(Platform::WorkSheet& sheet) { (void)sheet.Unreadable(); }
 
-void RequireWhole(Platform::WorkbookBinding& data) {
-    const std::pair<std::string, std::string> key{data.DatabaseName, data.RecordSource};
-    const std::optional<FileVersion> version = VersionOf(data.DatabaseName);
-    const auto known = wholeSheets.find(key);
-    if (version && known != wholeSheets.end() && known->second == *version) return;
-    wholeSheets.erase(key);
-    (void)data.Unreadable();
-    if (version) wholeSheets[key] = *version;
+void RequireWholeWorkbook(const std::string& path) {
+    const std::optional<FileVersion> version = VersionOf(path);
+    Platform::Workbook book = Platform::Workbook::Open(path);
+    for (const std::string& name : book.SheetNames()) {
+        RequireWhole(book.Sheet(name));
+        if (version) Remember(path, *version, name + "$");
+    }
 }
 
-void Appended(const Platform::WorkbookBinding& data) {
-    const auto known = wholeSheets.find({data.DatabaseName, data.RecordSource});
-    if (known == wholeSheets.end()) return;
-    if (const std::optional<FileVersion> version = VersionOf(data.DatabaseName))
-        known->second = *version;
+void RequireWhole(Platform::WorkbookBinding& data) {
+    const std::optional<FileVersion> version = VersionOf(data.DatabaseName);
+    const auto known = found.find(data.DatabaseName);
+    if (version && known != found.end() && known->second.version == *version &&
+        known->second.tables.count(data.RecordSource) != 0)
+        return;
+    (void)data.Unreadable();
+    if (version) Remember(data.DatabaseName, *version, data.RecordSource);
+}
+
+ProgramWrite::ProgramWrite(std::string path) : path_(std::move(path)), before_(VersionOf(path_)) {}
+
+void ProgramWrite::Saved() {
+    const auto known = found.find(path_);
+    if (known == found.end()) return;
+    const std::optional<FileVersion> after = VersionOf(path_);
+    if (before_ && after && known->second.version == *before_)
+        known->second.version = *after;
     else
-        wholeSheets.erase(known);
+        found.erase(known);
 }
 
 }  // namespace LogSheetCheck

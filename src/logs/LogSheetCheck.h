@@ -5,6 +5,15 @@
 // them refuses (rows out of order, a row past the last, a sheet cut short or
 // missing from the archive, a cell that cannot be placed) is refused by all,
 // and with nothing written into it.
+//
+// A sheet found whole is not read again while its file is the version found
+// whole, or one the program wrote since (ProgramWrite): a sample costs a look
+// at the file, not a reading of every row, unless another program wrote it.
+#include <sys/types.h>
+
+#include <optional>
+#include <string>
+
 #include "platform/Workbook.h"
 
 namespace LogSheetCheck {
@@ -13,14 +22,35 @@ namespace LogSheetCheck {
 // what is wrong) when one does not read. Writes nothing.
 void RequireWhole(Platform::WorkSheet& sheet);
 
-// The same for the sheet a binding has open (after its Refresh). A sheet found
-// whole is not read again while its file is the one found whole, or the one
-// the program wrote since by appending to it (Appended): a sample costs a look
-// at the file, not a reading of every row, unless another program wrote it.
+// The same for every sheet of the workbook at path (the choice of a device's
+// workbook); throws Platform::WorkbookError as opening and reading it do.
+void RequireWholeWorkbook(const std::string& path);
+
+// The same for the sheet a binding has open (after its Refresh).
 void RequireWhole(Platform::WorkbookBinding& data);
 
-// The binding has just appended a record to its sheet, found whole, and saved
-// the workbook: the file written is as whole as the one it replaced.
-void Appended(const Platform::WorkbookBinding& data);
+// One version of a file: a save renames a new file over the old one, another
+// program's write changes its time or size.
+struct FileVersion {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    long long modifiedNs = 0;
+    bool operator==(const FileVersion&) const = default;
+};
+
+// A write of the program into a log workbook (a sample, its Device record):
+// made before the workbook is opened for it, told when the workbook is saved.
+// The program writes back only the rows it read and the rows it adds, so the
+// sheets found whole in the file as it was are as whole in the file written.
+class ProgramWrite {
+public:
+    explicit ProgramWrite(std::string path);
+    void Saved();
+
+private:
+    std::string path_;
+    std::optional<FileVersion> before_;
+};
 
 }  // namespace LogSheetCheck

@@ -248,6 +248,7 @@ void DeviceWindowBase::NewLogRecord() {
         return;
     }
     try {
+        LogSheetCheck::ProgramWrite write(file.FileName);
         logData_.DatabaseName = file.FileName;
         logData_.RecordSource = file.SheetName;
         logData_.Refresh();
@@ -263,7 +264,7 @@ void DeviceWindowBase::NewLogRecord() {
                 if (row[c]) logData_.SetField(c, cells[c]);
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
-            LogSheetCheck::Appended(logData_);
+            write.Saved();
             logData_.MoveLast();
             std::string line;
             const std::vector<std::string> items = GridItems(row);
