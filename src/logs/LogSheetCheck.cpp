@@ -36,13 +36,11 @@ void Remember(const std::string& path, const FileVersion& version, const std::st
 
 }  // namespace
 
-void RequireWhole(Platform::WorkSheet& sheet) { (void)sheet.Unreadable(); }
-
 void RequireWholeWorkbook(const std::string& path) {
     const std::optional<FileVersion> version = VersionOf(path);
     Platform::Workbook book = Platform::Workbook::Open(path);
     for (const std::string& name : book.SheetNames()) {
-        RequireWhole(book.Sheet(name));
+        (void)book.Sheet(name).Unreadable();  // reads every row
         if (version) Remember(path, *version, name + "$");
     }
 }
@@ -53,7 +51,7 @@ void RequireWhole(Platform::WorkbookBinding& data) {
     if (version && known != found.end() && known->second.version == *version &&
         known->second.tables.count(data.RecordSource) != 0)
         return;
-    (void)data.Unreadable();
+    (void)data.Unreadable();  // reads every row
     if (version) Remember(data.DatabaseName, *version, data.RecordSource);
 }
 

@@ -18,12 +18,9 @@
 
 namespace LogSheetCheck {
 
-// Reads every row of the sheet; throws Platform::WorkbookError (Damaged, with
-// what is wrong) when one does not read. Writes nothing.
-void RequireWhole(Platform::WorkSheet& sheet);
-
-// The same for every sheet of the workbook at path (the choice of a device's
-// workbook); throws Platform::WorkbookError as opening and reading it do.
+// Reads every row of every sheet of the workbook at path (the choice of a
+// device's workbook); throws Platform::WorkbookError (Damaged, with what is
+// wrong) when one does not read, or as opening it does. Writes nothing.
 void RequireWholeWorkbook(const std::string& path);
 
 // The same for the sheet a binding has open (after its Refresh).
