@@ -447,9 +447,12 @@ void ParseConnectionFields(const std::string& baudRate, const std::string& passw
     CommMode = NonZero(gprs) ? 5 : 2;
     try {
         auto db = Registry::OpenNetworkDatabase();
-        db->Execute("UPDATE NetConfig SET CelvoxPwd = ?, EnablePwd = ?, baudrate = ? "
+        // The interface too: a copy ended before its orderly exit starts
+        // again on the remote unit, never on the local line.
+        db->Execute("UPDATE NetConfig SET CelvoxPwd = ?, EnablePwd = ?, baudrate = ?, rsinterface = ? "
                     "WHERE rowid = (SELECT min(rowid) FROM NetConfig)",
-                    {CelvoxLinkPassword, CelvoxLinkPasswordOn != 0 ? -1 : 0, static_cast<long long>(BaudRate)});
+                    {CelvoxLinkPassword, CelvoxLinkPasswordOn != 0 ? -1 : 0, static_cast<long long>(BaudRate),
+                     static_cast<int>(Registry::StoredMode(CommMode, CelvoxLink))});
     } catch (const std::exception&) {
         Trace::GaveUp("writing the command line's connection settings now");
         // The values stay in memory and are written with the rest at exit.

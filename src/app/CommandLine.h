@@ -118,8 +118,8 @@ void ResetNetworkData();
 void StoreLocation(const std::string& name, const std::string& description, const std::string& phone,
                    const std::string& masterText, int16_t masterNo, const std::string& address);
 // Baud rate (an unsupported one keeps the current rate), cellular-unit password
-// and GPRS settings; writes the first NetConfig row's CelvoxPwd, EnablePwd and
-// baudrate at once and [Internet] GPRSCall.
+// and GPRS settings; writes the first NetConfig row's CelvoxPwd, EnablePwd,
+// baudrate and rsinterface (the interface) at once and [Internet] GPRSCall.
 void ParseConnectionFields(const std::string& baudRate, const std::string& passwordOn, const std::string& password,
                            const std::string& gprs, const std::string& gprsCall);
 

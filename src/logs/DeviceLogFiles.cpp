@@ -8,6 +8,7 @@
 
 #include "engine/Trace.h"
 #include "logs/LogLinks.h"
+#include "logs/LogSheetCheck.h"
 #include "logs/LogWindow.h"
 #include "logs/MeasLogWorkbook.h"
 #include "platform/Clock.h"
@@ -124,19 +125,15 @@ std::optional<std::string> askWorkbookName(const std::string& proposed)
 
 enum class Readable { Yes, Damaged, NotReached };
 
-// Whether an existing file can be read as a workbook at all: every sheet to
-// its record count and the Device sheet's record; tells the operator when it
-// cannot. A workbook that cannot be read is never replaced on the way. A
-// workbook without a Device sheet or record reads: it is another's.
+// Whether an existing file can be read as a workbook: every row of every
+// sheet, by the check the log viewer and the samples make, so that a sheet
+// the viewer refuses is refused here before a question or a write; tells the
+// operator when it cannot. A workbook that cannot be read is never replaced on
+// the way. A workbook without a Device sheet or record reads: it is another's.
 Readable checkReadable(const std::string& path, int16_t device)
 {
     try {
-        auto book = Workbook::Open(path);
-        for (const auto& name : book.SheetNames()) (void)book.Sheet(name).RecordCount();
-        if (book.HasSheet("Device$")) {
-            auto& sheet = book.Sheet("Device$");
-            if (sheet.RecordCount() > 0 && !sheet.Columns().empty()) (void)sheet.Cell(0, 0);
-        }
+        LogSheetCheck::RequireWholeWorkbook(path);
         return Readable::Yes;
     } catch (const WorkbookError& e) {
         // told, with what the workbook layer said.
@@ -329,6 +326,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
     if (!window) return false;
     WorkbookBinding& data = window->LogData();
     try {
+        LogSheetCheck::ProgramWrite write(DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         EditDeviceSheetRow(data, DeviceLogFiles[static_cast<std::size_t>(device)].FileName);
         data.SetField("DeviceNo", CellValue::Number(device));
         data.SetField("DeviceModel", CellValue::Text(modelCode));
@@ -336,6 +334,7 @@ bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::
         data.SetField("DeviceType", CellValue::Text(withSubType ? typeCode + rec.DevSubType : typeCode));
         data.SetField("tempUnit", CellValue::Number(LogLinks::Current().TempUnit()));
         data.Update();
+        write.Saved();
         data.Close();
         return true;
     } catch (const std::exception&) {
@@ -357,9 +356,11 @@ bool WriteLogFileWorkMode(int16_t device)
     WorkbookBinding& data = window->LogData();
     try {
         double mode = CellValue::Text(links.EntryValue(device, 46)).AsNumber();
+        LogSheetCheck::ProgramWrite write(entry.FileName);
         EditDeviceSheetRow(data, entry.FileName);
         data.SetField("CurrentMode", CellValue::Number(mode));
         data.Update();
+        write.Saved();
         data.Close();
         return true;
     } catch (const WorkbookError& e) {

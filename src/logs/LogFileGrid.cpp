@@ -11,6 +11,7 @@
 #include "logs/LogCells.h"
 #include "logs/LogFileTexts.h"
 #include "logs/LogLinks.h"
+#include "logs/LogSheetCheck.h"
 #include "logs/RecordCountText.h"
 #include "platform/MessageBox.h"
 #include "registry/FamilyDescriptor.h"
@@ -117,6 +118,9 @@ bool LogFile::FillGrid(int16_t device, const std::string& typeCode, const std::s
         LogData.DatabaseName = path;
         LogData.RecordSource = sheetOfFile_;
         LogData.Refresh();
+        // A sheet that does not read whole is refused as the workbook choice
+        // and the device's samples refuse it.
+        LogSheetCheck::RequireWhole(LogData);
         if (positions > 0) {
             std::vector<std::string> rows;
             int n = 1;

@@ -31,6 +31,8 @@ void DeviceWindow::Show() {
     if (f != Widget()) Widget()->show();
 }
 
+void DeviceWindow::Load() {}
+
 bool DeviceWindow::Unload() { return Frame(Widget())->close(); }
 
 std::string DeviceWindow::Caption() const {

@@ -59,6 +59,9 @@ public:
     // Window operations the registry uses. The defaults work on Widget() (or on
     // the MDI frame around it); sizes are in twips.
     virtual void Show();
+    // Runs the window's load now if it has not run (its first show runs it,
+    // which waits while the main window is not shown). Default: nothing.
+    virtual void Load();
     // Runs the window's unload handling; false when the window refused to close.
     virtual bool Unload();
     virtual std::string Caption() const;

@@ -164,8 +164,13 @@ int16_t CreateDeviceWindow(const std::string& code, int16_t device, int16_t tree
             written = header();
             ShowWindow(*w);
         } else {
-            if (family.Logs.ShowColumns) family.Logs.ShowColumns(device);
+            // The family's option-driven columns go over the header the
+            // window's load gives its grid (the load runs at the first show,
+            // or here when the main window is not shown yet), before anything
+            // is drawn: a grid has the same columns however its logging started.
             ShowWindow(*w);
+            w->Load();
+            if (family.Logs.ShowColumns) family.Logs.ShowColumns(device);
             written = header();
         }
         if (!written) {

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 
@@ -28,6 +29,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "logs/LogFile.h"
 #include "logs/LogFileTexts.h"
+#include "platform/Workbook.h"
 #include "sim/ECInstrument.h"
 #include "sim/PHInstrument.h"
 #include "services/FormatMessage.h"
@@ -153,5 +155,102 @@ TEST(DamagedLiveLog, OpenFileLogTellsThatTheDevicesLoggingIsOffAndKeepsItsRows) 
         EXPECT_EQ(w.RecordsCountLabel()->text().toStdString(), count);
         EXPECT_GE(l.ledger.Rows(Other), 4u);
         EXPECT_EQ(l.Breaches(), "");
+    }
+}
+
+// A sheet damaged in any way the log viewer refuses it is refused alike by
+// the next sample and by the choice of the workbook in the options (the Save
+// dialog answered with it): each tells its message before anything is
+// written, no question offers to add samples to it, and the window's count
+// stays the records the workbook holds.
+TEST(DamagedLiveLog, RowsOutOfOrderOrAnyDamageTheViewerRefusesTakesNoSampleAndIsNotChosen) {
+    // The sheet part rewritten by `edit`; false when it has nothing to edit.
+    auto edited = [](const std::string& book, const std::string& part, const std::function<bool(std::string&)>& edit) {
+        std::string text = TestSupport::ReadZipPart(book, part);
+        return !text.empty() && edit(text) && TestSupport::WriteZipPart(book, part, text);
+    };
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& book, const std::string& part)> damage;
+    };
+    const std::vector<Case> cases{
+        {"rows out of order (the third record stored before the second)",
+         [&](const std::string& book, const std::string& part) {
+             return edited(book, part, [](std::string& text) {
+                 const size_t second = text.find("<row r=\"3\"");
+                 const size_t third = text.find("<row r=\"4\"");
+                 if (second == std::string::npos || third == std::string::npos) return false;
+                 const size_t end = text.find("</row>", third);
+                 if (end == std::string::npos) return false;
+                 const std::string moved = text.substr(third, end + 6 - third);
+                 text.erase(third, moved.size());
+                 text.insert(second, moved);
+                 return true;
+             });
+         }},
+        {"a row past the last",
+         [&](const std::string& book, const std::string& part) {
+             return edited(book, part, [](std::string& text) {
+                 const size_t row = text.find("<row r=\"2\"");
+                 if (row == std::string::npos) return false;
+                 text.replace(row, 10, "<row r=\"9999999\"");
+                 return true;
+             });
+         }},
+        {"a sheet cut short",
+         [&](const std::string& book, const std::string& part) {
+             return edited(book, part, [](std::string& text) {
+                 text.resize(text.size() / 2);
+                 return true;
+             });
+         }},
+        {"the sheet missing from the archive",
+         [](const std::string& book, const std::string& part) { return TestSupport::RemoveZipPart(book, part); }},
+    };
+    constexpr int Slot = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestSupport::FreshSite site({{"ph", 1}});
+        ASSERT_TRUE(site.ConnectAll());
+        const std::string book = site.wire.folder.File("D01_0101.xlsx");
+        ASSERT_TRUE(site.LogEvery(Slot, 10, book));
+        ASSERT_TRUE(site.wire.RunUntil([] { return WindowOf(Slot).LogGrid().Rows() >= 2 + 3; }, 120));
+        DeviceWindowBase& w = WindowOf(Slot);
+        std::string sheet = DeviceLogFiles[Slot].SheetName;
+        ASSERT_EQ(sheet.back(), '$');
+        sheet.pop_back();
+        const size_t records = Platform::Workbook::Open(book).Sheet(sheet).RecordCount();
+        const std::string count = w.RecordsCountLabel()->text().toStdString();
+        ASSERT_EQ(count, std::to_string(records) + " records");
+
+        const std::string part = PartOfSheet(book, sheet);
+        ASSERT_FALSE(part.empty()) << sheet;
+        ASSERT_TRUE(c.damage(book, part));
+        const std::string damaged = Bytes(book);
+        auto& boxes = site.wire.boxes;
+
+        // The next sample: logging off, told once, the sheet as it was.
+        size_t before = boxes.shown.size();
+        ASSERT_TRUE(site.wire.RunUntil([&] { return boxes.shown.size() > before; }, 30)) << "no sample was refused";
+        ASSERT_EQ(boxes.shown.size(), before + 1);
+        EXPECT_EQ(boxes.shown.back().prompt.rfind(Set671::FormatMessage(LanguageTexts(4726), {Slot, book}), 0), 0u)
+            << boxes.shown.back().prompt;
+        EXPECT_EQ(Devices[Slot].LogRequest, 0);
+        site.wire.RunSeconds(25);
+        EXPECT_EQ(boxes.shown.size(), before + 1) << boxes.shown.back().prompt;
+        EXPECT_TRUE(Bytes(book) == damaged) << "a sample was written into the damaged sheet";
+        EXPECT_EQ(w.RecordsCountLabel()->text().toStdString(), count);
+
+        // The same workbook chosen again in the options: refused as damaged,
+        // never offered for its samples, left as it is.
+        before = boxes.shown.size();
+        EXPECT_FALSE(site.LogEvery(Slot, 10, book)) << "logging stayed on";
+        ASSERT_EQ(boxes.shown.size(), before + 1);
+        EXPECT_EQ(boxes.shown.back().prompt,
+                  Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {book, Slot}));
+        EXPECT_EQ(Devices[Slot].LogRequest, 0);
+        site.wire.RunSeconds(25);
+        EXPECT_TRUE(Bytes(book) == damaged) << "the workbook was written";
+        EXPECT_EQ(w.RecordsCountLabel()->text().toStdString(), count);
     }
 }

@@ -136,7 +136,8 @@ TEST_F(DeviceWindowFactory, LoggingWindowsPrepareTheirWorkbookInFamilyOrder) {
     TempUnit = 1;
     CommMode = 2;
     EXPECT_EQ(Global::CreateDeviceWindow("ZI640", 1, 2), WindowOpenDone);
-    EXPECT_EQ(events, (std::vector<std::string>{"refresh-flag 1", "workbook", "init", "delay 1", "columns", "show",
+    // The log columns go over the header the window's load (at its show) gives.
+    EXPECT_EQ(events, (std::vector<std::string>{"refresh-flag 1", "workbook", "init", "delay 1", "show", "columns",
                                                 "header ZI640 523"}));
     events.clear();
     EXPECT_EQ(Global::CreateDeviceWindow("DI671", 2, 3), WindowOpenDone);

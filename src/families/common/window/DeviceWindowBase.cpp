@@ -24,6 +24,7 @@
 #include "logs/LogCells.h"
 #include "logs/LogGrid.h"
 #include "logs/LogLinks.h"
+#include "logs/LogSheetCheck.h"
 #include "logs/LogSheets.h"
 #include "platform/Grid.h"
 #include "platform/MessageBox.h"
@@ -247,9 +248,13 @@ void DeviceWindowBase::NewLogRecord() {
         return;
     }
     try {
+        LogSheetCheck::ProgramWrite write(file.FileName);
         logData_.DatabaseName = file.FileName;
         logData_.RecordSource = file.SheetName;
         logData_.Refresh();
+        // A sheet the log viewer would refuse takes no sample: the logging
+        // stops below, with the sheet as it was.
+        LogSheetCheck::RequireWhole(logData_);
         LabelFullLog->hide();
         const auto row = file.Logging != 0 ? ComposeLogRow() : std::vector<std::optional<std::string>>{};
         if (!row.empty()) {
@@ -259,6 +264,7 @@ void DeviceWindowBase::NewLogRecord() {
                 if (row[c]) logData_.SetField(c, cells[c]);
             // The sample is stored first and shown only once the workbook holds it.
             logData_.Update();
+            write.Saved();
             logData_.MoveLast();
             std::string line;
             const std::vector<std::string> items = GridItems(row);

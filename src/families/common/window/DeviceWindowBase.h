@@ -67,7 +67,7 @@ public:
     void SetBusyPointer(bool busy) override;
 
     // Runs the load once (the first show runs it too).
-    void Load();
+    void Load() override;
     // Switches the window of the tree's selected device between its views.
     void ChangeFormSize();
     // The View Device Log command (a family's DeviceLog opener): the device's
