@@ -59,6 +59,14 @@ void MarkEntryChanged(int device, int code) {
     CommandEntry& e = CommandTable.at(device)[code];
     e.Changed = -1;
     if (int16_t* flag = GroupFlag(device, e.Group)) *flag = -1;
+    // The end of the settings range lies in group 5 too (156..165): a setting
+    // there flags the settings group as well, or the settings editor, drawn
+    // when that group changed, would never show it until another setting
+    // changed (the last items of a read).
+    int first = 0, last = -1;
+    if (e.Group != 3 && (e.State == 2 || e.State == 3) && GroupRange(device, 3, first, last) && code >= first &&
+        code <= last)
+        *GroupFlag(device, 3) = -1;
 }
 
 bool IsGroupChanged(int device, int group) {

@@ -9,7 +9,8 @@ namespace Core {
 // KV 676) whose State is not 0; groups 1, 2, 4, 5, 6, 8 the requested, valid
 // entries of their range. Any other group does nothing.
 void MarkGroupChanged(int device, int group);
-// Sets the entry's Changed flag and its group's flag.
+// Sets the entry's Changed flag and its group's flag; a setting of the settings
+// range whose group is another (156..161 lie in group 5) flags group 3 too.
 void MarkEntryChanged(int device, int code);
 // The group's flag (8 shares the flag of 1); false for any other group.
 bool IsGroupChanged(int device, int group);

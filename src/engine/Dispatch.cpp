@@ -64,6 +64,9 @@ bool RefusedByInstrument(const std::string& t) {
     return t.size() == 1 && (t[0] == AnswerCode::Refused || t[0] == AnswerCode::Cancelled);
 }
 
+// An entry exchanged as a setting (changed to be sent, or in step).
+bool IsSettingEntry(const CommandEntry& e) { return e.State == 2 || e.State == 3; }
+
 bool IsReadRequest(int templateType) {
     switch (templateType) {
         case TemplateType::Key:
@@ -384,6 +387,10 @@ void HandleAnswer(int device) {
         break;
     }
     if (family.Engine->TakeAnswer(static_cast<int16_t>(device), code, payload.data)) return;
+    // A command table may give a special command the entry of a setting: the
+    // command's answer (an acknowledge, a log, a text) is never the setting's
+    // value, which only its own read brings.
+    if (answer.Type == TemplateType::Special && IsSettingEntry(CommandTable[device][code])) return;
     for (const AnswerPayload::Value& v : payload.values) {
         if (v.raw) family.Engine->StoreAdditionalInfo(static_cast<int16_t>(device), v.entry, *v.raw);
         const bool accepted = ValidateWithWindow(device, v.entry, v.text);

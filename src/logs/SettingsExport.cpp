@@ -43,7 +43,7 @@ bool SaveSettingsToFile(int16_t device) {
         return true;
     } catch (const std::exception& e) {
         // told; the caller hears false.
-        Platform::MsgBox(e.what(), Platform::MbCritical);
+        Platform::MsgBox(e.what(), d.SettingsWindow ? d.SettingsWindow->ReportFailureStyle() : Platform::MbCritical);
         return false;
     }
 }

@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "platform/MessageBox.h"
 #include "platform/StateRegistry.h"
 #include "platform/Twips.h"
 
@@ -71,6 +72,7 @@ void DeviceWindow::SetDblClickLabel(bool, const std::string&) {}
 void DeviceWindow::ShowTemperatureUnit(const std::string&) {}
 
 bool SettingsWindow::SettingsLoaded(int) { return false; }
+int SettingsWindow::ReportFailureStyle() const { return Platform::MbCritical; }
 void SettingsWindow::FirstReadComplete() {}
 void SettingsWindow::RestartAfterSilence() {}
 

@@ -93,6 +93,9 @@ public:
     // Fills the printable settings lines; a report that cannot be filled throws
     // (std::exception) and is then neither printed nor saved.
     virtual void FillSettingsReport() = 0;
+    // The message box style (its icon) that tells why the report could not be
+    // filled. Default: the critical icon.
+    virtual int ReportFailureStyle() const;
     // The Set button.
     virtual void EnableSet(bool enabled) = 0;
     // Every setting has been read and no transfer waits. A family that sets its

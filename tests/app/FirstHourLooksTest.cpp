@@ -80,6 +80,8 @@ protected:
 TEST_F(DeviceWindowLooks, HintsCountAndLogCaptionsShowWholeAndStayInView) {
     DeviceWindowBase& w = *window[1];
     ASSERT_TRUE(site.wire.RunUntil([&] { return w.LogGrid().Rows() >= 2 + 12; }, 600)) << "no twelve samples logged";
+    // The window clicked, the active one: it alone shows the hint.
+    TestSupport::UserClick(w.SSPanel1, QPoint(3, 3));
     // The view changes for the device selected in the network window.
     site.net->OutlineDevicesTree->SetListIndex(Global::NetTreeQuery(RowOfDevice, 1));
     if (w.Width() < 9500) w.ChangeFormSize();  // the full view, with the log

@@ -227,6 +227,14 @@ std::string KV880Instrument::AnswerNative(const std::string& command) {
         specials.push_back(mnemonic);
         return sim880::Ack();
     }
+    if (rest.empty() && (mnemonic == "EVF" || mnemonic == "EVN" || mnemonic == "GEN")) {
+        specials.push_back(mnemonic);
+        if (mnemonic == "GEN") return general;
+        std::string answer = std::to_string(events.size());
+        if (mnemonic == "EVF")
+            for (const std::string& e : events) answer += " " + e;
+        return answer;
+    }
     if (rest.empty()) {
         static const char* known[] = {"KDS", "KCD", "KUP", "KRG", "KST", "KCL", "KDW", "KCF", "K&%", "K02"};
         for (int k = 0; k < 10; ++k)

@@ -7,7 +7,9 @@
 // display form ("+", the decimal-point indicator, the display characters with
 // "*" for a blank), the password before every SET (a value out of range or
 // not one of the item's texts is refused with 15h), the keys, the display
-// answer and the measurement-log memory. The work mode (G00) switches the
+// answer, the special commands (HLD and the cleaning commands acknowledged,
+// EVF the event log: its record count and the records, EVN the record count,
+// GEN a free text) and the measurement-log memory. The work mode (G00) switches the
 // reading and the level items' indicator. Registered as family "k880".
 //
 // The instrument keeps its own table of items, written apart from the
@@ -47,7 +49,11 @@ public:
     unsigned alarms = 0;
     std::string calibration = "1$010521$1230$N$58.5$59.0$1.41$0.00$0.00";
     std::vector<std::string> keys;
+    // Every special command taken, by its mnemonic.
     std::vector<std::string> specials;
+    // The event log, one record (seven blank-separated tokens) each.
+    std::vector<std::string> events;
+    std::string general = "DO880 general";
     int refusedSets = 0;
     // Items whose GET is refused although the variant has them (a firmware
     // that does not tell them).

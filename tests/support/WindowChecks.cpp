@@ -102,9 +102,12 @@ Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int 
 namespace TestSupport {
 
 namespace {
+// The time stamp of a user's input: each later than the last by more than the
+// double-click interval, so that two clicks at one place (one window's, then
+// another's in its place) never make a double click.
 int InputTime() {
     static int time = 0;
-    return time += 20;
+    return time += 1000;
 }
 }  // namespace
 

@@ -78,7 +78,9 @@ Special676Form::Special676Form(int16_t deviceNo, const std::string& deviceModel,
                                           Global::GetModelName(r.DeviceType) + " - " + LanguageTexts(TxtCaption)));
     AlarmList->clear();
     pH676Code::RequestG12Setting(DeviceNo);
-    Black::CenterForm(this);
+    // Halfway down and across the main window's size, as the program's other
+    // dialogs of a device stand.
+    Black::PlaceOverMainWindow(this, Black::MainWindow());
 }
 
 Special676Form::~Special676Form() {

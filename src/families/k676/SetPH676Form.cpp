@@ -383,6 +383,7 @@ void SetPH676Form::handle_SAV_error(std::string& answer) { transfer.handle_SAV_e
 void SetPH676Form::handleDOprobeChangeSavOK() { transfer.handleDOprobeChangeSavOK(); }
 void SetPH676Form::handleECprobeChangeSavOK() { transfer.handleECprobeChangeSavOK(); }
 void SetPH676Form::FillSettingsReport() { pH676Code::PutPHSettings(DeviceNo); }
+int SetPH676Form::ReportFailureStyle() const { return Platform::MbOkOnly; }
 
 bool SetPH676Form::CheckValuesBeforeSet() {
     // A tracking output whose parameter is none the list offers (the instrument's

@@ -69,6 +69,9 @@ public:
     // SettingsWindow
     void LoadInformation() override;
     void FillSettingsReport() override;
+    // The report's failure ("PutPHSettings - Error code: ...") is told in a
+    // plain box, without an icon.
+    int ReportFailureStyle() const override;
     void EnableSet(bool enabled) override;
     bool SettingsLoaded(int workMode) override;
     void RestartAfterSilence() override { doRefresh(); }

@@ -124,7 +124,7 @@ void SettingsEditorFrame::CmdPrint() {
         FillSettingsReport();
     } catch (const std::exception& e) {
         // A report that could not be filled is told and not printed.
-        Platform::MsgBox(e.what(), Platform::MbCritical);
+        Platform::MsgBox(e.what(), ReportFailureStyle());
         return;
     }
     SettingCrystalReport.WindowParent = this;

@@ -179,7 +179,8 @@ void DeviceWindowBase::ShowKeypadState(const std::string& caption, bool enabled)
 }
 
 void DeviceWindowBase::SetDblClickLabel(bool visible, const std::string& caption) {
-    DblClickLabel->setVisible(visible);
+    // Only the window the operator works in shows the hint.
+    DblClickLabel->setVisible(visible && IsWorkedIn());
     DblClickLabel->setText(QString::fromStdString(caption));
     // As wide as the hint, which is longer than the label's designed width.
     DblClickLabel->adjustSize();
@@ -490,6 +491,8 @@ void DeviceWindowBase::MousePress(Qt::MouseButton button, bool onGrid) {
 void DeviceWindowBase::showEvent(QShowEvent* e) {
     Load();
     FollowSubWindowActivation();
+    // Shown already active (the last window opened), it has the hint at once.
+    FollowHint();
     Global::UpdateKeypadFrame(static_cast<int16_t>(NrOfDevice));
     QWidget::showEvent(e);
 }
@@ -499,22 +502,35 @@ void DeviceWindowBase::FollowSubWindowActivation() {
     if (!sub || followed_ == sub) return;
     followed_ = sub;
     connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates was, Qt::WindowStates is) {
-        const bool before = was.testFlag(Qt::WindowActive), now = is.testFlag(Qt::WindowActive);
-        if (now && !before)
-            Activate();
-        else if (before && !now)
-            DblClickLabel->hide();
+        if (is.testFlag(Qt::WindowActive) && !was.testFlag(Qt::WindowActive)) Activate();
     });
+    // The hint follows whichever window of the area is activated, this one or another.
+    if (QMdiArea* area = sub->mdiArea())
+        connect(area, &QMdiArea::subWindowActivated, this, [this] { FollowHint(); });
+}
+
+bool DeviceWindowBase::IsWorkedIn() const {
+    // The area's current subwindow is its active one, kept while the main
+    // window itself is not active (a dialog of its own is open).
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+        return sub->mdiArea()->currentSubWindow() == sub;
+    return isActiveWindow();
+}
+
+void DeviceWindowBase::FollowHint() {
+    if (NrOfDevice < 1 || NrOfDevice > MaxDevices) return;
+    if (IsWorkedIn())
+        Global::UpdateDblClickLabel(static_cast<int16_t>(NrOfDevice));
+    else
+        DblClickLabel->hide();
 }
 
 void DeviceWindowBase::changeEvent(QEvent* e) {
     // A window in the main window's area is activated with its subwindow, not
     // with the main window, which holds every device window at once.
     if (e->type() == QEvent::ActivationChange && !qobject_cast<QMdiSubWindow*>(parentWidget())) {
-        if (isActiveWindow())
-            Activate();
-        else
-            DblClickLabel->hide();
+        if (isActiveWindow()) Activate();
+        FollowHint();
     }
     QWidget::changeEvent(e);
 }
@@ -556,6 +572,9 @@ void DeviceWindowBase::closeEvent(QCloseEvent* e) {
 void DeviceWindowBase::resizeEvent(QResizeEvent* e) {
     QWidget::resizeEvent(e);
     FitLogGrid();
+    // The hint's text follows the view, however the window got its size
+    // (a double click, View Device Log, Tile, Cascade).
+    if (DblClickLabel->isVisible()) FollowHint();
     if (resizing) return;
     QWidget* f = FrameOf(this);
     if (f->isMinimized() || f->isMaximized()) return;

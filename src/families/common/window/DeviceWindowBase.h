@@ -138,6 +138,13 @@ private:
     // In the main window's area the window is active while its subwindow is:
     // activation and deactivation follow the subwindow's.
     void FollowSubWindowActivation();
+    // The window the operator works in: the area's active subwindow, or a
+    // window of its own that is the active window. The double-click hint
+    // stands on that window alone.
+    bool IsWorkedIn() const;
+    // The hint shown, with the text of the window's view, while the window is
+    // worked in; hidden otherwise.
+    void FollowHint();
     void MousePress(Qt::MouseButton button, bool onGrid);
     // The window of the family's sizes.
     const Registry::WindowSizes& Sizes() const;
