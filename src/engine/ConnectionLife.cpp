@@ -327,13 +327,16 @@ void InstallWindowServices() {
 void FlushInput() { Comm::ActiveLink().FlushInput(); }
 
 namespace {
-bool measQueryRunning = false;  // the timer's re-entry guard
+bool secondTickRunning = false;  // the tick's re-entry guard
 }  // namespace
-KV_REGISTER_START_VALUE(measQueryRunning, false);
+KV_REGISTER_START_VALUE(secondTickRunning, false);
 
-void MeasQueryTimer() {
-    if (measQueryRunning) return;
-    measQueryRunning = true;
+void SecondTick() {
+    if (secondTickRunning) return;
+    secondTickRunning = true;
+    struct Release {
+        ~Release() { secondTickRunning = false; }
+    } release;
     // A periodic step that fails gives way to the next one; the next second
     // runs them all again.
     // A message raised by the dispatch, the polling or a window's refresh must
@@ -359,10 +362,10 @@ void MeasQueryTimer() {
         Trace::GaveUp("refreshing the device windows this second");
         // see above
     }
-    measQueryRunning = false;
-    // After the tick: what a connect found, then the windows of devices that
-    // answered late; an opening may wait for the operator while the next
-    // ticks run.
+}
+
+void AfterSecondTick() {
+    if (secondTickRunning) return;
     FinishConnect();
     if (WindowsWaiting()) OpenWaitingWindows();
 }
