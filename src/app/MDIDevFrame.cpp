@@ -493,7 +493,7 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
     ++tmrMeasQueryTicks;
     auto& l = EngineEntry::links();
     if (tmrMeasQueryTicks % 3 == 0) EngineEntry::Call(l.RelayoutInModemMode);
-    if (EngineEntry::CommMode() == 2) EngineEntry::Call(l.ManageModemLink);
+    if (EngineEntry::CommMode() == CommModes::RemoteModem) EngineEntry::Call(l.ManageModemLink);
 }
 
 // ------------------------------------------------------------------ serial and TCP events
