@@ -5,9 +5,6 @@
 
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
-#include "engine/Dispatch.h"
-#include "engine/Polling.h"
-#include "engine/Refresh.h"
 #include "engine/Scheduler.h"
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
@@ -23,12 +20,8 @@ Engine MakeEngine() {
     e.SerialManagerTick = [] { Scheduler::SerialManagerTimer(); };
     e.LinkReadable = [] { Scheduler::LinkReadable(); };
     e.LinkDescriptor = [] { return Comm::ReadDescriptor(); };
-    e.DispatchResponses = [] { Core::DispatchResponses(); };
-    e.PollDevice = [](int device) { Core::PollDevice(device); };
-    e.RefreshDeviceWindows = [] { Core::RefreshDeviceWindows(); };
-    e.FinishConnect = [] { Core::FinishConnect(); };
-    e.WindowsWaiting = [] { return Core::WindowsWaiting(); };
-    e.OpenWaitingWindows = [] { Core::OpenWaitingWindows(); };
+    e.SecondTick = [] { Core::SecondTick(); };
+    e.AfterSecondTick = [] { Core::AfterSecondTick(); };
     e.ChangeWorkOnlineState = [](bool online) {
         Core::ChangeWorkOnlineState(online);
         return true;

@@ -17,17 +17,12 @@ struct Engine {
     // Between ticks: bytes arrived on the link's descriptor (-1: none).
     std::function<void()> LinkReadable;
     std::function<int()> LinkDescriptor;
-    // 1000 ms, in this order: answer dispatch, polling of each device slot, refresh.
-    std::function<void()> DispatchResponses;
-    std::function<void(int device)> PollDevice;
-    std::function<void()> RefreshDeviceWindows;
-    // After the 1000 ms tick, from the event loop: what a connect found (the
-    // windows of its devices, its notices), then the windows of devices that
-    // answered since Connect All (their log workbook may ask the operator while
-    // the timers go on). WindowsWaiting is false when none waits.
-    std::function<void()> FinishConnect;
-    std::function<bool()> WindowsWaiting;
-    std::function<void()> OpenWaitingWindows;
+    // 1000 ms: the engine's second (answer dispatch, polling of each device
+    // slot, refresh), then, from the event loop once the tick has returned,
+    // the step after it (what a connect found, the windows of devices that
+    // answered late; either may ask the operator while the timers go on).
+    std::function<void()> SecondTick;
+    std::function<void()> AfterSecondTick;
     // Start-up: the device table to its defaults, then the locations.
     std::function<void()> ResetDeviceTable;
     std::function<void()> InitLocations;

@@ -150,7 +150,7 @@ GenSetForm::GenSetForm(QWidget* parent) : QDialog(parent) {
     LoadFormStrings();
     SetGenSettingsFormSize();
     LoadInformation();
-    if (Links().SetGprsModeFlag) Links().SetGprsModeFlag(CommMode == 5 ? -1 : 0);
+    if (Links().SetGprsModeFlag) Links().SetGprsModeFlag(CommMode == CommModes::Gprs ? -1 : 0);
 }
 
 GenSetForm::~GenSetForm() {
@@ -381,14 +381,14 @@ void GenSetForm::LoadInformation() {
     // The interface by the mode at opening. CommMode itself is left alone: OK
     // recomputes it from the options, and Cancel keeps what it was.
     switch (CommMode) {
-    case 0:
-    case 1:
-        SelectInterface(CommMode == 0 ? 1 : 0);
+    case CommModes::RS485:
+    case CommModes::RS232:
+        SelectInterface(CommMode == CommModes::RS485 ? 1 : 0);
         SetRemoteOptionControls(0);
         DisableRemoteOptions();
         InterfacePwdCmd->setEnabled(false);
         break;
-    case 2:
+    case CommModes::RemoteModem:
         if (CelvoxLink != 0) {
             SelectInterface(4);
             OptionGroup::Clear(optRemoteRS485);
@@ -400,16 +400,16 @@ void GenSetForm::LoadInformation() {
         }
         SetRemoteOptionControls(-1);
         break;
-    case 3:
+    case CommModes::LocalCelvox:
         SelectInterface(3);
         SetRemoteOptionControls(0);
         break;
-    case 4:
+    case CommModes::RemoteCelvox:
         SelectRemoteGSMSupervisor();
         SelectInterface(4);
         SetRemoteOptionControls(-1);
         break;
-    case 5:
+    case CommModes::Gprs:
         SelectInterface(4);
         SetRemoteOptionControls(-1);
         SelectInternetGPRS();

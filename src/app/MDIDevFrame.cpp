@@ -140,11 +140,7 @@ MDIDevFrame::MDIDevFrame(QWidget* parent) : QMainWindow(parent) {
     // their windows after the tick, from the event loop once the tick's slot
     // has returned: a question a log workbook asks then waits in its own loop
     // while this timer keeps polling and logging the others.
-    MeasQueryTimer->SetAfterTick([] {
-        auto& e = EngineEntry::engine();
-        if (e.FinishConnect) e.FinishConnect();
-        if (e.WindowsWaiting && e.OpenWaitingWindows && e.WindowsWaiting()) e.OpenWaitingWindows();
-    });
+    MeasQueryTimer->SetAfterTick([] { EngineEntry::Call(EngineEntry::engine().AfterSecondTick); });
 
     // The engine starts and stops the scheduler and sets the intervals while a
     // remote keypad window is open (-1 keeps an interval).
@@ -475,15 +471,11 @@ void MDIDevFrame::smnuProgramPassword_Click() {
 // ------------------------------------------------------------------ timers
 
 void MDIDevFrame::MeasQueryTimer_Timer() {
-    // A failure of one step does not stop the next. A message raised by a step
-    // (a refused setting, a lost port) does not hold up the ticks that follow:
-    // the boxes that only inform are shown without waiting.
+    // A message raised in the tick (a refused setting, a lost port) does not
+    // hold up the ticks that follow: the boxes that only inform are shown
+    // without waiting.
     const Platform::ScopedNonBlockingBoxes boxes;
-    auto& e = EngineEntry::engine();
-    RunTrapped(e.DispatchResponses);
-    if (e.PollDevice)
-        for (int d = 1; d <= MaxDevices; ++d) RunTrapped([&e, d] { e.PollDevice(d); });
-    RunTrapped(e.RefreshDeviceWindows);
+    EngineEntry::Call(EngineEntry::engine().SecondTick);
     // The Device menu follows the selected device's state (connected, its
     // windows) as the engine changes it.
     Menu::UpdateDeviceMenu();
@@ -501,7 +493,7 @@ void MDIDevFrame::tmrMeasQuery_Timer() {
     ++tmrMeasQueryTicks;
     auto& l = EngineEntry::links();
     if (tmrMeasQueryTicks % 3 == 0) EngineEntry::Call(l.RelayoutInModemMode);
-    if (EngineEntry::CommMode() == 2) EngineEntry::Call(l.ManageModemLink);
+    if (EngineEntry::CommMode() == CommModes::RemoteModem) EngineEntry::Call(l.ManageModemLink);
 }
 
 // ------------------------------------------------------------------ serial and TCP events

@@ -126,14 +126,15 @@ void RequestModemCall(const std::vector<int>& devices) {
 // dialled), a call standing, or busy (nothing is done).
 enum class ModemLine { NoCall, Call, Busy };
 ModemLine ModemLineNow() {
-    if (ModemState == 101 || ModemState == 106 || ModemState == 110) return ModemLine::NoCall;
-    return ModemState == 104 ? ModemLine::Call : ModemLine::Busy;
+    if (ModemState == ModemStates::Idle || ModemState == ModemStates::CallFailed || ModemState == ModemStates::HangUpFailed)
+        return ModemLine::NoCall;
+    return ModemState == ModemStates::Connected ? ModemLine::Call : ModemLine::Busy;
 }
 
 bool ConnectDevice(int16_t device, int treeRow) {
     CelvoxPI::ResetLinkOnLocationChange();
     if (!ValidDevice(device)) return false;
-    if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
+    if (CommMode == CommModes::RemoteModem && ModemLineNow() != ModemLine::Call) {
         if (ModemLineNow() == ModemLine::NoCall) RequestModemCall({device});
         return false;
     }
@@ -197,7 +198,7 @@ void ConnectAll() {
     CelvoxPI::ResetLinkOnLocationChange();
     AppState::ConnectingAll = -1;
     AppState::AskLogFileName = 0;
-    if (CommMode == 2 && ModemLineNow() != ModemLine::Call) {
+    if (CommMode == CommModes::RemoteModem && ModemLineNow() != ModemLine::Call) {
         if (ModemLineNow() == ModemLine::NoCall) RequestModemCall(devices);
         return;
     }

@@ -99,7 +99,7 @@ Dialogue::Task<> HangUpAfterDisconnect() {
 }  // namespace
 
 bool CloseAppConnection() {
-    if (CommMode != 2 || ModemState != ModemStates::Connected) return true;
+    if (CommMode != CommModes::RemoteModem || ModemState != ModemStates::Connected) return true;
     CallTimeChanged = true;
     CallStatistic::AccumulateCallTime();
     Special::ShowModemStatus();
@@ -114,7 +114,7 @@ bool CloseAppConnection() {
 
 void HangUpAfterDisconnectAll() {
     // A hang-up or dial that runs is not joined by a second operation on the modem.
-    if (CommMode != 2 || Modem::IsModemBusy() || Modem::MustKeepConnection()) return;
+    if (CommMode != CommModes::RemoteModem || Modem::IsModemBusy() || Modem::MustKeepConnection()) return;
     // The modem is busy meanwhile, so that no tick starts a second operation on it.
     Dialogue::Start(HangUpAfterDisconnect(), [] { ModemHangingUp = false; });
 }

@@ -98,9 +98,9 @@ void NetForm::OutlineDevicesTree_Click(int row) {
     for (int n = 1; n <= MaxDevices; ++n)
         if (Devices[n].Answering != 0 || Devices[n].Connected != 0 || Devices[n].DeviceWindowOpen != 0) return;
     if (WaitForm::Current()) return;
-    if (CommMode == 2) {
+    if (CommMode == CommModes::RemoteModem) {
         const int state = ModemState;
-        if (state != 101 && state != 106 && state != 110) return;
+        if (state != ModemStates::Idle && state != ModemStates::CallFailed && state != ModemStates::HangUpFailed) return;
     }
     Global::SelectLocation(static_cast<int16_t>(row), -1);
     ReinitialiseLinks();

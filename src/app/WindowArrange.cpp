@@ -119,7 +119,7 @@ void ComputeWindowPositions() {
     NetForm* net = NetForm::Instance();
     const bool visible = net && net->isVisible() && Menu::EntireNetwork();
     const int width = visible ? NetForm::WidthTwips : 0;
-    const int top = CommMode == 2 && ModemBarBottom ? ModemBarBottom() : 0;
+    const int top = CommMode == CommModes::RemoteModem && ModemBarBottom ? ModemBarBottom() : 0;
     WindowPositions = ComputePositions(width, top);
     CascadeCounter = 0;
 }
@@ -202,7 +202,7 @@ void ArrangeNetworkWindow() {
     const int areaHeight = frame->mdiArea ? frame->mdiArea->height() : frame->height();
     int top = 0;
     int height = areaHeight;
-    if (CommMode == 2) {
+    if (CommMode == CommModes::RemoteModem) {
         top = Platform::TwipsToPixels(Resizcod::ModemBarBottom ? Resizcod::ModemBarBottom() : 0);
         height = Platform::TwipsToPixels(frame->Height() - 1300);
     }
@@ -210,7 +210,7 @@ void ArrangeNetworkWindow() {
 }
 
 void RelayoutInModemMode() {
-    if (CommMode == 2) ArrangeNetworkWindow();
+    if (CommMode == CommModes::RemoteModem) ArrangeNetworkWindow();
 }
 
 }  // namespace Global

@@ -41,7 +41,7 @@ constexpr int TextOnlyDeviceNotAnsweredAtConnectAll = 7669;
 constexpr int TextNoneAnsweredAtConnectAll = 7673;
 constexpr int TextConnectAllTitle = 7662;
 
-bool CelvoxMode() { return CommMode == 3 || CelvoxLink != 0; }
+bool CelvoxMode() { return CommMode == CommModes::LocalCelvox || CelvoxLink != 0; }
 
 bool AnyAnswering() {
     for (int d = 1; d <= MaxDevices; ++d)
@@ -76,9 +76,9 @@ bool LineHeldByOther(int device) {
 }
 
 bool CallEnded() {
-    if (CommMode != 2) return false;
+    if (CommMode != CommModes::RemoteModem) return false;
     if (LifeHooks::EndCallRequested && LifeHooks::EndCallRequested()) return true;
-    return LifeHooks::ModemState && LifeHooks::ModemState() != 104;
+    return LifeHooks::ModemState && LifeHooks::ModemState() != ModemStates::Connected;
 }
 
 }  // namespace
@@ -298,7 +298,7 @@ void DisconnectDevice(int device) {
     Init::ResetDeviceCommandTable(device);
     // The unit's session ends with the last device that was using it (once, not
     // again for every device that was never started).
-    if (wasStarted && (CommMode == 3 || CommMode == 5 || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
+    if (wasStarted && (CommMode == CommModes::LocalCelvox || CommMode == CommModes::Gprs || CelvoxLink != 0) && !AnyAnswering() && ConnectBatchDone &&
         LifeHooks::DisconnectCelvox)
         LifeHooks::DisconnectCelvox();
     bool otherOpen = false;
@@ -314,7 +314,7 @@ void DisconnectAll() {
     for (int d = 1; d <= MaxDevices; ++d)
         if (IsDeviceActive(d)) DisconnectDevice(d);
     if (LifeHooks::RunSerialManagerTimer) LifeHooks::RunSerialManagerTimer(false);
-    if (CelvoxMode() && CommMode != 5 && LifeHooks::DisconnectCelvox) LifeHooks::DisconnectCelvox();
+    if (CelvoxMode() && CommMode != CommModes::Gprs && LifeHooks::DisconnectCelvox) LifeHooks::DisconnectCelvox();
 }
 
 void InstallWindowServices() {
@@ -327,13 +327,16 @@ void InstallWindowServices() {
 void FlushInput() { Comm::ActiveLink().FlushInput(); }
 
 namespace {
-bool measQueryRunning = false;  // the timer's re-entry guard
+bool secondTickRunning = false;  // the tick's re-entry guard
 }  // namespace
-KV_REGISTER_START_VALUE(measQueryRunning, false);
+KV_REGISTER_START_VALUE(secondTickRunning, false);
 
-void MeasQueryTimer() {
-    if (measQueryRunning) return;
-    measQueryRunning = true;
+void SecondTick() {
+    if (secondTickRunning) return;
+    secondTickRunning = true;
+    struct Release {
+        ~Release() { secondTickRunning = false; }
+    } release;
     // A periodic step that fails gives way to the next one; the next second
     // runs them all again.
     // A message raised by the dispatch, the polling or a window's refresh must
@@ -359,10 +362,10 @@ void MeasQueryTimer() {
         Trace::GaveUp("refreshing the device windows this second");
         // see above
     }
-    measQueryRunning = false;
-    // After the tick: what a connect found, then the windows of devices that
-    // answered late; an opening may wait for the operator while the next
-    // ticks run.
+}
+
+void AfterSecondTick() {
+    if (secondTickRunning) return;
     FinishConnect();
     if (WindowsWaiting()) OpenWaitingWindows();
 }

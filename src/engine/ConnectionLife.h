@@ -67,9 +67,17 @@ void DisconnectAll();
 void InstallWindowServices();
 // Drops whatever waits in the input of the line.
 void FlushInput();
-// The body of the 1000 ms timer: answer dispatch, polling of every device, window
-// refresh; guarded against re-entry. A failure of one step does not stop the next.
-void MeasQueryTimer();
+// The once-a-second tick of the main window's 1000 ms timer: answer dispatch,
+// polling of every device, window refresh. A failure of one step does not stop
+// the next; the notices a step raises are shown without waiting; a tick that
+// comes while one runs (from a wait that lets events run) does nothing.
+void SecondTick();
+// The step after that tick, run from the event queue once the tick has
+// returned: what a connect found (FinishConnect), then the windows of devices
+// that answered late (OpenWaitingWindows), either of which may ask the
+// operator while the next ticks run. Never inside the tick: called while a
+// tick runs, it does nothing (the tick's own step follows it).
+void AfterSecondTick();
 
 }  // namespace Core
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Variant.h"
+#include "registry/NetConfig.h"
 
 // What a command template does.
 namespace TemplateType {
@@ -38,9 +39,12 @@ constexpr char Refused = '\x15';
 constexpr char Cancelled = '\x18';
 }
 
-// How a site is reached (in-memory form).
-namespace CommModes {
-enum : int16_t { RS485 = 0, RS232 = 1, RemoteModem = 2, LocalCelvox = 3, RemoteCelvox = 4, Gprs = 5 };
+// The modem line's states (ModemState): 101 idle, 102 dialing, 104
+// connected, 105 hanging up, 106 call failed (DialResult says why), 109
+// checking the modem, 110 hang-up failed.
+namespace ModemStates {
+enum : int16_t { Idle = 101, Dialing = 102, Connected = 104, HangingUp = 105, CallFailed = 106, Checking = 109,
+                 HangUpFailed = 110 };
 }
 
 // A device's protocol selector (DeviceRecord.Commtype).

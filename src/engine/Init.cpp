@@ -118,7 +118,7 @@ int16_t OpenCommPort() {
             port.SetOutBufferSize(1024);
             port.InputLen = 0;
             // On the RS-232 line DTR stays low until a send wakes the instrument.
-            port.SetDTREnable(CommMode != 1);
+            port.SetDTREnable(CommMode != CommModes::RS232);
             port.SetRTSEnable(true);
             port.SetPortOpen(true);
         }

@@ -229,7 +229,7 @@ int16_t ComputeMinRefreshTime(int device) {
     PollingState& p = PollingStates.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     const bool displayTime = family.Line.StatusPeriodFromDisplayTime;
-    if (CommMode != 2) {
+    if (CommMode != CommModes::RemoteModem) {
         p.StatusPeriod = displayTime ? r.DisplaySettingTime : 3;
         return 0;
     }
@@ -256,7 +256,7 @@ void AdjustPollPeriods(int16_t opening, int16_t device) {
     int n = 0;
     for (int d = 1; d <= MaxDevices; ++d)
         if (Devices[d].DeviceWindowOpen != 0 || d == device) ++n;
-    int factor = CommMode == 2 ? 15 : 2;
+    int factor = CommMode == CommModes::RemoteModem ? 15 : 2;
     if (opening != 0) {
         for (int d = 1; d <= MaxDevices; ++d) {
             DeviceRecord& r = Devices[d];

@@ -109,7 +109,7 @@ void WaitForm::reject() {
 void WaitForm::CancelAll() {
     ConnectCancelled = true;
     ConnectBatchDone = true;
-    if (CommMode == 3 || CommMode == 5 || CelvoxLink != 0) {
+    if (CommMode == CommModes::LocalCelvox || CommMode == CommModes::Gprs || CelvoxLink != 0) {
         bool answering = false;
         for (int d = 1; d <= MaxDevices; ++d)
             if (Devices[d].Answering != 0) answering = true;

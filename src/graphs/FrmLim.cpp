@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include "graphs/Frmgraph.h"
@@ -133,18 +134,21 @@ void FrmLim::Load() {
         Frame1[3]->setVisible(false);
     }
 
-    loading_ = true;
-    for (int c = 0; c < 4; ++c) {
-        Combo1[c]->clear();
-        for (const char* pattern : {"0", "0.0", "0.00", "0.000"})
-            Combo1[c]->addItem(QString::fromStdString(FormatWithPattern(0, pattern, LogDecimalSeparator())));
-        // A stored count outside 0..3 (a hand-edited ini) is taken as its
-        // nearest list item.
-        int16_t& decimals = g.GraphAxisDecimals[c + 1];
-        decimals = static_cast<int16_t>(std::clamp<int>(decimals, 0, 3));
-        Combo1[c]->setCurrentIndex(decimals);
+    {
+        // Filling the lists is no choice of the operator's, and the flag
+        // falls again whatever happens meanwhile.
+        const QScopedValueRollback<bool> loading(loading_, true);
+        for (int c = 0; c < 4; ++c) {
+            Combo1[c]->clear();
+            for (const char* pattern : {"0", "0.0", "0.00", "0.000"})
+                Combo1[c]->addItem(QString::fromStdString(FormatWithPattern(0, pattern, LogDecimalSeparator())));
+            // A stored count outside 0..3 (a hand-edited ini) is taken as its
+            // nearest list item.
+            int16_t& decimals = g.GraphAxisDecimals[c + 1];
+            decimals = static_cast<int16_t>(std::clamp<int>(decimals, 0, 3));
+            Combo1[c]->setCurrentIndex(decimals);
+        }
     }
-    loading_ = false;
 
     const GraphRange* r = g.GraphSeriesRange.data();
     const double y1Min = GetMinWithReferenceLines(r[1].Min, r[6].Min, r[5].Min, r[7].Min, r[8].Min);

@@ -201,11 +201,13 @@ std::string FormatDurationShort(double seconds) {
 
 namespace {
 
-void ResetCallStatistics() {
+// The program-state reset: no statistics and no call timing in memory (the
+// stored ones are read again at start-up).
+void ForgetCallStatisticsInMemory() {
     CallStatistics = {};
     CallTiming = {};
 }
 
 }  // namespace
 
-KV_REGISTER_STATE_RESET(ResetCallStatistics);
+KV_REGISTER_STATE_RESET(ForgetCallStatisticsInMemory);

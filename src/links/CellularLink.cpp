@@ -17,11 +17,11 @@ template class CellularLink<TcpLink>;
 namespace CellularLinks {
 
 void Register() {
-    Comm::RegisterLink({"cellular unit", [] { return CommMode == 3; },
+    Comm::RegisterLink({"cellular unit", [] { return CommMode == CommModes::LocalCelvox; },
                         [] { return std::make_unique<CellularLink<SerialLink>>("cellular unit"); }});
-    Comm::RegisterLink({"cellular unit by modem", [] { return CommMode == 2 && CelvoxLink != 0; },
+    Comm::RegisterLink({"cellular unit by modem", [] { return CommMode == CommModes::RemoteModem && CelvoxLink != 0; },
                         [] { return std::make_unique<CellularLink<ModemLink>>("cellular unit by modem"); }});
-    Comm::RegisterLink({"gprs", [] { return CommMode == 5 && CelvoxLink != 0; },
+    Comm::RegisterLink({"gprs", [] { return CommMode == CommModes::Gprs && CelvoxLink != 0; },
                         [] { return std::make_unique<CellularLink<TcpLink>>("gprs"); }});
 }
 

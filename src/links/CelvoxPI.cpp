@@ -111,7 +111,7 @@ void DisableEndCall() {
 
 }  // namespace
 
-bool GprsMode() { return CelvoxLink != 0 && CommMode == 5; }
+bool GprsMode() { return CelvoxLink != 0 && CommMode == CommModes::Gprs; }
 
 void SetWaitHost(CelvoxWaitHost* host) { waitHost = host; }
 
@@ -357,8 +357,8 @@ bool Exchanging() { return dialogues > 0; }
 
 int FirstLoginState(int16_t commMode, bool celvoxLink, bool sessionActive, bool readySeen, bool gprsCall) {
     if (!celvoxLink) return sessionActive ? 7 : 1;
-    if (commMode == 2 || commMode == 4) return sessionActive ? 7 : readySeen ? 6 : 2;
-    if (commMode == 5) return sessionActive ? 7 : readySeen ? 6 : gprsCall ? 9 : 8;
+    if (commMode == CommModes::RemoteModem || commMode == CommModes::RemoteCelvox) return sessionActive ? 7 : readySeen ? 6 : 2;
+    if (commMode == CommModes::Gprs) return sessionActive ? 7 : readySeen ? 6 : gprsCall ? 9 : 8;
     return 0;
 }
 
@@ -532,9 +532,9 @@ Dialogue::Task<int> LoginStep(int state, Platform::SerialPort& port) {
 
 // Giving up: the link the log-in used is dropped.
 Dialogue::Task<> GiveUp(Platform::SerialPort& port) {
-    if (CommMode == 3) {
+    if (CommMode == CommModes::LocalCelvox) {
         DropDtr(port);
-    } else if (CommMode == 5) {
+    } else if (CommMode == CommModes::Gprs) {
         Comm::WS().Close();
         co_await Yield();
     } else {

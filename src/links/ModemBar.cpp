@@ -24,7 +24,7 @@ void SetMaker(std::function<ModemBarView*()> m) {
 }
 
 ModemBarView* Bar() {
-    if (CommMode != 2) return nullptr;
+    if (CommMode != CommModes::RemoteModem) return nullptr;
     if (!bar && maker) bar = maker();
     return bar;
 }
@@ -36,7 +36,7 @@ void Forget(ModemBarView* b) {
 }
 
 void FollowMode() {
-    if (CommMode == 2) {
+    if (CommMode == CommModes::RemoteModem) {
         Special::ArrangeModemBar();
         return;
     }
@@ -105,13 +105,13 @@ ModemBarValuesRecord ValuesForState() {
 namespace Special {
 
 void ShowModemStatus() {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     ModemBarValues = ModemBar::ValuesForState();
     if (ModemBarView* bar = ModemBar::Bar()) bar->UpdateModemBar();
 }
 
 void ArrangeModemBar() {
-    if (CommMode != 2) return;
+    if (CommMode != CommModes::RemoteModem) return;
     if (ModemBarView* bar = ModemBar::Bar()) bar->ArrangeModemBar();
 }
 

@@ -6,13 +6,9 @@
 #include <cstdint>
 #include <string>
 
-// ModemState: 101 idle, 102 dialing, 104 connected, 105 hanging up, 106 call
-// failed (DialResult says why), 109 checking the modem, 110 hang-up failed.
-namespace ModemStates {
-enum : int16_t { Idle = 101, Dialing = 102, Connected = 104, HangingUp = 105, CallFailed = 106, Checking = 109,
-                 HangUpFailed = 110 };
-}
+#include "engine/EngineTypes.h"
 
+// One of ModemStates.
 extern int16_t ModemState;
 // The result of the last dial (ModemPI::Dial); 29 also after a receive
 // overflow behind a CONNECT.

@@ -58,7 +58,7 @@ void ModemMsgForm::PaintLabels(uint32_t back, uint32_t text) {
 }
 
 void ModemMsgForm::Form_Load() {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     const int widthTw = 6000;
     Platform::PlaceTwips(this, (host_.MainWidthTwips() - widthTw) / 2, 800, widthTw, 1200);
     setStyleSheet(QStringLiteral("#ModemMsgForm { background-color: %1; }").arg(Colour(ModemBarColours::Yellow)));
@@ -77,7 +77,7 @@ void ModemMsgForm::Form_Load() {
 void ModemMsgForm::Form_Unload() {
     if (unloaded_) return;
     unloaded_ = true;
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     host_.EnableModemTimers(false);
 }
 
@@ -89,7 +89,7 @@ void ModemMsgForm::closeEvent(QCloseEvent* event) {
 void ModemMsgForm::LoadFormStrings() { CmdBtn->setText(LanguageText(ModemBar::TxtEndCall)); }
 
 void ModemMsgForm::UpdateModemBar() {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     host_.ArrangeNetworkWindow();
     ModemMsgLabel[0]->setText(QString::fromStdString(ModemBarValues.ModemMsgString1));
     ModemMsgLabel[1]->setText(QString::fromStdString(ModemBarValues.ModemMsgString2));
@@ -106,7 +106,7 @@ void ModemMsgForm::UpdateModemBar() {
 }
 
 void ModemMsgForm::SetModemMsgButton(int16_t state) {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     host_.ArrangeNetworkWindow();
     CmdBtn->setEnabled(state == ModemStates::Dialing || state == ModemStates::Connected);
 }
@@ -122,7 +122,7 @@ void ModemMsgForm::keyPressEvent(QKeyEvent* event) {
 }
 
 void ModemMsgForm::SetModemMsgButtonPosition() {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     Platform::PlaceTwips(CmdBtn, Twips(width()) - 3000, 10, 1500, Twips(height()) - 30);
 }
 
@@ -138,7 +138,7 @@ void ModemMsgForm::SetLabelText(int label, const std::string& text) {
 }
 
 void ModemMsgForm::ArrangeModemBar() {
-    if (CommMode != 2) return;
+    if (CommMode != CommModes::RemoteModem) return;
     Platform::PlaceTwips(this, 40, 10, host_.MainWidthTwips() - 300, 360);
     for (QLabel* l : ModemMsgLabel) {
         l->adjustSize();
@@ -154,7 +154,7 @@ void ModemMsgForm::ArrangeModemBar() {
 int ModemMsgForm::BottomTwips() const { return Twips(y() + height()); }
 
 void ModemMsgForm::paintEvent(QPaintEvent* event) {
-    if (CommMode != 5) SetModemMsgButtonPosition();
+    if (CommMode != CommModes::Gprs) SetModemMsgButtonPosition();
     QWidget::paintEvent(event);
 }
 
@@ -168,7 +168,7 @@ bool ModemMsgForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ModemMsgForm::CmdBtn_Click() {
-    if (CommMode == 5) return;
+    if (CommMode == CommModes::Gprs) return;
     if (ModemState == ModemStates::Connected) {
         const int answer = Platform::MsgBox(LanguageTexts(ModemBar::TxtEndCallAsk),
                                             Platform::MbYesNo | Platform::MbCritical | Platform::MbDefaultButton2,
@@ -191,6 +191,6 @@ void ModemMsgForm::CmdBtn_Click() {
 }
 
 void ModemMsgForm::ModemMsgLabel_Click() {
-    if (CommMode == 5 || Modem::IsModemBusy() || ModemState == ModemStates::Connected) return;
+    if (CommMode == CommModes::Gprs || Modem::IsModemBusy() || ModemState == ModemStates::Connected) return;
     host_.ShowCallDuration(this);
 }

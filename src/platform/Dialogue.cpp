@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <list>
+#include <stdexcept>
 #include <vector>
 
 #include "platform/Clock.h"
@@ -128,6 +129,9 @@ void DropAll() {
 KV_REGISTER_STATE_RESET(DropAll);
 
 void Wait::await_suspend(std::coroutine_handle<> waiting) {
+    // Only a dialogue's timer can resume a wait: one awaited by code that no
+    // dialogue runs would never end.
+    if (!running) throw std::logic_error("a dialogue's wait outside a dialogue: Dialogue::Start runs one");
     Root& r = *running;
     r.waiting = waiting;
     r.wakeAt = Platform::TickMs() + std::max<int64_t>(0, ms_);

@@ -127,7 +127,8 @@ inline Task<void> Promise<void>::get_return_object() noexcept {
 
 // Suspends the running dialogue until ms have passed on the program's clock
 // (Platform::TickMs), and at least until the event loop has run once: 0 is one
-// pass of the events. The dialogue's timer resumes it.
+// pass of the events. The dialogue's timer resumes it. Awaited outside a
+// dialogue that Start runs, it fails (std::logic_error) at the co_await.
 class Wait {
 public:
     explicit Wait(int64_t ms) noexcept : ms_(ms) {}

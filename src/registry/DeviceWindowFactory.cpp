@@ -84,7 +84,7 @@ void StartEngine(int16_t device, DeviceWindow& w) {
     Devices[device].DeviceWindowOpen = -1;
     w.NrOfDevice = device;
     w.InitDevEngine(device);
-    if (CommMode == 2 && Registry::Services().AddModemDelay) Registry::Services().AddModemDelay(device);
+    if (CommMode == CommModes::RemoteModem && Registry::Services().AddModemDelay) Registry::Services().AddModemDelay(device);
 }
 
 void Register(int16_t device, int16_t treeRow, const std::string& code, DeviceWindow& w) {
@@ -217,7 +217,7 @@ void OpenDeviceWindow(int16_t device, int16_t treeRow) {
         }
     }
     PollingState& p = PollingStates[device];
-    p.LogTicks = static_cast<int16_t>(d.LogTime - (CommMode == 2 ? 60 : 30));
+    p.LogTicks = static_cast<int16_t>(d.LogTime - (CommMode == CommModes::RemoteModem ? 60 : 30));
     // A sample left due when the window closed is not this window's: its first
     // comes 30 s (60 over a modem) after it opens.
     d.LogDue = 0;

@@ -31,12 +31,12 @@ KV_REGISTER_START_VALUE(TempUnitText, {});
 namespace Registry {
 
 int16_t StoredMode(int16_t commMode, int16_t celvoxLink) {
-    return (celvoxLink != 0 && commMode != 5) ? 4 : commMode;
+    return (celvoxLink != 0 && commMode != CommModes::Gprs) ? static_cast<int16_t>(CommModes::RemoteCelvox) : commMode;
 }
 
 MemoryMode ModeFromStored(int16_t stored) {
-    if (stored == 4) return {2, -1};
-    if (stored == 5) return {5, -1};
+    if (stored == CommModes::RemoteCelvox) return {CommModes::RemoteModem, -1};
+    if (stored == CommModes::Gprs) return {CommModes::Gprs, -1};
     return {stored, 0};
 }
 

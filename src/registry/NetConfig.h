@@ -8,6 +8,10 @@
 extern int16_t ComPort;
 extern int32_t BaudRate;
 extern int16_t CommMode;              // 0..5, in-memory form (see StoredMode)
+// How a site is reached (CommMode).
+namespace CommModes {
+enum : int16_t { RS485 = 0, RS232 = 1, RemoteModem = 2, LocalCelvox = 3, RemoteCelvox = 4, Gprs = 5 };
+}
 extern int16_t CelvoxLink;
 extern std::string CelvoxLinkPassword;
 extern int16_t CelvoxLinkPasswordOn;

@@ -114,7 +114,7 @@ TEST_F(Provisioning, FileStoresTheSiteItsDevicesAndTheConnection) {
     EXPECT_EQ(cfg[0][0].ToInt(), 4800);
     EXPECT_EQ(cfg[0][1].ToText(), "abcdefghijklmnopqrst");  // cut to 20 characters
     EXPECT_EQ(cfg[0][2].ToInt(), -1);
-    EXPECT_EQ(CommMode, 2);
+    EXPECT_EQ(CommMode, CommModes::RemoteModem);
     EXPECT_EQ(CelvoxLink, -1);
     EXPECT_EQ(GprsCall, "1");
     Platform::ForgetCachedProfiles();
@@ -465,7 +465,7 @@ TEST(ProvisioningReadme, ExamplesProvisionAsWritten) {
         EXPECT_EQ(cfg[0][0].ToInt(), e.baud) << form;
         EXPECT_EQ(cfg[0][1].ToText(), e.celvoxPwd) << form;
         EXPECT_EQ(cfg[0][2].ToInt(), e.enablePwd) << form;
-        EXPECT_EQ(CommMode, 2) << form;
+        EXPECT_EQ(CommMode, CommModes::RemoteModem) << form;
         EXPECT_EQ(GprsCall, e.gprsCall) << form;
         auto dev = db->Query("SELECT address, Password, enabled FROM Network "
                              "WHERE Location = 'North Plant' AND configured = -1 ORDER BY InstrumentID");

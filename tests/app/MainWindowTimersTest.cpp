@@ -26,7 +26,7 @@ TEST_F(MainWindowTimersTest, ANestedTickIsIgnored) {
         std::function<void()>* work;
     };
     for (Case c : {Case{"SerialManagerTimer", f.SerialManagerTimer, &e.SerialManagerTick},
-                   Case{"MeasQueryTimer", f.MeasQueryTimer, &e.DispatchResponses},
+                   Case{"MeasQueryTimer", f.MeasQueryTimer, &e.SecondTick},
                    Case{"tmrMeasQuery", f.tmrMeasQuery, &l.ManageModemLink}}) {
         SCOPED_TRACE(c.name);
         int runs = 0;
@@ -54,44 +54,25 @@ TEST_F(MainWindowTimersTest, AFailingTickReleasesItsGuard) {
     EXPECT_EQ(runs, 2);
 }
 
-TEST_F(MainWindowTimersTest, MeasQueryDispatchesPollsEveryDeviceThenRefreshes) {
-    auto& f = LoadedFrame();
-    auto& e = EngineEntry::engine();
-    std::vector<std::string> order;
-    e.DispatchResponses = [&] { order.push_back("dispatch"); };
-    e.PollDevice = [&](int d) { order.push_back("poll" + std::to_string(d)); };
-    e.RefreshDeviceWindows = [&] { order.push_back("refresh"); };
-    f.MeasQueryTimer->Tick();
-    ASSERT_EQ(order.size(), 33u);
-    EXPECT_EQ(order.front(), "dispatch");
-    EXPECT_EQ(order[1], "poll1");
-    EXPECT_EQ(order[31], "poll31");
-    EXPECT_EQ(order.back(), "refresh");
-}
-
 // A device's window that waits to open (its log workbook may ask the operator)
 // opens after the 1000 ms tick, from the event queue once the tick has
 // returned: never inside the timer's own slot, where Qt would deliver none of
 // its next ticks while the question's loop runs. Ticks before the step runs
-// queue it once; while its question is up, the timer's ticks keep polling
-// every device.
+// queue it once; while its question is up, the timer's ticks go on.
 TEST_F(MainWindowTimersTest, AWaitingWindowOpensFromTheEventQueueAfterTheTick) {
     auto& f = LoadedFrame();
     auto& e = EngineEntry::engine();
     bool waiting = true, opening = false;
-    int polls = 0, openings = 0, pollsWhileOpening = 0;
-    e.DispatchResponses = [] {};
-    e.RefreshDeviceWindows = [] {};
-    e.PollDevice = [&](int) { ++polls; };
-    e.WindowsWaiting = [&] { return waiting; };
-    e.OpenWaitingWindows = [&] {
-        if (opening) return;  // as the engine's: one opening at a time
+    int ticks = 0, openings = 0, ticksWhileOpening = 0;
+    e.SecondTick = [&] { ++ticks; };
+    e.AfterSecondTick = [&] {
+        if (!waiting || opening) return;  // as the engine's: one opening at a time
         opening = true;
         ++openings;
-        const int before = polls;
+        const int before = ticks;
         f.MeasQueryTimer->Tick();  // a tick delivered while its question waits
         QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
-        pollsWhileOpening = polls - before;
+        ticksWhileOpening = ticks - before;
         waiting = opening = false;
     };
     f.MeasQueryTimer->Tick();
@@ -100,7 +81,7 @@ TEST_F(MainWindowTimersTest, AWaitingWindowOpensFromTheEventQueueAfterTheTick) {
     f.MeasQueryTimer->Tick();
     QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
     EXPECT_EQ(openings, 1) << "two ticks, one step";
-    EXPECT_EQ(pollsWhileOpening, MaxDevices) << "the question held the ticks";
+    EXPECT_EQ(ticksWhileOpening, 1) << "the question held the ticks";
     f.MeasQueryTimer->Tick();
     QCoreApplication::sendPostedEvents(f.MeasQueryTimer, QEvent::MetaCall);
     EXPECT_EQ(openings, 1) << "none waits any more";

@@ -81,7 +81,7 @@ TEST_F(StartUpTest, FirstRunRunsEveryStepInOrderAndChoosesThePassword) {
         "ResetDeviceTable", "ProcessCommandLine", "InitLocations"};
     EXPECT_EQ(calls, expected);
     EXPECT_EQ(f.HelpContextID, 3);
-    EXPECT_EQ(ModemState, 101);
+    EXPECT_EQ(ModemState, ModemStates::Idle);
     EXPECT_EQ(CelvoxLastLocation, 255);
     // The report captions of the language in use are in ItemStrings.
     EXPECT_EQ(Platform::Database::Open(Db())->Query("SELECT count(*) FROM ItemStrings")[0][0].ToInt(), 1);

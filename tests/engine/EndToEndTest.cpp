@@ -1215,7 +1215,10 @@ TEST_P(EndToEnd, HeldCommandGoesOutBesideADeviceThatAnswersInPart) {
                 verdicts.push_back(*it);
                 it = received.erase(it);
             }
-            if (++ticks % (1000 / tick) == 0) Core::MeasQueryTimer();
+            if (++ticks % (1000 / tick) == 0) {
+                Core::SecondTick();
+                Core::AfterSecondTick();
+            }
         };
         auto runUntil = [&](const std::function<bool()>& done, int seconds) {
             for (int i = 0; i < seconds * 1000 / tick && !done(); ++i) polledTick();

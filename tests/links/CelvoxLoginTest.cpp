@@ -352,8 +352,8 @@ TEST(CelvoxLogIn, CancelInTheWaitWindowDuringEachWait) {
         EXPECT_FALSE(CelvoxSessionActive);
         EXPECT_TRUE(ConnectCancelled);
         EXPECT_EQ(WaitCelvoxWindows::Current(), nullptr);
-        if (CommMode == 3) EXPECT_FALSE(Comm::MSComm1().DTREnable());
-        if (CommMode == 5) EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Closed);
+        if (CommMode == CommModes::LocalCelvox) EXPECT_FALSE(Comm::MSComm1().DTREnable());
+        if (CommMode == CommModes::Gprs) EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Closed);
         line.onEvents = nullptr;
     }
 }

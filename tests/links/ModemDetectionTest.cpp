@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 #include "EngineReset.h"
@@ -115,15 +116,24 @@ INSTANTIATE_TEST_SUITE_P(Reports, ModemReportReaderTest, ::testing::ValuesIn(Rea
 
 // ---------------------------------------------------------------- the run
 
-// Lets events run by moving the program's clock on.
+// Lets events run by moving the program's clock on; while `holdClock` says
+// so (the tool has not yet got as far as the test needs), the clock stands and
+// the program's wait goes on in real time, at most `maxHeldPasses` passes.
 class ClockShell : public TestSupport::RecordingShell {
 public:
     void DoEvents() override {
         ++doEventsCalls;
+        if (holdClock && heldPasses < maxHeldPasses && holdClock()) {
+            ++heldPasses;
+            return;
+        }
         clock.Advance(stepMs);
     }
     TestSupport::ScopedManualClock clock;
     int stepMs = 0;
+    std::function<bool()> holdClock;
+    int heldPasses = 0;
+    int maxHeldPasses = 6000;
 };
 
 class DetectModemsTest : public ::testing::Test {
@@ -174,11 +184,19 @@ TEST_F(DetectModemsTest, NoModemWithoutAGoodRun) {
 TEST_F(DetectModemsTest, ToolThatDoesNotEndIsEndedAtItsTimeLimit) {
     WriteTool("echo $$ > tool.pid\n" + oneModem + "\nexec sleep 600");
     shell.stepMs = 5000;
+    // The time limit counts once the tool has told its process number (on a
+    // loaded machine its shell may start late): else it could be ended first.
+    const auto started = [this] {
+        const std::string pid = folder.ReadFile("tool.pid");
+        return !pid.empty() && pid.back() == '\n';
+    };
+    shell.holdClock = [&started] { return !started(); };
     const int64_t start = Platform::TickMs();
     Global::DetectModems();
     EXPECT_EQ(DetectedModemCount, 0);
     EXPECT_GE(Platform::TickMs() - start, Global::ModemToolTimeLimitMs);
     EXPECT_LT(Platform::TickMs() - start, Global::ModemToolTimeLimitMs + 2 * shell.stepMs);
+    ASSERT_TRUE(started()) << "the tool never ran";
     const pid_t pid = std::stoi(folder.ReadFile("tool.pid"));
     EXPECT_NE(::kill(pid, 0), 0);  // gone, not left behind
 }

@@ -43,7 +43,7 @@ TEST_F(NetConfigStore, FirstRowLoadsAndSavesBack) {
     Global::LoadNetConfig();
     EXPECT_EQ(ComPort, 3);
     EXPECT_EQ(BaudRate, 19200);
-    EXPECT_EQ(CommMode, 2);
+    EXPECT_EQ(CommMode, CommModes::RemoteModem);
     EXPECT_EQ(CelvoxLink, -1);
     EXPECT_EQ(CelvoxLinkPassword, "");
     EXPECT_EQ(CelvoxLinkPasswordOn, -1);
@@ -72,7 +72,7 @@ TEST_F(NetConfigStore, EmptyTableLeavesInitialValuesAndWritesNothing) {
     Global::LoadNetConfig();
     EXPECT_EQ(ComPort, 0);
     EXPECT_EQ(BaudRate, 0);
-    EXPECT_EQ(CommMode, 0);
+    EXPECT_EQ(CommMode, CommModes::RS485);
     EXPECT_EQ(TempUnitText, "");
     ComPort = 4;
     Global::SaveNetConfig();
@@ -83,7 +83,7 @@ TEST_F(NetConfigStore, ShippedRowGivesAWorkingConfiguration) {
     Global::LoadNetConfig();
     EXPECT_EQ(ComPort, 1);
     EXPECT_EQ(BaudRate, 9600);
-    EXPECT_EQ(CommMode, 0);
+    EXPECT_EQ(CommMode, CommModes::RS485);
     EXPECT_EQ(TempUnitText, "°C");
 }
 

@@ -67,7 +67,12 @@ void SimWire::Tick() {
     Scheduler::SerialManagerTimer();
     MoveLine(sim);
     clock.Advance(20);
-    if (++ticks % 50 == 0) Core::MeasQueryTimer();
+    if (++ticks % 50 == 0) {
+        Core::SecondTick();
+        // The step after the tick, as the event queue runs it once the tick
+        // has returned (no event loop runs here).
+        Core::AfterSecondTick();
+    }
 }
 
 void SimWire::RunSeconds(double seconds) {

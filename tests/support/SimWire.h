@@ -39,7 +39,7 @@ public:
     }
     void DoEvents() override { Tick(); }
 
-    // One 20 ms tick; the 1000 ms timer runs every 50th.
+    // One 20 ms tick; every 50th runs the engine's second and the step after it.
     void Tick();
     void RunSeconds(double seconds);
     bool RunUntil(const std::function<bool()>& done, double maxSeconds);

@@ -14,7 +14,6 @@ bool BasicDeviceWindow::valid(int paramIndex, std::string& pValue, int device, b
 }
 
 void BasicDeviceWindow::InitDevEngine(int device) { Basic::InitDevEngine(rules_, device, *this); }
-void BasicDeviceWindow::InitMeasParams(int device) { Basic::InitMeasParams(rules_, device); }
 
 void BasicDeviceWindow::UpdateLedsStatus() {
     Basic::UpdateLeds(NrOfDevice, *this, rules_.lamps, Global::IsLogTransferActive() != 0, colours_,

@@ -22,8 +22,6 @@ public:
     void UpdateLedsStatus() override;
     void InitDevEngine(int device) override;
 
-    void InitMeasParams(int device);
-
     // RelaySettings: the model's relay settings and its relay table.
     Checking::RelayFlags RelaySettingFlags() const override;
     int RelayModeOffset() const override;

@@ -44,8 +44,6 @@ bool DevEC::valid(int paramIndex, std::string& pValue, int device, bool update) 
 }
 
 void DevEC::InitDevEngine(int device) { ApplyLayout(ECCode::InitDevEngine(device, *this, *this)); }
-void DevEC::InitMeasParams(int device) { ECCode::InitMeasParams(device); }
-void DevEC::AdjustSettingsParams(int device) { ECCode::AdjustSettingsParams(device); }
 
 void DevEC::ApplyLayout(const ECCode::Layout& layout) {
     if (layout.hideConductivity) {

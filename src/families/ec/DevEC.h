@@ -24,8 +24,6 @@ public:
     // settings not read: only disabling it, its options and its logs are offered.
     DevMenuState ValidatePopupMenu() const override;
 
-    void InitMeasParams(int device);
-    void AdjustSettingsParams(int device);
     bool BlinkingON() const { return SSPanel1->BlinkingON; }
 
 protected:

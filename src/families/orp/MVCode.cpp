@@ -104,8 +104,6 @@ const Basic::FamilyRules Family_{Table,
 const Basic::FamilyTable& Family() { return Table; }
 const Basic::FamilyRules& Rules() { return Family_; }
 
-std::vector<CommandSet::Row> CommandSetMV() { return Basic::CommandRows(Family_.engine); }
-
 // ---------------------------------------------------------------- display
 
 DisplayTexts ComposeDisplay(int device, int16_t tempUnit) {

@@ -37,11 +37,6 @@ const Basic::FamilyTable& Family();
 // numbers, no relay 2, the remarks never written).
 const Basic::FamilyRules& Rules();
 
-// The family's command templates, slots 1..18: identification, the mV and
-// temperature readings, the calibration record, password, set and get, and
-// the eleven keys.
-std::vector<CommandSet::Row> CommandSetMV();
-
 // ---------------------------------------------------------------- display
 
 using Basic::DisplayField;

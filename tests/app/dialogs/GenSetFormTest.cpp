@@ -182,7 +182,7 @@ TEST_F(GenSetFormTest, OkInGprsModeKeepsTheModeAndWritesTheDialSetting) {
         GenSetForm form;
         form.CmdGenSetting[0]->click();
     }
-    EXPECT_EQ(CommMode, 5);
+    EXPECT_EQ(CommMode, CommModes::Gprs);
     EXPECT_EQ(CelvoxLink, -1);
     EXPECT_EQ(Global::ReadIniString(folder.File("kv41700.ini"), "Internet", "GPRSCall"), "1");
     EXPECT_EQ(GenSetForm::Links().GprsCall, "1");
@@ -196,7 +196,7 @@ TEST_F(GenSetFormTest, OkInGprsModeKeepsTheModeAndWritesTheDialSetting) {
         form.OptionNetInterface[1]->click();
         form.CmdGenSetting[0]->click();
     }
-    EXPECT_EQ(CommMode, 0);
+    EXPECT_EQ(CommMode, CommModes::RS485);
     EXPECT_EQ(Global::ReadIniString(folder.File("kv41700.ini"), "Internet", "GPRSCall"), "0");
     EXPECT_EQ(GenSetForm::Links().GprsCall, "x");
 }
@@ -236,7 +236,7 @@ TEST_F(GenSetFormTest, CancelAndCloseBoxLeaveTheModeAndRestoreThePort) {
         EXPECT_EQ(form.result(), QDialog::Rejected);
     }
     EXPECT_EQ(ComPort, 2) << "the port chosen at the last click on Advanced settings";
-    EXPECT_EQ(CommMode, 2);
+    EXPECT_EQ(CommMode, CommModes::RemoteModem);
     EXPECT_EQ(CelvoxLink, -1);
     EXPECT_EQ(BaudRate, 2400);
 
@@ -246,7 +246,7 @@ TEST_F(GenSetFormTest, CancelAndCloseBoxLeaveTheModeAndRestoreThePort) {
         form.OptionNetInterface[0]->click();
         form.close();
     }
-    EXPECT_EQ(CommMode, 2) << "the close box saves nothing";
+    EXPECT_EQ(CommMode, CommModes::RemoteModem) << "the close box saves nothing";
     EXPECT_EQ(CelvoxLink, -1);
 }
 

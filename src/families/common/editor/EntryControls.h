@@ -22,11 +22,6 @@ W* At(const ControlArray<W>& array, int index) {
     const auto it = array.find(index);
     return it == array.end() ? nullptr : it->second;
 }
-// Whether the array has an element with that index (never raises).
-template <class W>
-bool IsPresent(const ControlArray<W>& array, int index) {
-    return At(array, index) != nullptr;
-}
 
 // The Tag text of a control ("" when it has none) and its setting.
 std::string TagText(const QWidget* w);

@@ -24,8 +24,6 @@ public:
     void InitLogDataGrid();
     void LoadInformation();
     void FillLogDataGrid(int lot);
-    void DisableLogCommands() { DisableLogFileCommands(); }
-    void EnableLogCommands() { EnableLogFileCommands(); }
 
     // The "Device$" row of an export workbook, CurrentMode 3 for a pH lot and
     // 4 otherwise; false after a failure, which has been reported.

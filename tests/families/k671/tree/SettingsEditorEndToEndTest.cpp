@@ -498,13 +498,14 @@ TEST_F(SettingsEditorFromTheTree, BoxesOverTheEditorArePaintedAndHandTheEditorBa
 
         // A message of the tick, as a refused setting raises it.
         auto& engine = EngineEntry::engine();
-        const auto refresh = engine.RefreshDeviceWindows;
-        engine.RefreshDeviceWindows = [] {
+        const auto second = engine.SecondTick;
+        engine.SecondTick = [second] {
+            second();
             Platform::MsgBox("The instrument did not take the settings.", Platform::MbCritical, "Settings Refused");
         };
         closeWhenShown(ticked, "k671-settings-box-tick.png");
         frame->MeasQueryTimer->Tick();
-        engine.RefreshDeviceWindows = refresh;
+        engine.SecondTick = second;
         for (const QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<const QMessageBox*>(w) && w->isVisible()) tickReturnedFirst = true;
         QElapsedTimer wait;
