@@ -551,9 +551,6 @@ Dialogue::Task<> GiveUp(Platform::SerialPort& port) {
 }  // namespace
 
 Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
-    // The log-in is for the selected location (Work Online's too): a connect
-    // to it meanwhile keeps the link the log-in opens.
-    if (!loginRunning) ResetLinkOnLocationChange();
     // The unit takes one dialogue at a time: a disconnect that runs ends
     // first, and a log-in that runs (Work Online's, as Connect All comes) is
     // this one's too: its outcome is awaited, where a second log-in would
@@ -563,6 +560,9 @@ Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
         co_await WaitALook();
         if (awaitsLogin && !loginRunning && !disconnecting) co_return CelvoxLoggedIn;
     }
+    // The log-in is for the selected location (Work Online's too): a connect
+    // to it meanwhile keeps the link the log-in opens.
+    ResetLinkOnLocationChange();
     if (CelvoxLoggedIn) co_return true;
     Running run(loginRunning);
     Exchange exchange;
