@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/Trace.h"
 #include "platform/StateRegistry.h"
@@ -142,7 +143,11 @@ bool StartOne(int device) {
         connecting.login = Login::Running;
         LifeHooks::ConnectCelvox([](bool loggedIn) { connecting.login = loggedIn ? Login::In : Login::Failed; });
         if (connecting.login == Login::Running) return true;
-        if (connecting.login == Login::Failed) {
+        // Its outcome came at once (the unit was logged in already): taken
+        // here, so that the next tick does not start the device a second time
+        // (a second identification queued behind the one on the line would go
+        // out after the protocol trial moved on).
+        if (std::exchange(connecting.login, Login::None) == Login::Failed) {
             connecting.device = 0;
             return false;
         }
@@ -152,18 +157,21 @@ bool StartOne(int device) {
 }
 
 // The device's identification has its outcome (or the wait ended): a device
-// not identified is disconnected, or kept for the polling when it gave no
-// answer at all and the connect keeps such devices.
+// not identified is disconnected, or kept for the polling when its
+// identification went unanswered or was refused (the instrument answered,
+// but not with its identity) and the connect keeps such devices: it is told
+// with them and asked again in turn.
 void EndOne(int device) {
     DeviceRecord& r = Devices[device];
     connecting.device = 0;
     if (r.IdentState == 0 && ConnectCancelled) r.IdentState = 3;
     WaitForm::CloseCurrent();
     const bool identified = r.IdentState == 1 && r.Connected != 0;
-    const bool unanswered = !identified && r.Connected != 0 && r.Answering == 0 && r.IdentState == 2;
+    const bool unanswered = !identified && r.Connected != 0 && r.IdentState == 2;
     if (identified) {
         connecting.outcome.identified.push_back(device);
     } else if (connecting.keepUnanswered && unanswered) {
+        r.Answering = 0;
         PollingStates.at(device).AwaitingFirstAnswer = true;
         DeviceLinks[device].OneSend = true;
         connecting.outcome.unanswered.push_back(device);

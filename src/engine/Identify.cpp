@@ -226,6 +226,12 @@ void SpeakProtocol(int device, int16_t commtype) {
                owed.end());
     Devices.at(device).Commtype = commtype;
     SerialClass& link = DeviceLinks[device];
+    // Nor does a command queued in it go out: framed in the new protocol, a
+    // request built in the old one is neither's, and the instrument refuses
+    // it. A device on trial is asked nothing but its identification, which
+    // the trial queues again in the protocol it speaks now.
+    link.HighQueue().clear();
+    link.LowQueue().clear();
     link.ChooseProtocol();
     CommandTemplates.at(device)[1] = link.Protocol().IdentificationTemplate();
 }

@@ -551,11 +551,19 @@ Dialogue::Task<> GiveUp(Platform::SerialPort& port) {
 }  // namespace
 
 Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
-    // The unit takes one dialogue at a time: a disconnect that runs ends first.
-    while (disconnecting) co_await WaitALook();
+    // The unit takes one dialogue at a time: a disconnect that runs ends
+    // first, and a log-in that runs (Work Online's, as Connect All comes) is
+    // this one's too: its outcome is awaited, where a second log-in would
+    // read the same replies.
+    while (disconnecting || loginRunning) {
+        const bool awaitsLogin = loginRunning;
+        co_await WaitALook();
+        if (awaitsLogin && !loginRunning && !disconnecting) co_return CelvoxLoggedIn;
+    }
+    // The log-in is for the selected location (Work Online's too): a connect
+    // to it meanwhile keeps the link the log-in opens.
+    ResetLinkOnLocationChange();
     if (CelvoxLoggedIn) co_return true;
-    // A second log-in while one runs would read the same replies.
-    if (loginRunning) co_return false;
     Running run(loginRunning);
     Exchange exchange;
     ConnectCancelled = false;

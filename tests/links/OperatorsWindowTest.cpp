@@ -97,9 +97,11 @@ TEST_P(OperatorsWindow, DialogueUnderAnOperatorsWindowGoesOn) {
     Platform::SetShellService(nullptr);
     TestSupport::ScopedWallClock wall(line.clock);
     QTimer farEnd;
-    QObject::connect(&farEnd, &QTimer::timeout, [this] {
+    QObject::connect(&farEnd, &QTimer::timeout, [this, modem] {
         line.modem.Poll();
-        line.unit.Poll();
+        // The unit behind the modem answers through the modem's rounds only:
+        // a round of its own would take its prompt off to no line.
+        if (!modem) line.unit.Poll();
         Comm::WS().Poll();
     });
     farEnd.start(1);

@@ -131,35 +131,12 @@ bool FreshSite::DisconnectAll() {
     return Menu("smnuDiscAll");
 }
 
-bool FreshSite::SelectDevice(int slot) {
-    OutlineTree& tree = *net->OutlineDevicesTree;
-    for (int r = 0; r < tree.ListCount(); ++r) {
-        if (Global::NetTreeQuery(KindOfRow, r) != static_cast<int16_t>(TreeNodeKind::Device) ||
-            Global::NetTreeQuery(DeviceOfRow, r) != slot)
-            continue;
-        tree.SetListIndex(r);
-        net->OutlineDevicesTree_Click(r);
-        return true;
-    }
-    return false;
-}
+bool FreshSite::SelectDevice(int slot) { return SelectDeviceRow(*net, slot); }
 
 bool FreshSite::ConnectOne(int slot) { return SelectDevice(slot) && Menu("smnuConnect"); }
 
 bool FreshSite::LogEvery(int slot, int seconds, const std::string& book) {
-    ScriptedCommonDialogs dialogs;
-    dialogs.saveAnswers.push_back(book);
-    bool shown = false, ticked = false;
-    WhenShown<OptionsDialogBase>(
-        [&](OptionsDialogBase& options) {
-            options.grab();   // drawn once, as the operator sees it before clicking
-            options.CheckGetLog->setChecked(true);
-            options.HScrollLogDelay->setValue(seconds);
-            ticked = options.CheckGetLog->isChecked() && options.HScrollLogDelay->value() == seconds;
-            options.CmdProgSetClick(0);
-        },
-        &shown);
-    return SelectDevice(slot) && Menu("smnuOptions") && shown && ticked;
+    return LogThroughOptions(*frame, *net, slot, seconds, book);
 }
 
 size_t FreshSite::Requests(int slot) const { return simulated_.at(static_cast<size_t>(slot - 1))->requests.size(); }
@@ -178,6 +155,39 @@ bool FreshSite::RunUntilPolled(const std::vector<int>& devices, const std::vecto
             return true;
         },
         seconds);
+}
+
+bool SelectDeviceRow(NetForm& net, int slot) {
+    OutlineTree& tree = *net.OutlineDevicesTree;
+    for (int r = 0; r < tree.ListCount(); ++r) {
+        if (Global::NetTreeQuery(KindOfRow, r) != static_cast<int16_t>(TreeNodeKind::Device) ||
+            Global::NetTreeQuery(DeviceOfRow, r) != slot)
+            continue;
+        tree.SetListIndex(r);
+        net.OutlineDevicesTree_Click(r);
+        return true;
+    }
+    return false;
+}
+
+bool LogThroughOptions(MDIDevFrame& frame, NetForm& net, int slot, int seconds, const std::string& book) {
+    ScriptedCommonDialogs dialogs;
+    dialogs.saveAnswers.push_back(book);
+    bool shown = false, ticked = false;
+    WhenShown<OptionsDialogBase>(
+        [&](OptionsDialogBase& options) {
+            options.grab();   // drawn once, as the operator sees it before clicking
+            options.CheckGetLog->setChecked(true);
+            options.HScrollLogDelay->setValue(seconds);
+            ticked = options.CheckGetLog->isChecked() && options.HScrollLogDelay->value() == seconds;
+            options.CmdProgSetClick(0);
+        },
+        &shown);
+    if (!SelectDeviceRow(net, slot)) return false;
+    QAction* options = frame.MenuItem("smnuOptions");
+    if (!options || !options->isEnabled()) return false;
+    options->trigger();
+    return shown && ticked;
 }
 
 std::vector<SiteInstrument> FullSite(int devices) {

@@ -71,6 +71,14 @@ private:
     const std::string savedLanguageFile_, savedLanguageSection_;
 };
 
+// The slot's device row selected in the main window's network tree; false
+// when the tree has none.
+bool SelectDeviceRow(NetForm& net, int slot);
+// The slot's device selected, then Device > Options: Automatic logging ticked
+// with the sample delay (s), the workbook `book` answered in the Save dialog,
+// OK. False when the dialog did not open or logging did not stay ticked.
+bool LogThroughOptions(MDIDevFrame& frame, NetForm& net, int slot, int seconds, const std::string& book);
+
 // The full site (12 basic pH, 4 conductivity and 4 ORP controllers, 4 KV 671,
 // 4 KV 880, 3 analyzers at addresses 1-31), or `devices` of it taken in turn
 // from each family.
