@@ -124,6 +124,7 @@ TEST_F(K671LogFromTheTree, DownloadOpenExportPrintGraphChangeTheIntervalAndErase
 
     WhenShown<LogLotsForm>(
         [&](LogLotsForm& lots) {
+            const TestSupport::CloseIfLeftOpen closer(lots);
             lotsShown = true;
             // Get: 24 pages, the spoiled one asked for again, then the lots.
             lots.LogLotsCmd_Click(LogLotsForm::GetOrStop);

@@ -28,6 +28,7 @@
 
 #include "ConnectRun.h"
 #include "K671TreeFixture.h"
+#include "ModalScript.h"
 #include "SheetRows.h"
 #include "app/AppWiring.h"
 #include "app/GuardedTimer.h"
@@ -488,6 +489,7 @@ TEST_F(K671WindowsFromTheTree, RemoteKeypadMirrorsTheDisplayAndSendsKeys) {
     std::vector<std::string> keysSent;
     WhenShown<RemoteControl>(
         [&](RemoteControl& keypad) {
+            const TestSupport::CloseIfLeftOpen closer(keypad);
             tmrDuring = frame->tmrMeasQuery->Interval();
             auto* display = dynamic_cast<LcdSegmentDisplay*>(keypad.Picture1);
             if (!display) return;

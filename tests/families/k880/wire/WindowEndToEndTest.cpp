@@ -397,6 +397,7 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
     std::string lotFirstName;
     TestSupport::WhenShown<LogLotsForm>(
         [&](LogLotsForm& lots) {
+            const TestSupport::CloseIfLeftOpen closer(lots);
             lotsShown = true;
             lots.LogLotsCmd_Click(LogLotsForm::GetOrStop);
             // The lots are listed once every page is read: the lot's number in row 2.
@@ -406,8 +407,6 @@ TEST_F(K880WindowEndToEnd, AnInstrumentLogDownloadsExportsToItsWorkModeSheetAndI
             };
             if (!wire.RunUntil(listed, 120)) {
                 ADD_FAILURE() << "the lots were not listed";
-                lots.LogLotsCmd_Click(LogLotsForm::GetOrStop);  // stopped, so that the window closes
-                lots.LogLotsCmd_Click(LogLotsForm::CloseWindow);
                 return;
             }
             // Every date, time and number of the lots can be read whole.

@@ -67,10 +67,17 @@ bool TitleStandsWhole(Frmgraph& g) {
 class AnalyzerLogFromTheTree : public QMATest::PlantFixture {
 protected:
     // Instrument Log Data from the Device menu for the device's tree row; `act`
-    // works the log window while it is shown.
-    bool OpenLog(int device, std::function<void(LogQMAForm&)> act) {
+    // works the log window while it is shown. A step of `act` that fails and
+    // returns leaves the window open: it is closed then (*leftOpen tells so),
+    // and the failure is told at once.
+    bool OpenLog(int device, std::function<void(LogQMAForm&)> act, bool* leftOpen = nullptr) {
         bool shown = false;
-        WhenShown<LogQMAForm>(std::move(act), &shown);
+        WhenShown<LogQMAForm>(
+            [act = std::move(act), leftOpen](LogQMAForm& form) {
+                const TestSupport::CloseIfLeftOpen closer(form, leftOpen);
+                act(form);
+            },
+            &shown);
         net->OutlineDevicesTree->SetListIndex(RowOf(TreeNodeKind::Device, device));
         Menu::PrepareDeviceMenu();  // as the Device menu does when it opens
         EXPECT_TRUE(frame->MenuItem("smnuInstrLogData")->isEnabled());
@@ -353,13 +360,7 @@ TEST_F(AnalyzerLogFromTheTree, TwoAnalyzersOnlyTheDownloadingOnesSilenceEndsItsD
         wire.RunUntil([] { return Devices[1].LogLotsWindowOpen == 0; }, 60);
     };
     bool leftOpen = false;
-    const bool opened = OpenLog(1, [&](LogQMAForm& form) {
-        steps(form);
-        // A step that failed leaves the modal window open: it is closed, so
-        // that the failure is told rather than waited for.
-        leftOpen = Devices[1].LogLotsWindowOpen != 0;
-        if (leftOpen) form.CloseWithoutAsking();
-    });
+    const bool opened = OpenLog(1, steps, &leftOpen);
     ASSERT_TRUE(opened) << "no analyzer log window";
     EXPECT_FALSE(leftOpen) << "the log window stays open after its analyzer's silence";
     EXPECT_TRUE(otherLostWhileReading) << "the other analyzer was not found silent while the log was read";
