@@ -156,6 +156,12 @@ void RefreshDeviceWindows() {
                     // The next sample waits for readings answered since this one.
                     if (Registry::FamilyOfDevice(d).Line.SampleWaitsForReading)
                         CommandTable[d][Core::ReadingTimeEntry].Valid = 0;
+                    // A sample that fell due while this round was on its way
+                    // gets its own round now: one row a round at the line's pace.
+                    if (SampleRound::Next(d)) {
+                        r.LogDue = -1;
+                        PollingStates[d].MeasTicks = 0;
+                    }
                 }
             }
         }

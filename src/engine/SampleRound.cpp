@@ -1,11 +1,13 @@
 #include "engine/SampleRound.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "engine/SerialClass.h"
 #include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 #include "registry/FamilyDescriptor.h"
@@ -19,6 +21,8 @@ struct Round {
     // For each reading (its command-table entry): when the request last
     // settled went out first.
     std::map<int, int64_t> settledSentAt;
+    // A sample fell due while this round was on its way: its round follows.
+    bool nextDue = false;
 };
 
 std::array<Round, MaxDevices + 1> rounds;
@@ -43,10 +47,48 @@ void Begin(int device) {
     Round* r = Of(device);
     if (!r) return;
     r->since = Platform::TickMs();
+    r->nextDue = false;
     // A reading already queued goes out after this moment and counts; one on
-    // the line went out before it and is asked again.
-    Core::RequestMeasurements(device, false);
+    // the line went out before it and is asked again. The readings go ahead
+    // of the settings reads queued for the device (in the high queue when
+    // some wait there, such as an editor's or the calibration record).
+    SerialClass* link = DeviceLinks.Find(device);
+    Core::RequestMeasurements(device, link && SerialClass::HoldsSettingsRead(link->HighQueue()));
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
+}
+
+bool Due(int device) {
+    Round* r = Of(device);
+    if (!r) return false;
+    if (Devices.at(device).LogDue == 0 || r->since == 0 || Complete(device)) {
+        Begin(device);
+        return true;
+    }
+    r->nextDue = true;
+    // A reading of the round neither settled since it began, nor queued, nor
+    // on the line, is asked for now, so that the round settles.
+    SerialClass& link = DeviceLinks[device];
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tpl = CommandTemplates[device][t];
+        if (!InRound(device, tpl)) continue;
+        const auto settled = r->settledSentAt.find(tpl.Code);
+        if (settled != r->settledSentAt.end() && settled->second >= r->since) continue;
+        const auto same = [&](const QueuedCommand& q) { return q.Code == tpl.Code && q.Type == tpl.Type; };
+        const auto& high = link.HighQueue();
+        const auto& low = link.LowQueue();
+        if ((link.Current() && same(*link.Current())) || std::any_of(high.begin(), high.end(), same) ||
+            std::any_of(low.begin(), low.end(), same))
+            continue;
+        Core::QueueDeviceCommand(device, t, 0, Variant(0), tpl.Type == TemplateType::AnalyzerRequest);
+    }
+    return false;
+}
+
+bool Next(int device) {
+    Round* r = Of(device);
+    if (!r || !r->nextDue) return false;
+    Begin(device);
+    return true;
 }
 
 void Restart(int device) {

@@ -17,8 +17,19 @@ bool IsRoundReading(int device, int templateType);
 // True for a template of the device that the polling sends in each round.
 bool InRound(int device, const CommandTemplate& tpl);
 // A sample fell due now: its round is the readings sent from now on, and they
-// are queued now (the device's poll rounds go on from here).
+// are queued now (the device's poll rounds go on from here), ahead of the
+// device's settings reads.
 void Begin(int device);
+// A sample of a logging device fell due now. True when its round begins now
+// (Begin). False when the round of the due sample before is still on its way
+// (the line is slower than the period): that round goes on, its readings not
+// yet settled asked for if none is queued or on the line, and this sample's
+// round begins once that row is written (Next): the rows come at the line's
+// pace, one a round, instead of a merged round that never settles.
+bool Due(int device);
+// The due sample's row was written. True when another sample fell due while
+// its round was on its way: that sample's round begins now (Begin).
+bool Next(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.

@@ -1,5 +1,6 @@
 #include "engine/Scheduler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -40,17 +41,29 @@ int NextDevice() {
     return 0;
 }
 
+// An instrument-log download: its page reads keep the line until they are done.
+bool ReadsLog(SerialClass& link) {
+    const auto& high = link.HighQueue();
+    return std::any_of(high.begin(), high.end(), [](const QueuedCommand& q) { return q.Type == TemplateType::LogPage; });
+}
+
 // Whether the holder, with nothing on the line, may send its next command.
+// A turn lasts the device's access time: a command goes out while it has not
+// passed, and the command on the line when it passes ends the turn (whatever
+// is queued, high or low). With only low-priority commands left the turn also
+// ends at the per-turn limit. A password and the command it unlocks share a
+// turn, and a log download's page reads keep the line until they are done.
 bool KeepsLine(SerialClass& link, int64_t now) {
     if (!IsDeviceActive(link.Device())) return false;
     if (link.Held()) return false;
     bool highLeft = !link.HighQueue().empty();
     bool lowLeft = !link.LowQueue().empty();
+    if (!highLeft && !lowLeft) return false;
+    if (link.UnlocksNext() || (highLeft && ReadsLog(link))) return true;
+    if (now - turnStart >= link.MaxTimeDevAccess) return false;
     if (highLeft) return true;
-    if (!lowLeft) return false;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
-    if (lowSentInTurn >= limit) return false;
-    return now - turnStart < link.MaxTimeDevAccess;
+    return lowSentInTurn < limit;
 }
 
 void Release() {

@@ -41,6 +41,18 @@ bool OwesLoneAnswer(const OwedSend& owed) {
     return false;
 }
 
+bool IsSettingsRead(int type) {
+    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
+}
+
+// Appends the command, or puts a reading in front of the first settings read.
+void Enqueue(std::deque<QueuedCommand>& queue, const QueuedCommand& command) {
+    auto at = queue.end();
+    if (command.Type == TemplateType::Measurement || command.Type == TemplateType::AnalyzerRequest)
+        at = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+    queue.insert(at, command);
+}
+
 void ExpireOwed(int64_t now) {
     auto& owed = DeviceLinks.Owed();
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.until < now; }), owed.end());
@@ -146,14 +158,18 @@ void SerialClass::AddBufferHigh(const QueuedCommand& command) {
         high_.front() = command;
         return;
     }
-    high_.push_back(command);
+    Enqueue(high_, command);
 }
 
 void SerialClass::AddBufferLow(const QueuedCommand& command) {
     if (std::any_of(low_.begin(), low_.end(), [&](const QueuedCommand& q) { return q.Text == command.Text; }))
         return;
     if (low_.size() >= static_cast<size_t>(LowQueueSize)) return;
-    low_.push_back(command);
+    Enqueue(low_, command);
+}
+
+bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {
+    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
 }
 
 void SerialClass::ClearTxBuffers() {

@@ -132,9 +132,13 @@ public:
     void SetRS232ForEC() { wakeUpWait_ = false; }
 
     // Appends PendingCommand (or the given command) to the high-priority queue.
+    // In either queue a reading (a measurement, an analyzer's values) goes
+    // ahead of the settings reads queued before it: a settings read, re-read
+    // or an editor's read never holds back the device's own readings.
     void AddBufferHigh();
     void AddBufferHigh(const QueuedCommand& command);
-    // Appends a command to the low-priority queue.
+    // Appends a command to the low-priority queue (a reading ahead of the
+    // settings reads, as above).
     void AddBufferLow(const QueuedCommand& command);
     void ClearTxBuffers();
     void Unconnect();
@@ -166,6 +170,12 @@ public:
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
+    // A password just went out and the command it unlocks is next: nothing
+    // may go on the line between them.
+    bool UnlocksNext() const { return !pairText_.empty(); }
+    // A settings read (a setting, the calibration record, the device's
+    // information) is queued in the queue given.
+    static bool HoldsSettingsRead(const std::deque<QueuedCommand>& queue);
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
