@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPushButton>
 #include <QTimer>
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "platform/Database.h"
 #include "platform/Shell.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "sim/PHInstrument.h"
