@@ -147,7 +147,9 @@ void PollDevice(int device) {
     }
     if (++p.MeasTicks >= p.MeasPeriod) {
         p.MeasTicks = 0;
-        RequestMeasurements(device, false);
+        // A due sample's round still on its way asks for these readings
+        // already: asked again they would only cost the slow line a send.
+        if (!SampleRound::Open(device)) RequestMeasurements(device, false);
     }
     if (r.ReqInstrSetting != 0 && ++p.SettingsTicks >= p.SettingsPeriod) {
         p.SettingsTicks = 0;

@@ -60,7 +60,9 @@ void Begin(int device) {
 bool Due(int device) {
     Round* r = Of(device);
     if (!r) return false;
-    if (Devices.at(device).LogDue == 0 || r->since == 0 || Complete(device)) {
+    // A round complete without a reading to write (every reading refused or
+    // given up) starts again.
+    if (Devices.at(device).LogDue == 0 || r->since == 0 || (Complete(device) && !Ready(device))) {
         Begin(device);
         return true;
     }
@@ -79,9 +81,32 @@ bool Due(int device) {
         if ((link.Current() && same(*link.Current())) || std::any_of(high.begin(), high.end(), same) ||
             std::any_of(low.begin(), low.end(), same))
             continue;
-        Core::QueueDeviceCommand(device, t, 0, Variant(0), tpl.Type == TemplateType::AnalyzerRequest);
+        const bool ahead = tpl.Type == TemplateType::AnalyzerRequest || SerialClass::HoldsSettingsRead(high);
+        Core::QueueDeviceCommand(device, t, 0, Variant(0), ahead);
     }
     return false;
+}
+
+bool Ready(int device) {
+    if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
+        CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
+        return false;
+    return Complete(device);
+}
+
+int64_t Since(int device) {
+    const Round* r = Of(device);
+    return r ? r->since : 0;
+}
+
+bool Open(int device) {
+    const Round* r = Of(device);
+    return r && r->since != 0 && Devices.at(device).LogDue != 0 && Devices[device].LogRequest != 0 && !Complete(device);
+}
+
+bool Late(int device) {
+    const Round* r = Of(device);
+    return r && r->nextDue && Open(device);
 }
 
 bool Next(int device) {

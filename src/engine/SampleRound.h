@@ -22,11 +22,22 @@ bool InRound(int device, const CommandTemplate& tpl);
 void Begin(int device);
 // A sample of a logging device fell due now. True when its round begins now
 // (Begin). False when the round of the due sample before is still on its way
-// (the line is slower than the period): that round goes on, its readings not
-// yet settled asked for if none is queued or on the line, and this sample's
-// round begins once that row is written (Next): the rows come at the line's
-// pace, one a round, instead of a merged round that never settles.
+// (the line is slower than the period) or ready and its row not yet written:
+// that round goes on, its readings not yet settled asked for if none is
+// queued or on the line, and this sample's round begins once that row is
+// written (Next): the rows come at the line's pace, one a round, instead of
+// a merged round that never settles.
 bool Due(int device);
+// A due sample's round is on its way: its readings are not all settled.
+// They keep the line once its device has it (Scheduler), as one round.
+bool Open(int device);
+// When the due sample's round began (ms of the program's clock).
+int64_t Since(int device);
+// The round of the due sample is late: the next sample fell due while it was
+// on its way, and it is not settled yet. Its readings then get the line first
+// and keep it (Scheduler), so that a line slower than the period still brings
+// the device a row within about two periods.
+bool Late(int device);
 // The due sample's row was written. True when another sample fell due while
 // its round was on its way: that sample's round begins now (Begin).
 bool Next(int device);
@@ -40,4 +51,8 @@ void Restart(int device);
 void Settled(int device, const QueuedCommand& answer);
 // Every reading of the due sample's round is settled.
 bool Complete(int device);
+// The due sample's row can be written: its round is complete and, for a
+// family whose samples wait for one, a reading was accepted since the last
+// row (the row's time is then a reading's of its own round).
+bool Ready(int device);
 }  // namespace SampleRound

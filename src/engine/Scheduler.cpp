@@ -9,6 +9,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
 #include "platform/Clock.h"
@@ -34,11 +35,26 @@ bool Eligible(int device) {
 }
 
 int NextDevice() {
+    // A device whose due sample's round is late (the next sample fell due
+    // while it was on its way) goes first.
+    for (int step = 1; step <= MaxDevices; ++step) {
+        int d = (lastHolder + step - 1) % MaxDevices + 1;
+        if (Eligible(d) && SampleRound::Late(d)) return d;
+    }
     for (int step = 1; step <= MaxDevices; ++step) {
         int d = (lastHolder + step - 1) % MaxDevices + 1;
         if (Eligible(d)) return d;
     }
     return 0;
+}
+
+// The command the holder sends next is a reading of its due sample's round,
+// a round that began before this turn (one begun during the turn, as its row
+// before was written, waits for the device's next turn).
+bool RoundReadingNext(SerialClass& link) {
+    if (!SampleRound::Open(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
+    const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
+    return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
 }
 
 // An instrument-log download: its page reads keep the line until they are done.
@@ -52,14 +68,15 @@ bool ReadsLog(SerialClass& link) {
 // passed, and the command on the line when it passes ends the turn (whatever
 // is queued, high or low). With only low-priority commands left the turn also
 // ends at the per-turn limit. A password and the command it unlocks share a
-// turn, and a log download's page reads keep the line until they are done.
+// turn, a due sample's readings share one (its round goes out together), and
+// a log download's page reads keep the line until they are done.
 bool KeepsLine(SerialClass& link, int64_t now) {
     if (!IsDeviceActive(link.Device())) return false;
     if (link.Held()) return false;
     bool highLeft = !link.HighQueue().empty();
     bool lowLeft = !link.LowQueue().empty();
     if (!highLeft && !lowLeft) return false;
-    if (link.UnlocksNext() || (highLeft && ReadsLog(link))) return true;
+    if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
     if (now - turnStart >= link.MaxTimeDevAccess) return false;
     if (highLeft) return true;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;

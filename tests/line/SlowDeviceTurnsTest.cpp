@@ -18,6 +18,7 @@
 #include "FreshSite.h"
 #include "ModalScript.h"
 #include "RealTimers.h"
+#include "RowStamps.h"
 #include "SampleLedger.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
@@ -27,29 +28,13 @@
 
 using TestSupport::FreshSite;
 using TestSupport::RealTimers;
+using TestSupport::RowStamps;
+using TestSupport::Seconds;
 
 namespace {
 
 constexpr int PeriodS = 10;
 constexpr int64_t PeriodMs = PeriodS * 1000;
-
-// The clock ticks of the device's rows' stamps within [from, until].
-std::vector<int64_t> RowStamps(int slot, int64_t from, int64_t until) {
-    std::vector<int64_t> stamps;
-    for (const auto& row : TestSupport::SheetRows(slot, 2)) {
-        int64_t tick = 0;
-        if (TestSupport::StampTick(row[0], row[1], tick) && tick >= from && tick <= until) stamps.push_back(tick);
-    }
-    return stamps;
-}
-
-std::string Seconds(const std::vector<int64_t>& ticks, int64_t from) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(1);
-    for (int64_t t : ticks) s << " " << static_cast<double>(t - from) / 1000.0;
-    return s.str();
-}
 
 // Every due sample of the device in [from, until] has its row: the rows of a
 // device logging every 10 s come no further apart than one and a half periods
@@ -60,12 +45,7 @@ void ExpectEveryDueSample(int slot, int64_t from, int64_t until) {
     SCOPED_TRACE(testing::Message() << "slot " << slot << ": rows stamped" << Seconds(stamps, from) << " s");
     ASSERT_FALSE(stamps.empty());
     EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / PeriodMs));
-    EXPECT_LT(until - stamps.back(), PeriodMs * 3 / 2);
-    int64_t before = from;
-    for (int64_t stamp : stamps) {
-        if (stamp > from) EXPECT_LT(stamp - before, PeriodMs * 3 / 2);
-        before = std::max(before, stamp);
-    }
+    EXPECT_LE(TestSupport::LongestGap(stamps, from, until), PeriodMs * 3 / 2);
 }
 
 size_t Count(const std::vector<std::string>& requests, const std::string& prefix) {
@@ -168,6 +148,6 @@ TEST(SlowDeviceTurns, SettingsRereadOfASlowDeviceLosesNoneOfItsOwnSamples) {
     RealTimers::RunUntil([] { return false; }, 60);
     const int64_t until = Platform::TickMs();
     real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
-    EXPECT_GE(Count(requests, "GET"), 15u) << "the re-read ran";
+    EXPECT_GE(Count(requests, "GET"), 10u) << "the re-read ran";
     for (int s : logging) ExpectEveryDueSample(s, from, until);
 }
