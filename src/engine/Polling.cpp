@@ -167,10 +167,11 @@ void PollDevice(int device) {
         if (family.Line.SampleWaitsForReading && !IsGroupChanged(device, 0))
             CommandTable[device][ReadingTimeEntry].Valid = 0;
         // A logging device's round was asked for now (SampleRound::Due), and
-        // its poll rounds go on from the sample. The sample period is never shorter than the poll period, so the next
-        // sample never falls due between this round's readings and its row,
-        // and asking at each sample keeps the floor that keeps the line for
-        // every device of a full site.
+        // its poll rounds go on from the sample. The sample period is never
+        // shorter than the poll period, so the next sample never falls due
+        // between this round's readings and its row while the line keeps
+        // up, and asking at each sample keeps the floor that keeps the line
+        // for every device of a full site.
         if (r.LogRequest != 0) p.MeasTicks = 0;
     }
 }

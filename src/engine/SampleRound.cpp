@@ -55,6 +55,7 @@ void Begin(int device) {
     SerialClass* link = DeviceLinks.Find(device);
     Core::RequestMeasurements(device, link && SerialClass::HoldsSettingsRead(link->HighQueue()));
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
+    if (link) link->ReadingsAhead();
 }
 
 bool Due(int device) {
@@ -84,6 +85,7 @@ bool Due(int device) {
         const bool ahead = tpl.Type == TemplateType::AnalyzerRequest || SerialClass::HoldsSettingsRead(high);
         Core::QueueDeviceCommand(device, t, 0, Variant(0), ahead);
     }
+    link.ReadingsAhead();
     return false;
 }
 

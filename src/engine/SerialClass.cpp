@@ -45,12 +45,13 @@ bool IsSettingsRead(int type) {
     return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
 }
 
-// Appends the command, or puts a reading in front of the first settings read.
-void Enqueue(std::deque<QueuedCommand>& queue, const QueuedCommand& command) {
-    auto at = queue.end();
-    if (command.Type == TemplateType::Measurement || command.Type == TemplateType::AnalyzerRequest)
-        at = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
-    queue.insert(at, command);
+bool IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
+
+// Moves the readings queued behind the first settings read in front of it,
+// in their order.
+void ReadingsFirst(std::deque<QueuedCommand>& queue) {
+    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
 }
 
 void ExpireOwed(int64_t now) {
@@ -158,14 +159,19 @@ void SerialClass::AddBufferHigh(const QueuedCommand& command) {
         high_.front() = command;
         return;
     }
-    Enqueue(high_, command);
+    high_.push_back(command);
 }
 
 void SerialClass::AddBufferLow(const QueuedCommand& command) {
     if (std::any_of(low_.begin(), low_.end(), [&](const QueuedCommand& q) { return q.Text == command.Text; }))
         return;
     if (low_.size() >= static_cast<size_t>(LowQueueSize)) return;
-    Enqueue(low_, command);
+    low_.push_back(command);
+}
+
+void SerialClass::ReadingsAhead() {
+    ReadingsFirst(high_);
+    ReadingsFirst(low_);
 }
 
 bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {

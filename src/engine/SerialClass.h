@@ -132,14 +132,15 @@ public:
     void SetRS232ForEC() { wakeUpWait_ = false; }
 
     // Appends PendingCommand (or the given command) to the high-priority queue.
-    // In either queue a reading (a measurement, an analyzer's values) goes
-    // ahead of the settings reads queued before it: a settings read, re-read
-    // or an editor's read never holds back the device's own readings.
     void AddBufferHigh();
     void AddBufferHigh(const QueuedCommand& command);
-    // Appends a command to the low-priority queue (a reading ahead of the
-    // settings reads, as above).
+    // Appends a command to the low-priority queue.
     void AddBufferLow(const QueuedCommand& command);
+    // In either queue the readings (measurements, an analyzer's values) go
+    // ahead of the settings reads queued before them, in their order: a due
+    // sample's readings are never held back by a settings read, re-read or
+    // an editor's read.
+    void ReadingsAhead();
     void ClearTxBuffers();
     void Unconnect();
     bool IsMsgInTxBuffer(int templateType) const;

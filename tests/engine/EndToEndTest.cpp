@@ -661,9 +661,7 @@ TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
         analyzer.requests.clear();
         window.calls.clear();
         Core::QueueDeviceCommand(1, c.tpl, c.code, c.value, true);
-        // The reading behind it (from the low queue: in the high queue a
-        // reading goes ahead of a settings read).
-        Core::QueueDeviceCommand(1, 2, 0, Variant(0), false);
+        Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);  // the reading behind it
         ASSERT_TRUE(RunUntil([&] { return DeviceLinks[1].ReceivedQueue().size() == 2; })) << c.name;
         EXPECT_EQ(DeviceLinks[1].ReceivedQueue().front().Text, std::string(1, AnswerCode::Invalid)) << c.name;
         EXPECT_EQ(analyzer.requests.size(), 2u) << c.name << ": neither is sent again";

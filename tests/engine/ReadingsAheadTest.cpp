@@ -1,5 +1,6 @@
-// A device's readings go ahead of the settings reads queued before them, in
-// either queue: a long settings read never holds back its own readings.
+// A due sample's readings go ahead of the settings reads queued before them,
+// in either queue: a long settings read never holds back the device's own
+// readings, and nothing else changes its place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,33 +18,27 @@ QueuedCommand Command(const std::string& text, int type) {
     return q;
 }
 
-TEST(ReadingsAhead, AReadingJoinsItsQueueAheadOfTheSettingsReads) {
-    using T = QueuedCommand;
+TEST(ReadingsAhead, ReadingsMoveAheadOfTheSettingsReadsInTheirOrder) {
     struct Case {
         const char* name;
         bool high;
-        std::vector<T> queued;
-        T added;
+        std::vector<QueuedCommand> queued;
         std::string expected;
     };
+    const QueuedCommand get1 = Command("GET01", TemplateType::GetSetting),
+                        get2 = Command("GET02", TemplateType::GetSetting),
+                        phr = Command("PHR", TemplateType::Measurement), tmr = Command("TMR", TemplateType::Measurement);
     const Case cases[] = {
-        {"ahead of a re-read's gets", false,
-         {Command("GET01", TemplateType::GetSetting), Command("GET02", TemplateType::GetSetting)},
-         Command("PHR", TemplateType::Measurement), "PHR|GET01|GET02"},
-        {"ahead of an editor's calibration record and device information", true,
-         {Command("CAR", TemplateType::Calibration), Command("VER", TemplateType::DeviceInfo),
-          Command("GET01", TemplateType::GetSetting)},
-         Command("PHR", TemplateType::Measurement), "PHR|CAR|VER|GET01"},
-        {"behind a set and the readings queued before it", false,
-         {Command("SET45+0070", TemplateType::SetSetting), Command("PHR", TemplateType::Measurement),
-          Command("GET01", TemplateType::GetSetting)},
-         Command("TMR", TemplateType::Measurement), "SET45+0070|PHR|TMR|GET01"},
-        {"an analyzer's values likewise", true,
-         {Command("GET01", TemplateType::GetSetting)},
-         Command("AVR", TemplateType::AnalyzerRequest), "AVR|GET01"},
-        {"a status request keeps its place at the end", false,
-         {Command("GET01", TemplateType::GetSetting)},
-         Command("STR", TemplateType::Status), "GET01|STR"},
+        {"behind a re-read's gets", false, {get1, get2, phr}, "PHR|GET01|GET02"},
+        {"behind an editor's calibration record and device information", true,
+         {Command("CAR", TemplateType::Calibration), Command("VER", TemplateType::DeviceInfo), get1, phr},
+         "PHR|CAR|VER|GET01"},
+        {"a set stays ahead, the readings keep their order", false,
+         {Command("SET45+0070", TemplateType::SetSetting), get1, phr, tmr}, "SET45+0070|PHR|TMR|GET01"},
+        {"a reading already ahead stays first", false,
+         {phr, get1, get2, tmr, Command("SET45+0070", TemplateType::SetSetting)}, "PHR|TMR|GET01|GET02|SET45+0070"},
+        {"an analyzer's values likewise", true, {get1, Command("AVR", TemplateType::AnalyzerRequest)}, "AVR|GET01"},
+        {"a status request keeps its place", false, {get1, Command("STR", TemplateType::Status)}, "GET01|STR"},
     };
     for (const Case& c : cases) {
         EngineTest::ResetEngine();
@@ -51,7 +46,7 @@ TEST(ReadingsAhead, AReadingJoinsItsQueueAheadOfTheSettingsReads) {
         EngineTest::InstallNativeSet(5);
         SerialClass& link = DeviceLinks[5];
         for (const QueuedCommand& q : c.queued) c.high ? link.AddBufferHigh(q) : link.AddBufferLow(q);
-        c.high ? link.AddBufferHigh(c.added) : link.AddBufferLow(c.added);
+        link.ReadingsAhead();
         EXPECT_EQ(EngineTest::QueueTexts(5, c.high), c.expected) << c.name;
     }
     EngineTest::ResetEngine();
