@@ -23,6 +23,9 @@ struct Round {
     std::map<int, int64_t> settledSentAt;
     // A sample fell due while this round was on its way: its round follows.
     bool nextDue = false;
+    // The device's rounds fall behind its samples: a sample fell due while
+    // the round before was on its way, and none has settled in time since.
+    bool behind = false;
 };
 
 std::array<Round, MaxDevices + 1> rounds;
@@ -64,10 +67,13 @@ bool Due(int device) {
     // A round complete without a reading to write (every reading refused or
     // given up) starts again.
     if (Devices.at(device).LogDue == 0 || r->since == 0 || (Complete(device) && !Ready(device))) {
+        // The round before settled in time (or there was none): the line keeps up.
+        r->behind = r->behind && Devices.at(device).LogDue != 0;
         Begin(device);
         return true;
     }
     r->nextDue = true;
+    r->behind = true;
     // A reading of the round neither settled since it began, nor queued, nor
     // on the line, is asked for now, so that the round settles.
     SerialClass& link = DeviceLinks[device];
@@ -104,6 +110,11 @@ int64_t Since(int device) {
 bool Open(int device) {
     const Round* r = Of(device);
     return r && r->since != 0 && Devices.at(device).LogDue != 0 && Devices[device].LogRequest != 0 && !Complete(device);
+}
+
+bool Behind(int device) {
+    const Round* r = Of(device);
+    return r && r->behind && Open(device);
 }
 
 bool Late(int device) {

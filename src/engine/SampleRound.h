@@ -29,8 +29,12 @@ void Begin(int device);
 // a merged round that never settles.
 bool Due(int device);
 // A due sample's round is on its way: its readings are not all settled.
-// They keep the line once its device has it (Scheduler), as one round.
 bool Open(int device);
+// A round is on its way and the device's rounds fall behind its samples (a
+// sample fell due while the round before was on its way, and none has
+// settled in time since): its readings keep the line once its device has it
+// (Scheduler), the round going out together.
+bool Behind(int device);
 // When the due sample's round began (ms of the program's clock).
 int64_t Since(int device);
 // The round of the due sample is late: the next sample fell due while it was

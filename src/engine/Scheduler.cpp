@@ -49,10 +49,11 @@ int NextDevice() {
 }
 
 // The command the holder sends next is a reading of its due sample's round,
-// a round that began before this turn (one begun during the turn, as its row
-// before was written, waits for the device's next turn).
+// the device's rounds falling behind its samples, a round that began before
+// this turn (one begun during the turn, as its row before was written, waits
+// for the device's next turn).
 bool RoundReadingNext(SerialClass& link) {
-    if (!SampleRound::Open(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
+    if (!SampleRound::Behind(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
     const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
     return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
 }
@@ -68,8 +69,9 @@ bool ReadsLog(SerialClass& link) {
 // passed, and the command on the line when it passes ends the turn (whatever
 // is queued, high or low). With only low-priority commands left the turn also
 // ends at the per-turn limit. A password and the command it unlocks share a
-// turn, a due sample's readings share one (its round goes out together), and
-// a log download's page reads keep the line until they are done.
+// turn, a due sample's readings share one once the device's rounds fall
+// behind its samples (its round goes out together), and a log download's page
+// reads keep the line until they are done.
 bool KeepsLine(SerialClass& link, int64_t now) {
     if (!IsDeviceActive(link.Device())) return false;
     if (link.Held()) return false;

@@ -103,6 +103,7 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
     real.Read([&] { slowRequests = TestSupport::Requests(site.Instrument(Slow), mark); });
     // The editor's read ran the whole time: a settings read every turn of the
     // slow device, and far from done.
+    RecordProperty("settings_reads_in_60_s", static_cast<int>(Count(slowRequests, "GET")));
     EXPECT_GE(Count(slowRequests, "GET"), 15u) << "the editor read the settings";
     EXPECT_LT(Count(slowRequests, "GET"), 90u) << "the editor's read goes between the others' rounds";
     for (int s : logging) ExpectEveryDueSample(s, from, until);
@@ -148,6 +149,7 @@ TEST(SlowDeviceTurns, SettingsRereadOfASlowDeviceLosesNoneOfItsOwnSamples) {
     RealTimers::RunUntil([] { return false; }, 60);
     const int64_t until = Platform::TickMs();
     real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
+    RecordProperty("settings_reads", static_cast<int>(Count(requests, "GET")));
     EXPECT_GE(Count(requests, "GET"), 10u) << "the re-read ran";
     for (int s : logging) ExpectEveryDueSample(s, from, until);
 }
