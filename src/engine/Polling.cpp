@@ -149,7 +149,9 @@ void PollDevice(int device) {
     }
     if (++p.MeasTicks >= p.MeasPeriod) {
         p.MeasTicks = 0;
-        RequestMeasurements(device, false);
+        // A due sample's round still on its way asks for these readings
+        // already: asked again they would only cost the slow line a send.
+        if (!SampleRound::Open(device)) RequestMeasurements(device, false);
     }
     if (r.ReqInstrSetting != 0 && ++p.SettingsTicks >= p.SettingsPeriod) {
         p.SettingsTicks = 0;
@@ -158,21 +160,21 @@ void PollDevice(int device) {
     // A sample falls due every sample period, whatever the readings do: the
     // row waits for its round (the window refresh), the count does not.
     if (CountSampleTicks(device)) {
+        // The line slower than the period: the round of the sample before
+        // goes on, and this sample's round follows its row (SampleRound::Due).
+        if (r.LogRequest != 0 && !SampleRound::Due(device)) return;
         r.LogDue = -1;
         // Its readings are answered from now on, or came in the second before:
         // older ones were the time of an earlier sample, not of this one.
         if (family.Line.SampleWaitsForReading && !IsGroupChanged(device, 0))
             CommandTable[device][ReadingTimeEntry].Valid = 0;
-        // A logging device's round is asked for now, and its poll rounds go on
-        // from the sample: a round already on its way would be older than it.
-        // The sample period is never shorter than the poll period, so the next
-        // sample never falls due between this round's readings and its row,
-        // and asking at each sample keeps the floor that keeps the line for
-        // every device of a full site.
-        if (r.LogRequest != 0) {
-            SampleRound::Begin(device);
-            p.MeasTicks = 0;
-        }
+        // A logging device's round was asked for now (SampleRound::Due), and
+        // its poll rounds go on from the sample. The sample period is never
+        // shorter than the poll period, so the next sample never falls due
+        // between this round's readings and its row while the line keeps
+        // up, and asking at each sample keeps the floor that keeps the line
+        // for every device of a full site.
+        if (r.LogRequest != 0) p.MeasTicks = 0;
     }
 }
 

@@ -50,17 +50,6 @@ std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
 bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
 
-// A due sample is written once every reading of its round is settled (sent
-// since the sample fell due, then answered, refused or given up) and, for a
-// family whose samples wait for one, a reading was accepted since the last
-// row: the row's time is then a reading's of its own round.
-bool SampleReady(int device) {
-    if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
-        CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
-        return false;
-    return SampleRound::Complete(device);
-}
-
 // Every requested settable entry of the family's range in State 2 or 3 is
 // valid, or was read out of range.
 bool AllSettingsValid(int device) {
@@ -150,12 +139,18 @@ void RefreshDeviceWindows() {
                     if (r.LogRequest == 0) r.LogDue = 0;
                     ClearGroupChanged(d, 0);
                 }
-                if (r.LogDue != 0 && r.LogRequest != 0 && SampleReady(d)) {
+                if (r.LogDue != 0 && r.LogRequest != 0 && SampleRound::Ready(d)) {
                     r.LogDue = 0;
                     w->NewLogRecord();
                     // The next sample waits for readings answered since this one.
                     if (Registry::FamilyOfDevice(d).Line.SampleWaitsForReading)
                         CommandTable[d][Core::ReadingTimeEntry].Valid = 0;
+                    // A sample that fell due while this round was on its way
+                    // gets its own round now: one row a round at the line's pace.
+                    if (SampleRound::Next(d)) {
+                        r.LogDue = -1;
+                        PollingStates[d].MeasTicks = 0;
+                    }
                 }
             }
         }

@@ -1,11 +1,13 @@
 #include "engine/SampleRound.h"
 
+#include <algorithm>
 #include <array>
 #include <map>
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
 #include "engine/Polling.h"
+#include "engine/SerialClass.h"
 #include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 #include "registry/FamilyDescriptor.h"
@@ -19,6 +21,11 @@ struct Round {
     // For each reading (its command-table entry): when the request last
     // settled went out first.
     std::map<int, int64_t> settledSentAt;
+    // A sample fell due while this round was on its way: its round follows.
+    bool nextDue = false;
+    // The device's rounds fall behind its samples: a sample fell due while
+    // the round before was on its way, and none has settled in time since.
+    bool behind = false;
 };
 
 std::array<Round, MaxDevices + 1> rounds;
@@ -43,10 +50,83 @@ void Begin(int device) {
     Round* r = Of(device);
     if (!r) return;
     r->since = Platform::TickMs();
+    r->nextDue = false;
     // A reading already queued goes out after this moment and counts; one on
-    // the line went out before it and is asked again.
-    Core::RequestMeasurements(device, false);
+    // the line went out before it and is asked again. The readings go ahead
+    // of the settings reads queued for the device (in the high queue when
+    // some wait there, such as an editor's or the calibration record).
+    SerialClass* link = DeviceLinks.Find(device);
+    Core::RequestMeasurements(device, link && SerialClass::HoldsSettingsRead(link->HighQueue()));
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
+    if (link) link->ReadingsAhead();
+}
+
+bool Due(int device) {
+    Round* r = Of(device);
+    if (!r) return false;
+    // A round complete without a reading to write (every reading refused or
+    // given up) starts again.
+    if (Devices.at(device).LogDue == 0 || r->since == 0 || (Complete(device) && !Ready(device))) {
+        // The round before settled in time (or there was none): the line keeps up.
+        r->behind = r->behind && Devices.at(device).LogDue != 0;
+        Begin(device);
+        return true;
+    }
+    r->nextDue = true;
+    r->behind = true;
+    // A reading of the round neither settled since it began, nor queued, nor
+    // on the line, is asked for now, so that the round settles.
+    SerialClass& link = DeviceLinks[device];
+    for (int t = 1; t <= MaxTemplateEntry; ++t) {
+        const CommandTemplate& tpl = CommandTemplates[device][t];
+        if (!InRound(device, tpl)) continue;
+        const auto settled = r->settledSentAt.find(tpl.Code);
+        if (settled != r->settledSentAt.end() && settled->second >= r->since) continue;
+        const auto same = [&](const QueuedCommand& q) { return q.Code == tpl.Code && q.Type == tpl.Type; };
+        const auto& high = link.HighQueue();
+        const auto& low = link.LowQueue();
+        if ((link.Current() && same(*link.Current())) || std::any_of(high.begin(), high.end(), same) ||
+            std::any_of(low.begin(), low.end(), same))
+            continue;
+        const bool ahead = tpl.Type == TemplateType::AnalyzerRequest || SerialClass::HoldsSettingsRead(high);
+        Core::QueueDeviceCommand(device, t, 0, Variant(0), ahead);
+    }
+    link.ReadingsAhead();
+    return false;
+}
+
+bool Ready(int device) {
+    if (Registry::FamilyOfDevice(device).Line.SampleWaitsForReading &&
+        CommandTable[device][Core::ReadingTimeEntry].Valid == 0)
+        return false;
+    return Complete(device);
+}
+
+int64_t Since(int device) {
+    const Round* r = Of(device);
+    return r ? r->since : 0;
+}
+
+bool Open(int device) {
+    const Round* r = Of(device);
+    return r && r->since != 0 && Devices.at(device).LogDue != 0 && Devices[device].LogRequest != 0 && !Complete(device);
+}
+
+bool Behind(int device) {
+    const Round* r = Of(device);
+    return r && r->behind && Open(device);
+}
+
+bool Late(int device) {
+    const Round* r = Of(device);
+    return r && r->nextDue && Open(device);
+}
+
+bool Next(int device) {
+    Round* r = Of(device);
+    if (!r || !r->nextDue) return false;
+    Begin(device);
+    return true;
 }
 
 void Restart(int device) {

@@ -17,8 +17,34 @@ bool IsRoundReading(int device, int templateType);
 // True for a template of the device that the polling sends in each round.
 bool InRound(int device, const CommandTemplate& tpl);
 // A sample fell due now: its round is the readings sent from now on, and they
-// are queued now (the device's poll rounds go on from here).
+// are queued now (the device's poll rounds go on from here), ahead of the
+// device's settings reads.
 void Begin(int device);
+// A sample of a logging device fell due now. True when its round begins now
+// (Begin). False when the round of the due sample before is still on its way
+// (the line is slower than the period) or ready and its row not yet written:
+// that round goes on, its readings not yet settled asked for if none is
+// queued or on the line, and this sample's round begins once that row is
+// written (Next): the rows come at the line's pace, one a round, instead of
+// a merged round that never settles.
+bool Due(int device);
+// A due sample's round is on its way: its readings are not all settled.
+bool Open(int device);
+// A round is on its way and the device's rounds fall behind its samples (a
+// sample fell due while the round before was on its way, and none has
+// settled in time since): its readings keep the line once its device has it
+// (Scheduler), the round going out together.
+bool Behind(int device);
+// When the due sample's round began (ms of the program's clock).
+int64_t Since(int device);
+// The round of the due sample is late: the next sample fell due while it was
+// on its way, and it is not settled yet. Its readings then get the line first
+// and keep it (Scheduler), so that a line slower than the period still brings
+// the device a row within about two periods.
+bool Late(int device);
+// The due sample's row was written. True when another sample fell due while
+// its round was on its way: that sample's round begins now (Begin).
+bool Next(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.
@@ -29,4 +55,8 @@ void Restart(int device);
 void Settled(int device, const QueuedCommand& answer);
 // Every reading of the due sample's round is settled.
 bool Complete(int device);
+// The due sample's row can be written: its round is complete and, for a
+// family whose samples wait for one, a reading was accepted since the last
+// row (the row's time is then a reading's of its own round).
+bool Ready(int device);
 }  // namespace SampleRound

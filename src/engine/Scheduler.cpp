@@ -1,5 +1,6 @@
 #include "engine/Scheduler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 
@@ -8,6 +9,7 @@
 #include "engine/EngineHooks.h"
 #include "engine/EngineState.h"
 #include "engine/Init.h"
+#include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
 #include "platform/Clock.h"
@@ -33,6 +35,12 @@ bool Eligible(int device) {
 }
 
 int NextDevice() {
+    // A device whose due sample's round is late (the next sample fell due
+    // while it was on its way) goes first.
+    for (int step = 1; step <= MaxDevices; ++step) {
+        int d = (lastHolder + step - 1) % MaxDevices + 1;
+        if (Eligible(d) && SampleRound::Late(d)) return d;
+    }
     for (int step = 1; step <= MaxDevices; ++step) {
         int d = (lastHolder + step - 1) % MaxDevices + 1;
         if (Eligible(d)) return d;
@@ -40,17 +48,41 @@ int NextDevice() {
     return 0;
 }
 
+// The command the holder sends next is a reading of its due sample's round,
+// the device's rounds falling behind its samples, a round that began before
+// this turn (one begun during the turn, as its row before was written, waits
+// for the device's next turn).
+bool RoundReadingNext(SerialClass& link) {
+    if (!SampleRound::Behind(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
+    const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
+    return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
+}
+
+// An instrument-log download: its page reads keep the line until they are done.
+bool ReadsLog(SerialClass& link) {
+    const auto& high = link.HighQueue();
+    return std::any_of(high.begin(), high.end(), [](const QueuedCommand& q) { return q.Type == TemplateType::LogPage; });
+}
+
 // Whether the holder, with nothing on the line, may send its next command.
+// A turn lasts the device's access time: a command goes out while it has not
+// passed, and the command on the line when it passes ends the turn (whatever
+// is queued, high or low). With only low-priority commands left the turn also
+// ends at the per-turn limit. A password and the command it unlocks share a
+// turn, a due sample's readings share one once the device's rounds fall
+// behind its samples (its round goes out together), and a log download's page
+// reads keep the line until they are done.
 bool KeepsLine(SerialClass& link, int64_t now) {
     if (!IsDeviceActive(link.Device())) return false;
     if (link.Held()) return false;
     bool highLeft = !link.HighQueue().empty();
     bool lowLeft = !link.LowQueue().empty();
+    if (!highLeft && !lowLeft) return false;
+    if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
+    if (now - turnStart >= link.MaxTimeDevAccess) return false;
     if (highLeft) return true;
-    if (!lowLeft) return false;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
-    if (lowSentInTurn >= limit) return false;
-    return now - turnStart < link.MaxTimeDevAccess;
+    return lowSentInTurn < limit;
 }
 
 void Release() {

@@ -2,9 +2,15 @@
 // The 20 ms transmit/receive scheduler (SerialManagerTimer). Each tick, when no
 // device holds the line, it gives the line round robin to the next configured
 // and enabled device with a queued command; the holder sends, collects its
-// answer on later ticks and keeps the line until its high queue is empty and its
-// access time has passed, or, with only low-priority commands left, until it has
-// sent its per-turn limit. A tick never waits and is guarded against re-entry.
+// answer on later ticks and keeps the line for one turn: it sends its next
+// command while its access time has not passed (and, with only low-priority
+// commands left, until it has sent its per-turn limit), so that another
+// device's due readings wait at most one turn behind a long settings read. A
+// password keeps the line for the command it unlocks, a round of readings of
+// a device whose rounds fall behind its samples for the rest of the round
+// (such a late round's device also gets the line first), and an
+// instrument-log download for its page reads. A tick never waits and is
+// guarded against re-entry.
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

@@ -41,6 +41,19 @@ bool OwesLoneAnswer(const OwedSend& owed) {
     return false;
 }
 
+bool IsSettingsRead(int type) {
+    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
+}
+
+bool IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
+
+// Moves the readings queued behind the first settings read in front of it,
+// in their order.
+void ReadingsFirst(std::deque<QueuedCommand>& queue) {
+    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
+}
+
 void ExpireOwed(int64_t now) {
     auto& owed = DeviceLinks.Owed();
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.until < now; }), owed.end());
@@ -154,6 +167,15 @@ void SerialClass::AddBufferLow(const QueuedCommand& command) {
         return;
     if (low_.size() >= static_cast<size_t>(LowQueueSize)) return;
     low_.push_back(command);
+}
+
+void SerialClass::ReadingsAhead() {
+    ReadingsFirst(high_);
+    ReadingsFirst(low_);
+}
+
+bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {
+    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
 }
 
 void SerialClass::ClearTxBuffers() {

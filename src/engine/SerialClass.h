@@ -136,6 +136,11 @@ public:
     void AddBufferHigh(const QueuedCommand& command);
     // Appends a command to the low-priority queue.
     void AddBufferLow(const QueuedCommand& command);
+    // In either queue the readings (measurements, an analyzer's values) go
+    // ahead of the settings reads queued before them, in their order: a due
+    // sample's readings are never held back by a settings read, re-read or
+    // an editor's read.
+    void ReadingsAhead();
     void ClearTxBuffers();
     void Unconnect();
     bool IsMsgInTxBuffer(int templateType) const;
@@ -166,6 +171,12 @@ public:
     bool Busy() const { return current_.has_value() || Settling(); }
     bool Settling() const { return phase_ == Phase::Settling || phase_ == Phase::Owed; }
     bool HasQueued() const { return !high_.empty() || !low_.empty(); }
+    // A password just went out and the command it unlocks is next: nothing
+    // may go on the line between them.
+    bool UnlocksNext() const { return !pairText_.empty(); }
+    // A settings read (a setting, the calibration record, the device's
+    // information) is queued in the queue given.
+    static bool HoldsSettingsRead(const std::deque<QueuedCommand>& queue);
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }

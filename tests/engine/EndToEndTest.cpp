@@ -314,23 +314,63 @@ TEST_P(EndToEnd, DevicesShareTheLineByTheHoldingRules) {
     }
 }
 
+// A turn lasts the device's access time, whichever queue its commands wait
+// in: device 3 answers each request 300 ms late and may hold the line 500 ms,
+// so two of its commands go out a turn and device 4's request goes between.
+// A password keeps the line for the command it unlocks, and an instrument-log
+// download's page reads keep it until they are read.
 TEST_P(EndToEnd, TheLineHolderLetsGoAfterItsAccessTime) {
-    NativeDevice(3, 3);
-    NativeDevice(4, 4).fault = {Fault::None, -1, 0};
-    sim.bus().At(3)->fault = {Fault::Late, -1, 300};
-    for (int d : {3, 4}) {
-        for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
-        Devices[d].MaxTimeDevAccess = 500;
-        DeviceLinks[d].MaxTimeDevAccess = 500;
-        for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
+    struct TurnCase {
+        const char* name;
+        std::function<void()> queueOfThree;
+        std::vector<int> order;
+    };
+    const auto gets = [](bool high) {
+        return [high] {
+            for (int e = 40; e < 45; ++e) Core::QueueDeviceCommand(3, 8, e, Variant(0), high);
+        };
+    };
+    const TurnCase cases[] = {
+        {"low-priority reads", gets(false), {3, 3, 4, 3, 3, 3}},
+        {"high-priority reads (an editor's)", gets(true), {3, 3, 4, 3, 3, 3}},
+        {"an instrument log's page reads",
+         [] {
+             for (int e = 40; e < 45; ++e) {
+                 QueuedCommand page = DeviceLinks[3].Protocol().BuildRequest(3, 8, e, Variant(0));
+                 page.Type = TemplateType::LogPage;
+                 DeviceLinks[3].AddBufferHigh(page);
+             }
+         },
+         {3, 3, 3, 3, 3, 4}},
+        {"a password and the set it unlocks",
+         [] {
+             Core::QueueDeviceCommand(3, 8, 40, Variant(0), true);
+             Core::QueueDeviceCommand(3, 6, 0, Variant(static_cast<int64_t>(1234)), true);
+             Core::QueueDeviceCommand(3, 7, 45, Variant(static_cast<int64_t>(7)), true);
+             Core::QueueDeviceCommand(3, 8, 41, Variant(0), true);
+         },
+         {3, 3, 3, 4, 3}},
+    };
+    for (const TurnCase& c : cases) {
+        FreshLine({3, 4});
+        sim.bus().log.clear();
+        NativeDevice(3, 3).fault = {Fault::Late, -1, 300};
+        NativeDevice(4, 4);
+        for (int d : {3, 4}) {
+            for (int e = 40; e < 46; ++e) sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
+            Devices[d].MaxTimeDevAccess = 500;
+            DeviceLinks[d].MaxTimeDevAccess = 500;
+            for (int e = 40; e < 46; ++e) CommandTable[d][e].CodeText = Variant(std::to_string(e));
+        }
+        c.queueOfThree();
+        Core::QueueDeviceCommand(4, 8, 40, Variant(0), false);
+        const size_t frames = c.order.size();
+        ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= frames && !DeviceLinks[3].Busy(); }, 1000))
+            << c.name;
+        std::vector<int> order;
+        for (const std::string& frame : sim.bus().log) order.push_back(std::stoi(frame.substr(0, 2)));
+        EXPECT_EQ(order, c.order) << c.name;
     }
-    for (int e = 40; e < 45; ++e) Core::QueueDeviceCommand(3, 8, e, Variant(0), false);
-    Core::QueueDeviceCommand(4, 8, 40, Variant(0), false);
-    ASSERT_TRUE(RunUntil([&] { return sim.bus().log.size() >= 6 && !DeviceLinks[3].Busy(); }, 1000));
-    std::vector<int> order;
-    for (const std::string& frame : sim.bus().log) order.push_back(std::stoi(frame.substr(0, 2)));
-    // Each answer of device 3 takes 300 ms: two commands fit in its 500 ms.
-    EXPECT_EQ(order, (std::vector<int>{3, 3, 4, 3, 3, 3}));
 }
 
 TEST_P(EndToEnd, KV676DialectChecksumAndDisplayImage) {

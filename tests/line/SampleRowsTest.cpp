@@ -22,6 +22,7 @@
 #include "LoggingSite.h"
 #include "ModalScript.h"
 #include "RealTimers.h"
+#include "RowStamps.h"
 #include "SimRequests.h"
 #include "app/NetworkSettingForm.h"
 #include "engine/Core.h"
@@ -34,6 +35,8 @@
 
 using TestSupport::FreshSite;
 using TestSupport::LoggedDevice;
+using TestSupport::RowStamps;
+using TestSupport::Seconds;
 
 namespace {
 
@@ -110,24 +113,6 @@ std::vector<int64_t> PollRounds(FreshSite& site, int slot, int64_t from) {
         last = at;
     }
     return rounds;
-}
-
-// The clock ticks of the seconds the device's rows are stamped with.
-std::vector<int64_t> RowStamps(int slot) {
-    std::vector<int64_t> stamps;
-    for (const auto& row : TestSupport::SheetRows(slot, 2)) {
-        int64_t tick = 0;
-        if (TestSupport::StampTick(row[0], row[1], tick)) stamps.push_back(tick);
-    }
-    return stamps;
-}
-
-std::string Seconds(const std::vector<int64_t>& ticks, int64_t from) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(1);
-    for (int64_t t : ticks) s << " " << static_cast<double>(t - from) / 1000.0;
-    return s.str();
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "platform/Database.h"
 #include "platform/Shell.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "sim/PHInstrument.h"

@@ -1,0 +1,155 @@
+// A device answering 1.5 s late whose settings are read at length (its KV 671
+// settings editor opened, its ten-minute settings re-read) holds the line one
+// turn at a time: the other devices' samples and its own due readings go
+// between its settings reads. Each site starts from a fresh program folder,
+// Connect All and logging chosen in the devices' options; the measured part
+// runs on the main window's own timers and the wall clock.
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "BasicDevices.h"
+#include "FreshSite.h"
+#include "ModalScript.h"
+#include "RealTimers.h"
+#include "RowStamps.h"
+#include "SampleLedger.h"
+#include "SimRequests.h"
+#include "TestSupport.h"
+#include "engine/EngineState.h"
+#include "families/common/editor/SettingsEditorFrame.h"
+#include "logs/DeviceLogFiles.h"
+
+using TestSupport::FreshSite;
+using TestSupport::RealTimers;
+using TestSupport::RowStamps;
+using TestSupport::Seconds;
+
+namespace {
+
+constexpr int PeriodS = 10;
+constexpr int64_t PeriodMs = PeriodS * 1000;
+
+// Every due sample of the device in [from, until] has its row: the rows of a
+// device logging every 10 s come no further apart than one and a half periods
+// (a row's stamp is its round's reading, which goes out when the sample falls
+// due or behind one turn of another device), from the start to the end.
+void ExpectEveryDueSample(int slot, int64_t from, int64_t until) {
+    const std::vector<int64_t> stamps = RowStamps(slot, from - PeriodMs, until);
+    SCOPED_TRACE(testing::Message() << "slot " << slot << ": rows stamped" << Seconds(stamps, from) << " s");
+    ASSERT_FALSE(stamps.empty());
+    EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / PeriodMs));
+    EXPECT_LE(TestSupport::LongestGap(stamps, from, until), PeriodMs * 3 / 2);
+}
+
+size_t Count(const std::vector<std::string>& requests, const std::string& prefix) {
+    return static_cast<size_t>(std::count_if(requests.begin(), requests.end(),
+                                             [&](const std::string& r) { return r.rfind(prefix, 0) == 0; }));
+}
+
+}  // namespace
+
+// Six windows on one line (a poll every 10 s), five of them logging every
+// 10 s; the KV 671 in slot 5 answers each request 1.5 s late. Device >
+// Instrument Settings opens its editor, which reads the device's settings (a
+// hundred requests, about two minutes of this device's answers), and is left
+// open 60 s on the program's own timers: the five others keep every due
+// sample, their rounds going out between the editor's reads, one turn of the
+// slow device (its 2 s access time and the request on the line) at a time.
+TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
+    constexpr int Slow = 5;
+    const std::vector<int> logging = {1, 2, 3, 4, 6};
+    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"ph", 4}, {"k671", 5}, {"ec", 6}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s = 1; s <= site.Slots(); ++s) ASSERT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
+    for (int s : logging) ASSERT_TRUE(site.LogEvery(s, PeriodS, Global::DefaultLogFileName(s))) << "slot " << s;
+    ASSERT_TRUE(site.wire.RunUntil(
+        [&] {
+            return std::all_of(logging.begin(), logging.end(),
+                               [](int s) { return !TestSupport::SheetRows(s, 2).empty(); });
+        },
+        90))
+        << "every logging device logs";
+
+    RealTimers real(site);
+    real.Read([&] { site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500}; });
+    size_t mark = 0;
+    real.Read([&] { mark = site.Requests(Slow); });
+
+    int64_t from = 0, until = 0;
+    bool shown = false;
+    TestSupport::WhenShown<SettingsEditorFrame>(
+        [&](SettingsEditorFrame& editor) {
+            from = Platform::TickMs();
+            RealTimers::RunUntil([] { return false; }, 60);
+            until = Platform::TickMs();
+            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3"))
+                cancel->click();
+            else
+                editor.close();
+        },
+        &shown);
+    ASSERT_TRUE(site.SelectDevice(Slow));
+    ASSERT_TRUE(site.Menu("smnuSettings"));
+    ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
+
+    std::vector<std::string> slowRequests;
+    real.Read([&] { slowRequests = TestSupport::Requests(site.Instrument(Slow), mark); });
+    // The editor's read ran the whole time: a settings read every turn of the
+    // slow device, and far from done.
+    RecordProperty("settings_reads_in_60_s", static_cast<int>(Count(slowRequests, "GET")));
+    EXPECT_GE(Count(slowRequests, "GET"), 15u) << "the editor read the settings";
+    EXPECT_LT(Count(slowRequests, "GET"), 90u) << "the editor's read goes between the others' rounds";
+    for (int s : logging) ExpectEveryDueSample(s, from, until);
+}
+
+// A pH controller answering 1.5 s late, logging every 10 s beside two
+// devices, "Read the settings again every 10 min" ticked (the default). Its
+// ten-minute re-read (the calibration record and every setting, over a
+// minute of its answers) runs on the program's own timers: the device's own
+// due readings go ahead of it, and it keeps every due sample, as do the others.
+TEST(SlowDeviceTurns, SettingsRereadOfASlowDeviceLosesNoneOfItsOwnSamples) {
+    constexpr int Slow = 1;
+    const std::vector<int> logging = {1, 2, 3};
+    FreshSite site({{"ph", 1}, {"ec", 2}, {"orp", 3}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s : logging) ASSERT_TRUE(site.LogEvery(s, PeriodS, Global::DefaultLogFileName(s))) << "slot " << s;
+    ASSERT_NE(Devices[Slow].ReqInstrSetting, 0) << "the re-read is ticked by default";
+    ASSERT_EQ(Devices[Slow].InstrSettingTime, 10);
+    // The program's clock up to 20 s before the re-read falls due.
+    ASSERT_TRUE(site.wire.RunUntil(
+        [&] {
+            const PollingState& p = PollingStates[Slow];
+            return p.SettingsPeriod > 0 && p.SettingsTicks >= p.SettingsPeriod - 20;
+        },
+        700));
+
+    RealTimers real(site);
+    size_t mark = 0;
+    real.Read([&] {
+        site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500};
+        mark = site.Requests(Slow);
+    });
+    const int64_t from = Platform::TickMs();
+    // The re-read begins (the calibration record asked for) and runs 60 s.
+    std::vector<std::string> requests;
+    ASSERT_TRUE(RealTimers::RunUntil(
+        [&] {
+            real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
+            return Count(requests, "CAR") > 0;
+        },
+        40))
+        << "the settings re-read did not begin";
+    RealTimers::RunUntil([] { return false; }, 60);
+    const int64_t until = Platform::TickMs();
+    real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
+    RecordProperty("settings_reads", static_cast<int>(Count(requests, "GET")));
+    EXPECT_GE(Count(requests, "GET"), 10u) << "the re-read ran";
+    for (int s : logging) ExpectEveryDueSample(s, from, until);
+}
