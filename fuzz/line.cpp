@@ -79,9 +79,12 @@ struct Send {
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
 };
 
-struct Arrival {
-    int64_t at;
+// Bytes of an answer on their way: the send they answer, and whether they
+// complete the answer.
+struct Piece {
     std::string bytes;
+    size_t send = 0;
+    bool completes = false;
 };
 
 struct Model {
@@ -90,7 +93,7 @@ struct Model {
     std::vector<int> devices;  // slots 1..n
     std::map<int, int> byAddress;
     std::vector<Send> sends;
-    std::multimap<int64_t, std::string> arrivals;
+    std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
     size_t framesSeen = 0;
 };
@@ -262,20 +265,18 @@ void Answer(Send& s) {
     // A part keeps the frame's start (address and STX) and loses its end.
     if (part) bytes.resize(std::max<size_t>(addressed ? 3 : 1, (bytes.size() - 1) * (l % 7 + 1) / 8));
     if (b & 8) bytes = std::string("Z\xFF", 1 + (l & 1)) + bytes;
-    int64_t at = std::max(s.at + late, model->lastArrival[s.device] + 1);
-    // Later than its owed window the answer is lost: no rule can place it.
-    if (at > s.at + OwedWindow(s.device, s.tpl) - 60) return;
-    model->lastArrival[s.device] = at;
+    const int64_t at = std::max(s.at + late, model->lastArrival[s.device] + 1);
+    const size_t index = model->sends.size() - 1;
     int64_t whole = at;
     if (model->link == 2 && (b & 16) && bytes.size() > 1) {
         const size_t cut = 1 + l % (bytes.size() - 1);
         whole = at + 10 * ((b >> 5) + 1);
-        model->arrivals.emplace(at, bytes.substr(0, cut));
-        model->arrivals.emplace(whole, bytes.substr(cut));
-        model->lastArrival[s.device] = whole;
+        model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false});
+        model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part});
     } else {
-        model->arrivals.emplace(at, bytes);
+        model->arrivals.emplace(at, Piece{bytes, index, !part});
     }
+    model->lastArrival[s.device] = whole;
     if (!part) {
         s.payload = payload;
         s.arrivedAt = whole;
@@ -306,7 +307,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     if (index > 0) {
         Send& prev = model->sends.back();
         // A send again of the command just sent: at its time-out, nothing between.
-        const bool again = prev.device == device && prev.text == body &&
+        const bool again = prev.device == device && prev.text == body && now - prev.at > TimeoutOf(device, tpl) &&
                            now - prev.at <= TimeoutOf(device, tpl) + 2 * kTick &&
                            index - prev.first < std::max<int>(1, Devices[device].MaxAttemptDevice);
         if (again) {
@@ -443,8 +444,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         if (now == nextArrival) {
             auto it = m.arrivals.begin();
-            line->pending += it->second;
+            const Piece piece = it->second;
             m.arrivals.erase(it);
+            Send& s = m.sends[piece.send];
+            // Later than its send's owed window an answer is lost: no rule
+            // can place it.
+            if (now > WindowEnd(s) - 60) {
+                s.payload.clear();
+                s.arrivedAt = -1;
+                continue;
+            }
+            line->pending += piece.bytes;
             if (m.notifier) {
                 Scheduler::LinkReadable();
                 AfterStep(now);
