@@ -14,8 +14,9 @@
 //   - a no-answer is stored only when none of the device's own answers to the
 //     command came before its last time-out, or the one that came could as
 //     well be another send's still owed (a lone character while another send
-//     that can take it is owed within its window; a text while an older send
-//     of the device of the same kind is owed and nothing since proved it lost);
+//     that can take it is within its window and not answered, or answered
+//     with a lone character itself; a text while an older send of the device
+//     of the same kind is owed and nothing since proved it lost);
 //   - nothing goes on the line between a password and the set or key after it;
 //   - a set, key or password does not go out while another send that a lone
 //     character can answer is owed within its window.
@@ -166,12 +167,15 @@ bool Ambiguous(const Send& s, int first) {
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
-        if (o.Arrived(t) || t > WindowEnd(o) + 100) continue;
+        if (t > WindowEnd(o) + 100) continue;
         if (lone) {
+            // Nothing tells whose a lone answer is: one that came for o may
+            // have been taken as another's, and o still owes one.
+            if (o.Arrived(t) && o.payload.size() > 1) continue;
             if (LoneCapable(o, s.payload[0])) return true;
             continue;
         }
-        if (o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) || o.tpl == kKey ||
+        if (o.Arrived(t) || o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) ||
             IsVerdict(o.tpl))
             continue;
         // A later send of the device answered with what o could not have been
@@ -319,9 +323,15 @@ void OnFrame(const std::string& frame, int64_t now) {
                  " not right after its password");
     }
     if (IsVerdict(tpl) && s.first == index) {
-        for (const Send& o : model->sends) {
+        for (size_t i = 0; i < model->sends.size(); ++i) {
+            const Send& o = model->sends[i];
             if (o.Arrived(now) || o.tpl == kIdentify) continue;
-            if (now < WindowEnd(o) - kTick - 60)
+            // The instruments answer in order: once a later send of the
+            // device is answered, o's answer will not come.
+            bool lost = false;
+            for (size_t j = i + 1; j < model->sends.size() && !lost; ++j)
+                lost = model->sends[j].device == o.device && model->sends[j].Arrived(now);
+            if (!lost && now < WindowEnd(o) - kTick - 60)
                 Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
                      ", answered by a lone character, while this send is owed one: " + Describe(o));
         }

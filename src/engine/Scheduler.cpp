@@ -151,6 +151,12 @@ bool OthersSettling() {
     return settling;
 }
 
+// Nothing on the line: what arrived is judged now against the owed answers,
+// read by the link that had the line last.
+void HearIdleLine() {
+    if (SerialClass* link = DeviceLinks.Find(lastHolder)) link->HearIdle();
+}
+
 bool LineUsable() {
     if (!Comm::LinkReady()) return false;
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
@@ -169,6 +175,7 @@ void TickLine() {
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
     }
+    HearIdleLine();
     Continue();
 }
 
@@ -197,7 +204,11 @@ void LinkReadable() {
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
-        if (!LineUsable() || OthersSettling() || holder == 0) return;
+        if (!LineUsable() || OthersSettling()) return;
+        if (holder == 0) {
+            HearIdleLine();
+            return;
+        }
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
     } catch (const std::exception&) {
