@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -131,9 +132,19 @@ int64_t OwedWindow(int device, int tpl) {
            std::max(TimeoutOf(device, tpl), TimeoutOf(device, kIdentify));
 }
 
+// The end of a send's owed window: at least this (the window runs from its
+// command's last time-out)...
 int64_t WindowEnd(const Send& s) {
     const Send& last = model->sends[static_cast<size_t>(s.last)];
     return last.at + TimeoutOf(s.device, s.tpl) + kTick + OwedWindow(s.device, s.tpl);
+}
+
+// ... and at most this: a command answered after a time-out waits for its
+// later sends' answers as late as its answer came before the window starts.
+int64_t WindowEndAtMost(const Send& s) {
+    const Send& first = model->sends[static_cast<size_t>(s.first)];
+    const Send& last = model->sends[static_cast<size_t>(s.last)];
+    return WindowEnd(s) + (last.at - first.at) + 2 * kTick;
 }
 
 std::string IdentificationText(int device) {
@@ -167,7 +178,7 @@ bool Ambiguous(const Send& s, int first) {
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
-        if (t > WindowEnd(o) + 100) continue;
+        if (t > WindowEndAtMost(o) + 100) continue;
         if (lone) {
             // Nothing tells whose a lone answer is: one that came for o may
             // have been taken as another's, and o still owes one.
@@ -287,7 +298,9 @@ void Answer(Send& s) {
     }
 }
 
-void OnFrame(const std::string& frame, int64_t now) {
+// A frame the engine wrote: last, the last written in this step (the link's
+// command on the line then tells whether it was a send again).
+void OnFrame(const std::string& frame, int64_t now, bool last) {
     std::string body = frame;
     if (!body.empty() && body.back() == '\r') body.pop_back();
     int device = model->devices.front();
@@ -311,9 +324,13 @@ void OnFrame(const std::string& frame, int64_t now) {
     if (index > 0) {
         Send& prev = model->sends.back();
         // A send again of the command just sent: at its time-out, nothing between.
-        const bool again = prev.device == device && prev.text == body && now - prev.at > TimeoutOf(device, tpl) &&
-                           now - prev.at <= TimeoutOf(device, tpl) + 2 * kTick &&
-                           index - prev.first < std::max<int>(1, Devices[device].MaxAttemptDevice);
+        const std::optional<QueuedCommand>& onLine = DeviceLinks[device].Current();
+        const bool again =
+            prev.device == device && prev.text == body &&
+            (last && onLine && onLine->Text == body
+                 ? onLine->Attempts > 1
+                 : now - prev.at > TimeoutOf(device, tpl) && now - prev.at <= TimeoutOf(device, tpl) + 2 * kTick &&
+                       index - prev.first < std::max<int>(1, Devices[device].MaxAttemptDevice));
         if (again) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
@@ -341,7 +358,10 @@ void OnFrame(const std::string& frame, int64_t now) {
 }
 
 void AfterStep(int64_t now) {
-    while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
+    while (model->framesSeen < line->written.size()) {
+        const std::string& frame = line->written[model->framesSeen++];
+        OnFrame(frame, now, model->framesSeen == line->written.size());
+    }
     for (int d : model->devices) {
         QueuedCommand a;
         while (DeviceLinks[d].TakeReceived(a)) {
