@@ -100,7 +100,14 @@ struct Model {
     size_t framesSeen = 0;
 };
 
-TestSupport::MemoryLink* line = nullptr;
+// The line in memory; on RS-232 the instrument is woken by the wake-up line
+// before each frame, as on the serial port.
+struct HarnessLink : TestSupport::MemoryLink {
+    bool wake = false;
+    bool NeedsWakeUp() override { return wake; }
+};
+
+HarnessLink* line = nullptr;
 Model* model = nullptr;
 Fuzz::Input* behaviour = nullptr;
 bool debug = false;
@@ -414,7 +421,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int firstAddress = 1 + static_cast<int>(in.Pick(27));
     CommMode = m.link == 1 ? CommModes::RS232 : m.link == 2 ? CommModes::Gprs : CommModes::RS485;
     Comm::RegisterLink({"fuzz", [] { return true; }, [] {
-                            auto l = std::make_unique<TestSupport::MemoryLink>();
+                            auto l = std::make_unique<HarnessLink>();
+                            l->wake = CommMode == CommModes::RS232;
                             line = l.get();
                             return l;
                         }});

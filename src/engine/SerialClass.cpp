@@ -115,6 +115,7 @@ void SerialClass::Init() {
     probing_ = false;
     refusal_.clear();
     reserved_.clear();
+    heardLone_.clear();
     owed_ = 0;
     ForgetOwed();
     lateBytes_.clear();
@@ -293,6 +294,7 @@ bool SerialClass::SendCommand() {
     timedOut_ = false;
     refusal_.clear();
     reserved_.clear();
+    heardLone_.clear();
     heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
@@ -392,6 +394,7 @@ bool SerialClass::TryComplete() {
         // request's.
         const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
+            heardLone_ += decoded.answer;
             if (!ReserveOwed(decoded, now) && refusal_.empty()) refusal_ = decoded.answer;
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
@@ -492,6 +495,9 @@ void SerialClass::IncAttemptNumber() {
     // An identification that heard only a text counted as an earlier probe's:
     // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
+    // One of the lone answers heard is the request's own; when they differ
+    // (a refusal and a cancel) nothing tells which.
+    if (heardLone_.find_first_not_of(refusal_) != std::string::npos) refusal_.clear();
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
         // Taken as its own: every earlier answer of the device is in or lost,
         // as when its own answer with its address comes. Its own answer stays

@@ -141,6 +141,40 @@ TEST_P(OwedAnswers, LoneAnswerOnAnIdleLineIsJudgedWhenItComes) {
     EXPECT_EQ(instruments[3]->requests.size(), 2u);
 }
 
+// An instrument that gives each request, by its place among all it got, the
+// answer scripted for it ("" nothing), or else its usual one.
+struct ScriptedInstrument : kvsim::Instrument {
+    using Instrument::Instrument;
+    std::vector<std::string> script;
+    std::string AnswerNative(const std::string& command) override {
+        const size_t n = requests.size() - 1;
+        return n < script.size() ? script[n] : Instrument::AnswerNative(command);
+    }
+};
+
+// Device 1's key is acknowledged 2.1 s after its first send (its second send
+// then owes its verdict) and refused 4.7 s after its second. Device 2's
+// reading, sent after the owed wait, gets nothing to its first and third
+// sends and a cancel 940 ms after its second; device 1's refusal comes in its
+// third wait. One of the two lone answers is device 2's (one owed send can
+// have given only one), but nothing tells which: device 2's reading is not
+// stored as refused with device 1's refusal.
+TEST_P(OwedAnswers, DifferingLoneAnswersProveNoVerdict) {
+    auto& keyed = NativeDevice<ScriptedInstrument>(1, 1);
+    auto& reading = NativeDevice<ScriptedInstrument>(2, 2);
+    keyed.answersInOrder = true;
+    keyed.script = {std::string(1, AnswerCode::Acknowledged), kRefused};
+    reading.script = {"", std::string(1, AnswerCode::Cancelled), ""};
+    plans[&keyed] = {{Fault::Late, 1, 2100}, {Fault::Late, 1, 4700}};
+    plans[&reading] = {{}, {Fault::Late, 1, 940}};
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 2000);
+    EXPECT_EQ(answers[1][9], std::string(1, AnswerCode::Acknowledged)) << "device 1's key";
+    EXPECT_EQ(reading.requests.size(), 3u);
+    EXPECT_EQ(answers[2][2], kNone) << "device 2's reading";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 }  // namespace
