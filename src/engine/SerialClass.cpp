@@ -116,6 +116,7 @@ void SerialClass::Init() {
     refusal_.clear();
     reserved_.clear();
     heardLone_.clear();
+    counted_.clear();
     owed_ = 0;
     ForgetOwed();
     lateBytes_.clear();
@@ -295,6 +296,7 @@ bool SerialClass::SendCommand() {
     refusal_.clear();
     reserved_.clear();
     heardLone_.clear();
+    counted_.clear();
     heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
@@ -395,7 +397,11 @@ bool SerialClass::TryComplete() {
         const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
             heardLone_ += decoded.answer;
-            if (!ReserveOwed(decoded, now) && refusal_.empty()) refusal_ = decoded.answer;
+            if (!TakeOwed(decoded, now, &*current_, false)) {
+                if (refusal_.empty()) refusal_ = decoded.answer;
+            } else if (!ReserveOwed(decoded, now) && counted_.empty()) {
+                counted_ = decoded.answer;
+            }
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
             raw_.clear();
@@ -495,9 +501,11 @@ void SerialClass::IncAttemptNumber() {
     // An identification that heard only a text counted as an earlier probe's:
     // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
-    // One of the lone answers heard is the request's own; when they differ
-    // (a refusal and a cancel) nothing tells which.
-    if (heardLone_.find_first_not_of(refusal_) != std::string::npos) refusal_.clear();
+    // More lone answers came than the owed sends could give: one of them is
+    // the request's own, and when they are all alike that is its answer
+    // (when they differ, a refusal and a cancel, nothing tells which).
+    if (refusal_.empty() && !counted_.empty() && heardLone_.find_first_not_of(counted_) == std::string::npos)
+        refusal_ = counted_;
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
         // Taken as its own: every earlier answer of the device is in or lost,
         // as when its own answer with its address comes. Its own answer stays

@@ -38,8 +38,8 @@
 // command is counted against one of them (the one whose window ends first);
 // while they cover all the refusals heard none is proven, the request is sent
 // again, and after its last send it ends unanswered, the owed sends owing on.
-// When the lone answers heard differ (a refusal and a cancel) nothing tells
-// which is its own: it ends unanswered too.
+// When more came than they cover, one of them is its own: it stands when they
+// are all alike (a refusal and a cancel: nothing tells which).
 //
 // Every send whose time-out passed without its answer is owed that answer for
 // the owed window: MaxAttemptDevice time-outs from the end of its command (its
@@ -308,9 +308,10 @@ private:
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
     bool probing_ = false;      // the command on the line is the probe
-    std::string refusal_;       // a lone refusal of the data request on the line no owed send can have given, held
+    std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
     std::vector<std::pair<int, int64_t>> reserved_;   // the owed sends (device, send time) the refusals heard may be
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
+    std::string counted_;       // a lone refusal heard once every owed send that can have given one was counted
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int owed_ = 0;              // answers still owed to later sends of the command

@@ -175,6 +175,27 @@ TEST_P(OwedAnswers, DifferingLoneAnswersProveNoVerdict) {
     EXPECT_EQ(answers[2][2], kNone) << "device 2's reading";
 }
 
+// Device 1's reading, sent once (a device taken back), goes unanswered: its
+// send is owed for 6 s. Device 2's reading, queued 5 s later, is cancelled
+// 200 ms after its first send (device 1's owed send may have given that) and
+// refused 200 ms after its third, after device 1's window: that refusal is
+// device 2's own, whatever came before it.
+TEST_P(OwedAnswers, ARefusalNoOwedSendCanHaveGivenStandsAfterAnotherLoneAnswer) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& reading = NativeDevice<ScriptedInstrument>(2, 2);
+    reading.script = {std::string(1, AnswerCode::Cancelled), "", kRefused};
+    plans[&reading] = {{Fault::Late, 1, 200}, {}, {Fault::Late, 1, 200}};
+    DeviceLinks[1].OneSend = true;
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "device 1's reading";
+    EXPECT_EQ(reading.requests.size(), 3u);
+    EXPECT_EQ(answers[2][2], kRefused) << "device 2's reading";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 }  // namespace
