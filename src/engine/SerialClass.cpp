@@ -508,9 +508,10 @@ void SerialClass::IncAttemptNumber() {
         refusal_ = counted_;
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
         // Taken as its own: every earlier answer of the device is in or lost,
-        // as when its own answer with its address comes. Its own answer stays
-        // owed: the text may have been the earlier one's.
-        OwedAnsweredInOrder();
+        // as when its own answer with its address comes; but the text may
+        // have been the earlier one's, so the identification sends (its own
+        // too) still owe theirs, and a text that comes is theirs.
+        OwedAnsweredInOrder(static_cast<size_t>(-1), true);
         Owe(current_->Type, true, current_->TimeoutMs, 0);
         Complete(heardOwed_);
         return;
@@ -640,14 +641,14 @@ void SerialClass::ForgetOwed() {
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_; }), owed.end());
 }
 
-void SerialClass::OwedAnsweredInOrder(size_t upTo) {
+void SerialClass::OwedAnsweredInOrder(size_t upTo, bool keepIdentifications) {
     // Only an own-protocol bus carries answers with no address.
     const bool loneMayCome = Addressed() && !protocol_->AnswersInRegisters();
     auto& owed = DeviceLinks.Owed();
     std::deque<OwedSend> kept;
     for (size_t i = 0; i < owed.size(); ++i) {
         OwedSend o = owed[i];
-        if (i < upTo && o.device == device_) {
+        if (i < upTo && o.device == device_ && !(keepIdentifications && o.identification)) {
             if (!loneMayCome || !OwesLoneAnswer(o)) continue;
             o.loneOnly = true;
         }

@@ -269,7 +269,8 @@ private:
     // `upTo` of the line's list (all by default) are in or lost for answers
     // with its address. On a bus, where its lone answers carry none, those
     // sends still owe a lone answer for the rest of their window.
-    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1));
+    // keepIdentifications: its identification sends still owe their text.
+    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1), bool keepIdentifications = false);
     // A lone refusal heard during the command on the line may be an owed
     // send's: true when one can have given it that no refusal heard before
     // during the command was counted against (the one whose window ends first

@@ -196,6 +196,32 @@ TEST_P(OwedAnswers, ARefusalNoOwedSendCanHaveGivenStandsAfterAnotherLoneAnswer) 
     EXPECT_EQ(answers[2][2], kRefused) << "device 2's reading";
 }
 
+// Device 1's identification is answered 6.2 s after its first two sends and
+// not at all to its third; the probe after it, 6.2 s late too, takes the
+// first send's text and is taken in step at its time-out. The millivolt
+// reading goes unanswered in time (its answers come 4 s, 3 s and 2 s late)
+// and the next probe's text, then its own, come in a burst with them. The
+// identification sends still owe their texts after the first probe: the
+// second send's text is theirs, the first probe's is its own, and the get
+// after the second probe takes no millivolt reading's late answer.
+TEST_P(OwedAnswers, LateIdentificationTextsStayOwedWhenAProbeIsTakenInStep) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    CommandTable[1][60].CodeText = Variant("01");
+    instrument.answersInOrder = true;
+    const std::string id = instrument.identification, mv = "-12N";
+    instrument.script = {id, id, "", id, mv, kRefused, mv, id};
+    plans[&instrument] = {{Fault::Late, 1, 6200}, {Fault::Late, 1, 6200}, {}, {Fault::Late, 1, 6200},
+                          {Fault::Late, 1, 4040}, {Fault::Late, 1, 3020}, {Fault::Late, 1, 2000},
+                          {Fault::Late, 1, 900}};
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
+    auto answers = RunToRecords({{1, 3}}, 3000);
+    EXPECT_EQ(answers[1][1], kNone) << "the identification's texts came after its last time-out";
+    EXPECT_EQ(answers[1][3], kNone) << "the millivolt reading's answers came after its last time-out";
+    EXPECT_TRUE(answers[1][8] == "+0070  " || answers[1][8] == kNone) << "the get: " << answers[1][8];
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 }  // namespace
