@@ -77,6 +77,7 @@ struct Send {
     int last = 0;           // the last send of its command seen so far
     std::string payload;    // what the instrument gave ("" nothing, or only a part)
     int64_t arrivedAt = -1; // when the whole answer was on the line (-1 never)
+    int64_t startedAt = -1; // when its first bytes were
     bool recorded = false;  // a record was stored for the command (on its first send)
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
 };
@@ -177,6 +178,14 @@ bool LoneCapable(const Send& o, char c) {
     return c != ACK;
 }
 
+// Whether a frame went out while o's answer was half in: its start was read
+// and dropped before the send, and its rest is no answer.
+bool BrokenBySend(const Send& o) {
+    for (const Send& w : model->sends)
+        if (w.at >= o.startedAt && w.at < o.arrivedAt) return true;
+    return false;
+}
+
 // Whether an answer of the device to a send of command `first` could as well
 // be another send's, still owed when it came (see the head of the file).
 bool Ambiguous(const Send& s, int first) {
@@ -189,7 +198,7 @@ bool Ambiguous(const Send& s, int first) {
         if (lone) {
             // Nothing tells whose a lone answer is: one that came for o may
             // have been taken as another's, and o still owes one.
-            if (o.Arrived(t) && o.payload.size() > 1) continue;
+            if (o.Arrived(t) && o.payload.size() > 1 && !BrokenBySend(o)) continue;
             if (LoneCapable(o, s.payload[0])) return true;
             continue;
         }
@@ -299,6 +308,7 @@ void Answer(Send& s) {
         model->arrivals.emplace(at, Piece{bytes, index, !part});
     }
     model->lastArrival[s.device] = whole;
+    s.startedAt = at;
     if (!part) {
         s.payload = payload;
         s.arrivedAt = whole;

@@ -223,6 +223,15 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         // acknowledged or refused: dropped, the wait goes on.
         const int type = request.command.Type;
         const bool verdictOnly = AsksForVerdict(type) && !(type == TemplateType::SetSetting && SetRefusedWithCode());
+        if (addressed && stx >= pos + 2 && foreign(stx - 2) && request.everyKind && IsDigit(b[stx - 2]) &&
+            IsDigit(b[stx - 1])) {
+            out.complete = true;
+            out.ofKind = false;
+            out.consumed = etx + 1;
+            out.otherAddress = b.substr(stx - 2, 2);
+            out.answer = AnsiText::ToUtf8(b.substr(stx + 1, etx - stx - 1));
+            return out;
+        }
         if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || (verdictOnly && !request.everyKind)) {
             pos = etx + 1;
             continue;

@@ -387,6 +387,10 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
+        if (TakeOthers(decoded, now)) {
+            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+            continue;
+        }
         // A lone refusal of a data request names no device, and the
         // request's own answer may still come: it ends nothing by itself, and
         // stands at the time-out only when it is proven the request's own.
@@ -571,6 +575,7 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        if (TakeOthers(decoded, now)) continue;
         // An answer owed to a later send of the command just answered: only a
         // text of the device itself (a lone refusal or another address's frame
         // is not).
@@ -608,6 +613,22 @@ bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const Queu
         return true;
     }
     return false;
+}
+
+bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
+    if (decoded.otherAddress.empty()) return false;
+    // Another device's answer on the bus: taken against its own owed sends
+    // (it answers in order), then dropped.
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link || d == device_ || link->Address1 + link->Address2 != decoded.otherAddress) continue;
+        DecodedAnswer own = decoded;
+        own.otherAddress.clear();
+        own.ofKind = true;
+        link->TakeOwed(own, now);
+        break;
+    }
+    return true;
 }
 
 bool SerialClass::ReserveOwed(const DecodedAnswer& decoded, int64_t now) {

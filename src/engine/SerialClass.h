@@ -276,6 +276,9 @@ private:
     // during the command was counted against (the one whose window ends first
     // is counted). Nothing is taken: the owed send stays owed.
     bool ReserveOwed(const DecodedAnswer& decoded, int64_t now);
+    // A frame with another device's address: taken against that device's owed
+    // sends (true: it is dropped, not this link's).
+    bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
     // The head of the queue goes out only right after its password's answer,
     // in step and with nothing sent since; otherwise its password is queued
     // again in front of it (once). False when the command ended unanswered
