@@ -155,7 +155,63 @@ def workbooks(program_folder):
     write("workbook", "template-parts", parts)
 
 
+# ---------------------------------------------------------------- line
+# Header: link (0 RS-485, 1 RS-232, 2 TCP; 4 limits from the input, 8 the read
+# notifier), instruments - 2, first address - 1, [limits], commands, then per
+# command its byte (bits 0-1 device, bits 2-4: 0 identification, 1 pH, 2 mV,
+# 3 temperature, 4 get, 5 password and set, 6 password and key; 32 low
+# priority) and its wait (x 100 ms); then two bytes a send: behaviour (0 the
+# answer, 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a part;
+# 8 garbage in front, 16 split on TCP) and lateness (n < 128: 20 + 8n ms,
+# else 1000 + 50 (n - 128) ms).
+ANSWER, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 3, 4, 5, 6, 7
+IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
+
+
+def late_ms(ms):
+    return max(0, (ms - 20) // 8) if ms < 1000 else 128 + (ms - 1000) // 50
+
+
+def line_input(link, devices, commands, sends, limits=b""):
+    out = bytes([link, devices - 2, 0]) + limits + bytes([len(commands) - 1])
+    for device, what, wait in commands:
+        out += bytes([device | (what << 2), wait])
+    for kind, ms in sends:
+        out += bytes([kind, late_ms(ms)])
+    return out
+
+
+def line():
+    prompt = [(0, IDENT, 0), (1, IDENT, 0), (2, PH, 0), (0, SET, 0), (1, KEY, 0), (2, GET, 0)]
+    write("line", "prompt-rs485", line_input(0, 3, prompt, []))
+    write("line", "prompt-tcp-notifier", line_input(2 | 8, 3, prompt, []))
+    write("line", "prompt-rs232", line_input(1, 2, [(0, IDENT, 0), (0, PH, 0), (0, SET, 0)], []))
+    write("line", "limits", line_input(4, 4, prompt, [(ANSWER, 1500), (NOTHING, 0), (REFUSE, 300)],
+                                     bytes([1, 0, 3, 2, 120, 1])))
+    # An identification answered 2.5 s late once, a reading unanswered through
+    # its three sends, then the probe: the temperature after it is answered.
+    write("line", "late-identification-then-probe",
+          line_input(0, 2, [(0, IDENT, 0), (0, PH, 0), (0, TEMP, 0)],
+                     [(ANSWER, 2500), (NOTHING, 0), (NOTHING, 0), (NOTHING, 0), (NOTHING, 0), (ANSWER, 52)]))
+    # A reading whose refusals come 3.5 s late, one in each wait of another
+    # device's reading that is never answered.
+    write("line", "late-refusals-in-a-silent-devices-waits",
+          line_input(0, 2, [(0, PH, 0), (1, PH, 0)],
+                     [(REFUSE, 3500)] * 3 + [(NOTHING, 0)] * 3))
+    # A set's verdict comes while the line is idle, read only at the next send.
+    write("line", "verdict-while-idle",
+          line_input(0, 3, [(0, PH, 0), (1, SET, 0), (2, PH, 90), (0, PH, 10)],
+                     [(NOTHING, 0)] * 3 + [(ANSWER, 40)] + [(REFUSE, 2100), (REFUSE, 2100)]
+                     + [(NOTHING, 0)] + [(REFUSE, 200)] * 3))
+
+
+if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
+    line()
+    sys.exit(0)
+
+
 if __name__ == "__main__":
+    line()
     answers()
     ini()
     provisioning()

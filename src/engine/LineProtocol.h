@@ -50,6 +50,10 @@ struct DecodedAnswer {
     // The answer names the device asked: it carries its address, or the line has
     // no other device. A lone one-character answer on a bus names nobody.
     bool tagged = true;
+    // Handed on for every kind: a frame with another address (these two
+    // digits), the answer of another device on the bus; empty for the
+    // device's own.
+    std::string otherAddress;
 };
 
 // What an identification text names.

@@ -201,6 +201,20 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         size_t stx = b.find(STX, pos);
         if (stx == std::string::npos) break;
         size_t etx = b.find(ETX, stx + 1);
+        // A frame broken off before its end (the rest lost on the line): a
+        // new frame's STX or a lone answer before its ETX ends it unread, and
+        // the reading goes on from there. A display answer is bytes and may
+        // hold either.
+        if (request.command.Code != DisplayCode) {
+            const size_t broken = b.find_first_of(std::string{STX, AnswerCode::Acknowledged, AnswerCode::Refused,
+                                                              AnswerCode::Cancelled},
+                                                  stx + 1);
+            if (broken != std::string::npos && (etx == std::string::npos || broken < etx)) {
+                const bool address = b[broken] == STX && broken >= stx + 3 && IsDigit(b[broken - 1]) && IsDigit(b[broken - 2]);
+                pos = address ? broken - 2 : broken;
+                continue;
+            }
+        }
         if (etx == std::string::npos) {
             out.consumed = stx >= pos + 2 ? stx - 2 : pos;
             return out;
@@ -209,6 +223,15 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         // acknowledged or refused: dropped, the wait goes on.
         const int type = request.command.Type;
         const bool verdictOnly = AsksForVerdict(type) && !(type == TemplateType::SetSetting && SetRefusedWithCode());
+        if (addressed && stx >= pos + 2 && foreign(stx - 2) && request.everyKind && IsDigit(b[stx - 2]) &&
+            IsDigit(b[stx - 1])) {
+            out.complete = true;
+            out.ofKind = false;
+            out.consumed = etx + 1;
+            out.otherAddress = b.substr(stx - 2, 2);
+            out.answer = AnsiText::ToUtf8(b.substr(stx + 1, etx - stx - 1));
+            return out;
+        }
         if ((addressed && (stx < pos + 2 || foreign(stx - 2))) || (verdictOnly && !request.everyKind)) {
             pos = etx + 1;
             continue;

@@ -183,6 +183,12 @@ bool OthersSettling() {
     return settling;
 }
 
+// Nothing on the line: what arrived is judged now against the owed answers,
+// read by the link that had the line last.
+void HearIdleLine() {
+    if (SerialClass* link = DeviceLinks.Find(lastHolder)) link->HearIdle();
+}
+
 bool LineUsable() {
     if (!Comm::LinkReady()) return false;
     return !(EngineHooks::IsModemBusy && EngineHooks::IsModemBusy());
@@ -201,6 +207,7 @@ void TickLine() {
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->ReceiveResponse() != SerialClass::Progress::Finished) return;
     }
+    HearIdleLine();
     Continue();
 }
 
@@ -229,7 +236,11 @@ void LinkReadable() {
     try {
         Comm::PollEvents();
         if (Comm::TakeLineLost()) LineLost();
-        if (!LineUsable() || OthersSettling() || holder == 0) return;
+        if (!LineUsable() || OthersSettling()) return;
+        if (holder == 0) {
+            HearIdleLine();
+            return;
+        }
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
     } catch (const std::exception&) {

@@ -127,9 +127,9 @@ void SerialClass::Init() {
     resync_ = false;
     probing_ = false;
     refusal_.clear();
-    refusalShared_ = false;
-    sharedRefusals_.clear();
-    refused_.clear();
+    reserved_.clear();
+    heardLone_.clear();
+    counted_.clear();
     owed_ = 0;
     ForgetOwed();
     lateBytes_.clear();
@@ -316,8 +316,9 @@ bool SerialClass::SendCommand() {
     sends_.clear();
     timedOut_ = false;
     refusal_.clear();
-    refusalShared_ = false;
-    sharedRefusals_.clear();
+    reserved_.clear();
+    heardLone_.clear();
+    counted_.clear();
     heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
@@ -408,23 +409,28 @@ bool SerialClass::TryComplete() {
             answer_.erase(0, decoded.consumed);
             return false;
         }
-        // A lone refusal of a data request names no device: it may be a stray
-        // or an owed send's, and the request's own answer may still come. It
-        // is held (one a send), and stands only when the time-out comes first
-        // (IncAttemptNumber); whether an owed send may have given it is noted.
+        if (TakeOthers(decoded, now)) {
+            answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
+            continue;
+        }
+        // A lone refusal of a data request names no device, and the
+        // request's own answer may still come: it ends nothing by itself, and
+        // stands at the time-out only when it is proven the request's own.
+        // One that an owed send may have given proves nothing (each owed send
+        // counted once for all the refusals heard during the command) and
+        // leaves that send owed; one that no owed send can have given is the
+        // request's.
         const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
-            if (refusal_.empty()) {
-                refusal_ = decoded.answer;
-                // Refused the last time too: the device refuses it still.
-                refusalShared_ = !refused_.count(current_->Code) && TakeOwed(decoded, now, &*current_, false);
-                // Traced as it comes, not only once the time-out lets it stand.
-                if (!raw_.empty()) Trace::Frame(false, raw_);
-                raw_.clear();
-            } else {
-                // A second one during the same send is not the device's.
-                TakeOwed(decoded, now, &*current_);
+            heardLone_ += decoded.answer;
+            if (!TakeOwed(decoded, now, &*current_, false)) {
+                if (refusal_.empty()) refusal_ = decoded.answer;
+            } else if (!ReserveOwed(decoded, now) && counted_.empty()) {
+                counted_ = decoded.answer;
             }
+            // Traced as it comes, not only once the time-out lets it stand.
+            if (!raw_.empty()) Trace::Frame(false, raw_);
+            raw_.clear();
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
@@ -442,9 +448,8 @@ bool SerialClass::TryComplete() {
         }
         if (decoded.ofKind && Fits(decoded.answer)) {
             // The device's own answer: whatever it owed before is in or lost
-            // (but a lone answer), and the refusals heard were others'.
+            // (but a lone answer).
             if (decoded.tagged) OwedAnsweredInOrder();
-            GiveSharedRefusals(now);
             Complete(decoded.answer, true);
             return true;
         }
@@ -492,10 +497,6 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
         if (resync_) EndQueuedUnanswered();
         return;
     }
-    if (LineProtocol::AsksForData(current_->Type) && current_->Type != TemplateType::Identification) {
-        if (answer.size() > 1) refused_.erase(current_->Code);
-        else if (answer[0] == AnswerCode::Refused || answer[0] == AnswerCode::Cancelled) refused_.insert(current_->Code);
-    }
     QueuedCommand record = std::move(*current_);
     current_.reset();
     Store(std::move(record), answer);
@@ -526,17 +527,17 @@ void SerialClass::IncAttemptNumber() {
     // An identification that heard only a text counted as an earlier probe's:
     // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
-    const int64_t now = Platform::TickMs();
-    // A refusal an owed send may have given: the request's own answer may
-    // still come, to a send again.
-    if (refusalShared_) {
-        sharedRefusals_ += refusal_;
-        refusal_.clear();
-        refusalShared_ = false;
-    }
+    // More lone answers came than the owed sends could give: one of them is
+    // the request's own, and when they are all alike that is its answer
+    // (when they differ, a refusal and a cancel, nothing tells which).
+    if (refusal_.empty() && !counted_.empty() && heardLone_.find_first_not_of(counted_) == std::string::npos)
+        refusal_ = counted_;
     if (identification && refusal_.empty() && !heardOwed_.empty()) {
-        GiveSharedRefusals(now);
-        // Its own answer stays owed: the text may have been the earlier one's.
+        // Taken as its own: every earlier answer of the device is in or lost,
+        // as when its own answer with its address comes; but the text may
+        // have been the earlier one's, so the identification sends (its own
+        // too) still owe theirs, and a text that comes is theirs.
+        OwedAnsweredInOrder(static_cast<size_t>(-1), true);
         Owe(current_->Type, true, current_->TimeoutMs, 0);
         Complete(heardOwed_);
         return;
@@ -547,22 +548,16 @@ void SerialClass::IncAttemptNumber() {
         Transmit();
         return;
     }
-    // The device refuses the request: a refusal held through the time-out
-    // that no owed send can have given, or one during each of its sends (more
-    // than one). The shared ones were its own too, and the owed sends owe on.
-    const bool eachRefused = current_->Attempts > 1 && sharedRefusals_.size() == static_cast<size_t>(current_->Attempts);
-    if (!refusal_.empty() || eachRefused) {
-        const std::string refused = !refusal_.empty() ? refusal_ : sharedRefusals_.substr(sharedRefusals_.size() - 1);
-        // The sends whose answers did not come may still get them, late (it
-        // answers in order: the refusals heard are the first sends').
-        Owe(current_->Type, identification, current_->TimeoutMs, sharedRefusals_.size() + refusal_.size());
-        sharedRefusals_.clear();
+    if (!refusal_.empty()) {
+        // The device refuses the request: its refusal answered one send, and
+        // the others may still get theirs, late.
+        const std::string refused = refusal_;
+        Owe(current_->Type, identification, current_->TimeoutMs, 1);
         Complete(refused);
         return;
     }
-    // The shared refusals were the owed sends' answers: none came for this
-    // request, and every send of it may still get its answer, late.
-    GiveSharedRefusals(now);
+    // No answer proven its own: every send may still get its answer, late,
+    // and the owed sends a refusal heard may have come from owe on.
     Owe(current_->Type, identification, current_->TimeoutMs, 0);
     Complete(std::string(1, AnswerCode::NoAnswer));
 }
@@ -602,6 +597,7 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        if (TakeOthers(decoded, now)) continue;
         // An answer owed to a later send of the command just answered: only a
         // text of the device itself (a lone refusal or another address's frame
         // is not).
@@ -641,17 +637,36 @@ bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const Queu
     return false;
 }
 
-void SerialClass::GiveSharedRefusals(int64_t now) {
-    if (refusalShared_) sharedRefusals_ += refusal_;
-    DecodedAnswer refusal;
-    refusal.complete = true;
-    refusal.tagged = false;
-    for (char c : sharedRefusals_) {
-        refusal.answer.assign(1, c);
-        TakeOwed(refusal, now);
+bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
+    if (decoded.otherAddress.empty()) return false;
+    // Another device's answer on the bus: taken against its own owed sends
+    // (it answers in order), then dropped.
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link || d == device_ || link->Address1 + link->Address2 != decoded.otherAddress) continue;
+        DecodedAnswer own = decoded;
+        own.otherAddress.clear();
+        own.ofKind = true;
+        link->TakeOwed(own, now);
+        break;
     }
-    sharedRefusals_.clear();
-    refusalShared_ = false;
+    return true;
+}
+
+bool SerialClass::ReserveOwed(const DecodedAnswer& decoded, int64_t now) {
+    ExpireOwed(now);
+    const OwedSend* best = nullptr;
+    for (const OwedSend& o : DeviceLinks.Owed()) {
+        if (!CanAnswer(o, decoded.answer, false)) continue;
+        const std::pair<int, int64_t> key{o.device, o.sentAt};
+        if (std::find(reserved_.begin(), reserved_.end(), key) != reserved_.end()) continue;
+        // The one whose window ends first: the later refusals can then be
+        // the others' for as long as may be.
+        if (!best || o.until < best->until) best = &o;
+    }
+    if (!best) return false;
+    reserved_.emplace_back(best->device, best->sentAt);
+    return true;
 }
 
 void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend) {
@@ -669,14 +684,14 @@ void SerialClass::ForgetOwed() {
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_; }), owed.end());
 }
 
-void SerialClass::OwedAnsweredInOrder(size_t upTo) {
+void SerialClass::OwedAnsweredInOrder(size_t upTo, bool keepIdentifications) {
     // Only an own-protocol bus carries answers with no address.
     const bool loneMayCome = Addressed() && !protocol_->AnswersInRegisters();
     auto& owed = DeviceLinks.Owed();
     std::deque<OwedSend> kept;
     for (size_t i = 0; i < owed.size(); ++i) {
         OwedSend o = owed[i];
-        if (i < upTo && o.device == device_) {
+        if (i < upTo && o.device == device_ && !(keepIdentifications && o.identification)) {
             if (!loneMayCome || !OwesLoneAnswer(o)) continue;
             o.loneOnly = true;
         }
@@ -721,6 +736,11 @@ void SerialClass::LineGone() {
     // Nothing comes from a line that is gone.
     DeviceLinks.Owed().clear();
     if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
+}
+
+void SerialClass::HearIdle() {
+    if (current_ || Settling() || !Comm::LinkReady() || ModemBusy() || Comm::InputCount() <= 0) return;
+    DropStaleInput();
 }
 
 SerialClass::Progress SerialClass::ReceiveResponse() {

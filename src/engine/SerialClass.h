@@ -33,12 +33,13 @@
 // A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
 // it may be a stray, and the request's own answer may still come. The command
 // waits out its time-out; an answer that fits it is taken, otherwise the refusal
-// stands. When an owed send may have given it (it is shared), the request is
-// sent again instead, and the refusal stands after the last send only when one
-// came during each of its sends (more than one): the device refuses it, and
-// the owed sends owe on. Otherwise those refusals were the owed sends' answers.
-// A request the device refused the last time it answered it is refused still:
-// its refusal stands at the time-out whatever sends are owed.
+// stands, when it is proven the request's own: no owed send can have given it.
+// Each owed send that can have given one of the refusals heard during the
+// command is counted against one of them (the one whose window ends first);
+// while they cover all the refusals heard none is proven, the request is sent
+// again, and after its last send it ends unanswered, the owed sends owing on.
+// When more came than they cover, one of them is its own: it stands when they
+// are all alike (a refusal and a cancel: nothing tells which).
 //
 // Every send whose time-out passed without its answer is owed that answer for
 // the owed window: MaxAttemptDevice time-outs from the end of its command (its
@@ -102,6 +103,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -165,6 +167,10 @@ public:
     void LineGone();
     // Reads what the line delivered into the answer being collected.
     void MSCommAppendAnswerString();
+    // Nothing on the line and nothing settling: what arrived is read now
+    // against the owed answers, judged at the time it came (not at the next
+    // send's, when the send it was owed to may have left its window).
+    void HearIdle();
 
     // A command is on the line, or the line is settling after a time-out or
     // waiting for the answers still owed to later sends.
@@ -274,10 +280,16 @@ private:
     // `upTo` of the line's list (all by default) are in or lost for answers
     // with its address. On a bus, where its lone answers carry none, those
     // sends still owe a lone answer for the rest of their window.
-    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1));
-    // The refusals held as shared during the sends of the command on the line
-    // were the owed sends' answers: each is taken against one.
-    void GiveSharedRefusals(int64_t now);
+    // keepIdentifications: its identification sends still owe their text.
+    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1), bool keepIdentifications = false);
+    // A lone refusal heard during the command on the line may be an owed
+    // send's: true when one can have given it that no refusal heard before
+    // during the command was counted against (the one whose window ends first
+    // is counted). Nothing is taken: the owed send stays owed.
+    bool ReserveOwed(const DecodedAnswer& decoded, int64_t now);
+    // A frame with another device's address: taken against that device's owed
+    // sends (true: it is dropped, not this link's).
+    bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
     // The head of the queue goes out only right after its password's answer,
     // in step and with nothing sent since; otherwise its password is queued
     // again in front of it (once). False when the command ended unanswered
@@ -311,10 +323,10 @@ private:
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
     bool probing_ = false;      // the command on the line is the probe
-    std::string refusal_;       // a lone refusal of the data request on the line, held
-    bool refusalShared_ = false;   // an owed send may have given the refusal held
-    std::string sharedRefusals_;   // shared refusals held through earlier sends of the command on the line
-    std::set<int> refused_;        // the data requests (entries) the device refused the last time it answered them
+    std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
+    std::vector<std::pair<int, int64_t>> reserved_;   // the owed sends (device, send time) the refusals heard may be
+    std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
+    std::string counted_;       // a lone refusal heard once every owed send that can have given one was counted
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int owed_ = 0;              // answers still owed to later sends of the command

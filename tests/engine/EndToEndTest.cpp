@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QApplication>
 
+#include "EndToEndFixture.h"
 #include "EngineFixture.h"
 #include "QuietDeviceWindow.h"
 #include "SimRequests.h"
@@ -43,101 +44,7 @@ namespace {
 
 using kvsim::Fault;
 using kvsim::FaultPlan;
-
-enum class Transport { Pty, Tcp };
-
-std::string ModbusFrame(const std::string& body) { return ":" + body + Float::ComputeLrc(body) + "\r\n"; }
-
-std::string Name(const ::testing::TestParamInfo<Transport>& info) {
-    return info.param == Transport::Pty ? "PseudoTerminal" : "LoopbackTcp";
-}
-
-class EndToEnd : public ::testing::TestWithParam<Transport> {
-protected:
-    void SetUp() override {
-        EngineTest::ResetEngine();
-        if (GetParam() == Transport::Pty) {
-            std::string path = sim.OpenPty();
-            Platform::WriteProfileString(folder.File("kv41700.ini"), "Ports", "3", path);
-            Platform::ForgetCachedProfiles();
-            ComPort = 3;
-            CommMode = 0;
-            ASSERT_EQ(Init::OpenCommPort(), -1);
-            ASSERT_TRUE(Comm::MSComm1().PortOpen());
-        } else {
-            int port = sim.ListenTcp();
-            CommMode = 5;
-            Platform::TcpClient& ws = Comm::WS();
-            ws.RemoteHost = "127.0.0.1";
-            ws.RemotePort = port;
-            ws.Connect();
-            for (int i = 0; i < 400 && ws.State() != Platform::TcpClient::Connected; ++i) {
-                sim.Poll();
-                ws.Poll();
-                usleep(500);
-            }
-            ASSERT_EQ(ws.State(), Platform::TcpClient::Connected);
-            for (int i = 0; i < 20 && !sim.TcpClientConnected(); ++i) {
-                sim.Poll();
-                usleep(500);
-            }
-        }
-    }
-    void TearDown() override { EngineTest::ResetEngine(); }
-
-    // One 20 ms tick of the scheduler, the simulator running in between.
-    void Tick() {
-        Scheduler::SerialManagerTimer();
-        TestSupport::MoveLine(sim);
-        clock.Advance(20);
-    }
-    // Ticks until done() or maxTicks; returns whether done() held.
-    bool RunUntil(const std::function<bool()>& done, int maxTicks = 500) {
-        for (int i = 0; i < maxTicks; ++i) {
-            if (done()) return true;
-            Tick();
-        }
-        return done();
-    }
-    void RunTicks(int n) {
-        for (int i = 0; i < n; ++i) Tick();
-    }
-    bool Received(int device) { return !DeviceLinks[device].ReceivedQueue().empty(); }
-    QueuedCommand TakeAnswer(int device) {
-        QueuedCommand a;
-        EXPECT_TRUE(DeviceLinks[device].TakeReceived(a));
-        return a;
-    }
-    // A device of the own protocol and its instrument (of type I) at the bus address.
-    template <class I = kvsim::Instrument>
-    I& NativeDevice(int slot, int address) {
-        EngineTest::SetUpDevice(slot, address, 0);
-        EngineTest::InstallNativeSet(slot);
-        auto owned = std::make_unique<I>(address);
-        I& instrument = *owned;
-        sim.bus().Add(std::move(owned));
-        return instrument;
-    }
-    // Takes the instruments at the addresses off the line; the links and the
-    // line holder start afresh.
-    void FreshLine(std::initializer_list<int> addresses) {
-        for (int a : addresses) sim.bus().Remove(a);
-        DeviceLinks.Clear();
-        Scheduler::Reset();
-    }
-    kvsim::Instrument& ModbusDevice(int slot, int address) {
-        EngineTest::SetUpDevice(slot, address, 1, "QMA26");
-        EngineTest::InstallModbusSet(slot);
-        kvsim::Instrument& i = sim.bus().AddGeneric(address);
-        i.modbus = true;
-        return i;
-    }
-
-    TestSupport::TempProgramFolder folder{false};
-    TestSupport::ScopedManualClock clock;
-    TestSupport::ScriptedMessageBoxes boxes;
-    kvsim::Simulator sim;
-};
+using namespace EndToEndLine;
 
 TEST_P(EndToEnd, RequestCarriesTheAddressAndTheAnswerReachesTheReceivedQueue) {
     kvsim::Instrument& instrument = NativeDevice(5, 5);
@@ -875,18 +782,6 @@ TEST_P(EndToEnd, LateBacklogPutsTheLinkInStepOnlyWithTheProbesOwnAnswer) {
     }
 }
 
-// An instrument that answers its calibration record and its keys.
-struct KeyedInstrument : kvsim::Instrument {
-    using Instrument::Instrument;
-    std::string calibration = "+07.01-59.2";
-    char keyAnswer = AnswerCode::Acknowledged;
-    std::string AnswerNative(const std::string& command) override {
-        if (command.rfind("CAR", 0) == 0) return calibration;
-        if (command.rfind("KUP", 0) == 0) return std::string(1, keyAnswer);
-        return Instrument::AnswerNative(command);
-    }
-};
-
 // A command whose every send timed out is owed its answer, and an answer that
 // carries no address (06h, 15h, 18h) cannot tell whose it is. Device 1's
 // command times out through its three sends and its lone answer comes 6.3 s
@@ -1077,9 +972,13 @@ TEST_P(EndToEnd, LateVerdictsAtTheOwedWindowEdgeStayTheOwingDevices) {
 // Device 1's reading goes unanswered through its three sends: each is owed
 // its answer for the owed window (6 s at the defaults). Device 2 refuses each
 // send of its reading, or its set, 110 ms after it, its last refusal one tick
-// before the window ends, as it ends, or one tick after. Every refusal is
-// device 2's own: it answered each send, and is recorded as refusing, never
-// as not answering.
+// before the window ends, as it ends, or one tick after. The set waits for
+// the window's end (a lone verdict cannot be told from an owed one) and is
+// recorded refused. The reading's refusals could each be one of device 1's
+// three owed sends' until the window ends: none is proven device 2's (a
+// device that never answers would otherwise be recorded refusing with device
+// 1's late refusals), and the reading is recorded refused only when its last
+// refusal comes after the window; never as another answer.
 TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
     const std::string nak(1, AnswerCode::Refused), none(1, AnswerCode::NoAnswer);
     struct Case { const char* name; int tpl, code, timeoutMs; };
@@ -1108,7 +1007,8 @@ TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
             ASSERT_EQ(Platform::TickMs(), queueAt);
             Core::QueueDeviceCommand(2, c.tpl, c.code, Variant(6), true);
             ASSERT_TRUE(RunUntil([&] { return Received(2); }, 1000));
-            EXPECT_EQ(TakeAnswer(2).Text, nak) << "device 2 refused each send";
+            const bool proven = c.tpl != 2 || offset > 0;
+            EXPECT_EQ(TakeAnswer(2).Text, proven ? nak : none) << "device 2 refused each send";
             RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
             EXPECT_FALSE(Received(1) || Received(2)) << "one record each";
         }

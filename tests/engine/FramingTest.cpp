@@ -293,6 +293,14 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
         {"own: refusal of another address, then our data", Own(), Request("GET01", 47), true,
          "07\x15" "05\x02+0070  \x03", "+0070  "},
         {"own: 07h is no answer of its own", Own(), Request("GET01", 47), true, "\x07", none},
+        // A frame broken off (its end lost on the line) ends at the next
+        // frame or lone answer, which is read whole.
+        {"own: a broken frame, then ours", Own(), Request("PHR", 1), true, "05\x02" "7.0" "05\x02" "7.04N\x03", "7.04N"},
+        {"own: a broken frame, then a refusal", Own(), Request("PHR", 1), true, "05\x02" "7.0\x15", "\x15"},
+        {"own: a broken frame, then another address's and ours", Own(), Request("PHR", 1), true,
+         "05\x02" "7.0" "07\x02" "25.3N\x03" "05\x02" "7.04N\x03", "7.04N"},
+        {"own: a broken frame on RS-232, then the answer", Own(), Request("PHR", 1), false,
+         "\x02" "7.0\x02" "7.04N\x03", "7.04N"},
         {"676: checksum checked and taken off", Dialect676(), Request("GETG27", 59), true,
          "05\x02+00000005" + cs + "\x03", "+00000005"},
         {"676: wrong checksum", Dialect676(), Request("GETG27", 59), true, "05\x02+00000005" "00\x03", invalid},

@@ -1,0 +1,227 @@
+// Answers late beyond their time-out, in step with the re-sends: each record
+// the links store is the answer its own device gave to that command, or its
+// no-answer when none of its own came in time. The sequences here are the
+// line harness's finds (fuzz/line.cpp), replayed against the simulator.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "EndToEndFixture.h"
+#include "engine/Core.h"
+#include "engine/SerialClass.h"
+
+namespace {
+
+using kvsim::Fault;
+using kvsim::FaultPlan;
+using namespace EndToEndLine;
+
+const std::string kNone(1, AnswerCode::NoAnswer);
+const std::string kRefused(1, AnswerCode::Refused);
+
+class OwedAnswers : public EndToEnd {
+protected:
+    // Each instrument's behaviour by the place of the request among all it got
+    // (probes counted); a request beyond its plan is answered at once.
+    std::map<kvsim::Instrument*, std::vector<FaultPlan>> plans;
+    void Script() {
+        for (auto& [instrument, plan] : plans) {
+            const size_t n = instrument->requests.size();
+            instrument->fault = n < plan.size() ? plan[n] : FaultPlan{};
+        }
+    }
+    // Runs until every device given has stored `records` answers (device ->
+    // template -> answer) and the line is quiet.
+    std::map<int, std::map<int, std::string>> RunToRecords(const std::map<int, size_t>& records, int maxTicks) {
+        std::map<int, std::map<int, std::string>> answers;
+        const bool done = RunUntil([&] {
+            Script();
+            bool all = !sim.bus().HasPending();
+            for (const auto& [device, count] : records) {
+                QueuedCommand a;
+                while (DeviceLinks[device].TakeReceived(a))
+                    EXPECT_TRUE(answers[device].emplace(a.ReqEntry, a.Text).second) << "one record each";
+                all = all && answers[device].size() == count && !DeviceLinks[device].Busy();
+            }
+            return all;
+        }, maxTicks);
+        EXPECT_TRUE(done) << "every record stored";
+        return answers;
+    }
+};
+
+// Device 4's identification is answered 2.5 s late once (its second send
+// gets nothing), its pH reading goes unanswered through its three sends, and
+// the probe before its temperature is answered at once. The probe's text
+// first counts as the older identification send's and is taken as the
+// probe's own at its time-out: every older send of the device is then in or
+// lost, and the temperature's answers, each 55 ms after its send, are its
+// own.
+TEST_P(OwedAnswers, ProbeTakenInStepAfterALateIdentificationLeavesNoReadingOwed) {
+    kvsim::Instrument& instrument = NativeDevice(4, 4);
+    instrument.answersInOrder = true;
+    const FaultPlan silent{Fault::Silent, 1};
+    plans[&instrument] = {{Fault::Late, 1, 2500}, silent, silent, silent, silent, {Fault::Late, 1, 55},
+                          {Fault::Late, 1, 55}};
+    for (int tpl : {1, 2, 4}) Core::QueueDeviceCommand(4, tpl, 0, Variant(0), true);
+    auto answers = RunToRecords({{4, 3}}, 2000);
+    EXPECT_EQ(answers[4][1], "ZI64011221") << "the identification";
+    EXPECT_EQ(answers[4][2], kNone) << "the pH reading";
+    EXPECT_EQ(answers[4][4], "25.0N") << "the temperature, answered";
+}
+
+// Device 1's command is refused late after each of its three sends: every
+// refusal comes after its last time-out, and each is owed to one of its
+// sends. Device 2 never answers its command, sent once device 1's ended; one
+// of device 1's refusals comes in each of its waits. They cannot be told from
+// device 2's own, so device 2 is not stored as refusing: neither its reading
+// nor its identification (a refused identification disconnects the device).
+TEST_P(OwedAnswers, AnotherDevicesLateRefusalsInEachWaitLeaveASilentDeviceUnanswered) {
+    struct Case { const char* name; int firstTpl, lateMs, secondTpl; };
+    const Case cases[] = {
+        {"a reading refused 3.5 s late, then a reading", 2, 3500, 2},
+        {"a key refused 6.5 s late, then an identification", 9, 6500, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2});
+        plans.clear();
+        KeyedInstrument& refusing = NativeDevice<KeyedInstrument>(1, 1);
+        kvsim::Instrument& silent = NativeDevice(2, 2);
+        refusing.readings.erase("PHR");
+        refusing.keyAnswer = AnswerCode::Refused;
+        refusing.fault = {Fault::Late, -1, c.lateMs};
+        silent.fault = {Fault::Silent};
+        Core::QueueDeviceCommand(1, c.firstTpl, 0, Variant(0), true);
+        Core::QueueDeviceCommand(2, c.secondTpl, 0, Variant(0), true);
+        auto answers = RunToRecords({{1, 1}, {2, 1}}, 3000);
+        EXPECT_EQ(answers[1][c.firstTpl], kNone) << "device 1's refusals came after its last time-out";
+        EXPECT_EQ(silent.requests.size(), 3u);
+        EXPECT_EQ(answers[2][c.secondTpl], kNone) << "device 2 gave nothing";
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+    }
+}
+
+// Two sends a command. Device 1's key goes unanswered through its sends (it
+// owes them until 4 s after its last time-out); its refusal comes 7.35 s
+// after the first send, while nothing is on the line, inside that window.
+// Device 2's reading is refused 4.3 and 4.1 s after its sends, after its last
+// time-out and after device 1's window. Device 3 never answers its reading,
+// queued 9 s in, after device 2's first refusal. Each refusal is judged as it
+// comes: device 1's against its key (not, read at device 3's send when device
+// 1's window is over, against device 2's reading, which would leave device 2's
+// second refusal to stand as device 3's), so device 3 is not stored refusing.
+TEST_P(OwedAnswers, LoneAnswerOnAnIdleLineIsJudgedWhenItComes) {
+    std::map<int, kvsim::Instrument*> instruments;
+    for (int d : {1, 2, 3}) {
+        instruments[d] = d == 1 ? &NativeDevice<KeyedInstrument>(d, d) : &NativeDevice(d, d);
+        Devices[d].MaxAttemptDevice = 2;
+        DeviceLinks[d].MaxAttemptDevice = 2;
+    }
+    static_cast<KeyedInstrument*>(instruments[1])->keyAnswer = AnswerCode::Refused;
+    instruments[2]->readings.erase("PHR");
+    instruments[2]->answersInOrder = true;
+    plans[instruments[1]] = {{Fault::Late, 1, 7350}, {Fault::Silent, 1}};
+    plans[instruments[2]] = {{Fault::Late, 1, 4320}, {Fault::Late, 1, 4100}};
+    instruments[3]->fault = {Fault::Silent};
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 9000;
+    }, 1000));
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone) << "device 1's refusal came after its last time-out";
+    EXPECT_EQ(answers[2][2], kNone) << "device 2's refusals came after its last time-out";
+    EXPECT_EQ(answers[3][2], kNone) << "device 3 gave nothing";
+    EXPECT_EQ(instruments[3]->requests.size(), 2u);
+}
+
+// An instrument that gives each request, by its place among all it got, the
+// answer scripted for it ("" nothing), or else its usual one.
+struct ScriptedInstrument : kvsim::Instrument {
+    using Instrument::Instrument;
+    std::vector<std::string> script;
+    std::string AnswerNative(const std::string& command) override {
+        const size_t n = requests.size() - 1;
+        return n < script.size() ? script[n] : Instrument::AnswerNative(command);
+    }
+};
+
+// Device 1's key is acknowledged 2.1 s after its first send (its second send
+// then owes its verdict) and refused 4.7 s after its second. Device 2's
+// reading, sent after the owed wait, gets nothing to its first and third
+// sends and a cancel 940 ms after its second; device 1's refusal comes in its
+// third wait. One of the two lone answers is device 2's (one owed send can
+// have given only one), but nothing tells which: device 2's reading is not
+// stored as refused with device 1's refusal.
+TEST_P(OwedAnswers, DifferingLoneAnswersProveNoVerdict) {
+    auto& keyed = NativeDevice<ScriptedInstrument>(1, 1);
+    auto& reading = NativeDevice<ScriptedInstrument>(2, 2);
+    keyed.answersInOrder = true;
+    keyed.script = {std::string(1, AnswerCode::Acknowledged), kRefused};
+    reading.script = {"", std::string(1, AnswerCode::Cancelled), ""};
+    plans[&keyed] = {{Fault::Late, 1, 2100}, {Fault::Late, 1, 4700}};
+    plans[&reading] = {{}, {Fault::Late, 1, 940}};
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 2000);
+    EXPECT_EQ(answers[1][9], std::string(1, AnswerCode::Acknowledged)) << "device 1's key";
+    EXPECT_EQ(reading.requests.size(), 3u);
+    EXPECT_EQ(answers[2][2], kNone) << "device 2's reading";
+}
+
+// Device 1's reading, sent once (a device taken back), goes unanswered: its
+// send is owed for 6 s. Device 2's reading, queued 5 s later, is cancelled
+// 200 ms after its first send (device 1's owed send may have given that) and
+// refused 200 ms after its third, after device 1's window: that refusal is
+// device 2's own, whatever came before it.
+TEST_P(OwedAnswers, ARefusalNoOwedSendCanHaveGivenStandsAfterAnotherLoneAnswer) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& reading = NativeDevice<ScriptedInstrument>(2, 2);
+    reading.script = {std::string(1, AnswerCode::Cancelled), "", kRefused};
+    plans[&reading] = {{Fault::Late, 1, 200}, {}, {Fault::Late, 1, 200}};
+    DeviceLinks[1].OneSend = true;
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "device 1's reading";
+    EXPECT_EQ(reading.requests.size(), 3u);
+    EXPECT_EQ(answers[2][2], kRefused) << "device 2's reading";
+}
+
+// Device 1's identification is answered 6.2 s after its first two sends and
+// not at all to its third; the probe after it, 6.2 s late too, takes the
+// first send's text and is taken in step at its time-out. The millivolt
+// reading goes unanswered in time (its answers come 4 s, 3 s and 2 s late)
+// and the next probe's text, then its own, come in a burst with them. The
+// identification sends still owe their texts after the first probe: the
+// second send's text is theirs, the first probe's is its own, and the get
+// after the second probe takes no millivolt reading's late answer.
+TEST_P(OwedAnswers, LateIdentificationTextsStayOwedWhenAProbeIsTakenInStep) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    CommandTable[1][60].CodeText = Variant("01");
+    instrument.answersInOrder = true;
+    const std::string id = instrument.identification, mv = "-12N";
+    instrument.script = {id, id, "", id, mv, kRefused, mv, id};
+    plans[&instrument] = {{Fault::Late, 1, 6200}, {Fault::Late, 1, 6200}, {}, {Fault::Late, 1, 6200},
+                          {Fault::Late, 1, 4040}, {Fault::Late, 1, 3020}, {Fault::Late, 1, 2000},
+                          {Fault::Late, 1, 900}};
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
+    auto answers = RunToRecords({{1, 3}}, 3000);
+    EXPECT_EQ(answers[1][1], kNone) << "the identification's texts came after its last time-out";
+    EXPECT_EQ(answers[1][3], kNone) << "the millivolt reading's answers came after its last time-out";
+    EXPECT_TRUE(answers[1][8] == "+0070  " || answers[1][8] == kNone) << "the get: " << answers[1][8];
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
+
+}  // namespace
