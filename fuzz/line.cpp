@@ -98,6 +98,7 @@ struct Model {
     std::vector<Send> sends;
     std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
+    std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
     size_t framesSeen = 0;
 };
 
@@ -245,7 +246,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     const int64_t deadline = own.back()->at + TimeoutOf(device, head.tpl);
     if (text.size() == 1 && text[0] == NONE) {
         for (const Send* s : own)
-            if (s->arrivedAt >= 0 && s->arrivedAt <= deadline && !Ambiguous(*s, first))
+            if (s->arrivedAt >= 0 && s->arrivedAt <= deadline && !BrokenBySend(*s) && !Ambiguous(*s, first))
                 Fail(what + ": no answer, though its own answer came before its last time-out: " + Describe(*s));
         return;
     }
@@ -296,12 +297,26 @@ void Answer(Send& s) {
     // A part keeps the frame's start (address and STX) and loses its end.
     if (part) bytes.resize(std::max<size_t>(addressed ? 3 : 1, (bytes.size() - 1) * (l % 7 + 1) / 8));
     if (b & 8) bytes = std::string("Z\xFF", 1 + (l & 1)) + bytes;
-    const int64_t at = std::max(s.at + late, model->lastArrival[s.device] + 1);
+    int64_t at = std::max(s.at + late, model->lastArrival[s.device] + 1);
     const size_t index = model->sends.size() - 1;
-    int64_t whole = at;
-    if (model->link == 2 && (b & 16) && bytes.size() > 1) {
+    const bool split = model->link == 2 && (b & 16) && bytes.size() > 1;
+    const int64_t gap = split ? 10 * ((b >> 5) + 1) : 0;
+    // The bus carries one answer at a time: nothing of another answer comes
+    // between the two pieces of a split one.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (const auto& [when, piece] : model->arrivals) {
+            const auto& [from, to] = model->spans[piece.send];
+            if ((at >= from && at <= to) || (when >= at && when <= at + gap)) {
+                at = std::max(when, to) + 1;
+                moved = true;
+            }
+        }
+    }
+    int64_t whole = at + gap;
+    model->spans[index] = {at, whole};
+    if (split) {
         const size_t cut = 1 + l % (bytes.size() - 1);
-        whole = at + 10 * ((b >> 5) + 1);
         model->arrivals.emplace(at, Piece{bytes.substr(0, cut), index, false});
         model->arrivals.emplace(whole, Piece{bytes.substr(cut), index, !part});
     } else {
@@ -371,6 +386,7 @@ void OnFrame(const std::string& frame, int64_t now, bool last) {
         }
     }
     model->sends.push_back(s);
+    if (debug) std::fprintf(stderr, "%lld: sent %s\n", static_cast<long long>(now), Shown(frame).c_str());
     Answer(model->sends.back());
 }
 
@@ -503,6 +519,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 continue;
             }
             line->pending += piece.bytes;
+            if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
                 Scheduler::LinkReadable();
                 AfterStep(now);

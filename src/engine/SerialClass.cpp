@@ -231,10 +231,22 @@ const QueuedCommand* SerialClass::Next() const {
     return !high_.empty() ? &high_.front() : !low_.empty() ? &low_.front() : nullptr;
 }
 
+bool SerialClass::OwesIdentification() const {
+    ExpireOwed(Platform::TickMs());
+    const auto& owed = DeviceLinks.Owed();
+    return std::any_of(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_ && o.identification; });
+}
+
 bool SerialClass::Held() {
     const QueuedCommand* next = Next();
+    if (!next) return false;
+    // An identification text still owed would be taken for the probe's or
+    // the next identification's own: the device waits until it is in or its
+    // window is over. (Owed data texts the probe settles: the device answers
+    // in order, and once the probe's text is in they are in or lost.)
+    if (OwesIdentification()) return true;
     // An identification owes nothing but an identification text.
-    if (!next || next->Type == TemplateType::Identification) return false;
+    if (next->Type == TemplateType::Identification) return false;
     if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);
     // The probe goes first (it owes only an identification text), and the
     // command is asked again after it.
@@ -319,7 +331,6 @@ bool SerialClass::SendCommand() {
     reserved_.clear();
     heardLone_.clear();
     counted_.clear();
-    heardOwed_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -402,7 +413,6 @@ bool SerialClass::TryComplete() {
     PendingRequest request{*current_, Address1 + Address2, Addressed()};
     request.everyKind = true;
     const int64_t now = Platform::TickMs();
-    const bool identification = probing_ || current_->Type == TemplateType::Identification;
     while (true) {
         DecodedAnswer decoded = protocol_->Decode(answer_, request);
         if (!decoded.complete) {
@@ -435,14 +445,8 @@ bool SerialClass::TryComplete() {
             continue;
         }
         // The late answer of an earlier send that still owes it: dropped, the
-        // wait goes on. An identification text so taken may yet prove to be
-        // this identification's own (IncAttemptNumber).
+        // wait goes on.
         if (TakeOwed(decoded, now, current_ ? &*current_ : nullptr)) {
-            // Another owed answer of the device after it: the text heard was
-            // not this identification's own, which comes after them all.
-            if (decoded.tagged) heardOwed_.clear();
-            if (identification && decoded.ofKind && !IsLoneAnswer(decoded.answer) && Fits(decoded.answer))
-                heardOwed_ = decoded.answer;
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
@@ -450,7 +454,10 @@ bool SerialClass::TryComplete() {
             // The device's own answer: whatever it owed before is in or lost
             // (but a lone answer).
             if (decoded.tagged) OwedAnsweredInOrder();
+            // What came behind it in the same read is late: another send's.
+            const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
             Complete(decoded.answer, true);
+            if (!rest.empty()) HearLate(rest, now);
             return true;
         }
         // An answer of another command, come late: dropped, the wait goes on.
@@ -524,24 +531,12 @@ void SerialClass::IncAttemptNumber() {
     // A request the device left unanswered before is sent once a try: a device
     // that answers in part costs the line no more than a silent one.
     const bool once = probing_ || OneSend || (LineProtocol::AsksForData(current_->Type) && LeftUnanswered(current_->Code));
-    // An identification that heard only a text counted as an earlier probe's:
-    // that probe's answer was lost, and the text was this one's.
     const bool identification = probing_ || current_->Type == TemplateType::Identification;
     // More lone answers came than the owed sends could give: one of them is
     // the request's own, and when they are all alike that is its answer
     // (when they differ, a refusal and a cancel, nothing tells which).
     if (refusal_.empty() && !counted_.empty() && heardLone_.find_first_not_of(counted_) == std::string::npos)
         refusal_ = counted_;
-    if (identification && refusal_.empty() && !heardOwed_.empty()) {
-        // Taken as its own: every earlier answer of the device is in or lost,
-        // as when its own answer with its address comes; but the text may
-        // have been the earlier one's, so the identification sends (its own
-        // too) still owe theirs, and a text that comes is theirs.
-        OwedAnsweredInOrder(static_cast<size_t>(-1), true);
-        Owe(current_->Type, true, current_->TimeoutMs, 0);
-        Complete(heardOwed_);
-        return;
-    }
     int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
@@ -684,14 +679,14 @@ void SerialClass::ForgetOwed() {
     owed.erase(std::remove_if(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_; }), owed.end());
 }
 
-void SerialClass::OwedAnsweredInOrder(size_t upTo, bool keepIdentifications) {
+void SerialClass::OwedAnsweredInOrder(size_t upTo) {
     // Only an own-protocol bus carries answers with no address.
     const bool loneMayCome = Addressed() && !protocol_->AnswersInRegisters();
     auto& owed = DeviceLinks.Owed();
     std::deque<OwedSend> kept;
     for (size_t i = 0; i < owed.size(); ++i) {
         OwedSend o = owed[i];
-        if (i < upTo && o.device == device_ && !(keepIdentifications && o.identification)) {
+        if (i < upTo && o.device == device_) {
             if (!loneMayCome || !OwesLoneAnswer(o)) continue;
             o.loneOnly = true;
         }

@@ -16,8 +16,7 @@
 //                         again; a late answer of an earlier send is this
 //                         command's own
 //   Sent     -> Settling  time-out of the last send: the no-answer record is stored
-//                         (or a lone refusal seen meanwhile, or an identification
-//                         text taken for an earlier send's that proves its own)
+//                         (or a lone refusal seen meanwhile, proven its own)
 //   Sent     -> Owed      an answer taken after a send of the command timed out
 //                         (within a later send's time-out, or in the very tick
 //                         that finds the last one's): stored, and the later
@@ -87,11 +86,10 @@
 // identification once (the probe), which takes only an identification text; the
 // instrument answers in order, so once that text is in every earlier answer is
 // in or lost, and the command goes out at once. An identification command of
-// the queue is its own proof. An identification text that comes while an
-// earlier identification send still owes its answer is that send's and proves
-// nothing, unless no other comes before the time-out of the identification
-// waiting: then the earlier answer was lost and that text is taken as its own,
-// while its own answer stays owed. A data request never takes an
+// the queue is its own proof. Neither goes out while an identification send
+// of the device still owes its text (nothing of the device does): that text
+// would be taken for theirs, and the data answers owed before them would be
+// taken as lost while they may still come. A data request never takes an
 // identification text of the device's own model, so a probe's own answer,
 // should it come late, is dropped too. When the probe gets no answer the
 // device's queued commands end as no-answers unsent: an instrument that is off
@@ -224,6 +222,9 @@ public:
     // line is free) against the owed answers first. A data request may wait
     // too, for another device's such command (WaitsBehindHeld).
     bool Held();
+    // An identification send of the device still owes its text: nothing of
+    // the device goes out, for the probe would take that text as its own.
+    bool OwesIdentification() const;
     // Its next command, when it may be answered by a lone character alone and
     // the device is active; otherwise null (also while one is on the line or
     // the line settles).
@@ -280,8 +281,7 @@ private:
     // `upTo` of the line's list (all by default) are in or lost for answers
     // with its address. On a bus, where its lone answers carry none, those
     // sends still owe a lone answer for the rest of their window.
-    // keepIdentifications: its identification sends still owe their text.
-    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1), bool keepIdentifications = false);
+    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1));
     // A lone refusal heard during the command on the line may be an owed
     // send's: true when one can have given it that no refusal heard before
     // during the command was counted against (the one whose window ends first
@@ -335,7 +335,6 @@ private:
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
     int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out
-    std::string heardOwed_;     // an identification text taken against an earlier owed send during this wait
     std::string lateBytes_;     // late bytes, not yet a whole answer
     std::string answer_;   // what arrived since the last send, not yet decoded
     std::string raw_;      // everything that arrived since the last send
