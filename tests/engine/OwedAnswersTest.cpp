@@ -222,6 +222,82 @@ TEST_P(OwedAnswers, LateIdentificationTextsStayOwedWhenAProbeIsTakenInStep) {
     EXPECT_TRUE(answers[1][8] == "+0070  " || answers[1][8] == kNone) << "the get: " << answers[1][8];
 }
 
+// An instrument whose millivolt answers tell the request they answer: its
+// place among all the instrument got.
+struct NumberedInstrument : kvsim::Instrument {
+    using Instrument::Instrument;
+    std::string AnswerNative(const std::string& command) override {
+        if (command.rfind("MVR", 0) == 0) return "-" + std::to_string(requests.size() - 1) + "N";
+        return Instrument::AnswerNative(command);
+    }
+};
+
+// Device 1 answers its first six requests 6.7 s late, in order, and the
+// rest at once. An identification command goes unanswered in
+// time, and the reading is then asked for every 3 s. A probe sent while an
+// earlier identification text is still on its way would take that text as
+// its own, the reading would go into the backlog, and its answers, behind the
+// probe's own text, would be taken by a later reading: each reading here holds
+// nothing or the answer to one of its own sends.
+TEST_P(OwedAnswers, NoReadingGoesIntoALateIdentificationsBacklog) {
+    auto& instrument = NativeDevice<NumberedInstrument>(1, 1);
+    instrument.answersInOrder = true;
+    instrument.fault = {Fault::Late, 6, 6700};
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    const int64_t start = Platform::TickMs();
+    int64_t nextReading = start + 6500;
+    size_t before = 0;   // the instrument's requests when the last reading was stored
+    int stored = 0, values = 0;
+    RunUntil([&] {
+        const int64_t now = Platform::TickMs();
+        if (now >= nextReading && now < start + 45000) {
+            Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+            nextReading += 3000;
+        }
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) {
+            if (a.ReqEntry != 3) continue;
+            ++stored;
+            const size_t now_ = instrument.requests.size();
+            if (a.Text != kNone) {
+                ++values;
+                // "-<n>N": the answer to request n, which must be a send of this reading.
+                const size_t n = std::stoul(a.Text.substr(1));
+                EXPECT_TRUE(n >= before && n < now_ && instrument.requests[n].find("MVR") != std::string::npos)
+                    << "reading stored " << a.Text << ", its sends among requests " << before << "-" << now_;
+            }
+            before = now_;
+        }
+        return now >= start + 55000 && !sim.bus().HasPending();
+    }, 4000);
+    EXPECT_GE(stored, 5);
+    EXPECT_GE(values, 1) << "in step once the identifications come in time";
+}
+
+// Device 2's get is answered 1.06 s after its first send, after its second
+// send went, and the second send's answer comes right behind it: both in one
+// read. The second is the owed answer of the get's second send, so nothing is
+// owed any more when device 1's reading, sent once, is refused at once: the
+// refusal is the reading's own.
+TEST_P(OwedAnswers, TwoAnswersInOneReadLeaveNothingOwed) {
+    NativeDevice(1, 1).fault = {Fault::Refuse};
+    auto& get = NativeDevice(2, 2);
+    get.answersInOrder = true;
+    CommandTemplates[2][8].TimeoutMs = 1000;
+    Devices[2].MaxAttemptDevice = 2;
+    DeviceLinks[2].MaxAttemptDevice = 2;
+    DeviceLinks[1].OneSend = true;
+    CommandTable[2][60].CodeText = Variant("01");
+    plans[&get] = {{Fault::Late, 1, 1060}, {Fault::Late, 1, 0}};
+    Core::QueueDeviceCommand(2, 8, 60, Variant(0), true);
+    auto answers = RunToRecords({{2, 1}}, 500);
+    EXPECT_EQ(answers[2][8], "+0070  ");
+    EXPECT_EQ(get.requests.size(), 2u);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][2], kRefused) << "no owed send can have given the refusal";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 }  // namespace
