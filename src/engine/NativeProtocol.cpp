@@ -166,11 +166,14 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
     auto foreign = [&](size_t at) { return addressed && b.compare(at, 2, request.address) != 0; };
     size_t pos = 0;
     while (pos < b.size()) {
-        // A one-character answer, alone or after two address digits.
+        // A one-character answer, alone or after two address digits (not
+        // the last two digits of a longer run: the rest of a text broken
+        // off, with a lone answer behind it).
         bool single = false;
+        const bool address = IsDigit(b[pos]) && pos + 1 < b.size() && IsDigit(b[pos + 1]) && (pos == 0 || !IsDigit(b[pos - 1]));
         for (size_t i : {pos, pos + 2}) {
             if (i >= b.size()) break;
-            if (i == pos + 2 && !(IsDigit(b[pos]) && IsDigit(b[pos + 1]))) break;
+            if (i == pos + 2 && !address) break;
             if (!IsSingleAnswer(b[i])) continue;
             // Another device's, or an acknowledge to a data request (it
             // carries no address and answers no such command): dropped.
@@ -199,7 +202,12 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
             continue;
         }
         size_t stx = b.find(STX, pos);
-        if (stx == std::string::npos) break;
+        if (stx == std::string::npos) {
+            // Address digits still to be followed: the digits before them
+            // are kept too, for they tell whether these are an address.
+            while (pos > 0 && IsDigit(b[pos - 1])) --pos;
+            break;
+        }
         size_t etx = b.find(ETX, stx + 1);
         // A frame broken off before its end (the rest lost on the line): a
         // new frame's STX or a lone answer before its ETX ends it unread, and

@@ -301,6 +301,13 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
          "05\x02" "7.0" "07\x02" "25.3N\x03" "05\x02" "7.04N\x03", "7.04N"},
         {"own: a broken frame on RS-232, then the answer", Own(), Request("PHR", 1), false,
          "\x02" "7.0\x02" "7.04N\x03", "7.04N"},
+        // The rest of a frame whose start was dropped, then a lone answer:
+        // its last two digits are no address.
+        {"own: the digits of a broken text, then an acknowledge", Own(), Request("PWD0000", 43), true,
+         "0112\x06", "\x06"},
+        {"own: the digits of a broken text, then a refusal", Own(), Request("GET01", 47), true, "64017\x15", "\x15"},
+        {"own: the digits of a broken text, then ours", Own(), Request("PHR", 1), true, "011205\x02" "7.04N\x03",
+         "7.04N"},
         {"676: checksum checked and taken off", Dialect676(), Request("GETG27", 59), true,
          "05\x02+00000005" + cs + "\x03", "+00000005"},
         {"676: wrong checksum", Dialect676(), Request("GETG27", 59), true, "05\x02+00000005" "00\x03", invalid},
@@ -345,6 +352,15 @@ TEST(Protocols, AnswersTheLinkHandsOn) {
         DecodedAnswer d = c.protocol.Decode(c.received, request);
         EXPECT_EQ(d.complete ? d.answer : none, c.answer) << c.name;
         EXPECT_LE(d.consumed, c.received.size()) << c.name;
+    }
+    // Digits that may begin an address are kept with the digits before them:
+    // read again with what follows, they tell whether they are one.
+    for (const std::string& rest : {std::string("0112"), std::string("x0112")}) {
+        DecodedAnswer part = Own().Decode(rest, PendingRequest{Request("PWD0000", 43), "05", true});
+        EXPECT_FALSE(part.complete);
+        EXPECT_EQ(rest.substr(part.consumed), "0112");
+        DecodedAnswer whole = Own().Decode(rest.substr(part.consumed) + "\x06", PendingRequest{Request("PWD0000", 43), "05", true});
+        EXPECT_EQ(whole.answer, "\x06");
     }
     // What a broken Modbus frame leaves behind is never read again.
     DecodedAnswer broken = ModbusAscii().Decode("x:0103\r\n:0103", PendingRequest{Request(read, 1), "01", true});
