@@ -215,28 +215,38 @@ BENCHMARK(PollRound)
 // One round at the line speed: every device asked for its reading once, until
 // each has its answer (or its no-answer) and the line is free again. The time
 // of the round in ms, or a negative value when it did not end.
-double TimedRound(bool notifier) {
+// othersMs: when every device but the last had its answer (ms into the round).
+double TimedRound(bool notifier, double* othersMs = nullptr) {
     for (int d = 1; d <= MaxDevices; ++d) Core::RequestMeasurements(d, false);
-    int ended = 0;
+    const auto start = std::chrono::steady_clock::now();
+    int ended = 0, others = 0;
     auto done = [&] {
         for (int d = 1; d <= MaxDevices; ++d) {
             QueuedCommand a;
-            while (DeviceLinks[d].TakeReceived(a)) ++ended;
+            while (DeviceLinks[d].TakeReceived(a)) {
+                ++ended;
+                if (d < MaxDevices && ++others == MaxDevices - 1 && othersMs)
+                    *othersMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            }
         }
         if (ended < MaxDevices) return false;
         for (int d = 1; d <= MaxDevices; ++d)
             if (DeviceLinks[d].Busy()) return false;
         return true;
     };
-    return TickUntil(std::chrono::steady_clock::now(), notifier, done);
+    return TickUntil(start, notifier, done);
 }
 
 // 30 answering devices and one silent one (the last), at 9600 baud with the
 // read notifier, against the same round with all answering, measured first.
 // The silent device's first round costs its reading's three sends and the
-// settle time after them; from then on each round costs the one identification
-// that would put it in step again (sent once) and the settle time after it.
-// Goal: no more than its sends times its time-out plus 300 ms a round.
+// settle time after them; from then on each round costs the line the one
+// identification that would put it in step again (sent once) and the settle
+// time after it, and that identification waits until the one before no longer
+// owes its text (the owed window), so the silent device's own round ends up to
+// one owed window later. Goals: the others' readings of a later round in no
+// more than the all-answering round plus 300 ms; the first round no more than
+// the reading's sends times its time-out plus 300 ms.
 void PollRoundWithSilentDevice(benchmark::State& state) {
     Line line(9600);
     line.sim.Start();
@@ -248,17 +258,32 @@ void PollRoundWithSilentDevice(benchmark::State& state) {
     const SerialClass& silent = DeviceLinks[MaxDevices];
     const int probeTimeoutMs = CommandTemplates[MaxDevices][1].TimeoutMs;
     const int readingTimeoutMs = CommandTemplates[MaxDevices][2].TimeoutMs;
-    const RoundFigures f = MeasureRounds(state, [] { return TimedRound(true); });
+    double othersTotal = 0, othersWorst = 0;
+    int rounds = 0;
+    const RoundFigures f = MeasureRounds(state, [&] {
+        double others = -1;
+        const double ms = TimedRound(true, &others);
+        if (rounds++ > 0) {
+            othersTotal += others;
+            othersWorst = std::max(othersWorst, others);
+        }
+        return ms;
+    });
     const double steady = f.mean;
+    // The answering devices' readings of a later round: the silent device
+    // holds none of them up.
+    state.counters["others_ms"] = rounds > 1 ? othersTotal / (rounds - 1) : -1;
+    state.counters["worst_others_ms"] = othersWorst;
     state.counters["all_answering_ms"] = allAnswering;
     state.counters["first_round_ms"] = f.first;
     state.counters["round_ms"] = steady;
     state.counters["silent_costs_ms"] = steady - allAnswering;
-    // What the silent device may cost a round beyond the all-answering round:
-    // the first round its reading's three sends, each later round the one
-    // identification send, and 300 ms for the settle time and the ticks.
+    // What the silent device may cost: its first round its reading's three
+    // sends, and 300 ms for the settle time and the ticks; the others'
+    // readings of a later round nothing but the ticks.
     state.counters["first_goal_ms"] = allAnswering + 3 * readingTimeoutMs + 300;
-    state.counters["goal_ms"] = allAnswering + probeTimeoutMs + 300;
+    state.counters["goal_ms"] = allAnswering + 300;
+    state.counters["probe_timeout_ms"] = probeTimeoutMs;
     state.counters["worst_round_ms"] = f.worst;
     state.counters["out_of_step"] = silent.OutOfStep() ? 1 : 0;
 }

@@ -6,7 +6,8 @@
 // answer, late by any amount within the owed window, garbage in front.
 //
 // The instruments here are a model of their own: each answers its sends in
-// order, each data answer is unique to its send, so every record the links
+// order, the bus carries one answer at a time, each data answer is unique to
+// its send, so every record the links
 // store can be traced to the send that produced it. After every tick and every
 // arrival the harness checks:
 //   - every stored answer or verdict is one the record's own device gave to a
@@ -382,7 +383,8 @@ void OnFrame(const std::string& frame, int64_t now, bool last) {
                 lost = model->sends[j].device == o.device && model->sends[j].Arrived(now);
             if (!lost && now < WindowEnd(o) - kTick - 60)
                 Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
-                     ", answered by a lone character, while this send is owed one: " + Describe(o));
+                     ", answered by a lone character, while this send is owed one until " +
+                     std::to_string(WindowEnd(o)) + ": " + Describe(o));
         }
     }
     model->sends.push_back(s);

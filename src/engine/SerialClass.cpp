@@ -618,18 +618,27 @@ bool SerialClass::TakeOwed(const DecodedAnswer& decoded, int64_t now, const Queu
     // whose answer never came).
     const bool dataOfTheLine = onLine && decoded.ofKind && !IsLoneAnswer(decoded.answer) &&
                                LineProtocol::AsksForData(onLine->Type);
+    // An answer with the device's address is its oldest owed send's (it
+    // answers in order); one without (a lone 06h, 15h, 18h on a bus) may be
+    // any device's, and is counted against the send whose window ends first:
+    // the sends left owed then cover every window still open, whichever
+    // device gave it.
+    const bool anyDevice = !decoded.tagged && IsLoneAnswer(decoded.answer);
+    size_t chosen = owed.size();
     for (size_t i = 0; i < owed.size(); ++i) {
         const OwedSend& o = owed[i];
         if (decoded.tagged && o.device != device_) continue;
         if (dataOfTheLine && !LineProtocol::AsksForData(o.type)) continue;
         if (!CanAnswer(o, decoded.answer, identificationText)) continue;
         if (!take) return true;
-        owed.erase(owed.begin() + static_cast<std::ptrdiff_t>(i));
-        // The device answers in order: its sends before this one are in or lost.
-        if (decoded.tagged) OwedAnsweredInOrder(i);
-        return true;
+        if (chosen == owed.size() || (anyDevice && o.until < owed[chosen].until)) chosen = i;
+        if (!anyDevice) break;
     }
-    return false;
+    if (chosen == owed.size()) return false;
+    owed.erase(owed.begin() + static_cast<std::ptrdiff_t>(chosen));
+    // The device answers in order: its sends before this one are in or lost.
+    if (decoded.tagged) OwedAnsweredInOrder(chosen);
+    return true;
 }
 
 bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
