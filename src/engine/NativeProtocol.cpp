@@ -170,7 +170,8 @@ DecodedAnswer NativeProtocol::Decode(const std::string& b, const PendingRequest&
         // the last two digits of a longer run: the rest of a text broken
         // off, with a lone answer behind it).
         bool single = false;
-        const bool address = IsDigit(b[pos]) && pos + 1 < b.size() && IsDigit(b[pos + 1]) && (pos == 0 || !IsDigit(b[pos - 1]));
+        const bool address = IsDigit(b[pos]) && pos + 1 < b.size() && IsDigit(b[pos + 1]) &&
+                             (pos == 0 || !IsDigit(b[pos - 1]));
         for (size_t i : {pos, pos + 2}) {
             if (i >= b.size()) break;
             if (i == pos + 2 && !address) break;

@@ -234,7 +234,8 @@ const QueuedCommand* SerialClass::Next() const {
 bool SerialClass::OwesIdentification() const {
     ExpireOwed(Platform::TickMs());
     const auto& owed = DeviceLinks.Owed();
-    return std::any_of(owed.begin(), owed.end(), [&](const OwedSend& o) { return o.device == device_ && o.identification; });
+    return std::any_of(owed.begin(), owed.end(),
+                       [&](const OwedSend& o) { return o.device == device_ && o.identification; });
 }
 
 bool SerialClass::Held() {

@@ -47,9 +47,9 @@
 // against the oldest send that owes one it fits: an answer that carries the
 // device's address against that device's (and the device's older sends are
 // then in or lost for answers with its address: it answers in order), an
-// answer that carries no address (a lone 06h, 15h, 18h) against the oldest on
-// the whole line. It is dropped, wherever it comes (while a command waits,
-// while the line settles, before a send). Only an answer no owed send fits is
+// answer that carries no address (a lone 06h, 15h, 18h) against the send on
+// the whole line whose window ends first. It is dropped, wherever it comes
+// (while a command waits, while the line settles, before a send). Only an answer no owed send fits is
 // the command's own; a command's own answer with the device's address proves
 // the device's owed sends in or lost for answers with its address. An
 // acknowledge or refusal on a bus carries none and may still come after it (a

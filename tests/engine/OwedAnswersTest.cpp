@@ -298,6 +298,43 @@ TEST_P(OwedAnswers, TwoAnswersInOneReadLeaveNothingOwed) {
     EXPECT_EQ(answers[1][2], kRefused) << "no owed send can have given the refusal";
 }
 
+// Device 1's get, sent once, goes unanswered: it owes its answer for four
+// identification time-outs (8 s). Device 2's temperature, sent once after it,
+// is cancelled 2 s after its send, after its time-out, inside its own window
+// of one identification time-out. The cancel carries no address: counted
+// against device 2's send, whose window ends first, it leaves device 1's get
+// owed, so device 3's key, queued 5 s in, waits for the get's window (taken
+// against the get, the key went at once while the get could still be
+// answered by a lone character).
+TEST_P(OwedAnswers, ALoneAnswerIsCountedAgainstTheWindowThatEndsFirst) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& cancelling = NativeDevice<ScriptedInstrument>(2, 2);
+    cancelling.script = {std::string(1, AnswerCode::Cancelled)};
+    cancelling.fault = {Fault::Late, 1, 2000};
+    auto& keyed = NativeDevice<KeyedInstrument>(3, 3);
+    for (int d : {1, 2, 3}) {
+        CommandTemplates[d][1].TimeoutMs = 2000;
+        for (int t : {4, 8}) CommandTemplates[d][t].TimeoutMs = 1000;
+        Devices[d].MaxAttemptDevice = static_cast<int16_t>(d == 1 ? 4 : 1);
+        DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
+    }
+    DeviceLinks[1].OneSend = true;
+    CommandTable[1][60].CodeText = Variant("01");
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
+    Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    ASSERT_EQ(cancelling.requests.size(), 1u);
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][8], kNone);
+    EXPECT_EQ(answers[2][4], kNone) << "its cancel came after its time-out";
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    ASSERT_EQ(keyed.requests.size(), 1u);
+    // The get went out about 20 ms in and timed out 1 s later.
+    EXPECT_GE(Platform::TickMs() - start, 9000) << "the key waited for the get's window";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
 }  // namespace
