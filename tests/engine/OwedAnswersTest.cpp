@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "EndToEndFixture.h"
+#include "SimRequests.h"
 #include "engine/Core.h"
 #include "engine/SerialClass.h"
 
@@ -333,6 +334,26 @@ TEST_P(OwedAnswers, ALoneAnswerIsCountedAgainstTheWindowThatEndsFirst) {
     ASSERT_EQ(keyed.requests.size(), 1u);
     // The get went out about 20 ms in and timed out 1 s later.
     EXPECT_GE(Platform::TickMs() - start, 9000) << "the key waited for the get's window";
+}
+
+// Device 1's temperature, sent once, is answered in two pieces: the first
+// 950 ms after its send, the rest 120 ms later, after its time-out. The rest
+// completes the late answer, which the send owed, so nothing is owed any more
+// when its reading, after the probe, is refused: the refusal is the
+// reading's own (with the answer begun dropped at the time-out, the send
+// stayed owed a lone answer, and the refusal proved nothing).
+TEST_P(OwedAnswers, AnAnswerBegunAtTheTimeOutIsTakenWhenItsRestComes) {
+    auto& instrument = NativeDevice(1, 1);
+    CommandTemplates[1][4].TimeoutMs = 1000;
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Split, 1, 950, "", 120}, {}, {Fault::Refuse, 1}};
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][4], kNone) << "its answer was whole only after its time-out";
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][2], kRefused);
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "MDR", "PHR"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);

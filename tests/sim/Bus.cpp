@@ -154,10 +154,18 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, framing.FrameAnswer(other, !rs232, answer), frame.size(), now);
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
-    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
+    const bool delayed =
+        fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray || fault == Fault::Split;
     const double at = now + (delayed ? instrument->fault.delayMs : 0);
     if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer)});
+    if (fault == Fault::Split && out.size() > 1) {
+        // Two segments of a link: the rest comes apart from the start.
+        const double first = now + instrument->fault.delayMs;
+        Emit(source, *instrument, out.substr(0, out.size() / 2), frame.size(), first);
+        Emit(source, *instrument, out.substr(out.size() / 2), 0, first + instrument->fault.strayAtMs);
+        return;
+    }
     Emit(source, *instrument, out, frame.size(), at);
 }
 

@@ -22,12 +22,13 @@ enum class Fault {
     Garbage,       // printable noise instead of an answer
     BadChecksum,   // Modbus: a wrong LRC; KV 676 answers: a wrong checksum
     Stray,         // stray bytes go on the line strayAtMs after the request; the answer follows delayMs after it
+    Split,         // own protocol: the answer's first half delayMs after the request, its rest strayAtMs after that
 };
 
 struct FaultPlan {
     Fault kind = Fault::None;
     int count = -1;    // requests it applies to; -1 every request
-    int delayMs = 0;   // for Late, ForeignFirst and Stray
+    int delayMs = 0;   // for Late, ForeignFirst, Stray and Split
     std::string stray; // for Stray: the bytes as they go on the line
     int strayAtMs = 0;
     // The request it applies to (its mnemonic, such as "CVR"); empty: every
