@@ -234,6 +234,8 @@ public:
     std::optional<int64_t> HeldSince();
 
 private:
+    // The most bytes an answer buffer keeps (the newest).
+    static constexpr size_t MaxAnswerBuffer = 16384;
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
     // The command the link would send next; null while one is on the line or
     // the line settles, or when nothing is queued.
