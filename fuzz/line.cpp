@@ -17,7 +17,8 @@
 //     well be another send's still owed (a lone character while another send
 //     that can take it is within its window and not answered, or answered
 //     with a lone character itself; a text while an older send of the device
-//     of the same kind is owed and nothing since proved it lost);
+//     of the same kind is owed and nothing since proved it lost; an answer
+//     whose start came before a send and whose rest came after is none);
 //   - nothing goes on the line between a password and the set or key after it;
 //   - a set, key or password does not go out while another send that a lone
 //     character can answer is owed within its window.
