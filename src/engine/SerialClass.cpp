@@ -513,23 +513,21 @@ void SerialClass::IncAttemptNumber() {
         return;
     }
     // An answer begun and not yet whole is late: its rest is read with the
-    // late answers, against what its sends owe (nothing more is sent to
-    // break it off).
-    const std::string begun = answer_;
+    // late answers, against what its sends owe (a send again drops it with
+    // the rest of what waits; nothing more is sent to break it off).
+    lateBytes_ = answer_;
     if (!refusal_.empty()) {
         // The device refuses the request: its refusal answered one send, and
         // the others may still get theirs, late.
         const std::string refused = refusal_;
         Owe(current_->Type, identification, current_->TimeoutMs, 1);
         Complete(refused);
-        lateBytes_ = begun;
         return;
     }
     // No answer proven its own: every send may still get its answer, late,
     // and the owed sends a refusal heard may have come from owe on.
     Owe(current_->Type, identification, current_->TimeoutMs, 0);
     Complete(std::string(1, AnswerCode::NoAnswer));
-    lateBytes_ = begun;
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {
