@@ -79,6 +79,38 @@ void GiveBackActivation(const QPointer<QWidget>& owner) {
     owner->activateWindow();
 }
 
+// A box that did not wait stays up when the window it belongs to goes before
+// it is answered (a log window closed by the same tick that told why): it is
+// handed on to the window that held that one, or to none, and shown again, so
+// that the going window does not take it along unread.
+class KeepWhenOwnerGoes : public QObject {
+public:
+    KeepWhenOwnerGoes(QMessageBox* box, QWidget* owner) : QObject(box), box_(box), owner_(owner) {
+        owner_->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == owner_ && event->type() == QEvent::Hide && owner_->isWindow()) HandOn();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void HandOn() {
+        owner_->removeEventFilter(this);
+        if (!box_->isVisible()) return;
+        QWidget* next = owner_->parentWidget() ? owner_->parentWidget()->window() : nullptr;
+        box_->setParent(next, box_->windowFlags());
+        box_->show();
+        if (next) {
+            owner_ = next;
+            owner_->installEventFilter(this);
+        }
+    }
+    QMessageBox* box_;
+    QPointer<QWidget> owner_;
+};
+
 class QtMessageBoxService : public MessageBoxService {
 public:
     int Show(const std::string& prompt, int style, const std::string& title) override {
@@ -89,7 +121,11 @@ public:
             box->setAttribute(Qt::WA_DeleteOnClose);
             box->setWindowModality(Qt::ApplicationModal);
             Configure(*box, prompt, style, title, ids);
-            QObject::connect(box, &QMessageBox::finished, box, [owner] { GiveBackActivation(owner); });
+            if (owner) new KeepWhenOwnerGoes(box, owner);
+            // The activation goes back to the window the box belongs to when
+            // it is answered, which may no longer be the one it opened over.
+            QObject::connect(box, &QMessageBox::finished, box,
+                             [box] { GiveBackActivation(QPointer<QWidget>(box->parentWidget())); });
             box->show();
             return ids.front();
         }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -106,6 +107,41 @@ TEST(MessageBoxDisplay, InformingBoxesInsideATickDoNotWait) {
     QApplication::processEvents();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(openBoxes().empty());
+}
+
+// A box that did not wait, shown over a dialog that the same tick then closes
+// (a log window whose instrument stopped answering), stays on the screen
+// after the dialog has gone, over the window that held the dialog, until it
+// is answered; the activation then goes back to that window.
+TEST(MessageBoxDisplay, ABoxThatDidNotWaitOutlivesTheDialogItOpenedOver) {
+    QWidget main;
+    main.show();
+    QPointer<QMessageBox> box;
+    {
+        auto* log = new QDialog(&main);
+        log->setModal(true);
+        log->show();
+        QApplication::processEvents();
+        {
+            const Platform::ScopedNonBlockingBoxes tick;
+            Platform::MsgBox("Analyzer 1 stopped answering.", Platform::MbExclamation, "Analyzer log");
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+            ASSERT_TRUE(box);
+            EXPECT_EQ(box->parentWidget(), log) << "shown over the dialog that is up";
+            log->reject();
+        }
+        delete log;
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(box) << "the box went with the dialog";
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->parentWidget(), &main);
+    EXPECT_EQ(box->windowModality(), Qt::ApplicationModal);
+    box->button(QMessageBox::Ok)->click();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(box) << "an answered box is deleted";
 }
 
 }  // namespace
