@@ -27,7 +27,7 @@ void ConnectSubsystems() {
     Core::InstallWindowServices();
 
     DeviceWindowServices& s = Registry::Services();
-    s.CreateDeviceLogFile = [](int16_t device) { return Global::CreateDeviceLogFile(device); };
+    s.CreateDeviceLogFile = [](int16_t device) { return Global::CreateDeviceLogFile(device, true); };
     s.LogWorkbookUnwritable = [](int16_t device) {
         return device >= 1 && device <= MaxDevices && DeviceLogFiles[static_cast<size_t>(device)].Unwritable;
     };

@@ -80,11 +80,14 @@ void tellReadOnly(const std::string& path, int16_t device = 0)
 }
 
 // Names the workbook and its device, so that with several devices connecting
-// the operator knows which file to move.
-void tellDamaged(const std::string& path, int16_t device)
+// the operator knows which file to move; met while the device is connected,
+// it also says that the device stays unconnected and how to connect it.
+void tellDamaged(const std::string& path, int16_t device, bool connecting)
 {
-    MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)}),
-           MbOkOnly | MbCritical);
+    std::string text = Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)});
+    if (connecting)
+        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnected), {static_cast<int>(device)});
+    MsgBox(text, MbOkOnly | MbCritical);
 }
 
 // The template at path is missing or damaged (the text that follows its name).
@@ -130,7 +133,7 @@ enum class Readable { Yes, Damaged, NotReached };
 // the viewer refuses is refused here before a question or a write; tells the
 // operator when it cannot. A workbook that cannot be read is never replaced on
 // the way. A workbook without a Device sheet or record reads: it is another's.
-Readable checkReadable(const std::string& path, int16_t device)
+Readable checkReadable(const std::string& path, int16_t device, bool connecting)
 {
     try {
         LogSheetCheck::RequireWholeWorkbook(path);
@@ -138,7 +141,7 @@ Readable checkReadable(const std::string& path, int16_t device)
     } catch (const WorkbookError& e) {
         // told, with what the workbook layer said.
         if (e.kind() == WorkbookErrorKind::Damaged) {
-            tellDamaged(path, device);
+            tellDamaged(path, device, connecting);
             return Readable::Damaged;
         }
         tellNotReached(path, e.what(), device);
@@ -212,7 +215,7 @@ bool CheckLogTemplate()
     return templateReadable(path);
 }
 
-bool CreateDeviceLogFile(int16_t device)
+bool CreateDeviceLogFile(int16_t device, bool connecting)
 {
     using namespace Platform;
     if (device < 0 || device > MaxDevices) return false;
@@ -254,7 +257,7 @@ bool CreateDeviceLogFile(int16_t device)
             }
             break;
         }
-        const Readable readable = checkReadable(path, device);
+        const Readable readable = checkReadable(path, device, connecting);
         if (readable == Readable::NotReached) return unwritable();
         if (readable != Readable::Yes) return false;
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
@@ -372,7 +375,7 @@ bool WriteLogFileWorkMode(int16_t device)
             e.kind() == WorkbookErrorKind::NoAccess) {
             entry.Logging = 0;
             if (wasLogging) {
-                if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged(entry.FileName, device);
+                if (e.kind() == WorkbookErrorKind::Damaged) tellDamaged(entry.FileName, device, false);
                 else if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(entry.FileName, device);
                 else tellNotReached(entry.FileName, e.what(), device);
             }

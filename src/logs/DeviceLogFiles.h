@@ -41,6 +41,7 @@ constexpr int OtherUnit1 = 5255, OtherUnit2 = 5256, OtherUnit3 = 5257, OtherUnit
 constexpr int TemplateMissing1 = 311, TemplateMissing2 = 312, TemplateMissing3 = 911;
 constexpr int TemplateDamaged = 2806;  // follows TemplateMissing1 and the path
 constexpr int ShownNotLogged = 2807;   // %v: the device; follows a workbook that cannot be written
+constexpr int NotConnected = 2808;     // %v: the device; follows a damaged workbook met while connecting
 }  // namespace LogTexts
 
 namespace Global {
@@ -57,8 +58,10 @@ std::string DefaultLogFileName(int16_t device);
 // False with the entry's Unwritable set when the workbook cannot be created or
 // written (the operator told so once, and that the device is shown without
 // logging); false without it when the operator cancelled or the workbook is
-// damaged.
-bool CreateDeviceLogFile(int16_t device);
+// damaged. `connecting`: chosen as the device is connected, which a workbook
+// that cannot be prepared leaves unconnected; a damaged one's message says so,
+// and how to connect the device once the file is out of the way.
+bool CreateDeviceLogFile(int16_t device, bool connecting = false);
 // Writes the record of the Device sheet through the device window's binding.
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode);
 // Writes CurrentMode (command-table entry 46) into the Device sheet's record.

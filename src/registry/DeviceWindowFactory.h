@@ -60,7 +60,8 @@ struct DeviceWindowServices {
     std::function<void(int16_t opening, int16_t device)> AdjustPollPeriods;
     // Modem link: Modem::AddModemDelay.
     std::function<void(int16_t device)> AddModemDelay;
-    // Log workbooks: Global::CreateDeviceLogFile and Global::WriteLogFileHeader.
+    // Log workbooks: Global::CreateDeviceLogFile (as the device is connected)
+    // and Global::WriteLogFileHeader.
     std::function<bool(int16_t device)> CreateDeviceLogFile;
     // Log workbooks: the device's workbook could not be created or written
     // (DeviceLogFile::Unwritable): its window opens without logging.
