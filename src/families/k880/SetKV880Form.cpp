@@ -144,7 +144,12 @@ QWidget* SetKV880Form::BuildCurveTable(QWidget* parent) {
 
 // ---------------------------------------------------------------- layout (tags, lists, formats, captions)
 
-void SetKV880Form::InitSMSControls(bool visible) { ShowSMSControls(visible); }
+// The answers of the error-action items show or hide the SMS controls as they
+// are taken or refused; a measuring-only 910 has none to show, whatever its
+// answers say.
+void SetKV880Form::InitSMSControls(bool visible) {
+    ShowSMSControls(visible && R::SMSColumnShown(Devices[static_cast<size_t>(DeviceNo)].DeviceModel));
+}
 
 
 void SetKV880Form::InitControlTags() {

@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+#include <set>
+
 #include "ConnectRun.h"
 #include "EngineReset.h"
 #include "EntryEditorDriver.h"
@@ -187,15 +189,35 @@ TEST_F(K880EditorEndToEnd, ARefusedSetNamesTheSettingByItsCaption) {
     EXPECT_EQ(ShownText(f.Text.at(52)), "10") << "the value the instrument kept";
 }
 
+// Neither the SMS column nor the mobile-phone error row is ever shown for a
+// 910: not at the window's load, not while the answers of the error-action
+// items come in during the first read, not once it is filled.
 TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
     ASSERT_TRUE(Connect("910", "32"));
     editor = new SetKV880Form(Dev);
     editor->show();
-    ASSERT_TRUE(wire.RunUntil([&] { return !editor->LabelModel->text().isEmpty(); }, 30));
-    EXPECT_TRUE(editor->SMSCheck.at(143)->isHidden());
-    EXPECT_TRUE(editor->CtrlLabel.at(153)->isHidden());
+    std::set<std::string> seen;
+    const auto look = [&] {
+        SetKV880Form& f = *editor;
+        if (!f.CtrlLabel.at(153)->isHidden()) seen.insert("mobile-phone error row caption");
+        for (QCheckBox* box : {f.AlarmRelayCheck.at(153), f.Cur22Check.at(153), f.Cur3_6Check.at(153),
+                               f.HoldCheck.at(153), f.CleanCheck.at(153)})
+            if (!box->isHidden()) seen.insert("mobile-phone error row box");
+        for (int row = 143; row <= 160; ++row)
+            if (!f.SMSCheck.at(row)->isHidden()) seen.insert("SMS box of row " + std::to_string(row));
+        if (auto* heading = f.findChild<QLabel*>("SMSLabel"); !heading || !heading->isHidden())
+            seen.insert("SMS heading");
+    };
+    look();
+    wire.onTick = look;
+    const bool identified = wire.RunUntil([&] { return !editor->LabelModel->text().isEmpty(); }, 30);
     EXPECT_TRUE(editor->Combo.at(107)->count() == 0) << "no second relay";
     EXPECT_EQ(editor->LabelModel->text().toStdString(), "910");
+    const bool filled = identified && Filled();
+    wire.onTick = nullptr;
+    ASSERT_TRUE(filled);
+    look();
+    EXPECT_TRUE(seen.empty()) << "shown: " << *seen.begin();
 }
 
 TEST_F(K880EditorEndToEnd, MeasureModeSentAloneAndTheEditorLaidOutAgain) {
