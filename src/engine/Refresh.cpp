@@ -73,6 +73,14 @@ bool WritesOutstanding(int device) {
     return link->IsMsgInTxBuffer(TemplateType::SetSetting) || link->IsMsgInTxBuffer(TemplateType::SendStoredValue);
 }
 
+// The settings the editor asked for are still being read: a read is on the
+// line or queued ahead of the polling. The readings of a due sample go before
+// them, so the last command sent is not always a read while they come.
+bool SettingsStillRead(int device) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    return link && link->SettingsReadAhead();
+}
+
 }  // namespace
 
 namespace Core {
@@ -102,7 +110,7 @@ int GetSettingsWindowState(int device) {
         // The writes of a Set follow their own answers, whatever went on the
         // line last: sending while one is left, then over (11).
         if (WritesOutstanding(device)) return 1;
-        if (busy == 1) return 0;
+        if (busy == 1 || SettingsStillRead(device)) return 0;
         return AllSettingsValid(device) ? 11 : 3;
     }
     if (busy == 1) return 0;
@@ -110,6 +118,10 @@ int GetSettingsWindowState(int device) {
     // on the line: the last command sent stays a SET until the next poll goes
     // out, and a Set answered in full is not sending again meanwhile.
     if (busy == 2 && (family.Line.SettingsTransaction || WritesOutstanding(device))) return 1;
+    // Reading until the last of the settings asked for is in, not only while
+    // the last command sent was a read: they are up to date once every one of
+    // them has been read.
+    if (SettingsStillRead(device)) return 0;
     if (!AllSettingsValid(device)) return 3;
     if (!family.Line.SettingsTransaction) return 2;
     using Transaction = Registry::FamilyEngine::Transaction;

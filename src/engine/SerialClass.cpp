@@ -153,6 +153,10 @@ bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {
     return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
 }
 
+bool SerialClass::SettingsReadAhead() const {
+    return (current_ && IsSettingsRead(current_->Type)) || HoldsSettingsRead(high_);
+}
+
 void SerialClass::ClearTxBuffers() {
     high_.clear();
     low_.clear();

@@ -181,6 +181,10 @@ public:
     // A settings read (a setting, the calibration record, the device's
     // information) is queued in the queue given.
     static bool HoldsSettingsRead(const std::deque<QueuedCommand>& queue);
+    // A settings read is on the line or queued ahead of the polling (the
+    // reads an editor asks for: its first read, a Request, the read-back
+    // after a Set).
+    bool SettingsReadAhead() const;
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }

@@ -201,7 +201,7 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         int colour;
         int setEnabled;   // -1 unchanged
         int pendingAfter;
-        bool writeQueued = false;  // a SET of the device still waits to go out
+        int queued = TemplateType::None;  // a command of the device still waiting to go out
     };
     const std::string t1700 = "   " + Text(1700), t1701 = "   " + Text(1701),
                       t1702 = "   " + Text(1702), t1703 = "   " + Text(1703),
@@ -210,12 +210,16 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         {"not connected", 0, 0, 0, true, 0, t1703, 255, -1, 0},
         {"not answering", -1, 0, 0, true, 0, t1704, 255, -1, 0},
         {"reading", -1, -1, 7, false, -1, t1700, 255, 0, 0},
-        {"writing", -1, -1, 9, false, 0, t1701, 255, -1, -1, true},
+        {"writing", -1, -1, 9, false, 0, t1701, 255, -1, -1, TemplateType::SetSetting},
         {"still reading some", -1, -1, 1, false, 0, " ", 255, -1, 0},
         {"all read", -1, -1, 1, true, 0, t1702, 12582912, 1, 0},
         // The last SET answered: the last command sent stays a SET until the
         // next poll goes out, and nothing is being sent any more.
         {"every write answered, the last command sent a SET", -1, -1, 9, true, 0, t1702, 12582912, 1, 0},
+        // A reading went out between the settings reads asked for (a read-back,
+        // a Request): they are still being read, the fields not yet up to date.
+        {"a reading sent last, settings reads still queued", -1, -1, 1, true, -1, t1700, 255, 0, 0,
+         TemplateType::GetSetting},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -226,11 +230,11 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         CommandTable[4][47].Valid = c.allValid ? -1 : 0;
         SettingsTransferPending = static_cast<int16_t>(c.pendingBefore);
         DeviceLinks[4].HighQueue().clear();
-        if (c.writeQueued) {
-            QueuedCommand write;
-            write.Text = "04SET12+00990\r";
-            write.Type = TemplateType::SetSetting;
-            DeviceLinks[4].HighQueue().push_back(write);
+        if (c.queued != TemplateType::None) {
+            QueuedCommand waiting;
+            waiting.Text = c.queued == TemplateType::SetSetting ? "04SET12+00990\r" : "04GET12\r";
+            waiting.Type = static_cast<int16_t>(c.queued);
+            DeviceLinks[4].HighQueue().push_back(waiting);
         }
         settings.setButton->setEnabled(c.setEnabled != 1);
         bool before = settings.setButton->isEnabled();
