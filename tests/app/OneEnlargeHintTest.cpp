@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QTreeWidget>
 
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 
 #include "FreshSite.h"
 #include "WindowChecks.h"
+#include "app/NetForm.h"
 #include "families/common/window/DeviceWindowBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "registry/DeviceRecord.h"
@@ -105,11 +107,12 @@ TEST_F(OneEnlargeHint, OnTheActiveWindowAloneWhateverArrangesThem) {
         {"a click on another window's display",
          [&] { TestSupport::UserClick(window[clicked]->SSPanel1, QPoint(3, 3)); }, clicked},
         {"View Device Log of the active window", [&] { ASSERT_TRUE(ViewLog(clicked)); }, clicked},
-        {"View Device Log of another window", [&] { ASSERT_TRUE(ViewLog(last)); }, clicked},
+        {"View Device Log of another window, which comes to the front", [&] { ASSERT_TRUE(ViewLog(last)); }, last},
         {"Tile, every window enlarged and made compact to fit",
          [&] {
              for (auto& [d, w] : window)
                  if (w->Width() < 9500) ASSERT_TRUE(ViewLog(d));
+             TestSupport::UserClick(window[clicked]->SSPanel1, QPoint(3, 3));
              ASSERT_TRUE(site->Menu("smnuTile"));
              QApplication::processEvents();
              for (auto& [d, w] : window) EXPECT_LT(w->Width(), 9500) << d << " not made compact";
@@ -131,6 +134,42 @@ TEST_F(OneEnlargeHint, OnTheActiveWindowAloneWhateverArrangesThem) {
         SCOPED_TRACE(step.what);
         step.act();
         ExpectOneHintOn(step.active);
+    }
+}
+
+// A device clicked in the network window, then Device > View Device Log: the
+// window enlarged comes to the front of the others as the active one, with the
+// hint in the words of its view; asked again, it is made compact and stays in
+// front with the other words.
+TEST_F(OneEnlargeHint, ViewDeviceLogAfterAClickInTheTreeBringsTheWindowForward) {
+    Start(3);
+    const int last = LastOpened();
+    const int chosen = last == 1 ? 2 : 1;
+    QTreeWidget* tree = site->net->Tree();
+    QTreeWidgetItem* item = nullptr;
+    for (int r = 0; r < site->net->OutlineDevicesTree->ListCount() && !item; ++r)
+        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+            Global::NetTreeQuery(DeviceOfRow, r) == chosen)
+            item = site->net->OutlineDevicesTree->Item(r);
+    ASSERT_NE(item, nullptr);
+    tree->scrollToItem(item);
+    TestSupport::UserClick(tree->viewport(), tree->visualItemRect(item).center());
+    QApplication::processEvents();
+    ASSERT_EQ(Global::NetTreeQuery(DeviceOfRow, site->net->OutlineDevicesTree->ListIndex()), chosen)
+        << "the click did not select the device's row";
+    ASSERT_NE(Active(), chosen);
+
+    QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window[chosen]->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    for (const auto& [words, wide] : {std::pair{LogHint, true}, std::pair{EnlargeHint, false}}) {
+        SCOPED_TRACE(words);
+        ASSERT_TRUE(site->Menu("smnuDeviceLog"));
+        QApplication::processEvents();
+        EXPECT_EQ(window[chosen]->Width() >= 9500, wide);
+        EXPECT_EQ(site->frame->mdiArea->subWindowList(QMdiArea::StackingOrder).back(), sub)
+            << "the window stays behind the others";
+        ExpectOneHintOn(chosen);
+        EXPECT_EQ(Hinted()[chosen], words);
     }
 }
 

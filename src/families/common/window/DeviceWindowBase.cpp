@@ -416,6 +416,9 @@ void DeviceWindowBase::ViewDeviceLog(int16_t device, const std::string&) {
     if (r.DeviceWindowOpen == 0 || !window) return;
     LogLinks::AskLogFileName() = -1;
     window->ChangeFormSize();
+    // Asked for from the network tree or the menu, the window whose view
+    // changed comes to the front as the active one, with its hint.
+    window->BringForward();
     Global::UpdateDblClickLabel(device);
 }
 
@@ -467,15 +470,23 @@ void DeviceWindowBase::Activate() {
     }
 }
 
+// The window shown in front of the others and activated: in the main window's
+// area its subwindow (the main window holds them all and is active already).
+void DeviceWindowBase::BringForward() {
+    show();
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea()) {
+        sub->mdiArea()->setActiveSubWindow(sub);
+        sub->raise();
+    } else {
+        raise();
+        activateWindow();
+    }
+}
+
 void DeviceWindowBase::MousePress(Qt::MouseButton button, bool onGrid) {
     SyncronizeNetworkIndex();
-    show();
-    // A click activates the window: in the main window's area its subwindow
-    // (the main window holds them all and is active already).
-    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
-        sub->mdiArea()->setActiveSubWindow(sub);
-    else
-        activateWindow();
+    // A click activates the window.
+    BringForward();
     if (button != Qt::RightButton) return;
     const auto& services = Registry::Services();
     if (onGrid) {

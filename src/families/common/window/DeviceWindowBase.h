@@ -145,6 +145,7 @@ private:
     // The hint shown, with the text of the window's view, while the window is
     // worked in; hidden otherwise.
     void FollowHint();
+    void BringForward();
     void MousePress(Qt::MouseButton button, bool onGrid);
     // The window of the family's sizes.
     const Registry::WindowSizes& Sizes() const;
