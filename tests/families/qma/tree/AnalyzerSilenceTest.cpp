@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "../LogReads.h"
 #include "FreshSite.h"
 #include "ModalScript.h"
 #include "RealTimers.h"
@@ -28,6 +29,7 @@ namespace {
 
 using TestSupport::FreshSite;
 using TestSupport::RealTimers;
+using QMATest::LogReads;
 
 // The boxes that only inform are the program's own Qt boxes, shown as the
 // program shows them; questions keep their scripted answers. Gone, it puts the
@@ -58,17 +60,6 @@ QMessageBox* ShownBox(const std::string& text) {
     return nullptr;
 }
 
-// The reads of the log memory (registers 3000h..ACFFh) the analyzer received.
-size_t LogReads(const kvsim::Instrument& analyzer) {
-    size_t n = 0;
-    for (const std::string& f : analyzer.requests) {
-        if (f.size() < 9 || f.substr(3, 2) != "03") continue;
-        const int reg = std::stoi(f.substr(5, 4), nullptr, 16);
-        if (reg >= 0x3000 && reg <= 0xACFF) ++n;
-    }
-    return n;
-}
-
 TEST(AnalyzerLogOnRealTimers, DownloadingAnalyzerSilenceIsTold) {
     constexpr int Slot = 1;
     FreshSite site({{"qma", 1}});
@@ -88,7 +79,7 @@ TEST(AnalyzerLogOnRealTimers, DownloadingAnalyzerSilenceIsTold) {
         [&](LogQMAForm& form) {
             const TestSupport::CloseIfLeftOpen closer(form);
             form.LogQMACmd[LogQMAForm::GetOrCancel]->click();
-            size_t reads = 0;
+            int reads = 0;
             readsCame = RealTimers::RunUntil(
                 [&] {
                     real.Read([&] { reads = LogReads(analyzer); });

@@ -14,6 +14,7 @@
 
 #include <set>
 
+#include "../LogReads.h"
 #include "../QMAPlantFixture.h"
 #include "ModalScript.h"
 #include "WindowChecks.h"
@@ -35,19 +36,9 @@ namespace {
 
 using TestSupport::Keep;
 using TestSupport::WhenShown;
+using QMATest::LogReads;
 
 std::string Trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-
-// The reads of the log memory (registers 3000h..ACFFh) the analyzer received.
-int LogReads(const kvsim::Instrument& analyzer) {
-    int n = 0;
-    for (const std::string& f : analyzer.requests) {
-        if (f.size() < 9 || f.substr(3, 2) != "03") continue;
-        const int reg = std::stoi(f.substr(5, 4), nullptr, 16);
-        if (reg >= 0x3000 && reg <= 0xACFF) ++n;
-    }
-    return n;
-}
 
 // Whether the graph's title stands whole in the window's picture: it is drawn
 // in the band above the plot, and nothing of it reaches the picture's last
