@@ -31,8 +31,9 @@ using TestSupport::FreshSite;
 using TestSupport::RealTimers;
 using QMATest::LogReads;
 
-// The boxes that only inform are the program's own Qt boxes, shown as the
-// program shows them; questions keep their scripted answers. Gone, it puts the
+// The boxes that only inform, raised inside the engine's ticks, are the
+// program's own Qt boxes, shown as the program shows them there (without
+// waiting); the others keep their scripted answers. Gone, it puts the
 // scripted boxes back.
 class OwnNotices : public Platform::MessageBoxService {
 public:
@@ -43,7 +44,8 @@ public:
     }
     ~OwnNotices() override { Platform::SetMessageBoxService(&scripted_); }
     int Show(const std::string& prompt, int style, const std::string& title) override {
-        if ((style & 7) == Platform::MbOkOnly) return qt_->Show(prompt, style, title);
+        if ((style & 7) == Platform::MbOkOnly && Platform::ScopedNonBlockingBoxes::Active())
+            return qt_->Show(prompt, style, title);
         return scripted_.Show(prompt, style, title);
     }
 
