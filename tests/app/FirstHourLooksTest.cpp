@@ -256,7 +256,10 @@ TEST_F(TiledLooks, AfterAMaximisedWindowEveryArrangeCommandShowsAllWindows) {
         QMdiSubWindow* net = qobject_cast<QMdiSubWindow*>(site.net->parentWidget());
         ASSERT_NE(net, nullptr);
         EXPECT_FALSE(net->isMaximized()) << "the network window keeps its edge";
-        ASSERT_TRUE(Sub(1)->isMaximized());
+        // The window View Device Log brings to the front takes the maximised
+        // place, as any window activated over a maximised one does.
+        ASSERT_TRUE(Sub(2)->isMaximized());
+        EXPECT_EQ(site.frame->mdiArea->currentSubWindow(), Sub(2));
         ASSERT_TRUE(site.Menu(command));
         if (std::string(command) == "smnuEntireNet") {
             // Hidden: the device windows at their own sizes too.
