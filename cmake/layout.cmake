@@ -13,8 +13,11 @@ foreach(f IN LISTS data)
   get_filename_component(dir ${DEST}/${f} DIRECTORY)
   file(COPY ${SRC}/data/${f} DESTINATION ${dir})
 endforeach()
-# The README, which `kv41700 -h` names, goes with the program.
+# The README, which `kv41700 -h` names, goes with the program, and with it
+# the documents it links to.
 file(COPY ${SRC}/README.md DESTINATION ${DEST})
+file(GLOB docs ${SRC}/docs/*.md)
+file(COPY ${docs} DESTINATION ${DEST}/docs)
 foreach(x IN LISTS extras)
   file(GLOB_RECURSE more RELATIVE ${x} ${x}/*)
   foreach(f IN LISTS more)

@@ -702,21 +702,21 @@ void GenSetForm::SaveInformation() {
     step([&] { CelvoxLink = 0; });
     step([&] {
         if (OptionNetInterface[0]->isChecked()) {
-            CommMode = 1;
+            CommMode = CommModes::RS232;
         } else if (OptionNetInterface[1]->isChecked()) {
-            CommMode = 0;
+            CommMode = CommModes::RS485;
         } else if (OptionNetInterface[2]->isChecked()) {
-            CommMode = 2;
+            CommMode = CommModes::RemoteModem;
             if (Links().ResetCallTiming) Links().ResetCallTiming();
         } else if (OptionNetInterface[3]->isChecked()) {
-            CommMode = 3;
+            CommMode = CommModes::LocalCelvox;
         } else if (OptionNetInterface[4]->isChecked()) {
             CelvoxLink = -1;
             if (optInternetGPRS->isChecked()) {
-                CommMode = 5;
+                CommMode = CommModes::Gprs;
                 if (chkStartGPRS->isChecked() && Links().ResetCallTiming) Links().ResetCallTiming();
             } else {
-                CommMode = 2;
+                CommMode = CommModes::RemoteModem;
                 if (Links().ResetCallTiming) Links().ResetCallTiming();
             }
         }

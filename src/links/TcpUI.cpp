@@ -30,9 +30,6 @@ namespace {
 
 using Platform::TcpClient;
 
-// The client's error number for a host it cannot resolve.
-constexpr int HostNotFound = 11001;
-
 // A connection the client cannot even start: a port that is no number, a host
 // it refuses. Reported with text 5326.
 struct RunTimeFailure : std::runtime_error {
@@ -112,7 +109,7 @@ Dialogue::Task<int16_t> OpenTcpConnection() {
     // A host name is looked up on a thread of the client's while the wait
     // below looks for the connection: the lookup's time counts within the
     // connection's 20 s, and a name nobody knows ends the log-in at once.
-    const auto hostRefused = [&ws] { return ws.State() == TcpClient::Error && ws.LastError() == HostNotFound; };
+    const auto hostRefused = [&ws] { return ws.State() == TcpClient::Error && ws.LastError() == TcpClient::ErrHostNotFound; };
     ws.Connect();
     if (hostRefused()) throw RunTimeFailure("host refused");
     co_await Yield();

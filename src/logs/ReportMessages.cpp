@@ -65,4 +65,10 @@ void ShowPrintError(const Platform::PrintError& error, const ReportMessageTexts&
     Platform::MsgBox(prompt, Platform::MbCritical | Platform::MbOkOnly, LangText(texts.printerTitle));
 }
 
+void ShowNoReportHeaderRow(const ReportMessageTexts& texts)
+{
+    Platform::MsgBox(LangText(TxtNoReportHeaderRow), Platform::MbCritical | Platform::MbOkOnly,
+                     LangText(texts.engineTitle));
+}
+
 }  // namespace Reports

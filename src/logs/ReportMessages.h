@@ -34,11 +34,16 @@ bool ShowReportError(const Platform::ReportError& error, const std::string& repo
 // The message for a print that did not reach its printer or file.
 void ShowPrintError(const Platform::PrintError& error, const ReportMessageTexts& texts = {});
 
+// The message for a settings report stopped by a ReportData table without its
+// row (text TxtNoReportHeaderRow, titled as the engine message).
+void ShowNoReportHeaderRow(const ReportMessageTexts& texts = {});
+
 // Language texts of the causes of a print that did not reach its printer or file.
 enum PrintCauseTexts : int {
     TxtNoPrinter = 7670,       // none chosen, none set up: print to a PDF file instead
     TxtPrinterMissing = 7671,  // %v printer is not set up on this computer
     TxtFileNotWritable = 7672, // %v file could not be written: %v the system's reason
+    TxtNoReportHeaderRow = 7689,  // ReportData of Network.mdb has no row for the heading
 };
 
 }  // namespace Reports

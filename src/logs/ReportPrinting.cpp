@@ -28,8 +28,12 @@ int PrintSettingsReport(Platform::ReportControl& control, int16_t deviceNo, cons
         // told, and its code is the answer.
         ShowReportError(e, control.ReportFileName, texts);
         return e.Code();
+    } catch (const NoReportHeaderRow&) {
+        // told by its cause: the database, not the report engine.
+        ShowNoReportHeaderRow(texts);
+        return Platform::ReportErrEngine;
     } catch (const Platform::DbError& e) {
-        // The report tables could not be written (an empty ReportData among them).
+        // The report tables could not be written.
         ShowReportError(Platform::ReportErrEngine, control.ReportFileName, e.what(), texts);
         return Platform::ReportErrEngine;
     }

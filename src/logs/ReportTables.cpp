@@ -49,7 +49,7 @@ void WriteReportHeader(int16_t deviceNo, const std::string& deviceType, const st
 {
     auto db = Platform::Database::Open(NetworkDb());
     auto rs = db->OpenTable("ReportData");
-    if (rs->RecordCount() == 0) throw Platform::DbError("the table ReportData has no row");
+    if (rs->RecordCount() == 0) throw NoReportHeaderRow();
     rs->MoveFirst();
     rs->Edit();
     rs->SetField("DeviceNo", deviceNo);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/Database.h"
+
 namespace Platform {
 class ReportControl;
 }
@@ -44,9 +46,15 @@ struct ItemStringField {
 };
 extern const ItemStringField ItemStringFields[30];
 
+// ReportData holds no row, so a settings report has nowhere to put its heading
+// (the table is made with its row: Network.mdb was damaged or edited).
+struct NoReportHeaderRow : Platform::DbError {
+    NoReportHeaderRow() : DbError("the table ReportData has no row") {}
+};
+
 // Edits the first row of ReportData as the settings editors do before a report:
-// DeviceNo, DeviceType and DeviceModel. Throws Platform::DbError when the table
-// cannot be written or has no row.
+// DeviceNo, DeviceType and DeviceModel. Throws NoReportHeaderRow when the table
+// has no row, Platform::DbError when it cannot be written.
 void WriteReportHeader(int16_t deviceNo, const std::string& deviceType, const std::string& deviceModel);
 
 // Sets a report control for the settings report the way every settings editor

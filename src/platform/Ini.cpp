@@ -117,18 +117,21 @@ std::string FromUtf16(const std::string& bytes, size_t from, bool bigEndian) {
 
 constexpr const char* Utf8Mark = "\xEF\xBB\xBF";
 
-// The text without the UTF-8 byte-order marks that start a line. The first is
-// the file's own; a later one comes from files joined together (each saved
-// with its mark) and would otherwise stand before that line's section name
-// and hide the section.
+// The text without the UTF-8 byte-order marks that start a line, however many
+// stand there. The first is the file's own; more come from files joined
+// together (each saved with its mark) or from an editor that added its mark to
+// a file that had one; any of them would otherwise stand before that line's
+// section name and hide the section.
 std::string WithoutLineMarks(const std::string& text) {
     std::string out;
     out.reserve(text.size());
+    bool lineStart = true;
     for (size_t i = 0; i < text.size();) {
-        if ((i == 0 || text[i - 1] == '\n' || text[i - 1] == '\r') && text.compare(i, 3, Utf8Mark) == 0) {
+        if (lineStart && text.compare(i, 3, Utf8Mark) == 0) {
             i += 3;
             continue;
         }
+        lineStart = text[i] == '\n' || text[i] == '\r';
         out += text[i++];
     }
     return out;

@@ -47,8 +47,9 @@ public:
     // xdg-open runs, which with nothing tries every fallback it knows, for
     // seconds, before it gives up with nothing on screen: a browser on the
     // PATH, else the desktop's program for HTML pages, which xdg-mime tells.
-    // xdg-mime is asked once a run, without waiting for it: the page opens, or
-    // `failed` runs, when it has answered.
+    // xdg-mime is asked without waiting for it: the page opens, or `failed`
+    // runs, when it has answered. An answer within its time is kept for the
+    // run; without one the next page asks again.
     bool OpenUrlWatched(const std::string& url, std::function<void()> failed) override {
         if (BrowserOnPath() || htmlProgram_ == Known::Yes) {
             Open(url, std::move(failed));

@@ -22,14 +22,6 @@
 namespace Platform {
 namespace {
 
-// The control's error numbers.
-constexpr int ErrConnectionRefused = 10061;
-constexpr int ErrHostNotFound = 11001;
-constexpr int ErrConnectionReset = 10054;
-constexpr int ErrSocket = 10050;
-constexpr int ErrAddressInUse = 10048;
-constexpr int ErrAddressNotAvailable = 10049;
-
 // Connection requests taken by Accept while their event ran.
 std::set<int> takenRequests;
 

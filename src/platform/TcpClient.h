@@ -23,6 +23,11 @@ public:
         Closed = 0, Open = 1, Listening = 2, ConnectionPending = 3, ResolvingHost = 4,
         HostResolved = 5, Connecting = 6, Connected = 7, Closing = 8, Error = 9,
     };
+    // The control's error numbers (LastError, OnError).
+    enum ErrorNumber : int {
+        ErrAddressInUse = 10048, ErrAddressNotAvailable = 10049, ErrSocket = 10050,
+        ErrConnectionReset = 10054, ErrConnectionRefused = 10061, ErrHostNotFound = 11001,
+    };
 
     TcpClient() = default;
     ~TcpClient();

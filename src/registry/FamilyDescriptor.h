@@ -392,6 +392,10 @@ public:
 struct WindowSizes {
     int CompactWidth = 4400, CompactHeight = 2700;
     int FullWidth = 9500, FullHeight = 3110, FullLogHeight = 5900;
+    // The height with the log grid that an options dialog gives the window when
+    // logging is turned on or off (Global::ResizeSelectedDeviceWindow); 0 for
+    // FullLogHeight, the double click's. The analyzers' window is taller there.
+    int ResizedLogHeight = 0;
 };
 
 // What the device windows ask of a family: the device window factory, the

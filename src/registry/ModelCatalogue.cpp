@@ -13,7 +13,8 @@ namespace Registry {
 WindowSize DeviceWindowSize(const std::string& code, bool withLogGrid) {
     const FamilyDescriptor* f = FamilyOfModel(code);
     const WindowSizes s = f ? f->Windows.Sizes : WindowSizes{};
-    return {s.FullWidth, withLogGrid ? s.FullLogHeight : s.FullHeight};
+    const int logHeight = s.ResizedLogHeight != 0 ? s.ResizedLogHeight : s.FullLogHeight;
+    return {s.FullWidth, withLogGrid ? logHeight : s.FullHeight};
 }
 
 }  // namespace Registry

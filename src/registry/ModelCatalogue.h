@@ -10,8 +10,9 @@ struct WindowSize {
     int Width;
     int Height;
 };
-// Device window size in twips for the code, with or without the log grid; the
-// basic size for a code no family serves.
+// Device window size in twips that Global::ResizeSelectedDeviceWindow gives a
+// window of the code, with or without the log grid; the basic size for a code
+// no family serves.
 WindowSize DeviceWindowSize(const std::string& code, bool withLogGrid);
 
 }  // namespace Registry

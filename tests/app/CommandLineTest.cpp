@@ -8,6 +8,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
+#include <QRadioButton>
 #include <array>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "TestSupport.h"
 #include "links/ModemLinkState.h"
 #include "app/CommandLine.h"
+#include "app/GenSetForm.h"
 #include "platform/Ini.h"
 #include "registry/DeviceRecord.h"
 #include "registry/LocationTable.h"
@@ -338,6 +341,72 @@ TEST_F(Provisioning, FilesOfOtherEditorsAreReadOrToldAsWhatTheyAre) {
     }
 }
 
+// A provisioning file with several byte-order marks in a row before its first
+// section (an editor that added its own to a file that had one) is read as
+// with one: whichever section comes first, the site is stored with its name
+// and its devices, and nothing is told.
+TEST_F(Provisioning, SeveralMarksBeforeTheFirstSectionHideNothing) {
+    const std::string bom = "\xEF\xBB\xBF";
+    const std::string location = "[Location]\nName=North\n", network = "[Network]\nDevice1=5,1\nDevice2=7,0\n";
+    for (int n : {1, 2, 3}) {
+        for (bool networkFirst : {false, true}) {
+            SCOPED_TRACE(std::to_string(n) + " marks, " + (networkFirst ? "[Network]" : "[Location]") + " first");
+            boxes.shown.clear();
+            std::string marks;
+            for (int i = 0; i < n; ++i) marks += bom;
+            folder.WriteFile("site.ini", marks + (networkFirst ? network + location : location + network));
+            Platform::ForgetCachedProfiles();
+            CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
+            EXPECT_TRUE(boxes.shown.empty()) << (boxes.shown.empty() ? "" : boxes.shown[0].prompt);
+            auto db = Registry::OpenNetworkDatabase();
+            auto loc = db->Query("SELECT Name FROM Location ORDER BY id");
+            ASSERT_EQ(loc.size(), 2u);
+            EXPECT_EQ(loc[1][0].ToText(), "North");
+            auto dev = db->Query("SELECT address, Password FROM Network WHERE Location = 'North' "
+                                 "AND configured = -1 ORDER BY InstrumentID");
+            ASSERT_EQ(dev.size(), 2u) << "both devices are stored";
+            EXPECT_EQ(dev[0][0].ToInt(), 5);
+            EXPECT_EQ(dev[1][0].ToInt(), 7);
+        }
+    }
+}
+
+// What Configuration > Communications shows after provisioning, as the README
+// and the usage tell it: a site called through a modem has "Remote Celvox
+// unit" ticked; a GPRS site none of the choices, since GPRS is not among those
+// the dialog offers; OK keeps the provisioned interface either way.
+TEST_F(Provisioning, CommunicationsShowsTheProvisionedInterfaceOrNoneForGprs) {
+    struct Case {
+        const char* gprs;
+        std::vector<std::string> ticked;  // the captions of the shown choices ticked
+        int16_t mode;
+    };
+    const Case cases[] = {
+        {"0", {"optRemoteGSMSupervisor"}, CommModes::RemoteModem},
+        {"1", {}, CommModes::Gprs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("GPRS=") + c.gprs);
+        folder.WriteFile("site.ini", std::string("[Connection]\nGPRS=") + c.gprs +
+                                         "\n[Location]\nName=North\nAddress=gprs.example\n[Network]\nDevice1=5,1\n");
+        Platform::ForgetCachedProfiles();
+        CommandLine::ProcessCommandLine({"-C", folder.File("site.ini")});
+        ASSERT_EQ(CommMode, c.mode);
+        GenSetForm form;
+        std::vector<std::pair<std::string, QRadioButton*>> choices{
+            {"OptionNetInterface0", form.OptionNetInterface[0]}, {"OptionNetInterface1", form.OptionNetInterface[1]},
+            {"OptionNetInterface2", form.OptionNetInterface[2]}, {"OptionNetInterface3", form.OptionNetInterface[3]},
+            {"OptionNetInterface4", form.OptionNetInterface[4]}, {"optRemoteRS485", form.optRemoteRS485},
+            {"optRemoteGSMSupervisor", form.optRemoteGSMSupervisor}, {"optInternetGPRS", form.optInternetGPRS}};
+        std::vector<std::string> ticked;
+        for (const auto& [name, button] : choices)
+            if (button->isVisibleTo(&form) && button->isChecked()) ticked.push_back(name);
+        EXPECT_EQ(ticked, c.ticked);
+        form.CmdGenSetting[0]->click();
+        EXPECT_EQ(CommMode, c.mode) << "OK keeps the provisioned interface";
+    }
+}
+
 // The same over-long and refused values, given in either form, are cut and left
 // out alike and told together in one message after the site is stored.
 TEST(ProvisioningForms, BothFormsCutAndReportAlike) {
@@ -478,6 +547,36 @@ TEST(ProvisioningReadme, ExamplesProvisionAsWritten) {
     }
 }
 
+// The README laid into the program folder, which `kv41700 -h` names, links to
+// documents: every link of it and of the documents laid beside it leads to a
+// file there.
+TEST(ProgramFolderReadme, EveryLinkLeadsToAFileOfTheProgramFolder) {
+    namespace fs = std::filesystem;
+    const fs::path folder = TestSupport::BuiltProgramFolder();
+    std::vector<fs::path> texts{folder / "README.md"};
+    if (fs::is_directory(folder / "docs"))
+        for (const auto& e : fs::directory_iterator(folder / "docs"))
+            if (e.path().extension() == ".md") texts.push_back(e.path());
+    int links = 0;
+    for (const fs::path& text : texts) {
+        std::ifstream in(text, std::ios::binary);
+        ASSERT_TRUE(in) << text;
+        std::stringstream body;
+        body << in.rdbuf();
+        const std::string s = body.str();
+        for (size_t at = s.find("]("); at != std::string::npos; at = s.find("](", at + 2)) {
+            const size_t end = s.find(')', at + 2);
+            ASSERT_NE(end, std::string::npos) << text;
+            std::string target = s.substr(at + 2, end - at - 2);
+            target = target.substr(0, target.find('#'));
+            if (target.empty() || target.find("://") != std::string::npos) continue;
+            ++links;
+            EXPECT_TRUE(fs::is_regular_file(text.parent_path() / target)) << text.filename() << " links to " << target;
+        }
+    }
+    EXPECT_GT(links, 0) << "the README links to its documents";
+}
+
 // ---------------------------------------------------------------- the program
 
 // The program itself prints the usage for -h and --help and ends at once,
@@ -505,6 +604,9 @@ TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
         // Provisioning makes the site a remote one, and the usage says so whole.
         EXPECT_NE(out.find("sets the network interface to \"Remote Celvox unit\""), std::string::npos) << help;
         EXPECT_NE(out.find("choose that line again in Configuration > Communications.\n"), std::string::npos) << help;
+        EXPECT_NE(out.find("For a GPRS site Configuration > Communications shows none of its choices ticked"),
+                  std::string::npos)
+            << help;
         EXPECT_NE(out.find("described in README.md in the program folder, section \"Command line\"."), std::string::npos)
             << help;
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << help;

@@ -1,6 +1,8 @@
 // The program password's storage and the day's service code.
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QLineEdit>
+#include <QMessageAuthenticationCode>
 #include <QPushButton>
 
 #include "MainWindowFixture.h"
@@ -73,6 +75,31 @@ TEST_F(PasswordStoreTest, DailyServiceCodeNeedsTheSettingAndItsSecret) {
         SCOPED_TRACE(std::string(k.ini) + " / " + k.typed);
         folder.WriteFile("kv41700.ini", k.ini);
         EXPECT_EQ(ProgramPassword::IsDailyServiceCode(k.typed, folder.File("kv41700.ini"), today), k.accepted);
+    }
+}
+
+// The day's code as the README and docs/deviations.md tell whoever services a
+// site to make it: the first six bytes of HMAC-SHA256 of the date "YYYYMMDD"
+// keyed with the secret, as one number modulo 1,000,000. The start-up prompt
+// takes it only while kv41700.ini turns the code on.
+TEST_F(PasswordStoreTest, TheDaysCodeIsMadeAsTheReadmeTellsAndThePromptTakesItOnlyWhenOn) {
+    LoadTexts();
+    TestSupport::ScopedManualClock clock;
+    clock.SetNow({2026, 3, 4, 8, 15, 0, 0});
+    ProgramPassword::Store(Db(), "secret", false);
+    const QByteArray mac = QMessageAuthenticationCode::hash("20260304", "service key", QCryptographicHash::Sha256);
+    unsigned long long n = 0;
+    for (int i = 0; i < 6; ++i) n = (n << 8) | static_cast<unsigned char>(mac[i]);
+    const std::string code = std::to_string(n % 1000000ULL);
+    for (bool on : {false, true}) {
+        SCOPED_TRACE(on ? "turned on" : "off");
+        folder.WriteFile("kv41700.ini", on ? "[Manufacturer]\nServiceCode=1\nServiceSecret=service key\n" : "[General]\n");
+        boxes.shown.clear();
+        PassTest dialog;
+        dialog.txtPassword->setText(QString::fromStdString(code));
+        dialog.cmdOK->click();
+        EXPECT_EQ(dialog.Result(), on ? PassTest::Outcome::Accepted : PassTest::Outcome::Waiting);
+        EXPECT_EQ(boxes.shown.size(), on ? 0u : 1u);
     }
 }
 

@@ -116,7 +116,7 @@ TEST_F(SettingsReportPrint, FailuresGetTheirMessage)
          LanguageTexts(658)},
         {"empty ReportData",
          [] { Database::Open(Platform::ProgramFile("Network.mdb"))->Execute("DELETE FROM ReportData"); },
-         [] { return LanguageTexts(1502) + "\r"; }, LanguageTexts(1504)},
+         [] { return LanguageTexts(7689); }, LanguageTexts(1504)},
     };
     for (const auto& c : cases) {
         TestSupport::TempProgramFolder own;

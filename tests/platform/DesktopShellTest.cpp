@@ -1,5 +1,5 @@
 // The desktop's own shell opening a help page: the desktop's program for HTML
-// pages is asked once a run and never waited for, and an opener that cannot
+// pages is asked until it answers in time, and never waited for, and an opener that cannot
 // even start is told as one that gives up. The tools are scripts on a PATH of
 // the test's own.
 #include <gtest/gtest.h>
@@ -85,6 +85,21 @@ TEST_F(DesktopShell, NoProgramForPagesIsToldAndKept) {
     EXPECT_EQ(Asked(), 1);
     EXPECT_FALSE(folder.Exists("one.html.opened"));
     EXPECT_FALSE(folder.Exists("two.html.opened"));
+}
+
+// xdg-mime that does not answer within its 3 s is ended, the page is left to
+// the opener, and nothing is kept: the next page asks again.
+TEST_F(DesktopShell, NoAnswerWithinTheLimitIsAskedAgainForTheNextPage) {
+    Tool("xdg-mime", "#!/bin/sh\necho >> \"" + folder.File("asked") + "\"\nwhile :; do :; done\n");
+    Tool("xdg-open", Opener);
+    int failures = 0;
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("one.html"), [&] { ++failures; }));
+    ASSERT_TRUE(RunUntil([&] { return folder.Exists("one.html.opened"); }));
+    EXPECT_EQ(Asked(), 1);
+    EXPECT_TRUE(Platform::Shell().OpenUrlWatched(Page("two.html"), [&] { ++failures; }));
+    ASSERT_TRUE(RunUntil([&] { return folder.Exists("two.html.opened"); }));
+    EXPECT_EQ(Asked(), 2);
+    EXPECT_EQ(failures, 0);
 }
 
 // A browser known, but an opener whose interpreter is missing: it cannot start,

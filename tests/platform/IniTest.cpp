@@ -165,3 +165,26 @@ TEST(Ini, AMarkStartingALaterLineHidesNoSection) {
         EXPECT_EQ(Read(f, "Graph", "B"), "2");
     }
 }
+
+// An editor that adds its mark to a file that already has one, or files joined
+// together, leave several marks in a row: however many start the file or a
+// later line, none hides the section behind it, and a write keeps the file's
+// one mark.
+TEST(Ini, SeveralMarksInARowHideNoSection) {
+    const std::string bom = "\xEF\xBB\xBF";
+    auto marks = [&](int n) {
+        std::string out;
+        for (int i = 0; i < n; ++i) out += bom;
+        return out;
+    };
+    for (int n : {1, 2, 3}) {
+        SCOPED_TRACE(std::to_string(n) + " marks");
+        TestSupport::TempProgramFolder folder(false);
+        folder.WriteFile("m.ini", marks(n) + "[General]\r\nA=1\r\n" + marks(n) + "[Graph]\r\nB=2\r\n");
+        const std::string f = folder.File("m.ini");
+        EXPECT_EQ(Read(f, "General", "A"), "1");
+        EXPECT_EQ(Read(f, "Graph", "B"), "2");
+        ASSERT_TRUE(WriteProfileString(f, "General", "C", "3"));
+        EXPECT_EQ(folder.ReadFile("m.ini"), bom + "[General]\r\nA=1\r\nC=3\r\n[Graph]\r\nB=2\r\n");
+    }
+}

@@ -65,7 +65,7 @@ TEST(ModelCatalogue, WindowSizes) {
         int w, h;
     };
     const Case cases[] = {
-        {"QMA26", true, 9500, 6150}, {"QMA29", false, 9500, 3460}, {"ZI640", true, 9500, 5900},
+        {"QMA26", true, 9500, 6250}, {"QMA29", false, 9500, 3460}, {"ZI640", true, 9500, 5900},
         {"DO880", false, 9500, 3110}, {"0", true, 9500, 5900},
     };
     for (const auto& c : cases) {

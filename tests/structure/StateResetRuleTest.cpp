@@ -373,6 +373,18 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "namespace {\nint Calls = 0;\nint Seen = 0;\n}\nvoid Form::Reset() { Seen = 0; }\n"
          "void Other::Reset() { Calls = 0; }\nKV_REGISTER_STATE_RESET(Form::Reset);\n",
          {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a function of the reset's name in another class's body", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\n}\nstruct Other {\n    void Reset() { Calls = 0; }\n};\n"
+         "namespace Form {\nvoid Reset() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET(Form::Reset);\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a reset registered without its scope, and another class's function of its name", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\nvoid Reset() { Seen = 0; }\n}\n"
+         "void Other::Reset() { Calls = 0; }\nKV_REGISTER_STATE_RESET(Reset);\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a reset that only reads through begin and end", "A.cpp",
+         "namespace {\nstd::vector<int> Seen;\nint Last = 0;\n}\n"
+         "KV_REGISTER_STATE_RESET([] { Last = *Seen.begin(); Log(Seen.rbegin(), Seen.end()); });\n",
+         {"A.cpp:2: Seen" + OnlyRead}},
         {"a reset that assigns a local of the same name", "A.cpp",
          "namespace {\nint Calls = 0;\nstd::vector<int> Seen;\n}\n"
          "KV_REGISTER_STATE_RESET([] {\n    int Calls = 1;\n    Calls = 0;\n    std::vector<int> Seen(3);\n    Seen.clear();\n});\n",
@@ -405,14 +417,15 @@ constexpr int Limit = 3;
 const std::map<int, int> Names{{1, 2}};
 // kept across resets: the registrations themselves, filled before main
 std::vector<int> Registrations;
-void Clear() { Seen.clear(); std::fill(Queue.begin(), Queue.end(), 0); }
+std::array<int, 2> Pair{};
+void Clear() { Seen.clear(); std::fill(Queue.begin(), Queue.end(), 0); std::fill(std::begin(Pair), std::end(Pair), 0); }
 }  // namespace
 int Helper() { static const std::regex r("x"); return Count; }
 KV_REGISTER_STATE_RESET([] { Flags.fill(0); Clear(); Images = std::make_unique<Store>(); Count = Last = 0; });
 KV_REGISTER_WIRING_RESET([] { TheLinks = {}; });
 )";
     EXPECT_EQ(Found(sound, false), (std::vector<std::string>{"Flags", "Seen", "Queue", "Images", "Count", "Last",
-                                                             "TheLinks", "Registrations"}));
+                                                             "TheLinks", "Registrations", "Pair"}));
     EXPECT_EQ(Breaches("A.cpp", sound, sound), std::vector<std::string>{});
 }
 

@@ -114,20 +114,50 @@ inline std::string UnconditionalPart(const std::string& body, bool* left = nullp
     return out + "}";
 }
 
+// The named classes, structs and namespaces of code, as the spans of their
+// braces (`namespace A::B {`: "B"); an anonymous namespace is none.
+struct Scope {
+    size_t open, close;
+    std::string name;
+};
+
+inline std::vector<Scope> Scopes(const std::string& code) {
+    static const std::regex head(R"(\b(?:namespace|class|struct)\s+((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*)[^;{}()]*\{)");
+    std::vector<Scope> out;
+    for (auto it = std::sregex_iterator(code.begin(), code.end(), head); it != std::sregex_iterator(); ++it) {
+        const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
+        std::string name = (*it)[1].str();
+        name = Trimmed(name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1));
+        out.push_back(Scope{open, MatchingBrace(code, open), name});
+    }
+    return out;
+}
+
+// The innermost of scopes around position at ("" for none).
+inline std::string EnclosingScope(const std::vector<Scope>& scopes, size_t at) {
+    const Scope* inner = nullptr;
+    for (const Scope& s : scopes)
+        if (s.open < at && at < s.close && (!inner || s.open > inner->open)) inner = &s;
+    return inner ? inner->name : std::string();
+}
+
 // The functions code defines, by their names: the class or namespace a
-// definition is written with (`void Form::Reset() {`: "Form"; none for `void
-// Reset() {`), and the body.
+// definition is written with or in (`void Form::Reset() {`, and `void Reset()
+// {` inside `class Form {` or `namespace Form {`: "Form"; none at file scope or
+// in an anonymous namespace there), and the body.
 struct Definition {
     std::string scope;
     std::string body;
 };
 
-inline std::multimap<std::string, Definition> Definitions(const std::string& code) {
+inline std::multimap<std::string, Definition> Definitions(const std::string& code,
+                                                          const std::vector<Scope>& scopes) {
     static const std::regex definition(R"(\b(?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
     std::multimap<std::string, Definition> out;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
         const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        out.emplace((*it)[2].str(), Definition{(*it)[1].str(), code.substr(open, MatchingBrace(code, open) - open + 1)});
+        const std::string scope = (*it)[1].matched ? (*it)[1].str() : EnclosingScope(scopes, static_cast<size_t>(it->position()));
+        out.emplace((*it)[2].str(), Definition{scope, code.substr(open, MatchingBrace(code, open) - open + 1)});
     }
     return out;
 }
@@ -135,8 +165,10 @@ inline std::multimap<std::string, Definition> Definitions(const std::string& cod
 // The bodies of the resets that code registers (of values and of hooks, and
 // the assignment of each start value it registers), and of the functions of
 // code they call (by name, followed by its arguments), near or far. A reset
-// named with its class or namespace (`Form::Reset`) is that one's, not a
-// function of the same name written with another (`void Other::Reset() {`).
+// named with its class or namespace (`Form::Reset`), or without one where the
+// registration stands (in `namespace Form {`, or at file scope), is that
+// one's, not a function of the same name written with or in another (`void
+// Other::Reset() {`, or in `class Other {`).
 // With unconditional, only what runs whenever a reset runs: the unconditional
 // part of each body, and of the functions that part calls.
 inline std::vector<std::string> RegisteredResets(const std::string& code, bool unconditional = false) {
@@ -144,13 +176,16 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
     static const std::regex startValue(R"(KV_REGISTER_START_VALUE\s*\(\s*((\w+\s*::\s*)*\w+)\s*,)");
     static const std::regex identifier(R"((?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*))");
     static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
-    const std::multimap<std::string, Definition> functions = Definitions(code);
+    const std::vector<Scope> scopes = Scopes(code);
+    const std::multimap<std::string, Definition> functions = Definitions(code, scopes);
     std::vector<std::string> pending;
-    auto bodiesOf = [&](const std::string& name, const std::string& scope) {
+    // A called function named without its scope may be any of that name; a
+    // registered one is of the scope it is named with, or where it is named.
+    auto bodiesOf = [&](const std::string& name, const std::string& scope, bool anyScope) {
         if (statements.count(name)) return;
         const auto [from, to] = functions.equal_range(name);
         for (auto it = from; it != to; ++it)
-            if (scope.empty() || it->second.scope.empty() || it->second.scope == scope)
+            if ((anyScope && scope.empty()) || it->second.scope.empty() || it->second.scope == scope)
                 pending.push_back(unconditional ? UnconditionalPart(it->second.body) : it->second.body);
     };
     for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
@@ -163,7 +198,8 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
         } else {
             std::smatch m;
             const std::string name = std::regex_replace(argument.substr(0, argument.find(')')), std::regex(R"(\s+)"), "");
-            if (std::regex_search(name, m, std::regex(R"((?:(\w+)::)?(\w+)$)"))) bodiesOf(m[2].str(), m[1].str());
+            if (std::regex_search(name, m, std::regex(R"((?:(\w+)::)?(\w+)$)")))
+                bodiesOf(m[2].str(), m[1].matched ? m[1].str() : EnclosingScope(scopes, from), false);
         }
     }
     for (auto it = std::sregex_iterator(code.begin(), code.end(), startValue); it != std::sregex_iterator(); ++it)
@@ -177,7 +213,7 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
             const size_t next = SkipSpace(body, static_cast<size_t>(it->position() + it->length()));
             if (next < body.size() && body[next] == '(' && followed.insert((*it)[1].str() + "::" + (*it)[2].str()).second)
-                bodiesOf((*it)[2].str(), (*it)[1].str());
+                bodiesOf((*it)[2].str(), (*it)[1].str(), true);
         }
     }
     return bodies;
@@ -212,8 +248,10 @@ inline std::set<std::string> LocalNames(const std::string& body) {
 }
 
 // What a body writes of the identifiers it names: whole (assigns `x = `,
-// `x[i] = `, `x += `, `++x`, or changes through a member function that is not
-// one that only reads: `x.clear()`, `x.fill(0)`, `x.reset()`), or only in part
+// `x[i] = `, `x += `, `++x`, changes through a member function that is not
+// one that only reads: `x.clear()`, `x.fill(0)`, `x.reset()`, not
+// `x.begin()`, or fills it from its first element on: `std::fill(x.begin(),
+// x.end(), 0)`, `std::fill(std::begin(x), std::end(x), 0)`), or only in part
 // (assigns or changes a member of it: `x.a = `, `x[i].a.clear()`, `p->a = `),
 // which leaves the rest of it as it was.
 struct Writes {
@@ -226,7 +264,7 @@ inline Writes WritesOf(const std::string& body) {
     static const std::set<std::string> reads{"size",   "empty", "count",   "find",  "contains", "length",
                                              "c_str",  "get",   "value",   "front", "back",     "cbegin",
                                              "cend",   "at",    "isEmpty", "str",   "load",     "has_value",
-                                             "toStdString"};
+                                             "toStdString", "begin", "end", "rbegin", "rend", "crbegin", "crend"};
     Writes out;
     for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
         const size_t at = static_cast<size_t>(it->position());
@@ -259,6 +297,12 @@ inline Writes WritesOf(const std::string& body) {
         if (std::regex_search(body.substr(i, 3), assignment)) write = true;
         if (write) (member ? out.part : out.whole).insert(it->str());
     }
+    // std::fill(x.begin(), x.end(), 0), std::fill(std::begin(x), ...): written
+    // through its elements from the first on.
+    static const std::regex filled(
+        R"(\b(?:fill|fill_n|generate|generate_n|iota)\s*\(\s*(?:(\w+)\s*\.\s*begin|(?:std\s*::\s*)?begin\s*\(\s*(\w+))\b)");
+    for (auto it = std::sregex_iterator(body.begin(), body.end(), filled); it != std::sregex_iterator(); ++it)
+        out.whole.insert((*it)[1].matched ? (*it)[1].str() : (*it)[2].str());
     // for (Entry& e : Table) e.fill(0): written through its elements.
     static const std::regex loop(R"(\bfor\s*\(([^;:()]*)&\s*\w+\s*:\s*(?:\w+::)*(\w+)\s*\))");
     for (auto it = std::sregex_iterator(body.begin(), body.end(), loop); it != std::sregex_iterator(); ++it)

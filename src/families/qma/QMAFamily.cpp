@@ -234,7 +234,7 @@ void Register() {
     f.Openers[Registry::Opener::DeviceLog] = DeviceWindowBase::ViewDeviceLog;
     f.Openers[Registry::Opener::InstrumentLog] = LogQMAForm::Open;
     f.Windows.HelpContext = 5;
-    f.Windows.Sizes = {4500, 3100, 9500, 3460, 6150};
+    f.Windows.Sizes = {4500, 3100, 9500, 3460, 6150, 6250};
     f.Windows.KeepsSubType = true;
     f.Windows.NameWithSubType = true;
     f.Windows.ShowsTemperatureUnit = true;

@@ -141,7 +141,7 @@ TEST_F(QMAOptions, AutoLogActsAtOnceAndCancelKeepsIt) {
     dlg.CheckGetLog->setChecked(true);
     EXPECT_EQ(Devices[4].LogRequest, -1);
     EXPECT_EQ(w->LogFile, folder.File("pool.xlsx"));
-    EXPECT_EQ(w->Height(), 6150) << "the window shows its log";
+    EXPECT_EQ(w->Height(), 6250) << "the window shows its log";
     EXPECT_TRUE(dlg.HScrollLogDelay->isEnabled());
     EXPECT_EQ(w->LogGrid().Cols(), 10);
     dlg.CmdProgSetClick(1);

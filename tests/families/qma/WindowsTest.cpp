@@ -93,8 +93,10 @@ TEST_F(QMAWindows, LayoutByGroupAtLoad) {
 
 TEST_F(QMAWindows, ViewsAndTheLogPeriodAtLoad) {
     AddAnalyzer(4, "QMA27", "0");
-    struct Case { int16_t logs, logTime, stored; int height; };
-    for (const Case& c : {Case{0, 60, 60, 3460}, Case{-1, 60, 180, 6150}, Case{-1, 200, 200, 6150}}) {
+    // The double click's height and the taller one the main window's resize
+    // gives a window with its log.
+    struct Case { int16_t logs, logTime, stored; int height, resized; };
+    for (const Case& c : {Case{0, 60, 60, 3460, 3460}, Case{-1, 60, 180, 6150, 6250}, Case{-1, 200, 200, 6150, 6250}}) {
         SCOPED_TRACE(c.logTime);
         Devices[4].LogRequest = c.logs;
         Devices[4].LogTime = c.logTime;
@@ -111,7 +113,7 @@ TEST_F(QMAWindows, ViewsAndTheLogPeriodAtLoad) {
         EXPECT_EQ(Text(w->DblClickLabel), LanguageTexts(28));
         // The main window's resize of the selected device's window.
         Global::ResizeSelectedDeviceWindow(4);
-        EXPECT_EQ(w->Height(), c.height);
+        EXPECT_EQ(w->Height(), c.resized);
         AppClosing = -1;
         w->Unload();
         AppClosing = 0;

@@ -236,7 +236,7 @@ TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
     EXPECT_EQ(DeviceLogFiles[Chlorine].SheetName, "QMA280$");
     EXPECT_EQ(Devices[Chlorine].LogTime, 180);
     EXPECT_EQ(Devices[Chlorine].MaxSamples, 2);
-    EXPECT_EQ(w->Height(), 6150);
+    EXPECT_EQ(w->Height(), 6250) << "the options' resize";
 
     qma28->SetReadings(1.5, 7.1, 24.5, 300);
     ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 2; }, 420)) << "two samples";
