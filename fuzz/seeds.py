@@ -104,6 +104,8 @@ def ini():
     write("ini", "empty-file", field(b"Language") + field(b"Current") + field(b"1"))
     write("ini", "joined-files", field(b"Graph") + field(b"Grid") + field(b"1")
           + b"\xef\xbb\xbf[Engl]\r\n1=File\r\n\xef\xbb\xbf[Graph]\r\nGrid=0\r\n")
+    write("ini", "marks-in-a-row", field(b"Graph") + field(b"Grid") + field(b"1")
+          + b"\xef\xbb\xbf" * 3 + b"[Engl]\n1=File\n" + b"\xef\xbb\xbf" * 2 + b"[Graph]\nGrid=0\n")
 
 
 # ---------------------------------------------------------------- provisioning
@@ -120,6 +122,7 @@ def provisioning():
             + section + b"5" + section + b"1234" + section + b"7" + section + b"0" + section]
     write("provisioning", "field-list", b"\x00" + b"\x00".join(args))
     write("provisioning", "help", b"\x00--help")
+    write("provisioning", "file-marks", b"\x01" + b"\xef\xbb\xbf" * 3 + readme)
 
 
 # ---------------------------------------------------------------- KV 676 settings files

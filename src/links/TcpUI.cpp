@@ -109,7 +109,9 @@ Dialogue::Task<int16_t> OpenTcpConnection() {
     // A host name is looked up on a thread of the client's while the wait
     // below looks for the connection: the lookup's time counts within the
     // connection's 20 s, and a name nobody knows ends the log-in at once.
-    const auto hostRefused = [&ws] { return ws.State() == TcpClient::Error && ws.LastError() == TcpClient::ErrHostNotFound; };
+    const auto hostRefused = [&ws] {
+        return ws.State() == TcpClient::Error && ws.LastError() == TcpClient::ErrHostNotFound;
+    };
     ws.Connect();
     if (hostRefused()) throw RunTimeFailure("host refused");
     co_await Yield();

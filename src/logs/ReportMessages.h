@@ -36,6 +36,7 @@ void ShowPrintError(const Platform::PrintError& error, const ReportMessageTexts&
 
 // The message for a settings report stopped by a ReportData table without its
 // row (text TxtNoReportHeaderRow, titled as the engine message).
+constexpr int TxtNoReportHeaderRow = 7689;  // ReportData of Network.mdb has no row for the heading
 void ShowNoReportHeaderRow(const ReportMessageTexts& texts = {});
 
 // Language texts of the causes of a print that did not reach its printer or file.
@@ -43,7 +44,6 @@ enum PrintCauseTexts : int {
     TxtNoPrinter = 7670,       // none chosen, none set up: print to a PDF file instead
     TxtPrinterMissing = 7671,  // %v printer is not set up on this computer
     TxtFileNotWritable = 7672, // %v file could not be written: %v the system's reason
-    TxtNoReportHeaderRow = 7689,  // ReportData of Network.mdb has no row for the heading
 };
 
 }  // namespace Reports
