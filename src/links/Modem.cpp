@@ -111,6 +111,10 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
     if (reply != "RDY") {
         CelvoxSessionActive = false;
+        // The cellular unit's ready prompt read here (it came after the dial's
+        // answer) is its log-in's: the log-in answers it rather than waiting for
+        // a prompt that has gone by.
+        if (CelvoxLink != 0 && reply.find("RDY") != std::string::npos) ModemPI::NoteReadyPrompt(reply);
         co_return true;
     }
     std::string password;
@@ -402,8 +406,11 @@ void StartPendingDevices() {
     // once it answers), and the operator is told after the batch.
     DeviceStartInProgress = true;
     const bool started = Core::StartConnect(devices, true, [devices](const Core::ConnectOutcome& outcome) {
-        // Cancelled, the devices not started keep their marks.
-        for (int d : outcome.cancelled ? outcome.started : devices) Devices[d].ModemConnectPending = 0;
+        // The batch has ended, whatever ended it: no device of it waits for
+        // the line any more. A mark kept after a cancel or a failed log-in
+        // would hold the call up (hang-up policy, Disconnect All) and start
+        // its device with whatever call comes next.
+        for (int d : devices) Devices[d].ModemConnectPending = 0;
         if (outcome.cancelled) SetConnectAll(false);
         for (int d : outcome.identified) {
             if (Devices[d].Connected == 0) continue;
@@ -441,6 +448,7 @@ Dialogue::Task<bool> TerminateModemConnection() {
     ModemState = ModemStates::HangingUp;
     SetButtons(ModemState);
     CelvoxLoggedIn = false;
+    CallFarEndWords.clear();
     BarRefreshDue = ModemHangingUp = CallEndPending = true;
     Special::ShowModemStatus();
     bool ok = false;

@@ -98,7 +98,10 @@ void CellularUnit::Sleep() {
     atLineStart_ = true;
 }
 
-void CellularUnit::CallConnected(double) { Wake(promptDelayMs); }
+void CellularUnit::CallConnected(double nowMs) {
+    callTimes.push_back(nowMs);
+    Wake(promptDelayMs);
+}
 
 void CellularUnit::CallEnded() { Sleep(); }
 

@@ -77,8 +77,10 @@ public:
     const std::string& Challenge() const { return challenge_; }
 
     std::vector<std::string> passwords;  // every "PWD" line, without CR
-    // When each ready prompt went out (ms by the program's clock), in order.
+    // When each ready prompt went out, and when each call behind the modem
+    // came up (ms by the program's clock), in order.
     std::vector<double> promptTimes;
+    std::vector<double> callTimes;
     std::vector<std::string> targets;    // every target selection, without CR
     int prompts = 0, greetings = 0, disconnects = 0, connections = 0;
 
