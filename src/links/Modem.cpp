@@ -111,10 +111,11 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
     if (reply != "RDY") {
         CelvoxSessionActive = false;
-        // The cellular unit's ready prompt read here (it came after the dial's
-        // answer) is its log-in's: the log-in answers it rather than waiting for
-        // a prompt that has gone by.
-        if (CelvoxLink != 0 && reply.find("RDY") != std::string::npos) ModemPI::NoteReadyPrompt(reply);
+        // What the cellular unit said here is its log-in's: a whole ready
+        // prompt is answered rather than waited for once it has gone by; the
+        // start of one (or any other words) is where the log-in's wait for
+        // the prompt goes on from.
+        if (CelvoxLink != 0 && !ModemPI::NoteReadyPrompt(reply)) CallFarEndWords = reply;
         co_return true;
     }
     std::string password;

@@ -90,16 +90,19 @@ std::string FarEndWords(const std::string& reply) {
 
 }  // namespace
 
-void NoteReadyPrompt(const std::string& words) {
+bool NoteReadyPrompt(const std::string& words) {
     const size_t at = words.find("RDY");
-    if (at == std::string::npos) {
-        // No prompt: no challenge either (an earlier call's must not key this one).
+    const bool plain = words.find("RDY\r") != std::string::npos;
+    if (at == std::string::npos || (!plain && words.size() < at + 3 + 5)) {
+        // No prompt, or only its start: no challenge either (an earlier
+        // call's must not key this one).
         CelvoxReadySeen = false;
         CelvoxChallenge.clear();
-        return;
+        return false;
     }
     CelvoxReadySeen = true;
-    CelvoxChallenge = words.find("RDY\r") != std::string::npos ? std::string() : words.substr(at + 3, 5);
+    CelvoxChallenge = plain ? std::string() : words.substr(at + 3, 5);
+    return true;
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The cellular unit the modem calls sends its ready prompt (with its
 // challenge) some time after the call's CONNECT, timed by the simulator's
 // clock: within the dial's answer, or after it, while the program waits for
-// the remote unit. Wherever the prompt is read it is the log-in's: a new
+// the remote unit, or cut in two across those reads and the log-in's own.
+// Wherever the prompt is read it is the log-in's: a new
 // user's site of three pH controllers, nothing known about them, provisioned
 // with `-C`, Connect All on the main window's own timers and the wall clock;
 // the unit is logged in once and every device connected, with no message.
@@ -25,6 +26,9 @@ namespace {
 struct PromptCase {
     const char* name;
     double delayMs;  // from the CONNECT to the prompt
+    // The prompt cut in two: its first characters ("RDY" and two of the
+    // challenge), the rest this much later (none: whole).
+    double restMs = 0;
 };
 
 constexpr int kDevices = 3;
@@ -35,6 +39,10 @@ protected:
         site = std::make_unique<LinksTest::FreshLinkSite>(
             LinksTest::FreshLinkSiteOptions{LinksTest::Way::Modem, kDevices, false, "127.0.0.1"});
         site->line.unit.promptDelayMs = GetParam().delayMs;
+        if (GetParam().restMs > 0) {
+            site->line.unit.faults.promptCut = 5;
+            site->line.unit.faults.promptRestMs = GetParam().restMs;
+        }
     }
     void TearDown() override { site.reset(); }
 
@@ -72,7 +80,8 @@ TEST_P(PromptAfterConnect, TheUnitIsLoggedInAndEveryDeviceConnected) {
 
 INSTANTIATE_TEST_SUITE_P(Delays, PromptAfterConnect,
                          ::testing::Values(PromptCase{"WithTheConnect20ms", 20}, PromptCase{"After300ms", 300},
-                                           PromptCase{"After900ms", 900}),
+                                           PromptCase{"After900ms", 900},
+                                           PromptCase{"CutAfterTheConnectsAnswerRestAfter1s", 20, 1000}),
                          [](const ::testing::TestParamInfo<PromptCase>& info) { return info.param.name; });
 
 }  // namespace

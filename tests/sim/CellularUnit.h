@@ -69,6 +69,10 @@ public:
         int waits = 0;              // greetings answered "WAT" before the prompt
         bool closeAfterWait = true; // the connection closed after each "WAT"
         std::string prompt;         // sent instead of the unit's own prompt (a prompt cut short)
+        // The prompt sent in two parts: its first promptCut characters (none:
+        // whole), the rest promptRestMs later.
+        size_t promptCut = 0;
+        double promptRestMs = 0;
     } faults;
 
     enum class Stage { Asleep, Password, Target, Passing };
