@@ -208,6 +208,10 @@ void TakeAnswersOf(int device) {
 bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectDone done) {
     if (connecting.running || connecting.finished) return false;
     connecting = Connecting{};
+    // A new connect: the cancel or the failed log-in that ended the last one
+    // (Cancel All, a refused or cancelled log-in, a call that ended) is over,
+    // and must not stop this one before its first device.
+    ConnectCancelled = false;
     connecting.running = true;
     connecting.keepUnanswered = keepUnanswered;
     connecting.devices = devices;

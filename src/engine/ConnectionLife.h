@@ -30,7 +30,8 @@ using ConnectDone = std::function<void(const ConnectOutcome&)>;
 // nothing of it. A device identified goes on; one that was not is disconnected
 // again, unless keepUnanswered and it gave no answer at all: it then stays
 // connected and the polling asks it again (one send a try) until it answers.
-// Cancel All ends the connect at the device it waits for. No periodic requests
+// Cancel All ends the connect at the device it waits for; the next connect
+// starts afresh, whatever ended the last one. No periodic requests
 // go out until the last device's outcome is in; `done` gets the outcome from
 // the event queue once the tick that found it has returned, outside the
 // timers' slots (FinishConnect).

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <utility>
 
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -400,16 +401,24 @@ int TcpFailed(int text, int title) {
 }
 
 // Waking the local unit (states 1..5): DTR, its ready prompt and challenge.
-Dialogue::Task<int> WakeStep(int state, Platform::SerialPort& port) {
+// `early`: what the remote unit said with the call's answer, the start of its
+// prompt (taken by the first wait for it).
+Dialogue::Task<int> WakeStep(int state, Platform::SerialPort& port, std::string& early) {
     switch (state) {
     case 1:  // raise DTR: the local unit wakes
         Core::FlushInput();
         port.SetDTREnable(true);
         state = 2;
         break;
-    case 2:  // wait for the ready prompt
+    case 2: {  // wait for the ready prompt
+        const std::string said = std::exchange(early, {});
         StartLinkTimer();
-        co_await ReadUnitReply(port, 45000, 1);
+        if (ReplyComplete(said, GprsMode())) {
+            CelvoxReply = said;
+        } else {
+            co_await ReadUnitReply(port, 45000, 1);
+            CelvoxReply = said + CelvoxReply;
+        }
         if (!CelvoxSessionActive)
             state = 99;
         else if (!CelvoxReply.empty())
@@ -419,6 +428,7 @@ Dialogue::Task<int> WakeStep(int state, Platform::SerialPort& port) {
         else
             state = 3;
         break;
+    }
     case 3: {  // the local unit did not answer: ask
         CloseWaitWindow();
         const int answer = Platform::MsgBox(LanguageTexts(TxtNoReply) + "\r" + LanguageTexts(TxtCheckUnit),
@@ -536,6 +546,10 @@ Dialogue::Task<> GiveUp(Platform::SerialPort& port) {
         DropDtr(port);
     } else if (CommMode == CommModes::Gprs) {
         Comm::WS().Close();
+        // A Cancel asked the wake-up call to stop; whatever the call had
+        // reached, the log-in has stopped now, and the modem's next exchange
+        // (a configuration, the next wake-up call) must not find the request.
+        ModemCancelRequested = false;
         co_await Yield();
     } else {
         // The modem link manager hangs up at its next tick.
@@ -567,6 +581,8 @@ Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
     Running run(loginRunning);
     Exchange exchange;
     ConnectCancelled = false;
+    // What the remote unit said with the call's answer is this log-in's.
+    std::string early = std::exchange(CallFarEndWords, {});
     ShowWaitWindow();
     int state = FirstLoginState(CommMode, CelvoxLink != 0, CelvoxSessionActive, CelvoxReadySeen,
                                 GprsCall == "1");
@@ -588,7 +604,7 @@ Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
     while (true) {
         if (ConnectCancelled) state = GiveUpState;
         if (state >= 1 && state <= 5) {
-            state = co_await WakeStep(state, port);
+            state = co_await WakeStep(state, port, early);
         } else if (state >= 6 && state <= 9) {
             state = co_await LoginStep(state, port);
             if (state == LoggedIn) co_return true;

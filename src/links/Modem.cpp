@@ -111,6 +111,11 @@ Dialogue::Task<bool> AwaitRemoteUnit(int first) {
     }
     if (reply != "RDY") {
         CelvoxSessionActive = false;
+        // What the cellular unit said here is its log-in's: a whole ready
+        // prompt is answered rather than waited for once it has gone by; the
+        // start of one (or any other words) is where the log-in's wait for
+        // the prompt goes on from.
+        if (CelvoxLink != 0 && !ModemPI::NoteReadyPrompt(reply)) CallFarEndWords = reply;
         co_return true;
     }
     std::string password;
@@ -402,8 +407,11 @@ void StartPendingDevices() {
     // once it answers), and the operator is told after the batch.
     DeviceStartInProgress = true;
     const bool started = Core::StartConnect(devices, true, [devices](const Core::ConnectOutcome& outcome) {
-        // Cancelled, the devices not started keep their marks.
-        for (int d : outcome.cancelled ? outcome.started : devices) Devices[d].ModemConnectPending = 0;
+        // The batch has ended, whatever ended it: no device of it waits for
+        // the line any more. A mark kept after a cancel or a failed log-in
+        // would hold the call up (hang-up policy, Disconnect All) and start
+        // its device with whatever call comes next.
+        for (int d : devices) Devices[d].ModemConnectPending = 0;
         if (outcome.cancelled) SetConnectAll(false);
         for (int d : outcome.identified) {
             if (Devices[d].Connected == 0) continue;
@@ -441,6 +449,7 @@ Dialogue::Task<bool> TerminateModemConnection() {
     ModemState = ModemStates::HangingUp;
     SetButtons(ModemState);
     CelvoxLoggedIn = false;
+    CallFarEndWords.clear();
     BarRefreshDue = ModemHangingUp = CallEndPending = true;
     Special::ShowModemStatus();
     bool ok = false;

@@ -28,6 +28,7 @@ bool CelvoxSessionActive = false;
 bool CelvoxLoggedIn = false;
 bool CelvoxReadySeen = false;
 std::string CelvoxChallenge;
+std::string CallFarEndWords;
 std::string CelvoxReply;
 int64_t CelvoxTimeMark = 0;
 int16_t CelvoxTarget = 0;
@@ -49,6 +50,7 @@ void ResetModemLinkState() {
     DialTranscript.clear();
     CelvoxSessionActive = CelvoxLoggedIn = CelvoxReadySeen = false;
     CelvoxChallenge.clear();
+    CallFarEndWords.clear();
     CelvoxReply.clear();
     CelvoxTimeMark = 0;
     CelvoxTarget = 0;

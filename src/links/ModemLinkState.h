@@ -58,6 +58,12 @@ extern bool CelvoxSessionActive;
 extern bool CelvoxLoggedIn;
 extern bool CelvoxReadySeen;
 extern std::string CelvoxChallenge;
+// What the far end said after the CONNECT line, read with the dial's answer and
+// not yet taken: the start of the remote unit's words (its ready prompt, whole
+// or cut short). The wait for the remote unit, or else the cellular unit's
+// log-in, goes on from it, so that a prompt is the log-in's however the dial's
+// answer and the unit's words are cut into reads.
+extern std::string CallFarEndWords;
 // The cellular unit's reply being collected (CelvoxPI::ReadUnitReply), the tick
 // count every wait of the unit dialogue is measured from, and the number of the
 // target network the unit is asked to open (always 0).

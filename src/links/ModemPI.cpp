@@ -78,18 +78,34 @@ int16_t DialResultOf(const std::string& reply) {
     return DialResults::OtherAnswer;
 }
 
-// The cellular unit's ready prompt in the answer to the dial command.
-void NoteReadyPrompt(const std::string& reply) {
-    const size_t at = reply.find("RDY");
-    if (at == std::string::npos) {
-        // No prompt: no challenge either (an earlier call's must not key this one).
+// What the far end said after the CONNECT line of the dial's answer (the line
+// ends with CR LF, or with CR alone).
+std::string FarEndWords(const std::string& reply) {
+    size_t at = reply.find('\r');
+    if (at == std::string::npos) return {};
+    ++at;
+    if (at < reply.size() && reply[at] == '\n') ++at;
+    return reply.substr(at);
+}
+
+}  // namespace
+
+bool NoteReadyPrompt(const std::string& words) {
+    const size_t at = words.find("RDY");
+    const bool plain = words.find("RDY\r") != std::string::npos;
+    if (at == std::string::npos || (!plain && words.size() < at + 3 + 5)) {
+        // No prompt, or only its start: no challenge either (an earlier
+        // call's must not key this one).
         CelvoxReadySeen = false;
         CelvoxChallenge.clear();
-        return;
+        return false;
     }
     CelvoxReadySeen = true;
-    CelvoxChallenge = reply.find("RDY\r") != std::string::npos ? std::string() : reply.substr(at + 3, 5);
+    CelvoxChallenge = plain ? std::string() : words.substr(at + 3, 5);
+    return true;
 }
+
+namespace {
 
 bool Cancelled() {
     if (!ModemCancelRequested) return false;
@@ -193,6 +209,7 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
                              std::string& transcript, Platform::SerialPort& port, bool rts) {
     ModemCancelRequested = false;
     SerialRxOverflow = 0;
+    CallFarEndWords.clear();
     transcript.clear();
     RtsHeld held(port, rts);
 
@@ -229,6 +246,8 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
     const std::string reply = co_await ReadReply(port, 120000, transcript);
     if (Cancelled()) co_return DialResults::Cancelled;
     if (reply.compare(0, 7, "CONNECT") == 0) {
+        // The remote unit may speak at once: what it said came with the answer.
+        CallFarEndWords = FarEndWords(reply);
         if (CelvoxLink != 0) NoteReadyPrompt(reply);
         co_return SerialRxOverflow != 0 ? DialResults::OtherAnswer : DialResults::Connected;
     }
@@ -236,7 +255,9 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
 }
 
 Dialogue::Task<std::string> ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs) {
-    std::string text;
+    // The words the far end said with the dial's answer are the reply's start:
+    // a prompt that came with the CONNECT ends the wait once the line is quiet.
+    std::string text = std::exchange(CallFarEndWords, {});
     std::string noEcho;  // data from the far end, not an answer to a command
     ModemTimeMark = Platform::TickMs();
     int64_t lastInput = Platform::TickMs();

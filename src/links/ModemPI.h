@@ -56,8 +56,15 @@ Dialogue::Task<bool> HangUp(Platform::SerialPort& port, bool rts);
 bool CarrierHeld(Platform::SerialPort& port);
 // After a CONNECT: the remote side's reply with "RDY" once 300 ms passed without
 // input, or "NO CARRIER", "RX_OVERFLOW" (an overflow, or more than 50 characters),
-// "END_CALL" (EndCallRequested), or what arrived before the time-out.
+// "END_CALL" (EndCallRequested), or what arrived before the time-out. The reply
+// begins with what the far end said with the dial's answer (CallFarEndWords).
 Dialogue::Task<std::string> ReadCallProgress(Platform::SerialPort& port, int32_t timeoutMs);
+// The cellular unit's ready prompt in the remote side's words: CelvoxReadySeen
+// and CelvoxChallenge (empty after "RDY" CR, else the 5 characters after the
+// first "RDY"); true when noted. Without "RDY", or with a prompt cut short
+// (fewer than 5 characters after it and no CR), neither is left from an
+// earlier call: the rest of the prompt is still to come.
+bool NoteReadyPrompt(const std::string& words);
 
 // True when every character of the number is a dial character: digits, blank,
 // + * # , ! @ - ( ) and the dial modifiers W P T (either case).

@@ -109,16 +109,17 @@ Dialogue::Task<int16_t> OpenTcpConnection() {
     // A host name is looked up on a thread of the client's while the wait
     // below looks for the connection: the lookup's time counts within the
     // connection's 20 s, and a name nobody knows ends the log-in at once.
-    const auto hostRefused = [&ws] {
+    const auto hostNotFound = [&ws] {
         return ws.State() == TcpClient::Error && ws.LastError() == TcpClient::ErrHostNotFound;
     };
+    const std::string notFound = "host name not found: " + SelectedLocationAddress;
     ws.Connect();
-    if (hostRefused()) throw RunTimeFailure("host refused");
+    if (hostNotFound()) throw RunTimeFailure(notFound);
     co_await Yield();
     CelvoxPI::StartLinkTimer();
     while (ws.State() != TcpClient::Connected && !CelvoxPI::LinkTimeoutElapsed(20000) && !ConnectCancelled) {
         ws.Poll();
-        if (hostRefused()) throw RunTimeFailure("host refused");
+        if (hostNotFound()) throw RunTimeFailure(notFound);
         co_await WaitALook();
     }
     co_return static_cast<int16_t>(ws.State());

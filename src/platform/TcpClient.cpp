@@ -82,10 +82,17 @@ void TcpClient::CloseSocket() {
     lookup_.reset();
 }
 
+std::string TcpClient::Unreached(const std::string& why) const {
+    return "Connection to " + RemoteHost + ":" + std::to_string(RemotePort) + " not made: " + why;
+}
+
 void TcpClient::RaiseError(int number, const std::string& description) {
     CloseSocket();
     state_ = Error;
     lastError_ = number;
+    // What happened, in its own words: a host name not found, a connection
+    // refused or reset.
+    Trace::Append(Trace::TimeStamp() + " TCP error " + std::to_string(number) + ": " + description);
     if (OnError) OnError(number, description);
 }
 
@@ -139,7 +146,7 @@ void TcpClient::ConnectTo(const addrinfo* res) {
     } else if (e == EINPROGRESS) {
         state_ = Connecting;
     } else {
-        RaiseError(ErrConnectionRefused, std::strerror(e));
+        RaiseError(ErrConnectionRefused, Unreached(std::strerror(e)));
     }
 }
 
@@ -270,7 +277,7 @@ void TcpClient::Poll() {
         socklen_t len = sizeof err;
         getsockopt(fd_, SOL_SOCKET, SO_ERROR, &err, &len);
         if (err != 0) {
-            RaiseError(ErrConnectionRefused, std::strerror(err));
+            RaiseError(ErrConnectionRefused, Unreached(std::strerror(err)));
             return;
         }
         state_ = Connected;

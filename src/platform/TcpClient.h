@@ -82,7 +82,10 @@ public:
 
 private:
     struct Lookup;
+    // Raises the error event, and traces what happened (debug mode).
     void RaiseError(int number, const std::string& description);
+    // The description of a connection to RemoteHost:RemotePort not made, and why.
+    std::string Unreached(const std::string& why) const;
     // Connects to the first address found.
     void ConnectTo(const addrinfo* address);
     void CloseSocket();

@@ -301,7 +301,8 @@ TEST(CelvoxLogIn, ARemoteUnitWithoutPromptEndsTheCall) {
     EXPECT_FALSE(DialRequested);
 }
 
-// Cancel in the wait window during each wait: the log-in ends without a message.
+// Cancel in the wait window during each wait: the log-in ends without a
+// message, and the cancel is taken (nothing of it is left for a later exchange).
 struct CancelCase {
     const char* name;
     std::function<void(UnitLine&)> setUp;
@@ -351,6 +352,7 @@ TEST(CelvoxLogIn, CancelInTheWaitWindowDuringEachWait) {
         EXPECT_TRUE(line.boxes.shown.empty()) << line.boxes.shown.front().prompt;
         EXPECT_FALSE(CelvoxSessionActive);
         EXPECT_TRUE(ConnectCancelled);
+        EXPECT_FALSE(ModemCancelRequested) << "the cancel was taken; no later exchange with the modem finds it";
         EXPECT_EQ(WaitCelvoxWindows::Current(), nullptr);
         if (CommMode == CommModes::LocalCelvox) EXPECT_FALSE(Comm::MSComm1().DTREnable());
         if (CommMode == CommModes::Gprs) EXPECT_EQ(Comm::WS().State(), Platform::TcpClient::Closed);

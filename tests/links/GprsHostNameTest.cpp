@@ -13,6 +13,7 @@
 #include "links/TcpUI.h"
 #include "platform/MessageBox.h"
 #include "platform/TcpClient.h"
+#include "platform/Trace.h"
 #include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "services/LanguageTexts.h"
@@ -51,8 +52,11 @@ TEST(GprsHostName, TheNameIsLookedUpWhileTheProgramRunsOn) {
     EXPECT_TRUE(line.boxes.shown.empty());
 }
 
+// The debug trace tells what happened: the name was not found (nothing was
+// refused).
 TEST(GprsHostName, ANameNobodyKnowsEndsTheLogInWithTheConnectionsMessage) {
     UnitLine line{20};
+    DebugMode = -1;
     line.UseGprsUnit();
     SelectedLocationAddress = "no-such-unit.example";
     const auto held = HeldHostLookup::Install(false);
@@ -67,4 +71,8 @@ TEST(GprsHostName, ANameNobodyKnowsEndsTheLogInWithTheConnectionsMessage) {
     EXPECT_EQ(held->calls, 1) << "told at once, not after six attempts";
     EXPECT_EQ(line.unit.connections, 0);
     EXPECT_FALSE(CelvoxReadySeen);
+    const std::string trace = line.folder.ReadFile("debug.log");
+    DebugMode = 0;
+    EXPECT_NE(trace.find("host name not found: no-such-unit.example"), std::string::npos) << trace;
+    EXPECT_EQ(trace.find("refused"), std::string::npos) << trace;
 }

@@ -28,6 +28,7 @@
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
 
 namespace {

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "HeldHostLookup.h"
+#include "TestSupport.h"
 #include "platform/TcpClient.h"
+#include "platform/Trace.h"
 
 using Platform::TcpClient;
 
@@ -117,4 +119,44 @@ TEST(TcpClientLookup, TheSystemResolverFindsLocalhost) {
         EXPECT_EQ(client.State(), TcpClient::Error);
         EXPECT_EQ(client.LastError(), 10061);
     }
+}
+
+// In the debug mode the trace tells each error as it was: a name not found, a
+// connection refused by the host and port asked.
+TEST(TcpClientLookup, TheTraceTellsANameNotFoundFromARefusal) {
+    TestSupport::TempProgramFolder folder(false);
+    DebugMode = -1;
+    int closedPort = 0;
+    {
+        Loopback gone;
+        closedPort = gone.listener.LocalPort();
+    }
+    const auto held = HeldHostLookup::Install(false);
+    held->Release();
+    TcpClient unknown, refused;
+    unknown.RemoteHost = "no-such-unit.example";
+    unknown.RemotePort = 80;
+    unknown.Connect();
+    ASSERT_TRUE(LookupEnds(unknown));
+    refused.RemoteHost = "127.0.0.1";
+    refused.RemotePort = closedPort;
+    refused.Connect();
+    for (int i = 0; i < 2000 && (unknown.State() != TcpClient::Error || refused.State() != TcpClient::Error); ++i) {
+        unknown.Poll();
+        refused.Poll();
+        pollfd p{refused.Descriptor(), POLLOUT, 5};
+        ::poll(&p, 1, 5);
+    }
+    const std::string trace = folder.ReadFile("debug.log");
+    DebugMode = 0;
+    ASSERT_EQ(unknown.LastError(), 11001);
+    ASSERT_EQ(refused.LastError(), 10061);
+    const size_t notFound = trace.find("TCP error 11001: Host not found: no-such-unit.example");
+    const size_t refusal = trace.find("TCP error 10061: Connection to 127.0.0.1:" + std::to_string(closedPort) +
+                                      " not made: Connection refused");
+    EXPECT_NE(notFound, std::string::npos) << trace;
+    EXPECT_NE(refusal, std::string::npos) << trace;
+    ASSERT_NE(notFound, std::string::npos);
+    const std::string notFoundLine = trace.substr(notFound, trace.find('\n', notFound) - notFound);
+    EXPECT_EQ(notFoundLine.find("refused"), std::string::npos) << notFoundLine;
 }

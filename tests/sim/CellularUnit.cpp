@@ -87,6 +87,11 @@ void CellularUnit::Wake(double delayMs) {
                                                                                           : prompt.substr(at + 3, 5);
     }
     ++prompts;
+    if (faults.promptCut > 0 && faults.promptCut < prompt.size()) {
+        Schedule(delayMs, prompt.substr(0, faults.promptCut), [this] { promptTimes.push_back(now_); });
+        Schedule(delayMs + faults.promptRestMs, prompt.substr(faults.promptCut));
+        return;
+    }
     Schedule(delayMs, prompt, [this] { promptTimes.push_back(now_); });
 }
 
@@ -98,7 +103,10 @@ void CellularUnit::Sleep() {
     atLineStart_ = true;
 }
 
-void CellularUnit::CallConnected(double) { Wake(promptDelayMs); }
+void CellularUnit::CallConnected(double nowMs) {
+    callTimes.push_back(nowMs);
+    Wake(promptDelayMs);
+}
 
 void CellularUnit::CallEnded() { Sleep(); }
 

@@ -69,6 +69,10 @@ public:
         int waits = 0;              // greetings answered "WAT" before the prompt
         bool closeAfterWait = true; // the connection closed after each "WAT"
         std::string prompt;         // sent instead of the unit's own prompt (a prompt cut short)
+        // The prompt sent in two parts: its first promptCut characters (none:
+        // whole), the rest promptRestMs later.
+        size_t promptCut = 0;
+        double promptRestMs = 0;
     } faults;
 
     enum class Stage { Asleep, Password, Target, Passing };
@@ -77,8 +81,10 @@ public:
     const std::string& Challenge() const { return challenge_; }
 
     std::vector<std::string> passwords;  // every "PWD" line, without CR
-    // When each ready prompt went out (ms by the program's clock), in order.
+    // When each ready prompt went out, and when each call behind the modem
+    // came up (ms by the program's clock), in order.
     std::vector<double> promptTimes;
+    std::vector<double> callTimes;
     std::vector<std::string> targets;    // every target selection, without CR
     int prompts = 0, greetings = 0, disconnects = 0, connections = 0;
 

@@ -1,7 +1,8 @@
 #pragma once
 // A host-name lookup that the test holds: put in place of the system's
 // resolver, it waits on the lookup's thread until the test lets it go, then
-// finds the loopback address for any name, or no address at all.
+// finds the loopback address for any name, or no address at all (as the
+// test sets it, SetFound).
 #include <netdb.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -27,13 +28,23 @@ public:
             ++held->calls;
             held->asked_ = host;
             held->cv_.wait(lock, [&] { return held->released_; });
-            if (!held->found_) return EAI_NONAME;
-            addrinfo hints{};
-            hints.ai_socktype = SOCK_STREAM;
-            hints.ai_flags = AI_NUMERICHOST;
-            return getaddrinfo("127.0.0.1", port.c_str(), &hints, result);
+            int rc = EAI_NONAME;
+            if (held->found_) {
+                addrinfo hints{};
+                hints.ai_socktype = SOCK_STREAM;
+                hints.ai_flags = AI_NUMERICHOST;
+                rc = getaddrinfo("127.0.0.1", port.c_str(), &hints, result);
+            }
+            ++held->answered;
+            return rc;
         });
         return held;
+    }
+
+    // Whether the names asked from now on are found.
+    void SetFound(bool found) {
+        std::lock_guard lock(m_);
+        found_ = found;
     }
 
     void Release() {
@@ -48,7 +59,9 @@ public:
         return asked_;
     }
 
+    // Lookups asked, and lookups answered.
     std::atomic<int> calls{0};
+    std::atomic<int> answered{0};
 
 private:
     std::mutex m_;

@@ -1,0 +1,292 @@
+// Whatever ended a connect or the cellular unit's log-in, the next Connect
+// All, Device > Connect and double-click in the network tree connect. A new
+// user's site of two pH controllers, provisioned with `-C`, on a local RS-485
+// line, behind the cellular unit over GPRS (the unit named by its host name)
+// and behind the cellular unit the modem calls, the program on the main
+// window's own timers and the wall clock. An ending the operator chose
+// (Cancel All in the wait box, Cancel while the unit's name is looked up)
+// shows no message; a failure shows its own, once. After the ending each
+// command is given in turn (the case's first), connects its devices, and
+// Disconnect All ends it again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "FreshLinkSite.h"
+#include "FreshSite.h"
+#include "HeldHostLookup.h"
+#include "PlantTree.h"
+#include "RealTimers.h"
+#include "app/CellularWiring.h"
+#include "app/MDIDevFrame.h"
+#include "app/NetForm.h"
+#include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
+#include "engine/EngineState.h"
+#include "engine/WaitForm.h"
+#include "links/CelvoxPI.h"
+#include "links/Modem.h"
+#include "links/ModemLinkState.h"
+#include "links/ModemSettings.h"
+#include "links/WaitCelvox.h"
+#include "platform/MessageBox.h"
+#include "platform/TcpClient.h"
+#include "registry/NetworkTree.h"
+#include "registry/OutlineTree.h"
+#include "services/LanguageTexts.h"
+
+namespace {
+
+using LinksTest::Way;
+using Verdict = kvsim::CellularUnit::Verdict;
+
+enum class Ending {
+    Finished,         // Connect All connected every device; Disconnect All
+    CancelAll,        // Cancel All in the box that waits for device 1's identification
+    RefusedPassword,  // the unit refused the password
+    UnknownHost,      // the unit's host name was not found
+    CancelledLookup,  // Cancel in the log-in's wait window while the name is looked up
+    NoCarrier,        // the call to the unit was not answered
+    NoPrompt,         // the call stood, but the unit never sent its ready prompt
+    CallEnded,        // the modem ended the call while the unit opened the network
+};
+
+enum class Command { ConnectAll, ConnectOne, DoubleClick };
+constexpr Command kCommands[] = {Command::ConnectAll, Command::ConnectOne, Command::DoubleClick};
+
+struct EndingCase {
+    const char* name;
+    Way way;
+    Ending ending;
+    Command first;          // the command given first after the ending
+    std::vector<int> told;  // the messages the ending shows (language texts), in order
+};
+
+constexpr int kDevices = 2;
+constexpr double kSeconds = 150;
+
+const char* NameOf(Command c) {
+    switch (c) {
+    case Command::ConnectAll: return "Connect All";
+    case Command::ConnectOne: return "Device > Connect";
+    case Command::DoubleClick: return "double-click in the tree";
+    }
+    return "";
+}
+
+// The devices a command connects: all, the device selected (1), the device
+// double-clicked (2).
+std::vector<int> DevicesOf(Command c) {
+    if (c == Command::ConnectAll) return {1, 2};
+    return {c == Command::ConnectOne ? 1 : 2};
+}
+
+// Nothing of a connect, a log-in or the call's set-up or end runs any more
+// (the modem link's tick runs a call's dial and its wait for the remote unit).
+bool Settled() {
+    return !Core::ConnectRunning() && !CelvoxPI::Exchanging() && WaitCelvoxWindows::Current() == nullptr &&
+           WaitForm::Current() == nullptr && !DialRequested && !EndCallRequested && !Modem::IsModemBusy() &&
+           !Modem::TickRunning() && ModemState != ModemStates::Dialing;
+}
+
+bool RunUntil(const std::function<bool()>& done, double seconds = kSeconds) {
+    return TestSupport::RealTimers::RunUntil(done, seconds);
+}
+
+class ConnectAfterEveryEnding : public ::testing::TestWithParam<EndingCase> {
+protected:
+    void SetUp() override {
+        const EndingCase& c = GetParam();
+        site = std::make_unique<LinksTest::FreshLinkSite>(
+            LinksTest::FreshLinkSiteOptions{c.way, kDevices, false, "gprs-unit.example"});
+        // The unit's name, looked up as the name server would: found, unless
+        // the case says otherwise, and held while the case looks it up.
+        lookup = TestSupport::HeldHostLookup::Install(c.ending != Ending::UnknownHost);
+        if (c.ending != Ending::CancelledLookup) lookup->Release();
+        // The call stands while devices come and go (Disconnect All keeps it).
+        if (c.way == Way::Modem) ModemSettings.DisconnectType = 2;
+    }
+    void TearDown() override {
+        lookup->Release();
+        site.reset();
+    }
+
+    MDIDevFrame& Frame() { return *site->frame; }
+    std::vector<TestSupport::ShownMessage>& Shown() { return site->line.boxes.shown; }
+
+    // A menu item of the main window, given when it is there and enabled.
+    bool Item(const char* name) {
+        QAction* a = Frame().MenuItem(name);
+        if (!a || !a->isEnabled()) return false;
+        a->trigger();
+        return true;
+    }
+
+    // The device's row of the network tree double-clicked, the location's
+    // devices shown first when the tree shows them no more.
+    bool DoubleClickDevice(int device) {
+        NetForm& net = *site->program->net;
+        OutlineTree& tree = *net.OutlineDevicesTree;
+        if (TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Device, device) < 0) net.OutlineDevicesTree_Click(0);
+        const int row = TestSupport::PlantTree::RowOf(tree, TreeNodeKind::Device, device);
+        if (row < 0) return false;
+        tree.SetListIndex(row);
+        QTreeWidget& widget = *net.Tree();
+        if (!widget.currentItem()) return false;
+        emit widget.itemDoubleClicked(widget.currentItem(), 0);
+        return true;
+    }
+
+    bool Give(Command c) {
+        switch (c) {
+        case Command::ConnectAll: return Item("smnuConnectAll");
+        case Command::ConnectOne: return TestSupport::SelectDeviceRow(*site->program->net, 1) && Item("smnuConnect");
+        case Command::DoubleClick: return DoubleClickDevice(2);
+        }
+        return false;
+    }
+
+    // Every device of the command identified, connected and in its window.
+    static bool Connected(Command c) {
+        if (Core::ConnectRunning()) return false;
+        for (int d : DevicesOf(c))
+            if (Devices[d].DeviceWindowOpen == 0 || Devices[d].Connected == 0 || Devices[d].IdentState != 1) return false;
+        return true;
+    }
+
+    // Disconnect All, answered Yes; every window closed and all settled.
+    void DisconnectAll() {
+        site->line.boxes.Answer(Platform::IdYes);
+        ASSERT_TRUE(Item("smnuDiscAll"));
+        ASSERT_TRUE(RunUntil([this] { return site->WindowsOpen() == 0 && Settled(); }));
+    }
+
+    // Connect All, ended the case's way; returns once all is settled.
+    void End() {
+        const EndingCase& c = GetParam();
+        kvsim::CellularUnit& unit = site->line.unit;
+        switch (c.ending) {
+        case Ending::Finished:
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); })) << "state " << ModemState;
+            DisconnectAll();
+            return;
+        case Ending::CancelAll: {
+            // Device 1 stays silent, so its identification is awaited.
+            site->Instrument(1).fault = {kvsim::Fault::Silent, -1};
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([] { return WaitForm::Current() != nullptr; })) << "state " << ModemState;
+            auto* cancelAll = WaitForm::Current()->findChild<QPushButton*>("CancelAllButton");
+            ASSERT_NE(cancelAll, nullptr);
+            cancelAll->click();
+            site->Instrument(1).fault = {};
+            break;
+        }
+        case Ending::RefusedPassword:
+            unit.faults.password = Verdict::Nak;
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([&unit] { return !unit.passwords.empty() && Settled(); }));
+            unit.faults.password = Verdict::Own;
+            return;
+        case Ending::UnknownHost:
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([this] { return lookup->calls > 0 && Settled(); }));
+            lookup->SetFound(true);
+            return;
+        case Ending::CancelledLookup: {
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([] {
+                return Comm::WS().State() == Platform::TcpClient::ResolvingHost && WaitCelvoxWindows::Current();
+            }));
+            WaitCelvoxWindows::Current()->CmdCancel[0]->click();
+            ASSERT_TRUE(RunUntil(Settled));
+            // The name server answers late, that it knows no such name, while
+            // the program runs on; the next log-in's lookup finds it.
+            lookup->SetFound(false);
+            lookup->Release();
+            ASSERT_TRUE(RunUntil([this] { return lookup->answered > 0; }));
+            lookup->SetFound(true);
+            return;
+        }
+        case Ending::NoCarrier:
+            site->line.modem.dials.push_back({"NO CARRIER", 1500, false, ""});
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([this] { return !site->line.modem.dialled.empty() && Settled(); }));
+            EXPECT_EQ(ModemState, ModemStates::CallFailed);
+            return;
+        case Ending::NoPrompt:
+            unit.faults.silent = true;
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([this] { return !site->line.modem.dialled.empty() && Settled(); }));
+            unit.faults.silent = false;
+            return;
+        case Ending::CallEnded: {
+            // The unit takes its time to open the network; the modem ends the
+            // call as the selection is asked.
+            unit.progressReports = 1;
+            site->onFarEnd = [this] {
+                if (site->line.unit.targets.empty() || !site->line.modem.Carrier()) return;
+                site->line.modem.DropCarrier();
+                site->onFarEnd = nullptr;
+            };
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([&unit] { return !unit.targets.empty() && Settled(); }));
+            unit.progressReports = 0;
+            return;
+        }
+        }
+        ASSERT_TRUE(RunUntil(Settled));
+    }
+
+    std::unique_ptr<LinksTest::FreshLinkSite> site;
+    std::shared_ptr<TestSupport::HeldHostLookup> lookup;
+};
+
+TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
+    const EndingCase& c = GetParam();
+    const LinksTest::FreshLinkSite::OnRealTimers real(*site);
+    End();
+    if (HasFatalFailure()) return;
+    std::vector<std::string> told, expected;
+    for (const TestSupport::ShownMessage& m : Shown())
+        if (m.prompt != LanguageTexts(304)) told.push_back(m.prompt);  // not the Disconnect All question
+    for (int text : c.told) expected.push_back(LanguageTexts(text));
+    EXPECT_EQ(told, expected);
+
+    for (size_t i = 0; i < std::size(kCommands); ++i) {
+        const Command command = kCommands[(static_cast<size_t>(c.first) + i) % std::size(kCommands)];
+        SCOPED_TRACE(NameOf(command));
+        Shown().clear();
+        ASSERT_TRUE(Give(command));
+        EXPECT_TRUE(RunUntil([command] { return Connected(command); }))
+            << "state " << ModemState << ", logged in " << CelvoxLoggedIn << ", windows " << site->WindowsOpen();
+        for (const TestSupport::ShownMessage& m : Shown()) ADD_FAILURE() << "told: " << m.prompt;
+        DisconnectAll();
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, ConnectAfterEveryEnding,
+    ::testing::Values(EndingCase{"Rs485Finished", Way::Rs485, Ending::Finished, Command::ConnectOne, {}},
+                      EndingCase{"Rs485CancelAll", Way::Rs485, Ending::CancelAll, Command::ConnectAll, {}},
+                      EndingCase{"GprsFinished", Way::Gprs, Ending::Finished, Command::DoubleClick, {}},
+                      EndingCase{"GprsCancelAll", Way::Gprs, Ending::CancelAll, Command::ConnectOne, {}},
+                      EndingCase{"GprsRefusedPassword", Way::Gprs, Ending::RefusedPassword, Command::ConnectAll, {4743}},
+                      EndingCase{"GprsUnknownHost", Way::Gprs, Ending::UnknownHost, Command::DoubleClick, {5326}},
+                      EndingCase{"GprsCancelledLookup", Way::Gprs, Ending::CancelledLookup, Command::ConnectOne, {}},
+                      EndingCase{"ModemFinished", Way::Modem, Ending::Finished, Command::ConnectAll, {}},
+                      EndingCase{"ModemCancelAll", Way::Modem, Ending::CancelAll, Command::DoubleClick, {}},
+                      EndingCase{"ModemRefusedPassword", Way::Modem, Ending::RefusedPassword, Command::ConnectOne, {4743}},
+                      EndingCase{"ModemNoCarrier", Way::Modem, Ending::NoCarrier, Command::ConnectAll, {}},
+                      EndingCase{"ModemNoPrompt", Way::Modem, Ending::NoPrompt, Command::DoubleClick, {4740}},
+                      EndingCase{"ModemCallEnded", Way::Modem, Ending::CallEnded, Command::ConnectOne, {4741}}),
+    [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
+
+}  // namespace
