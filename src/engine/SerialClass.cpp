@@ -642,8 +642,9 @@ KV_REGISTER_STATE_RESET([] { DeviceLinks.Clear(); });
 // The owed sends as this link sees them.
 
 bool SerialClass::LoneMayCome() const {
-    // Only an own-protocol bus carries answers with no address.
-    return Addressed() && !protocol_->AnswersInRegisters();
+    // An own-protocol verdict carries no address, and the instrument may give
+    // it after a later answer with its address, on a bus as on RS-232.
+    return !protocol_->AnswersInRegisters();
 }
 
 bool SerialClass::OwesIdentification() const { return DeviceLinks.Owed().OwesIdentification(device_, Platform::TickMs()); }

@@ -283,7 +283,8 @@ private:
     // The probe got no answer: the device's queued commands end unanswered.
     void EndQueuedUnanswered();
     bool Addressed() const;
-    // The device's lone answers carry no address (an own-protocol bus).
+    // The device's lone answers carry no address and may come after its
+    // later addressed ones (the own protocol, any line).
     bool LoneMayCome() const;
 
     int device_;

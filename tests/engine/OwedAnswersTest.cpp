@@ -10,7 +10,9 @@
 
 #include "EndToEndFixture.h"
 #include "SimRequests.h"
+#include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/Init.h"
 #include "engine/SerialClass.h"
 
 namespace {
@@ -442,6 +444,46 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
         RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
     }
 }
+
+// RS-232 is a serial line only; its answers carry no address.
+class OwedAnswersRs232 : public OwedAnswers {
+protected:
+    void SetUp() override {
+        OwedAnswers::SetUp();
+        Comm::MSComm1().SetPortOpen(false);
+        CommMode = CommModes::RS232;
+        ASSERT_EQ(Init::OpenCommPort(), -1);
+        sim.bus().rs232 = true;
+    }
+};
+
+// A key goes unanswered through its three sends (time-out 2000 ms); the
+// instrument acknowledges the first two 6.5 s after they went, and refuses a
+// second key 1 s after it. The probe before the second key is answered at
+// once, but the instrument may still give the first key's verdicts after it:
+// the second key waits for them (it went out right after the probe and took
+// the first key's late acknowledge as its own).
+TEST_P(OwedAnswersRs232, LateVerdictsAfterTheProbeStillHoldTheNextKey) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    DeviceLinks[1].SetRS232ForEC();
+    const std::string ack(1, AnswerCode::Acknowledged);
+    instrument.script = {ack, ack, "", instrument.identification, kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 6500}, {Fault::Late, 1, 6500}, {}, {}, {Fault::Late, 1, 1000}};
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    std::vector<std::string> records;
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        if (instrument.requests.size() == 1 && records.empty() && !DeviceLinks[1].HasQueued())
+            Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) records.push_back(a.Text);
+        return records.size() == 2 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
+    }, 2000));
+    EXPECT_EQ(records, (std::vector<std::string>{kNone, kRefused}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"KUP", "KUP", "KUP", "MDR", "KUP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transport::Pty), Name);
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
