@@ -554,6 +554,29 @@ TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
     EXPECT_EQ(silent.requests.size(), 3u);
 }
 
+// Device 1's key (sent once) goes unanswered; its identification, sent
+// once after it, is answered 2.5 s late, after its time-out. A key is never
+// answered with a text: the identification's text settles the
+// identification's send, not the older key's, and the reading queued 5 s in
+// goes after its probe at once (taken against the key, the text left the
+// identification owed, and nothing of the device went out for its window).
+TEST_P(OwedAnswers, AKeyIsOwedNoText) {
+    auto& instrument = NativeDevice<KeyedInstrument>(1, 1);
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Silent, 1}, {Fault::Late, 1, 2500}};
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone);
+    EXPECT_EQ(answers[1][1], kNone) << "its text came after its time-out";
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 1000);
+    EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value";
+    EXPECT_LT(Platform::TickMs() - start, 6000) << "the reading waited for the identification's window";
+}
+
 // RS-232 is a serial line only; its answers carry no address.
 class OwedAnswersRs232 : public OwedAnswers {
 protected:
