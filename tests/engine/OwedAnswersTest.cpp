@@ -10,7 +10,10 @@
 
 #include "EndToEndFixture.h"
 #include "SimRequests.h"
+#include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/Identify.h"
+#include "engine/Init.h"
 #include "engine/SerialClass.h"
 
 namespace {
@@ -355,6 +358,346 @@ TEST_P(OwedAnswers, AnAnswerBegunAtTheTimeOutIsTakenWhenItsRestComes) {
     EXPECT_EQ(answers[1][2], kRefused);
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "MDR", "PHR"}));
 }
+
+// Refusals that came while an owed send could have given them settle the
+// sends they were counted against once the command they came in ends, and
+// the owed sends cover no later refusal. Each device's command is queued at
+// its time (ms); device 1's reading owes its answer first. A recorded "value"
+// is the instrument's usual text.
+TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
+    struct Dev {
+        int tpl = 2;
+        int queueAtMs = 0;
+        int sends = 3;                      // MaxAttemptDevice
+        bool once = false;                  // each command sent once (a device taken back)
+        std::vector<std::string> script;    // answers by request ("" nothing)
+        std::vector<FaultPlan> plan;
+        std::string expected;
+        size_t requests = 0;
+    };
+    struct Case { const char* name; Dev devices[3]; };
+    const std::string value = "value";
+    const FaultPlan at100{Fault::Late, 1, 100};
+    const Case cases[] = {
+        // Device 1's silent reading is owed; device 2's two refusals (one
+        // counted against it) stand; device 3 refuses its first two sends.
+        {"a refusal that stands settles the send it was counted against",
+         {{2, 0, 3, true, {""}, {}, kNone, 1},
+          {2, 0, 3, false, {kRefused, kRefused}, {at100, at100}, kRefused, 2},
+          {2, 0, 3, false, {kRefused, kRefused, ""}, {at100, at100}, kRefused, 2}}},
+        // Device 1's reading is refused 1.5 s late, during device 2's
+        // identification; device 3 refuses its first send only.
+        {"a refusal heard during an identification settles its owed send",
+         {{2, 0, 3, true, {kRefused}, {{Fault::Late, 1, 1500}}, kNone, 1},
+          {1, 0, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1}}},
+        // Device 1's reading is refused late to each of its sends, all three
+        // during device 2's reading, answered 800 ms late; device 3's get is
+        // refused in its second send's wait.
+        {"refusals counted during an answered reading are not counted again",
+         {{2, 0, 3, false, {kRefused, kRefused, kRefused},
+           {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
+          {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
+          {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kRefused, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2, 3});
+        plans.clear();
+        std::vector<ScriptedInstrument*> instruments;
+        for (int d = 1; d <= 3; ++d) {
+            const Dev& dev = c.devices[d - 1];
+            auto& instrument = NativeDevice<ScriptedInstrument>(d, d);
+            instrument.script = dev.script;
+            plans[&instrument] = dev.plan;
+            instruments.push_back(&instrument);
+            Devices[d].MaxAttemptDevice = static_cast<int16_t>(dev.sends);
+            DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
+            DeviceLinks[d].OneSend = dev.once;
+            CommandTable[d][60].CodeText = Variant("01");
+        }
+        const int64_t start = Platform::TickMs();
+        std::vector<bool> queued(3, false);
+        std::map<int, std::map<int, std::string>> answers;
+        const bool done = RunUntil([&] {
+            Script();
+            for (int d = 1; d <= 3; ++d) {
+                const Dev& dev = c.devices[d - 1];
+                if (!queued[d - 1] && Platform::TickMs() >= start + dev.queueAtMs) {
+                    Core::QueueDeviceCommand(d, dev.tpl, dev.tpl == 8 ? 60 : 0, Variant(0), true);
+                    queued[d - 1] = true;
+                }
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a)) answers[d].emplace(a.ReqEntry, a.Text);
+            }
+            bool all = !sim.bus().HasPending();
+            for (int d = 1; d <= 3; ++d) all = all && answers[d].size() == 1 && !DeviceLinks[d].Busy();
+            return all;
+        }, 2000);
+        ASSERT_TRUE(done) << "every record stored";
+        for (int d = 1; d <= 3; ++d) {
+            const Dev& dev = c.devices[d - 1];
+            const std::string& got = answers[d][dev.tpl];
+            if (dev.expected == value) EXPECT_GT(got.size(), 1u) << "device " << d << ": " << got;
+            else EXPECT_EQ(got, dev.expected) << "device " << d;
+            EXPECT_EQ(instruments[d - 1]->requests.size(), dev.requests) << "device " << d;
+        }
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+    }
+}
+
+// Before the program's first send a millivolt answer is already waiting in
+// the input (another master asked for it, or the program before it was
+// started again): no link has held the line, so nothing read it. Device 1's
+// first reading drops it before its send and takes the instrument's answer
+// to its own request.
+TEST_P(OwedAnswers, InputWaitingBeforeASendIsNotTheSendsAnswer) {
+    auto& instrument = NativeDevice<NumberedInstrument>(1, 1);
+    Comm::Write("01MVR\r");
+    ASSERT_TRUE(RunUntil([&] { return instrument.requests.size() == 1 && !sim.bus().HasPending(); }, 50));
+    RunTicks(2);
+    ASSERT_GT(Comm::InputCount(), 0) << "the answer waits in the input";
+    Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 200);
+    EXPECT_EQ(answers[1][3], "-1N") << "the answer to its own send";
+}
+
+// Device 1's special command (sent once) goes unanswered; it asks for no
+// data, so a late text could be its answer. The probe before the reading
+// that follows is answered at once: its text is the probe's own, of the kind
+// it asks for, not the special command's late answer, and the reading goes.
+TEST_P(OwedAnswers, ATextOfTheKindTheRequestOnTheLineAsksForIsItsOwn) {
+    auto& instrument = NativeDevice(1, 1);
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Silent, 1}};
+    Core::QueueDeviceCommand(1, 11, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][11], kNone);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value: " << answers[1][2];
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"RST", "MDR", "PHR"}));
+}
+
+// Device 1's identification (sent once) goes unanswered: it owes only an
+// identification text. Device 2 refuses its reading once, at once, and then
+// gives nothing: no owed send can have given that refusal, so it stands.
+TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {kRefused, "", ""};
+    DeviceLinks[1].OneSend = true;
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 500);
+    EXPECT_EQ(answers[1][1], kNone);
+    EXPECT_EQ(answers[2][2], kRefused);
+    EXPECT_EQ(refusing.requests.size(), 1u);
+}
+
+// Device 1's key (sent once) is acknowledged 3.5 s after its send, after
+// its time-out: it owes its verdict until 8 s in. Device 2's reading, sent
+// once when the key ended and with a window of one identification time-out,
+// goes unanswered and owes a refusal until about 5 s in, the window that ends
+// first. A data request is never acknowledged: the acknowledge is the key's,
+// so device 3's key, queued after it, waits only for the reading's window.
+TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
+    auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
+    keyed.fault = {Fault::Late, 1, 3500};
+    NativeDevice(2, 2).fault = {Fault::Silent};
+    auto& next = NativeDevice<KeyedInstrument>(3, 3);
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    DeviceLinks[1].OneSend = true;
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 3600; }, 1000));
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone) << "its acknowledge came after its time-out";
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    EXPECT_EQ(next.requests.size(), 1u);
+    // The reading went out about 2 s in and timed out 1 s later.
+    EXPECT_LT(Platform::TickMs() - start, 6500) << "device 3's key waited for the key's window";
+}
+
+// Devices 1 and 2 each owe a reading sent once; device 1's window (one
+// identification time-out) ends about 3 s in, device 2's about 8 s in. Each
+// refuses late: device 1 2.5 s after its send, during device 3's reading,
+// which is answered 900 ms late; device 2 2.6 s after its send, during device
+// 4's reading, queued 3.5 s in, which never answers. The first refusal is
+// counted against the window that ends first (device 1's), so device 2's
+// send still covers the second: device 4 is not stored as refusing.
+TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
+    std::vector<ScriptedInstrument*> refusing;
+    for (int d : {1, 2}) {
+        refusing.push_back(&NativeDevice<ScriptedInstrument>(d, d));
+        refusing.back()->script = {kRefused};
+        plans[refusing.back()] = {{Fault::Late, 1, d == 1 ? 2500 : 2600}};
+        DeviceLinks[d].OneSend = true;
+    }
+    Devices[1].MaxAttemptDevice = 1;
+    DeviceLinks[1].MaxAttemptDevice = 1;
+    plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
+    kvsim::Instrument& silent = NativeDevice(4, 4);
+    silent.fault = {Fault::Silent};
+    const int64_t start = Platform::TickMs();
+    for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 3500;
+    }, 1000));
+    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
+    EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
+    EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
+    EXPECT_EQ(silent.requests.size(), 3u);
+}
+
+// Device 1's key (sent once) goes unanswered; its identification, sent
+// once after it, is answered 2.5 s late, after its time-out. A key is never
+// answered with a text: the identification's text settles the
+// identification's send, not the older key's, and the reading queued 5 s in
+// goes after its probe at once (taken against the key, the text left the
+// identification owed, and nothing of the device went out for its window).
+TEST_P(OwedAnswers, AKeyIsOwedNoText) {
+    auto& instrument = NativeDevice<KeyedInstrument>(1, 1);
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Silent, 1}, {Fault::Late, 1, 2500}};
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone);
+    EXPECT_EQ(answers[1][1], kNone) << "its text came after its time-out";
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 1000);
+    EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value";
+    EXPECT_LT(Platform::TickMs() - start, 6000) << "the reading waited for the identification's window";
+}
+
+// A device of unknown protocol is asked in Modbus first; its instrument
+// speaks the own protocol and leaves the Modbus identification unanswered
+// through its sends. The trial then asks in the own protocol: the Modbus
+// sends owe nothing any more (an instrument answers in its own protocol), so
+// the own identification goes at once and its answer is in within a second
+// of the Modbus one's no-answer (still owed, its text would wait for their
+// window).
+TEST_P(OwedAnswers, TheProtocolTrialOwesNothingOfTheProtocolItLeaves) {
+    kvsim::Instrument& instrument = NativeDevice(1, 1);
+    Devices[1].Commtype = CommProtocol::Unknown;
+    Trial::Prepare(1);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    int64_t modbusEnded = 0;
+    std::vector<std::string> records;
+    ASSERT_TRUE(RunUntil([&] {
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) {
+            records.push_back(a.Text);
+            // The dispatch's step for an identification's no-answer.
+            if (records.size() == 1) {
+                modbusEnded = Platform::TickMs();
+                EXPECT_TRUE(Trial::OnNoAnswer(1));
+            }
+        }
+        return records.size() == 2;
+    }, 1000)) << "the own identification answered";
+    EXPECT_EQ(records, (std::vector<std::string>{kNone, instrument.identification}));
+    EXPECT_EQ(TestSupport::Requests(instrument), std::vector<std::string>{"MDR"});
+    EXPECT_LT(Platform::TickMs() - modbusEnded, 1000);
+}
+
+// Device 1's identification goes unanswered through its sends; then the
+// links read their settings again (the network settings were changed): they
+// start again and owe nothing, so the identification queued next goes at
+// once (still owed, the old sends would hold it for their window, 6 s).
+TEST_P(OwedAnswers, LinksStartedAgainOweNothing) {
+    kvsim::Instrument& instrument = NativeDevice(1, 1);
+    const FaultPlan silent{Fault::Silent, 1};
+    plans[&instrument] = {silent, silent, silent};
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    ASSERT_EQ(answers[1][1], kNone);
+    DeviceLinks.InitAll();
+    const int64_t restarted = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][1], instrument.identification);
+    EXPECT_LT(Platform::TickMs() - restarted, 1000);
+}
+
+// Device 1's get (sent once) goes unanswered and owes its answer until 8 s
+// in. Device 2's temperature, sent once with a window of one identification
+// time-out, is refused 100 ms after its send: device 1's get could have given
+// that refusal, so it proves nothing and the temperature ends unanswered. One
+// of the two sends is answered, and the one left owed is the one whose window
+// ends last, the get's: device 3's key, queued when the temperature ended,
+// waits for it (the get settled, the key went when the temperature's short
+// window ended, while the get's verdict could still come).
+TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {kRefused};
+    refusing.fault = {Fault::Late, 1, 100};
+    NativeDevice<KeyedInstrument>(3, 3);
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    DeviceLinks[1].OneSend = true;
+    CommandTable[1][60].CodeText = Variant("01");
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
+    Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 500);
+    EXPECT_EQ(answers[1][8], kNone);
+    EXPECT_EQ(answers[2][4], kNone) << "the refusal may have been the get's";
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    answers = RunToRecords({{3, 1}}, 1000);
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    // The get went out about 20 ms in and timed out 2 s later.
+    EXPECT_GE(Platform::TickMs() - start, 8000) << "the key waited for the get's window";
+}
+
+// RS-232 is a serial line only; its answers carry no address.
+class OwedAnswersRs232 : public OwedAnswers {
+protected:
+    void SetUp() override {
+        OwedAnswers::SetUp();
+        Comm::MSComm1().SetPortOpen(false);
+        CommMode = CommModes::RS232;
+        ASSERT_EQ(Init::OpenCommPort(), -1);
+        sim.bus().rs232 = true;
+    }
+};
+
+// A key goes unanswered through its three sends (time-out 2000 ms); the
+// instrument acknowledges the first two 6.5 s after they went, and refuses a
+// second key 1 s after it. The probe before the second key is answered at
+// once, but the instrument may still give the first key's verdicts after it:
+// the second key waits for them (it went out right after the probe and took
+// the first key's late acknowledge as its own).
+TEST_P(OwedAnswersRs232, LateVerdictsAfterTheProbeStillHoldTheNextKey) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    DeviceLinks[1].SetRS232ForEC();
+    const std::string ack(1, AnswerCode::Acknowledged);
+    instrument.script = {ack, ack, "", instrument.identification, kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 6500}, {Fault::Late, 1, 6500}, {}, {}, {Fault::Late, 1, 1000}};
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    std::vector<std::string> records;
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        if (instrument.requests.size() == 1 && records.empty() && !DeviceLinks[1].HasQueued())
+            Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) records.push_back(a.Text);
+        return records.size() == 2 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
+    }, 2000));
+    EXPECT_EQ(records, (std::vector<std::string>{kNone, kRefused}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"KUP", "KUP", "KUP", "MDR", "KUP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transport::Pty), Name);
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
