@@ -113,6 +113,16 @@ bool RoundReadingNext(SerialClass& link) {
     return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
 }
 
+// The holder's next command is a reading of a round behind its samples that
+// began during this turn (as the row before was written): the round goes out
+// together in the device's next turn rather than split across two, so its
+// row is not stamped a turn before its last reading.
+bool RoundBegunInTurnNext(SerialClass& link) {
+    if (!SampleRound::Behind(link.Device()) || SampleRound::Since(link.Device()) <= turnStart) return false;
+    const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
+    return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
+}
+
 // An instrument-log download: its page reads keep the line until they are done.
 bool ReadsLog(SerialClass& link) {
     const auto& high = link.HighQueue();
@@ -134,7 +144,7 @@ bool KeepsLine(SerialClass& link, int64_t now) {
     bool lowLeft = !link.LowQueue().empty();
     if (!highLeft && !lowLeft) return false;
     if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
-    if (now - turnStart >= link.MaxTimeDevAccess) return false;
+    if (now - turnStart >= link.MaxTimeDevAccess || RoundBegunInTurnNext(link)) return false;
     if (highLeft) return true;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
     return lowSentInTurn < limit;
