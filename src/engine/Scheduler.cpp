@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 
@@ -20,11 +21,19 @@ namespace Scheduler {
 namespace {
 
 int holder = 0;          // device holding the line
-int lastHolder = 0;      // where the round robin goes on from
+int lastHolder = 0;      // the link that had the line last (it hears the idle line)
+int rrFrom = 0;          // where the round robin goes on from
 int64_t turnStart = 0;   // when the holder got the line
 int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
+bool longTurn = false;   // the holder's turn ran past its access time
 bool inTick = false;
 SilentTry lastSilentTry;
+// The devices with work that a device going first went before since they
+// last held the line: none of them is passed over again.
+std::array<bool, MaxDevices + 1> passedOver{};
+// The late rounds that went first: their turn of the round robin's round is
+// taken, and the round robin passes them by once.
+std::array<bool, MaxDevices + 1> tookTurn{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -34,28 +43,83 @@ bool Eligible(int device) {
     return link && (link->Busy() || (link->HasQueued() && !link->Held()));
 }
 
-int NextDevice() {
-    // A device whose due sample's round is late (the next sample fell due
-    // while it was on its way) goes first.
+// The next device to hold the line: the round robin's next device with work,
+// unless one that goes first comes later in the round: a device whose due
+// sample's round is late (the next sample fell due while it was on its way),
+// or, after a turn that ran past its access time (a round behind its samples
+// kept the line until it was sent), a device whose rounds keep up (a turn of
+// its own is no longer than the access time and the command on the line).
+// Such a device goes first once for each device it passes over: the round
+// robin goes on from where it stood, and a device passed over holds the line
+// before anything may go first past it again. A late round that went first
+// had its turn of the round: the round robin passes it by once. So a device
+// with work waits at most one turn of each other device with work, one more
+// of a late round that went first past it, and, after each turn that ran
+// past its access time, one turn of a device whose rounds keep up.
+struct Choice {
+    int device = 0;
+    bool ahead = false;  // went before the round robin's next
+};
+
+// A device with work whose turn of the round is not taken yet.
+bool Waits(int device) { return Eligible(device) && !tookTurn[static_cast<size_t>(device)]; }
+
+// The first device with work in the round robin's order for which `first`
+// holds, when it may go first: no device passed over before comes ahead of
+// it. None when there is no such device.
+template <class First>
+Choice GoFirst(First first) {
+    bool passing = false;
     for (int step = 1; step <= MaxDevices; ++step) {
-        int d = (lastHolder + step - 1) % MaxDevices + 1;
-        if (Eligible(d) && SampleRound::Late(d)) return d;
+        const int d = (rrFrom + step - 1) % MaxDevices + 1;
+        if (!Waits(d)) continue;
+        if (first(d)) {
+            for (int k = 1; passing && k < step; ++k) {
+                const int before = (rrFrom + k - 1) % MaxDevices + 1;
+                if (Waits(before)) passedOver[static_cast<size_t>(before)] = true;
+            }
+            return {d, passing};
+        }
+        if (passedOver[static_cast<size_t>(d)]) break;
+        passing = true;
     }
-    for (int step = 1; step <= MaxDevices; ++step) {
-        int d = (lastHolder + step - 1) % MaxDevices + 1;
-        if (Eligible(d)) return d;
+    return {};
+}
+
+Choice NextDevice(bool afterLongTurn) {
+    // A device with nothing to wait for is no longer passed over.
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (passedOver[static_cast<size_t>(d)] && !Eligible(d)) passedOver[static_cast<size_t>(d)] = false;
+    if (afterLongTurn)
+        if (Choice c = GoFirst([](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
+    if (Choice c = GoFirst([](int d) { return SampleRound::Late(d); }); c.device != 0) {
+        if (c.ahead) tookTurn[static_cast<size_t>(c.device)] = true;
+        return c;
     }
-    return 0;
+    if (Choice c = GoFirst([](int) { return true; }); c.device != 0) return c;
+    // Only a late round that went first has work: the line does not idle.
+    for (int step = 1; step <= MaxDevices; ++step)
+        if (const int d = (rrFrom + step - 1) % MaxDevices + 1; Eligible(d)) return {d, false};
+    return {};
 }
 
 // The command the holder sends next is a reading of its due sample's round,
-// the device's rounds falling behind its samples, a round that began before
-// this turn (one begun during the turn, as its row before was written, waits
-// for the device's next turn).
-bool RoundReadingNext(SerialClass& link) {
-    if (!SampleRound::Behind(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
+// the device's rounds falling behind its samples.
+bool BehindReadingNext(SerialClass& link) {
+    if (!SampleRound::Behind(link.Device())) return false;
     const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
     return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
+}
+
+// Such a reading of a round that began before this turn keeps the line; one
+// of a round begun during the turn (as the row before was written) ends the
+// turn, and that round goes out whole in the device's next turn rather than
+// split across two (its row would be stamped a turn before its last reading).
+bool RoundReadingNext(SerialClass& link) {
+    return BehindReadingNext(link) && SampleRound::Since(link.Device()) <= turnStart;
+}
+bool RoundBegunInTurnNext(SerialClass& link) {
+    return BehindReadingNext(link) && SampleRound::Since(link.Device()) > turnStart;
 }
 
 // An instrument-log download: its page reads keep the line until they are done.
@@ -79,7 +143,7 @@ bool KeepsLine(SerialClass& link, int64_t now) {
     bool lowLeft = !link.LowQueue().empty();
     if (!highLeft && !lowLeft) return false;
     if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
-    if (now - turnStart >= link.MaxTimeDevAccess) return false;
+    if (now - turnStart >= link.MaxTimeDevAccess || RoundBegunInTurnNext(link)) return false;
     if (highLeft) return true;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
     return lowSentInTurn < limit;
@@ -101,6 +165,10 @@ int LineHolder() { return holder; }
 void Reset() {
     holder = 0;
     lastHolder = 0;
+    rrFrom = 0;
+    passedOver = {};
+    tookTurn = {};
+    longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
     inTick = false;
@@ -119,21 +187,34 @@ namespace {
 void Continue() {
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
+        SampleRound::KeepAhead(holder);
         if (link && KeepsLine(*link, Platform::TickMs())) {
+            longTurn = longTurn || Platform::TickMs() - turnStart >= link->MaxTimeDevAccess;
             bool fromLow = link->HighQueue().empty();
             if (link->SendCommand() && fromLow) ++lowSentInTurn;
             return;
         }
         Release();
     }
-    int next = NextDevice();
+    const Choice choice = NextDevice(longTurn);
+    longTurn = false;
+    const int next = choice.device;
     if (next == 0) return;
     holder = next;
     lastHolder = next;
+    passedOver[static_cast<size_t>(next)] = false;
+    if (!choice.ahead) {
+        // The round robin moves on to the device: those it passes by have
+        // had their turn of the round.
+        for (int d = rrFrom % MaxDevices + 1; d != next; d = d % MaxDevices + 1) tookTurn[static_cast<size_t>(d)] = false;
+        tookTurn[static_cast<size_t>(next)] = false;
+        rrFrom = next;
+    }
     turnStart = Platform::TickMs();
     lowSentInTurn = 0;
     SerialClass& link = DeviceLinks[next];
     if (link.Busy()) return;
+    SampleRound::KeepAhead(next);
     bool fromLow = link.HighQueue().empty();
     if (link.SendCommand() && fromLow) ++lowSentInTurn;
 }

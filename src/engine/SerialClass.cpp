@@ -19,16 +19,22 @@ namespace {
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
 
+// A read of the device's settings (a setting, the calibration record, the
+// device's information).
 bool IsSettingsRead(int type) {
     return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
 }
 
+// A read of the device's status or settings: a due sample's readings go
+// ahead of it.
+bool IsDeviceRead(int type) { return type == TemplateType::Status || IsSettingsRead(type); }
+
 bool IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
 
-// Moves the readings queued behind the first settings read in front of it,
-// in their order.
+// Moves the readings queued behind the first status or settings read in
+// front of it, in their order.
 void ReadingsFirst(std::deque<QueuedCommand>& queue) {
-    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
     std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
 }
 
@@ -145,12 +151,13 @@ void SerialClass::ReadingsAhead() {
     ReadingsFirst(low_);
 }
 
-bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {
-    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {
+    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
 }
 
 bool SerialClass::SettingsReadAhead() const {
-    return (current_ && IsSettingsRead(current_->Type)) || HoldsSettingsRead(high_);
+    return (current_ && IsSettingsRead(current_->Type)) ||
+           std::any_of(high_.begin(), high_.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
 }
 
 void SerialClass::ClearTxBuffers() {

@@ -26,6 +26,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "families/common/editor/EntryControls.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/SetKV880Form.h"
 #include "logs/ReportTables.h"
@@ -218,6 +219,11 @@ TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
     ASSERT_TRUE(filled);
     look();
     EXPECT_TRUE(seen.empty()) << "shown: " << *seen.begin();
+    // Once read, the second relay's list offers no function, only the
+    // instrument's own value as a number.
+    const QComboBox* second = editor->Combo.at(107);
+    EXPECT_TRUE(second->count() == 0 || (second->count() == 1 && EntryControls::ShownValueWithoutItem(second)))
+        << "no second relay";
 }
 
 TEST_F(K880EditorEndToEnd, MeasureModeSentAloneAndTheEditorLaidOutAgain) {
