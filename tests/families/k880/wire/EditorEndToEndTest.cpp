@@ -210,18 +210,19 @@ TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
             seen.insert("SMS heading");
     };
     look();
+    const bool noSecondRelayAtOpen = editor->Combo.at(107)->count() == 0;
     wire.onTick = look;
     const bool identified = wire.RunUntil([&] { return !editor->LabelModel->text().isEmpty(); }, 30);
-    EXPECT_TRUE(editor->Combo.at(107)->count() == 0) << "no second relay";
     EXPECT_EQ(editor->LabelModel->text().toStdString(), "910");
     const bool filled = identified && Filled();
     wire.onTick = nullptr;
     ASSERT_TRUE(filled);
     look();
     EXPECT_TRUE(seen.empty()) << "shown: " << *seen.begin();
-    // Once read, the second relay's list offers no function, only the
-    // instrument's own value as a number.
+    // The second relay's list offers no function, before the read and once
+    // read: at most the instrument's own value as a number.
     const QComboBox* second = editor->Combo.at(107);
+    EXPECT_TRUE(noSecondRelayAtOpen) << "no second relay as the editor opens";
     EXPECT_TRUE(second->count() == 0 || (second->count() == 1 && EntryControls::ShownValueWithoutItem(second)))
         << "no second relay";
 }
