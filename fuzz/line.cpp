@@ -161,6 +161,7 @@ struct Model {
     std::vector<int64_t> ticks;           // when the ticks ran
     int64_t tickLateMax = 0;
     std::set<size_t> taken;               // sends whose lone answer a record took
+    std::set<size_t> settled;             // sends counted answered by such a record
     size_t framesSeen = 0;
     // The turns: which device sent last, and per waiting device the turns
     // each other device began since it could go.
@@ -294,10 +295,27 @@ bool Ambiguous(const Send& s, int first) {
 }
 
 // The lone characters heard: the sends whose answer was one, by when it came.
+// Whether the device gave a text past its send's owed window shortly before
+// or during command `first` (up to t): no rule places such an answer, which
+// fits any later request of its kind, and the device's answers after it may
+// then be taken one command late until the link is in step again.
+bool StrayTextNear(int device, int first, int64_t t) {
+    const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
+                         TimeoutOf(device, kIdentify);
+    for (const Send& q : model->sends)
+        if (q.device == device && q.payload.size() > 1 && q.arrivedAt >= from && q.arrivedAt <= t &&
+            q.arrivedAt > WindowLow(q) - 60)
+            return true;
+    return false;
+}
+
+// The answers heard: the sends whose answer was a lone character, by when it
+// came; and the texts, which each settle one owed send of their device.
 struct Heard {
     int64_t at;
     char c;
     size_t origin;
+    bool text = false;
 };
 
 // Whether send o can have given the lone character h, owed it then.
@@ -305,7 +323,12 @@ struct Heard {
 // refused; otherwise only what every reading of the rules owes.
 bool CanCover(size_t oi, const Heard& h, bool generous) {
     const Send& o = model->sends[oi];
-    if (o.at >= h.at) return false;
+    if (o.at >= h.at || model->settled.count(oi)) return false;
+    if (h.text) {
+        const Send& from = model->sends[h.origin];
+        return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
+               h.at <= WindowHigh(o) + 100;
+    }
     if (o.tpl == kIdentify && !generous) return false;
     if (IsData(o.tpl) && h.c == ACK) return false;
     if (generous ? h.at > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
@@ -345,19 +368,26 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
     return n;
 }
 
-// The lone characters heard before t that no record took, and those heard in
-// the waits of command `first` (one a send for a data request, since the
-// link holds one a send) up to its last time-out.
-void HeardAround(int first, int64_t until, std::vector<Heard>& before, std::vector<Heard>& during) {
+// The lone characters heard before command `first` that no record took (and
+// with texts: every other command's text up to its last time-out), and the
+// lone characters heard in its waits up to its last time-out (onePerWait: the
+// first of each send's wait for a data request, as the link holds one a send;
+// which one it keeps is its own choice).
+void HeardAround(int first, int64_t until, bool texts, bool onePerWait, std::vector<Heard>& before,
+                 std::vector<Heard>& during) {
     const Send& head = model->sends[static_cast<size_t>(first)];
     std::vector<int> own;
     for (size_t i = 0; i < model->sends.size(); ++i)
         if (model->sends[i].first == first) own.push_back(static_cast<int>(i));
-    const int64_t end = std::min(until, model->sends[static_cast<size_t>(own.back())].at + TimeoutOf(head.device, head.tpl));
+    // Up to its last time-out; with texts, up to the tick that finds it.
+    const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + TimeoutOf(head.device, head.tpl);
+    const int64_t end = std::min(until, texts ? TickAtOrAfter(timeout + 1) + kTick : timeout);
     std::vector<Heard> all;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
         if (s.Lone() && s.arrivedAt >= 0 && !model->taken.count(i)) all.push_back({s.arrivedAt, s.payload[0], i});
+        if (texts && s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s))
+            before.push_back({s.arrivedAt, 0, i, true});
     }
     std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
     std::set<size_t> waitsUsed;
@@ -367,13 +397,23 @@ void HeardAround(int first, int64_t until, std::vector<Heard>& before, std::vect
             continue;
         }
         if (h.at > end) continue;
-        if (IsData(head.tpl) && h.c == ACK) continue;
         size_t wait = 0;
         for (size_t k = 0; k < own.size(); ++k)
             if (model->sends[static_cast<size_t>(own[k])].at <= h.at) wait = k;
-        if (IsData(head.tpl) && !waitsUsed.insert(wait).second) continue;
-        during.push_back(h);
+        // What the command cannot take is still heard: it uses up a cover.
+        if (IsData(head.tpl) && (h.c == ACK || (onePerWait && !waitsUsed.insert(wait).second)))
+            before.push_back(h);
+        else
+            during.push_back(h);
     }
+}
+
+// A record took the lone character the send `origin` gave as the answer of
+// command `first`: the character is no longer heard, and the command owes
+// nothing more for it.
+void Take(size_t origin, int first) {
+    model->taken.insert(origin);
+    model->settled.insert(static_cast<size_t>(first));
 }
 
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
@@ -405,12 +445,13 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     if (text.size() == 1 && text[0] == NONE) {
         for (size_t i : own) {
             const Send& s = model->sends[i];
-            if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first))
+            if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first) &&
+                !StrayTextNear(device, first, now))
                 Fail(what + ": no answer, though its own answer came before its last time-out: " + Describe(s));
         }
         if (head.tpl == kIdentify) return;
         std::vector<Heard> before, during;
-        HeardAround(first, now, before, during);
+        HeardAround(first, now, false, true, before, during);
         if (during.empty()) return;
         bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
@@ -419,8 +460,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size())
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
-        // The owed sends covered them: they are counted.
-        for (const Heard& h : during) model->taken.insert(h.origin);
+        // The owed sends covered them: they stay heard, each using up a cover.
         return;
     }
     if (head.tpl == kIdentify && text.size() > 1) {
@@ -430,10 +470,14 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
     }
+    if (text.size() > 1 && StrayTextNear(device, first, now)) {
+        for (const Send& q : model->sends)
+            if (q.device == device && q.payload == text && q.Arrived(now)) return;
+    }
     for (size_t i : own) {
         const Send& s = model->sends[i];
         if (s.payload == text && s.Arrived(now)) {
-            if (s.Lone()) model->taken.insert(i);
+            if (s.Lone()) Take(i, first);
             return;
         }
     }
@@ -441,13 +485,17 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         // Another's lone answer: the command's when the owed sends cannot
         // cover every one heard in its waits.
         std::vector<Heard> before, during;
-        HeardAround(first, now, before, during);
+        HeardAround(first, now, true, false, before, during);
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
+        if (debug)
+            for (const Heard& h : all)
+                std::fprintf(stderr, "  heard %s at %lld from send %zu\n", Shown(std::string(1, h.c)).c_str(),
+                             static_cast<long long>(h.at), h.origin);
         for (const Heard& h : during) {
             if (leftOver && h.c == text[0]) {
-                model->taken.insert(h.origin);
+                Take(h.origin, first);
                 return;
             }
         }
@@ -616,12 +664,14 @@ void OnFrame(const std::string& frame, int64_t now) {
     if (index > 0) {
         Send& prev = model->sends.back();
         // A send again of the command just sent: at the tick that finds its
-        // time-out, nothing between, while it has sends left and its own text
-        // did not come.
+        // time-out, nothing between, while it has sends left, its own text
+        // did not come and nothing was stored for it.
         const int64_t timeout = prev.at + TimeoutOf(prev.device, prev.tpl);
         const bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
                               !Ambiguous(prev, prev.first);
-        again = prev.device == device && prev.text == body && now >= timeout &&
+        // A command whose record was stored has ended.
+        again = prev.device == device && prev.text == body && !model->sends[static_cast<size_t>(prev.first)].recorded &&
+                now >= timeout &&
                 now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(device, tpl) && !answered;
         if (again) {
             s.first = prev.first;
@@ -649,7 +699,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     model->passedBy[device].clear();
     model->lastSender = device;
     model->sends.push_back(s);
-    if (debug) std::fprintf(stderr, "%lld: sent %s\n", static_cast<long long>(now), Shown(frame).c_str());
+    if (debug) std::fprintf(stderr, "%lld: sent %s%s\n", static_cast<long long>(now), Shown(frame).c_str(), again ? " again" : "");
     Answer(model->sends.back());
 }
 
