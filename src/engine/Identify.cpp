@@ -221,9 +221,7 @@ void SpeakProtocol(int device, int16_t commtype) {
     // in its own protocol, so an identification text in the new one is the
     // new send's, not a late answer to the old (which would cost the connect
     // a time-out of the identification for each device found on trial).
-    auto& owed = DeviceLinks.Owed();
-    owed.erase(std::remove_if(owed.begin(), owed.end(), [device](const OwedSend& o) { return o.device == device; }),
-               owed.end());
+    DeviceLinks.Owed().Forget(device);
     Devices.at(device).Commtype = commtype;
     SerialClass& link = DeviceLinks[device];
     // Nor does a command queued in it go out: framed in the new protocol, a

@@ -1,23 +1,104 @@
 #pragma once
-// The sends on the line that still owe an answer (DeviceLinkTable::Owed):
-// what kind of answer each can still take, and their windows' end. The link
-// objects' own bookkeeping of them (taking a late answer against them,
-// counting lone refusals, owing and forgetting) is in OwedSends.cpp.
+// The sends on the line that still owe an answer, of every device, oldest
+// first. Only this class keeps them; the links tell it what they sent and
+// heard, and ask it what an answer is.
+//
+// The invariant:
+// - A send is owed from the moment its time-out passed without its answer
+//   (or, for the later sends of a command answered late, from that answer)
+//   until its answer is taken, its device answers with its address after it,
+//   its device's link starts again, or its window ends: MaxAttemptDevice
+//   time-outs of its command or of its device's identification, whichever is
+//   longer, from its command's end.
+// - An identification send owes only an identification text; a data request
+//   never an acknowledge; a key, password or set never data.
+// - An addressed answer (a text, or a lone character on a line of one device)
+//   settles the oldest owed send of its device that it can answer; that
+//   device's older sends are then in or lost for texts, and only a lone answer
+//   can still be theirs.
+// - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
+//   of any device, whose window ends first. Heard during a data request, a
+//   refusal or cancel is only counted against such a send; each owed send is
+//   counted against one refusal, once, and when the request ends every send
+//   counted against it is settled: the refusals heard answered them.
+// - The line is out of owed sends when none is left; what is not owed is the
+//   command on the line's own.
 #include <cstdint>
+#include <deque>
 #include <string>
+#include <vector>
 
-#include "engine/SerialClass.h"
+class OwedSends {
+public:
+    // An answer read from the line, as the link that read it saw it.
+    struct Heard {
+        int device = 0;             // the device it names (tagged) or the link's own
+        std::string answer;         // the answer's data, or one character
+        bool tagged = true;         // it names its device (not a lone character on a bus)
+        bool identification = false;   // an identification text
+        // A data text of the kind the request on the line asks for: that
+        // request's, never a send's that asks for no data.
+        bool dataOfTheLine = false;
+        // The device's lone answers carry no address (an own-protocol bus).
+        bool loneMayCome = false;
+    };
 
-namespace OwedSends {
+    static bool IsLone(const std::string& answer) { return answer.size() == 1; }
 
-inline bool IsLoneAnswer(const std::string& answer) { return answer.size() == 1; }
-// Whether an answer of this shape can be the owed send's: an identification
-// text answers an identification, a lone acknowledge no data request, data no
-// key, password or set; a lone refusal or cancel any but an identification.
-bool CanAnswer(const OwedSend& owed, const std::string& answer, bool identificationText);
-// Whether a lone answer (06h, 15h or 18h) can be the owed send's.
-bool OwesLoneAnswer(const OwedSend& owed);
-// Forgets the owed sends whose window ended before now.
-void ExpireOwed(int64_t now);
+    // The sends of a command of this type that went out at these times got no
+    // answer: each is owed until `until`.
+    void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until);
+    // Takes the answer against the send it settles; false when no owed send
+    // can be its sender (it is then the command on the line's).
+    bool Take(const Heard& heard, int64_t now);
+    // Whether some owed send can be its sender; nothing is taken.
+    bool CanTake(const Heard& heard, int64_t now);
+    // A lone refusal or cancel heard during `counter`'s data request: counted
+    // against an owed send that can have given it and is not counted yet
+    // (the one whose window ends first). False when none is left.
+    bool Count(int counter, const std::string& answer, int64_t now);
+    // `counter`'s command ended: the sends counted against the refusals heard
+    // during it are settled. Returns how many.
+    int SettleCounted(int counter);
+    // The device answered with its address: its sends are in or lost for
+    // texts (all of them, or those older than the send just settled).
+    void AnsweredInOrder(int device, bool loneMayCome);
+    // The device's link starts again (or speaks another protocol): nothing
+    // it sent is owed.
+    void Forget(int device);
+    void Clear() { sends_.clear(); }
 
-}  // namespace OwedSends
+    bool OwesIdentification(int device, int64_t now);
+    // Some send owes an answer a lone character can be.
+    bool OwesLone(int64_t now);
+    // Of the sends owing a lone answer: whether one went out at `since` or
+    // later, or (otherwise) whether any did before.
+    enum class LoneOwed { None, Before, Since };
+    LoneOwed LoneOwedSince(int64_t since, int64_t now);
+    // How many of the device's sends from `sentAt` on are owed.
+    int OwedFrom(int device, int64_t sentAt, int64_t now);
+    bool Empty() const { return sends_.empty(); }
+    // When the window of the send owed last ends (0 when none is).
+    int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
+
+private:
+    struct Send {
+        int device = 0;
+        int type = 0;                  // its command's template type
+        bool identification = false;   // answered by an identification text alone
+        int64_t until = 0;             // owed until then (ms)
+        // Its device has answered with its address since: only an answer
+        // that carries none can still be this send's.
+        bool loneOnly = false;
+        int64_t sentAt = 0;
+        int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
+    };
+    static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
+    static bool OwesLoneAnswer(const Send& send);
+    void Expire(int64_t now);
+    // The owed send the answer settles (sends_.size() when none).
+    size_t Chosen(const Heard& heard, int64_t now);
+    void AnsweredInOrder(int device, bool loneMayCome, size_t upTo);
+
+    std::deque<Send> sends_;
+};

@@ -15,8 +15,6 @@
 
 DeviceLinkTable DeviceLinks;
 
-using namespace OwedSends;
-
 namespace {
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
@@ -49,7 +47,7 @@ SerialClass* DeviceLinkTable::Find(int device) const {
 
 void DeviceLinkTable::Clear() {
     for (auto& l : links_) l.reset();
-    owed_.clear();
+    owed_.Clear();
     sends_ = 0;
 }
 
@@ -102,11 +100,9 @@ void SerialClass::Init() {
     resync_ = false;
     probing_ = false;
     refusal_.clear();
-    reserved_.clear();
     heardLone_.clear();
     counted_.clear();
-    owed_ = 0;
-    ForgetOwed();
+    DeviceLinks.Owed().Forget(device_);
     lateBytes_.clear();
     pairText_.clear();
     passwordAgain_ = false;
@@ -169,7 +165,10 @@ void SerialClass::Unconnect() {
     if (current_ && phase_ == Phase::Awaiting) {
         timedOut_ = true;
         resync_ = true;
-        Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0);
+        // The refusals heard during it answered the sends counted against them.
+        DeviceLinks.Owed().SettleCounted(device_);
+        Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
+            Platform::TickMs());
         StartSettling();
     } else if (!Settling()) {
         phase_ = Phase::Idle;
@@ -224,14 +223,12 @@ bool SerialClass::Held() {
 }
 
 bool SerialClass::HoldFor(const QueuedCommand& next, bool readLate) {
-    if (DeviceLinks.Owed().empty()) return false;
+    if (DeviceLinks.Owed().Empty()) return false;
     if (readLate && Comm::LinkReady() && !ModemBusy()) {
         context_ = next;
         DropStaleInput();
     }
-    ExpireOwed(Platform::TickMs());
-    const auto& owed = DeviceLinks.Owed();
-    if (!std::any_of(owed.begin(), owed.end(), OwesLoneAnswer)) return false;
+    if (!DeviceLinks.Owed().OwesLone(Platform::TickMs())) return false;
     if (held_ != next.Text) heldSince_ = Platform::TickMs();
     held_ = next.Text;
     return true;
@@ -244,14 +241,7 @@ bool SerialClass::WaitsBehindHeld(const QueuedCommand& next) {
     if (LeftUnanswered(next.Code) && DeviceLinks.AnsweredAloneWaits(device_)) return true;
     const std::optional<int64_t> since = DeviceLinks.HeldSince(device_);
     if (!since) return false;
-    ExpireOwed(Platform::TickMs());
-    bool owedBefore = false;
-    for (const OwedSend& o : DeviceLinks.Owed()) {
-        if (!OwesLoneAnswer(o)) continue;
-        if (o.sentAt >= *since) return true;
-        owedBefore = true;
-    }
-    return !owedBefore;
+    return DeviceLinks.Owed().LoneOwedSince(*since, Platform::TickMs()) != OwedSends::LoneOwed::Before;
 }
 
 const QueuedCommand* SerialClass::AnsweredAloneNext() const {
@@ -297,7 +287,6 @@ bool SerialClass::SendCommand() {
     sends_.clear();
     timedOut_ = false;
     refusal_.clear();
-    reserved_.clear();
     heardLone_.clear();
     counted_.clear();
     if (!probing_) {
@@ -399,12 +388,12 @@ bool SerialClass::TryComplete() {
         // counted once for all the refusals heard during the command) and
         // leaves that send owed; one that no owed send can have given is the
         // request's.
-        const bool lone = !decoded.tagged && IsLoneAnswer(decoded.answer);
+        const bool lone = !decoded.tagged && OwedSends::IsLone(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
             heardLone_ += decoded.answer;
-            if (!TakeOwed(decoded, now, &*current_, false)) {
+            if (!DeviceLinks.Owed().CanTake(HeardOf(decoded, &*current_), now)) {
                 if (refusal_.empty()) refusal_ = decoded.answer;
-            } else if (!ReserveOwed(decoded, now) && counted_.empty()) {
+            } else if (!DeviceLinks.Owed().Count(device_, decoded.answer, now) && counted_.empty()) {
                 counted_ = decoded.answer;
             }
             // Traced as it comes, not only once the time-out lets it stand.
@@ -415,14 +404,14 @@ bool SerialClass::TryComplete() {
         }
         // The late answer of an earlier send that still owes it: dropped, the
         // wait goes on.
-        if (TakeOwed(decoded, now, current_ ? &*current_ : nullptr)) {
+        if (DeviceLinks.Owed().Take(HeardOf(decoded, current_ ? &*current_ : nullptr), now)) {
             answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
             continue;
         }
         if (decoded.ofKind && Fits(decoded.answer)) {
             // The device's own answer: whatever it owed before is in or lost
             // (but a lone answer).
-            if (decoded.tagged) OwedAnsweredInOrder();
+            if (decoded.tagged) DeviceLinks.Owed().AnsweredInOrder(device_, LoneMayCome());
             // What came behind it in the same read is late: another send's.
             const std::string rest = answer_.substr(std::min(decoded.consumed, answer_.size()));
             Complete(decoded.answer, true);
@@ -450,6 +439,9 @@ bool SerialClass::Fits(const std::string& answer) const {
 void SerialClass::Complete(const std::string& answer, bool heard) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
     const int64_t now = Platform::TickMs();
+    // The refusals heard during the command answered the owed sends counted
+    // against them, whatever it ends with.
+    DeviceLinks.Owed().SettleCounted(device_);
     // Taken from the line after a send timed out: it is the first send's, and
     // each later send's answer is still to come, whichever tick finds the
     // last send's time-out (this one or a later one).
@@ -516,17 +508,21 @@ void SerialClass::IncAttemptNumber() {
     // late answers, against what its sends owe (a send again drops it with
     // the rest of what waits; nothing more is sent to break it off).
     lateBytes_ = answer_;
+    // Each owed send a refusal heard was counted against is settled by it;
+    // the refusals left over answered as many of the request's own sends
+    // (none when the owed sends covered them all), and the others may still
+    // get theirs, late.
+    const size_t settled = static_cast<size_t>(DeviceLinks.Owed().SettleCounted(device_));
+    const size_t own = heardLone_.size() - std::min(heardLone_.size(), settled);
+    const int64_t now = Platform::TickMs();
     if (!refusal_.empty()) {
-        // The device refuses the request: its refusal answered one send, and
-        // the others may still get theirs, late.
+        // The device refuses the request.
         const std::string refused = refusal_;
-        Owe(current_->Type, identification, current_->TimeoutMs, 1);
+        Owe(current_->Type, identification, current_->TimeoutMs, std::max<size_t>(own, 1), now);
         Complete(refused);
         return;
     }
-    // No answer proven its own: every send may still get its answer, late,
-    // and the owed sends a refusal heard may have come from owe on.
-    Owe(current_->Type, identification, current_->TimeoutMs, 0);
+    Owe(current_->Type, identification, current_->TimeoutMs, own, now);
     Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
@@ -547,11 +543,12 @@ void SerialClass::StartOwed(int64_t now) {
     phase_ = Phase::Owed;
     // The instrument answers in order: the answer taken is the first send's, and
     // each later send is owed one. Each comes as late after its send as the one
-    // taken came after the first.
-    owed_ = current_->Attempts - 1;
+    // taken came after the first; the line waits for them until then, and they
+    // stay owed for the owed window after it.
     const int64_t lateness = now - firstSentAt_;
     owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness);
-    Trace::Owed(owed_, owedUntil_ - now);
+    Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
+    Trace::Owed(current_->Attempts - 1, owedUntil_ - now);
 }
 
 bool SerialClass::Settle(int64_t now) {
@@ -562,19 +559,14 @@ bool SerialClass::Settle(int64_t now) {
         HearLate(in, now);
     }
     if (phase_ == Phase::Owed) {
-        if (owed_ > 0 && now < owedUntil_) return false;
+        const bool owes = sends_.size() > 1 && DeviceLinks.Owed().OwedFrom(device_, sends_[1], now) > 0;
+        if (owes && now < owedUntil_) return false;
         // The owed answers are in, or their time is over: the line settles as
-        // after a time-out, from the later of the two. With an answer in for
-        // every send nothing more is owed: the link is in step, no probe needed.
-        if (owed_ > 0) {
-            lastHeard_ = std::max(lastHeard_, owedUntil_);
-            // The answers that did not come in the wait may still come: owed.
-            Owe(context_.Type, context_.Type == TemplateType::Identification, context_.TimeoutMs,
-                sends_.size() - std::min<size_t>(sends_.size(), static_cast<size_t>(owed_)));
-        } else {
-            resync_ = false;
-        }
-        owed_ = 0;
+        // after a time-out, from the later of the two (the answers that did
+        // not come stay owed). With an answer in for every send nothing more
+        // is owed: the link is in step, no probe needed.
+        if (owes) lastHeard_ = std::max(lastHeard_, owedUntil_);
+        else resync_ = false;
         phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
@@ -586,9 +578,8 @@ bool SerialClass::Settle(int64_t now) {
 void SerialClass::LineGone() {
     timedOut_ = false;
     phase_ = Phase::Idle;
-    owed_ = 0;
     // Nothing comes from a line that is gone.
-    DeviceLinks.Owed().clear();
+    DeviceLinks.Owed().Clear();
     if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
 }
 
@@ -619,7 +610,7 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
-            Owe(current_->Type, false, current_->TimeoutMs, 0);
+            Owe(current_->Type, false, current_->TimeoutMs, 0, now);
             Complete(std::string(1, AnswerCode::NoAnswer));
             return ended();
         }
@@ -647,3 +638,67 @@ bool SerialClass::TakeArrivedAnswer() {
 }
 
 KV_REGISTER_STATE_RESET([] { DeviceLinks.Clear(); });
+
+// The owed sends as this link sees them.
+
+bool SerialClass::LoneMayCome() const {
+    // Only an own-protocol bus carries answers with no address.
+    return Addressed() && !protocol_->AnswersInRegisters();
+}
+
+bool SerialClass::OwesIdentification() const { return DeviceLinks.Owed().OwesIdentification(device_, Platform::TickMs()); }
+
+OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded, const QueuedCommand* onLine) const {
+    OwedSends::Heard heard;
+    heard.device = device_;
+    heard.answer = decoded.answer;
+    heard.tagged = decoded.tagged;
+    const bool lone = OwedSends::IsLone(decoded.answer);
+    heard.identification = !lone && !protocol_->AnswerModel(decoded.answer).empty();
+    heard.dataOfTheLine = onLine && decoded.ofKind && !lone && LineProtocol::AsksForData(onLine->Type);
+    heard.loneMayCome = LoneMayCome();
+    return heard;
+}
+
+void SerialClass::HearLate(const std::string& bytes, int64_t now) {
+    lateBytes_ += bytes;
+    PendingRequest request{context_, Address1 + Address2, Addressed()};
+    request.everyKind = true;
+    while (!lateBytes_.empty()) {
+        const DecodedAnswer decoded = protocol_->Decode(lateBytes_, request);
+        if (!decoded.complete) {
+            lateBytes_.erase(0, decoded.consumed);
+            break;
+        }
+        lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
+        if (!TakeOthers(decoded, now)) DeviceLinks.Owed().Take(HeardOf(decoded), now);
+    }
+    if (lateBytes_.size() > MaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - MaxAnswerBuffer);
+}
+
+bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
+    if (decoded.otherAddress.empty()) return false;
+    // Another device's answer on the bus: taken against its own owed sends
+    // (it answers in order), then dropped.
+    for (int d = 1; d <= MaxDevices; ++d) {
+        SerialClass* link = DeviceLinks.Find(d);
+        if (!link || d == device_ || link->Address1 + link->Address2 != decoded.otherAddress) continue;
+        DecodedAnswer own = decoded;
+        own.otherAddress.clear();
+        own.ofKind = true;
+        DeviceLinks.Owed().Take(link->HeardOf(own), now);
+        break;
+    }
+    return true;
+}
+
+void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from) {
+    // As long as all sends of the command take, or of the identification when
+    // that is longer (a short reading's late answer comes behind the probe's).
+    const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
+    const int64_t until = from + static_cast<int64_t>(std::max<int>(1, MaxAttemptDevice)) *
+                                     std::max<int32_t>({timeoutMs, identificationMs, 1});
+    const std::vector<int64_t> sent(sends_.begin() + static_cast<std::ptrdiff_t>(std::min(fromSend, sends_.size())),
+                                    sends_.end());
+    DeviceLinks.Owed().Owe(device_, type, identification, sent, until);
+}

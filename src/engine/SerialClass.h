@@ -32,33 +32,18 @@
 // A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
 // it may be a stray, and the request's own answer may still come. The command
 // waits out its time-out; an answer that fits it is taken, otherwise the refusal
-// stands, when it is proven the request's own: no owed send can have given it.
-// Each owed send that can have given one of the refusals heard during the
-// command is counted against one of them (the one whose window ends first);
-// while they cover all the refusals heard none is proven, the request is sent
-// again, and after its last send it ends unanswered, the owed sends owing on.
-// When more came than they cover, one of them is its own: it stands when they
-// are all alike (a refusal and a cancel: nothing tells which).
+// stands, when it is proven the request's own: more refusals came than the owed
+// sends could have given (each is counted against one owed send, once), and
+// they are all alike. When the request ends, the sends counted against its
+// refusals are settled by them, and of its own sends as many stay owed as the
+// refusals left over did not answer.
 //
 // Every send whose time-out passed without its answer is owed that answer for
-// the owed window: MaxAttemptDevice time-outs from the end of its command (its
-// last time-out), unless it came. The line keeps these owed sends of every
-// device (DeviceLinkTable::Owed), oldest first, and a late answer is taken
-// against the oldest send that owes one it fits: an answer that carries the
-// device's address against that device's (and the device's older sends are
-// then in or lost for answers with its address: it answers in order), an
-// answer that carries no address (a lone 06h, 15h, 18h) against the send on
-// the whole line whose window ends first. It is dropped, wherever it comes
-// (while a command waits, while the line settles, before a send). Only an answer no owed send fits is
-// the command's own; a command's own answer with the device's address proves
-// the device's owed sends in or lost for answers with its address. An
-// acknowledge or refusal on a bus carries none and may still come after it (a
-// set's late verdicts came after its device's probe and read-back were
-// answered), so those sends stay owed a lone answer for the rest of their
-// window.
-// A send answered by an identification text alone (the probe, an
-// identification command) owes only such a text; a data request never owes an
-// acknowledge, a key, password or set never owes data.
+// the owed window. The owed sends of every device are kept by one object
+// (OwedSends, DeviceLinkTable::Owed), whose head states what settles them;
+// whatever arrives (while a command waits, while the line settles, before a
+// send) is first offered to them, and only an answer no owed send can take is
+// the command's own.
 // A command that may be answered by a lone character alone (not a data
 // request) does not go out while another send on the line owes any answer such
 // a character can be (an acknowledge, a refusal, a cancel): two devices' lone
@@ -105,6 +90,7 @@
 #include <vector>
 
 #include "engine/EngineTypes.h"
+#include "engine/OwedSends.h"
 #include "registry/DeviceRecord.h"
 
 class LineProtocol;
@@ -269,26 +255,12 @@ private:
     bool Settle(int64_t now);
     // Whatever waits in the input with no command to take it: traced as dropped.
     void DropStaleInput();
-    // Takes a whole answer against the oldest owed send it fits (with the
-    // device's address: a send of this device); true when one owed it.
-    // onLine: the data request the text may answer instead, or null. With
-    // take false only says whether one would take it.
-    bool TakeOwed(const DecodedAnswer& decoded, int64_t now, const QueuedCommand* onLine = nullptr, bool take = true);
-    // The sends of a command of this type, from the send times given on, got no
-    // answer: each is owed for the owed window from now.
-    void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend);
-    // The link starts again: nothing the device owed is waited for any more.
-    void ForgetOwed();
-    // The device answered with its address: its owed sends before the one at
-    // `upTo` of the line's list (all by default) are in or lost for answers
-    // with its address. On a bus, where its lone answers carry none, those
-    // sends still owe a lone answer for the rest of their window.
-    void OwedAnsweredInOrder(size_t upTo = static_cast<size_t>(-1));
-    // A lone refusal heard during the command on the line may be an owed
-    // send's: true when one can have given it that no refusal heard before
-    // during the command was counted against (the one whose window ends first
-    // is counted). Nothing is taken: the owed send stays owed.
-    bool ReserveOwed(const DecodedAnswer& decoded, int64_t now);
+    // What the owed sends are told of an answer this link read. onLine: the
+    // data request the text may answer instead, or null.
+    OwedSends::Heard HeardOf(const DecodedAnswer& decoded, const QueuedCommand* onLine = nullptr) const;
+    // The sends of a command of this type, from the send given on, got no
+    // answer: each is owed for the owed window from `from`.
+    void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from);
     // A frame with another device's address: taken against that device's owed
     // sends (true: it is dropped, not this link's).
     bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
@@ -311,6 +283,8 @@ private:
     // The probe got no answer: the device's queued commands end unanswered.
     void EndQueuedUnanswered();
     bool Addressed() const;
+    // The device's lone answers carry no address (an own-protocol bus).
+    bool LoneMayCome() const;
 
     int device_;
     std::string deviceType_;
@@ -326,12 +300,10 @@ private:
     bool resync_ = false;       // out of step with the instrument since a time-out
     bool probing_ = false;      // the command on the line is the probe
     std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
-    std::vector<std::pair<int, int64_t>> reserved_;   // the owed sends (device, send time) the refusals heard may be
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
     std::string counted_;       // a lone refusal heard once every owed send that can have given one was counted
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
-    int owed_ = 0;              // answers still owed to later sends of the command
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
@@ -347,18 +319,6 @@ private:
     uint64_t passwordSend_ = 0;    // the line's send count after its last send
     bool passwordAgain_ = false;   // the password at the head was queued again for its command
     int pairTries_ = 0;            // how often the password went for the command waiting
-};
-
-// A send whose time-out passed without its answer: the answer may still come.
-struct OwedSend {
-    int device = 0;
-    int type = 0;                  // its command's template type
-    bool identification = false;   // answered by an identification text alone
-    int64_t until = 0;             // owed until then (ms)
-    // The device has answered with its address since: only an answer that
-    // carries none (a lone 06h, 15h, 18h) can still be this send's.
-    bool loneOnly = false;
-    int64_t sentAt = 0;            // when the send went out (ms)
 };
 
 // The link objects of devices 1..31, each created on first use, and the sends
@@ -377,15 +337,15 @@ public:
     // Another device's next command may be answered by a lone character
     // alone (held or not).
     bool AnsweredAloneWaits(int device) const;
-    // Oldest first.
-    std::deque<OwedSend>& Owed() { return owed_; }
+    // The sends on the line that still owe an answer.
+    OwedSends& Owed() { return owed_; }
     // Frames put on the line by every link since the start.
     uint64_t Sends() const { return sends_; }
     void CountSend() { ++sends_; }
 
 private:
     std::array<std::unique_ptr<SerialClass>, MaxDevices + 1> links_;
-    std::deque<OwedSend> owed_;
+    OwedSends owed_;
     uint64_t sends_ = 0;
 };
 

@@ -997,8 +997,8 @@ TEST_P(EndToEnd, RefusalsAtTheOwedWindowEdgeStayTheRefusingDevices) {
             Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
             ASSERT_TRUE(RunUntil([&] { return Received(1); }, 1000));
             EXPECT_EQ(TakeAnswer(1).Text, none);
-            ASSERT_FALSE(DeviceLinks.Owed().empty());
-            const int64_t windowEnd = DeviceLinks.Owed().back().until;
+            ASSERT_FALSE(DeviceLinks.Owed().Empty());
+            const int64_t windowEnd = DeviceLinks.Owed().LastWindowEnd();
             // Sent at once and again at each time-out, device 2's third send
             // goes 2 x (time-out + tick) after its first; its refusal is read
             // 140 ms after that.
