@@ -370,11 +370,8 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
 
 // The lone characters heard before command `first` that no record took (and
 // with texts: every other command's text up to its last time-out), and the
-// lone characters heard in its waits up to its last time-out (onePerWait: the
-// first of each send's wait for a data request, as the link holds one a send;
-// which one it keeps is its own choice).
-void HeardAround(int first, int64_t until, bool texts, bool onePerWait, std::vector<Heard>& before,
-                 std::vector<Heard>& during) {
+// lone characters heard in its waits up to its last time-out.
+void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& before, std::vector<Heard>& during) {
     const Send& head = model->sends[static_cast<size_t>(first)];
     std::vector<int> own;
     for (size_t i = 0; i < model->sends.size(); ++i)
@@ -390,18 +387,14 @@ void HeardAround(int first, int64_t until, bool texts, bool onePerWait, std::vec
             before.push_back({s.arrivedAt, 0, i, true});
     }
     std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
-    std::set<size_t> waitsUsed;
     for (const Heard& h : all) {
         if (h.at < head.at) {
             before.push_back(h);
             continue;
         }
         if (h.at > end) continue;
-        size_t wait = 0;
-        for (size_t k = 0; k < own.size(); ++k)
-            if (model->sends[static_cast<size_t>(own[k])].at <= h.at) wait = k;
         // What the command cannot take is still heard: it uses up a cover.
-        if (IsData(head.tpl) && (h.c == ACK || (onePerWait && !waitsUsed.insert(wait).second)))
+        if (IsData(head.tpl) && h.c == ACK)
             before.push_back(h);
         else
             during.push_back(h);
@@ -451,7 +444,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         }
         if (head.tpl == kIdentify) return;
         std::vector<Heard> before, during;
-        HeardAround(first, now, false, true, before, during);
+        HeardAround(first, now, false, before, during);
         if (during.empty()) return;
         bool alike = true;
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
@@ -485,14 +478,10 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         // Another's lone answer: the command's when the owed sends cannot
         // cover every one heard in its waits.
         std::vector<Heard> before, during;
-        HeardAround(first, now, true, false, before, during);
+        HeardAround(first, now, true, before, during);
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
-        if (debug)
-            for (const Heard& h : all)
-                std::fprintf(stderr, "  heard %s at %lld from send %zu\n", Shown(std::string(1, h.c)).c_str(),
-                             static_cast<long long>(h.at), h.origin);
         for (const Heard& h : during) {
             if (leftOver && h.c == text[0]) {
                 Take(h.origin, first);
