@@ -343,11 +343,12 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
 
 // The most of `heard` that distinct sends (not of command `exclude`) can
 // cover, each one character.
-size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
+size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
+             std::map<size_t, size_t>* cover = nullptr) {
     std::vector<std::vector<size_t>> can(heard.size());
     for (size_t k = 0; k < heard.size(); ++k)
         for (size_t i = 0; i < model->sends.size(); ++i)
-            if (model->sends[i].first != exclude && CanCover(i, heard[k], generous)) can[k].push_back(i);
+            if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
     std::map<size_t, size_t> coveredBy;   // send -> character
     std::function<bool(size_t, std::set<size_t>&)> place = [&](size_t k, std::set<size_t>& seen) {
         for (size_t i : can[k]) {
@@ -365,7 +366,12 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
         std::set<size_t> seen;
         if (place(k, seen)) ++n;
     }
+    if (cover) *cover = coveredBy;
     return n;
+}
+
+size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
+    return Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, generous);
 }
 
 // The lone characters heard before command `first` that no record took (and
@@ -575,31 +581,35 @@ int SendsOf(int device, int tpl) {
     return r.attempts;
 }
 
-// Whether a lone character heard by t came from a send that owed none then
-// (past its window, an identification's, a data send answered later in
-// order): it may stand for any owed send's.
-bool StrayHeard(int64_t from, int64_t t) {
-    for (size_t i = 0; i < model->sends.size(); ++i) {
-        const Send& p = model->sends[i];
-        if (!p.Lone() || p.arrivedAt <= from || p.arrivedAt > t) continue;
-        if (!CanCover(i, {p.arrivedAt, p.payload[0], i}, false)) return true;
-    }
-    return false;
-}
-
 // Whether a send that a lone character can answer is owed one at t, by every
-// reading of the rules.
+// reading of the rules: the sends whose window is open for certain (not
+// answered with a text, a data send not shown lost by a later answer of its
+// device, not counted answered by a record) outnumber what the lone
+// characters heard can have covered of them, each one.
 bool LoneOwed(int64_t t, const Send** which = nullptr) {
+    std::set<size_t> open;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
-        if (o.Arrived(t) || o.tpl == kIdentify) continue;
+        if (o.tpl == kIdentify || o.at >= t || model->settled.count(i)) continue;
         if (t >= WindowLow(o) - kTick - 60) continue;
+        if (o.Arrived(t) && !o.Lone() && !BrokenBySend(o)) continue;
         if (IsData(o.tpl) && LaterAnswered(i, t, [](const Send&) { return true; })) continue;
-        if (StrayHeard(o.at, t)) continue;
-        if (which) *which = &o;
-        return true;
+        open.insert(i);
     }
-    return false;
+    if (open.empty()) return false;
+    std::vector<Heard> heard;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& p = model->sends[i];
+        if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
+    }
+    std::map<size_t, size_t> cover;
+    if (Match(heard, [&](size_t i) { return open.count(i) != 0; }, false, &cover) >= open.size()) return false;
+    for (size_t i : open)
+        if (!cover.count(i)) {
+            if (which) *which = &model->sends[i];
+            break;
+        }
+    return true;
 }
 
 // Whether a send that a lone character can answer may be owed one at t, by
