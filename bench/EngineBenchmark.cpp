@@ -5,7 +5,8 @@
 // answering devices with one silent one, of 26 with five silent ones, and of 26
 // with one that answers all but one of its readings (and beside it, one that
 // refuses a reading every round, or one whose key is queued every round), at
-// 9600 baud.
+// 9600 baud; and the longest wait for the line of a device beside late sample
+// rounds (a fresh site on the program's own timers).
 //
 // Each round runs twice in the same run: driven by the 20 ms ticks alone, as the
 // engine was before answers were taken as they arrive (ticks_only), and with the
@@ -29,6 +30,10 @@
 
 #include <QApplication>
 
+#include "BasicDevices.h"
+#include "FreshSite.h"
+#include "RealTimers.h"
+#include "RowStamps.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
@@ -37,9 +42,12 @@
 #include "engine/Init.h"
 #include "engine/LifeState.h"
 #include "engine/Polling.h"
+#include "engine/SampleRound.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "platform/Ini.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Clock.h"
 #include "registry/NetConfig.h"
 #include "sim/Simulator.h"
 
@@ -521,6 +529,79 @@ BENCHMARK(PollRoundWithPartialDevice)
     ->Iterations(11)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The wait for the line beside late sample rounds, on the program's own
+// timers from a fresh site (Connect All, logging chosen in the options): three
+// conductivity controllers answering 1.5 s late, logging every 10 s (their
+// rounds together take longer than the period, so one of them always has a
+// late round), and a pH controller with its window open and logging off,
+// answering at once, for 90 s. Counters: the pH controller's longest and mean
+// wait for the line (from a command of it queued with the line elsewhere to
+// its turn, looked at every 10 ms), its waits, the share of the looks at
+// which a late round stood, and what the late devices pay: the longest
+// stretch without a row of each (`ec_longest_row_gap_ms`, the worst of the
+// three; goal: two periods, 20000 ms).
+void WaitBesideLateRounds(benchmark::State& state) {
+    constexpr int PH = 4;
+    const std::vector<int> late = {1, 2, 3};
+    for (auto _ : state) {
+        TestSupport::FreshSite site({{"ec", 1}, {"ec", 2}, {"ec", 3}, {"ph", PH}});
+        bool started = site.ConnectAll();
+        for (int s : late) started = started && site.LogEvery(s, 10, Global::DefaultLogFileName(s));
+        started = started && site.wire.RunUntil(
+                                 [&] {
+                                     return std::all_of(late.begin(), late.end(), [](int s) {
+                                         return !TestSupport::SheetRows(s, 2).empty();
+                                     });
+                                 },
+                                 120);
+        if (!started) {
+            state.SkipWithError("the site did not start logging");
+            break;
+        }
+        TestSupport::RealTimers real(site);
+        real.Read([&] {
+            for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
+        });
+        auto lateRound = [&] {
+            return std::any_of(late.begin(), late.end(), [](int s) { return SampleRound::Late(s); });
+        };
+        TestSupport::RealTimers::RunUntil(lateRound, 60);
+        const int64_t from = Platform::TickMs();
+        int64_t waitFrom = -1, longest = 0, total = 0;
+        int waits = 0, looks = 0, lateLooks = 0;
+        const auto start = std::chrono::steady_clock::now();
+        TestSupport::RealTimers::RunUntil(
+            [&] {
+                const int64_t now = Platform::TickMs();
+                const SerialClass* link = DeviceLinks.Find(PH);
+                const bool waiting = link && link->HasQueued() && Scheduler::LineHolder() != PH;
+                if (waiting && waitFrom < 0) waitFrom = now;
+                if (!waiting && waitFrom >= 0) {
+                    longest = std::max(longest, now - waitFrom);
+                    total += now - waitFrom;
+                    ++waits;
+                    waitFrom = -1;
+                }
+                ++looks;
+                lateLooks += lateRound() ? 1 : 0;
+                return false;
+            },
+            90);
+        const int64_t until = Platform::TickMs();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        int64_t rowGap = 0;
+        for (int s : late)
+            rowGap = std::max(rowGap, TestSupport::LongestGap(TestSupport::RowStamps(s, from, until), from, until));
+        state.counters["longest_wait_ms"] = static_cast<double>(longest);
+        state.counters["mean_wait_ms"] = waits ? static_cast<double>(total) / waits : 0;
+        state.counters["waits"] = waits;
+        state.counters["late_share"] = looks ? static_cast<double>(lateLooks) / looks : 0;
+        state.counters["ec_longest_row_gap_ms"] = static_cast<double>(rowGap);
+        state.counters["poll_period_ms"] = PollingStates[PH].MeasPeriod * 1000.0;
+    }
+}
+BENCHMARK(WaitBesideLateRounds)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void IdleTick(benchmark::State& state) {
     Line line(115200);

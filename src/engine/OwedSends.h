@@ -14,8 +14,8 @@
 //   never an acknowledge; a key, password or set never data.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest owed send of its device that it can answer; that
-//   device's older sends are then in or lost for texts, and only a lone answer
-//   can still be theirs.
+//   device's older sends are then in or lost for texts, and only a lone
+//   verdict (own protocol, on a bus or RS-232) can still be theirs.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
@@ -39,7 +39,8 @@ public:
         // A data text of the kind the request on the line asks for: that
         // request's, never a send's that asks for no data.
         bool dataOfTheLine = false;
-        // The device's lone answers carry no address (an own-protocol bus).
+        // The device's lone answers carry no address and may come after its
+        // later addressed ones (the own protocol).
         bool loneMayCome = false;
     };
 

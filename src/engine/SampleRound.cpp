@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <map>
+#include <vector>
 
 #include "engine/Core.h"
 #include "engine/EngineState.h"
@@ -53,10 +54,11 @@ void Begin(int device) {
     r->nextDue = false;
     // A reading already queued goes out after this moment and counts; one on
     // the line went out before it and is asked again. The readings go ahead
-    // of the settings reads queued for the device (in the high queue when
-    // some wait there, such as an editor's or the calibration record).
+    // of the status and settings reads queued for the device (in the high
+    // queue when some wait there, such as the poll's status, an editor's
+    // reads or the calibration record).
     SerialClass* link = DeviceLinks.Find(device);
-    Core::RequestMeasurements(device, link && SerialClass::HoldsSettingsRead(link->HighQueue()));
+    Core::RequestMeasurements(device, link && SerialClass::HoldsDeviceRead(link->HighQueue()));
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
     if (link) link->ReadingsAhead();
 }
@@ -88,11 +90,24 @@ bool Due(int device) {
         if ((link.Current() && same(*link.Current())) || std::any_of(high.begin(), high.end(), same) ||
             std::any_of(low.begin(), low.end(), same))
             continue;
-        const bool ahead = tpl.Type == TemplateType::AnalyzerRequest || SerialClass::HoldsSettingsRead(high);
+        const bool ahead = tpl.Type == TemplateType::AnalyzerRequest || SerialClass::HoldsDeviceRead(high);
         Core::QueueDeviceCommand(device, t, 0, Variant(0), ahead);
     }
     link.ReadingsAhead();
     return false;
+}
+
+void KeepAhead(int device) {
+    SerialClass* link = DeviceLinks.Find(device);
+    if (!link || !Open(device)) return;
+    if (SerialClass::HoldsDeviceRead(link->HighQueue())) {
+        std::vector<QueuedCommand> readings;
+        for (const QueuedCommand& q : link->LowQueue())
+            if (IsRoundReading(device, q.Type)) readings.push_back(q);
+        // Taken out of the low queue as they join the high one.
+        for (const QueuedCommand& q : readings) link->AddBufferHigh(q);
+    }
+    link->ReadingsAhead();
 }
 
 bool Ready(int device) {

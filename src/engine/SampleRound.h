@@ -35,6 +35,11 @@ bool Open(int device);
 // settled in time since): its readings keep the line once its device has it
 // (Scheduler), the round going out together.
 bool Behind(int device);
+// A due sample's round is on its way: its readings queued go ahead of the
+// device's status and settings reads queued before them (into the high queue
+// when such reads wait there), so that none of its own reads holds the round
+// back. The scheduler calls it before each send of the device.
+void KeepAhead(int device);
 // When the due sample's round began (ms of the program's clock).
 int64_t Since(int device);
 // The round of the due sample is late: the next sample fell due while it was

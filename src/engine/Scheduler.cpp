@@ -1,6 +1,7 @@
 #include "engine/Scheduler.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <exception>
 
@@ -20,11 +21,16 @@ namespace Scheduler {
 namespace {
 
 int holder = 0;          // device holding the line
-int lastHolder = 0;      // where the round robin goes on from
+int lastHolder = 0;      // the link that had the line last (it hears the idle line)
+int rrFrom = 0;          // where the round robin goes on from
 int64_t turnStart = 0;   // when the holder got the line
 int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
+bool longTurn = false;   // the holder's turn ran past its access time
 bool inTick = false;
 SilentTry lastSilentTry;
+// The devices with work that a late round went before since they last held
+// the line: none of them is passed over again.
+std::array<bool, MaxDevices + 1> passedOver{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -34,18 +40,52 @@ bool Eligible(int device) {
     return link && (link->Busy() || (link->HasQueued() && !link->Held()));
 }
 
-int NextDevice() {
-    // A device whose due sample's round is late (the next sample fell due
-    // while it was on its way) goes first.
+// The next device to hold the line: the round robin's next device with work,
+// unless one that goes first comes later in the round: a device whose due
+// sample's round is late (the next sample fell due while it was on its way),
+// or, after a turn that ran past its access time (a round behind its samples
+// kept the line until it was sent), a device whose rounds keep up (a turn of
+// its own is no longer than the access time and the command on the line).
+// Such a device goes first once for each device it passes over: the round
+// robin goes on from where it stood, and a device passed over holds the line
+// before anything may go first past it again. So a device with work waits
+// at most one turn of each other device with work, and one turn of a device
+// that went first past it.
+struct Choice {
+    int device = 0;
+    bool ahead = false;  // went before the round robin's next
+};
+
+// The first device with work in the round robin's order for which `first`
+// holds, when it may go first: no device passed over before comes ahead of
+// it. None when there is no such device.
+template <class First>
+Choice GoFirst(First first) {
+    bool passing = false;
     for (int step = 1; step <= MaxDevices; ++step) {
-        int d = (lastHolder + step - 1) % MaxDevices + 1;
-        if (Eligible(d) && SampleRound::Late(d)) return d;
+        const int d = (rrFrom + step - 1) % MaxDevices + 1;
+        if (!Eligible(d)) continue;
+        if (first(d)) {
+            for (int k = 1; passing && k < step; ++k) {
+                const int before = (rrFrom + k - 1) % MaxDevices + 1;
+                if (Eligible(before)) passedOver[static_cast<size_t>(before)] = true;
+            }
+            return {d, passing};
+        }
+        if (passedOver[static_cast<size_t>(d)]) break;
+        passing = true;
     }
-    for (int step = 1; step <= MaxDevices; ++step) {
-        int d = (lastHolder + step - 1) % MaxDevices + 1;
-        if (Eligible(d)) return d;
-    }
-    return 0;
+    return {};
+}
+
+Choice NextDevice(bool afterLongTurn) {
+    // A device with nothing to wait for is no longer passed over.
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (passedOver[static_cast<size_t>(d)] && !Eligible(d)) passedOver[static_cast<size_t>(d)] = false;
+    if (afterLongTurn)
+        if (Choice c = GoFirst([](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
+    if (Choice c = GoFirst([](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
+    return GoFirst([](int) { return true; });
 }
 
 // The command the holder sends next is a reading of its due sample's round,
@@ -101,6 +141,9 @@ int LineHolder() { return holder; }
 void Reset() {
     holder = 0;
     lastHolder = 0;
+    rrFrom = 0;
+    passedOver = {};
+    longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
     inTick = false;
@@ -119,21 +162,28 @@ namespace {
 void Continue() {
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
+        SampleRound::KeepAhead(holder);
         if (link && KeepsLine(*link, Platform::TickMs())) {
+            longTurn = longTurn || Platform::TickMs() - turnStart >= link->MaxTimeDevAccess;
             bool fromLow = link->HighQueue().empty();
             if (link->SendCommand() && fromLow) ++lowSentInTurn;
             return;
         }
         Release();
     }
-    int next = NextDevice();
+    const Choice choice = NextDevice(longTurn);
+    longTurn = false;
+    const int next = choice.device;
     if (next == 0) return;
     holder = next;
     lastHolder = next;
+    passedOver[static_cast<size_t>(next)] = false;
+    if (!choice.ahead) rrFrom = next;
     turnStart = Platform::TickMs();
     lowSentInTurn = 0;
     SerialClass& link = DeviceLinks[next];
     if (link.Busy()) return;
+    SampleRound::KeepAhead(next);
     bool fromLow = link.HighQueue().empty();
     if (link.SendCommand() && fromLow) ++lowSentInTurn;
 }

@@ -7,10 +7,19 @@
 // commands left, until it has sent its per-turn limit), so that another
 // device's due readings wait at most one turn behind a long settings read. A
 // password keeps the line for the command it unlocks, a round of readings of
-// a device whose rounds fall behind its samples for the rest of the round
-// (such a late round's device also gets the line first), and an
-// instrument-log download for its page reads. A tick never waits and is
-// guarded against re-entry.
+// a device whose rounds fall behind its samples for the rest of the round,
+// and an instrument-log download for its page reads. A tick never waits and
+// is guarded against re-entry.
+//
+// The bound on every wait for the line: a device with something queued gets
+// the line within one turn of each other device with work. A device whose
+// due sample's round is late (the next sample fell due while it was on its
+// way) may go before the round robin's next device, but the round robin goes
+// on from where it stood and no device is passed over twice for a late round:
+// one passed over holds the line before any late round may pass it again. So
+// the wait is at most one turn of each other device and one late round's
+// turn. Before each send of a device, a due sample's readings go ahead of the
+// device's own status and settings reads (SampleRound::KeepAhead).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

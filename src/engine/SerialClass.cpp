@@ -19,16 +19,19 @@ namespace {
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
 
-bool IsSettingsRead(int type) {
-    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
+// A read of the device's status or settings (a setting, the calibration
+// record, the device's information): a due sample's readings go ahead of it.
+bool IsDeviceRead(int type) {
+    return type == TemplateType::Status || type == TemplateType::GetSetting || type == TemplateType::Calibration ||
+           type == TemplateType::DeviceInfo;
 }
 
 bool IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
 
-// Moves the readings queued behind the first settings read in front of it,
-// in their order.
+// Moves the readings queued behind the first status or settings read in
+// front of it, in their order.
 void ReadingsFirst(std::deque<QueuedCommand>& queue) {
-    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
     std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
 }
 
@@ -145,8 +148,8 @@ void SerialClass::ReadingsAhead() {
     ReadingsFirst(low_);
 }
 
-bool SerialClass::HoldsSettingsRead(const std::deque<QueuedCommand>& queue) {
-    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {
+    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
 }
 
 void SerialClass::ClearTxBuffers() {
@@ -642,8 +645,9 @@ KV_REGISTER_STATE_RESET([] { DeviceLinks.Clear(); });
 // The owed sends as this link sees them.
 
 bool SerialClass::LoneMayCome() const {
-    // Only an own-protocol bus carries answers with no address.
-    return Addressed() && !protocol_->AnswersInRegisters();
+    // An own-protocol verdict carries no address, and the instrument may give
+    // it after a later answer with its address, on a bus as on RS-232.
+    return !protocol_->AnswersInRegisters();
 }
 
 bool SerialClass::OwesIdentification() const { return DeviceLinks.Owed().OwesIdentification(device_, Platform::TickMs()); }

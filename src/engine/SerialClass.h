@@ -123,9 +123,9 @@ public:
     // Appends a command to the low-priority queue.
     void AddBufferLow(const QueuedCommand& command);
     // In either queue the readings (measurements, an analyzer's values) go
-    // ahead of the settings reads queued before them, in their order: a due
-    // sample's readings are never held back by a settings read, re-read or
-    // an editor's read.
+    // ahead of the status and settings reads queued before them, in their
+    // order: a due sample's readings are never held back by a status read, a
+    // settings re-read or an editor's read.
     void ReadingsAhead();
     void ClearTxBuffers();
     void Unconnect();
@@ -164,9 +164,9 @@ public:
     // A password just went out and the command it unlocks is next: nothing
     // may go on the line between them.
     bool UnlocksNext() const { return !pairText_.empty(); }
-    // A settings read (a setting, the calibration record, the device's
-    // information) is queued in the queue given.
-    static bool HoldsSettingsRead(const std::deque<QueuedCommand>& queue);
+    // A status or settings read (a setting, the calibration record, the
+    // device's information) is queued in the queue given.
+    static bool HoldsDeviceRead(const std::deque<QueuedCommand>& queue);
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
@@ -283,7 +283,8 @@ private:
     // The probe got no answer: the device's queued commands end unanswered.
     void EndQueuedUnanswered();
     bool Addressed() const;
-    // The device's lone answers carry no address (an own-protocol bus).
+    // The device's lone answers carry no address and may come after its
+    // later addressed ones (the own protocol, any line).
     bool LoneMayCome() const;
 
     int device_;

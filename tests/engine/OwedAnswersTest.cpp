@@ -10,7 +10,9 @@
 
 #include "EndToEndFixture.h"
 #include "SimRequests.h"
+#include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/Init.h"
 #include "engine/SerialClass.h"
 
 namespace {
@@ -355,6 +357,133 @@ TEST_P(OwedAnswers, AnAnswerBegunAtTheTimeOutIsTakenWhenItsRestComes) {
     EXPECT_EQ(answers[1][2], kRefused);
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "MDR", "PHR"}));
 }
+
+// Refusals that came while an owed send could have given them settle the
+// sends they were counted against once the command they came in ends, and
+// the owed sends cover no later refusal. Each device's command is queued at
+// its time (ms); device 1's reading owes its answer first. A recorded "value"
+// is the instrument's usual text.
+TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
+    struct Dev {
+        int tpl = 2;
+        int queueAtMs = 0;
+        int sends = 3;                      // MaxAttemptDevice
+        bool once = false;                  // each command sent once (a device taken back)
+        std::vector<std::string> script;    // answers by request ("" nothing)
+        std::vector<FaultPlan> plan;
+        std::string expected;
+        size_t requests = 0;
+    };
+    struct Case { const char* name; Dev devices[3]; };
+    const std::string value = "value";
+    const FaultPlan at100{Fault::Late, 1, 100};
+    const Case cases[] = {
+        // Device 1's silent reading is owed; device 2's two refusals (one
+        // counted against it) stand; device 3 refuses its first two sends.
+        {"a refusal that stands settles the send it was counted against",
+         {{2, 0, 3, true, {""}, {}, kNone, 1},
+          {2, 0, 3, false, {kRefused, kRefused}, {at100, at100}, kRefused, 2},
+          {2, 0, 3, false, {kRefused, kRefused, ""}, {at100, at100}, kRefused, 2}}},
+        // Device 1's reading is refused 1.5 s late, during device 2's
+        // identification; device 3 refuses its first send only.
+        {"a refusal heard during an identification settles its owed send",
+         {{2, 0, 3, true, {kRefused}, {{Fault::Late, 1, 1500}}, kNone, 1},
+          {1, 0, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1}}},
+        // Device 1's reading is refused late to each of its sends, all three
+        // during device 2's reading, answered 800 ms late; device 3's get is
+        // refused in its second send's wait.
+        {"refusals counted during an answered reading are not counted again",
+         {{2, 0, 3, false, {kRefused, kRefused, kRefused},
+           {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
+          {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
+          {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kRefused, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2, 3});
+        plans.clear();
+        std::vector<ScriptedInstrument*> instruments;
+        for (int d = 1; d <= 3; ++d) {
+            const Dev& dev = c.devices[d - 1];
+            auto& instrument = NativeDevice<ScriptedInstrument>(d, d);
+            instrument.script = dev.script;
+            plans[&instrument] = dev.plan;
+            instruments.push_back(&instrument);
+            Devices[d].MaxAttemptDevice = static_cast<int16_t>(dev.sends);
+            DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
+            DeviceLinks[d].OneSend = dev.once;
+            CommandTable[d][60].CodeText = Variant("01");
+        }
+        const int64_t start = Platform::TickMs();
+        std::vector<bool> queued(3, false);
+        std::map<int, std::map<int, std::string>> answers;
+        const bool done = RunUntil([&] {
+            Script();
+            for (int d = 1; d <= 3; ++d) {
+                const Dev& dev = c.devices[d - 1];
+                if (!queued[d - 1] && Platform::TickMs() >= start + dev.queueAtMs) {
+                    Core::QueueDeviceCommand(d, dev.tpl, dev.tpl == 8 ? 60 : 0, Variant(0), true);
+                    queued[d - 1] = true;
+                }
+                QueuedCommand a;
+                while (DeviceLinks[d].TakeReceived(a)) answers[d].emplace(a.ReqEntry, a.Text);
+            }
+            bool all = !sim.bus().HasPending();
+            for (int d = 1; d <= 3; ++d) all = all && answers[d].size() == 1 && !DeviceLinks[d].Busy();
+            return all;
+        }, 2000);
+        ASSERT_TRUE(done) << "every record stored";
+        for (int d = 1; d <= 3; ++d) {
+            const Dev& dev = c.devices[d - 1];
+            const std::string& got = answers[d][dev.tpl];
+            if (dev.expected == value) EXPECT_GT(got.size(), 1u) << "device " << d << ": " << got;
+            else EXPECT_EQ(got, dev.expected) << "device " << d;
+            EXPECT_EQ(instruments[d - 1]->requests.size(), dev.requests) << "device " << d;
+        }
+        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+    }
+}
+
+// RS-232 is a serial line only; its answers carry no address.
+class OwedAnswersRs232 : public OwedAnswers {
+protected:
+    void SetUp() override {
+        OwedAnswers::SetUp();
+        Comm::MSComm1().SetPortOpen(false);
+        CommMode = CommModes::RS232;
+        ASSERT_EQ(Init::OpenCommPort(), -1);
+        sim.bus().rs232 = true;
+    }
+};
+
+// A key goes unanswered through its three sends (time-out 2000 ms); the
+// instrument acknowledges the first two 6.5 s after they went, and refuses a
+// second key 1 s after it. The probe before the second key is answered at
+// once, but the instrument may still give the first key's verdicts after it:
+// the second key waits for them (it went out right after the probe and took
+// the first key's late acknowledge as its own).
+TEST_P(OwedAnswersRs232, LateVerdictsAfterTheProbeStillHoldTheNextKey) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    DeviceLinks[1].SetRS232ForEC();
+    const std::string ack(1, AnswerCode::Acknowledged);
+    instrument.script = {ack, ack, "", instrument.identification, kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 6500}, {Fault::Late, 1, 6500}, {}, {}, {Fault::Late, 1, 1000}};
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    std::vector<std::string> records;
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        if (instrument.requests.size() == 1 && records.empty() && !DeviceLinks[1].HasQueued())
+            Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) records.push_back(a.Text);
+        return records.size() == 2 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
+    }, 2000));
+    EXPECT_EQ(records, (std::vector<std::string>{kNone, kRefused}));
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"KUP", "KUP", "KUP", "MDR", "KUP"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transport::Pty), Name);
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 

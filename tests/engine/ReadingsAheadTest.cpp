@@ -1,6 +1,7 @@
-// A due sample's readings go ahead of the settings reads queued before them,
-// in either queue: a long settings read never holds back the device's own
-// readings, and nothing else changes its place.
+// A due sample's readings go ahead of the status and settings reads queued
+// before them, in either queue: neither the poll's status reads nor a long
+// settings read hold back the device's own readings, and nothing else
+// changes its place.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -38,7 +39,11 @@ TEST(ReadingsAhead, ReadingsMoveAheadOfTheSettingsReadsInTheirOrder) {
         {"a reading already ahead stays first", false,
          {phr, get1, get2, tmr, Command("SET45+0070", TemplateType::SetSetting)}, "PHR|TMR|GET01|GET02|SET45+0070"},
         {"an analyzer's values likewise", true, {get1, Command("AVR", TemplateType::AnalyzerRequest)}, "AVR|GET01"},
-        {"a status request keeps its place", false, {get1, Command("STR", TemplateType::Status)}, "GET01|STR"},
+        {"a status request keeps its place among the reads", false, {get1, Command("STR", TemplateType::Status)},
+         "GET01|STR"},
+        {"behind the poll's status reads", true,
+         {Command("STR", TemplateType::Status), Command("WMR", TemplateType::Status), phr, get1, tmr},
+         "PHR|TMR|STR|WMR|GET01"},
     };
     for (const Case& c : cases) {
         EngineTest::ResetEngine();

@@ -1,5 +1,6 @@
 #include "SimWire.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include "engine/CommLink.h"
@@ -55,6 +56,14 @@ bool CommandOnTheLine() {
     return false;
 }
 
+// Bytes wait at the program's end of the link.
+bool Readable() {
+    const int fd = Comm::ReadDescriptor();
+    if (fd < 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
 }  // namespace
 
 void MoveLine(kvsim::Simulator& sim) {
@@ -62,10 +71,25 @@ void MoveLine(kvsim::Simulator& sim) {
     sim.AwaitDelivery(LineWaitUs);
 }
 
+void HandArrivals(kvsim::Simulator& sim) {
+    // Every answer that reaches the program's end between ticks goes to the
+    // engine at once, as the main window's read notifier hands it; what the
+    // engine then sends is answered within the same tick when the instrument
+    // answers at once. A line that stays readable after the engine took its
+    // bytes rests until the next tick, as the notifier does.
+    for (bool readable = Readable(); readable;) {
+        Scheduler::LinkReadable();
+        if (Readable()) return;
+        MoveLine(sim);
+        readable = Readable();
+    }
+}
+
 void SimWire::Tick() {
     if (onTick) onTick();
     Scheduler::SerialManagerTimer();
     MoveLine(sim);
+    HandArrivals(sim);
     clock.Advance(20);
     if (++ticks % 50 == 0) {
         Core::SecondTick();

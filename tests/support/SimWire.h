@@ -1,7 +1,8 @@
 #pragma once
 // The program's engine against the instrument simulator on a pseudo-terminal
 // (or over a loopback TCP connection, in the Internet mode), with the 20 ms and
-// 1000 ms timers run by hand on a manual clock. The wire is also the shell
+// 1000 ms timers run by hand on a manual clock and every arrival handed to the
+// engine's read notifier between them, as the program runs. The wire is also the shell
 // service, so letting events run ticks it, and it notes the addresses the
 // program opens.
 #include <functional>
@@ -23,6 +24,10 @@ enum class SimLine { PseudoTerminal, LoopbackTcp };
 // end, each wait ending as soon as they are there. A quiet line costs no wait:
 // simulated minutes pass in milliseconds.
 void MoveLine(kvsim::Simulator& sim);
+// Between ticks: what reaches the program's end of the link goes to the engine
+// at once through its read notifier (Scheduler::LinkReadable), as the main
+// window's notifier hands it, and the line moves on behind what it sends.
+void HandArrivals(kvsim::Simulator& sim);
 
 class SimWire : public Platform::ShellService {
 public:

@@ -1,0 +1,178 @@
+// Every device with something queued gets the line within one turn of each
+// other device: a late sample round may go before the round robin's next
+// device, but passes no device over twice; and a due sample's readings go
+// ahead of the device's own status and settings reads. Each site starts from
+// a fresh program folder, Connect All and logging chosen in the devices'
+// options; the measured part runs on the main window's own timers and the
+// wall clock.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "BasicDevices.h"
+#include "FreshSite.h"
+#include "LoggingSite.h"
+#include "RealTimers.h"
+#include "RowStamps.h"
+#include "SimRequests.h"
+#include "TestSupport.h"
+#include "engine/EngineState.h"
+#include "engine/SampleRound.h"
+#include "logs/DeviceLogFiles.h"
+#include "platform/Clock.h"
+
+using TestSupport::FreshSite;
+using TestSupport::RealTimers;
+using TestSupport::RowStamps;
+using TestSupport::Seconds;
+
+namespace {
+
+// The moments (program clock) an instrument was sent one request, looked at
+// every pass of the waits (10 ms).
+class RequestTimes {
+public:
+    RequestTimes(RealTimers& real, FreshSite& site, int slot, std::string command)
+        : real_(real), site_(site), slot_(slot), command_(std::move(command)) {
+        real_.Read([&] { seen_ = site_.Requests(slot_); });
+    }
+    void Look() {
+        real_.Read([&] {
+            const std::vector<std::string> requests = TestSupport::Requests(site_.Instrument(slot_), seen_);
+            for (const std::string& r : requests)
+                if (r == command_) at.push_back(Platform::TickMs());
+            seen_ += requests.size();
+        });
+    }
+    // The longest stretch of [from, until] without the request.
+    int64_t LongestGap(int64_t from, int64_t until) const { return TestSupport::LongestGap(at, from, until); }
+
+    std::vector<int64_t> at;
+
+private:
+    RealTimers& real_;
+    FreshSite& site_;
+    int slot_;
+    std::string command_;
+    size_t seen_ = 0;
+};
+
+// Connect All, then logging every `periodS` in the options of each logging
+// device; true once each has logged a row (on the wire's own ticks).
+bool StartLogging(FreshSite& site, const std::vector<int>& logging, int periodS) {
+    if (!site.ConnectAll()) return false;
+    for (int s : logging)
+        if (!site.LogEvery(s, periodS, Global::DefaultLogFileName(s))) return false;
+    return site.wire.RunUntil(
+        [&] {
+            return std::all_of(logging.begin(), logging.end(),
+                               [](int s) { return !TestSupport::SheetRows(s, 2).empty(); });
+        },
+        120);
+}
+
+}  // namespace
+
+// Three conductivity controllers answering 1.5 s late, logging every 10 s
+// (their rounds together take longer than the period, so one of them always
+// has a late round), and a pH controller beside them with its window open and
+// logging off. The pH controller is asked for its readings every poll
+// period, its requests waiting at most the other devices' turns; switched
+// off, it is found silent within its reading's sends once it is next asked.
+TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
+    constexpr int PH = 4;
+    const std::vector<int> late = {1, 2, 3};
+    FreshSite site({{"ec", 1}, {"ec", 2}, {"ec", 3}, {"ph", PH}});
+    ASSERT_TRUE(StartLogging(site, late, 10)) << "the conductivity controllers log";
+    ASSERT_NE(Devices[PH].DeviceWindowOpen, 0);
+    ASSERT_EQ(Devices[PH].LogRequest, 0);
+
+    RealTimers real(site);
+    real.Read([&] {
+        for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
+    });
+    // The late phase sets in: a round of one of them is late.
+    bool lateRound = false;
+    auto look = [&] {
+        for (int s : late) lateRound = lateRound || SampleRound::Late(s);
+    };
+    ASSERT_TRUE(RealTimers::RunUntil(
+        [&] {
+            look();
+            return lateRound;
+        },
+        60))
+        << "the conductivity controllers' rounds fall behind";
+
+    RequestTimes ph(real, site, PH, "PHR");
+    const int64_t pollMs = PollingStates[PH].MeasPeriod * 1000L;
+    ASSERT_GT(pollMs, 0);
+    const int64_t from = Platform::TickMs();
+    int lateLooks = 0, looks = 0;
+    RealTimers::RunUntil(
+        [&] {
+            ph.Look();
+            lateRound = false;
+            look();
+            ++looks;
+            lateLooks += lateRound ? 1 : 0;
+            return false;
+        },
+        90);
+    const int64_t until = Platform::TickMs();
+    SCOPED_TRACE(testing::Message() << "PHR sent at" << Seconds(ph.at, from) << " s; poll period " << pollMs
+                                    << " ms; a late round stood in " << lateLooks << " of " << looks << " looks");
+    EXPECT_GT(lateLooks, looks / 4) << "the conductivity controllers' rounds stayed late";
+    RecordProperty("ph_longest_wait_ms", static_cast<int>(ph.LongestGap(from, until)));
+    // Polled every poll period: its reading goes out each period, behind at
+    // most one turn of each other device.
+    EXPECT_GE(ph.at.size(), static_cast<size_t>((until - from) / pollMs) - 1);
+    EXPECT_LE(ph.LongestGap(from, until), 2 * pollMs);
+
+    // Switched off: its next reading gets its three sends and the device is
+    // found silent.
+    const size_t asked = ph.at.size();
+    real.Read([&] { site.Instrument(PH).fault = {kvsim::Fault::Silent, -1}; });
+    const int64_t off = Platform::TickMs();
+    ASSERT_TRUE(RealTimers::RunUntil(
+        [&] {
+            ph.Look();
+            return Devices[PH].Answering == 0;
+        },
+        60))
+        << "the switched-off pH controller was never found silent";
+    ASSERT_GT(ph.at.size(), asked);
+    const int64_t firstAsked = ph.at[asked];
+    const int64_t silentAt = Platform::TickMs();
+    RecordProperty("ph_found_silent_ms", static_cast<int>(silentAt - off));
+    EXPECT_LE(firstAsked - off, 2 * pollMs) << "asked again within its poll";
+    // Three sends of 1000 ms, the settle time and the 1 s tick that takes the
+    // no-answer.
+    EXPECT_LE(silentAt - firstAsked, 3 * 1000 + 1500) << "found silent within its own time-outs";
+}
+
+// A KV 880 logging every 30 s beside a pH controller, its status read every
+// poll round, answering 1.8 s late (its readings' time-out is 1 s, its
+// status reads' 2 s): a due sample's readings go ahead of its status reads,
+// so it keeps a row within two periods.
+TEST(LineWait, LateReadingsAheadOfStatus) {
+    constexpr int KV = 2;
+    constexpr int PeriodS = 30;
+    constexpr int64_t PeriodMs = PeriodS * 1000;
+    TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}}, {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
+    ASSERT_TRUE(l.Start()) << "the KV 880 logs";
+
+    RealTimers real(l.site);
+    real.Read([&] { l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800}; });
+    const int64_t from = Platform::TickMs();
+    RealTimers::RunUntil([] { return false; }, 150);
+    const int64_t until = Platform::TickMs();
+
+    const std::vector<int64_t> stamps = RowStamps(KV, from - PeriodMs, until);
+    SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s");
+    RecordProperty("kv880_longest_gap_ms", static_cast<int>(TestSupport::LongestGap(stamps, from, until)));
+    EXPECT_LE(TestSupport::LongestGap(stamps, from, until), 2 * PeriodMs);
+    EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
+}
