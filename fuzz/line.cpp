@@ -409,10 +409,11 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
 
 // A record took the lone character the send `origin` gave as the answer of
 // command `first`: the character is no longer heard, and the command owes
-// nothing more for it.
+// nothing more for it (the send that gave it, when it is the command's own;
+// else its first send).
 void Take(size_t origin, int first) {
     model->taken.insert(origin);
-    model->settled.insert(static_cast<size_t>(first));
+    model->settled.insert(model->sends[origin].first == first ? origin : static_cast<size_t>(first));
 }
 
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
@@ -601,6 +602,10 @@ bool LoneOwed(int64_t t, const Send** which = nullptr) {
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& p = model->sends[i];
         if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
+        // The text of a send a record counted answered by another's lone
+        // character settles another send of its device.
+        if (p.payload.size() > 1 && p.Arrived(t) && model->settled.count(i) && !BrokenBySend(p))
+            heard.push_back({p.arrivedAt, 0, i, true});
     }
     std::map<size_t, size_t> cover;
     if (Match(heard, [&](size_t i) { return open.count(i) != 0; }, false, &cover) >= open.size()) return false;
