@@ -38,9 +38,11 @@
 //     and nothing tells which stands);
 //   - nothing goes on the line between a password and the set or key after it;
 //   - a set, key or password does not go out while another send that a lone
-//     character can answer is owed within its window;
+//     character can answer is surely owed within its window (the sends surely
+//     owed outnumber what the lone characters heard can have covered);
 //   - no device waits past its turn: while a device has a command queued that
-//     nothing holds (none of its own sends owed, no lone answer owed on the
+//     nothing holds (none of its own sends owed, an identification refused
+//     by a lone character still owing its text; no lone answer owed on the
 //     line, no command answered by a lone character queued, its last command
 //     answered), no other device begins two turns.
 //
@@ -625,10 +627,14 @@ bool LoneMaybeOwed(int64_t t) {
     return false;
 }
 
-// Whether a send of the device may still be owed its answer at t.
+// Whether a send of the device may still be owed its answer at t (an
+// identification send owes its text: a lone character does not settle it).
 bool OwnMaybeOwed(int device, int64_t t) {
-    for (const Send& o : model->sends)
-        if (o.device == device && t <= WindowHigh(o) + 100 && !(o.Arrived(t) && !o.outOfOrder)) return true;
+    for (const Send& o : model->sends) {
+        if (o.device != device || t > WindowHigh(o) + 100) continue;
+        const bool settled = o.Arrived(t) && !o.outOfOrder && !(o.tpl == kIdentify && o.Lone());
+        if (!settled) return true;
+    }
     return false;
 }
 
