@@ -537,7 +537,8 @@ BENCHMARK(PollRoundWithPartialDevice)
 // late round), and a pH controller with its window open and logging off,
 // answering at once, for 90 s. Counters: the pH controller's longest and mean
 // wait for the line (from a command of it queued with the line elsewhere to
-// its turn, looked at every 10 ms), its waits, the share of the looks at
+// its turn, looked at every 10 ms; one still running at the end counts as
+// long as it has lasted), its waits, the share of the looks at
 // which a late round stood, and what the late devices pay: the longest
 // stretch without a row of each (`ec_longest_row_gap_ms`, the worst of the
 // three; goal: two periods, 20000 ms).
@@ -589,6 +590,8 @@ void WaitBesideLateRounds(benchmark::State& state) {
             },
             90);
         const int64_t until = Platform::TickMs();
+        // A wait still running at the end counts as long as it has lasted.
+        if (waitFrom >= 0) longest = std::max(longest, until - waitFrom);
         state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         int64_t rowGap = 0;
         for (int s : late)

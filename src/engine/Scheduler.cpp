@@ -31,6 +31,9 @@ SilentTry lastSilentTry;
 // The devices with work that a late round went before since they last held
 // the line: none of them is passed over again.
 std::array<bool, MaxDevices + 1> passedOver{};
+// The late rounds that went first: their turn of the round robin's round is
+// taken, and the round robin passes them by once.
+std::array<bool, MaxDevices + 1> tookTurn{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -48,13 +51,18 @@ bool Eligible(int device) {
 // its own is no longer than the access time and the command on the line).
 // Such a device goes first once for each device it passes over: the round
 // robin goes on from where it stood, and a device passed over holds the line
-// before anything may go first past it again. So a device with work waits
-// at most one turn of each other device with work, and one turn of a device
-// that went first past it.
+// before anything may go first past it again. A late round that went first
+// had its turn of the round: the round robin passes it by once. So a device
+// with work waits at most one turn of each other device with work, and,
+// after each turn that ran past its access time, one turn of a device whose
+// rounds keep up.
 struct Choice {
     int device = 0;
     bool ahead = false;  // went before the round robin's next
 };
+
+// A device with work whose turn of the round is not taken yet.
+bool Waits(int device) { return Eligible(device) && !tookTurn[static_cast<size_t>(device)]; }
 
 // The first device with work in the round robin's order for which `first`
 // holds, when it may go first: no device passed over before comes ahead of
@@ -64,11 +72,11 @@ Choice GoFirst(First first) {
     bool passing = false;
     for (int step = 1; step <= MaxDevices; ++step) {
         const int d = (rrFrom + step - 1) % MaxDevices + 1;
-        if (!Eligible(d)) continue;
+        if (!Waits(d)) continue;
         if (first(d)) {
             for (int k = 1; passing && k < step; ++k) {
                 const int before = (rrFrom + k - 1) % MaxDevices + 1;
-                if (Eligible(before)) passedOver[static_cast<size_t>(before)] = true;
+                if (Waits(before)) passedOver[static_cast<size_t>(before)] = true;
             }
             return {d, passing};
         }
@@ -84,8 +92,15 @@ Choice NextDevice(bool afterLongTurn) {
         if (passedOver[static_cast<size_t>(d)] && !Eligible(d)) passedOver[static_cast<size_t>(d)] = false;
     if (afterLongTurn)
         if (Choice c = GoFirst([](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
-    if (Choice c = GoFirst([](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
-    return GoFirst([](int) { return true; });
+    if (Choice c = GoFirst([](int d) { return SampleRound::Late(d); }); c.device != 0) {
+        if (c.ahead) tookTurn[static_cast<size_t>(c.device)] = true;
+        return c;
+    }
+    if (Choice c = GoFirst([](int) { return true; }); c.device != 0) return c;
+    // Only a late round that went first has work: the line does not idle.
+    for (int step = 1; step <= MaxDevices; ++step)
+        if (const int d = (rrFrom + step - 1) % MaxDevices + 1; Eligible(d)) return {d, false};
+    return {};
 }
 
 // The command the holder sends next is a reading of its due sample's round,
@@ -143,6 +158,7 @@ void Reset() {
     lastHolder = 0;
     rrFrom = 0;
     passedOver = {};
+    tookTurn = {};
     longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
@@ -178,7 +194,13 @@ void Continue() {
     holder = next;
     lastHolder = next;
     passedOver[static_cast<size_t>(next)] = false;
-    if (!choice.ahead) rrFrom = next;
+    if (!choice.ahead) {
+        // The round robin moves on to the device: those it passes by have
+        // had their turn of the round.
+        for (int d = rrFrom % MaxDevices + 1; d != next; d = d % MaxDevices + 1) tookTurn[static_cast<size_t>(d)] = false;
+        tookTurn[static_cast<size_t>(next)] = false;
+        rrFrom = next;
+    }
     turnStart = Platform::TickMs();
     lowSentInTurn = 0;
     SerialClass& link = DeviceLinks[next];

@@ -12,14 +12,19 @@
 // is guarded against re-entry.
 //
 // The bound on every wait for the line: a device with something queued gets
-// the line within one turn of each other device with work. A device whose
-// due sample's round is late (the next sample fell due while it was on its
-// way) may go before the round robin's next device, but the round robin goes
-// on from where it stood and no device is passed over twice for a late round:
-// one passed over holds the line before any late round may pass it again. So
-// the wait is at most one turn of each other device and one late round's
-// turn. Before each send of a device, a due sample's readings go ahead of the
-// device's own status and settings reads (SampleRound::KeepAhead).
+// the line within one turn of each other device with work. Two kinds of
+// device may go before the round robin's next one: a device whose due
+// sample's round is late (the next sample fell due while it was on its way),
+// and, right after a turn that ran past its access time, a device whose
+// rounds keep up. The round robin then goes on from where it stood, no
+// device is passed over twice (one passed over holds the line before
+// anything may go first past it again), and a late round that went first
+// has had its turn of the round. So the wait is at most one turn of each
+// other device with work, one more of a late round that went first past it,
+// and after each turn that ran past its access time one turn of a device
+// whose rounds keep up. Before each send of a device, a due sample's readings
+// go ahead of the device's own status and settings reads
+// (SampleRound::KeepAhead).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

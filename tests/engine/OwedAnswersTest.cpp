@@ -445,6 +445,138 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
     }
 }
 
+// Before the program's first send a millivolt answer is already waiting in
+// the input (another master asked for it, or the program before it was
+// started again): no link has held the line, so nothing read it. Device 1's
+// first reading drops it before its send and takes the instrument's answer
+// to its own request.
+TEST_P(OwedAnswers, InputWaitingBeforeASendIsNotTheSendsAnswer) {
+    auto& instrument = NativeDevice<NumberedInstrument>(1, 1);
+    Comm::Write("01MVR\r");
+    ASSERT_TRUE(RunUntil([&] { return instrument.requests.size() == 1 && !sim.bus().HasPending(); }, 50));
+    RunTicks(2);
+    ASSERT_GT(Comm::InputCount(), 0) << "the answer waits in the input";
+    Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 200);
+    EXPECT_EQ(answers[1][3], "-1N") << "the answer to its own send";
+}
+
+// Device 1's special command (sent once) goes unanswered; it asks for no
+// data, so a late text could be its answer. The probe before the reading
+// that follows is answered at once: its text is the probe's own, of the kind
+// it asks for, not the special command's late answer, and the reading goes.
+TEST_P(OwedAnswers, ATextOfTheKindTheRequestOnTheLineAsksForIsItsOwn) {
+    auto& instrument = NativeDevice(1, 1);
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Silent, 1}};
+    Core::QueueDeviceCommand(1, 11, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][11], kNone);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value: " << answers[1][2];
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"RST", "MDR", "PHR"}));
+}
+
+// Device 1's identification (sent once) goes unanswered: it owes only an
+// identification text. Device 2 refuses its reading once, at once, and then
+// gives nothing: no owed send can have given that refusal, so it stands.
+TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {kRefused, "", ""};
+    DeviceLinks[1].OneSend = true;
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 500);
+    EXPECT_EQ(answers[1][1], kNone);
+    EXPECT_EQ(answers[2][2], kRefused);
+    EXPECT_EQ(refusing.requests.size(), 1u);
+}
+
+// Device 1's key (sent once) is acknowledged 3.5 s after its send, after
+// its time-out: it owes its verdict until 8 s in. Device 2's reading, sent
+// once when the key ended and with a window of one identification time-out,
+// goes unanswered and owes a refusal until about 5 s in, the window that ends
+// first. A data request is never acknowledged: the acknowledge is the key's,
+// so device 3's key, queued after it, waits only for the reading's window.
+TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
+    auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
+    keyed.fault = {Fault::Late, 1, 3500};
+    NativeDevice(2, 2).fault = {Fault::Silent};
+    auto& next = NativeDevice<KeyedInstrument>(3, 3);
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    DeviceLinks[1].OneSend = true;
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 3600; }, 1000));
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone) << "its acknowledge came after its time-out";
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    EXPECT_EQ(next.requests.size(), 1u);
+    // The reading went out about 2 s in and timed out 1 s later.
+    EXPECT_LT(Platform::TickMs() - start, 6500) << "device 3's key waited for the key's window";
+}
+
+// Devices 1 and 2 each owe a reading sent once; device 1's window (one
+// identification time-out) ends about 3 s in, device 2's about 8 s in. Each
+// refuses late: device 1 2.5 s after its send, during device 3's reading,
+// which is answered 900 ms late; device 2 2.6 s after its send, during device
+// 4's reading, queued 3.5 s in, which never answers. The first refusal is
+// counted against the window that ends first (device 1's), so device 2's
+// send still covers the second: device 4 is not stored as refusing.
+TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
+    std::vector<ScriptedInstrument*> refusing;
+    for (int d : {1, 2}) {
+        refusing.push_back(&NativeDevice<ScriptedInstrument>(d, d));
+        refusing.back()->script = {kRefused};
+        plans[refusing.back()] = {{Fault::Late, 1, d == 1 ? 2500 : 2600}};
+        DeviceLinks[d].OneSend = true;
+    }
+    Devices[1].MaxAttemptDevice = 1;
+    DeviceLinks[1].MaxAttemptDevice = 1;
+    plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
+    kvsim::Instrument& silent = NativeDevice(4, 4);
+    silent.fault = {Fault::Silent};
+    const int64_t start = Platform::TickMs();
+    for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 3500;
+    }, 1000));
+    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
+    EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
+    EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
+    EXPECT_EQ(silent.requests.size(), 3u);
+}
+
+// Device 1's key (sent once) goes unanswered; its identification, sent
+// once after it, is answered 2.5 s late, after its time-out. A key is never
+// answered with a text: the identification's text settles the
+// identification's send, not the older key's, and the reading queued 5 s in
+// goes after its probe at once (taken against the key, the text left the
+// identification owed, and nothing of the device went out for its window).
+TEST_P(OwedAnswers, AKeyIsOwedNoText) {
+    auto& instrument = NativeDevice<KeyedInstrument>(1, 1);
+    DeviceLinks[1].OneSend = true;
+    plans[&instrument] = {{Fault::Silent, 1}, {Fault::Late, 1, 2500}};
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 1000);
+    EXPECT_EQ(answers[1][9], kNone);
+    EXPECT_EQ(answers[1][1], kNone) << "its text came after its time-out";
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 1000);
+    EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value";
+    EXPECT_LT(Platform::TickMs() - start, 6000) << "the reading waited for the identification's window";
+}
+
 // RS-232 is a serial line only; its answers carry no address.
 class OwedAnswersRs232 : public OwedAnswers {
 protected:

@@ -3,8 +3,8 @@
 // period: one device switched off, two answering late enough that every
 // request of theirs goes twice, one that never answers its temperature. The
 // program runs as users run it, on the main window's own timers and the wall
-// clock, from Connect All on; every logging device that answers writes a row
-// a round at the line's pace.
+// clock, from Connect All on; every logging device that answers, the partly
+// answering one too, writes a row a round at the line's pace.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +24,7 @@
 #include "app/GuardedTimer.h"
 #include "app/MDIDevFrame.h"
 #include "engine/EngineState.h"
+#include "engine/SerialClass.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Database.h"
 #include "platform/Shell.h"
@@ -74,9 +75,13 @@ protected:
 // readings' time-out is 1 s: every request of 4 and most of 2 go twice),
 // device 5 never answering its temperature request, device 3 answering at
 // once. The line needs about 13 s for one round of every device, longer than
-// the 10 s period, yet each device writes a row a round: none of 2, 3 and 4
-// goes two periods without a row.
-TEST_F(GprsSiteOfFive, LateBesideSilentDevicesLogARowARoundAtTheLinesPace) {
+// the 10 s period, so a late round stands most of the time; yet each device
+// writes a row a round: none of 2, 3, 4 and 5 goes two periods without a row,
+// the partly answering device 5 included (its unanswered request loses it,
+// and its identification, which takes it back, waits its turn beside the late
+// rounds as any other request), and none of them goes two periods without a
+// request.
+TEST_F(GprsSiteOfFive, PartlyAnsweringBesideLateRoundsEveryAnsweringDeviceLogsWithinTwoPeriods) {
     instruments[1]->fault = {kvsim::Fault::Silent, -1};
     instruments[2]->fault = {kvsim::Fault::Late, -1, 1000};
     instruments[4]->fault = {kvsim::Fault::Late, -1, 1800};
@@ -95,24 +100,45 @@ TEST_F(GprsSiteOfFive, LateBesideSilentDevicesLogARowARoundAtTheLinesPace) {
         for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(true);
 
         frame->MenuItem("smnuConnectAll")->trigger();
-        const std::vector<int> answering = {2, 3, 4};
+        const std::vector<int> answering = {2, 3, 4, 5};
+        // Device 5 is lost once, for the three sends of its temperature
+        // request, and taken back at its next try; from then on it answers in
+        // part, its temperature request sent once a round.
+        size_t rowsBack = 0;
+        bool back = false;
         ASSERT_TRUE(TestSupport::RealTimers::RunUntil(
             [&] {
                 for (int s : answering)
                     if (Devices[s].DeviceWindowOpen == 0 || TestSupport::SheetRows(s, 2).empty()) return false;
-                return true;
+                if (!back && Devices[5].Answering != 0 && !DeviceLinks[5].Unanswered.empty()) {
+                    back = true;
+                    rowsBack = TestSupport::SheetRows(5, 2).size();
+                }
+                return back && TestSupport::SheetRows(5, 2).size() > rowsBack;
             },
-            120))
-            << "devices 2, 3 and 4 log";
+            180))
+            << "devices 2, 3, 4 and 5 log, device 5 taken back after its loss";
 
+        // Every request each device gets from now on, when it went out.
+        std::vector<int64_t> asked[6];
+        size_t seen[6] = {};
+        for (int s : answering) seen[s] = instruments[s]->requests.size();
         const int64_t from = Platform::TickMs();
-        TestSupport::RealTimers::RunUntil([] { return false; }, 120);
+        TestSupport::RealTimers::RunUntil(
+            [&] {
+                for (int s : answering)
+                    for (; seen[s] < instruments[s]->requests.size(); ++seen[s]) asked[s].push_back(Platform::TickMs());
+                return false;
+            },
+            150);
         const int64_t until = Platform::TickMs();
         for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(false);
 
         for (int s : answering) {
             const std::vector<int64_t> stamps = RowStamps(s, from, until);
-            SCOPED_TRACE(testing::Message() << "slot " << s << ": rows stamped" << Seconds(stamps, from) << " s");
+            SCOPED_TRACE(testing::Message() << "slot " << s << ": rows stamped" << Seconds(stamps, from)
+                                            << " s; asked at" << Seconds(asked[s], from) << " s");
+            EXPECT_LE(LongestGap(asked[s], from, until), 2 * PeriodMs) << "no more than two periods without a request";
             EXPECT_LE(LongestGap(stamps, from, until), 2 * PeriodMs) << "no more than two periods without a row";
             EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
         }

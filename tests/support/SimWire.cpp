@@ -1,6 +1,9 @@
 #include "SimWire.h"
 
+#include <algorithm>
+
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include "engine/CommLink.h"
@@ -56,12 +59,15 @@ bool CommandOnTheLine() {
     return false;
 }
 
-// Bytes wait at the program's end of the link.
-bool Readable() {
+// The bytes that wait at the program's end of the link (a closed peer, which
+// stays readable with none, counts as one).
+int WaitingBytes() {
     const int fd = Comm::ReadDescriptor();
-    if (fd < 0) return false;
+    if (fd < 0) return 0;
     pollfd p{fd, POLLIN, 0};
-    return ::poll(&p, 1, 0) > 0;
+    if (::poll(&p, 1, 0) <= 0) return 0;
+    int bytes = 0;
+    return ::ioctl(fd, FIONREAD, &bytes) == 0 && bytes > 0 ? bytes : 1;
 }
 
 }  // namespace
@@ -71,26 +77,32 @@ void MoveLine(kvsim::Simulator& sim) {
     sim.AwaitDelivery(LineWaitUs);
 }
 
-void HandArrivals(kvsim::Simulator& sim) {
+void HandArrivals(kvsim::Simulator& sim, Platform::ManualClock& clock, int64_t until) {
     // Every answer that reaches the program's end between ticks goes to the
     // engine at once, as the main window's read notifier hands it; what the
     // engine then sends is answered within the same tick when the instrument
-    // answers at once. A line that stays readable after the engine took its
-    // bytes rests until the next tick, as the notifier does.
-    for (bool readable = Readable(); readable;) {
+    // answers at once. Each arrival moves the program's clock on by the wire
+    // time of its bytes (10 bits a byte at the line's baud rate, 1 ms at
+    // least), as the line takes it: what does not fit into the tick waits for
+    // the next. A line that stays readable after the engine took its bytes
+    // rests until the next tick, as the notifier does.
+    for (int waiting = WaitingBytes(); waiting > 0 && clock.TickMs() < until;) {
+        const long baud = BaudRate > 0 ? BaudRate : 9600;
+        clock.Advance(std::max<int64_t>(1, static_cast<int64_t>(waiting) * 10 * 1000 / baud));
         Scheduler::LinkReadable();
-        if (Readable()) return;
+        if (WaitingBytes() > 0) return;
         MoveLine(sim);
-        readable = Readable();
+        waiting = WaitingBytes();
     }
 }
 
 void SimWire::Tick() {
     if (onTick) onTick();
+    const int64_t next = clock.TickMs() + 20;
     Scheduler::SerialManagerTimer();
     MoveLine(sim);
-    HandArrivals(sim);
-    clock.Advance(20);
+    HandArrivals(sim, clock, next);
+    if (clock.TickMs() < next) clock.Advance(next - clock.TickMs());
     if (++ticks % 50 == 0) {
         Core::SecondTick();
         // The step after the tick, as the event queue runs it once the tick

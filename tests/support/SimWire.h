@@ -24,10 +24,12 @@ enum class SimLine { PseudoTerminal, LoopbackTcp };
 // end, each wait ending as soon as they are there. A quiet line costs no wait:
 // simulated minutes pass in milliseconds.
 void MoveLine(kvsim::Simulator& sim);
-// Between ticks: what reaches the program's end of the link goes to the engine
-// at once through its read notifier (Scheduler::LinkReadable), as the main
-// window's notifier hands it, and the line moves on behind what it sends.
-void HandArrivals(kvsim::Simulator& sim);
+// Between ticks, until the clock reaches `until`: what reaches the program's
+// end of the link goes to the engine at once through its read notifier
+// (Scheduler::LinkReadable), as the main window's notifier hands it, the
+// clock moving on by the wire time of each arrival, and the line moves on
+// behind what the engine sends.
+void HandArrivals(kvsim::Simulator& sim, Platform::ManualClock& clock, int64_t until);
 
 class SimWire : public Platform::ShellService {
 public:

@@ -14,6 +14,7 @@
 #include "families/common/window/AnswerKinds.h"
 #include "families/k880/KV880Code.h"
 #include "families/k880/KV880DisplayView.h"
+#include "families/k880/SetKV880Rules.h"
 #include "families/k880/SetupCodes880.h"
 #include "families/k880/WorkModes880.h"
 #include "logs/DeviceLogFiles.h"
@@ -75,7 +76,9 @@ void Refuse(CommandEntry& e) {
 }
 
 // The reaction items: 0..47, E91 6..11 or 30..47; the settings editor shows
-// or hides its SMS column by the outcome.
+// or hides its SMS column by the outcome, a measuring-only 910 never showing
+// it (the column was shown again as the items were read while its editor
+// filled).
 bool ReactionItem(int device, int entry, const std::string& value, bool update, const AnswerKinds::Scaled& s) {
     CommandEntry& e = At(device, entry);
     const double v = s.number.value_or(-1);
@@ -83,7 +86,7 @@ bool ReactionItem(int device, int entry, const std::string& value, bool update, 
     if (ok && update) Accept(e, value);
     if (!ok && update) Refuse(e);
     if (Devices.at(device).SettingsWindowOpen != 0)
-        if (KV880SettingsView* settings = ViewOf<KV880SettingsView>(device)) settings->InitSMSControls(ok);
+        if (KV880SettingsView* settings = ViewOf<KV880SettingsView>(device)) settings->InitSMSControls(ok && SetKV880Rules::SMSColumnShown(Devices[device].DeviceModel));
     return ok;
 }
 

@@ -24,6 +24,7 @@
 #include "engine/ConnectionLife.h"
 #include "engine/EngineState.h"
 #include "engine/LifeState.h"
+#include "families/common/editor/EntryControls.h"
 #include "families/k880/DevKV880.h"
 #include "families/k880/SetKV880Form.h"
 #include "logs/ReportTables.h"
@@ -187,15 +188,27 @@ TEST_F(K880EditorEndToEnd, ARefusedSetNamesTheSettingByItsCaption) {
     EXPECT_EQ(ShownText(f.Text.at(52)), "10") << "the value the instrument kept";
 }
 
+// Laid out for the variant as it opens, and still once its settings are read
+// (the reaction items' answers showed the SMS column again): the second
+// relay's list offers no function, only the instrument's own value as a
+// number.
 TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
     ASSERT_TRUE(Connect("910", "32"));
     editor = new SetKV880Form(Dev);
     editor->show();
+    const auto laidOutFor910 = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(editor->SMSCheck.at(143)->isHidden());
+        EXPECT_TRUE(editor->CtrlLabel.at(153)->isHidden());
+        const QComboBox* second = editor->Combo.at(107);
+        EXPECT_TRUE(second->count() == 0 || (second->count() == 1 && EntryControls::ShownValueWithoutItem(second)))
+            << "no second relay";
+    };
+    laidOutFor910("as it opens");
     ASSERT_TRUE(wire.RunUntil([&] { return !editor->LabelModel->text().isEmpty(); }, 30));
-    EXPECT_TRUE(editor->SMSCheck.at(143)->isHidden());
-    EXPECT_TRUE(editor->CtrlLabel.at(153)->isHidden());
-    EXPECT_TRUE(editor->Combo.at(107)->count() == 0) << "no second relay";
     EXPECT_EQ(editor->LabelModel->text().toStdString(), "910");
+    ASSERT_TRUE(Filled());
+    laidOutFor910("its settings read");
 }
 
 TEST_F(K880EditorEndToEnd, MeasureModeSentAloneAndTheEditorLaidOutAgain) {
