@@ -164,6 +164,7 @@ struct Model {
     int64_t tickLateMax = 0;
     std::set<size_t> taken;               // sends whose lone answer a record took
     std::set<size_t> settled;             // sends counted answered by such a record
+    std::set<size_t> takenText;           // sends whose text a record took
     size_t framesSeen = 0;
     // The turns: which device sent last, and per waiting device the turns
     // each other device began since it could go.
@@ -297,17 +298,21 @@ bool Ambiguous(const Send& s, int first) {
 }
 
 // The lone characters heard: the sends whose answer was one, by when it came.
-// Whether the device gave a text past its send's owed window shortly before
-// or during command `first` (up to t): no rule places such an answer, which
-// fits any later request of its kind, and the device's answers after it may
-// then be taken one command late until the link is in step again.
-bool StrayTextNear(int device, int first, int64_t t) {
+// Whether an answer no rule places came shortly before or during command
+// `first` (up to t): a text of the device past its send's owed window, which
+// fits any later request of its kind, or a lone character past its send's
+// window or an identification's, which may be counted against any send owed
+// one, the device's owed data send among them. The device's answers after it
+// may then be taken one command late until the link is in step again.
+bool StrayNear(int device, int first, int64_t t) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
-    for (const Send& q : model->sends)
-        if (q.device == device && q.payload.size() > 1 && q.arrivedAt >= from && q.arrivedAt <= t &&
-            q.arrivedAt > WindowLow(q) - 60)
-            return true;
+    for (const Send& q : model->sends) {
+        if (q.arrivedAt < from || q.arrivedAt > t) continue;
+        const bool late = q.arrivedAt > WindowLow(q) - 60;
+        if (q.device == device && q.payload.size() > 1 && late) return true;
+        if (q.Lone() && (late || q.tpl == kIdentify)) return true;
+    }
     return false;
 }
 
@@ -334,8 +339,10 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
     if (o.tpl == kIdentify && !generous) return false;
     if (IsData(o.tpl) && h.c == ACK) return false;
     if (generous ? h.at > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
-    // Its text came: it owes nothing more.
-    if (o.Arrived(h.at) && !o.Lone() && !BrokenBySend(o) && (!generous || !Ambiguous(o, o.first))) return false;
+    // Its text came: it owes nothing more. (Read generously, a text settles
+    // the oldest send of its device that owes one: the texts heard use up
+    // covers instead.)
+    if (!generous && o.Arrived(h.at) && !o.Lone() && !BrokenBySend(o)) return false;
     // A data send of the device answered later in order owes nothing more.
     if (!generous && o.tpl != kIdentify && IsData(o.tpl) &&
         LaterAnswered(oi, h.at, [](const Send& p) { return !p.Lone(); }))
@@ -376,9 +383,10 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
     return Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, generous);
 }
 
-// The lone characters heard before command `first` that no record took (and
-// with texts: every other command's text up to its last time-out), and the
-// lone characters heard in its waits up to its last time-out.
+// The lone characters heard before command `first` that no record took, every
+// other command's text up to its last time-out (with texts: those records
+// took too), and the lone characters heard in its waits up to its last
+// time-out.
 void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& before, std::vector<Heard>& during) {
     const Send& head = model->sends[static_cast<size_t>(first)];
     std::vector<int> own;
@@ -391,7 +399,8 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
         if (s.Lone() && s.arrivedAt >= 0 && !model->taken.count(i)) all.push_back({s.arrivedAt, s.payload[0], i});
-        if (texts && s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s))
+        if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
+            (texts || !model->takenText.count(i)))
             before.push_back({s.arrivedAt, 0, i, true});
     }
     std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
@@ -401,11 +410,13 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
             continue;
         }
         if (h.at > end) continue;
-        // What the command cannot take is still heard: it uses up a cover.
-        if (IsData(head.tpl) && h.c == ACK)
-            before.push_back(h);
-        else
+        // An acknowledge in a data request's waits is none of its refusals:
+        // it may have used up a cover before them (with texts), or come after.
+        if (IsData(head.tpl) && h.c == ACK) {
+            if (texts) before.push_back(h);
+        } else {
             during.push_back(h);
+        }
     }
 }
 
@@ -448,7 +459,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         for (size_t i : own) {
             const Send& s = model->sends[i];
             if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first) &&
-                !StrayTextNear(device, first, now))
+                !StrayNear(device, first, now))
                 Fail(what + ": no answer, though its own answer came before its last time-out: " + Describe(s));
         }
         if (head.tpl == kIdentify) return;
@@ -472,14 +483,23 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
     }
-    if (text.size() > 1 && StrayTextNear(device, first, now)) {
+    if (text.size() > 1 && StrayNear(device, first, now)) {
         for (const Send& q : model->sends)
             if (q.device == device && q.payload == text && q.Arrived(now)) return;
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
         if (s.payload == text && s.Arrived(now)) {
-            if (s.Lone()) Take(i, first);
+            if (s.Lone()) {
+                Take(i, first);
+            } else {
+                // The text is taken as the first send's; the refusals the
+                // command's own sends gave, held meanwhile, are dropped.
+                model->takenText.insert(i);
+                model->settled.insert(static_cast<size_t>(first));
+                for (size_t j : own)
+                    if (model->sends[j].Lone()) model->taken.insert(j);
+            }
             return;
         }
     }
