@@ -24,10 +24,12 @@
 // be traced to the send that produced it. After every tick and every arrival
 // the harness checks:
 //   - every stored answer is one the record's own device gave to a send of
-//     that command (an identification its own identification text); a lone
-//     character not the device's own is stored only when, of the lone
-//     characters heard in the command's waits, one is left over once every
-//     owed send that can have given one covers one, once;
+//     that command (an identification its own identification text), or came
+//     behind an answer no rule places (past its window, an identification's
+//     lone character) that shifted the device's texts; a lone character not
+//     the device's own is stored only when, of the lone characters heard in
+//     the command's waits, one is left over once every owed send that can
+//     have given one covers one, once;
 //   - a no-answer is stored only when no text of the device to the command
 //     came before its last time-out, or the one that came could as well be
 //     another send's still owed (a text while an older send of the device of
