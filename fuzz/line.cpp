@@ -496,11 +496,12 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
                 Take(i, first);
             } else {
                 // The text is taken as the first send's; the refusals the
-                // command's own sends gave, held meanwhile, are dropped.
+                // command's own sends gave before it, held meanwhile, are
+                // dropped (those behind it are the later sends').
                 model->takenText.insert(i);
                 model->settled.insert(static_cast<size_t>(first));
                 for (size_t j : own)
-                    if (model->sends[j].Lone()) model->taken.insert(j);
+                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) model->taken.insert(j);
             }
             return;
         }
