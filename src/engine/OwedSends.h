@@ -6,8 +6,9 @@
 // The invariant:
 // - A send is owed from the moment its time-out passed without its answer
 //   (or, for the later sends of a command answered late, from that answer)
-//   until its answer is taken, its device answers with its address after it,
-//   its device's link starts again, or its window ends: MaxAttemptDevice
+//   until its answer is taken, a later answer of its device with its address
+//   proves it lost (not a lone verdict: below), its device's link starts
+//   again or speaks the other protocol, or its window ends: MaxAttemptDevice
 //   time-outs of its command or of its device's identification, whichever is
 //   longer, from its command's end.
 // - An identification send owes only an identification text; a data request
@@ -20,7 +21,8 @@
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
 //   counted against one refusal, once, and when the request ends every send
-//   counted against it is settled: the refusals heard answered them.
+//   counted against it is settled: the refusals heard answered them (the
+//   request's own sends then owe what the refusals left over did not answer).
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>

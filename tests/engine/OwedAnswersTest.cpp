@@ -12,6 +12,7 @@
 #include "SimRequests.h"
 #include "engine/CommLink.h"
 #include "engine/Core.h"
+#include "engine/Identify.h"
 #include "engine/Init.h"
 #include "engine/SerialClass.h"
 
@@ -575,6 +576,56 @@ TEST_P(OwedAnswers, AKeyIsOwedNoText) {
     answers = RunToRecords({{1, 1}}, 1000);
     EXPECT_GT(answers[1][2].size(), 1u) << "the reading's value";
     EXPECT_LT(Platform::TickMs() - start, 6000) << "the reading waited for the identification's window";
+}
+
+// A device of unknown protocol is asked in Modbus first; its instrument
+// speaks the own protocol and leaves the Modbus identification unanswered
+// through its sends. The trial then asks in the own protocol: the Modbus
+// sends owe nothing any more (an instrument answers in its own protocol), so
+// the own identification goes at once and its answer is in within a second
+// of the Modbus one's no-answer (still owed, its text would wait for their
+// window).
+TEST_P(OwedAnswers, TheProtocolTrialOwesNothingOfTheProtocolItLeaves) {
+    kvsim::Instrument& instrument = NativeDevice(1, 1);
+    Devices[1].Commtype = CommProtocol::Unknown;
+    Trial::Prepare(1);
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    int64_t modbusEnded = 0;
+    std::vector<std::string> records;
+    ASSERT_TRUE(RunUntil([&] {
+        QueuedCommand a;
+        while (DeviceLinks[1].TakeReceived(a)) {
+            records.push_back(a.Text);
+            // The dispatch's step for an identification's no-answer.
+            if (records.size() == 1) {
+                modbusEnded = Platform::TickMs();
+                EXPECT_TRUE(Trial::OnNoAnswer(1));
+            }
+        }
+        return records.size() == 2;
+    }, 1000)) << "the own identification answered";
+    EXPECT_EQ(records, (std::vector<std::string>{kNone, instrument.identification}));
+    EXPECT_EQ(TestSupport::Requests(instrument), std::vector<std::string>{"MDR"});
+    EXPECT_LT(Platform::TickMs() - modbusEnded, 1000);
+}
+
+// Device 1's identification goes unanswered through its sends; then the
+// links read their settings again (the network settings were changed): they
+// start again and owe nothing, so the identification queued next goes at
+// once (still owed, the old sends would hold it for their window, 6 s).
+TEST_P(OwedAnswers, LinksStartedAgainOweNothing) {
+    kvsim::Instrument& instrument = NativeDevice(1, 1);
+    const FaultPlan silent{Fault::Silent, 1};
+    plans[&instrument] = {silent, silent, silent};
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    ASSERT_EQ(answers[1][1], kNone);
+    DeviceLinks.InitAll();
+    const int64_t restarted = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][1], instrument.identification);
+    EXPECT_LT(Platform::TickMs() - restarted, 1000);
 }
 
 // RS-232 is a serial line only; its answers carry no address.
