@@ -28,8 +28,8 @@ int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
 bool longTurn = false;   // the holder's turn ran past its access time
 bool inTick = false;
 SilentTry lastSilentTry;
-// The devices with work that a late round went before since they last held
-// the line: none of them is passed over again.
+// The devices with work that a device going first went before since they
+// last held the line: none of them is passed over again.
 std::array<bool, MaxDevices + 1> passedOver{};
 // The late rounds that went first: their turn of the round robin's round is
 // taken, and the round robin passes them by once.
@@ -53,9 +53,9 @@ bool Eligible(int device) {
 // robin goes on from where it stood, and a device passed over holds the line
 // before anything may go first past it again. A late round that went first
 // had its turn of the round: the round robin passes it by once. So a device
-// with work waits at most one turn of each other device with work, and,
-// after each turn that ran past its access time, one turn of a device whose
-// rounds keep up.
+// with work waits at most one turn of each other device with work, one more
+// of a late round that went first past it, and, after each turn that ran
+// past its access time, one turn of a device whose rounds keep up.
 struct Choice {
     int device = 0;
     bool ahead = false;  // went before the round robin's next
@@ -104,13 +104,22 @@ Choice NextDevice(bool afterLongTurn) {
 }
 
 // The command the holder sends next is a reading of its due sample's round,
-// the device's rounds falling behind its samples, a round that began before
-// this turn (one begun during the turn, as its row before was written, waits
-// for the device's next turn).
-bool RoundReadingNext(SerialClass& link) {
-    if (!SampleRound::Behind(link.Device()) || SampleRound::Since(link.Device()) > turnStart) return false;
+// the device's rounds falling behind its samples.
+bool BehindReadingNext(SerialClass& link) {
+    if (!SampleRound::Behind(link.Device())) return false;
     const auto& queue = link.HighQueue().empty() ? link.LowQueue() : link.HighQueue();
     return !queue.empty() && SampleRound::IsRoundReading(link.Device(), queue.front().Type);
+}
+
+// Such a reading of a round that began before this turn keeps the line; one
+// of a round begun during the turn (as the row before was written) ends the
+// turn, and that round goes out whole in the device's next turn rather than
+// split across two (its row would be stamped a turn before its last reading).
+bool RoundReadingNext(SerialClass& link) {
+    return BehindReadingNext(link) && SampleRound::Since(link.Device()) <= turnStart;
+}
+bool RoundBegunInTurnNext(SerialClass& link) {
+    return BehindReadingNext(link) && SampleRound::Since(link.Device()) > turnStart;
 }
 
 // An instrument-log download: its page reads keep the line until they are done.
@@ -134,7 +143,7 @@ bool KeepsLine(SerialClass& link, int64_t now) {
     bool lowLeft = !link.LowQueue().empty();
     if (!highLeft && !lowLeft) return false;
     if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
-    if (now - turnStart >= link.MaxTimeDevAccess) return false;
+    if (now - turnStart >= link.MaxTimeDevAccess || RoundBegunInTurnNext(link)) return false;
     if (highLeft) return true;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
     return lowSentInTurn < limit;

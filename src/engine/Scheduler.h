@@ -7,7 +7,8 @@
 // commands left, until it has sent its per-turn limit), so that another
 // device's due readings wait at most one turn behind a long settings read. A
 // password keeps the line for the command it unlocks, a round of readings of
-// a device whose rounds fall behind its samples for the rest of the round,
+// a device whose rounds fall behind its samples for the rest of the round
+// (one that begins during the turn waits whole for the device's next turn),
 // and an instrument-log download for its page reads. A tick never waits and
 // is guarded against re-entry.
 //

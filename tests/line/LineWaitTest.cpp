@@ -153,19 +153,26 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     EXPECT_LE(silentAt - firstAsked, 3 * 1000 + 1500) << "found silent within its own time-outs";
 }
 
-// A KV 880 logging every 30 s beside a pH controller, its status read every
-// poll round, answering 1.8 s late (its readings' time-out is 1 s, its
-// status reads' 2 s): a due sample's readings go ahead of its status reads,
-// so it keeps a row within two periods.
+// A KV 880 logging every 30 s on a bus of four, its status read every poll
+// round, answering 1.8 s late (its readings' time-out is 1 s, its status
+// reads' 2 s, so each turn of it carries about one pair of reads), a
+// conductivity controller beside it answering 1 s late (so that the poll's
+// next status reads are queued before the KV 880's next turn): a due
+// sample's readings go ahead of its status reads, so it keeps a row within
+// two periods.
 TEST(LineWait, LateReadingsAheadOfStatus) {
     constexpr int KV = 2;
     constexpr int PeriodS = 30;
     constexpr int64_t PeriodMs = PeriodS * 1000;
-    TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}}, {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
+    TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", 3}, {"orp", 4}},
+                               {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
     ASSERT_TRUE(l.Start()) << "the KV 880 logs";
 
     RealTimers real(l.site);
-    real.Read([&] { l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800}; });
+    real.Read([&] {
+        l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+        l.site.Instrument(3).fault = {kvsim::Fault::Late, -1, 1000};
+    });
     const int64_t from = Platform::TickMs();
     RealTimers::RunUntil([] { return false; }, 150);
     const int64_t until = Platform::TickMs();
