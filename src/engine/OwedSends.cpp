@@ -79,6 +79,28 @@ int OwedSends::SettleCounted(int counter) {
     return settled;
 }
 
+void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst) {
+    const auto own = [&](const Send& s, size_t from) {
+        return s.device == counter && std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(from, ownSentAt.size())),
+                                                ownSentAt.end(), s.sentAt) != ownSentAt.end();
+    };
+    for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()) && heard > 0; ++i, --heard) {
+        const auto it = std::find_if(sends_.begin(), sends_.end(),
+                                     [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
+        if (it != sends_.end()) sends_.erase(it);
+    }
+    for (; heard > 0; --heard) {
+        auto first = sends_.end();
+        for (auto it = sends_.begin(); it != sends_.end(); ++it)
+            if ((it->countedBy == counter || own(*it, ownFirst)) && (first == sends_.end() || it->until < first->until))
+                first = it;
+        if (first == sends_.end()) break;
+        sends_.erase(first);
+    }
+    for (Send& s : sends_)
+        if (s.countedBy == counter) s.countedBy = 0;
+}
+
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome) { AnsweredInOrder(device, loneMayCome, sends_.size()); }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo) {

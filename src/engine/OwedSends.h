@@ -20,9 +20,10 @@
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
-//   counted against one refusal, once, and when the request ends every send
-//   counted against it is settled: the refusals heard answered them (the
-//   request's own sends then owe what the refusals left over did not answer).
+//   counted against one refusal, once. When the request ends with its own
+//   answer, every send counted against it is settled; ended refused or
+//   unanswered, the refusals heard settle as many of those and of its own
+//   sends, the ones whose window ends first.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -63,6 +64,13 @@ public:
     // `counter`'s command ended: the sends counted against the refusals heard
     // during it are settled. Returns how many.
     int SettleCounted(int counter);
+    // `counter`'s data request ended without its own answer, its sends (sent
+    // at these times) owed: the `heard` lone answers heard during it settle
+    // as many of those sends and the sends counted against them, its first
+    // `ownFirst` sends first (a refusal that stands answered its first send),
+    // then the ones whose window ends first: the sends left owed cover the
+    // windows open longest.
+    void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst);
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);

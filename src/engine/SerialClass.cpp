@@ -511,22 +511,13 @@ void SerialClass::IncAttemptNumber() {
     // late answers, against what its sends owe (a send again drops it with
     // the rest of what waits; nothing more is sent to break it off).
     lateBytes_ = answer_;
-    // Each owed send a refusal heard was counted against is settled by it;
-    // the refusals left over answered as many of the request's own sends
-    // (none when the owed sends covered them all), and the others may still
-    // get theirs, late.
-    const size_t settled = static_cast<size_t>(DeviceLinks.Owed().SettleCounted(device_));
-    const size_t own = heardLone_.size() - std::min(heardLone_.size(), settled);
-    const int64_t now = Platform::TickMs();
-    if (!refusal_.empty()) {
-        // The device refuses the request.
-        const std::string refused = refusal_;
-        Owe(current_->Type, identification, current_->TimeoutMs, std::max<size_t>(own, 1), now);
-        Complete(refused);
-        return;
-    }
-    Owe(current_->Type, identification, current_->TimeoutMs, own, now);
-    Complete(std::string(1, AnswerCode::NoAnswer));
+    // Every send of the request may still get its answer, late; the lone
+    // answers heard answered as many of them and of the owed sends counted
+    // against them (a refusal that stands, the request's first send).
+    const std::string refused = refusal_;
+    Owe(current_->Type, identification, current_->TimeoutMs, 0, Platform::TickMs());
+    DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size(), refused.empty() ? 0 : 1);
+    Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {

@@ -34,9 +34,8 @@
 // waits out its time-out; an answer that fits it is taken, otherwise the refusal
 // stands, when it is proven the request's own: more refusals came than the owed
 // sends could have given (each is counted against one owed send, once), and
-// they are all alike. When the request ends, the sends counted against its
-// refusals are settled by them, and of its own sends as many stay owed as the
-// refusals left over did not answer.
+// they are all alike. When the request ends, the refusals heard settle as
+// many owed sends, once (OwedSends says which).
 //
 // Every send whose time-out passed without its answer is owed that answer for
 // the owed window. The owed sends of every device are kept by one object

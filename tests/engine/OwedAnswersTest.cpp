@@ -628,6 +628,37 @@ TEST_P(OwedAnswers, LinksStartedAgainOweNothing) {
     EXPECT_LT(Platform::TickMs() - restarted, 1000);
 }
 
+// Device 1's get (sent once) goes unanswered and owes its answer until 8 s
+// in. Device 2's temperature, sent once with a window of one identification
+// time-out, is refused 100 ms after its send: device 1's get could have given
+// that refusal, so it proves nothing and the temperature ends unanswered. One
+// of the two sends is answered, and the one left owed is the one whose window
+// ends last, the get's: device 3's key, queued when the temperature ended,
+// waits for it (the get settled, the key went when the temperature's short
+// window ended, while the get's verdict could still come).
+TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
+    NativeDevice(1, 1).fault = {Fault::Silent};
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {kRefused};
+    refusing.fault = {Fault::Late, 1, 100};
+    NativeDevice<KeyedInstrument>(3, 3);
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    DeviceLinks[1].OneSend = true;
+    CommandTable[1][60].CodeText = Variant("01");
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 8, 60, Variant(0), true);
+    Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}}, 500);
+    EXPECT_EQ(answers[1][8], kNone);
+    EXPECT_EQ(answers[2][4], kNone) << "the refusal may have been the get's";
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    answers = RunToRecords({{3, 1}}, 1000);
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    // The get went out about 20 ms in and timed out 2 s later.
+    EXPECT_GE(Platform::TickMs() - start, 8000) << "the key waited for the get's window";
+}
+
 // RS-232 is a serial line only; its answers carry no address.
 class OwedAnswersRs232 : public OwedAnswers {
 protected:
