@@ -737,7 +737,8 @@ void OnFrame(const std::string& frame, int64_t now) {
 }
 
 void AfterStep(int64_t now) {
-    while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
+    // The records first: a command stored in this step has ended, and a frame
+    // of the same text written after it is a new command's.
     for (int d : model->devices) {
         QueuedCommand a;
         while (DeviceLinks[d].TakeReceived(a)) {
@@ -745,6 +746,7 @@ void AfterStep(int64_t now) {
             CheckRecord(d, a, now);
         }
     }
+    while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
     // Which devices could go now: something queued, nothing of theirs on the
     // line or owed, nothing on the line that holds the others.
     const bool holds = LoneMaybeOwed(now) || AnsweredAloneQueued();
