@@ -3,50 +3,85 @@
 // 20 ms tick and read notifier driving their links on the program's clock, and
 // for every send the instruments' behaviour taken from the input: the answer,
 // a lone acknowledge, refusal or cancel, nothing, or a broken part of the
-// answer, late by any amount within the owed window, garbage in front.
+// answer, late by any amount (past the send's owed window too), noise in
+// front. An identification may be answered by a lone character or by a text
+// carrying an address no device on the line has; a verdict (the answer of a
+// password, set or key) may come after the device's later answers. Ticks may
+// come late. The devices may be polled (the program's poll rounds, one a
+// second, at periods from the input) beside the commands the input queues.
 //
-// The instruments here are a model of their own: each answers its sends in
-// order, the bus carries one answer at a time, each data answer is unique to
-// its send, so every record the links
-// store can be traced to the send that produced it. After every tick and every
-// arrival the harness checks:
-//   - every stored answer or verdict is one the record's own device gave to a
-//     send of that command (an identification its own identification text);
-//   - a no-answer is stored only when none of the device's own answers to the
-//     command came before its last time-out, or the one that came could as
-//     well be another send's still owed (a lone character while another send
-//     that can take it is within its window and not answered, or answered
-//     with a lone character itself; a text while an older send of the device
-//     of the same kind is owed and nothing since proved it lost; an answer
-//     whose start came before a send and whose rest came after is none);
+// The harness is its own judge: it knows the line's rules, not the program's
+// code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
+// identification, get, set and key, 1500 ms the password, scaled by the
+// input); a command is sent again at the tick that finds its time-out, with
+// nothing between, up to the device's attempts (once for a device that sends
+// every command once, and for a request the device left unanswered before),
+// unless its own answer came; each send is owed its answer for the owed
+// window: the attempts times the longer of its command's and the
+// identification's time-out, from the command's last time-out (the tick that
+// finds it at the latest, stretched by the sends of a command answered late).
+// Each data answer is unique to its send, so every record the links store can
+// be traced to the send that produced it. After every tick and every arrival
+// the harness checks:
+//   - every stored answer is one the record's own device gave to a send of
+//     that command (an identification its own identification text), or came
+//     behind an answer no rule places (past its window, an identification's
+//     lone character) that shifted the device's texts; a lone character not
+//     the device's own is stored only when, of the lone characters heard in
+//     the command's waits, one is left over once every owed send that can
+//     have given one covers one, once;
+//   - a no-answer is stored only when no text of the device to the command
+//     came before its last time-out, or the one that came could as well be
+//     another send's still owed (a text while an older send of the device of
+//     the same kind is owed and nothing since proved it lost; an answer whose
+//     start came before a send and whose rest came after is none), and when
+//     the refusals heard in its waits (its own among them) can all be
+//     assigned to owed sends, each covering at most one, once (or they differ,
+//     and nothing tells which stands);
 //   - nothing goes on the line between a password and the set or key after it;
 //   - a set, key or password does not go out while another send that a lone
-//     character can answer is owed within its window.
+//     character can answer is surely owed within its window (the sends surely
+//     owed outnumber what the lone characters heard can have covered);
+//   - no device waits past its turn: while a device has a command queued that
+//     nothing holds (none of its own sends owed, an identification refused
+//     by a lone character still owing its text; no lone answer owed on the
+//     line, no command answered by a lone character queued, its last command
+//     answered), no other device begins two turns.
 //
 // The input: a header, the commands, then the instruments' behaviour.
 //   byte 0  bits 0-1 the link: 0/3 RS-485, 1 RS-232 (one instrument), 2 TCP;
 //           bit 2: limits from the input (else the program's defaults);
 //           bit 3: arrivals also taken by the read notifier (else only by the tick);
 //           bit 4: the first device sends every command once; bit 5: the
-//           second left its pH reading unanswered before (sent once a try)
+//           second left its pH reading unanswered before (sent once a try);
+//           bit 6: poll rounds; bit 7: late ticks
 //   byte 1  the number of instruments (2..4), byte 2 the first bus address
-//   with limits: byte per instrument sends a command (1..4), a byte scaling
-//           the time-outs (50%..250%), a byte for the baud rate
+//   with limits: per instrument its attempts (1..4), its commands a turn
+//           (1..8) and its access time (200..4000 ms), then a byte scaling the
+//           time-outs (50%..250%) and a byte for the baud rate
+//   with poll rounds: per instrument its display period (1..10 s)
+//   with late ticks: which ticks are late (every 1st..8th) and by how much
+//           (20..1000 ms)
 //   byte    the number of commands (1..10), then two bytes each: the device
 //           and command (bits 0-1 device, bits 2-4 command: identification,
 //           pH, mV, temperature, get, password and set, password and key; bit
 //           5 low priority for a read), and the wait before it is queued (x 100 ms)
 //   then two bytes a send, in the order the sends go out: the behaviour
-//   (bits 0-2: 0-2 the answer, 3 acknowledge or refusal, 4 refusal, 5 cancel,
-//   6 nothing, 7 a part; bit 3 garbage in front; bit 4 split in two on TCP)
-//   and the lateness (below 128: 20 + 8 x n ms, else 1000 + 50 x (n - 128) ms).
-//   When the bytes run out every send is answered after 40 ms.
+//   (bits 0-2: 0-2 the answer (2: an identification's text with another
+//   address), 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a
+//   part; bit 3 noise in front; bit 4 split in two on TCP, bits 5-7 the gap;
+//   bit 5 a verdict after the device's later answers) and the lateness
+//   (below 128: 20 + 8 x n ms, below 240: 1000 + 50 x (n - 128) ms, else
+//   7000 + 1500 x (n - 240) ms). When the bytes run out every send is
+//   answered after 40 ms.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,19 +90,30 @@
 #include "MemoryLink.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
+#include "engine/ConnectionLife.h"
 #include "engine/Core.h"
 #include "engine/EngineState.h"
+#include "engine/LifeState.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "registry/DeviceRecord.h"
+#include "registry/NetConfig.h"
 
 namespace {
 
 constexpr char ACK = AnswerCode::Acknowledged, NAK = AnswerCode::Refused, CAN = AnswerCode::Cancelled,
                NONE = AnswerCode::NoAnswer;
 constexpr int kTick = 20;
-constexpr int kIdentify = 1, kPassword = 6, kSet = 7, kGet = 8, kKey = 9;
+constexpr int kIdentify = 1, kPh = 2, kPassword = 6, kSet = 7, kGet = 8, kKey = 9;
+constexpr int kTemplates = 12;
+// The line's own time-outs of the command set (ms): the identification, the
+// three readings, the calibration record, the password, set, get, key, stored
+// value, special command and a log page.
+constexpr int kTimeoutMs[kTemplates + 1] = {0, 2000, 1000, 1000, 1000, 7000, 1500, 2000, 2000, 2000, 2000, 2000, 8000};
+// An address no device on the line has.
+constexpr int kForeignAddress = 99;
 
-bool IsVerdict(int tpl) { return tpl == kPassword || tpl == kSet || tpl == kKey; }
+bool IsVerdict(int tpl) { return tpl == kPassword || tpl == kSet || tpl == kKey || tpl == 10 || tpl == 11; }
 bool IsData(int tpl) { return !IsVerdict(tpl) && tpl != kIdentify; }
 
 struct Send {
@@ -80,8 +126,10 @@ struct Send {
     std::string payload;    // what the instrument gave ("" nothing, or only a part)
     int64_t arrivedAt = -1; // when the whole answer was on the line (-1 never)
     int64_t startedAt = -1; // when its first bytes were
+    bool outOfOrder = false;  // a verdict that may come after the device's later answers
     bool recorded = false;  // a record was stored for the command (on its first send)
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
+    bool Lone() const { return payload.size() == 1; }
 };
 
 // Bytes of an answer on their way: the send they answer, and whether they
@@ -92,16 +140,40 @@ struct Piece {
     bool completes = false;
 };
 
+// The settings of a device as the input gave them: the harness's own copy.
+struct Rules {
+    int attempts = 3;
+    int timeout[kTemplates + 1] = {};
+    bool oneSend = false;
+    bool phOnce = false;     // its pH reading is sent once a try (its answers are
+                             // taken here, never dispatched, so it stays so)
+    int commandsATurn = 7;
+    int accessMs = 2000;
+};
+
 struct Model {
     int link = 0;              // 0 RS-485, 1 RS-232, 2 TCP
     bool notifier = false;
+    bool polled = false;
     std::vector<int> devices;  // slots 1..n
     std::map<int, int> byAddress;
+    std::map<int, Rules> rules;
     std::vector<Send> sends;
     std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
     std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
+    std::vector<int64_t> ticks;           // when the ticks ran
+    int64_t tickLateMax = 0;
+    std::set<size_t> taken;               // sends whose lone answer a record took
+    std::set<size_t> settled;             // sends counted answered by such a record
+    std::set<size_t> takenText;           // sends whose text a record took
     size_t framesSeen = 0;
+    // The turns: which device sent last, and per waiting device the turns
+    // each other device began since it could go.
+    int lastSender = 0;
+    std::map<int, bool> free;
+    std::map<int, std::map<int, int>> passedBy;
+    std::map<int, bool> lastFailed;       // its last command ended without an answer
 };
 
 // The line in memory; on RS-232 the instrument is woken by the wake-up line
@@ -135,27 +207,36 @@ std::string Shown(const std::string& s) {
     return out;
 }
 
-int TimeoutOf(int device, int tpl) { return std::max<int>(1, CommandTemplates[device][tpl].TimeoutMs); }
+const Rules& RulesOf(int device) { return model->rules[device]; }
+int TimeoutOf(int device, int tpl) { return std::max(1, RulesOf(device).timeout[tpl]); }
 
-// How long a send stays owed after its command's last time-out.
+// The first tick at or after t (a tick not run yet: as late as a tick comes).
+int64_t TickAtOrAfter(int64_t t) {
+    const auto it = std::lower_bound(model->ticks.begin(), model->ticks.end(), t);
+    return it != model->ticks.end() ? *it : t + kTick + model->tickLateMax;
+}
+
+// How long a send stays owed after its command's last time-out: the attempts
+// times the longer of its command's and the identification's time-out.
 int64_t OwedWindow(int device, int tpl) {
-    return static_cast<int64_t>(std::max<int>(1, Devices[device].MaxAttemptDevice)) *
-           std::max(TimeoutOf(device, tpl), TimeoutOf(device, kIdentify));
+    return static_cast<int64_t>(RulesOf(device).attempts) * std::max(TimeoutOf(device, tpl), TimeoutOf(device, kIdentify));
 }
 
 // The end of a send's owed window: at least this (the window runs from its
 // command's last time-out)...
-int64_t WindowEnd(const Send& s) {
+int64_t WindowLow(const Send& s) {
     const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return last.at + TimeoutOf(s.device, s.tpl) + kTick + OwedWindow(s.device, s.tpl);
+    return last.at + TimeoutOf(s.device, s.tpl) + OwedWindow(s.device, s.tpl);
 }
 
-// ... and at most this: a command answered after a time-out waits for its
-// later sends' answers as late as its answer came before the window starts.
-int64_t WindowEndAtMost(const Send& s) {
+// ... and at most this: the time-out found at a tick, and a command answered
+// after a time-out waits for its later sends' answers as late as its answer
+// came before the window starts.
+int64_t WindowHigh(const Send& s) {
     const Send& first = model->sends[static_cast<size_t>(s.first)];
     const Send& last = model->sends[static_cast<size_t>(s.last)];
-    return WindowEnd(s) + (last.at - first.at) + 2 * kTick;
+    return TickAtOrAfter(last.at + TimeoutOf(s.device, s.tpl) + 1) + kTick + OwedWindow(s.device, s.tpl) +
+           (last.at - first.at) + 2 * kTick;
 }
 
 std::string IdentificationText(int device) {
@@ -166,19 +247,14 @@ std::string IdentificationText(int device) {
 
 std::string Describe(const Send& s) {
     return "device " + std::to_string(s.device) + " " + s.text + " sent at " + std::to_string(s.at) + " (" +
-           (s.arrivedAt >= 0 ? "gave " + Shown(s.payload) + " at " + std::to_string(s.arrivedAt) : "no answer") + ")";
+           (s.arrivedAt >= 0 ? "gave " + Shown(s.payload) + " at " + std::to_string(s.arrivedAt) : "no answer") +
+           (s.outOfOrder ? ", out of order" : "") + ")";
 }
 
 [[noreturn]] void Fail(const std::string& what) {
     std::string log;
     for (const Send& s : model->sends) log += "\n  " + Describe(s);
     Fuzz::Fail(what + "\nthe line:" + log);
-}
-
-bool LoneCapable(const Send& o, char c) {
-    if (o.tpl == kIdentify) return false;
-    if (IsVerdict(o.tpl)) return true;
-    return c != ACK;
 }
 
 // Whether a frame went out while o's answer was half in: its start was read
@@ -189,37 +265,170 @@ bool BrokenBySend(const Send& o) {
     return false;
 }
 
-// Whether an answer of the device to a send of command `first` could as well
-// be another send's, still owed when it came (see the head of the file).
+// Whether an answer of the device came, by time t, to a send after i (not a
+// verdict out of order): the device answers its texts and data refusals in
+// order, so i's answer will not come any more.
+bool LaterAnswered(size_t i, int64_t t, const std::function<bool(const Send&)>& counts) {
+    const Send& o = model->sends[i];
+    for (size_t j = i + 1; j < model->sends.size(); ++j) {
+        const Send& p = model->sends[j];
+        if (p.device == o.device && p.first != o.first && !p.outOfOrder && p.Arrived(t) && counts(p)) return true;
+    }
+    return false;
+}
+
+// Whether a text of the device to a send of command `first` could as well be
+// another send's, still owed when it came (an older send of the device of the
+// same kind, not proved lost).
 bool Ambiguous(const Send& s, int first) {
     const int64_t t = s.arrivedAt;
-    const bool lone = s.payload.size() == 1;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& o = model->sends[i];
         if (o.first == first || o.at >= t) continue;
-        if (t > WindowEndAtMost(o) + 100) continue;
-        if (lone) {
-            // Nothing tells whose a lone answer is: one that came for o may
-            // have been taken as another's, and o still owes one.
-            if (o.Arrived(t) && o.payload.size() > 1 && !BrokenBySend(o)) continue;
-            if (LoneCapable(o, s.payload[0])) return true;
-            continue;
-        }
+        if (t > WindowHigh(o) + 100) continue;
         if (o.Arrived(t) || o.device != s.device || (o.tpl == kIdentify) != (s.tpl == kIdentify) ||
             IsVerdict(o.tpl))
             continue;
         // A later send of the device answered with what o could not have been
         // given (another kind) shows o's answer lost: the device answers in order.
-        bool lost = false;
-        for (size_t j = i + 1; j < model->sends.size() && !lost; ++j) {
-            const Send& p = model->sends[j];
-            if (p.device != o.device || p.first == first || !p.Arrived(t)) continue;
-            const bool otherKind = p.payload.size() == 1 || (p.tpl == kIdentify) != (o.tpl == kIdentify);
-            lost = otherKind;
-        }
+        const bool lost = LaterAnswered(i, t, [&](const Send& p) {
+            return p.first != first && (p.Lone() || (p.tpl == kIdentify) != (o.tpl == kIdentify));
+        });
         if (!lost) return true;
     }
     return false;
+}
+
+// The lone characters heard: the sends whose answer was one, by when it came.
+// Whether an answer no rule places came shortly before or during command
+// `first` (up to t): a text of the device past its send's owed window, which
+// fits any later request of its kind, or a lone character past its send's
+// window or an identification's, which may be counted against any send owed
+// one, the device's owed data send among them. The device's answers after it
+// may then be taken one command late until the link is in step again.
+bool StrayNear(int device, int first, int64_t t) {
+    const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
+                         TimeoutOf(device, kIdentify);
+    for (const Send& q : model->sends) {
+        if (q.arrivedAt < from || q.arrivedAt > t) continue;
+        const bool late = q.arrivedAt > WindowLow(q) - 60;
+        if (q.device == device && q.payload.size() > 1 && late) return true;
+        if (q.Lone() && (late || q.tpl == kIdentify)) return true;
+    }
+    return false;
+}
+
+// The answers heard: the sends whose answer was a lone character, by when it
+// came; and the texts, which each settle one owed send of their device.
+struct Heard {
+    int64_t at;
+    char c;
+    size_t origin;
+    bool text = false;
+};
+
+// Whether send o can have given the lone character h, owed it then.
+// generous: the latest window end, and an identification may be
+// refused; otherwise only what every reading of the rules owes.
+bool CanCover(size_t oi, const Heard& h, bool generous) {
+    const Send& o = model->sends[oi];
+    if (o.at >= h.at || model->settled.count(oi)) return false;
+    if (h.text) {
+        const Send& from = model->sends[h.origin];
+        return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
+               h.at <= WindowHigh(o) + 100;
+    }
+    if (o.tpl == kIdentify && !generous) return false;
+    if (IsData(o.tpl) && h.c == ACK) return false;
+    if (generous ? h.at > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
+    // Its text came: it owes nothing more. (Read generously, a text settles
+    // the oldest send of its device that owes one: the texts heard use up
+    // covers instead.)
+    if (!generous && o.Arrived(h.at) && !o.Lone() && !BrokenBySend(o)) return false;
+    // A data send of the device answered later in order owes nothing more.
+    if (!generous && o.tpl != kIdentify && IsData(o.tpl) &&
+        LaterAnswered(oi, h.at, [](const Send& p) { return !p.Lone(); }))
+        return false;
+    return true;
+}
+
+// The most of `heard` that distinct sends (not of command `exclude`) can
+// cover, each one character.
+size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
+             std::map<size_t, size_t>* cover = nullptr) {
+    std::vector<std::vector<size_t>> can(heard.size());
+    for (size_t k = 0; k < heard.size(); ++k)
+        for (size_t i = 0; i < model->sends.size(); ++i)
+            if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
+    std::map<size_t, size_t> coveredBy;   // send -> character
+    std::function<bool(size_t, std::set<size_t>&)> place = [&](size_t k, std::set<size_t>& seen) {
+        for (size_t i : can[k]) {
+            if (!seen.insert(i).second) continue;
+            const auto it = coveredBy.find(i);
+            if (it == coveredBy.end() || place(it->second, seen)) {
+                coveredBy[i] = k;
+                return true;
+            }
+        }
+        return false;
+    };
+    size_t n = 0;
+    for (size_t k = 0; k < heard.size(); ++k) {
+        std::set<size_t> seen;
+        if (place(k, seen)) ++n;
+    }
+    if (cover) *cover = coveredBy;
+    return n;
+}
+
+size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
+    return Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, generous);
+}
+
+// The lone characters heard before command `first` that no record took, every
+// other command's text up to its last time-out (with texts: those records
+// took too), and the lone characters heard in its waits up to its last
+// time-out.
+void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& before, std::vector<Heard>& during) {
+    const Send& head = model->sends[static_cast<size_t>(first)];
+    std::vector<int> own;
+    for (size_t i = 0; i < model->sends.size(); ++i)
+        if (model->sends[i].first == first) own.push_back(static_cast<int>(i));
+    // Up to its last time-out; with texts, up to the tick that finds it.
+    const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + TimeoutOf(head.device, head.tpl);
+    const int64_t end = std::min(until, texts ? TickAtOrAfter(timeout + 1) + kTick : timeout);
+    std::vector<Heard> all;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& s = model->sends[i];
+        if (s.Lone() && s.arrivedAt >= 0 && !model->taken.count(i)) all.push_back({s.arrivedAt, s.payload[0], i});
+        if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
+            (texts || !model->takenText.count(i)))
+            before.push_back({s.arrivedAt, 0, i, true});
+    }
+    std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
+    for (const Heard& h : all) {
+        if (h.at < head.at) {
+            before.push_back(h);
+            continue;
+        }
+        if (h.at > end) continue;
+        // An acknowledge in a data request's waits is none of its refusals:
+        // it may have used up a cover before them (with texts), or come after.
+        if (IsData(head.tpl) && h.c == ACK) {
+            if (texts) before.push_back(h);
+        } else {
+            during.push_back(h);
+        }
+    }
+}
+
+// A record took the lone character the send `origin` gave as the answer of
+// command `first`: the character is no longer heard, and the command owes
+// nothing more for it (the send that gave it, when it is the command's own;
+// else its first send).
+void Take(size_t origin, int first) {
+    model->taken.insert(origin);
+    model->settled.insert(model->sends[origin].first == first ? origin : static_cast<size_t>(first));
 }
 
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
@@ -237,30 +446,82 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     if (first < 0 || (model->sends[static_cast<size_t>(first)].recorded && text.size() == 1 && text[0] == NONE)) {
         // Never sent (its probe got no answer, its password was lost twice).
         if (text != std::string(1, NONE)) Fail(what + ": a record of a command never sent");
+        model->lastFailed[device] = true;
         return;
     }
     Send& head = model->sends[static_cast<size_t>(first)];
     if (head.recorded) Fail(what + ": a second record of one command");
     head.recorded = true;
-    std::vector<const Send*> own;
-    for (const Send& s : model->sends)
-        if (s.first == first) own.push_back(&s);
-    const int64_t deadline = own.back()->at + TimeoutOf(device, head.tpl);
+    model->lastFailed[device] = text.size() == 1 && text[0] == NONE;
+    std::vector<size_t> own;
+    for (size_t i = 0; i < model->sends.size(); ++i)
+        if (model->sends[i].first == first) own.push_back(i);
+    const int64_t deadline = model->sends[own.back()].at + TimeoutOf(device, head.tpl);
     if (text.size() == 1 && text[0] == NONE) {
-        for (const Send* s : own)
-            if (s->arrivedAt >= 0 && s->arrivedAt <= deadline && !BrokenBySend(*s) && !Ambiguous(*s, first))
-                Fail(what + ": no answer, though its own answer came before its last time-out: " + Describe(*s));
+        for (size_t i : own) {
+            const Send& s = model->sends[i];
+            if (s.arrivedAt >= 0 && s.arrivedAt <= deadline && !s.Lone() && !BrokenBySend(s) && !Ambiguous(s, first) &&
+                !StrayNear(device, first, now))
+                Fail(what + ": no answer, though its own answer came before its last time-out: " + Describe(s));
+        }
+        if (head.tpl == kIdentify) return;
+        std::vector<Heard> before, during;
+        HeardAround(first, now, false, before, during);
+        if (during.empty()) return;
+        bool alike = true;
+        for (const Heard& h : during) alike = alike && h.c == during.front().c;
+        std::vector<Heard> all = before;
+        all.insert(all.end(), during.begin(), during.end());
+        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size())
+            Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
+                 " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
+        // The owed sends covered them: they stay heard, each using up a cover.
         return;
     }
-    if (head.tpl == kIdentify) {
+    if (head.tpl == kIdentify && text.size() > 1) {
         bool given = false;
         for (const Send& s : model->sends)
             given = given || (s.device == device && s.tpl == kIdentify && s.payload == text && s.Arrived(now));
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
     }
-    for (const Send* s : own)
-        if (s->payload == text && s->Arrived(now)) return;
+    if (text.size() > 1 && StrayNear(device, first, now)) {
+        for (const Send& q : model->sends)
+            if (q.device == device && q.payload == text && q.Arrived(now)) return;
+    }
+    for (size_t i : own) {
+        const Send& s = model->sends[i];
+        if (s.payload == text && s.Arrived(now)) {
+            if (s.Lone()) {
+                Take(i, first);
+            } else {
+                // The text is taken as the first send's; the refusals the
+                // command's own sends gave before it, held meanwhile, are
+                // dropped (those behind it are the later sends').
+                model->takenText.insert(i);
+                model->settled.insert(static_cast<size_t>(first));
+                for (size_t j : own)
+                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) model->taken.insert(j);
+            }
+            return;
+        }
+    }
+    if (text.size() == 1) {
+        // Another's lone answer: the command's when the owed sends cannot
+        // cover every one heard in its waits.
+        std::vector<Heard> before, during;
+        HeardAround(first, now, true, before, during);
+        std::vector<Heard> all = before;
+        all.insert(all.end(), during.begin(), during.end());
+        const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
+        for (const Heard& h : during) {
+            if (leftOver && h.c == text[0]) {
+                Take(h.origin, first);
+                return;
+            }
+        }
+        Fail(what + ": a lone answer not its own, while owed sends could have given every one heard in its waits");
+    }
     Fail(what + ": not an answer the device gave to this command");
 }
 
@@ -269,19 +530,21 @@ void Answer(Send& s) {
     const bool rest = behaviour->Empty();
     const uint8_t b = rest ? 0 : behaviour->Byte();
     const uint8_t l = rest ? 0 : behaviour->Byte();
-    int64_t late = rest ? 40 : l < 128 ? 20 + 8 * l : 1000 + 50 * (l - 128);
+    int64_t late = rest ? 40 : l < 128 ? 20 + 8 * l : l < 240 ? 1000 + 50 * (l - 128) : 7000 + 1500 * (l - 240);
     if (model->link == 2) late += 150;
     std::string payload;
     bool part = false;
+    int address = Devices[s.device].Address;
     switch (b & 7) {
     case 0: case 1: case 2:
         payload = s.tpl == kIdentify ? IdentificationText(s.device)
                   : IsVerdict(s.tpl) ? std::string(1, ACK)
                                      : std::to_string(s.device) + "." + std::to_string(1000 + model->sends.size());
+        if ((b & 7) == 2 && s.tpl == kIdentify && model->link != 1) address = kForeignAddress;
         break;
-    case 3: if (s.tpl != kIdentify) payload.assign(1, IsVerdict(s.tpl) ? ACK : NAK); break;
-    case 4: if (s.tpl != kIdentify) payload.assign(1, NAK); break;
-    case 5: if (s.tpl != kIdentify) payload.assign(1, CAN); break;
+    case 3: payload.assign(1, IsData(s.tpl) ? NAK : ACK); break;
+    case 4: payload.assign(1, NAK); break;
+    case 5: payload.assign(1, CAN); break;
     case 6: break;
     case 7:
         part = true;
@@ -291,15 +554,20 @@ void Answer(Send& s) {
     }
     if (payload.empty()) return;
     const bool addressed = model->link != 1;
-    const int address = Devices[s.device].Address;
     char addr[4];
     std::snprintf(addr, sizeof addr, "%02d", address % 100);
     std::string bytes = payload.size() == 1 ? payload
                                             : (addressed ? std::string(addr) : std::string()) + "\x02" + payload + "\x03";
     // A part keeps the frame's start (address and STX) and loses its end.
     if (part) bytes.resize(std::max<size_t>(addressed ? 3 : 1, (bytes.size() - 1) * (l % 7 + 1) / 8));
-    if (b & 8) bytes = std::string("Z\xFF", 1 + (l & 1)) + bytes;
-    int64_t at = std::max(s.at + late, model->lastArrival[s.device] + 1);
+    // Noise: a glitch as the transmitter switches on, a stray digit, control
+    // bytes; never two digits together, never right before the answer.
+    static const char* const noise[] = {"Z\xFF", "\xFF", "7\x00", "\x11" "4\x13", "\x7F", "3\x1B", "\x00" "9\xFF", "\x10"};
+    static const size_t noiseLength[] = {2, 1, 2, 3, 1, 2, 3, 1};
+    if (b & 8) bytes = std::string(noise[l % 8], noiseLength[l % 8]) + bytes;
+    // A verdict may come after the device's later answers.
+    s.outOfOrder = IsVerdict(s.tpl) && payload.size() == 1 && (b & 32);
+    int64_t at = s.outOfOrder ? s.at + late : std::max(s.at + late, model->lastArrival[s.device] + 1);
     const size_t index = model->sends.size() - 1;
     const bool split = model->link == 2 && (b & 16) && bytes.size() > 1;
     const int64_t gap = split ? 10 * ((b >> 5) + 1) : 0;
@@ -324,17 +592,85 @@ void Answer(Send& s) {
     } else {
         model->arrivals.emplace(at, Piece{bytes, index, !part});
     }
-    model->lastArrival[s.device] = whole;
+    if (!s.outOfOrder) model->lastArrival[s.device] = std::max(model->lastArrival[s.device], whole);
     s.startedAt = at;
-    if (!part) {
+    if (!part && address != kForeignAddress) {
         s.payload = payload;
         s.arrivedAt = whole;
     }
 }
 
-// A frame the engine wrote: last, the last written in this step (the link's
-// command on the line then tells whether it was a send again).
-void OnFrame(const std::string& frame, int64_t now, bool last) {
+// How many sends a command of the device gets.
+int SendsOf(int device, int tpl) {
+    const Rules& r = RulesOf(device);
+    if (r.oneSend || (tpl == kPh && r.phOnce)) return 1;
+    return r.attempts;
+}
+
+// Whether a send that a lone character can answer is owed one at t, by every
+// reading of the rules: the sends whose window is open for certain (not
+// answered with a text, a data send not shown lost by a later answer of its
+// device, not counted answered by a record) outnumber what the lone
+// characters heard can have covered of them, each one.
+bool LoneOwed(int64_t t, const Send** which = nullptr) {
+    std::set<size_t> open;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& o = model->sends[i];
+        if (o.tpl == kIdentify || o.at >= t || model->settled.count(i)) continue;
+        if (t >= WindowLow(o) - kTick - 60) continue;
+        if (o.Arrived(t) && !o.Lone() && !BrokenBySend(o)) continue;
+        if (IsData(o.tpl) && LaterAnswered(i, t, [](const Send&) { return true; })) continue;
+        open.insert(i);
+    }
+    if (open.empty()) return false;
+    std::vector<Heard> heard;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& p = model->sends[i];
+        if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
+        // The text of a send a record counted answered by another's lone
+        // character settles another send of its device.
+        if (p.payload.size() > 1 && p.Arrived(t) && model->settled.count(i) && !BrokenBySend(p))
+            heard.push_back({p.arrivedAt, 0, i, true});
+    }
+    std::map<size_t, size_t> cover;
+    if (Match(heard, [&](size_t i) { return open.count(i) != 0; }, false, &cover) >= open.size()) return false;
+    for (size_t i : open)
+        if (!cover.count(i)) {
+            if (which) *which = &model->sends[i];
+            break;
+        }
+    return true;
+}
+
+// Whether a send that a lone character can answer may be owed one at t, by
+// some reading of the rules.
+bool LoneMaybeOwed(int64_t t) {
+    for (const Send& o : model->sends)
+        if (o.tpl != kIdentify && o.at < t && t <= WindowHigh(o) + 100 && !(o.Arrived(t) && !o.Lone())) return true;
+    return false;
+}
+
+// Whether a send of the device may still be owed its answer at t (an
+// identification send owes its text: a lone character does not settle it).
+bool OwnMaybeOwed(int device, int64_t t) {
+    for (const Send& o : model->sends) {
+        if (o.device != device || t > WindowHigh(o) + 100) continue;
+        const bool settled = o.Arrived(t) && !o.outOfOrder && !(o.tpl == kIdentify && o.Lone());
+        if (!settled) return true;
+    }
+    return false;
+}
+
+bool AnsweredAloneQueued() {
+    for (int d : model->devices)
+        for (auto* q : {&DeviceLinks[d].HighQueue(), &DeviceLinks[d].LowQueue()})
+            for (const QueuedCommand& c : *q)
+                if (IsVerdict(c.ReqEntry)) return true;
+    return false;
+}
+
+// A frame the engine wrote.
+void OnFrame(const std::string& frame, int64_t now) {
     std::string body = frame;
     if (!body.empty() && body.back() == '\r') body.pop_back();
     int device = model->devices.front();
@@ -345,8 +681,10 @@ void OnFrame(const std::string& frame, int64_t now, bool last) {
         body.erase(0, 2);
     }
     int tpl = 0;
-    for (int t : {1, 2, 3, 4, 6, 7, 8, 9})
-        if (body.rfind(CommandTemplates[device][t].Mnemonic, 0) == 0) tpl = t;
+    for (int t = 1; t <= kTemplates; ++t) {
+        const std::string& m = CommandTemplates[device][t].Mnemonic;
+        if (!m.empty() && body.rfind(m, 0) == 0) tpl = t;
+    }
     if (tpl == 0) Fail("a frame of no command: " + Shown(frame));
     Send s;
     s.device = device;
@@ -355,16 +693,19 @@ void OnFrame(const std::string& frame, int64_t now, bool last) {
     s.at = now;
     const int index = static_cast<int>(model->sends.size());
     s.first = s.last = index;
+    bool again = false;
     if (index > 0) {
         Send& prev = model->sends.back();
-        // A send again of the command just sent: at its time-out, nothing between.
-        const std::optional<QueuedCommand>& onLine = DeviceLinks[device].Current();
-        const bool again =
-            prev.device == device && prev.text == body &&
-            (last && onLine && onLine->Text == body
-                 ? onLine->Attempts > 1
-                 : now - prev.at > TimeoutOf(device, tpl) && now - prev.at <= TimeoutOf(device, tpl) + 2 * kTick &&
-                       index - prev.first < std::max<int>(1, Devices[device].MaxAttemptDevice));
+        // A send again of the command just sent: at the tick that finds its
+        // time-out, nothing between, while it has sends left, its own text
+        // did not come and nothing was stored for it.
+        const int64_t timeout = prev.at + TimeoutOf(prev.device, prev.tpl);
+        const bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
+                              !Ambiguous(prev, prev.first);
+        // A command whose record was stored has ended.
+        again = prev.device == device && prev.text == body && !model->sends[static_cast<size_t>(prev.first)].recorded &&
+                now >= timeout &&
+                now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(device, tpl) && !answered;
         if (again) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
@@ -373,37 +714,48 @@ void OnFrame(const std::string& frame, int64_t now, bool last) {
             Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
                  " not right after its password");
     }
-    if (IsVerdict(tpl) && s.first == index) {
-        for (size_t i = 0; i < model->sends.size(); ++i) {
-            const Send& o = model->sends[i];
-            if (o.Arrived(now) || o.tpl == kIdentify) continue;
-            // The instruments answer in order: once a later send of the
-            // device is answered, o's answer will not come.
-            bool lost = false;
-            for (size_t j = i + 1; j < model->sends.size() && !lost; ++j)
-                lost = model->sends[j].device == o.device && model->sends[j].Arrived(now);
-            if (!lost && now < WindowEnd(o) - kTick - 60)
-                Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
-                     ", answered by a lone character, while this send is owed one until " +
-                     std::to_string(WindowEnd(o)) + ": " + Describe(o));
+    const Send* owed = nullptr;
+    if (IsVerdict(tpl) && s.first == index && LoneOwed(now, &owed))
+        Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
+             ", answered by a lone character, while this send is owed one until " + std::to_string(WindowLow(*owed)) +
+             ": " + Describe(*owed));
+    // The turns: a device that begins a turn passes over every device that
+    // could have gone.
+    if (!again && device != model->lastSender) {
+        for (auto& [d, isFree] : model->free) {
+            if (d == device || !isFree) continue;
+            if (++model->passedBy[d][device] >= 2)
+                Fail("device " + std::to_string(d) + " waited with a command queued while device " +
+                     std::to_string(device) + " began two turns (the second at " + std::to_string(now) + ")");
         }
     }
+    model->passedBy[device].clear();
+    model->lastSender = device;
     model->sends.push_back(s);
-    if (debug) std::fprintf(stderr, "%lld: sent %s\n", static_cast<long long>(now), Shown(frame).c_str());
+    if (debug) std::fprintf(stderr, "%lld: sent %s%s\n", static_cast<long long>(now), Shown(frame).c_str(), again ? " again" : "");
     Answer(model->sends.back());
 }
 
 void AfterStep(int64_t now) {
-    while (model->framesSeen < line->written.size()) {
-        const std::string& frame = line->written[model->framesSeen++];
-        OnFrame(frame, now, model->framesSeen == line->written.size());
-    }
+    // The records first: a command stored in this step has ended, and a frame
+    // of the same text written after it is a new command's.
     for (int d : model->devices) {
         QueuedCommand a;
         while (DeviceLinks[d].TakeReceived(a)) {
             if (debug) std::fprintf(stderr, "%lld: device %d template %d stored %s\n", static_cast<long long>(now), d, a.ReqEntry, Shown(a.Text).c_str());
             CheckRecord(d, a, now);
         }
+    }
+    while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
+    // Which devices could go now: something queued, nothing of theirs on the
+    // line or owed, nothing on the line that holds the others.
+    const bool holds = LoneMaybeOwed(now) || AnsweredAloneQueued();
+    for (int d : model->devices) {
+        const SerialClass& link = DeviceLinks[d];
+        const bool isFree = !holds && link.HasQueued() && !link.Busy() && !model->lastFailed[d] &&
+                            !OwnMaybeOwed(d, now) && !link.UnlocksNext();
+        if (!isFree) model->passedBy[d].clear();
+        model->free[d] = isFree;
     }
 }
 
@@ -445,6 +797,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t head = in.Byte();
     m.link = (head & 3) == 3 ? 0 : head & 3;
     m.notifier = (head & 8) != 0;
+    m.polled = (head & 64) != 0;
     const int others = static_cast<int>(in.Pick(3));
     const int count = m.link == 1 ? 1 : 2 + others;
     const int firstAddress = 1 + static_cast<int>(in.Pick(27));
@@ -462,15 +815,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CommandTable[d][60].CodeText = Variant("14");
         m.devices.push_back(d);
         m.byAddress[firstAddress + d - 1] = d;
+        Rules& r = m.rules[d];
+        std::copy(std::begin(kTimeoutMs), std::end(kTimeoutMs), r.timeout);
     }
     if (head & 4) {
-        for (int d : m.devices) Devices[d].MaxAttemptDevice = static_cast<int16_t>(1 + in.Pick(4));
+        for (int d : m.devices) {
+            Rules& r = m.rules[d];
+            r.attempts = 1 + static_cast<int>(in.Pick(4));
+            r.commandsATurn = 1 + static_cast<int>(in.Pick(8));
+            r.accessMs = 200 + 200 * static_cast<int>(in.Pick(20));
+        }
         const int scale = 50 + static_cast<int>(in.Pick(201));
         for (int d : m.devices)
-            for (int t = 1; t <= 9; ++t)
-                CommandTemplates[d][t].TimeoutMs = static_cast<int16_t>(CommandTemplates[d][t].TimeoutMs * scale / 100);
+            for (int t = 1; t <= kTemplates; ++t) m.rules[d].timeout[t] = kTimeoutMs[t] * scale / 100;
         static const long bauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
         BaudRate = bauds[in.Pick(std::size(bauds))];
+    }
+    std::map<int, int> periods;
+    if (m.polled)
+        for (int d : m.devices) periods[d] = 1 + static_cast<int>(in.Pick(10));
+    int lateEvery = 0;
+    int64_t lateBy = 0;
+    if (head & 128) {
+        lateEvery = 1 + static_cast<int>(in.Pick(8));
+        lateBy = 20 * (1 + static_cast<int64_t>(in.Pick(50)));
+        m.tickLateMax = lateBy;
+    }
+    // The program's settings are the harness's: the device records and the
+    // templates from the rules above.
+    for (int d : m.devices) {
+        const Rules& r = m.rules[d];
+        Devices[d].MaxAttemptDevice = static_cast<int16_t>(r.attempts);
+        Devices[d].MaxCmdSent = static_cast<int16_t>(r.commandsATurn);
+        Devices[d].MaxTimeDevAccess = static_cast<int16_t>(r.accessMs);
+        for (int t = 1; t <= kTemplates; ++t) CommandTemplates[d][t].TimeoutMs = static_cast<int16_t>(r.timeout[t]);
     }
     // Init takes CurrentDevice's record: each link reads its own.
     for (int d : m.devices) {
@@ -478,8 +856,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         DeviceLinks[d].Init();
     }
 
-    if (head & 16) DeviceLinks[m.devices.front()].OneSend = true;
-    if ((head & 32) && count > 1) DeviceLinks[2].Unanswered.insert(CommandTemplates[2][2].Code);
+    // The polling sends every command of an answering device in full.
+    if ((head & 16) && !m.polled) {
+        DeviceLinks[m.devices.front()].OneSend = true;
+        m.rules[m.devices.front()].oneSend = true;
+    }
+    if ((head & 32) && count > 1) {
+        DeviceLinks[2].Unanswered.insert(CommandTemplates[2][kPh].Code);
+        m.rules[2].phOnce = true;
+    }
+    if (m.polled) {
+        WorkOnline = -1;
+        ConnectBatchDone = true;
+        for (int d : m.devices) {
+            Devices[d].Connected = -1;
+            Devices[d].Answering = -1;
+            Devices[d].IdentState = 1;
+            Devices[d].DisplaySettingTime = static_cast<int16_t>(periods[d]);
+            PollingStates[d] = PollingState{};
+        }
+    }
 
     std::vector<Queued> script;
     const size_t commands = 1 + in.Pick(10);
@@ -494,10 +890,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line) return 0;
 
     const int64_t start = Clock().TickMs();
-    const int64_t end = start + 240000;
+    // Polled, the line never falls quiet: it runs a minute.
+    const int64_t end = start + (m.polled ? 60000 : 240000);
     int64_t nextTick = start;
+    int64_t nextSecond = start + 1000;
     size_t queued = 0;
     int64_t quietSince = -1;
+    int64_t tickCount = 0;
     while (true) {
         const int64_t nextArrival = m.arrivals.empty() ? INT64_MAX : m.arrivals.begin()->first;
         const int64_t nextQueue = queued < script.size() ? script[queued].at : INT64_MAX;
@@ -513,14 +912,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             auto it = m.arrivals.begin();
             const Piece piece = it->second;
             m.arrivals.erase(it);
-            Send& s = m.sends[piece.send];
-            // Later than its send's owed window an answer is lost: no rule
-            // can place it.
-            if (now > WindowEnd(s) - 60) {
-                s.payload.clear();
-                s.arrivedAt = -1;
-                continue;
-            }
             line->pending += piece.bytes;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
@@ -529,10 +920,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             continue;
         }
+        m.ticks.push_back(now);
         Scheduler::SerialManagerTimer();
         AfterStep(now);
+        if (m.polled && now >= nextSecond) {
+            nextSecond += 1000;
+            Core::SecondTick();
+            Core::AfterSecondTick();
+            AfterStep(now);
+        }
         nextTick += kTick;
-        bool quiet = queued == script.size() && m.arrivals.empty();
+        if (lateEvery > 0 && ++tickCount % lateEvery == 0) nextTick += lateBy;
+        bool quiet = !m.polled && queued == script.size() && m.arrivals.empty();
         for (int d : m.devices) quiet = quiet && !DeviceLinks[d].Busy() && !DeviceLinks[d].HasQueued();
         if (!quiet) {
             quietSince = -1;

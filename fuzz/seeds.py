@@ -160,23 +160,32 @@ def workbooks(program_folder):
 
 # ---------------------------------------------------------------- line
 # Header: link (0 RS-485, 1 RS-232, 2 TCP; 4 limits from the input, 8 the read
-# notifier), instruments - 2, first address - 1, [limits], commands, then per
-# command its byte (bits 0-1 device, bits 2-4: 0 identification, 1 pH, 2 mV,
-# 3 temperature, 4 get, 5 password and set, 6 password and key; 32 low
-# priority) and its wait (x 100 ms); then two bytes a send: behaviour (0 the
-# answer, 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a part;
-# 8 garbage in front, 16 split on TCP) and lateness (n < 128: 20 + 8n ms,
-# else 1000 + 50 (n - 128) ms).
-ANSWER, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 3, 4, 5, 6, 7
+# notifier, 16 the first device sends once, 32 the second's pH sent once, 64
+# poll rounds, 128 late ticks), instruments - 2, first address - 1, [limits:
+# per instrument attempts - 1, commands a turn - 1, (access ms - 200) / 200;
+# then the time-outs' scale - 50 (%) and the baud rate's index], [poll rounds:
+# per instrument its period - 1 (s)], [late ticks: every n - 1, (ms / 20) -
+# 1], commands, then per command its byte (bits 0-1 device, bits 2-4: 0
+# identification, 1 pH, 2 mV, 3 temperature, 4 get, 5 password and set, 6
+# password and key; 32 low priority) and its wait (x 100 ms); then two bytes
+# a send: behaviour (0 the answer, 2 an identification's text with another
+# address, 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a part;
+# 8 noise in front, 16 split on TCP, 32 a verdict after later answers) and
+# lateness (n < 128: 20 + 8n ms, n < 240: 1000 + 50 (n - 128) ms, else 7000 +
+# 1500 (n - 240) ms); the noise is chosen by the lateness byte's low three bits.
+ANSWER, FOREIGN, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 2, 3, 4, 5, 6, 7
+NOISE, OUT_OF_ORDER = 8, 32
 IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
 
 
 def late_ms(ms):
-    return max(0, (ms - 20) // 8) if ms < 1000 else 128 + (ms - 1000) // 50
+    if ms < 1000:
+        return max(0, (ms - 20) // 8)
+    return 128 + (ms - 1000) // 50 if ms < 7000 else 240 + (ms - 7000) // 1500
 
 
-def line_input(link, devices, commands, sends, limits=b""):
-    out = bytes([link, devices - 2, 0]) + limits + bytes([len(commands) - 1])
+def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b""):
+    out = bytes([link, devices - 2, 0]) + limits + polled + late + bytes([len(commands) - 1])
     for device, what, wait in commands:
         out += bytes([device | (what << 2), wait])
     for kind, ms in sends:
@@ -190,7 +199,7 @@ def line():
     write("line", "prompt-tcp-notifier", line_input(2 | 8, 3, prompt, []))
     write("line", "prompt-rs232", line_input(1, 2, [(0, IDENT, 0), (0, PH, 0), (0, SET, 0)], []))
     write("line", "limits", line_input(4, 4, prompt, [(ANSWER, 1500), (NOTHING, 0), (REFUSE, 300)],
-                                     bytes([1, 0, 3, 2, 120, 1])))
+                                     bytes([1, 6, 9, 0, 0, 0, 3, 2, 4, 2, 1, 19, 120, 1])))
     # An identification answered 2.5 s late once, a reading unanswered through
     # its three sends, then the probe: the temperature after it is answered.
     write("line", "late-identification-then-probe",
@@ -206,6 +215,26 @@ def line():
           line_input(0, 3, [(0, PH, 0), (1, SET, 0), (2, PH, 90), (0, PH, 10)],
                      [(NOTHING, 0)] * 3 + [(ANSWER, 40)] + [(REFUSE, 2100), (REFUSE, 2100)]
                      + [(NOTHING, 0)] + [(REFUSE, 200)] * 3))
+    # Poll rounds at 2, 3 and 5 s with a set and a key between them, every
+    # third tick 200 ms late; the set's acknowledge comes after the device's
+    # next answers, a reading is answered past its owed window.
+    write("line", "polled-late-ticks",
+          line_input(64 | 128, 3, [(1, SET, 0), (2, KEY, 20), (0, PH, 30)],
+                     [(ANSWER, 40)] * 4 + [(LONE | OUT_OF_ORDER, 2500), (ANSWER, 40), (NOTHING, 0)]
+                     + [(ANSWER, 9000)] + [(ANSWER, 60)] * 8,
+                     polled=bytes([1, 2, 4]), late=bytes([2, 9])))
+    # Polled with one send a command, one command a turn and a short access
+    # time on two devices; the third's readings refused.
+    write("line", "polled-limits",
+          line_input(64 | 4, 3, [(0, GET, 0), (1, GET, 0)],
+                     [(ANSWER, 300), (REFUSE, 1200), (NOTHING, 0), (CANCEL, 40), (ANSWER, 700)] * 3,
+                     limits=bytes([0, 0, 0, 0, 0, 0, 2, 6, 9, 50, 3]), polled=bytes([0, 1, 2])))
+    # Identifications refused by a lone character and answered with another
+    # address, noise with digits and control bytes in front of the answers.
+    write("line", "identification-refused-or-foreign",
+          line_input(0, 3, [(0, IDENT, 0), (1, IDENT, 0), (2, PH, 0), (0, PH, 5), (1, TEMP, 5)],
+                     [(REFUSE, 2500), (FOREIGN, 100), (NOISE | ANSWER, 60), (NOISE | ANSWER, 84),
+                      (NOISE | REFUSE, 100), (NOISE | ANSWER, 1500)]))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
