@@ -107,7 +107,6 @@ void SerialClass::Init() {
     probing_ = false;
     refusal_.clear();
     heardLone_.clear();
-    counted_.clear();
     DeviceLinks.Owed().Forget(device_);
     lateBytes_.clear();
     pairText_.clear();
@@ -299,7 +298,6 @@ bool SerialClass::SendCommand() {
     timedOut_ = false;
     refusal_.clear();
     heardLone_.clear();
-    counted_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -404,8 +402,8 @@ bool SerialClass::TryComplete() {
             heardLone_ += decoded.answer;
             if (!DeviceLinks.Owed().CanTake(HeardOf(decoded, &*current_), now)) {
                 if (refusal_.empty()) refusal_ = decoded.answer;
-            } else if (!DeviceLinks.Owed().Count(device_, decoded.answer, now) && counted_.empty()) {
-                counted_ = decoded.answer;
+            } else {
+                DeviceLinks.Owed().Count(device_, decoded.answer, now);
             }
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
@@ -507,8 +505,9 @@ void SerialClass::IncAttemptNumber() {
     // More lone answers came than the owed sends could give: one of them is
     // the request's own, and when they are all alike that is its answer
     // (when they differ, a refusal and a cancel, nothing tells which).
-    if (refusal_.empty() && !counted_.empty() && heardLone_.find_first_not_of(counted_) == std::string::npos)
-        refusal_ = counted_;
+    if (refusal_.empty() && DeviceLinks.Owed().Uncovered(device_) > 0 &&
+        heardLone_.find_first_not_of(heardLone_[0]) == std::string::npos)
+        refusal_ = heardLone_.substr(0, 1);
     int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);

@@ -377,7 +377,8 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
     };
     struct Case { const char* name; Dev devices[3]; };
     const std::string value = "value";
-    const FaultPlan at100{Fault::Late, 1, 100};
+    const std::string cancel(1, AnswerCode::Cancelled);
+    const FaultPlan at100{Fault::Late, 1, 100}, late3500{Fault::Late, 1, 3500};
     const Case cases[] = {
         // Device 1's silent reading is owed; device 2's two refusals (one
         // counted against it) stand; device 3 refuses its first two sends.
@@ -399,6 +400,35 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
            {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
           {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
           {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kRefused, 2}}},
+        // Device 1's reading is answered 3.5 s late to each send, after its
+        // last time-out; device 2 refuses its first send at once, and device
+        // 1's three texts come in device 2's three waits. The refusal was
+        // counted against a send that then gave its text: no send is left
+        // that can have given it, so it is device 2's own.
+        {"texts that come after the refusal leave it the request's",
+         {{2, 0, 3, false, {}, {late3500, late3500, late3500}, kNone, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 3},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading gets nothing to its first send, its text 4.5 s
+        // after its second and a cancel 3.5 s after its third, both in device
+        // 2's third wait; device 2 cancels its first two sends at once. Three
+        // cancels, and of device 1's sends only two can have given one.
+        {"a text and a cancel of the owed sends in the request's last wait",
+         {{2, 0, 3, false, {"", "7.00N", cancel}, {{}, {Fault::Late, 1, 4500}, {Fault::Late, 1, 3500}}, kNone, 3},
+          {2, 0, 3, false, {cancel, cancel, ""}, {at100, at100}, cancel, 3},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading, sent once, is owed until about 3 s in. Device
+        // 2 refuses its first send at once (counted against device 1's send)
+        // and its third, after device 1's window: that refusal stands, and
+        // the first was device 1's send's, so device 2's second and third
+        // sends still owe theirs. Device 3 refuses its first send at once,
+        // and device 2's second send's refusal comes 3.5 s late, in device
+        // 3's second wait: two refusals, two owed sends that can have given
+        // them.
+        {"a refusal counted against a send whose window ended since was that send's",
+         {{2, 0, 1, true, {""}, {}, kNone, 1},
+          {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, late3500, at100}, kRefused, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
