@@ -19,8 +19,17 @@ bool OwedSends::OwesLoneAnswer(const Send& send) {
     return false;
 }
 
+void OwedSends::Looked(int64_t at) {
+    if (at == lookedAt_) return;
+    lookedBefore_ = lookedAt_;
+    lookedAt_ = at;
+}
+
 void OwedSends::Expire(int64_t now) {
-    const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < now; });
+    // What is read at this time (or was read last) came after the read before
+    // it: a send whose window was still open then can have given it.
+    const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
+    const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; });
     // A refusal counted against a send whose window ended is that send's.
     for (auto it = end; it != sends_.end(); ++it)
         if (it->countedBy != 0) spent_.push_back(it->countedBy);
@@ -95,11 +104,13 @@ void OwedSends::DropTallies(int counter) {
 }
 
 int OwedSends::SettleCounted(int counter) {
+    // Those whose window ended meanwhile gave theirs too.
+    const int spent = static_cast<int>(std::count(spent_.begin(), spent_.end(), counter));
     DropTallies(counter);
     const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy == counter; });
     const int settled = static_cast<int>(sends_.end() - end);
     sends_.erase(end, sends_.end());
-    return settled;
+    return settled + spent;
 }
 
 void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst) {

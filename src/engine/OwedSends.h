@@ -10,7 +10,9 @@
 //   proves it lost (not a lone verdict: below), its device's link starts
 //   again or speaks the other protocol, or its window ends: MaxAttemptDevice
 //   time-outs of its command or of its device's identification, whichever is
-//   longer, from its command's end.
+//   longer, from its command's end. What is read from the line may have come
+//   at any time since the read before, so a window is taken as ended only
+//   when it ended before that read.
 // - An identification send owes only an identification text; a data request
 //   never an acknowledge; a key, password or set never data.
 // - An addressed answer (a text, or a lone character on a line of one device)
@@ -27,7 +29,10 @@
 //   answer, every send counted against it is settled; ended refused or
 //   unanswered, the refusals heard settle as many of those and of its own
 //   sends, the ones whose window ends first (a refusal counted against a
-//   send whose window has ended since was that send's).
+//   send whose window has ended since was that send's). Its own answer taken
+//   after a time-out is its first send's and its later sends owe theirs,
+//   less one for each refusal heard that no owed send gave (the
+//   instrument's answers to its earlier sends).
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -71,7 +76,8 @@ public:
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
     // `counter`'s command ended: the sends counted against the refusals heard
-    // during it are settled. Returns how many.
+    // during it are settled. Returns how many of those refusals owed sends
+    // gave (those whose window ended meanwhile too).
     int SettleCounted(int counter);
     // `counter`'s data request ended without its own answer, its sends (sent
     // at these times) owed: the `heard` lone answers heard during it settle
@@ -83,6 +89,10 @@ public:
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);
+    // The line's input is read at `at`: what is read then may have come as
+    // early as the read before (a late tick), and is judged against the
+    // windows open at that time.
+    void Looked(int64_t at);
     // The device's link starts again (or speaks another protocol): nothing
     // it sent is owed.
     void Forget(int device);
@@ -90,6 +100,7 @@ public:
         sends_.clear();
         uncovered_.clear();
         spent_.clear();
+        lookedAt_ = lookedBefore_ = 0;
     }
 
     bool OwesIdentification(int device, int64_t now);
@@ -133,4 +144,6 @@ private:
     // The counters of the refusals no owed send is left to cover, one each,
     // and of those counted against a send whose window has ended since.
     std::vector<int> uncovered_, spent_;
+    // When the input was read last, and the time of the read before.
+    int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

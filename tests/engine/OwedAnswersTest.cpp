@@ -429,6 +429,14 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 1, true, {""}, {}, kNone, 1},
           {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, late3500, at100}, kRefused, 3},
           {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
+        // Device 1 refuses its reading's first two sends late, in its third
+        // send's wait, and answers the third right behind them: no owed send
+        // gave those refusals, so they answered its earlier sends and nothing
+        // of it is owed. Device 2's refusal, at once, is then its own.
+        {"refusals before the request's own text answered its earlier sends",
+         {{2, 0, 3, false, {kRefused, kRefused}, {{Fault::Late, 1, 2100}, {Fault::Late, 1, 1100}, at100}, value, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -687,6 +695,48 @@ TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     // The get went out about 20 ms in and timed out 2 s later.
     EXPECT_GE(Platform::TickMs() - start, 8000) << "the key waited for the get's window";
+}
+
+// Device 3's reading, sent once, goes unanswered and is owed for one
+// identification time-out (2 s) from its time-out; its cancel comes 2.9 s
+// after its send, about 100 ms before that window ends, while device 1's
+// identification waits. The tick after it comes late, past the window's end
+// (the program was busy; the read notifier is not used here). The cancel
+// may have come while device 3's send still owed it, so it does not stand
+// as the identification's outcome: device 1 gave nothing.
+TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
+    auto& cancelling = NativeDevice<ScriptedInstrument>(3, 3);
+    cancelling.script = {std::string(1, AnswerCode::Cancelled)};
+    plans[&cancelling] = {{Fault::Late, 1, 2900}};
+    kvsim::Instrument& silent = NativeDevice(1, 1);
+    silent.fault = {Fault::Silent};
+    Devices[3].MaxAttemptDevice = 1;
+    DeviceLinks[3].MaxAttemptDevice = 1;
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    QueuedCommand reading;
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return DeviceLinks[3].TakeReceived(reading);
+    }, 500));
+    ASSERT_EQ(reading.Text, kNone);
+    // The tick that stored the no-answer found the time-out: the window ends
+    // 2 s later.
+    const int64_t windowEnd = reading.FirstSentAt + reading.TimeoutMs + 2000;
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= windowEnd - 140;
+    }, 500));
+    ASSERT_EQ(silent.requests.size(), 1u) << "the identification waits";
+    // One late tick: the line goes on, the program looks again only after
+    // the window's end.
+    while (Platform::TickMs() < windowEnd + 40) {
+        TestSupport::MoveLine(sim);
+        clock.Advance(20);
+    }
+    auto answers = RunToRecords({{1, 1}}, 1000);
+    EXPECT_EQ(answers[1][1], kNone) << "the cancel may have been device 3's send's";
+    EXPECT_EQ(silent.requests.size(), 3u);
 }
 
 // RS-232 is a serial line only; its answers carry no address.
