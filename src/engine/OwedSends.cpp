@@ -19,13 +19,25 @@ bool OwedSends::OwesLoneAnswer(const Send& send) {
     return false;
 }
 
+void OwedSends::Looked(int64_t at) {
+    if (at == lookedAt_) return;
+    lookedBefore_ = lookedAt_;
+    lookedAt_ = at;
+}
+
 void OwedSends::Expire(int64_t now) {
-    sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < now; }),
-                 sends_.end());
+    // What is read at this time (or was read last) came after the read before
+    // it: a send whose window was still open then can have given it.
+    const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
+    const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; });
+    // A refusal counted against a send whose window ended is that send's.
+    for (auto it = end; it != sends_.end(); ++it)
+        if (it->countedBy != 0) spent_.push_back(it->countedBy);
+    sends_.erase(end, sends_.end());
 }
 
 void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until) {
-    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0});
+    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0});
 }
 
 size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
@@ -52,34 +64,60 @@ bool OwedSends::CanTake(const Heard& heard, int64_t now) { return Chosen(heard, 
 bool OwedSends::Take(const Heard& heard, int64_t now) {
     const size_t chosen = Chosen(heard, now);
     if (chosen == sends_.size()) return false;
+    const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen);
+    // One answer a send: the refusal counted against it was another's.
+    if (taken.countedBy != 0) CountAgainstFirst(taken.countedBy, taken.counted);
     return true;
 }
 
-bool OwedSends::Count(int counter, const std::string& answer, int64_t now) {
+void OwedSends::Count(int counter, const std::string& answer, int64_t now) {
     Expire(now);
+    if (!answer.empty()) CountAgainstFirst(counter, answer[0]);
+}
+
+void OwedSends::CountAgainstFirst(int counter, char answer) {
     Send* best = nullptr;
     for (Send& s : sends_) {
-        if (s.countedBy != 0 || !CanAnswer(s, answer, false)) continue;
+        if (s.countedBy != 0 || !CanAnswer(s, std::string(1, answer), false)) continue;
         // The one whose window ends first: the later refusals can then be
         // the others' for as long as may be.
         if (!best || s.until < best->until) best = &s;
     }
-    if (!best) return false;
+    if (!best) {
+        uncovered_.push_back(counter);
+        return;
+    }
     best->countedBy = counter;
-    return true;
+    best->counted = answer;
+}
+
+int OwedSends::Uncovered(int counter) const {
+    return static_cast<int>(std::count(uncovered_.begin(), uncovered_.end(), counter));
+}
+
+void OwedSends::DropTallies(int counter) {
+    uncovered_.erase(std::remove(uncovered_.begin(), uncovered_.end(), counter), uncovered_.end());
+    spent_.erase(std::remove(spent_.begin(), spent_.end(), counter), spent_.end());
 }
 
 int OwedSends::SettleCounted(int counter) {
+    // Those whose window ended meanwhile gave theirs too.
+    const int spent = static_cast<int>(std::count(spent_.begin(), spent_.end(), counter));
+    DropTallies(counter);
     const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy == counter; });
     const int settled = static_cast<int>(sends_.end() - end);
     sends_.erase(end, sends_.end());
-    return settled;
+    return settled + spent;
 }
 
 void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst) {
+    // The refusals counted against sends whose window has ended since were
+    // theirs, and settle nothing more.
+    const size_t spent = static_cast<size_t>(std::count(spent_.begin(), spent_.end(), counter));
+    heard -= std::min(heard, spent);
     const auto own = [&](const Send& s, size_t from) {
         return s.device == counter && std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(from, ownSentAt.size())),
                                                 ownSentAt.end(), s.sentAt) != ownSentAt.end();
@@ -99,6 +137,7 @@ void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, 
     }
     for (Send& s : sends_)
         if (s.countedBy == counter) s.countedBy = 0;
+    DropTallies(counter);
 }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome) { AnsweredInOrder(device, loneMayCome, sends_.size()); }
@@ -121,6 +160,7 @@ void OwedSends::Forget(int device) {
                  sends_.end());
     for (Send& s : sends_)
         if (s.countedBy == device) s.countedBy = 0;
+    DropTallies(device);
 }
 
 bool OwedSends::OwesIdentification(int device, int64_t now) {

@@ -10,7 +10,9 @@
 //   proves it lost (not a lone verdict: below), its device's link starts
 //   again or speaks the other protocol, or its window ends: MaxAttemptDevice
 //   time-outs of its command or of its device's identification, whichever is
-//   longer, from its command's end.
+//   longer, from its command's end. What is read from the line may have come
+//   at any time since the read before, so a window is taken as ended only
+//   when it ended before that read.
 // - An identification send owes only an identification text; a data request
 //   never an acknowledge; a key, password or set never data.
 // - An addressed answer (a text, or a lone character on a line of one device)
@@ -20,10 +22,17 @@
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
-//   counted against one refusal, once. When the request ends with its own
+//   counted against one refusal, once. A send that gave a text (or another
+//   lone answer) gave no refusal: the refusal counted against it is counted
+//   again against another, and one none is left for is the request's
+//   (uncovered). When the request ends with its own
 //   answer, every send counted against it is settled; ended refused or
 //   unanswered, the refusals heard settle as many of those and of its own
-//   sends, the ones whose window ends first.
+//   sends, the ones whose window ends first (a refusal counted against a
+//   send whose window has ended since was that send's). Its own answer taken
+//   after a time-out is its first send's and its later sends owe theirs,
+//   less one for each refusal heard that no owed send gave (the
+//   instrument's answers to its earlier sends).
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -59,10 +68,16 @@ public:
     bool CanTake(const Heard& heard, int64_t now);
     // A lone refusal or cancel heard during `counter`'s data request: counted
     // against an owed send that can have given it and is not counted yet
-    // (the one whose window ends first). False when none is left.
-    bool Count(int counter, const std::string& answer, int64_t now);
+    // (the one whose window ends first); uncovered when none is left. When
+    // the send it is counted against is taken by another answer, it is
+    // counted again so.
+    void Count(int counter, const std::string& answer, int64_t now);
+    // How many of the refusals heard during `counter`'s request no owed send
+    // is left to cover: one of them at least is the request's own.
+    int Uncovered(int counter) const;
     // `counter`'s command ended: the sends counted against the refusals heard
-    // during it are settled. Returns how many.
+    // during it are settled. Returns how many of those refusals owed sends
+    // gave (those whose window ended meanwhile too).
     int SettleCounted(int counter);
     // `counter`'s data request ended without its own answer, its sends (sent
     // at these times) owed: the `heard` lone answers heard during it settle
@@ -74,10 +89,19 @@ public:
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);
+    // The line's input is read at `at`: what is read then may have come as
+    // early as the read before (a late tick), and is judged against the
+    // windows open at that time.
+    void Looked(int64_t at);
     // The device's link starts again (or speaks another protocol): nothing
     // it sent is owed.
     void Forget(int device);
-    void Clear() { sends_.clear(); }
+    void Clear() {
+        sends_.clear();
+        uncovered_.clear();
+        spent_.clear();
+        lookedAt_ = lookedBefore_ = 0;
+    }
 
     bool OwesIdentification(int device, int64_t now);
     // Some send owes an answer a lone character can be.
@@ -103,6 +127,7 @@ private:
         bool loneOnly = false;
         int64_t sentAt = 0;
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
+        char counted = 0;              // the refusal or cancel counted against it
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     static bool OwesLoneAnswer(const Send& send);
@@ -110,6 +135,15 @@ private:
     // The owed send the answer settles (sends_.size() when none).
     size_t Chosen(const Heard& heard, int64_t now);
     void AnsweredInOrder(int device, bool loneMayCome, size_t upTo);
+    // Counts the refusal against the owed send not counted yet whose window
+    // ends first, or leaves it uncovered.
+    void CountAgainstFirst(int counter, char answer);
+    void DropTallies(int counter);
 
     std::deque<Send> sends_;
+    // The counters of the refusals no owed send is left to cover, one each,
+    // and of those counted against a send whose window has ended since.
+    std::vector<int> uncovered_, spent_;
+    // When the input was read last, and the time of the read before.
+    int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

@@ -107,7 +107,6 @@ void SerialClass::Init() {
     probing_ = false;
     refusal_.clear();
     heardLone_.clear();
-    counted_.clear();
     DeviceLinks.Owed().Forget(device_);
     lateBytes_.clear();
     pairText_.clear();
@@ -299,7 +298,6 @@ bool SerialClass::SendCommand() {
     timedOut_ = false;
     refusal_.clear();
     heardLone_.clear();
-    counted_.clear();
     if (!probing_) {
         DeviceRecord& record = Devices.at(device_);
         record.LastCmdType = current_->Type;
@@ -363,6 +361,7 @@ void SerialClass::Transmit() {
 }
 
 void SerialClass::DropStaleInput() {
+    DeviceLinks.Owed().Looked(Platform::TickMs());
     const std::string in = Comm::ReadAvailable();
     Trace::Dropped(in);
     Comm::DiscardInput();
@@ -370,6 +369,7 @@ void SerialClass::DropStaleInput() {
 }
 
 void SerialClass::MSCommAppendAnswerString() {
+    DeviceLinks.Owed().Looked(Platform::TickMs());
     std::string in = Comm::ReadAvailable();
     if (in.empty()) return;
     answer_ += in;
@@ -404,8 +404,8 @@ bool SerialClass::TryComplete() {
             heardLone_ += decoded.answer;
             if (!DeviceLinks.Owed().CanTake(HeardOf(decoded, &*current_), now)) {
                 if (refusal_.empty()) refusal_ = decoded.answer;
-            } else if (!DeviceLinks.Owed().Count(device_, decoded.answer, now) && counted_.empty()) {
-                counted_ = decoded.answer;
+            } else {
+                DeviceLinks.Owed().Count(device_, decoded.answer, now);
             }
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
@@ -452,14 +452,23 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     const int64_t now = Platform::TickMs();
     // The refusals heard during the command answered the owed sends counted
     // against them, whatever it ends with.
-    DeviceLinks.Owed().SettleCounted(device_);
+    const size_t counted = static_cast<size_t>(DeviceLinks.Owed().SettleCounted(device_));
     // Taken from the line after a send timed out: it is the first send's, and
     // each later send's answer is still to come, whichever tick finds the
     // last send's time-out (this one or a later one).
     const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1;
-    if (laterSendOwes) StartOwed(now);
-    else if (timedOut_) StartSettling();
-    else phase_ = Phase::Idle;
+    if (laterSendOwes) {
+        StartOwed(now);
+        // The lone answers heard that no owed send can have given were the
+        // instrument's to earlier sends of this command: as many later sends
+        // are answered.
+        if (heardLone_.size() > counted)
+            DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size() - counted, 0);
+    } else if (timedOut_) {
+        StartSettling();
+    } else {
+        phase_ = Phase::Idle;
+    }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
     if (current_->Type == TemplateType::Identification && answer.size() > 1) resync_ = false;
@@ -507,8 +516,9 @@ void SerialClass::IncAttemptNumber() {
     // More lone answers came than the owed sends could give: one of them is
     // the request's own, and when they are all alike that is its answer
     // (when they differ, a refusal and a cancel, nothing tells which).
-    if (refusal_.empty() && !counted_.empty() && heardLone_.find_first_not_of(counted_) == std::string::npos)
-        refusal_ = counted_;
+    if (refusal_.empty() && DeviceLinks.Owed().Uncovered(device_) > 0 &&
+        heardLone_.find_first_not_of(heardLone_[0]) == std::string::npos)
+        refusal_ = heardLone_.substr(0, 1);
     int allowed = once ? 1 : std::max<int>(1, MaxAttemptDevice);
     if (current_->Attempts < allowed && refusal_.empty()) {
         if (!raw_.empty()) Trace::Frame(false, raw_);
@@ -554,6 +564,7 @@ void SerialClass::StartOwed(int64_t now) {
 }
 
 bool SerialClass::Settle(int64_t now) {
+    DeviceLinks.Owed().Looked(now);
     std::string in = Comm::ReadAvailable();
     if (!in.empty()) {
         Trace::Dropped(in);
@@ -586,7 +597,12 @@ void SerialClass::LineGone() {
 }
 
 void SerialClass::HearIdle() {
-    if (current_ || Settling() || !Comm::LinkReady() || ModemBusy() || Comm::InputCount() <= 0) return;
+    if (current_ || Settling() || !Comm::LinkReady() || ModemBusy()) return;
+    if (Comm::InputCount() <= 0) {
+        // Nothing came: what comes later came after this look.
+        DeviceLinks.Owed().Looked(Platform::TickMs());
+        return;
+    }
     DropStaleInput();
 }
 

@@ -305,7 +305,6 @@ private:
     bool probing_ = false;      // the command on the line is the probe
     std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
-    std::string counted_;       // a lone refusal heard once every owed send that can have given one was counted
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most

@@ -377,7 +377,8 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
     };
     struct Case { const char* name; Dev devices[3]; };
     const std::string value = "value";
-    const FaultPlan at100{Fault::Late, 1, 100};
+    const std::string cancel(1, AnswerCode::Cancelled);
+    const FaultPlan at100{Fault::Late, 1, 100}, late3500{Fault::Late, 1, 3500};
     const Case cases[] = {
         // Device 1's silent reading is owed; device 2's two refusals (one
         // counted against it) stand; device 3 refuses its first two sends.
@@ -399,6 +400,43 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
            {{Fault::Late, 1, 3400}, {Fault::Late, 1, 2380}, {Fault::Late, 1, 1360}}, kNone, 3},
           {2, 3000, 3, false, {}, {{Fault::Late, 1, 800}}, value, 1},
           {8, 4000, 3, false, {"", kRefused, ""}, {{}, {Fault::Late, 1, 200}}, kRefused, 2}}},
+        // Device 1's reading is answered 3.5 s late to each send, after its
+        // last time-out; device 2 refuses its first send at once, and device
+        // 1's three texts come in device 2's three waits. The refusal was
+        // counted against a send that then gave its text: no send is left
+        // that can have given it, so it is device 2's own.
+        {"texts that come after the refusal leave it the request's",
+         {{2, 0, 3, false, {}, {late3500, late3500, late3500}, kNone, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 3},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading gets nothing to its first send, its text 4.5 s
+        // after its second and a cancel 3.5 s after its third, both in device
+        // 2's third wait; device 2 cancels its first two sends at once. Three
+        // cancels, and of device 1's sends only two can have given one.
+        {"a text and a cancel of the owed sends in the request's last wait",
+         {{2, 0, 3, false, {"", "7.00N", cancel}, {{}, {Fault::Late, 1, 4500}, {Fault::Late, 1, 3500}}, kNone, 3},
+          {2, 0, 3, false, {cancel, cancel, ""}, {at100, at100}, cancel, 3},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading, sent once, is owed until about 3 s in. Device
+        // 2 refuses its first send at once (counted against device 1's send)
+        // and its third, after device 1's window: that refusal stands, and
+        // the first was device 1's send's, so device 2's second and third
+        // sends still owe theirs. Device 3 refuses its first send at once,
+        // and device 2's second send's refusal comes 3.5 s late, in device
+        // 3's second wait: two refusals, two owed sends that can have given
+        // them.
+        {"a refusal counted against a send whose window ended since was that send's",
+         {{2, 0, 1, true, {""}, {}, kNone, 1},
+          {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, late3500, at100}, kRefused, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kNone, 3}}},
+        // Device 1 refuses its reading's first two sends late, in its third
+        // send's wait, and answers the third right behind them: no owed send
+        // gave those refusals, so they answered its earlier sends and nothing
+        // of it is owed. Device 2's refusal, at once, is then its own.
+        {"refusals before the request's own text answered its earlier sends",
+         {{2, 0, 3, false, {kRefused, kRefused}, {{Fault::Late, 1, 2100}, {Fault::Late, 1, 1100}, at100}, value, 3},
+          {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1},
+          {2, 7000, 3, false, {}, {}, value, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -657,6 +695,48 @@ TEST_P(OwedAnswers, AnUnprovenRefusalLeavesTheLongestWindowOwed) {
     EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
     // The get went out about 20 ms in and timed out 2 s later.
     EXPECT_GE(Platform::TickMs() - start, 8000) << "the key waited for the get's window";
+}
+
+// Device 3's reading, sent once, goes unanswered and is owed for one
+// identification time-out (2 s) from its time-out; its cancel comes 2.9 s
+// after its send, about 100 ms before that window ends, while device 1's
+// identification waits. The tick after it comes late, past the window's end
+// (the program was busy; the read notifier is not used here). The cancel
+// may have come while device 3's send still owed it, so it does not stand
+// as the identification's outcome: device 1 gave nothing.
+TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
+    auto& cancelling = NativeDevice<ScriptedInstrument>(3, 3);
+    cancelling.script = {std::string(1, AnswerCode::Cancelled)};
+    plans[&cancelling] = {{Fault::Late, 1, 2900}};
+    kvsim::Instrument& silent = NativeDevice(1, 1);
+    silent.fault = {Fault::Silent};
+    Devices[3].MaxAttemptDevice = 1;
+    DeviceLinks[3].MaxAttemptDevice = 1;
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    QueuedCommand reading;
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return DeviceLinks[3].TakeReceived(reading);
+    }, 500));
+    ASSERT_EQ(reading.Text, kNone);
+    // The tick that stored the no-answer found the time-out: the window ends
+    // 2 s later.
+    const int64_t windowEnd = reading.FirstSentAt + reading.TimeoutMs + 2000;
+    Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= windowEnd - 140;
+    }, 500));
+    ASSERT_EQ(silent.requests.size(), 1u) << "the identification waits";
+    // One late tick: the line goes on, the program looks again only after
+    // the window's end.
+    while (Platform::TickMs() < windowEnd + 40) {
+        TestSupport::MoveLine(sim);
+        clock.Advance(20);
+    }
+    auto answers = RunToRecords({{1, 1}}, 1000);
+    EXPECT_EQ(answers[1][1], kNone) << "the cancel may have been device 3's send's";
+    EXPECT_EQ(silent.requests.size(), 3u);
 }
 
 // RS-232 is a serial line only; its answers carry no address.
