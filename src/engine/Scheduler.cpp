@@ -47,7 +47,8 @@ bool Eligible(int device) {
 // unless one that goes first comes later in the round: a device whose due
 // sample's round is late (the next sample fell due while it was on its way),
 // or, after a turn that ran past its access time (a round behind its samples
-// kept the line until it was sent), a device whose rounds keep up (a turn of
+// kept the line until it was sent, or a password's command or a log
+// download's page reads did), a device whose rounds keep up (a turn of
 // its own is no longer than the access time and the command on the line).
 // Such a device goes first once for each device it passes over: the round
 // robin goes on from where it stood, and a device passed over holds the line

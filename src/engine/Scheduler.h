@@ -13,11 +13,12 @@
 // is guarded against re-entry.
 //
 // The bound on every wait for the line: a device with something queued gets
-// the line within one turn of each other device with work. Two kinds of
-// device may go before the round robin's next one: a device whose due
-// sample's round is late (the next sample fell due while it was on its way),
-// and, right after a turn that ran past its access time, a device whose
-// rounds keep up. The round robin then goes on from where it stood, no
+// the line after one turn of each other device with work, and of the few
+// that may go first past it. Two kinds of device may go before the round
+// robin's next one: a device whose due sample's round is late (the next
+// sample fell due while it was on its way), and, right after a turn that ran
+// past its access time (whatever kept the line), a device whose rounds keep
+// up. The round robin then goes on from where it stood, no
 // device is passed over twice (one passed over holds the line before
 // anything may go first past it again), and a late round that went first
 // has had its turn of the round. So the wait is at most one turn of each
