@@ -69,6 +69,14 @@ void UnitLine::UseUnitBehindModem() {
     CelvoxLink = -1;
 }
 
+void UnitLine::UseRemoteNetworkBehindModem(const std::string& masterPassword) {
+    UseUnitBehindModem();
+    CelvoxLink = 0;
+    unit.faults.prompt = "RDY\r\n";
+    unit.password = masterPassword;
+    unit.passAfterPassword = true;
+}
+
 void UnitLine::UsePassword(const std::string& password) {
     unit.password = password;
     CelvoxLinkPassword = password;

@@ -20,6 +20,10 @@ public:
     void UseLocalUnit();
     // The remote unit answering the modem's calls (CommMode 2 with CelvoxLink).
     void UseUnitBehindModem();
+    // Behind the modem's calls a remote network (CommMode 2 without
+    // CelvoxLink) whose gateway asks for the master device's password ("RDY"
+    // alone after the CONNECT), then passes the traffic.
+    void UseRemoteNetworkBehindModem(const std::string& masterPassword);
     // The GPRS unit at 127.0.0.1 on a loopback port written to [Internet] Port
     // (CommMode 5 with CelvoxLink); the modem stays on port 3 for the wake-up call.
     void UseGprsUnit();

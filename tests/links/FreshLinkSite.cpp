@@ -60,11 +60,7 @@ FreshLinkSite::FreshLinkSite(const FreshLinkSiteOptions& o) : way(o.way) {
         line.UseGprsUnit();
         line.UsePassword("secret");
     } else if (o.plainNetwork) {
-        line.UseUnitBehindModem();
-        CelvoxLink = 0;
-        line.unit.faults.prompt = "RDY\r\n";
-        line.unit.password = "1234";
-        line.unit.passAfterPassword = true;
+        line.UseRemoteNetworkBehindModem("1234");
     } else {
         line.UseUnitBehindModem();
         line.UsePassword("secret");

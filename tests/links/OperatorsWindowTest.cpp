@@ -63,11 +63,7 @@ protected:
     void SetUp() override {
         instrument = &ModemTest::AddRemoteSite(line, "127.0.0.1");
         if (GetParam().way == Way::Modem) {
-            line.UseUnitBehindModem();
-            CelvoxLink = 0;
-            line.unit.faults.prompt = "RDY\r\n";
-            line.unit.password = "1234";
-            line.unit.passAfterPassword = true;
+            line.UseRemoteNetworkBehindModem("1234");
             line.modem.defaultDial.delayMs = 2000;  // the CONNECT comes while the window is open
             Registry::OpenNetworkDatabase()->Execute("UPDATE Network SET Commtype = 1 WHERE InstrumentID = 0");
         } else {
