@@ -8,7 +8,19 @@
 // carrying an address no device on the line has; a verdict (the answer of a
 // password, set or key) may come after the device's later answers. Ticks may
 // come late. The devices may be polled (the program's poll rounds, one a
-// second, at periods from the input) beside the commands the input queues.
+// second, at periods from the input) beside the commands the input queues,
+// and then some may log samples (a log period from the input, from the start
+// of logging) and some of those answer every send, in full and within half
+// its time-out, whatever the input says of that send. A logging device has a
+// window of the harness's own: it accepts every reading and stamps its time
+// as the family windows do, and notes each row at the call the engine makes
+// to write it (a real window writes the row into its log workbook there:
+// that is the seam observed, no workbook is written). Its readings' records
+// go to the program's own dispatch (the one-second tick), which settles the
+// samples' rounds; every other record is taken by the harness, never
+// dispatched. The dispatch may take a logging device as lost (its commands
+// then go once, a request it left unanswered once a try): the harness reads
+// that from the device's link at each command's first send.
 //
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
@@ -46,7 +58,33 @@
 //     nothing holds (none of its own sends owed, an identification refused
 //     by a lone character still owing its text; no lone answer owed on the
 //     line, no command answered by a lone character queued, its last command
-//     answered), no other device begins two turns.
+//     answered), no other device begins two turns;
+//   - a logging device writes no more rows than samples have fallen due (one
+//     row a due time, never before it falls due).
+// At the end of the run, for each answering, logging device: a sample falls
+// due every sample period P (the longer of its log period and its display
+// period, in the one-second ticks the harness ran: the P-th, 2P-th, ...), and
+// each due sample has its row, a row written once each of its three readings
+// was sent after the sample fell due and answered: the sample due at the
+// kP-th tick, at D, by
+//     max(the (k+2)P-th one-second tick, D + 2X),
+// two sample periods, or twice X where the line cannot serve a round within a
+// period. X is the harness's bound on one round of the device by the line's
+// stated rules (RoundBound): for each of the device's turns (its three
+// readings and its queued commands, as many a turn as its access time lets
+// begin) one turn of each other device (its access time and a poll's command
+// with all its sends, a probe before it), one late round of another logging
+// device (three readings, all their sends) and one more turn of the longest
+// for each other device; the commands the input queued for the others once
+// each; for each password queued the longest owed window on the line and a
+// poll's command; the device's own sends; and the one-second tick that writes
+// the row (1 s and a late tick). A send spans its time-out, two ticks, a late
+// tick, 50 characters at the baud rate and 100 ms (150 ms more on TCP); an
+// answering device's send half its time-out instead, and 80 ms. A sample is
+// judged only when its deadline falls within the run and before the device
+// stops counting as answering: the first record of it that is not the answer
+// it gave to that command's sends (another's stray refusal taken for its
+// reading), or an answer of it the bus pushed to within a tick of its time-out.
 //
 // The input: a header, the commands, then the instruments' behaviour.
 //   byte 0  bits 0-1 the link: 0/3 RS-485, 1 RS-232 (one instrument), 2 TCP;
@@ -59,7 +97,10 @@
 //   with limits: per instrument its attempts (1..4), its commands a turn
 //           (1..8) and its access time (200..4000 ms), then a byte scaling the
 //           time-outs (50%..250%) and a byte for the baud rate
-//   with poll rounds: per instrument its display period (1..10 s)
+//   with poll rounds: per instrument its display period (1..10 s: the byte
+//           mod 10); a byte 160..191 (bits 7 and 5, not 6) also turns its
+//           logging on, and a byte follows: bits 0-3 its log period (1..16 s),
+//           bit 4 it answers every send
 //   with late ticks: which ticks are late (every 1st..8th) and by how much
 //           (20..1000 ms)
 //   byte    the number of commands (1..10), then two bytes each: the device
