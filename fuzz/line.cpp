@@ -8,7 +8,19 @@
 // carrying an address no device on the line has; a verdict (the answer of a
 // password, set or key) may come after the device's later answers. Ticks may
 // come late. The devices may be polled (the program's poll rounds, one a
-// second, at periods from the input) beside the commands the input queues.
+// second, at periods from the input) beside the commands the input queues,
+// and then some may log samples (a log period from the input, from the start
+// of logging) and some of those answer every send, in full and within half
+// its time-out, whatever the input says of that send. A logging device has a
+// window of the harness's own: it accepts every reading and stamps its time
+// as the family windows do, and notes each row at the call the engine makes
+// to write it (a real window writes the row into its log workbook there:
+// that is the seam observed, no workbook is written). Its readings' records
+// go to the program's own dispatch (the one-second tick), which settles the
+// samples' rounds; every other record is taken by the harness, never
+// dispatched. The dispatch may take a logging device as lost (its commands
+// then go once, a request it left unanswered once a try): the harness reads
+// that from the device's link at each command's first send.
 //
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
@@ -46,7 +58,33 @@
 //     nothing holds (none of its own sends owed, an identification refused
 //     by a lone character still owing its text; no lone answer owed on the
 //     line, no command answered by a lone character queued, its last command
-//     answered), no other device begins two turns.
+//     answered), no other device begins two turns;
+//   - a logging device writes no more rows than samples have fallen due (one
+//     row a due time, never before it falls due).
+// At the end of the run, for each answering, logging device: a sample falls
+// due every sample period P (the longer of its log period and its display
+// period, in the one-second ticks the harness ran: the P-th, 2P-th, ...), and
+// each due sample has its row, a row written once each of its three readings
+// was sent after the sample fell due and answered: the sample due at the
+// kP-th tick, at D, by
+//     max(the (k+2)P-th one-second tick, D + 2X),
+// two sample periods, or twice X where the line cannot serve a round within a
+// period. X is the harness's bound on one round of the device by the line's
+// stated rules (RoundBound): for each of the device's turns (its three
+// readings and its queued commands, as many a turn as its access time lets
+// begin) one turn of each other device (its access time and a poll's command
+// with all its sends, a probe before it), one late round of another logging
+// device (three readings, all their sends) and one more turn of the longest
+// for each other device; the commands the input queued for the others once
+// each; for each password queued the longest owed window on the line and a
+// poll's command; the device's own sends; and the one-second tick that writes
+// the row (1 s and a late tick). A send spans its time-out, two ticks, a late
+// tick, 50 characters at the baud rate and 100 ms (150 ms more on TCP); an
+// answering device's send half its time-out instead, and 80 ms. A sample is
+// judged only when its deadline falls within the run and before the device
+// stops counting as answering: the first record of it that is not the answer
+// it gave to that command's sends (another's stray refusal taken for its
+// reading), or an answer of it the bus pushed to within a tick of its time-out.
 //
 // The input: a header, the commands, then the instruments' behaviour.
 //   byte 0  bits 0-1 the link: 0/3 RS-485, 1 RS-232 (one instrument), 2 TCP;
@@ -59,7 +97,10 @@
 //   with limits: per instrument its attempts (1..4), its commands a turn
 //           (1..8) and its access time (200..4000 ms), then a byte scaling the
 //           time-outs (50%..250%) and a byte for the baud rate
-//   with poll rounds: per instrument its display period (1..10 s)
+//   with poll rounds: per instrument its display period (1..10 s: the byte
+//           mod 10); a byte 160..191 (bits 7 and 5, not 6) also turns its
+//           logging on, and a byte follows: bits 0-3 its log period (1..16 s),
+//           bit 4 it answers every send
 //   with late ticks: which ticks are late (every 1st..8th) and by how much
 //           (20..1000 ms)
 //   byte    the number of commands (1..10), then two bytes each: the device
@@ -77,6 +118,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -88,6 +130,7 @@
 #include "EngineFixture.h"
 #include "FuzzSupport.h"
 #include "MemoryLink.h"
+#include "QuietDeviceWindow.h"
 #include "TestSupport.h"
 #include "engine/CommLink.h"
 #include "engine/ConnectionLife.h"
@@ -96,6 +139,7 @@
 #include "engine/LifeState.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "families/common/window/ReadingText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
 
@@ -115,6 +159,8 @@ constexpr int kForeignAddress = 99;
 
 bool IsVerdict(int tpl) { return tpl == kPassword || tpl == kSet || tpl == kKey || tpl == 10 || tpl == 11; }
 bool IsData(int tpl) { return !IsVerdict(tpl) && tpl != kIdentify; }
+// The readings of a poll round (and of a sample's): pH, mV and temperature.
+bool IsReading(int tpl) { return tpl >= kPh && tpl <= kPh + 2; }
 
 struct Send {
     int device = 0;
@@ -128,6 +174,8 @@ struct Send {
     int64_t startedAt = -1; // when its first bytes were
     bool outOfOrder = false;  // a verdict that may come after the device's later answers
     bool recorded = false;  // a record was stored for the command (on its first send)
+    bool once = false;      // its command goes once (a logging device the program
+                            // took as lost, or a request it left unanswered)
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
     bool Lone() const { return payload.size() == 1; }
 };
@@ -174,6 +222,21 @@ struct Model {
     std::map<int, bool> free;
     std::map<int, std::map<int, int>> passedBy;
     std::map<int, bool> lastFailed;       // its last command ended without an answer
+    // The samples: the devices that log, at which sample period (s), which of
+    // them answer every send within its time-out, when each one-second tick
+    // ran, the rows each device wrote, and from when a device no longer counts
+    // as answering (a record of it that is not its own answer to the command,
+    // an answer the bus pushed past its time-out).
+    std::map<int, int> samplePeriod;
+    std::set<int> answering;
+    std::vector<int64_t> seconds;
+    std::map<int, std::vector<int64_t>> rows;
+    std::map<int, int64_t> disturbedAt;
+    std::map<int, size_t> checked;        // records of a logging device checked, still queued
+    bool Logs(int device) const { return samplePeriod.count(device) != 0; }
+    void Disturb(int device, int64_t t) {
+        if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
+    }
 };
 
 // The line in memory; on RS-232 the instrument is woken by the wake-up line
@@ -191,6 +254,26 @@ bool debug = false;
 TestSupport::ScopedManualClock& Clock() {
     static TestSupport::ScopedManualClock clock;
     return clock;
+}
+
+// The window of a logging device, as the engine sees it: a reading is
+// accepted and its time stamped, as the family windows stamp an accepted
+// reading; a row is noted when the engine writes it (the call that writes the
+// row into the device's log workbook in a real window).
+class HarnessWindow : public TestSupport::QuietWidgetWindow {
+public:
+    bool valid(int entry, std::string&, int device, bool) override {
+        if (entry >= 1 && entry <= 3) ReadingText::StampReading(device);
+        return true;
+    }
+    void NewLogRecord() override;
+};
+
+HarnessWindow& WindowOf(int device) {
+    static std::map<int, std::unique_ptr<HarnessWindow>> windows;
+    auto& w = windows[device];
+    if (!w) w = std::make_unique<HarnessWindow>();
+    return *w;
 }
 
 std::string Shown(const std::string& s) {
@@ -255,6 +338,24 @@ std::string Describe(const Send& s) {
     std::string log;
     for (const Send& s : model->sends) log += "\n  " + Describe(s);
     Fuzz::Fail(what + "\nthe line:" + log);
+}
+
+// The samples due by now: one every sample period of one-second ticks, from
+// the start of logging (the tick running now counted).
+size_t SamplesDue(int device) {
+    return model->seconds.size() / static_cast<size_t>(model->samplePeriod.at(device));
+}
+
+void HarnessWindow::NewLogRecord() {
+    if (!model || !model->Logs(NrOfDevice)) Fuzz::Fail("a row of a device that does not log");
+    const int64_t now = Clock().TickMs();
+    auto& rows = model->rows[NrOfDevice];
+    rows.push_back(now);
+    if (debug) std::fprintf(stderr, "%lld: device %d wrote a row\n", static_cast<long long>(now), NrOfDevice);
+    // One row a due time, never before it falls due.
+    if (rows.size() > SamplesDue(NrOfDevice))
+        Fail("device " + std::to_string(NrOfDevice) + " wrote row " + std::to_string(rows.size()) + " at " +
+             std::to_string(now) + " with " + std::to_string(SamplesDue(NrOfDevice)) + " samples due");
 }
 
 // Whether a frame went out while o's answer was half in: its start was read
@@ -431,6 +532,18 @@ void Take(size_t origin, int first) {
     model->settled.insert(model->sends[origin].first == first ? origin : static_cast<size_t>(first));
 }
 
+// Whether a record is the answer the device gave to one of its command's sends.
+bool OwnAnswer(int device, const QueuedCommand& r, int64_t now) {
+    for (int i = static_cast<int>(model->sends.size()) - 1; i >= 0; --i) {
+        const Send& s = model->sends[static_cast<size_t>(i)];
+        if (s.device != device || s.first != i || s.at != r.FirstSentAt || s.tpl != r.ReqEntry) continue;
+        for (const Send& o : model->sends)
+            if (o.first == i && o.payload == r.Text && o.Arrived(now)) return true;
+        return false;
+    }
+    return false;
+}
+
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     const std::string& text = r.Text;
     int first = -1;
@@ -528,9 +641,16 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
 // The instrument's behaviour for a send it just got.
 void Answer(Send& s) {
     const bool rest = behaviour->Empty();
-    const uint8_t b = rest ? 0 : behaviour->Byte();
+    uint8_t b = rest ? 0 : behaviour->Byte();
     const uint8_t l = rest ? 0 : behaviour->Byte();
     int64_t late = rest ? 40 : l < 128 ? 20 + 8 * l : l < 240 ? 1000 + 50 * (l - 128) : 7000 + 1500 * (l - 240);
+    // An answering device answers every send in full and in order, within
+    // half its time-out (noise in front and a split kept).
+    const bool answering = model->answering.count(s.device) != 0;
+    if (answering) {
+        b &= 8 | 16;
+        late = std::min<int64_t>(20 + 8 * (l % 64), TimeoutOf(s.device, s.tpl) / 2);
+    }
     if (model->link == 2) late += 150;
     std::string payload;
     bool part = false;
@@ -584,6 +704,9 @@ void Answer(Send& s) {
         }
     }
     int64_t whole = at + gap;
+    // The bus carried another answer meanwhile, past this send's time-out:
+    // the device no longer counts as answering from here.
+    if (answering && whole >= s.at + TimeoutOf(s.device, s.tpl) - kTick) model->Disturb(s.device, s.at);
     model->spans[index] = {at, whole};
     if (split) {
         const size_t cut = 1 + l % (bytes.size() - 1);
@@ -600,10 +723,10 @@ void Answer(Send& s) {
     }
 }
 
-// How many sends a command of the device gets.
-int SendsOf(int device, int tpl) {
-    const Rules& r = RulesOf(device);
-    if (r.oneSend || (tpl == kPh && r.phOnce)) return 1;
+// How many sends a command gets (its first send given).
+int SendsOf(const Send& first) {
+    const Rules& r = RulesOf(first.device);
+    if (r.oneSend || (model->Logs(first.device) ? first.once : first.tpl == kPh && r.phOnce)) return 1;
     return r.attempts;
 }
 
@@ -703,9 +826,9 @@ void OnFrame(const std::string& frame, int64_t now) {
         const bool answered = prev.arrivedAt >= 0 && prev.arrivedAt < now && !prev.Lone() && !BrokenBySend(prev) &&
                               !Ambiguous(prev, prev.first);
         // A command whose record was stored has ended.
-        again = prev.device == device && prev.text == body && !model->sends[static_cast<size_t>(prev.first)].recorded &&
-                now >= timeout &&
-                now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(device, tpl) && !answered;
+        const Send& head = model->sends[static_cast<size_t>(prev.first)];
+        again = prev.device == device && prev.text == body && !head.recorded && now >= timeout &&
+                now <= TickAtOrAfter(timeout + 1) + kTick && index - prev.first < SendsOf(head) && !answered;
         if (again) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
@@ -713,6 +836,14 @@ void OnFrame(const std::string& frame, int64_t now) {
         if ((tpl == kSet || tpl == kKey) && !again && !(prev.device == device && prev.tpl == kPassword))
             Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
                  " not right after its password");
+    }
+    // A logging device's readings go to the program's dispatch, which takes a
+    // device that leaves a request unanswered as lost (every command then goes
+    // once) and sends a request it left unanswered once a try: its own state
+    // at the command's first send tells.
+    if (s.first == index && model->Logs(device)) {
+        const SerialClass& link = DeviceLinks[device];
+        s.once = link.OneSend || (IsData(tpl) && link.LeftUnanswered(CommandTemplates[device][tpl].Code));
     }
     const Send* owed = nullptr;
     if (IsVerdict(tpl) && s.first == index && LoneOwed(now, &owed))
@@ -740,10 +871,29 @@ void AfterStep(int64_t now) {
     // The records first: a command stored in this step has ended, and a frame
     // of the same text written after it is a new command's.
     for (int d : model->devices) {
-        QueuedCommand a;
-        while (DeviceLinks[d].TakeReceived(a)) {
+        const auto check = [&](const QueuedCommand& a) {
             if (debug) std::fprintf(stderr, "%lld: device %d template %d stored %s\n", static_cast<long long>(now), d, a.ReqEntry, Shown(a.Text).c_str());
+            if (model->answering.count(d) && !OwnAnswer(d, a, now)) model->Disturb(d, now);
             CheckRecord(d, a, now);
+        };
+        if (!model->Logs(d)) {
+            QueuedCommand a;
+            while (DeviceLinks[d].TakeReceived(a)) check(a);
+            continue;
+        }
+        // A logging device's readings are left to the program's own dispatch
+        // (the one-second tick), which settles its samples' rounds; its other
+        // records are taken here, as every record of the other devices.
+        std::deque<QueuedCommand>& received = DeviceLinks[d].ReceivedQueue();
+        size_t& i = model->checked[d];
+        while (i < received.size()) {
+            const QueuedCommand a = received[i];
+            check(a);
+            if (IsReading(a.ReqEntry)) {
+                ++i;
+            } else {
+                received.erase(received.begin() + static_cast<std::ptrdiff_t>(i));
+            }
         }
     }
     while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
@@ -780,6 +930,119 @@ void QueueCommand(const Queued& q, int serial) {
         Core::QueueDeviceCommand(d, kPassword, 0, Variant(1234), true);
         Core::QueueDeviceCommand(d, kKey, 0, Variant(0), true);
         break;
+    }
+}
+
+// How long a send can keep the line (ms): its time-out, the tick that finds
+// it and the next (late as the ticks come), the frame and answer at the baud
+// rate, the TCP link's latency, a margin.
+int64_t SendSpan(int device, int tpl) {
+    return TimeoutOf(device, tpl) + 2 * kTick + model->tickLateMax + 500000 / std::max<int64_t>(1, BaudRate) + 100 +
+           (model->link == 2 ? 150 : 0);
+}
+
+// The longest a round of readings of the answering device d can take on the
+// line, by the line's stated rules: it waits for each of its turns at most one
+// turn of each other device with work, one more of a late round that went
+// first past it and, after each turn that ran past its access time, one turn
+// of a device whose rounds keep up; a turn is the access time and the command
+// on the line when it passes. A command keeps the line for all its sends (an
+// answering device's: one, within half its time-out) and a probe may go
+// before it; a password keeps the line for its set or key; a logging device's
+// late round keeps it until its three readings are sent; the commands the
+// input queues go once each. A set, key or password waits while a lone answer
+// may be owed on the line. The row is written at the one-second tick after
+// the round is in.
+int64_t RoundBound(int d, const std::vector<Queued>& script) {
+    const auto answers = [&](int o) { return model->answering.count(o) != 0; };
+    // A command of the device, all its sends.
+    const auto span = [&](int o, int tpl) {
+        return answers(o) ? SendSpan(o, tpl) - TimeoutOf(o, tpl) + TimeoutOf(o, tpl) / 2 + 80
+                          : RulesOf(o).attempts * SendSpan(o, tpl);
+    };
+    const auto probe = [&](int o) { return answers(o) ? span(o, kIdentify) : SendSpan(o, kIdentify); };
+    const auto queued = [&](const Queued& q) {
+        const int o = q.device;
+        switch (q.what) {
+        case 0: return span(o, kIdentify);
+        case 1: case 2: case 3: return span(o, kPh);
+        case 4: return span(o, kGet);
+        default: return span(o, kPassword) + span(o, q.what == 5 ? kSet : kKey);
+        }
+    };
+    int64_t turns = 0, longestTurn = 0, lateRound = 0, longestHold = 0, once = 0, ownQueued = 0, ownLongest = 0;
+    int others = 0, pairs = 0;
+    for (int o : model->devices) {
+        // A poll's reading, or a lost logging device's identification.
+        const int64_t poll = std::max(span(o, kPh), model->Logs(o) ? span(o, kIdentify) : 0) + probe(o);
+        longestHold = std::max(longestHold, OwedWindow(o, kGet) + poll);
+        if (o == d) continue;
+        ++others;
+        const int64_t turn = RulesOf(o).accessMs + poll;
+        turns += turn;
+        longestTurn = std::max(longestTurn, turn);
+        if (model->Logs(o)) lateRound = std::max(lateRound, 3 * span(o, kPh) + probe(o));
+    }
+    for (const Queued& q : script) {
+        if (q.what >= 5) ++pairs;
+        if (q.device != d) {
+            once += queued(q) + probe(q.device);
+        } else {
+            ownQueued += queued(q);
+            ownLongest = std::max(ownLongest, queued(q));
+        }
+    }
+    const int64_t wait = turns + lateRound + others * longestTurn;
+    // Its own: the three readings and what the input queued for it, as many
+    // a turn as its access time lets begin.
+    const int64_t ownSend = std::max({span(d, kPh), ownLongest, probe(d)});
+    const int64_t count = 3 + static_cast<int64_t>(std::count_if(script.begin(), script.end(),
+                                                                  [&](const Queued& q) { return q.device == d; }));
+    const int64_t perTurn = 1 + RulesOf(d).accessMs / ownSend;
+    const int64_t ownTurns = (count + perTurn - 1) / perTurn;
+    return ownTurns * (wait + probe(d)) + 3 * span(d, kPh) + ownQueued + once + pairs * longestHold + 1000 +
+           model->tickLateMax;
+}
+
+// Every due sample of an answering, logging device has its row within two
+// sample periods of one-second ticks, or within twice the line's bound on a
+// round where that is longer: a row written once each of its readings was
+// sent since the sample fell due and answered. Judged up to `until`, and only
+// while the device counts as answering.
+void JudgeRows(int d, const std::vector<Queued>& script, int64_t until) {
+    const size_t period = static_cast<size_t>(model->samplePeriod.at(d));
+    const int64_t bound = RoundBound(d, script);
+    const int64_t disturbed = model->disturbedAt.count(d) ? model->disturbedAt[d] : INT64_MAX;
+    const std::vector<int64_t>& rows = model->rows[d];
+    if (debug)
+        std::fprintf(stderr, "device %d: a sample every %zu s, the line's bound on a round %lld ms, answering until %lld\n",
+                     d, period, static_cast<long long>(bound), static_cast<long long>(disturbed));
+    for (size_t k = 1; (k + 2) * period <= model->seconds.size(); ++k) {
+        const int64_t due = model->seconds[k * period - 1];
+        const int64_t deadline = std::max(model->seconds[(k + 2) * period - 1], due + 2 * bound);
+        if (deadline > until || deadline >= disturbed) break;
+        // When each reading was first answered to a send since the sample fell due.
+        int64_t in = 0;
+        for (int tpl = kPh; tpl <= kPh + 2 && in >= 0; ++tpl) {
+            int64_t first = -1;
+            for (const Send& s : model->sends)
+                if (s.device == d && s.tpl == tpl && s.at > due && s.arrivedAt >= 0 && (first < 0 || s.arrivedAt < first))
+                    first = s.arrivedAt;
+            in = first < 0 ? -1 : std::max(in, first);
+        }
+        const bool written =
+            in >= 0 && std::any_of(rows.begin(), rows.end(), [&](int64_t w) { return w >= in && w <= deadline; });
+        if (debug)
+            std::fprintf(stderr, "device %d: the sample due at %lld, its readings in by %lld, has its row by %lld\n", d,
+                         static_cast<long long>(due), static_cast<long long>(in), static_cast<long long>(deadline));
+        if (written) continue;
+        std::string when;
+        for (int64_t w : rows) when += " " + std::to_string(w);
+        Fail("device " + std::to_string(d) + " (answering, a sample every " + std::to_string(period) +
+             " s, the line's bound on a round " + std::to_string(bound) + " ms): the sample due at " +
+             std::to_string(due) + " has no row by " + std::to_string(deadline) +
+             (in >= 0 ? " (its readings in by " + std::to_string(in) + ")" : " (its readings not all answered)") +
+             "; rows at" + (when.empty() ? " none" : when));
     }
 }
 
@@ -831,9 +1094,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         static const long bauds[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
         BaudRate = bauds[in.Pick(std::size(bauds))];
     }
-    std::map<int, int> periods;
+    std::map<int, int> periods, logTimes;
     if (m.polled)
-        for (int d : m.devices) periods[d] = 1 + static_cast<int>(in.Pick(10));
+        for (int d : m.devices) {
+            const uint8_t p = in.Byte();
+            periods[d] = 1 + p % 10;
+            // 160..191 (bits 5 and 7, not 6): the device also logs.
+            if ((p & 0xE0) == 0xA0) {
+                const uint8_t l = in.Byte();
+                logTimes[d] = 1 + (l & 15);
+                if (l & 16) m.answering.insert(d);
+            }
+        }
     int lateEvery = 0;
     int64_t lateBy = 0;
     if (head & 128) {
@@ -874,8 +1146,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Devices[d].IdentState = 1;
             Devices[d].DisplaySettingTime = static_cast<int16_t>(periods[d]);
             PollingStates[d] = PollingState{};
+            if (!logTimes.count(d)) continue;
+            // Logging from the start, in a window of its own: a sample falls
+            // due every sample period, the longer of its log and poll periods
+            // (its display period: no floor of other windows is set).
+            Devices[d].LogTime = static_cast<int16_t>(logTimes[d]);
+            Devices[d].LogRequest = -1;
+            Devices[d].MinPollPeriod = 0;
+            HarnessWindow& w = WindowOf(d);
+            w.NrOfDevice = d;
+            Devices[d].DeviceWindow = &w;
+            Devices[d].DeviceWindowOpen = -1;
+            m.samplePeriod[d] = std::max(logTimes[d], periods[d]);
         }
     }
+    for (auto it = m.answering.begin(); it != m.answering.end();)
+        it = m.Logs(*it) ? std::next(it) : m.answering.erase(it);
 
     std::vector<Queued> script;
     const size_t commands = 1 + in.Pick(10);
@@ -890,8 +1176,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!line) return 0;
 
     const int64_t start = Clock().TickMs();
-    // Polled, the line never falls quiet: it runs a minute.
-    const int64_t end = start + (m.polled ? 60000 : 240000);
+    // Polled, the line never falls quiet: it runs a minute, three when devices
+    // log (so that rows are judged two periods and more after their samples).
+    const int64_t end = start + (m.polled ? (m.samplePeriod.empty() ? 60000 : 180000) : 240000);
     int64_t nextTick = start;
     int64_t nextSecond = start + 1000;
     size_t queued = 0;
@@ -925,8 +1212,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         AfterStep(now);
         if (m.polled && now >= nextSecond) {
             nextSecond += 1000;
+            m.seconds.push_back(now);
             Core::SecondTick();
             Core::AfterSecondTick();
+            // The dispatch took the logging devices' readings checked so far.
+            for (int d : m.devices) m.checked[d] = DeviceLinks[d].ReceivedQueue().size();
             AfterStep(now);
         }
         nextTick += kTick;
@@ -941,6 +1231,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    for (int d : m.devices)
+        if (m.answering.count(d)) JudgeRows(d, script, std::min(end, Clock().TickMs()));
     model = nullptr;
     behaviour = nullptr;
     line = nullptr;

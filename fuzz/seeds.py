@@ -173,8 +173,12 @@ def workbooks(program_folder):
 # 8 noise in front, 16 split on TCP, 32 a verdict after later answers) and
 # lateness (n < 128: 20 + 8n ms, n < 240: 1000 + 50 (n - 128) ms, else 7000 +
 # 1500 (n - 240) ms); the noise is chosen by the lateness byte's low three bits.
+# With poll rounds a device's period byte 160..191 (LOGS + period - 1) also
+# turns its logging on, and a byte follows: its log period - 1 (s, 0..15), 16
+# when it answers every send within its time-out (ANSWERING).
 ANSWER, FOREIGN, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 2, 3, 4, 5, 6, 7
 NOISE, OUT_OF_ORDER = 8, 32
+LOGS, ANSWERING = 0xA0, 16
 IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
 
 
@@ -229,6 +233,29 @@ def line():
           line_input(64 | 4, 3, [(0, GET, 0), (1, GET, 0)],
                      [(ANSWER, 300), (REFUSE, 1200), (NOTHING, 0), (CANCEL, 40), (ANSWER, 700)] * 3,
                      limits=bytes([0, 0, 0, 0, 0, 0, 2, 6, 9, 50, 3]), polled=bytes([0, 1, 2])))
+    # Logging: an answering device (poll 2 s, log 5 s) beside a late
+    # non-logging device (poll 3 s) and an answering logging one (poll 4 s,
+    # log 6 s), with a get queued for the late device.
+    mixed = [(ANSWER, 1500), (NOTHING, 0), (ANSWER, 40), (REFUSE, 300), (ANSWER, 2500), (PART, 600)]
+    write("line", "logging-answering-beside-late-devices",
+          line_input(64, 3, [(1, GET, 0)], mixed * 100,
+                     polled=bytes([LOGS | 1, 4 | ANSWERING, 2, LOGS | 3, 5 | ANSWERING])))
+    # Over TCP, late ticks and limits: two answering loggers (log 3 s and 10 s)
+    # beside two devices that answer past their time-outs, cancel or stay silent.
+    write("line", "logging-tcp-late-ticks",
+          line_input(2 | 4 | 8 | 64 | 128, 4, [(3, GET, 10), (0, MV, 20)],
+                     [(ANSWER, 2200), (NOTHING, 0), (NOISE | ANSWER, 100), (CANCEL, 900), (ANSWER, 9000)] * 150,
+                     limits=bytes([2, 6, 9, 2, 6, 9, 2, 6, 9, 2, 6, 9, 50, 3]),
+                     polled=bytes([LOGS | 0, 2 | ANSWERING, LOGS | 4, 9 | ANSWERING, 1, 2]), late=bytes([4, 4])))
+    # A logging device that answers late or not at all beside an answering
+    # logger, a set queued for it.
+    write("line", "logging-late-logger-beside-an-answering-one",
+          line_input(64, 2, [(1, SET, 30)], mixed * 100,
+                     polled=bytes([LOGS | 1, 4 | ANSWERING, LOGS | 3, 4])))
+    # One instrument on RS-232 that answers every send, logging every second
+    # at a poll period of 1 s.
+    write("line", "logging-rs232-every-second",
+          line_input(1 | 64, 2, [(0, PH, 0)], [], polled=bytes([LOGS, 0 | ANSWERING])))
     # Identifications refused by a lone character and answered with another
     # address, noise with digits and control bytes in front of the answers.
     write("line", "identification-refused-or-foreign",
