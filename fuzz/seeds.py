@@ -262,6 +262,15 @@ def line():
           line_input(0, 3, [(0, IDENT, 0), (1, IDENT, 0), (2, PH, 0), (0, PH, 5), (1, TEMP, 5)],
                      [(REFUSE, 2500), (FOREIGN, 100), (NOISE | ANSWER, 60), (NOISE | ANSWER, 84),
                       (NOISE | REFUSE, 100), (NOISE | ANSWER, 1500)]))
+    # Two loggers (log and poll 1 s, answering) beside two devices polled
+    # every second, every tick 100 ms late: the line falls behind the
+    # samples, so the loggers' rounds run late, and each answer is in before
+    # the next tick, so no send is owed at any tick and the turns are judged
+    # all along. The polled devices still get their turns; a scheduler that
+    # gave the line to a late round whenever one waited starves them.
+    write("line", "starved-by-late-rounds-going-first",
+          line_input(64 | 128, 4, [(2, PH, 0)], [],
+                     polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 4])))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
