@@ -58,7 +58,11 @@
 //     nothing holds (none of its own sends owed, an identification refused
 //     by a lone character still owing its text; no lone answer owed on the
 //     line, no command answered by a lone character queued, its last command
-//     answered), no other device begins two turns;
+//     answered), each other device begins at most one turn, and one of
+//     them at most one more (the scheduler's stated bound: one turn of each
+//     other device with work, and one turn that may go first past it: a late
+//     round, or a device whose rounds keep up after a turn past its access
+//     time; no device is passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
 //     row a due time, never before it falls due).
 // At the end of the run, for each answering, logging device: a sample falls
@@ -851,13 +855,19 @@ void OnFrame(const std::string& frame, int64_t now) {
              ", answered by a lone character, while this send is owed one until " + std::to_string(WindowLow(*owed)) +
              ": " + Describe(*owed));
     // The turns: a device that begins a turn passes over every device that
-    // could have gone.
+    // could have gone. While one waits, each other device may begin one turn,
+    // and one of them one more (the one turn that may go first past it).
     if (!again && device != model->lastSender) {
         for (auto& [d, isFree] : model->free) {
             if (d == device || !isFree) continue;
-            if (++model->passedBy[d][device] >= 2)
+            std::map<int, int>& by = model->passedBy[d];
+            const int began = ++by[device];
+            int second = 0;
+            for (const auto& [other, n] : by) second += n >= 2 ? 1 : 0;
+            if (began >= 3 || (began == 2 && second >= 2))
                 Fail("device " + std::to_string(d) + " waited with a command queued while device " +
-                     std::to_string(device) + " began two turns (the second at " + std::to_string(now) + ")");
+                     std::to_string(device) + " began " + (began >= 3 ? "three turns" : "a second turn beside another's") +
+                     " (at " + std::to_string(now) + ")");
         }
     }
     model->passedBy[device].clear();

@@ -271,6 +271,11 @@ def line():
     write("line", "starved-by-late-rounds-going-first",
           line_input(64 | 128, 4, [(2, PH, 0)], [],
                      polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 4])))
+    # The same with every tick 200 ms late: a late round goes first past a
+    # waiting polled device once, as the scheduler's bound allows.
+    write("line", "late-round-goes-first-past-a-waiting-device",
+          line_input(64 | 128, 4, [(2, PH, 0)], [],
+                     polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 9])))
 
 
 if __name__ == "__main__" and len(sys.argv) > 1 and sys.argv[1] == "line":
