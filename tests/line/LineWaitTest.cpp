@@ -7,6 +7,8 @@
 // wall clock.
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,12 +16,14 @@
 #include "BasicDevices.h"
 #include "FreshSite.h"
 #include "LoggingSite.h"
+#include "ModalScript.h"
 #include "RealTimers.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
+#include "families/common/window/OptionsDialogBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Clock.h"
 
@@ -71,6 +75,19 @@ bool StartLogging(FreshSite& site, const std::vector<int>& logging, int periodS)
                                [](int s) { return !TestSupport::SheetRows(s, 2).empty(); });
         },
         120);
+}
+
+// Device > Options of the slot's device: the display update slid down to the
+// least the scroll bar allows, OK. False when the dialog did not open.
+bool DisplayAtLeast(FreshSite& site, int slot) {
+    bool shown = false;
+    TestSupport::WhenShown<OptionsDialogBase>(
+        [](OptionsDialogBase& options) {
+            options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
+            options.CmdProgSetClick(0);
+        },
+        &shown);
+    return site.SelectDevice(slot) && site.Menu("smnuOptions") && shown;
 }
 
 }  // namespace
@@ -153,33 +170,59 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     EXPECT_LE(silentAt - firstAsked, 3 * 1000 + 1500) << "found silent within its own time-outs";
 }
 
-// A KV 880 logging every 30 s on a bus of four, its status read every poll
-// round, answering 1.8 s late (its readings' time-out is 1 s, its status
-// reads' 2 s, so each turn of it carries about one pair of reads), a
-// conductivity controller beside it answering 1 s late (so that the poll's
-// next status reads are queued before the KV 880's next turn): a due
-// sample's readings go ahead of its status reads, so it keeps a row within
-// two periods.
+// A KV 880 logging every 30 s on a bus of four, answering 1.8 s late (its
+// readings' time-out is 1 s, so each goes out twice and takes about 2 s; its
+// status reads' is 2 s, so each turn of it carries about one pair of status
+// reads or one reading), a conductivity controller beside it answering late
+// too. The poll asks for its status pair every poll period, ahead of the
+// readings. As connected its display updates every 10 s, longer than a round
+// of the line, so a turn of it now and then finds no status read waiting.
+// With its display update slid down to the least the options allow (6 s: 2 s
+// for each other window), the pair is asked about as often as its turns come
+// (its own 3.6 s, the conductivity controller's two 1.5 s answers and the
+// others' polls), so nearly every turn of it finds the pair waiting again:
+// had its due sample's readings waited behind them, its rows would stop for
+// more than two periods from the moment it turned late (69 s as reported,
+// 78 s here). The readings of a due sample go ahead of its status
+// reads, so it keeps a row within two periods.
 TEST(LineWait, LateReadingsAheadOfStatus) {
     constexpr int KV = 2;
+    constexpr int EC = 3;
     constexpr int PeriodS = 30;
     constexpr int64_t PeriodMs = PeriodS * 1000;
-    TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", 3}, {"orp", 4}},
-                               {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
-    ASSERT_TRUE(l.Start()) << "the KV 880 logs";
+    struct Case {
+        const char* name;
+        const char* property;  // the longest gap's record
+        bool displayAtLeast;  // the display update slid to its least in the options
+        int ecLateMs;
+        int16_t statusS;  // the KV 880's status pair asked every so often
+    };
+    const Case cases[] = {
+        {"display as connected (10 s)", "kv880_longest_gap_ms", false, 1000, 10},
+        {"display update at its least (6 s)", "kv880_longest_gap_ms_display_least", true, 1500, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", EC}, {"orp", 4}},
+                                   {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
+        ASSERT_TRUE(l.Start()) << "the KV 880 logs";
+        if (c.displayAtLeast) ASSERT_TRUE(DisplayAtLeast(l.site, KV)) << "the KV 880's options";
 
-    RealTimers real(l.site);
-    real.Read([&] {
-        l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
-        l.site.Instrument(3).fault = {kvsim::Fault::Late, -1, 1000};
-    });
-    const int64_t from = Platform::TickMs();
-    RealTimers::RunUntil([] { return false; }, 150);
-    const int64_t until = Platform::TickMs();
+        RealTimers real(l.site);
+        real.Read([&] {
+            l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+            l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};
+        });
+        const int64_t from = Platform::TickMs();
+        RealTimers::RunUntil([] { return false; }, 150);
+        const int64_t until = Platform::TickMs();
+        ASSERT_EQ(PollingStates[KV].StatusPeriod, c.statusS) << "the KV 880's status period";
 
-    const std::vector<int64_t> stamps = RowStamps(KV, from - PeriodMs, until);
-    SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s");
-    RecordProperty("kv880_longest_gap_ms", static_cast<int>(TestSupport::LongestGap(stamps, from, until)));
-    EXPECT_LE(TestSupport::LongestGap(stamps, from, until), 2 * PeriodMs);
-    EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
+        const std::vector<int64_t> stamps = RowStamps(KV, from - PeriodMs, until);
+        SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s");
+        const int64_t gap = TestSupport::LongestGap(stamps, from, until);
+        RecordProperty(c.property, static_cast<int>(gap));
+        EXPECT_LE(gap, 2 * PeriodMs);
+        EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
+    }
 }
