@@ -437,6 +437,21 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 3, false, {kRefused, kRefused}, {{Fault::Late, 1, 2100}, {Fault::Late, 1, 1100}, at100}, value, 3},
           {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1},
           {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading goes four times unanswered and is owed until
+        // about 12 s in. Device 2 refuses its first send at once and answers
+        // its second; device 1's refusal, cancel and text to its first, third
+        // and fourth sends come in device 2's first wait. Device 2's answer
+        // is taken as its first send's, and its refusal may have been its
+        // own to that send as well as an owed send's: of device 1's three
+        // sends left owed and device 2's second, the two refusals settle the
+        // two whose window ends first (device 2's ends about 10 s in), and a
+        // send of device 1 stays owed. Its refusal to its second send comes
+        // 11 s in, in device 3's second wait: device 3 gave nothing.
+        {"the refusals of a request answered after a time-out may be its own",
+         {{2, 0, 4, false, {kRefused, kRefused, cancel, "7.00N"},
+           {{Fault::Late, 1, 4300}, {Fault::Late, 1, 10000}, {Fault::Late, 1, 2400}, {Fault::Late, 1, 1500}}, kNone, 4},
+          {2, 0, 2, false, {kRefused}, {at100, at100}, value, 2},
+          {2, 9500, 3, false, {"", "", ""}, {}, kNone, 3}}},
         // Device 1's reading, sent once, is owed until about 3 s in and is
         // refused 2.5 s late, in device 3's first wait: counted against it.
         // Device 2's reading, sent once after it, is owed a second longer,
