@@ -305,8 +305,13 @@ bool Ambiguous(const Send& s, int first) {
 // fits any later request of its kind, or a lone character past its send's
 // window or an identification's, which may be counted against any send owed
 // one, the device's owed data send among them. The device's answers after it
-// may then be taken one command late until the link is in step again.
-bool StrayNear(int device, int first, int64_t t) {
+// may then be taken one command late until the link is in step again. The
+// device's identification texts are all alike: one that comes after the
+// device's next identification send went out is taken as that send's own,
+// and the link is no more in step than it was at that send (a device that
+// answers each identification only after the next one went out keeps a shift
+// for as long as it does so).
+bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
     for (const Send& q : model->sends) {
@@ -314,6 +319,13 @@ bool StrayNear(int device, int first, int64_t t) {
         const bool late = q.arrivedAt > WindowLow(q) - 60;
         if (q.device == device && q.payload.size() > 1 && late) return true;
         if (q.Lone() && (late || q.tpl == kIdentify)) return true;
+        if (q.device != device || q.tpl != kIdentify || q.payload.size() <= 1 || depth >= 16) continue;
+        for (size_t j = 0; j < model->sends.size(); ++j) {
+            const Send& p = model->sends[j];
+            if (p.device == device && p.tpl == kIdentify && p.first == static_cast<int>(j) && p.at > q.at &&
+                p.at < q.arrivedAt && p.first != q.first && StrayNear(device, p.first, q.arrivedAt, depth + 1))
+                return true;
+        }
     }
     return false;
 }
