@@ -509,11 +509,17 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             } else {
                 // The text is taken as the first send's; the refusals the
                 // command's own sends gave before it, held meanwhile, are
-                // dropped (those behind it are the later sends').
+                // dropped (those behind it are the later sends'). Each was
+                // the answer of the send that gave it: that send owes
+                // nothing more (the device answers in order, so the text
+                // can as well be a later send's).
                 model->takenText.insert(i);
                 model->settled.insert(static_cast<size_t>(first));
                 for (size_t j : own)
-                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) model->taken.insert(j);
+                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) {
+                        model->taken.insert(j);
+                        model->settled.insert(j);
+                    }
             }
             return;
         }
