@@ -141,6 +141,15 @@ void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, 
     DropTallies(counter);
 }
 
+void OwedSends::SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now) {
+    Expire(now);
+    const auto identifications = static_cast<size_t>(std::count_if(sends_.begin(), sends_.end(), [&](const Send& s) {
+        return s.identification && s.device != counter && !ownSentAt.empty() && s.sentAt < ownSentAt.back();
+    }));
+    const size_t excused = std::min({heard, static_cast<size_t>(Uncovered(counter)), identifications});
+    SettleHeard(counter, ownSentAt, heard - excused, 0);
+}
+
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome) { AnsweredInOrder(device, loneMayCome, sends_.size()); }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo) {

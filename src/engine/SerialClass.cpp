@@ -460,7 +460,7 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
         // instrument's to an earlier send of its own as well as an owed
         // send's: they settle as many of its later sends and of the sends
         // counted against them, those whose window ends first.
-        DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size(), 0);
+        DeviceLinks.Owed().SettleAnswered(device_, sends_, heardLone_.size(), now);
     } else {
         // Answered at its only send: the refusals heard during it answered
         // the owed sends counted against them.

@@ -452,6 +452,21 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
            {{Fault::Late, 1, 4300}, {Fault::Late, 1, 10000}, {Fault::Late, 1, 2400}, {Fault::Late, 1, 1500}}, kNone, 4},
           {2, 0, 2, false, {kRefused}, {at100, at100}, value, 2},
           {2, 9500, 3, false, {"", "", ""}, {}, kNone, 3}}},
+        // Device 1's key, sent once, gets nothing in time and owes its
+        // verdict until about 8 s in; device 2's identification, sent once
+        // after it, owes its text until about 10 s in. In device 3's first
+        // wait device 2's identification is refused, late (counted against
+        // the key); in its third wait the key is acknowledged, so no owed
+        // send is left to cover the refusal, and then device 3's texts to
+        // its first two sends come. The refusal may have been device 3's own
+        // to its first send, or the identification's: its later sends stay
+        // owed, and the third's refusal, 2.7 s late, is device 3's, not
+        // device 4's.
+        {"a refusal an owed identification can have given leaves the later sends owed",
+         {{9, 0, 3, true, {std::string(1, AnswerCode::Acknowledged)}, {{Fault::Late, 1, 6400}}, kNone, 1},
+          {1, 0, 3, true, {kRefused}, {{Fault::Late, 1, 2300}}, kNone, 1},
+          {2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 2400}, {Fault::Late, 1, 1400}, {Fault::Late, 1, 2700}}, value, 3},
+          {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
         // Device 1's reading, sent once, is owed until about 3 s in and is
         // refused 2.5 s late, in device 3's first wait: counted against it.
         // Device 2's reading, sent once after it, is owed a second longer,
