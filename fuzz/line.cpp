@@ -125,6 +125,10 @@ struct Send {
     int last = 0;           // the last send of its command seen so far
     std::string payload;    // what the instrument gave ("" nothing, or only a part)
     int64_t arrivedAt = -1; // when the whole answer was on the line (-1 never)
+    // The pieces on the line before this frame went out, and before this
+    // send's answer was whole (an answer and a frame of one millisecond are
+    // told apart by them).
+    size_t piecesBefore = 0, answerPiece = 0;
     int64_t startedAt = -1; // when its first bytes were
     bool outOfOrder = false;  // a verdict that may come after the device's later answers
     bool recorded = false;  // a record was stored for the command (on its first send)
@@ -168,6 +172,7 @@ struct Model {
     std::set<size_t> settled;             // sends counted answered by such a record
     std::set<size_t> takenText;           // sends whose text a record took
     size_t framesSeen = 0;
+    size_t pieces = 0;                    // the pieces of answers put on the line
     // The turns: which device sent last, and per waiting device the turns
     // each other device began since it could go.
     int lastSender = 0;
@@ -419,7 +424,9 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     }
     std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
     for (const Heard& h : all) {
-        if (h.at < head.at) {
+        // What was on the line before the frame went out (in its millisecond
+        // too) waited in the input: the link drops it before the send.
+        if (h.at < head.at || (h.at == head.at && model->sends[h.origin].answerPiece <= head.piecesBefore)) {
             before.push_back(h);
             continue;
         }
@@ -709,6 +716,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     s.tpl = tpl;
     s.text = body;
     s.at = now;
+    s.piecesBefore = model->pieces;
     const int index = static_cast<int>(model->sends.size());
     s.first = s.last = index;
     bool again = false;
@@ -931,6 +939,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const Piece piece = it->second;
             m.arrivals.erase(it);
             line->pending += piece.bytes;
+            ++m.pieces;
+            if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
                 Scheduler::LinkReadable();
