@@ -175,6 +175,10 @@ struct Send {
     int last = 0;           // the last send of its command seen so far
     std::string payload;    // what the instrument gave ("" nothing, or only a part)
     int64_t arrivedAt = -1; // when the whole answer was on the line (-1 never)
+    // The pieces on the line before this frame went out, and before this
+    // send's answer was whole (an answer and a frame of one millisecond are
+    // told apart by them).
+    size_t piecesBefore = 0, answerPiece = 0;
     int64_t startedAt = -1; // when its first bytes were
     bool outOfOrder = false;  // a verdict that may come after the device's later answers
     bool recorded = false;  // a record was stored for the command (on its first send)
@@ -220,6 +224,7 @@ struct Model {
     std::set<size_t> settled;             // sends counted answered by such a record
     std::set<size_t> takenText;           // sends whose text a record took
     size_t framesSeen = 0;
+    size_t pieces = 0;                    // the pieces of answers put on the line
     // The turns: which device sent last, and per waiting device the turns
     // each other device began since it could go.
     int lastSender = 0;
@@ -410,8 +415,13 @@ bool Ambiguous(const Send& s, int first) {
 // fits any later request of its kind, or a lone character past its send's
 // window or an identification's, which may be counted against any send owed
 // one, the device's owed data send among them. The device's answers after it
-// may then be taken one command late until the link is in step again.
-bool StrayNear(int device, int first, int64_t t) {
+// may then be taken one command late until the link is in step again. The
+// device's identification texts are all alike: one that comes after the
+// device's next identification send went out is taken as that send's own,
+// and the link is no more in step than it was at that send (a device that
+// answers each identification only after the next one went out keeps a shift
+// for as long as it does so).
+bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
     for (const Send& q : model->sends) {
@@ -419,6 +429,13 @@ bool StrayNear(int device, int first, int64_t t) {
         const bool late = q.arrivedAt > WindowLow(q) - 60;
         if (q.device == device && q.payload.size() > 1 && late) return true;
         if (q.Lone() && (late || q.tpl == kIdentify)) return true;
+        if (q.device != device || q.tpl != kIdentify || q.payload.size() <= 1 || depth >= 16) continue;
+        for (size_t j = 0; j < model->sends.size(); ++j) {
+            const Send& p = model->sends[j];
+            if (p.device == device && p.tpl == kIdentify && p.first == static_cast<int>(j) && p.at > q.at &&
+                p.at < q.arrivedAt && p.first != q.first && StrayNear(device, p.first, q.arrivedAt, depth + 1))
+                return true;
+        }
     }
     return false;
 }
@@ -512,7 +529,9 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     }
     std::sort(all.begin(), all.end(), [](const Heard& a, const Heard& b) { return a.at < b.at; });
     for (const Heard& h : all) {
-        if (h.at < head.at) {
+        // What was on the line before the frame went out (in its millisecond
+        // too) waited in the input: the link drops it before the send.
+        if (h.at < head.at || (h.at == head.at && model->sends[h.origin].answerPiece <= head.piecesBefore)) {
             before.push_back(h);
             continue;
         }
@@ -614,11 +633,17 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             } else {
                 // The text is taken as the first send's; the refusals the
                 // command's own sends gave before it, held meanwhile, are
-                // dropped (those behind it are the later sends').
+                // dropped (those behind it are the later sends'). Each was
+                // the answer of the send that gave it: that send owes
+                // nothing more (the device answers in order, so the text
+                // can as well be a later send's).
                 model->takenText.insert(i);
                 model->settled.insert(static_cast<size_t>(first));
                 for (size_t j : own)
-                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) model->taken.insert(j);
+                    if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) {
+                        model->taken.insert(j);
+                        model->settled.insert(j);
+                    }
             }
             return;
         }
@@ -818,6 +843,7 @@ void OnFrame(const std::string& frame, int64_t now) {
     s.tpl = tpl;
     s.text = body;
     s.at = now;
+    s.piecesBefore = model->pieces;
     const int index = static_cast<int>(model->sends.size());
     s.first = s.last = index;
     bool again = false;
@@ -1210,6 +1236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             const Piece piece = it->second;
             m.arrivals.erase(it);
             line->pending += piece.bytes;
+            ++m.pieces;
+            if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
                 Scheduler::LinkReadable();

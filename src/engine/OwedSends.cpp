@@ -29,8 +29,9 @@ void OwedSends::Expire(int64_t now) {
     // What is read at this time (or was read last) came after the read before
     // it: a send whose window was still open then can have given it.
     const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
-    const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; });
-    // A refusal counted against a send whose window ended is that send's.
+    // The sends whose window ended are moved behind the others, kept as they
+    // were: wherever one stood, a refusal counted against it is that send's.
+    const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
     for (auto it = end; it != sends_.end(); ++it)
         if (it->countedBy != 0) spent_.push_back(it->countedBy);
     sends_.erase(end, sends_.end());
@@ -138,6 +139,15 @@ void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, 
     for (Send& s : sends_)
         if (s.countedBy == counter) s.countedBy = 0;
     DropTallies(counter);
+}
+
+void OwedSends::SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now) {
+    Expire(now);
+    const auto identifications = static_cast<size_t>(std::count_if(sends_.begin(), sends_.end(), [&](const Send& s) {
+        return s.identification && s.device != counter && !ownSentAt.empty() && s.sentAt < ownSentAt.back();
+    }));
+    const size_t excused = std::min({heard, static_cast<size_t>(Uncovered(counter)), identifications});
+    SettleHeard(counter, ownSentAt, heard - excused, 0);
 }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome) { AnsweredInOrder(device, loneMayCome, sends_.size()); }

@@ -26,13 +26,19 @@
 //   lone answer) gave no refusal: the refusal counted against it is counted
 //   again against another, and one none is left for is the request's
 //   (uncovered). When the request ends with its own
-//   answer, every send counted against it is settled; ended refused or
-//   unanswered, the refusals heard settle as many of those and of its own
-//   sends, the ones whose window ends first (a refusal counted against a
-//   send whose window has ended since was that send's). Its own answer taken
-//   after a time-out is its first send's and its later sends owe theirs,
-//   less one for each refusal heard that no owed send gave (the
-//   instrument's answers to its earlier sends).
+//   answer to its only send, every send counted against it is settled; ended
+//   refused or unanswered, the refusals heard settle as many of those and of
+//   its own sends, the ones whose window ends first (a refusal counted
+//   against a send whose window has ended since was that send's, wherever
+//   that send stands among the owed). Its own answer taken after a time-out
+//   is its first send's and its later sends owe theirs; each refusal heard
+//   may then have been the instrument's to an earlier send of its own as
+//   well as an owed send's, and they settle as many of its later sends and
+//   of the sends counted against them, those whose window ends first. One
+//   that no owed send was left to cover settles none of them while an owed
+//   identification send can have given it: an identification owes only its
+//   text, but an instrument may refuse it with a lone character, and in
+//   doubt the windows stay guarded.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -79,13 +85,20 @@ public:
     // during it are settled. Returns how many of those refusals owed sends
     // gave (those whose window ended meanwhile too).
     int SettleCounted(int counter);
-    // `counter`'s data request ended without its own answer, its sends (sent
-    // at these times) owed: the `heard` lone answers heard during it settle
-    // as many of those sends and the sends counted against them, its first
-    // `ownFirst` sends first (a refusal that stands answered its first send),
-    // then the ones whose window ends first: the sends left owed cover the
-    // windows open longest.
+    // `counter`'s data request ended without its own answer, or with it taken
+    // as its first send's, its sends (sent at these times) owed: the `heard`
+    // lone answers heard during it settle as many of those sends and the
+    // sends counted against them, its first `ownFirst` sends first (a refusal
+    // that stands answered its first send), then the ones whose window ends
+    // first: the sends left owed cover the windows open longest.
     void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst);
+    // `counter`'s data request took its own answer after a time-out, as its
+    // first send's, its later sends (of those sent at these times) owed: the
+    // `heard` lone answers heard during it settle as many of those and of the
+    // sends counted against them (SettleHeard), but for each refusal no owed
+    // send was left to cover that an owed identification send can have given
+    // (an instrument may refuse an identification with a lone character).
+    void SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now);
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);

@@ -450,24 +450,23 @@ bool SerialClass::Fits(const std::string& answer) const {
 void SerialClass::Complete(const std::string& answer, bool heard) {
     if (!raw_.empty()) Trace::Frame(false, raw_);
     const int64_t now = Platform::TickMs();
-    // The refusals heard during the command answered the owed sends counted
-    // against them, whatever it ends with.
-    const size_t counted = static_cast<size_t>(DeviceLinks.Owed().SettleCounted(device_));
     // Taken from the line after a send timed out: it is the first send's, and
     // each later send's answer is still to come, whichever tick finds the
     // last send's time-out (this one or a later one).
     const bool laterSendOwes = heard && timedOut_ && phase_ == Phase::Awaiting && current_->Attempts > 1;
     if (laterSendOwes) {
         StartOwed(now);
-        // The lone answers heard that no owed send can have given were the
-        // instrument's to earlier sends of this command: as many later sends
-        // are answered.
-        if (heardLone_.size() > counted)
-            DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size() - counted, 0);
-    } else if (timedOut_) {
-        StartSettling();
+        // Each refusal heard during the command may have been the
+        // instrument's to an earlier send of its own as well as an owed
+        // send's: they settle as many of its later sends and of the sends
+        // counted against them, those whose window ends first.
+        DeviceLinks.Owed().SettleAnswered(device_, sends_, heardLone_.size(), now);
     } else {
-        phase_ = Phase::Idle;
+        // Answered at its only send: the refusals heard during it answered
+        // the owed sends counted against them.
+        DeviceLinks.Owed().SettleCounted(device_);
+        if (timedOut_) StartSettling();
+        else phase_ = Phase::Idle;
     }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.

@@ -375,7 +375,7 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
         std::string expected;
         size_t requests = 0;
     };
-    struct Case { const char* name; Dev devices[3]; };
+    struct Case { const char* name; std::vector<Dev> devices; };
     const std::string value = "value";
     const std::string cancel(1, AnswerCode::Cancelled);
     const FaultPlan at100{Fault::Late, 1, 100}, late3500{Fault::Late, 1, 3500};
@@ -437,13 +437,58 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 3, false, {kRefused, kRefused}, {{Fault::Late, 1, 2100}, {Fault::Late, 1, 1100}, at100}, value, 3},
           {2, 0, 3, false, {kRefused, "", ""}, {at100}, kRefused, 1},
           {2, 7000, 3, false, {}, {}, value, 1}}},
+        // Device 1's reading goes four times unanswered and is owed until
+        // about 12 s in. Device 2 refuses its first send at once and answers
+        // its second; device 1's refusal, cancel and text to its first, third
+        // and fourth sends come in device 2's first wait. Device 2's answer
+        // is taken as its first send's, and its refusal may have been its
+        // own to that send as well as an owed send's: of device 1's three
+        // sends left owed and device 2's second, the two refusals settle the
+        // two whose window ends first (device 2's ends about 10 s in), and a
+        // send of device 1 stays owed. Its refusal to its second send comes
+        // 11 s in, in device 3's second wait: device 3 gave nothing.
+        {"the refusals of a request answered after a time-out may be its own",
+         {{2, 0, 4, false, {kRefused, kRefused, cancel, "7.00N"},
+           {{Fault::Late, 1, 4300}, {Fault::Late, 1, 10000}, {Fault::Late, 1, 2400}, {Fault::Late, 1, 1500}}, kNone, 4},
+          {2, 0, 2, false, {kRefused}, {at100, at100}, value, 2},
+          {2, 9500, 3, false, {"", "", ""}, {}, kNone, 3}}},
+        // Device 1's key, sent once, gets nothing in time and owes its
+        // verdict until about 8 s in; device 2's identification, sent once
+        // after it, owes its text until about 10 s in. In device 3's first
+        // wait device 2's identification is refused, late (counted against
+        // the key); in its third wait the key is acknowledged, so no owed
+        // send is left to cover the refusal, and then device 3's texts to
+        // its first two sends come. The refusal may have been device 3's own
+        // to its first send, or the identification's: its later sends stay
+        // owed, and the third's refusal, 2.7 s late, is device 3's, not
+        // device 4's.
+        {"a refusal an owed identification can have given leaves the later sends owed",
+         {{9, 0, 3, true, {std::string(1, AnswerCode::Acknowledged)}, {{Fault::Late, 1, 6400}}, kNone, 1},
+          {1, 0, 3, true, {kRefused}, {{Fault::Late, 1, 2300}}, kNone, 1},
+          {2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 2400}, {Fault::Late, 1, 1400}, {Fault::Late, 1, 2700}}, value, 3},
+          {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
+        // Device 1's reading, sent once, is owed until about 3 s in and is
+        // refused 2.5 s late, in device 3's first wait: counted against it.
+        // Device 2's reading, sent once after it, is owed a second longer,
+        // stands behind it and is refused 2.4 s late, in device 3's second
+        // wait, after device 1's window ended. That first refusal was device
+        // 1's send's, wherever that send stood: device 3 ends unanswered
+        // with its three sends owed. Device 3's instrument answers them late,
+        // a text and two refusals, in device 4's waits: every one is device
+        // 3's, and device 4 gave nothing.
+        {"a refusal counted against a window that ends before another's was that send's",
+         {{2, 0, 1, true, {kRefused}, {{Fault::Late, 1, 2500}}, kNone, 1},
+          {2, 0, 1, true, {kRefused}, {{Fault::Late, 1, 2400}}, kNone, 1},
+          {2, 0, 3, false, {"7.00N", kRefused, kRefused}, {{Fault::Late, 1, 4200}, {Fault::Late, 1, 3500}, {Fault::Late, 1, 3000}}, kNone, 3},
+          {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FreshLine({1, 2, 3});
+        FreshLine({1, 2, 3, 4});
         plans.clear();
+        const int n = static_cast<int>(c.devices.size());
         std::vector<ScriptedInstrument*> instruments;
-        for (int d = 1; d <= 3; ++d) {
+        for (int d = 1; d <= n; ++d) {
             const Dev& dev = c.devices[d - 1];
             auto& instrument = NativeDevice<ScriptedInstrument>(d, d);
             instrument.script = dev.script;
@@ -455,11 +500,11 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
             CommandTable[d][60].CodeText = Variant("01");
         }
         const int64_t start = Platform::TickMs();
-        std::vector<bool> queued(3, false);
+        std::vector<bool> queued(c.devices.size(), false);
         std::map<int, std::map<int, std::string>> answers;
         const bool done = RunUntil([&] {
             Script();
-            for (int d = 1; d <= 3; ++d) {
+            for (int d = 1; d <= n; ++d) {
                 const Dev& dev = c.devices[d - 1];
                 if (!queued[d - 1] && Platform::TickMs() >= start + dev.queueAtMs) {
                     Core::QueueDeviceCommand(d, dev.tpl, dev.tpl == 8 ? 60 : 0, Variant(0), true);
@@ -469,18 +514,22 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
                 while (DeviceLinks[d].TakeReceived(a)) answers[d].emplace(a.ReqEntry, a.Text);
             }
             bool all = !sim.bus().HasPending();
-            for (int d = 1; d <= 3; ++d) all = all && answers[d].size() == 1 && !DeviceLinks[d].Busy();
+            for (int d = 1; d <= n; ++d) all = all && answers[d].size() == 1 && !DeviceLinks[d].Busy();
             return all;
         }, 2000);
         ASSERT_TRUE(done) << "every record stored";
-        for (int d = 1; d <= 3; ++d) {
+        for (int d = 1; d <= n; ++d) {
             const Dev& dev = c.devices[d - 1];
             const std::string& got = answers[d][dev.tpl];
             if (dev.expected == value) EXPECT_GT(got.size(), 1u) << "device " << d << ": " << got;
             else EXPECT_EQ(got, dev.expected) << "device " << d;
             EXPECT_EQ(instruments[d - 1]->requests.size(), dev.requests) << "device " << d;
         }
-        RunUntil([&] { return !sim.bus().HasPending() && !DeviceLinks[1].Busy() && !DeviceLinks[2].Busy(); }, 1000);
+        RunUntil([&] {
+            bool quiet = !sim.bus().HasPending();
+            for (int d = 1; d <= n; ++d) quiet = quiet && !DeviceLinks[d].Busy();
+            return quiet;
+        }, 1000);
     }
 }
 
