@@ -35,6 +35,16 @@ void OwedSends::Expire(int64_t now) {
     for (auto it = end; it != sends_.end(); ++it)
         if (it->countedBy != 0) spent_.push_back(it->countedBy);
     sends_.erase(end, sends_.end());
+    settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.until < ended; }),
+                       settledLone_.end());
+}
+
+void OwedSends::SettledByLone(Send send, char by) {
+    send.countedBy = 0;
+    send.counted = by;
+    const auto at = std::upper_bound(settledLone_.begin(), settledLone_.end(), send.sentAt,
+                                     [](int64_t sentAt, const Send& s) { return sentAt < s.sentAt; });
+    settledLone_.insert(at, send);
 }
 
 void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until) {
@@ -62,13 +72,43 @@ size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
 
 bool OwedSends::CanTake(const Heard& heard, int64_t now) { return Chosen(heard, now) < sends_.size(); }
 
+bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
+    Expire(now);
+    // Chosen as among the owed: an addressed answer is the oldest's of its
+    // device, a lone one the send's whose window ends first.
+    const bool anyDevice = !heard.tagged && IsLone(heard.answer);
+    size_t chosen = settledLone_.size();
+    for (size_t i = 0; i < settledLone_.size(); ++i) {
+        const Send& s = settledLone_[i];
+        if (heard.tagged && s.device != heard.device) continue;
+        if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
+        if (!CanAnswer(s, heard.answer, heard.identification)) continue;
+        if (chosen == settledLone_.size() || (anyDevice && s.until < settledLone_[chosen].until)) chosen = i;
+        if (!anyDevice) break;
+    }
+    if (chosen == settledLone_.size()) return false;
+    const Send gave = settledLone_[chosen];
+    settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
+    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, 0, gave.sentAt);
+    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0]);
+    // That send gave this answer: the lone character that settled it was
+    // another's, an owed send's that can have given it.
+    Heard again;
+    again.answer.assign(1, gave.counted);
+    again.tagged = false;
+    Take(again, now);
+    return true;
+}
+
 bool OwedSends::Take(const Heard& heard, int64_t now) {
     const size_t chosen = Chosen(heard, now);
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
     // The device answers in order: its sends before this one are in or lost.
-    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen);
+    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
+    // No address: it may have been another's, and this send's own may come.
+    if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0]);
     // One answer a send: the refusal counted against it was another's.
     if (taken.countedBy != 0) CountAgainstFirst(taken.countedBy, taken.counted);
     return true;
@@ -108,8 +148,9 @@ int OwedSends::SettleCounted(int counter) {
     // Those whose window ended meanwhile gave theirs too.
     const int spent = static_cast<int>(std::count(spent_.begin(), spent_.end(), counter));
     DropTallies(counter);
-    const auto end = std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy == counter; });
+    const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy != counter; });
     const int settled = static_cast<int>(sends_.end() - end);
+    for (auto it = end; it != sends_.end(); ++it) SettledByLone(*it, it->counted);
     sends_.erase(end, sends_.end());
     return settled + spent;
 }
@@ -126,7 +167,10 @@ void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, 
     for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()) && heard > 0; ++i, --heard) {
         const auto it = std::find_if(sends_.begin(), sends_.end(),
                                      [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
-        if (it != sends_.end()) sends_.erase(it);
+        if (it != sends_.end()) {
+            SettledByLone(*it, it->countedBy == counter ? it->counted : AnswerCode::Refused);
+            sends_.erase(it);
+        }
     }
     for (; heard > 0; --heard) {
         auto first = sends_.end();
@@ -134,6 +178,7 @@ void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, 
             if ((it->countedBy == counter || own(*it, ownFirst)) && (first == sends_.end() || it->until < first->until))
                 first = it;
         if (first == sends_.end()) break;
+        SettledByLone(*first, first->countedBy == counter ? first->counted : AnswerCode::Refused);
         sends_.erase(first);
     }
     for (Send& s : sends_)
@@ -150,24 +195,33 @@ void OwedSends::SettleAnswered(int counter, const std::vector<int64_t>& ownSentA
     SettleHeard(counter, ownSentAt, heard - excused, 0);
 }
 
-void OwedSends::AnsweredInOrder(int device, bool loneMayCome) { AnsweredInOrder(device, loneMayCome, sends_.size()); }
+void OwedSends::AnsweredInOrder(int device, bool loneMayCome) {
+    AnsweredInOrder(device, loneMayCome, sends_.size(), INT64_MAX);
+}
 
-void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo) {
-    std::deque<Send> kept;
-    for (size_t i = 0; i < sends_.size(); ++i) {
-        Send s = sends_[i];
-        if (i < upTo && s.device == device) {
-            if (!loneMayCome || !OwesLoneAnswer(s)) continue;
-            s.loneOnly = true;
+void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore) {
+    const auto inOrder = [&](std::deque<Send>& sends, const auto& before) {
+        std::deque<Send> kept;
+        for (size_t i = 0; i < sends.size(); ++i) {
+            Send s = sends[i];
+            if (before(i, s) && s.device == device) {
+                if (!loneMayCome || !OwesLoneAnswer(s)) continue;
+                s.loneOnly = true;
+            }
+            kept.push_back(s);
         }
-        kept.push_back(s);
-    }
-    sends_.swap(kept);
+        sends.swap(kept);
+    };
+    inOrder(sends_, [&](size_t i, const Send&) { return i < upTo; });
+    // The sends settled by a lone character sent before it too.
+    inOrder(settledLone_, [&](size_t, const Send& s) { return s.sentAt < sentBefore; });
 }
 
 void OwedSends::Forget(int device) {
     sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.device == device; }),
                  sends_.end());
+    settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.device == device; }),
+                       settledLone_.end());
     for (Send& s : sends_)
         if (s.countedBy == device) s.countedBy = 0;
     DropTallies(device);

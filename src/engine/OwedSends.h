@@ -39,6 +39,15 @@
 //   identification send can have given it: an identification owes only its
 //   text, but an instrument may refuse it with a lone character, and in
 //   doubt the windows stay guarded.
+// - A send settled by a lone character (no address: it may have been
+//   another's) may still give its answer within its window. An answer that no
+//   owed send can have given and that would be dropped (another command's, or
+//   heard on an idle line) is then such a send's: the oldest of its device
+//   for an addressed one, else the one whose window ends first. That send
+//   gave it, so the lone character that settled it was another's: it is
+//   taken again against an owed send that can have given it (the one whose
+//   window ends first), or was the command's then on the line. Each answer
+//   settles one send, once.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -72,6 +81,11 @@ public:
     bool Take(const Heard& heard, int64_t now);
     // Whether some owed send can be its sender; nothing is taken.
     bool CanTake(const Heard& heard, int64_t now);
+    // An answer no owed send can have given, about to be dropped: when a send
+    // settled by a lone character can have given it, that send did, and the
+    // lone character is taken again against the owed sends. False when none
+    // can have given it.
+    bool TakeSettled(const Heard& heard, int64_t now);
     // A lone refusal or cancel heard during `counter`'s data request: counted
     // against an owed send that can have given it and is not counted yet
     // (the one whose window ends first); uncovered when none is left. When
@@ -111,6 +125,7 @@ public:
     void Forget(int device);
     void Clear() {
         sends_.clear();
+        settledLone_.clear();
         uncovered_.clear();
         spent_.clear();
         lookedAt_ = lookedBefore_ = 0;
@@ -147,13 +162,20 @@ private:
     void Expire(int64_t now);
     // The owed send the answer settles (sends_.size() when none).
     size_t Chosen(const Heard& heard, int64_t now);
-    void AnsweredInOrder(int device, bool loneMayCome, size_t upTo);
+    // ...its owed sends before index `upTo`, its settled ones sent before `sentBefore`.
+    void AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore);
     // Counts the refusal against the owed send not counted yet whose window
     // ends first, or leaves it uncovered.
     void CountAgainstFirst(int counter, char answer);
     void DropTallies(int counter);
+    // The send is settled by the lone character `by`: it is kept apart while
+    // its window lasts, as it may yet give its own answer.
+    void SettledByLone(Send send, char by);
 
     std::deque<Send> sends_;
+    // The sends settled by a lone character, oldest first (`counted` is that
+    // character, `countedBy` unused).
+    std::deque<Send> settledLone_;
     // The counters of the refusals no owed send is left to cover, one each,
     // and of those counted against a send whose window has ended since.
     std::vector<int> uncovered_, spent_;

@@ -429,7 +429,9 @@ bool SerialClass::TryComplete() {
             if (!rest.empty()) HearLate(rest, now);
             return true;
         }
-        // An answer of another command, come late: dropped, the wait goes on.
+        // An answer of another command, come late: dropped, the wait goes on
+        // (a send settled by a lone character may have given it).
+        DeviceLinks.Owed().TakeSettled(HeardOf(decoded, &*current_), now);
         answer_.erase(0, std::max<size_t>(decoded.consumed, 1));
     }
 }
@@ -689,7 +691,8 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        if (!TakeOthers(decoded, now)) DeviceLinks.Owed().Take(HeardOf(decoded), now);
+        if (!TakeOthers(decoded, now) && !DeviceLinks.Owed().Take(HeardOf(decoded), now))
+            DeviceLinks.Owed().TakeSettled(HeardOf(decoded), now);
     }
     if (lateBytes_.size() > MaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - MaxAnswerBuffer);
 }
@@ -704,7 +707,7 @@ bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
         DecodedAnswer own = decoded;
         own.otherAddress.clear();
         own.ofKind = true;
-        DeviceLinks.Owed().Take(link->HeardOf(own), now);
+        if (!DeviceLinks.Owed().Take(link->HeardOf(own), now)) DeviceLinks.Owed().TakeSettled(link->HeardOf(own), now);
         break;
     }
     return true;
