@@ -481,6 +481,18 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
           {2, 0, 1, true, {kRefused}, {{Fault::Late, 1, 2400}}, kNone, 1},
           {2, 0, 3, false, {"7.00N", kRefused, kRefused}, {{Fault::Late, 1, 4200}, {Fault::Late, 1, 3500}, {Fault::Late, 1, 3000}}, kNone, 3},
           {2, 0, 3, false, {"", "", ""}, {}, kNone, 3}}},
+        // Device 1's reading goes unanswered and owes its three sends. Device
+        // 2 refuses each of its sends at once; device 1's text to its first
+        // send comes in device 2's third wait. Device 2's refusals settle
+        // device 1's two later sends, and then device 1's text to its second
+        // send comes (the line idle), its refusal to its third right
+        // behind: a send settled by a refusal gave that text, so
+        // the refusal was device 2's own to a later send, and each answer
+        // settles one send. Device 3's refusal, sent once, is then its own.
+        {"a text of a send settled by a refusal hands the refusal on",
+         {{2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 5600}, {Fault::Late, 1, 5480}, {Fault::Late, 1, 4500}}, kNone, 3},
+          {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, at100, at100}, kRefused, 3},
+          {2, 7000, 1, true, {kRefused}, {at100}, kRefused, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
