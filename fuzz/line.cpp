@@ -219,6 +219,7 @@ struct Model {
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
     std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
     std::vector<int64_t> ticks;           // when the ticks ran
+    std::vector<int64_t> reads;           // when the program read the line (ticks and the read notifier)
     int64_t tickLateMax = 0;
     std::set<size_t> taken;               // sends whose lone answer a record took
     std::set<size_t> settled;             // sends counted answered by such a record
@@ -306,6 +307,13 @@ int TimeoutOf(int device, int tpl) { return std::max(1, RulesOf(device).timeout[
 int64_t TickAtOrAfter(int64_t t) {
     const auto it = std::lower_bound(model->ticks.begin(), model->ticks.end(), t);
     return it != model->ticks.end() ? *it : t + kTick + model->tickLateMax;
+}
+
+// The read of the line before the one that took what came at t: what came
+// at t may, for all the program can tell, have come right after it.
+int64_t ReadBefore(int64_t t) {
+    const auto it = std::lower_bound(model->reads.begin(), model->reads.end(), t);
+    return it == model->reads.begin() ? t : *std::prev(it);
 }
 
 // How long a send stays owed after its command's last time-out: the attempts
@@ -462,7 +470,9 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
     }
     if (o.tpl == kIdentify && !generous) return false;
     if (IsData(o.tpl) && h.c == ACK) return false;
-    if (generous ? h.at > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
+    // Read generously, a lone character may have come right after the read
+    // before the one that took it.
+    if (generous ? ReadBefore(h.at) > WindowHigh(o) + 100 : h.at > WindowLow(o) - 60) return false;
     // Its text came: it owes nothing more. (Read generously, a text settles
     // the oldest send of its device that owes one: the texts heard use up
     // covers instead.)
@@ -1240,12 +1250,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
+                m.reads.push_back(now);
                 Scheduler::LinkReadable();
                 AfterStep(now);
             }
             continue;
         }
         m.ticks.push_back(now);
+        m.reads.push_back(now);
         Scheduler::SerialManagerTimer();
         AfterStep(now);
         if (m.polled && now >= nextSecond) {
