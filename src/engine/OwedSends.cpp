@@ -39,9 +39,10 @@ void OwedSends::Expire(int64_t now) {
                        settledLone_.end());
 }
 
-void OwedSends::SettledByLone(Send send, char by) {
+void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
     send.countedBy = 0;
     send.counted = by;
+    send.countedAt = heardAt;
     const auto at = std::upper_bound(settledLone_.begin(), settledLone_.end(), send.sentAt,
                                      [](int64_t sentAt, const Send& s) { return sentAt < s.sentAt; });
     settledLone_.insert(at, send);
@@ -62,6 +63,7 @@ size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
     for (size_t i = 0; i < sends_.size(); ++i) {
         const Send& s = sends_[i];
         if (heard.tagged && s.device != heard.device) continue;
+        if (s.sentAt >= heard.heardAt) continue;
         if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
         if (!CanAnswer(s, heard.answer, heard.identification)) continue;
         if (chosen == sends_.size() || (anyDevice && s.until < sends_[chosen].until)) chosen = i;
@@ -90,12 +92,15 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     const Send gave = settledLone_[chosen];
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, 0, gave.sentAt);
-    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0]);
+    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], now);
     // That send gave this answer: the lone character that settled it was
     // another's, an owed send's that can have given it.
     Heard again;
     again.answer.assign(1, gave.counted);
     again.tagged = false;
+    // Heard when it settled that send: only a send already out then can
+    // have given it.
+    again.heardAt = gave.countedAt;
     Take(again, now);
     return true;
 }
@@ -108,7 +113,7 @@ bool OwedSends::Take(const Heard& heard, int64_t now) {
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
     // No address: it may have been another's, and this send's own may come.
-    if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0]);
+    if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], now);
     // One answer a send: the refusal counted against it was another's.
     if (taken.countedBy != 0) CountAgainstFirst(taken.countedBy, taken.counted);
     return true;

@@ -45,9 +45,9 @@
 //   heard on an idle line) is then such a send's: the oldest of its device
 //   for an addressed one, else the one whose window ends first. That send
 //   gave it, so the lone character that settled it was another's: it is
-//   taken again against an owed send that can have given it (the one whose
-//   window ends first), or was the command's then on the line. Each answer
-//   settles one send, once.
+//   taken again against an owed send that can have given it (one that was
+//   out when the character was heard, the one whose window ends first), or
+//   was the command's then on the line. Each answer settles one send, once.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -69,6 +69,8 @@ public:
         // The device's lone answers carry no address and may come after its
         // later addressed ones (the own protocol).
         bool loneMayCome = false;
+        // Heard then: a send that went out at or after it cannot have given it.
+        int64_t heardAt = INT64_MAX;
     };
 
     static bool IsLone(const std::string& answer) { return answer.size() == 1; }
@@ -156,6 +158,7 @@ private:
         int64_t sentAt = 0;
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
         char counted = 0;              // the refusal or cancel counted against it
+        int64_t countedAt = INT64_MAX; // when a lone character that settled it was heard (when known)
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     static bool OwesLoneAnswer(const Send& send);
@@ -170,7 +173,7 @@ private:
     void DropTallies(int counter);
     // The send is settled by the lone character `by`: it is kept apart while
     // its window lasts, as it may yet give its own answer.
-    void SettledByLone(Send send, char by);
+    void SettledByLone(Send send, char by, int64_t heardAt = INT64_MAX);
 
     std::deque<Send> sends_;
     // The sends settled by a lone character, oldest first (`counted` is that
