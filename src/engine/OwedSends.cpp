@@ -52,42 +52,36 @@ void OwedSends::Owe(int device, int type, bool identification, const std::vector
     for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0});
 }
 
-size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
-    Expire(now);
-    // An answer with the device's address is its oldest owed send's (it
-    // answers in order); one without (a lone 06h, 15h, 18h on a bus) may be
-    // any device's, and is taken against the send whose window ends first:
-    // the sends left owed then cover every window still open.
+size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
+    // An answer with the device's address is its oldest send's (it answers in
+    // order); one without (a lone 06h, 15h, 18h on a bus) may be any device's,
+    // and is taken against the send whose window ends first: the sends left
+    // owed then cover every window still open.
     const bool anyDevice = !heard.tagged && IsLone(heard.answer);
-    size_t chosen = sends_.size();
-    for (size_t i = 0; i < sends_.size(); ++i) {
-        const Send& s = sends_[i];
+    size_t chosen = sends.size();
+    for (size_t i = 0; i < sends.size(); ++i) {
+        const Send& s = sends[i];
         if (heard.tagged && s.device != heard.device) continue;
         if (s.sentAt >= heard.heardAt) continue;
         if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
         if (!CanAnswer(s, heard.answer, heard.identification)) continue;
-        if (chosen == sends_.size() || (anyDevice && s.until < sends_[chosen].until)) chosen = i;
+        if (chosen == sends.size() || (anyDevice && s.until < sends[chosen].until)) chosen = i;
         if (!anyDevice) break;
     }
     return chosen;
+}
+
+size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
+    Expire(now);
+    return ChooseAmong(sends_, heard);
 }
 
 bool OwedSends::CanTake(const Heard& heard, int64_t now) { return Chosen(heard, now) < sends_.size(); }
 
 bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
-    // Chosen as among the owed: an addressed answer is the oldest's of its
-    // device, a lone one the send's whose window ends first.
-    const bool anyDevice = !heard.tagged && IsLone(heard.answer);
-    size_t chosen = settledLone_.size();
-    for (size_t i = 0; i < settledLone_.size(); ++i) {
-        const Send& s = settledLone_[i];
-        if (heard.tagged && s.device != heard.device) continue;
-        if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
-        if (!CanAnswer(s, heard.answer, heard.identification)) continue;
-        if (chosen == settledLone_.size() || (anyDevice && s.until < settledLone_[chosen].until)) chosen = i;
-        if (!anyDevice) break;
-    }
+    // Chosen as among the owed.
+    const size_t chosen = ChooseAmong(settledLone_, heard);
     if (chosen == settledLone_.size()) return false;
     const Send gave = settledLone_[chosen];
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));

@@ -165,6 +165,8 @@ private:
     void Expire(int64_t now);
     // The owed send the answer settles (sends_.size() when none).
     size_t Chosen(const Heard& heard, int64_t now);
+    // ...among these sends (sends.size() when none).
+    static size_t ChooseAmong(const std::deque<Send>& sends, const Heard& heard);
     // ...its owed sends before index `upTo`, its settled ones sent before `sentBefore`.
     void AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore);
     // Counts the refusal against the owed send not counted yet whose window
