@@ -82,7 +82,7 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
     // Chosen as among the owed.
     const size_t chosen = ChooseAmong(settledLone_, heard);
-    if (chosen == settledLone_.size()) return false;
+    if (chosen == settledLone_.size()) return TakeOutOfStep(heard);
     const Send gave = settledLone_[chosen];
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, 0, gave.sentAt);
@@ -97,6 +97,25 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     again.heardAt = gave.countedAt;
     Take(again, now);
     return true;
+}
+
+bool OwedSends::TakeOutOfStep(const Heard& heard) {
+    if (!heard.tagged || IsLone(heard.answer)) return false;
+    // A text of the device that nothing takes, while a data send of its own is
+    // owed only a lone answer: the link's count of its texts was one off (a
+    // probe took an older text as its own), and the oldest such send gave it.
+    for (size_t i = 0; i < sends_.size(); ++i) {
+        Send s = sends_[i];
+        if (s.device != heard.device || !s.loneOnly || s.sentAt >= heard.heardAt || !LineProtocol::AsksForData(s.type))
+            continue;
+        s.loneOnly = false;
+        if (!CanAnswer(s, heard.answer, heard.identification)) continue;
+        sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(i));
+        // One answer a send: the refusal counted against it was another's.
+        if (s.countedBy != 0) CountAgainstFirst(s.countedBy, s.counted);
+        return true;
+    }
+    return false;
 }
 
 bool OwedSends::Take(const Heard& heard, int64_t now) {

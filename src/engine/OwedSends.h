@@ -48,6 +48,10 @@
 //   taken again against an owed send that can have given it (one that was
 //   out when the character was heard, the one whose window ends first), or
 //   was the command's then on the line. Each answer settles one send, once.
+// - A text of a device that no owed or settled send takes, heard while a data
+//   send of that device is owed only a lone answer, shows its texts were
+//   counted one short (a probe took an older text as its own): it settles the
+//   oldest such send.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
 #include <cstdint>
@@ -85,8 +89,9 @@ public:
     bool CanTake(const Heard& heard, int64_t now);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
-    // lone character is taken again against the owed sends. False when none
-    // can have given it.
+    // lone character is taken again against the owed sends. A text none of
+    // them can have given settles its device's oldest data send owed only a
+    // lone answer. False when no send can have given it.
     bool TakeSettled(const Heard& heard, int64_t now);
     // A lone refusal or cancel heard during `counter`'s data request: counted
     // against an owed send that can have given it and is not counted yet
@@ -169,6 +174,9 @@ private:
     static size_t ChooseAmong(const std::deque<Send>& sends, const Heard& heard);
     // ...its owed sends before index `upTo`, its settled ones sent before `sentBefore`.
     void AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore);
+    // A text of the device that no owed send takes, settled or not: it
+    // settles the device's oldest data send owed only a lone answer.
+    bool TakeOutOfStep(const Heard& heard);
     // Counts the refusal against the owed send not counted yet whose window
     // ends first, or leaves it uncovered.
     void CountAgainstFirst(int counter, char answer);
