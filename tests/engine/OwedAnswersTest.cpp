@@ -493,6 +493,17 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 3, false, {"7.00N", "7.01N", kRefused}, {{Fault::Late, 1, 5600}, {Fault::Late, 1, 5480}, {Fault::Late, 1, 4500}}, kNone, 3},
           {2, 0, 3, false, {kRefused, kRefused, kRefused}, {at100, at100, at100}, kRefused, 3},
           {2, 7000, 1, true, {kRefused}, {at100}, kRefused, 1}}},
+        // Device 1's reading, sent once, is owed until about 3 s in; a cancel
+        // comes 1.3 s in, the line idle, and settles it. Device 3's reading,
+        // sent once 1.5 s in, goes unanswered. Device 1's text comes 2.8 s
+        // in, in device 2's first wait: its reading gave that, so the cancel
+        // was another's, but not device 3's reading's, which went out after
+        // it. Device 3's own cancel, 2.9 s in, then comes while its reading
+        // owes one: device 2 gave nothing.
+        {"a lone character handed on is taken only against a send out when it came",
+         {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
+          {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
+          {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -543,6 +554,36 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
             return quiet;
         }, 1000);
     }
+}
+
+// Device 1's reading, sent once, goes unanswered in time, and the probe
+// before its temperature is answered at once: that text puts the device in
+// step, and the reading's send is owed only a lone answer from then on. The
+// reading's text comes 1.8 s after its send, the line idle: no owed send
+// takes it, so the device's texts were counted one short and the reading's
+// send gave it. Device 2's refusal, 500 ms after its send, is then its own
+// (left owed, the reading's send would cover it).
+TEST_P(OwedAnswers, ATextNothingTakesSettlesItsDevicesSendOwedALoneAnswer) {
+    auto& first = NativeDevice<ScriptedInstrument>(1, 1);
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    for (int d : {1, 2}) {
+        CommandTemplates[d][1].TimeoutMs = 2000;
+        for (int t : {2, 4}) CommandTemplates[d][t].TimeoutMs = 1000;
+    }
+    DeviceLinks[1].OneSend = true;
+    plans[&first] = {{Fault::Late, 1, 1800}};
+    refusing.script = {kRefused, "", ""};
+    plans[&refusing] = {{Fault::Late, 1, 500}};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 500);
+    EXPECT_EQ(answers[1][2], kNone) << "its text came after its time-out";
+    EXPECT_GT(answers[1][4].size(), 1u) << "the temperature's value";
+    ASSERT_EQ(TestSupport::Requests(first), (std::vector<std::string>{"PHR", "MDR", "TMR"}));
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    answers = RunToRecords({{2, 1}}, 500);
+    EXPECT_EQ(answers[2][2], kRefused);
+    EXPECT_EQ(refusing.requests.size(), 1u);
 }
 
 // Before the program's first send a millivolt answer is already waiting in
