@@ -93,6 +93,9 @@ public:
     // them can have given settles its device's oldest data send owed only a
     // lone answer. False when no send can have given it.
     bool TakeSettled(const Heard& heard, int64_t now);
+    // A late answer no command on the line waits for: taken against an owed
+    // send (Take), else against a settled one (TakeSettled).
+    bool TakeLate(const Heard& heard, int64_t now) { return Take(heard, now) || TakeSettled(heard, now); }
     // A lone refusal or cancel heard during `counter`'s data request: counted
     // against an owed send that can have given it and is not counted yet
     // (the one whose window ends first); uncovered when none is left. When

@@ -691,8 +691,7 @@ void SerialClass::HearLate(const std::string& bytes, int64_t now) {
             break;
         }
         lateBytes_.erase(0, std::max<size_t>(decoded.consumed, 1));
-        if (!TakeOthers(decoded, now) && !DeviceLinks.Owed().Take(HeardOf(decoded), now))
-            DeviceLinks.Owed().TakeSettled(HeardOf(decoded), now);
+        if (!TakeOthers(decoded, now)) DeviceLinks.Owed().TakeLate(HeardOf(decoded), now);
     }
     if (lateBytes_.size() > MaxAnswerBuffer) lateBytes_.erase(0, lateBytes_.size() - MaxAnswerBuffer);
 }
@@ -707,7 +706,7 @@ bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
         DecodedAnswer own = decoded;
         own.otherAddress.clear();
         own.ofKind = true;
-        if (!DeviceLinks.Owed().Take(link->HeardOf(own), now)) DeviceLinks.Owed().TakeSettled(link->HeardOf(own), now);
+        DeviceLinks.Owed().TakeLate(link->HeardOf(own), now);
         break;
     }
     return true;
