@@ -17,7 +17,6 @@
 #include "FreshSite.h"
 #include "LoggingSite.h"
 #include "ModalScript.h"
-#include "RealTimers.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
@@ -28,27 +27,22 @@
 #include "platform/Clock.h"
 
 using TestSupport::FreshSite;
-using TestSupport::RealTimers;
 using TestSupport::RowStamps;
 using TestSupport::Seconds;
 
 namespace {
 
 // The moments (program clock) an instrument was sent one request, looked at
-// every pass of the waits (10 ms).
+// every tick.
 class RequestTimes {
 public:
-    RequestTimes(RealTimers& real, FreshSite& site, int slot, std::string command)
-        : real_(real), site_(site), slot_(slot), command_(std::move(command)) {
-        real_.Read([&] { seen_ = site_.Requests(slot_); });
-    }
+    RequestTimes(FreshSite& site, int slot, std::string command)
+        : site_(site), slot_(slot), command_(std::move(command)), seen_(site.Requests(slot)) {}
     void Look() {
-        real_.Read([&] {
-            const std::vector<std::string> requests = TestSupport::Requests(site_.Instrument(slot_), seen_);
-            for (const std::string& r : requests)
-                if (r == command_) at.push_back(Platform::TickMs());
-            seen_ += requests.size();
-        });
+        const std::vector<std::string> requests = TestSupport::Requests(site_.Instrument(slot_), seen_);
+        for (const std::string& r : requests)
+            if (r == command_) at.push_back(Platform::TickMs());
+        seen_ += requests.size();
     }
     // The longest stretch of [from, until] without the request.
     int64_t LongestGap(int64_t from, int64_t until) const { return TestSupport::LongestGap(at, from, until); }
@@ -56,7 +50,6 @@ public:
     std::vector<int64_t> at;
 
 private:
-    RealTimers& real_;
     FreshSite& site_;
     int slot_;
     std::string command_;
@@ -106,16 +99,13 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     ASSERT_NE(Devices[PH].DeviceWindowOpen, 0);
     ASSERT_EQ(Devices[PH].LogRequest, 0);
 
-    RealTimers real(site);
-    real.Read([&] {
-        for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
-    });
+    for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
     // The late phase sets in: a round of one of them is late.
     bool lateRound = false;
     auto look = [&] {
         for (int s : late) lateRound = lateRound || SampleRound::Late(s);
     };
-    ASSERT_TRUE(RealTimers::RunUntil(
+    ASSERT_TRUE(site.wire.RunUntil(
         [&] {
             look();
             return lateRound;
@@ -123,12 +113,12 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
         60))
         << "the conductivity controllers' rounds fall behind";
 
-    RequestTimes ph(real, site, PH, "PHR");
+    RequestTimes ph(site, PH, "PHR");
     const int64_t pollMs = PollingStates[PH].MeasPeriod * 1000L;
     ASSERT_GT(pollMs, 0);
     const int64_t from = Platform::TickMs();
     int lateLooks = 0, looks = 0;
-    RealTimers::RunUntil(
+    site.wire.RunUntil(
         [&] {
             ph.Look();
             lateRound = false;
@@ -151,9 +141,9 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     // Switched off: its next reading gets its three sends and the device is
     // found silent.
     const size_t asked = ph.at.size();
-    real.Read([&] { site.Instrument(PH).fault = {kvsim::Fault::Silent, -1}; });
+    site.Instrument(PH).fault = {kvsim::Fault::Silent, -1};
     const int64_t off = Platform::TickMs();
-    ASSERT_TRUE(RealTimers::RunUntil(
+    ASSERT_TRUE(site.wire.RunUntil(
         [&] {
             ph.Look();
             return Devices[PH].Answering == 0;
@@ -208,13 +198,10 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
         ASSERT_TRUE(l.Start()) << "the KV 880 logs";
         if (c.displayAtLeast) ASSERT_TRUE(DisplayAtLeast(l.site, KV)) << "the KV 880's options";
 
-        RealTimers real(l.site);
-        real.Read([&] {
-            l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
-            l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};
-        });
+        l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+        l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};
         const int64_t from = Platform::TickMs();
-        RealTimers::RunUntil([] { return false; }, 150);
+        l.site.wire.RunSeconds(150);
         const int64_t until = Platform::TickMs();
         ASSERT_EQ(PollingStates[KV].StatusPeriod, c.statusS) << "the KV 880's status period";
 
