@@ -7,6 +7,7 @@
 #include "app/MDIDevFrame.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "links/ModemSettings.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
 #include "platform/Ini.h"
@@ -64,6 +65,11 @@ FreshLinkSite::FreshLinkSite(const FreshLinkSiteOptions& o) : way(o.way) {
     } else {
         line.UseUnitBehindModem();
         line.UsePassword("secret");
+    }
+    if (way != Way::Rs485 && !o.modemSetUp) {
+        // As the program reads them at its start from the fresh program folder.
+        ModemSettings = ModemSettingsRecord{};
+        Special::LoadModemSettings();
     }
     Global::PutItemStringsIntoMDB();
     program = std::make_unique<ModemTest::ProgramWindows>(line);

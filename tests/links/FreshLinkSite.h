@@ -34,6 +34,11 @@ struct FreshLinkSiteOptions {
     bool plainNetwork = false;
     // Over GPRS: the unit's address as the location stores it.
     std::string gprsHost = "127.0.0.1";
+    // Through the modem or over GPRS: the modem's init and dial strings and
+    // the hang-up choice as the advanced settings' Set Default gives them;
+    // false: as the program reads them from a fresh program folder (empty,
+    // none chosen).
+    bool modemSetUp = true;
 };
 
 class FreshLinkSite {
