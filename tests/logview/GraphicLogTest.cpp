@@ -277,6 +277,31 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
     EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
 }
 
+// The workbook shown in the viewer can no longer be read when Graphic Log is
+// clicked (removed, or overwritten by something that is no workbook): the
+// graph window shows, with no point, and nothing is told.
+TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainShowsAnEmptyGraph) {
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "no workbook");
+        const std::string path = Book("gone.xlsx");
+        WriteBook(path, {"2", "122", "ZI640", "0"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2), PHRecord(3)}}});
+        LogFile& v = LoadOn(path);
+        ASSERT_EQ(v.LogGrid.Rows(), 5);
+        if (removed)
+            folder.Remove("gone.xlsx");
+        else
+            folder.WriteFile("gone.xlsx", "not a workbook");
+
+        const GraphSeen s = Click(v);
+        EXPECT_TRUE(s.window);
+        EXPECT_EQ(s.points, 0);
+        EXPECT_TRUE(s.gaugeHidden);
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        boxes.shown.clear();
+        LogFile::ResetInstance();
+    }
+}
+
 // A log longer than the graph holds is graphed to its limit and told so, the
 // count apart from the words before it.
 TEST_F(GraphicLog, ALogLongerThanTheGraphIsToldWithItsLimit) {
