@@ -278,15 +278,19 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
 }
 
 // The workbook shown in the viewer can no longer be read when Graphic Log is
-// clicked (removed, or overwritten by something that is no workbook): the
-// graph window shows, with no point, and nothing is told.
+// clicked (removed, or overwritten by something that is no workbook): an
+// analyzer's sample sheet, whose graph names its quantities without the
+// workbook, goes to its graph window with no point, and nothing is told.
 TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainShowsAnEmptyGraph) {
+    const std::vector<std::string> columns{"Date", "Time", "ChlorineConc", "SetPoint", "pH",
+                                           "pHSetPoint", "ORP", "temp", "remarks"};
     for (const bool removed : {true, false}) {
         SCOPED_TRACE(removed ? "removed" : "no workbook");
         const std::string path = Book("gone.xlsx");
-        WriteBook(path, {"2", "122", "ZI640", "0"}, {{"PH640", PHColumns(), {PHRecord(1), PHRecord(2), PHRecord(3)}}});
+        WriteBook(path, {"6", "X", "QMA280", "0", "0"}, {Records("QMA280", columns, 3)});
         LogFile& v = LoadOn(path);
         ASSERT_EQ(v.LogGrid.Rows(), 5);
+        ASSERT_EQ(v.TypeOfDevice, "QMA28");
         if (removed)
             folder.Remove("gone.xlsx");
         else
