@@ -151,10 +151,9 @@ double CellValue(LogSheetSource& source, int row, int column) {
     }
 }
 
-// Common walk of a device log workbook. strict: a sheet that cannot be read
-// or a bad row ends the load with false (device window); otherwise the bad
-// value is a missing value, the walk goes on, and the load always gives true
-// (log viewer).
+// Common walk of a device log workbook. strict: a bad row ends the load
+// with false (device window); otherwise the bad value is a missing value
+// and the walk goes on (log viewer).
 bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, GraphProgress* progress) {
     GraphModel& g = Graph();
     const GraphedDevice& dev = GraphDevice();
@@ -163,10 +162,10 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     PrepareFlags(g.GraphQuantityCount, GraphProfileOf(dev.DeviceType).FirstAndThird);
 
     if (!source) return false;
-    // A sheet that cannot be read again fails the device window's load; the
-    // viewer's goes on, each read below failing on its own: it ends with the
-    // points it has (none), and the graph window shows the empty graph.
-    if (!source->Refresh() && strict) return false;
+    // A sheet that cannot be read fails the load, the viewer's too (its
+    // workbook removed or replaced since it was shown): the opener tells it,
+    // where a graph window with no point would say nothing.
+    if (!source->Refresh()) return false;
     const int shown = source->ShownRows();
     if (shown <= 0) return true;
 

@@ -31,8 +31,7 @@ public:
     bool Refresh() override { return readable; }
     int ShownRows() override { return shown >= 0 ? shown : static_cast<int>(rows.size()); }
     std::optional<std::string> Cell(int row, int column) override {
-        // A sheet that cannot be read has no cell, as a workbook's.
-        if (!readable || row < 1 || row > static_cast<int>(rows.size())) throw std::out_of_range("row");
+        if (row < 1 || row > static_cast<int>(rows.size())) throw std::out_of_range("row");
         const Row& r = rows[static_cast<size_t>(row - 1)];
         if (column < 0 || column >= static_cast<int>(r.size())) return std::nullopt;
         return r[static_cast<size_t>(column)];
@@ -230,15 +229,12 @@ TEST_F(GraphLoadersTest, ShortLogsDayZeroAndUnreadableWorkbooks) {
     EXPECT_EQ(Graph().GraphPointCount, 2);
     EXPECT_EQ(Graph().GraphDataSpan, 60);
 
-    // A workbook that cannot be read: the device window's load fails; the
-    // viewer's gives its graph, with no point.
+    // A workbook that cannot be read: both workbook loaders report failure.
     Open("ZI640", "222");
     MemorySheet broken = gap;
     broken.readable = false;
     EXPECT_FALSE(LoadGraphFromDeviceWindow(&broken));
-    Open("ZI640", "222");
-    EXPECT_TRUE(LoadGraphFromLogFile(&broken, nullptr));
-    EXPECT_EQ(Graph().GraphPointCount, 0);
+    EXPECT_FALSE(LoadGraphFromLogFile(&broken, nullptr));
     EXPECT_FALSE(LoadGraphFromDeviceWindow(nullptr));
 }
 

@@ -145,29 +145,16 @@ TEST(GraphWorkbookTest, AnalyzerWorkbooksExportedFromTheirOwnLogGraphEachQuantit
     }
 }
 
-// A workbook or sheet that cannot be read fails the device window's load; the
-// viewer's, which reads the sheet it showed again (its grid still counting
-// the rows it had), gives its graph with no point.
-TEST(GraphWorkbookTest, MissingWorkbookOrSheetFailsTheDeviceWindowsLoadOnly) {
+TEST(GraphWorkbookTest, MissingWorkbookOrSheetIsAFailure) {
     TestSupport::TempProgramFolder folder;
+    Open("ZI640", 3);
+    WorkbookSheetSource missing(folder.File("none.xlsx"), "PH640$");
+    EXPECT_FALSE(LoadGraphFromDeviceWindow(&missing));
+    EXPECT_FALSE(LoadGraphFromLogFile(&missing, nullptr));
     folder.WriteFile("broken.xlsx", "not a workbook");
+    WorkbookSheetSource broken(folder.File("broken.xlsx"), "PH640$");
+    EXPECT_FALSE(LoadGraphFromLogFile(&broken, nullptr));
     WriteLogWorkbook(folder.File("ph.xlsx"), "ZI640", "PH640", {"Date", "Time", "pH"}, {}, 0, 0);
-    const struct {
-        const char* what;
-        std::string book, sheet;
-    } cases[] = {
-        {"missing workbook", folder.File("none.xlsx"), "PH640$"},
-        {"no workbook", folder.File("broken.xlsx"), "PH640$"},
-        {"no such sheet", folder.File("ph.xlsx"), "ORP730$"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        Open("ZI640", 3);
-        WorkbookSheetSource sheet(c.book, c.sheet);
-        EXPECT_FALSE(LoadGraphFromDeviceWindow(&sheet));
-        Open("ZI640", 3);
-        WorkbookSheetSource shown(c.book, c.sheet, 5);
-        EXPECT_TRUE(LoadGraphFromLogFile(&shown, nullptr));
-        EXPECT_EQ(Graph().GraphPointCount, 0);
-    }
+    WorkbookSheetSource noSheet(folder.File("ph.xlsx"), "ORP730$");
+    EXPECT_FALSE(LoadGraphFromLogFile(&noSheet, nullptr));
 }

@@ -278,10 +278,11 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
 }
 
 // The workbook shown in the viewer can no longer be read when Graphic Log is
-// clicked (removed, or overwritten by something that is no workbook): an
+// clicked (removed, or overwritten by something that is no workbook): the
 // analyzer's sample sheet, whose graph names its quantities without the
-// workbook, goes to its graph window with no point, and nothing is told.
-TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainShowsAnEmptyGraph) {
+// workbook, reaches its loader, which cannot read it again; that is told, and
+// no empty graph window shows.
+TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainIsToldAndShowsNoWindow) {
     const std::vector<std::string> columns{"Date", "Time", "ChlorineConc", "SetPoint", "pH",
                                            "pHSetPoint", "ORP", "temp", "remarks"};
     for (const bool removed : {true, false}) {
@@ -297,10 +298,12 @@ TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainShowsAnEmptyGraph) {
             folder.WriteFile("gone.xlsx", "not a workbook");
 
         const GraphSeen s = Click(v);
-        EXPECT_TRUE(s.window);
-        EXPECT_EQ(s.points, 0);
-        EXPECT_TRUE(s.gaugeHidden);
-        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
+        EXPECT_FALSE(s.window);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, T(4720));
+        EXPECT_EQ(boxes.shown[0].title, T(4722));
+        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+        EXPECT_FALSE(v.LabelProgressBar->isVisible());
         boxes.shown.clear();
         LogFile::ResetInstance();
     }
