@@ -365,7 +365,7 @@ void LinkReadable() {
         }
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
-    } catch (const std::exception&) {
+    } catch (...) {
         Trace::GaveUp("a step run on an arrival");
         // Like the tick: the next tick or arrival goes on.
     }
