@@ -135,8 +135,10 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
         const int64_t bound = period + wait + 1000;
         SCOPED_TRACE(testing::Message() << "slot " << s << ": rows stamped" << Seconds(stamps, from)
                                         << " s; the bound " << bound << " ms");
-        RecordProperty("rows_a_minute_" + std::to_string(s),
-                       static_cast<int>(stamps.size() * 60000 / static_cast<size_t>(until - from)));
+        // Rows a minute, in hundredths.
+        RecordProperty("rows_a_minute_x100_" + std::to_string(s),
+                       static_cast<int>(stamps.size() * 6000000 / static_cast<size_t>(until - from)));
+        RecordProperty("longest_turn_ms_" + std::to_string(s), static_cast<int>(turns.LongestTurn(s)));
         if (s == 5) {
             // Lost for its unanswered request (the round of it writes no row)
             // and tried again in turn with the device that is off: its next
