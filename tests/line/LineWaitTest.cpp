@@ -7,6 +7,7 @@
 // wall clock.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -20,6 +21,8 @@
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
+#include "TurnLog.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
 #include "families/common/window/OptionsDialogBase.h"
@@ -212,4 +215,57 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
         EXPECT_LE(gap, 2 * PeriodMs);
         EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
     }
+}
+
+// A conductivity controller answering 1.5 s late, logging every 10 s, beside
+// three devices with long turns of other work, all answering 1.5 s late: the
+// KV 671's settings editor reading its hundred settings, and a conductivity
+// and a pH controller polled with logging off. A round of every device takes
+// about twice the period, so the logging device's round is late nearly all
+// the time: it goes before the round robin's next device after each of the
+// others' turns where that passes nobody over twice, and writes a row about
+// every other turn of the line rather than every fourth.
+TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
+    constexpr int Logging = 1;
+    constexpr int Editor = 2;
+    FreshSite site({{"ec", 1}, {"k671", 2}, {"ec", 3}, {"ph", 4}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s = 1; s <= site.Slots(); ++s) ASSERT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
+    ASSERT_TRUE(site.LogEvery(Logging, 10, Global::DefaultLogFileName(Logging)));
+    ASSERT_TRUE(site.wire.RunUntil([] { return !TestSupport::SheetRows(Logging, 2).empty(); }, 90));
+    for (int s = 1; s <= site.Slots(); ++s) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
+    TestSupport::TurnLog turns;
+    site.wire.onTick = [&] { turns.Look(); };
+    site.wire.RunSeconds(30);
+    int64_t from = 0, until = 0;
+    bool shown = false;
+    TestSupport::WhenShown<SettingsEditorFrame>(
+        [&](SettingsEditorFrame& editor) {
+            from = Platform::TickMs();
+            site.wire.RunSeconds(240);
+            until = Platform::TickMs();
+            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3")) cancel->click();
+            else editor.close();
+        },
+        &shown);
+    ASSERT_TRUE(site.SelectDevice(Editor));
+    ASSERT_TRUE(site.Menu("smnuSettings"));
+    ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
+    site.wire.onTick = nullptr;
+
+    size_t turnsInAll = 0, loggingTurns = 0;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+        if (t.from < from || t.from > until) continue;
+        ++turnsInAll;
+        loggingTurns += t.device == Logging;
+    }
+    const std::vector<int64_t> stamps = RowStamps(Logging, from, until);
+    SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s; " << loggingTurns << " of "
+                                    << turnsInAll << " turns the logging device's");
+    RecordProperty("late_rows_in_240_s", static_cast<int>(stamps.size()));
+    RecordProperty("late_turns_of_all", static_cast<int>(loggingTurns * 100 / std::max<size_t>(turnsInAll, 1)));
+    // Without going first it had every fourth turn (26 % of them, 16 rows in
+    // the 240 s); going first, 37 % and 22 rows.
+    EXPECT_GE(loggingTurns * 3, turnsInAll) << "the late round went first after the others' turns";
+    EXPECT_GE(stamps.size(), 19u);
 }
