@@ -398,7 +398,7 @@ TEST(RemoteUnitByModem, AnAcceptedAnswerStartsTheProtocolTrialAfresh) {
     ModemTest::ForgetWiring();
 }
 
-// The wait for the remote unit after a CONNECT, on the wall clock, with the
+// The wait for the remote unit after a CONNECT, on the wall clock sped up, with the
 // simulated modem and the unit behind it answering from a thread of their own:
 // the ready prompt's bytes reach the program whenever they come, as on a real
 // line, also between the wait's look at the port and its read. Call after call
@@ -411,7 +411,7 @@ TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) 
     line.unit.faults.prompt = "RDY\r\n";
     line.modem.defaultDial.delayMs = 5;
     line.modem.SetEcho(false);
-    TestSupport::ScopedWallClock wall(line.clock);
+    TestSupport::ScopedWallClock wall(line.clock, TestSupport::RealTimeScale());
     Platform::SetShellService(nullptr);  // the program's own event pump
     std::mutex farEnd;
     std::atomic<bool> running{true};
