@@ -398,12 +398,14 @@ TEST(RemoteUnitByModem, AnAcceptedAnswerStartsTheProtocolTrialAfresh) {
     ModemTest::ForgetWiring();
 }
 
-// The wait for the remote unit after a CONNECT, on the wall clock sped up, with the
+// The wait for the remote unit after a CONNECT, on the wall clock, with the
 // simulated modem and the unit behind it answering from a thread of their own:
 // the ready prompt's bytes reach the program whenever they come, as on a real
 // line, also between the wait's look at the port and its read. Call after call
 // the wait ends only once the line has been quiet 300 ms after the prompt,
-// wherever the prompt falls in the wait.
+// wherever the prompt falls in the wait. At the program's own speed (some 9 s):
+// the modem's thread is scheduled on the wall clock, and on a clock sped up its
+// lateness on a loaded machine would eat the wait's time-outs.
 TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) {
     UnitLine line;
     line.UseUnitBehindModem();
@@ -411,7 +413,7 @@ TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) 
     line.unit.faults.prompt = "RDY\r\n";
     line.modem.defaultDial.delayMs = 5;
     line.modem.SetEcho(false);
-    TestSupport::ScopedWallClock wall(line.clock, TestSupport::RealTimeScale());
+    TestSupport::ScopedWallClock wall(line.clock);
     Platform::SetShellService(nullptr);  // the program's own event pump
     std::mutex farEnd;
     std::atomic<bool> running{true};
