@@ -588,6 +588,7 @@ std::string Bracketed(const std::string& code, size_t open) {
 // The timers named in `onTheWallClock` are left out.
 std::vector<size_t> TimersOffTheProgramsClock(const std::string& text, const std::string& header = "",
                                               const std::set<std::string>& onTheWallClock = {}) {
+    if (text.find("QTimer") == std::string::npos && header.find("QTimer") == std::string::npos) return {};
     const std::string code = SourceText::Code(text);
     std::set<std::string> timers = TimerNames(code);
     timers.merge(TimerNames(SourceText::Code(header)));
