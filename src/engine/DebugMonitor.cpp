@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sys/stat.h>
 
-#include "platform/ProgramFolder.h"
 #include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
 #include "services/LanguageText.h"
 
 namespace {
