@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "platform/Twips.h"
@@ -16,9 +17,8 @@ Server::Server(QWidget* parent) : QWidget(parent) {
     Winsock[1] = std::make_unique<TcpClient>();
     Winsock[1]->OnConnectionRequest = [this](int requestId) { ConnectionRequest(requestId); };
     timer_ = new QTimer(this);
-    timer_->setInterval(20);
     connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_->start();
+    timer_->start(Platform::TimerMs(20));
 }
 
 Server::~Server() = default;

@@ -3,7 +3,7 @@
 // user's site of two pH controllers, provisioned with `-C`, on a local RS-485
 // line, behind the cellular unit over GPRS (the unit named by its host name)
 // and behind the cellular unit the modem calls, the program on the main
-// window's own timers and the wall clock. An ending the operator chose
+// window's own timers and the wall clock sped up. An ending the operator chose
 // (Cancel All in the wait box, Cancel while the unit's name is looked up,
 // Disconnect All while the unit still answers the log-in) shows no message; a
 // failure shows its own, once. After the ending each
@@ -273,7 +273,7 @@ protected:
 
 TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
     const EndingCase& c = GetParam();
-    const LinksTest::FreshLinkSite::OnRealTimers real(*site);
+    const LinksTest::FreshLinkSite::OnRealTimers real(*site, TestSupport::RealTimeScale());
     End();
     if (HasFatalFailure()) return;
     std::vector<std::string> told, expected;

@@ -84,7 +84,8 @@ int FreshLinkSite::WindowsOpen() const {
     return open;
 }
 
-FreshLinkSite::OnRealTimers::OnRealTimers(FreshLinkSite& site) : site_(site), wall_(site.line.clock) {
+FreshLinkSite::OnRealTimers::OnRealTimers(FreshLinkSite& site, int scale)
+    : site_(site), wall_(site.line.clock, scale) {
     site_.line.frame = nullptr;
     Platform::SetShellService(nullptr);
     QObject::connect(&farEnd_, &QTimer::timeout, [this] {
