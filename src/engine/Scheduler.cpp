@@ -35,9 +35,6 @@ bool readingPassedRead = false;
 bool readSent = false;
 int readsSentInTurn = 0;
 SilentTry lastSilentTry;
-// The devices with work that a device going first went before since they
-// last held the line: nothing goes first past them again.
-std::array<bool, MaxDevices + 1> wentFirstPast{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -58,21 +55,18 @@ int RoundRobinAt(int step) { return (rrFrom + step - 1) % MaxDevices + 1; }
 // download's page reads did), a device whose rounds keep up (a turn of
 // its own is no longer than the access time and the command on the line).
 // Every choice keeps the bound of each device that waits (TurnBound::MayBegin:
-// no device is passed over twice), and a device that goes first goes past no
-// device that had one go first past it already (that one holds the line
-// first). The round robin goes on from where it stood when one goes first.
+// no device is passed over twice). The round robin goes on from where it
+// stood when one goes first.
 struct Choice {
     int device = 0;
-    bool ahead = false;                    // went before the round robin's next
-    TurnBound::DeviceSet wentFirstPast{};  // the devices with work it went before
+    bool ahead = false;  // went before the round robin's next
 };
 
 // The first device with work in the round robin's order for which `first`
-// holds and whose turn keeps every wait's bound. When `goesFirst`, it goes
-// first past the devices with work before it: none of them may have had one
-// go first past it already. None when there is no such device.
+// holds and whose turn keeps every wait's bound; none when there is no such
+// device.
 template <class First>
-Choice FirstInOrder(const TurnBound::DeviceSet& waiting, bool goesFirst, First first) {
+Choice FirstInOrder(const TurnBound::DeviceSet& waiting, First first) {
     Choice c;
     for (int step = 1; step <= MaxDevices; ++step) {
         const int d = RoundRobinAt(step);
@@ -81,26 +75,20 @@ Choice FirstInOrder(const TurnBound::DeviceSet& waiting, bool goesFirst, First f
             c.device = d;
             return c;
         }
-        if (!goesFirst) continue;
-        if (wentFirstPast[static_cast<size_t>(d)]) break;
-        c.wentFirstPast[static_cast<size_t>(d)] = true;
         c.ahead = true;
     }
     return {};
 }
 
 Choice NextDevice(bool afterLongTurn, const TurnBound::DeviceSet& waiting) {
-    // A device with nothing to wait for no longer counts what went first past it.
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (!waiting[static_cast<size_t>(d)]) wentFirstPast[static_cast<size_t>(d)] = false;
     if (afterLongTurn)
-        if (Choice c = FirstInOrder(waiting, true, [](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
-    if (Choice c = FirstInOrder(waiting, true, [](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
+        if (Choice c = FirstInOrder(waiting, [](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
+    if (Choice c = FirstInOrder(waiting, [](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
     // The round robin's next whose turn keeps every wait's bound; the device
     // that has waited longest always may.
-    if (Choice c = FirstInOrder(waiting, false, [](int) { return true; }); c.device != 0) return c;
+    if (Choice c = FirstInOrder(waiting, [](int) { return true; }); c.device != 0) return c;
     for (int step = 1; step <= MaxDevices; ++step)
-        if (const int d = RoundRobinAt(step); waiting[static_cast<size_t>(d)]) return {d, false, {}};
+        if (const int d = RoundRobinAt(step); waiting[static_cast<size_t>(d)]) return {d, false};
     return {};
 }
 
@@ -163,7 +151,6 @@ void Reset() {
     holder = 0;
     lastHolder = 0;
     rrFrom = 0;
-    wentFirstPast = {};
     longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
@@ -240,10 +227,7 @@ void Continue() {
     holder = next;
     lastHolder = next;
     waiting[static_cast<size_t>(next)] = false;
-    TurnBound::TurnBegins(next, waiting, choice.wentFirstPast);
-    wentFirstPast[static_cast<size_t>(next)] = false;
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (choice.wentFirstPast[static_cast<size_t>(d)]) wentFirstPast[static_cast<size_t>(d)] = true;
+    TurnBound::TurnBegins(next, waiting);
     // The round robin moves on to a device it chose; it goes on from where
     // it stood after one that went first.
     if (!choice.ahead) rrFrom = next;

@@ -15,8 +15,7 @@
 // The bound on every wait for the line (TurnBound keeps and checks it): while
 // a device waits (something queued that nothing holds, the line another's),
 // each other device begins one turn and one of them a second one at most (it
-// is passed over once at most), and one turn at most goes before it out of
-// the round robin's order. Two kinds of device may go before the round
+// is passed over once at most), in whatever order they come. Two kinds of device may go before the round
 // robin's next, where that keeps every bound: a device whose due sample's
 // round is late (the next sample fell due while it was on its way), and,
 // right after a turn that ran past its access time (whatever kept the line),

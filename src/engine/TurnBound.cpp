@@ -11,8 +11,7 @@ namespace {
 
 // What the bound keeps of one device while it waits for the line.
 struct Wait {
-    int passedOver = 0;     // turns of a device that had begun one meanwhile
-    int wentFirstPast = 0;  // turns that went before it out of the round robin's order
+    int passedOver = 0;  // turns of a device that had begun one meanwhile
     std::array<int, MaxDevices + 1> turnsOf{};  // turns each other device began meanwhile
 };
 
@@ -48,7 +47,7 @@ bool MayBegin(int device, const DeviceSet& waiting) {
     return true;
 }
 
-void TurnBegins(int next, const DeviceSet& waiting, const DeviceSet& wentFirstPast) {
+void TurnBegins(int next, const DeviceSet& waiting) {
     if (!Valid(next)) return;
     state.waits[static_cast<size_t>(next)] = {};
     for (int d = 1; d <= MaxDevices; ++d) {
@@ -58,12 +57,8 @@ void TurnBegins(int next, const DeviceSet& waiting, const DeviceSet& wentFirstPa
             w = {};
             continue;
         }
-        const std::string who = "device " + std::to_string(d);
-        if (wentFirstPast[static_cast<size_t>(d)] && ++w.wentFirstPast > MaxWentFirstPast)
-            Breach(who + " had " + std::to_string(w.wentFirstPast) + " turns go first past it while it waited (the last device " +
-                   std::to_string(next) + "'s)");
         if (++w.turnsOf[static_cast<size_t>(next)] > 1 && ++w.passedOver > MaxPassedOver)
-            Breach(who + " passed over " + std::to_string(w.passedOver) + " times while it waited (device " +
+            Breach("device " + std::to_string(d) + " passed over " + std::to_string(w.passedOver) + " times while it waited (device " +
                    std::to_string(next) + " began turn " + std::to_string(w.turnsOf[static_cast<size_t>(next)]) + ")");
     }
 }
@@ -83,8 +78,6 @@ bool ReadsFirst(int device) {
 }
 
 int PassedOver(int device) { return Valid(device) ? state.waits[static_cast<size_t>(device)].passedOver : 0; }
-
-int WentFirstPast(int device) { return Valid(device) ? state.waits[static_cast<size_t>(device)].wentFirstPast : 0; }
 
 int ReadTurnsBehind(int device) { return Valid(device) ? state.readTurnsBehind[static_cast<size_t>(device)] : 0; }
 

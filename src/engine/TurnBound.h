@@ -6,20 +6,19 @@
 //   queued that nothing holds, and another device holds the line), each other
 //   device begins one turn, and one of them a second one at most: a device is
 //   passed over (another begins a second turn before it has its own) once at
-//   most. And at most one turn goes before it out of the round robin's order
-//   (a late round or a device whose rounds keep up going first). So it waits at
-//   most one turn of each other device with work and one more.
+//   most. So it waits at most one turn of each other device with work and
+//   one more, whatever order they come in (a late round or a device whose
+//   rounds keep up may go before the round robin's next).
 // - Inside a device: a status or settings read queued is passed by its
 //   device's readings in one turn of the device at most (a turn in which
 //   readings went and no such read); the device's next turn sends its oldest
 //   such read first (ReadsFirst).
 //
 // The scheduler gives a turn only where it keeps the first bound (MayBegin:
-// the device that has waited longest always may), and lets a device go first
-// past another only once. A turn that would break a bound is counted as a
-// breach, with the first one described: the program traces it, the tests fail
-// the test that met it, and the line harness stops on it. A sound scheduler
-// never breaches.
+// the device that has waited longest always may). A turn that would break a
+// bound is counted as a breach, with the first one described: the program
+// traces it, the tests fail the test that met it, and the line harness stops
+// on it. A sound scheduler never breaches.
 #include <array>
 #include <string>
 
@@ -27,8 +26,6 @@
 
 namespace TurnBound {
 
-// The most turns that go before a waiting device out of the round robin's order.
-constexpr int MaxWentFirstPast = 1;
 // The most times a waiting device is passed over: another device begins a
 // second turn while it waits.
 constexpr int MaxPassedOver = 1;
@@ -43,9 +40,8 @@ using DeviceSet = std::array<bool, MaxDevices + 1>;
 // passed over yet.
 bool MayBegin(int device, const DeviceSet& waiting);
 // A turn begins: `next` holds the line. `waiting`: the other devices with
-// something queued that nothing holds; `wentFirstPast`: those of them it goes
-// before out of the round robin's order.
-void TurnBegins(int next, const DeviceSet& waiting, const DeviceSet& wentFirstPast);
+// something queued that nothing holds.
+void TurnBegins(int next, const DeviceSet& waiting);
 // The device's turn ends. `readingPassedRead`: a reading went out in the turn
 // while a status or settings read of the device was queued; `readSent`: such a
 // read went out (the queue of them moved on); `readLeft`: one is still queued.
@@ -53,10 +49,8 @@ void TurnEnds(int device, bool readingPassedRead, bool readSent, bool readLeft);
 // The device's status and settings reads were passed by its readings in as
 // many turns as they may be: its next turn sends the oldest of them first.
 bool ReadsFirst(int device);
-// While the device waits now (0 when it does not): how often it was passed
-// over, and how many turns went before it out of the round robin's order.
+// How often the device was passed over while it waits now (0 when it does not).
 int PassedOver(int device);
-int WentFirstPast(int device);
 // The turns of the device in a row in which its readings passed a status or
 // settings read.
 int ReadTurnsBehind(int device);

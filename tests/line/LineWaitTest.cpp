@@ -11,6 +11,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -269,3 +270,4 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     EXPECT_GE(loggingTurns * 3, turnsInAll) << "the late round went first after the others' turns";
     EXPECT_GE(stamps.size(), 19u);
 }
+
