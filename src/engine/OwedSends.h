@@ -96,12 +96,14 @@ public:
     // A late answer no command on the line waits for: taken against an owed
     // send (Take), else against a settled one (TakeSettled).
     bool TakeLate(const Heard& heard, int64_t now) { return Take(heard, now) || TakeSettled(heard, now); }
-    // A lone refusal or cancel heard during `counter`'s data request: counted
-    // against an owed send that can have given it and is not counted yet
-    // (the one whose window ends first); uncovered when none is left. When
-    // the send it is counted against is taken by another answer, it is
-    // counted again so.
-    void Count(int counter, const std::string& answer, int64_t now);
+    // A lone refusal or cancel heard during `counter`'s data request, kept
+    // with the time it was heard. False when no owed send can have given it
+    // (it is then the request's own). Otherwise it is counted against an
+    // owed send that can have given it and is not counted yet (the one whose
+    // window ends first), or uncovered when none is left. When the send it
+    // is counted against is taken by another answer, it is counted again so
+    // (against a send that was out when it was heard).
+    bool Count(int counter, const Heard& heard, int64_t now);
     // How many of the refusals heard during `counter`'s request no owed send
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
@@ -109,20 +111,21 @@ public:
     // during it are settled. Returns how many of those refusals owed sends
     // gave (those whose window ended meanwhile too).
     int SettleCounted(int counter);
-    // `counter`'s data request ended without its own answer, or with it taken
-    // as its first send's, its sends (sent at these times) owed: the `heard`
-    // lone answers heard during it settle as many of those sends and the
-    // sends counted against them, its first `ownFirst` sends first (a refusal
-    // that stands answered its first send), then the ones whose window ends
-    // first: the sends left owed cover the windows open longest.
-    void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst);
+    // `counter`'s data request ended without its own answer, its sends (sent
+    // at these times) owed: the lone answers heard during it settle as many
+    // of those sends and of the sends counted against them, its first
+    // `ownFirst` sends first (a refusal that stands answered its first
+    // send), then the ones whose window ends first: the sends left owed cover
+    // the windows open longest. Each is settled by a character heard after it
+    // went out, one each.
+    void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst);
     // `counter`'s data request took its own answer after a time-out, as its
     // first send's, its later sends (of those sent at these times) owed: the
-    // `heard` lone answers heard during it settle as many of those and of the
-    // sends counted against them (SettleHeard), but for each refusal no owed
-    // send was left to cover that an owed identification send can have given
-    // (an instrument may refuse an identification with a lone character).
-    void SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now);
+    // lone answers heard during it settle as many of those and of the sends
+    // counted against them (SettleHeard), but for each refusal no owed send
+    // was left to cover that an owed identification send can have given (an
+    // instrument may refuse an identification with a lone character).
+    void SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, int64_t now);
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);
@@ -138,6 +141,7 @@ public:
         settledLone_.clear();
         uncovered_.clear();
         spent_.clear();
+        ownLone_.clear();
         lookedAt_ = lookedBefore_ = 0;
     }
 
@@ -155,6 +159,13 @@ public:
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
 
 private:
+    // A lone character heard during a request, and when it was heard: only a
+    // send that was out then can have given it.
+    struct Lone {
+        int counter = 0;      // the device whose request heard it
+        char answer = 0;
+        int64_t heardAt = 0;
+    };
     struct Send {
         int device = 0;
         int type = 0;                  // its command's template type
@@ -165,8 +176,8 @@ private:
         bool loneOnly = false;
         int64_t sentAt = 0;
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
-        char counted = 0;              // the refusal or cancel counted against it
-        int64_t countedAt = INT64_MAX; // when a lone character that settled it was heard (when known)
+        char counted = 0;              // the refusal or cancel counted against it, or that settled it
+        int64_t countedAt = 0;         // when that character was heard
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     static bool OwesLoneAnswer(const Send& send);
@@ -180,21 +191,29 @@ private:
     // A text of the device that no owed send takes, settled or not: it
     // settles the device's oldest data send owed only a lone answer.
     bool TakeOutOfStep(const Heard& heard);
-    // Counts the refusal against the owed send not counted yet whose window
-    // ends first, or leaves it uncovered.
-    void CountAgainstFirst(int counter, char answer);
+    // Counts the refusal against the owed send not counted yet, out when it
+    // was heard, whose window ends first, or leaves it uncovered.
+    void CountAgainstFirst(const Lone& lone);
+    // The refusal counted against the send is counted again (the send gave
+    // another answer, or is no longer owed for another reason than its
+    // window).
+    void CountAgain(const Send& send);
     void DropTallies(int counter);
-    // The send is settled by the lone character `by`: it is kept apart while
-    // its window lasts, as it may yet give its own answer.
-    void SettledByLone(Send send, char by, int64_t heardAt = INT64_MAX);
+    // SettleHeard; `answered`: the request's own answer was taken as its
+    // first send's (SettleAnswered).
+    void Settle(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst, bool answered);
+    // The send is settled by the lone character `by`, heard at `heardAt`: it
+    // is kept apart while its window lasts, as it may yet give its own answer.
+    void SettledByLone(Send send, char by, int64_t heardAt);
 
     std::deque<Send> sends_;
     // The sends settled by a lone character, oldest first (`counted` is that
-    // character, `countedBy` unused).
+    // character and `countedAt` when it was heard, `countedBy` unused).
     std::deque<Send> settledLone_;
-    // The counters of the refusals no owed send is left to cover, one each,
-    // and of those counted against a send whose window has ended since.
-    std::vector<int> uncovered_, spent_;
+    // The refusals heard during a request that no owed send is left to
+    // cover, those counted against a send whose window has ended since, and
+    // those no owed send could have given when they came (the request's own).
+    std::vector<Lone> uncovered_, spent_, ownLone_;
     // When the input was read last, and the time of the read before.
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

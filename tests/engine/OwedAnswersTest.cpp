@@ -504,6 +504,16 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
           {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
           {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1}}},
+        // As above, and device 4's reading, queued 1.2 s in, is answered
+        // 200 ms after its only send: the cancel comes in its wait and is
+        // counted against device 1's send, which the answered reading then
+        // settles. Handed on when device 1's text comes, the cancel is still
+        // not device 3's reading's, which went out after it.
+        {"a lone character counted and handed on is taken only against a send out when it came",
+         {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
+          {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
+          {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1},
+          {2, 1200, 3, false, {}, {{Fault::Late, 1, 200}}, value, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
