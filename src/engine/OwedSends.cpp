@@ -29,12 +29,9 @@ void OwedSends::Expire(int64_t now) {
     // What is read at this time (or was read last) came after the read before
     // it: a send whose window was still open then can have given it.
     const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
-    // The sends whose window ended are moved behind the others, kept as they
-    // were: wherever one stood, a refusal counted against it is that send's.
-    const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
-    for (auto it = end; it != sends_.end(); ++it)
-        if (it->countedBy != 0) spent_.push_back({it->countedBy, it->counted, it->countedAt});
-    sends_.erase(end, sends_.end());
+    // A refusal counted against a send whose window ended is that send's,
+    // wherever the send stood: it goes with it.
+    sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; }), sends_.end());
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.until < ended; }),
                        settledLone_.end());
 }
@@ -75,8 +72,6 @@ size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
     Expire(now);
     return ChooseAmong(sends_, heard);
 }
-
-bool OwedSends::CanTake(const Heard& heard, int64_t now) { return Chosen(heard, now) < sends_.size(); }
 
 bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
@@ -182,19 +177,17 @@ int OwedSends::Uncovered(int counter) const {
 }
 
 void OwedSends::DropTallies(int counter) {
-    for (auto* tally : {&uncovered_, &spent_, &ownLone_})
+    for (auto* tally : {&uncovered_, &ownLone_})
         tally->erase(std::remove_if(tally->begin(), tally->end(), [&](const Lone& l) { return l.counter == counter; }), tally->end());
 }
 
 int OwedSends::SettleCounted(int counter) {
-    // Those whose window ended meanwhile gave theirs too.
-    const int spent = static_cast<int>(std::count_if(spent_.begin(), spent_.end(), [&](const Lone& l) { return l.counter == counter; }));
     DropTallies(counter);
     const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy != counter; });
     const int settled = static_cast<int>(sends_.end() - end);
     for (auto it = end; it != sends_.end(); ++it) SettledByLone(*it, it->counted, it->countedAt);
     sends_.erase(end, sends_.end());
-    return settled + spent;
+    return settled;
 }
 
 void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst) {
@@ -298,12 +291,16 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome) {
 }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore) {
+    std::vector<Send> lost;
     const auto inOrder = [&](std::deque<Send>& sends, const auto& before) {
         std::deque<Send> kept;
         for (size_t i = 0; i < sends.size(); ++i) {
             Send s = sends[i];
             if (before(i, s) && s.device == device) {
-                if (!loneMayCome || !OwesLoneAnswer(s)) continue;
+                if (!loneMayCome || !OwesLoneAnswer(s)) {
+                    lost.push_back(s);
+                    continue;
+                }
                 s.loneOnly = true;
             }
             kept.push_back(s);
@@ -311,15 +308,17 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64
         sends.swap(kept);
     };
     inOrder(sends_, [&](size_t i, const Send&) { return i < upTo; });
+    // A send lost gave no lone answer either (its device gives none without
+    // its address): the refusal counted against it was another's.
+    for (const Send& s : lost)
+        if (s.countedBy != 0) CountAgain(s);
     // The sends settled by a lone character sent before it too.
     inOrder(settledLone_, [&](size_t, const Send& s) { return s.sentAt < sentBefore; });
 }
 
 void OwedSends::Forget(int device) {
-    // A refusal counted against one of its sends was that send's, as when
-    // its window ends.
-    for (const Send& s : sends_)
-        if (s.device == device && s.countedBy != 0 && s.countedBy != device) spent_.push_back({s.countedBy, s.counted, s.countedAt});
+    // A refusal counted against one of its sends goes with it (it may have
+    // been that send's), as when its window ends.
     sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.device == device; }),
                  sends_.end());
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.device == device; }),

@@ -85,8 +85,6 @@ public:
     // Takes the answer against the send it settles; false when no owed send
     // can be its sender (it is then the command on the line's).
     bool Take(const Heard& heard, int64_t now);
-    // Whether some owed send can be its sender; nothing is taken.
-    bool CanTake(const Heard& heard, int64_t now);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
     // lone character is taken again against the owed sends. A text none of
@@ -107,9 +105,10 @@ public:
     // How many of the refusals heard during `counter`'s request no owed send
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
-    // `counter`'s command ended: the sends counted against the refusals heard
-    // during it are settled. Returns how many of those refusals owed sends
-    // gave (those whose window ended meanwhile too).
+    // `counter`'s command ended with its own answer to its only send (or
+    // was broken off): the sends counted against the refusals heard during it
+    // are settled, each by the refusal counted against it (how many is
+    // returned).
     int SettleCounted(int counter);
     // `counter`'s data request ended without its own answer, its sends (sent
     // at these times) owed: the lone answers heard during it settle as many
@@ -140,7 +139,6 @@ public:
         sends_.clear();
         settledLone_.clear();
         uncovered_.clear();
-        spent_.clear();
         ownLone_.clear();
         lookedAt_ = lookedBefore_ = 0;
     }
@@ -211,9 +209,10 @@ private:
     // character and `countedAt` when it was heard, `countedBy` unused).
     std::deque<Send> settledLone_;
     // The refusals heard during a request that no owed send is left to
-    // cover, those counted against a send whose window has ended since, and
-    // those no owed send could have given when they came (the request's own).
-    std::vector<Lone> uncovered_, spent_, ownLone_;
+    // cover, and those no owed send could have given when they came (the
+    // request's own). One counted against a send goes with that send when its
+    // window ends: it was that send's.
+    std::vector<Lone> uncovered_, ownLone_;
     // When the input was read last, and the time of the read before.
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };
