@@ -108,6 +108,8 @@ struct Answer {
     int64_t readAt = 0, readBefore = 0;
     int request = -1;       // the request whose data request counted it
     bool excused = false;   // the rules leave it unsettled
+    int absorbedBy = -1;    // the send it was taken against (nothing taken and lost)
+    bool taken = false;     // the owed sends said they took it, and a send was settled
 };
 
 enum class Left { Owed, NotYet, Expired, Forgotten, Order, Answer };
@@ -127,6 +129,8 @@ struct SendRec {
     bool leftAtSettle = false;   // its window over when its request's refusals were settled
     bool lostForTexts = false;   // a later answer with its device's address came
     int matched = -1;            // the answer matched to it (nothing taken without one)
+    int absorbs = -1;            // the answer taken against it (no answer taken and lost)
+    int64_t owedAt = 0;
 };
 
 struct Request {
@@ -536,6 +540,10 @@ private:
             // The request's own: not the owed sends'.
             x.delivered = false;
             pool_.erase(std::find(pool_.begin(), pool_.end(), a));
+            if (x.absorbedBy >= 0) sends_[static_cast<size_t>(x.absorbedBy)].absorbs = -1;
+            x.absorbedBy = -1;
+            for (SendRec& y : sends_)
+                if (y.matched == a) Fail("the request's own answer was matched to " + Describe(static_cast<int>(&y - sends_.data())));
             if (x.tagged) {
                 const bool lmc = Dev(c).loneMayCome;
                 Do(Call::AnsweredInOrder, c, nullptr, [&] {
@@ -657,37 +665,51 @@ private:
         return x.left == Left::Answer || x.left == Left::Forgotten || (x.left == Left::Expired && x.leftAtSettle);
     }
 
-    // Every answer whose sender is still owed was taken against another
-    // send that can have given it, one each.
-    void CheckNothingOwedIsAnswered() {
-        std::vector<int> taken;
-        for (int s : OwedNow()) {
-            const SendRec& x = sends_[static_cast<size_t>(s)];
-            if (x.answer < 0) continue;
-            const Answer& a = answers_[static_cast<size_t>(x.answer)];
-            if (!a.delivered || a.excused || !CanGive(x, a, true)) continue;
-            if (a.request >= 0 && !requests_[static_cast<size_t>(a.request)].settled) continue;
-            taken.push_back(x.answer);
-        }
-        if (taken.empty()) return;
-        std::vector<int> holder(sends_.size(), -1);
-        std::function<bool(int, std::vector<bool>&)> give = [&](int a, std::vector<bool>& seen) {
-            for (size_t s = 0; s < sends_.size(); ++s) {
-                if (seen[s] || !TookAnAnswer(sends_[s]) || !CanGive(sends_[s], answers_[static_cast<size_t>(a)], false)) continue;
-                seen[s] = true;
-                if (holder[s] < 0 || give(holder[s], seen)) {
-                    holder[s] = a;
-                    return true;
-                }
+    // Whether the answer must have been taken against a send by now: the
+    // owed sends took it (and settled a send), or it was given to them (its
+    // request's refusals settled, unless the rules leave it unsettled) while
+    // its sender is owed and can have given it.
+    bool MustBeTaken(const Answer& a) const {
+        if (!a.delivered) return false;
+        if (a.taken) return true;
+        if (a.excused || a.origin < 0) return false;
+        if (a.request >= 0 && !requests_[static_cast<size_t>(a.request)].settled) return false;
+        const SendRec& x = sends_[static_cast<size_t>(a.origin)];
+        return x.left == Left::Owed && CanGive(x, a, true);
+    }
+
+    bool GiveAnswer(int a, std::vector<bool>& seen) {
+        for (size_t s = 0; s < sends_.size(); ++s) {
+            SendRec& x = sends_[s];
+            if (seen[s] || !TookAnAnswer(x) || !CanGive(x, answers_[static_cast<size_t>(a)], false)) continue;
+            seen[s] = true;
+            if (x.absorbs < 0 || GiveAnswer(x.absorbs, seen)) {
+                x.absorbs = a;
+                answers_[static_cast<size_t>(a)].absorbedBy = static_cast<int>(s);
+                return true;
             }
-            return false;
-        };
-        for (int a : taken) {
+        }
+        return false;
+    }
+
+    // No send stays owed once its answer was taken: every answer taken (by
+    // the rules) went to a send that can have given it, its sender or
+    // another, one each.
+    void CheckNothingOwedIsAnswered() {
+        for (int a : pool_) {
+            Answer& x = answers_[static_cast<size_t>(a)];
+            const bool must = MustBeTaken(x);
+            if (!must && x.absorbedBy >= 0) {
+                sends_[static_cast<size_t>(x.absorbedBy)].absorbs = -1;
+                x.absorbedBy = -1;
+            }
+            if (!must || x.absorbedBy >= 0) continue;
             std::vector<bool> seen(sends_.size(), false);
-            if (!give(a, seen)) {
-                Fail(Describe(answers_[static_cast<size_t>(a)].origin) + " is still owed, but its answer (" +
-                     Show(answers_[static_cast<size_t>(a)]) + ", read at " + std::to_string(answers_[static_cast<size_t>(a)].readAt) +
-                     ") was taken and no other send took it");
+            if (!GiveAnswer(a, seen)) {
+                const SendRec& sender = sends_[static_cast<size_t>(x.origin)];
+                Fail(Describe(x.origin) + (sender.left == Left::Owed ? " is still owed" : " was settled") + ", but its answer (" +
+                     Show(x) + ", read at " + std::to_string(x.readAt) + ") was taken and no send took it" +
+                     (sender.left == Left::Owed ? "" : " that did not give another"));
                 return;
             }
         }
@@ -749,6 +771,7 @@ private:
         for (int s : oweing) {
             sends_[static_cast<size_t>(s)].left = Left::Owed;
             sends_[static_cast<size_t>(s)].leftAt = 0;
+            sends_[static_cast<size_t>(s)].owedAt = now_;
         }
         const std::vector<int> after = OwedNow();
         const std::vector<bool> isIn = Observe(after);
@@ -826,12 +849,26 @@ private:
                 if (!result && !byAnswer.empty()) Fail("an answer nothing took settled " + Describe(byAnswer.front()));
                 break;
             case Call::SettleCounted:
+                // Each refusal was counted against the send whose window ends
+                // first: none owed before the request, that can have given
+                // one, is left owed with a window that ends before a settled one's.
+                for (int s : byAnswer)
+                    for (int y : after) {
+                        const SendRec& x = sends_[static_cast<size_t>(s)];
+                        const SendRec& other = sends_[static_cast<size_t>(y)];
+                        if (!isIn[static_cast<size_t>(y)] || !OwesLone(other) || other.until >= x.until) continue;
+                        if (other.owedAt < RequestStart(device))
+                            Fail(Describe(s) + " was settled by a refusal counted against it, though " + Describe(y) +
+                                 ", owed before, can have given it and its window ends first");
+                    }
+                [[fallthrough]];
             case Call::SettleHeard:
             case Call::SettleAnswered:
                 Settled(call, device, before);
                 break;
         }
         if (!ok_) return result;
+        if (answer && result && !byAnswer.empty()) answer->taken = true;
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
         tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(byAnswer.size());
@@ -839,7 +876,8 @@ private:
             MarkLeft(s, Left::Answer, false);
             if (!ok_) return result;
         }
-        CheckNothingOwedIsAnswered();
+        // (An answer Take leaves goes on to the request or TakeSettled.)
+        if (call != Call::Take || result) CheckNothingOwedIsAnswered();
         if (!ok_) return result;
         // Whether an identification or a lone answer is owed, as asked.
         bool lone = false;
@@ -925,6 +963,14 @@ private:
                 if (x.left == Left::Owed && x.device == a.device && x.sentAt < sends_[static_cast<size_t>(chosen)].sentAt)
                     x.lostForTexts = true;
         }
+    }
+
+    // When the request of the device on the line began.
+    int64_t RequestStart(int c) const {
+        for (size_t r = requests_.size(); r-- > 0;)
+            if (requests_[r].device == c && !requests_[r].sends.empty())
+                return sends_[static_cast<size_t>(requests_[r].sends.front())].sentAt;
+        return 0;
     }
 
     // A request's refusals settled: the ones it counted are taken now, but
