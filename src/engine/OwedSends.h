@@ -1,7 +1,7 @@
 #pragma once
 // The sends on the line that still owe an answer, of every device, oldest
-// first. Only this class keeps them; the links tell it what they sent and
-// heard, and ask it what an answer is.
+// first. Only this class keeps them; the links tell it what they sent, heard
+// and read, and ask it what an answer is.
 //
 // The invariant:
 // - A send is owed from the moment its time-out passed without its answer
@@ -15,30 +15,43 @@
 //   when it ended before that read.
 // - An identification send owes only an identification text; a data request
 //   never an acknowledge; a key, password or set never data.
+// - Nothing is taken against a send that cannot have given it: one that went
+//   out at or after the answer was heard, one whose window had ended, another
+//   device's for an addressed answer, one that owes no answer of its kind.
+//   Every lone character keeps the time it was heard, whichever way it
+//   settles a send (taken as it is read, or counted during a request and
+//   settled when that ends), for it may be handed on (below). Each answer
+//   settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest owed send of its device that it can answer; that
 //   device's older sends are then in or lost for texts, and only a lone
-//   verdict (own protocol, on a bus or RS-232) can still be theirs.
+//   verdict (own protocol, on a bus or RS-232) can still be theirs. A send
+//   lost so gave no lone answer either: a refusal counted against it (below)
+//   is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
 //   counted against one refusal, once. A send that gave a text (or another
 //   lone answer) gave no refusal: the refusal counted against it is counted
 //   again against another, and one none is left for is the request's
-//   (uncovered). When the request ends with its own
-//   answer to its only send, every send counted against it is settled; ended
+//   (uncovered), as is one no owed send can have given when it came. When
+//   the request ends with its own answer to its only send, every send
+//   counted against it is settled, by the refusal counted against it; ended
 //   refused or unanswered, the refusals heard settle as many of those and of
-//   its own sends, the ones whose window ends first (a refusal counted
-//   against a send whose window has ended since was that send's, wherever
-//   that send stands among the owed). Its own answer taken after a time-out
-//   is its first send's and its later sends owe theirs; each refusal heard
-//   may then have been the instrument's to an earlier send of its own as
-//   well as an owed send's, and they settle as many of its later sends and
-//   of the sends counted against them, those whose window ends first. One
-//   that no owed send was left to cover settles none of them while an owed
-//   identification send can have given it: an identification owes only its
-//   text, but an instrument may refuse it with a lone character, and in
-//   doubt the windows stay guarded.
+//   its own sends, the ones whose window ends first, each by a refusal heard
+//   after it went out (a refusal that stands, the first send; a refusal
+//   counted against a send whose window has ended since was that send's,
+//   wherever that send stood among the owed, and settles nothing more). Its
+//   own answer taken after a time-out is its first send's and its later
+//   sends owe theirs; each refusal heard may then have been the instrument's
+//   to an earlier send of its own as well as an owed send's, and they settle
+//   as many of its later sends and of the sends counted against them, those
+//   whose window ends first (a later send by a refusal heard after the send
+//   before it went out: a refusal to a send puts the answer taken one send
+//   further on). One that no owed send was left to cover settles none of
+//   them while an owed identification send can have given it: an
+//   identification owes only its text, but an instrument may refuse it with
+//   a lone character, and in doubt the windows stay guarded.
 // - A send settled by a lone character (no address: it may have been
 //   another's) may still give its answer within its window. An answer that no
 //   owed send can have given and that would be dropped (another command's, or
@@ -47,13 +60,15 @@
 //   gave it, so the lone character that settled it was another's: it is
 //   taken again against an owed send that can have given it (one that was
 //   out when the character was heard, the one whose window ends first), or
-//   was the command's then on the line. Each answer settles one send, once.
+//   was the command's then on the line.
 // - A text of a device that no owed or settled send takes, heard while a data
 //   send of that device is owed only a lone answer, shows its texts were
 //   counted one short (a probe took an older text as its own): it settles the
 //   oldest such send.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
+// tests/engine/OwedSendsPropertyTest.cpp drives this class alone with
+// generated lines and checks these at every call.
 #include <cstdint>
 #include <deque>
 #include <string>

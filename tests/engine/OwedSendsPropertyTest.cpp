@@ -2,12 +2,13 @@
 // sender is known: two to four devices on a bus (or one on RS-232) take turns
 // on the line; each send's instrument answers in time, late (past its owed
 // window too) or not at all, with a text or a lone character, in order but
-// for a lone verdict that may come after later answers; stray characters come
-// between; the program's ticks come every 20 ms, some of them late. A small
-// link here makes the calls a link makes (the sends it owes, what it reads
-// and when, what it counts during a data request and how the request ends)
-// and after every call the test looks at which sends are owed (OwedFrom) and
-// checks what the rules make certain:
+// for a lone verdict that may come after later answers (an instrument that
+// answers in registers frames its refusals with its address); stray
+// characters come between; the program's ticks come every 20 ms, some of them
+// late. A small link here makes the calls a link makes (the sends it owes,
+// what it reads and when, what it counts during a data request and how the
+// request ends) and after every call the test looks at which sends are owed
+// (OwedFrom) and checks what the rules make certain:
 // - nothing is taken against a send that cannot have given it: every send no
 //   longer owed, but for its window ending, its device's link starting again
 //   or a later answer with its device's address, is matched to an answer
@@ -17,19 +18,21 @@
 // - an answer an owed send can have given is taken (and a lone refusal
 //   during a data request is counted) and settles exactly one such send: the
 //   oldest of its device for an addressed one, one whose window ends first
-//   for a lone character on the bus; no owed send can have given one that
-//   is not;
-// - no send stays owed once its own answer has been taken, unless that
-//   answer was taken against another send that can have given it (the
-//   sender of a lone character on a bus is never known for sure); the
-//   refusals of a request still on the line, and those the rules leave
-//   unsettled (one counted against a send whose window has ended since, or
-//   one an owed identification can have given), are not yet taken;
+//   for a lone character on the bus; no owed send can have given one that is
+//   not; a refusal counted during a request answered at its only send
+//   settles a send whose window ends first;
+// - no send stays owed once its answer was taken: every answer the owed
+//   sends took, and every answer given them whose sender is still owed, went
+//   to a send that can have given it, one each (the sender of a lone
+//   character on a bus is never known for sure); the refusals of a request
+//   still on the line, and those the rules leave unsettled (one counted
+//   against a send whose window has ended since, or one an owed
+//   identification can have given), are not yet taken;
 // - a window that ended before the read before is over;
 // - whether an identification or a lone answer is owed, as asked, agrees
 //   with the sends owed.
 // The lines come from fixed seeds; a failure gives the seed and the calls
-// made, in order, with what they returned.
+// made, in order, with what they returned and which sends they settled.
 #include <gtest/gtest.h>
 
 #include <algorithm>
