@@ -415,11 +415,8 @@ bool SerialClass::TryComplete() {
         const bool lone = !decoded.tagged && OwedSends::IsLone(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
             heardLone_ += decoded.answer;
-            if (!DeviceLinks.Owed().CanTake(HeardOf(decoded, &*current_), now)) {
-                if (refusal_.empty()) refusal_ = decoded.answer;
-            } else {
-                DeviceLinks.Owed().Count(device_, decoded.answer, now);
-            }
+            if (!DeviceLinks.Owed().Count(device_, HeardOf(decoded, &*current_), now) && refusal_.empty())
+                refusal_ = decoded.answer;
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
             raw_.clear();
@@ -475,7 +472,7 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
         // instrument's to an earlier send of its own as well as an owed
         // send's: they settle as many of its later sends and of the sends
         // counted against them, those whose window ends first.
-        DeviceLinks.Owed().SettleAnswered(device_, sends_, heardLone_.size(), now);
+        DeviceLinks.Owed().SettleAnswered(device_, sends_, now);
     } else {
         // Answered at its only send: the refusals heard during it answered
         // the owed sends counted against them.
@@ -551,7 +548,7 @@ void SerialClass::IncAttemptNumber() {
     // against them (a refusal that stands, the request's first send).
     const std::string refused = refusal_;
     Owe(current_->Type, identification, current_->TimeoutMs, 0, Platform::TickMs());
-    DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size(), refused.empty() ? 0 : 1);
+    DeviceLinks.Owed().SettleHeard(device_, sends_, refused.empty() ? 0 : 1);
     Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
 }
 
