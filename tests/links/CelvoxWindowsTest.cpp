@@ -306,6 +306,10 @@ TEST(TcpServer, ClientsConnectSendAndCloseOnLoopback) {
     server.StopServer();
     EXPECT_EQ(server.state(), "Closed");
     EXPECT_EQ(server.ConnectionCount(), 0);
+    // The two first clients' host names are looked up side by side: either may be told first.
+    ASSERT_EQ(events.size(), 6u);
+    if (events[1] == "opened 3")
+        std::swap(events[1], events[2]);
     EXPECT_EQ(events, (std::vector<std::string>{"started", "opened 2", "opened 3", "data 2", "opened 3", "stopped"}));
     // Its size stays whatever its container gives it.
     server.resize(300, 300);
