@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -26,7 +25,6 @@
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
-#include "families/common/window/OptionsDialogBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Clock.h"
 
@@ -72,19 +70,6 @@ bool StartLogging(FreshSite& site, const std::vector<int>& logging, int periodS)
                                [](int s) { return !TestSupport::SheetRows(s, 2).empty(); });
         },
         120);
-}
-
-// Device > Options of the slot's device: the display update slid down to the
-// least the scroll bar allows, OK. False when the dialog did not open.
-bool DisplayAtLeast(FreshSite& site, int slot) {
-    bool shown = false;
-    TestSupport::WhenShown<OptionsDialogBase>(
-        [](OptionsDialogBase& options) {
-            options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
-            options.CmdProgSetClick(0);
-        },
-        &shown);
-    return site.SelectDevice(slot) && site.Menu("smnuOptions") && shown;
 }
 
 }  // namespace
@@ -200,7 +185,7 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
         TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", EC}, {"orp", 4}},
                                    {{KV, PeriodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
         ASSERT_TRUE(l.Start()) << "the KV 880 logs";
-        if (c.displayAtLeast) ASSERT_TRUE(DisplayAtLeast(l.site, KV)) << "the KV 880's options";
+        if (c.displayAtLeast) ASSERT_TRUE(l.DisplayAtLeast(KV)) << "the KV 880's options";
 
         l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
         l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};

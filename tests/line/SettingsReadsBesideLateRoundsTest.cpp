@@ -7,7 +7,6 @@
 // the minutes measured pass in seconds.
 #include <gtest/gtest.h>
 
-#include <QScrollBar>
 
 #include <algorithm>
 #include <map>
@@ -23,7 +22,6 @@
 #include "TestSupport.h"
 #include "TurnLog.h"
 #include "engine/EngineState.h"
-#include "families/common/window/OptionsDialogBase.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Clock.h"
 
@@ -193,14 +191,7 @@ TEST(SettingsReadsBesideLateRounds, TheKV880EditorReadsBesideItsLateRounds) {
     TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", EC}, {"orp", 4}},
                                {{KV, 30, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
     ASSERT_TRUE(l.Start()) << "the KV 880 logs";
-    bool shown = false;
-    TestSupport::WhenShown<OptionsDialogBase>(
-        [](OptionsDialogBase& options) {
-            options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
-            options.CmdProgSetClick(0);
-        },
-        &shown);
-    ASSERT_TRUE(l.site.SelectDevice(KV) && l.site.Menu("smnuOptions") && shown) << "the KV 880's options";
+    ASSERT_TRUE(l.DisplayAtLeast(KV)) << "the KV 880's options";
     l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
     l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, 1500};
     l.site.wire.RunSeconds(60);

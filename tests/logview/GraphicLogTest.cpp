@@ -55,6 +55,18 @@ protected:
         Fixture::TearDown();
     }
 
+    // Graphic Log clicked: no graph window, one box telling the log cannot be
+    // drawn (4720), and no progress left showing.
+    void ExpectToldNoGraph(LogFile& v) {
+        const GraphSeen s = Click(v);
+        EXPECT_FALSE(s.window);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, T(4720));
+        EXPECT_EQ(boxes.shown[0].title, T(4722));
+        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+        EXPECT_FALSE(v.LabelProgressBar->isVisible());
+    }
+
     // Clicks Graphic Log and closes the graph window from inside, keeping what
     // it showed (and its picture under `picture`).
     GraphSeen Click(LogFile& v, const char* picture = nullptr) {
@@ -267,13 +279,7 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
     ASSERT_EQ(v.WorkMode, 4);
     ASSERT_EQ(v.LogGrid.Rows(), 5);
 
-    const GraphSeen s = Click(v);
-    EXPECT_FALSE(s.window);
-    ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt, T(4720));
-    EXPECT_EQ(boxes.shown[0].title, T(4722));
-    EXPECT_FALSE(v.ProgressBarGauge->isVisible());
-    EXPECT_FALSE(v.LabelProgressBar->isVisible());
+    ExpectToldNoGraph(v);
     EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
 }
 
@@ -297,13 +303,7 @@ TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainIsToldAndShowsNoWindow) {
         else
             folder.WriteFile("gone.xlsx", "not a workbook");
 
-        const GraphSeen s = Click(v);
-        EXPECT_FALSE(s.window);
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        EXPECT_EQ(boxes.shown[0].prompt, T(4720));
-        EXPECT_EQ(boxes.shown[0].title, T(4722));
-        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
-        EXPECT_FALSE(v.LabelProgressBar->isVisible());
+        ExpectToldNoGraph(v);
         boxes.shown.clear();
         LogFile::ResetInstance();
     }

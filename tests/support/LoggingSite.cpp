@@ -1,9 +1,11 @@
 #include "LoggingSite.h"
 
 #include <QPushButton>
+#include <QScrollBar>
 
 #include "ModalScript.h"
 #include "families/common/editor/SettingsEditorFrame.h"
+#include "families/common/window/OptionsDialogBase.h"
 
 namespace TestSupport {
 
@@ -48,6 +50,17 @@ std::string LoggingSite::Breaches() const {
     std::string all;
     for (const std::string& b : ledger.Breaches()) all += "\n  " + b;
     return all;
+}
+
+bool LoggingSite::DisplayAtLeast(int slot) {
+    bool shown = false;
+    WhenShown<OptionsDialogBase>(
+        [](OptionsDialogBase& options) {
+            options.HScrollDisplaySet->setValue(options.HScrollDisplaySet->minimum());
+            options.CmdProgSetClick(0);
+        },
+        &shown);
+    return site.SelectDevice(slot) && site.Menu("smnuOptions") && shown;
 }
 
 bool LoggingSite::WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during) {

@@ -39,6 +39,9 @@ public:
     // Instrument Settings; `during` runs while it is shown (the line running
     // as the test lets it), then its Cancel closes it. False when it did not open.
     bool WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during);
+    // Device > Options of the slot's device: the display update slid down to
+    // the least the scroll bar allows, OK. False when the dialog did not open.
+    bool DisplayAtLeast(int slot);
 
     template <class T>
     T& Sim(int slot) {
