@@ -144,7 +144,9 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
             // and tried again in turn with the device that is off: its next
             // row comes within two such bounds.
             EXPECT_LE(LongestGap(RowStamps(s, from, fault), from, fault), bound);
-            EXPECT_LE(LongestGap(stamps, fault, until), 2 * bound) << "the partly answering device back";
+            const int64_t after = LongestGap(stamps, fault, until);
+            RecordProperty("longest_gap_after_fault_ms", static_cast<int>(after));
+            EXPECT_LE(after, 2 * bound) << "the partly answering device back";
         } else {
             EXPECT_LE(LongestGap(stamps, from, until), bound) << "no longer without a row than the bound";
         }
