@@ -152,6 +152,13 @@ bool Simulator::AwaitProgram(int maxUs) {
     return AwaitReadable({ptyMaster_, tcpClient_}, maxUs);
 }
 
+bool Simulator::AwaitWritten(uint64_t written, int maxUs) {
+    if (written == quietAfter_) return false;
+    if (AwaitProgram(maxUs)) return true;
+    quietAfter_ = written;
+    return false;
+}
+
 void Simulator::AwaitDelivery(int maxUs) {
     auto lock = Lock();
     if (!sentOnPty_) return;

@@ -5,6 +5,7 @@
 // takes what arrived, lets the instruments answer and sends what is due. A test
 // calls it between the scheduler's ticks, or Start() runs it in its own thread.
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -51,6 +52,10 @@ public:
     // read at the program's end; at once when that round sent nothing there.
     bool AwaitProgram(int maxUs);
     void AwaitDelivery(int maxUs);
+    // AwaitProgram for the frames the program says it has written so far
+    // (`written`, counted from its start): once a wait found nothing on its way
+    // after them, none is waited for again until the program writes more.
+    bool AwaitWritten(uint64_t written, int maxUs);
 
     // Runs Poll in a thread of its own until Stop; use Lock() to touch the bus.
     void Start();
@@ -70,6 +75,7 @@ private:
     int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
     std::string ptyOut_, tcpOut_;
     bool sentOnPty_ = false;   // the last round wrote to the pseudo-terminal
+    uint64_t quietAfter_ = UINT64_MAX;   // the program's frames after which a wait found nothing
     std::mutex mutex_;
     std::thread thread_;
     std::atomic<bool> running_{false};

@@ -73,7 +73,10 @@ int WaitingBytes() {
 }  // namespace
 
 void MoveLine(kvsim::Simulator& sim) {
-    if (!sim.Poll() && CommandOnTheLine() && sim.AwaitProgram(LineWaitUs)) sim.Poll();
+    // A frame the program wrote may still be on its way to the instruments;
+    // once a wait after it found nothing more, a late or silent device's
+    // command waits for none again until the next frame.
+    if (!sim.Poll() && CommandOnTheLine() && sim.AwaitWritten(DeviceLinks.Sends(), LineWaitUs)) sim.Poll();
     sim.AwaitDelivery(LineWaitUs);
 }
 
