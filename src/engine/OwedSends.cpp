@@ -349,6 +349,12 @@ OwedSends::LoneOwed OwedSends::LoneOwedSince(int64_t since, int64_t now) {
     return found;
 }
 
+bool OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
+    Expire(now);
+    return std::any_of(settledLone_.begin(), settledLone_.end(),
+                       [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; });
+}
+
 int OwedSends::OwedFrom(int device, int64_t sentAt, int64_t now) {
     Expire(now);
     return static_cast<int>(

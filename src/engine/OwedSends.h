@@ -167,6 +167,10 @@ public:
     LoneOwed LoneOwedSince(int64_t since, int64_t now);
     // How many of the device's sends from `sentAt` on are owed.
     int OwedFrom(int device, int64_t sentAt, int64_t now);
+    // Whether one of the device's sends from `sentAt` on was settled by a lone
+    // character: one without an address, which another device may have given,
+    // so that its own answer may still come.
+    bool SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
     bool Empty() const { return sends_.empty(); }
     // When the window of the send owed last ends (0 when none is).
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }

@@ -745,11 +745,14 @@ bool SerialClass::OutOfStepStill() {
     // The later sends of a command answered late were still owed when the
     // line's wait for them ended: once every one of them is answered (none is
     // owed while their window still runs, so none was lost), each send has
-    // had its answer and the link is in step, no probe needed.
+    // had its answer and the link is in step, no probe needed. A send settled
+    // by a lone character may have been settled by another device's: its own
+    // answer may still come, and the probe stays.
     if (resync_ && lateWindowEnd_ != 0) {
         const int64_t now = Platform::TickMs();
         if (now > lateWindowEnd_) lateWindowEnd_ = 0;
-        else if (DeviceLinks.Owed().OwedFrom(device_, lateFrom_, now) == 0) {
+        else if (DeviceLinks.Owed().OwedFrom(device_, lateFrom_, now) == 0 &&
+                 !DeviceLinks.Owed().SettledByLoneFrom(device_, lateFrom_, now)) {
             resync_ = false;
             lateWindowEnd_ = 0;
         }
