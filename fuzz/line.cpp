@@ -314,8 +314,8 @@ struct Model {
     std::map<int, int64_t> disturbedAt;
     std::map<int, size_t> checked;        // records of a logging device checked, still queued
     // What each device has queued by the harness's own account, the commands
-    // the input queued and the records stored, and the sample rounds each
-    // logging device was asked for.
+    // the input queued, the records stored, and each polled device's display
+    // period.
     std::map<int, std::vector<Pending>> pending;
     std::vector<Scripted> scripted;
     std::vector<Stored> stored;
@@ -571,9 +571,11 @@ struct Heard {
     bool text = false;
 };
 
-// Whether send o can have given the lone character h, owed it then.
-// generous: the latest window end, and an identification may be
-// refused; otherwise only what every reading of the rules owes.
+// Whether send o can have given the lone character h, owed it then (or, for
+// a text, whether the text uses up o's cover). generous: what the program
+// may excuse (the latest window end; a text uses up a cover only surely
+// within the window; a command's own refusals before its text left its later
+// sends owed); otherwise only what every reading of the rules owes.
 bool CanCover(size_t oi, const Heard& h, bool generous) {
     const Send& o = model->sends[oi];
     if (o.at >= h.at || (model->settled.count(oi) && !(generous && model->ownOwed.count(oi)))) return false;
