@@ -54,8 +54,9 @@
 //     the cover of a send of its device only within that send's window for
 //     certain (one past it may have been dropped); a command's own refusals
 //     heard before its text may have been other sends' (its later sends
-//     then still owed); an identification send owes only its text and
-//     covers none;
+//     then still owed); an identification send owes only its text: owed, it
+//     covers no lone character (one heard while its command was on the line
+//     may have been its own refusal);
 //   - one command on the line at a time: a frame of a new command goes out
 //     only once the command before it ended (its record, or a probe's
 //     identification text), while no send of that command is within its
@@ -587,8 +588,17 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
                (generous ? h.at <= WindowLow(o) - 60 : h.at <= WindowHigh(o) + 100);
     }
-    // An identification send owes only its text: it covers no lone character.
-    if (o.tpl == kIdentify) return false;
+    // An identification send owes only its text: owed, it covers no lone
+    // character. Read generously, one heard while its command was on the
+    // line (up to the tick that finds its last time-out) may have been its
+    // own refusal, and settled it.
+    if (o.tpl == kIdentify) {
+        const Send& head = model->sends[static_cast<size_t>(o.first)];
+        const Send& last = model->sends[static_cast<size_t>(o.last)];
+        const int64_t ended =
+            head.recorded ? head.recordedAt : TickAtOrAfter(last.at + TimeoutOf(o.device, kIdentify) + 1);
+        return generous && h.at <= ended;
+    }
     if (IsData(o.tpl) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
     // before the one that took it.
