@@ -294,6 +294,21 @@ struct Model {
     // nothing more): sure only to the strict readings. Read generously each
     // may have been another owed send's, and the command's later sends owed.
     std::set<size_t> ownHeard, ownOwed;
+    // A record's lone answer taken from the line: to the strict readings the
+    // character the send `origin` gave (Take), heard no more; read
+    // generously, any one alike heard in the command's waits (from its first
+    // send to its record), its first send settled.
+    struct RecordAnswer {
+        char c;
+        int64_t from, to;
+    };
+    std::vector<RecordAnswer> recordAnswers;
+    std::set<size_t> recordHeard, strictSettled, generousSettled;
+    // Whether send i owes nothing more, to the reading given.
+    bool Settled(size_t i, bool generous) const {
+        if (!generous) return settled.count(i) != 0;
+        return (settled.count(i) && !ownOwed.count(i) && !strictSettled.count(i)) || generousSettled.count(i);
+    }
     size_t framesSeen = 0;
     size_t pieces = 0;                    // the pieces of answers put on the line
     std::vector<int64_t> pieceTimes;      // when each came
@@ -579,7 +594,7 @@ struct Heard {
 // sends owed); otherwise only what every reading of the rules owes.
 bool CanCover(size_t oi, const Heard& h, bool generous) {
     const Send& o = model->sends[oi];
-    if (o.at >= h.at || (model->settled.count(oi) && !(generous && model->ownOwed.count(oi)))) return false;
+    if (o.at >= h.at || model->Settled(oi, generous)) return false;
     if (h.text) {
         // A text uses up the cover of a send of its device, of its kind:
         // read generously only one surely still owed then (a text past the
@@ -618,10 +633,18 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
 // cover, each one character.
 size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
              std::map<size_t, size_t>* cover = nullptr) {
+    // Read generously, the records' lone answers cover one character each
+    // too (numbered after the sends).
     std::vector<std::vector<size_t>> can(heard.size());
-    for (size_t k = 0; k < heard.size(); ++k)
+    for (size_t k = 0; k < heard.size(); ++k) {
         for (size_t i = 0; i < model->sends.size(); ++i)
             if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
+        for (size_t r = 0; generous && !heard[k].text && r < model->recordAnswers.size(); ++r) {
+            const Model::RecordAnswer& a = model->recordAnswers[r];
+            if (heard[k].c == a.c && heard[k].at >= a.from && heard[k].at <= a.to)
+                can[k].push_back(model->sends.size() + r);
+        }
+    }
     std::map<size_t, size_t> coveredBy;   // send -> character
     std::function<bool(size_t, std::set<size_t>&)> place = [&](size_t k, std::set<size_t>& seen) {
         for (size_t i : can[k]) {
@@ -665,7 +688,8 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     std::vector<Heard> all;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
-        if (s.Lone() && s.arrivedAt >= 0 && (!model->taken.count(i) || (!texts && model->ownHeard.count(i))))
+        if (s.Lone() && s.arrivedAt >= 0 &&
+            (!model->taken.count(i) || (!texts && (model->ownHeard.count(i) || model->recordHeard.count(i)))))
             all.push_back({s.arrivedAt, s.payload[0], i});
         if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
@@ -691,12 +715,20 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
 }
 
 // A record took the lone character the send `origin` gave as the answer of
-// command `first`: the character is no longer heard, and the command owes
-// nothing more for it (the send that gave it, when it is the command's own;
-// else its first send).
-void Take(size_t origin, int first) {
+// command `first`: to the strict readings the character is no longer heard,
+// and the command owes nothing more for it (the send that gave it, when it is
+// the command's own; else its first send). Read generously, the record's
+// answer is any one alike heard in the command's waits, and settles its
+// first send (a refusal that stands settles its first send first).
+void Take(size_t origin, int first, int64_t now) {
     model->taken.insert(origin);
-    model->settled.insert(model->sends[origin].first == first ? origin : static_cast<size_t>(first));
+    model->recordHeard.insert(origin);
+    const size_t head = static_cast<size_t>(first);
+    const size_t send = model->sends[origin].first == first ? origin : head;
+    if (!model->settled.count(send) && send != head) model->strictSettled.insert(send);
+    if (!model->settled.count(head) && send != head) model->generousSettled.insert(head);
+    model->settled.insert(send);
+    model->recordAnswers.push_back({model->sends[origin].payload[0], model->sends[head].at, now});
 }
 
 // The first send of the command a record ends (-1: it never went out). An
@@ -796,7 +828,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         const Send& s = model->sends[i];
         if (s.payload == text && s.Arrived(now)) {
             if (s.Lone()) {
-                Take(i, first);
+                Take(i, first, now);
             } else {
                 // The text is taken as the first send's; the refusals the
                 // command's own sends gave before it, held meanwhile, are
@@ -827,7 +859,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
         for (const Heard& h : during) {
             if (leftOver && h.c == text[0]) {
-                Take(h.origin, first);
+                Take(h.origin, first, now);
                 return;
             }
         }
