@@ -313,8 +313,10 @@ int16_t GenSetForm::CommPortAvailable(Platform::SerialPort& port) {
         port.SetPortOpen(false);
         return -1;
     } catch (const std::exception&) {
-        Trace::GaveUp("trying whether a port is free");
-        return 0;  // a port that fails to open or close is not offered as free
+        // A port that fails to open or close is not offered as free: that is
+        // the answer the scan asks for, not a step given up, so the debug trace
+        // gets no line for each number of the scan that no device answers.
+        return 0;
     }
 }
 

@@ -1,16 +1,23 @@
 #include "app/GuardedTimer.h"
 
 #include "engine/Trace.h"
+#include "platform/Clock.h"
 
 GuardedTimer::GuardedTimer(int intervalMs, std::function<void()> handler, QObject* parent)
-    : QObject(parent), handler_(std::move(handler)) {
-    timer_.setInterval(intervalMs);
+    : QObject(parent), intervalMs_(intervalMs), handler_(std::move(handler)) {
+    timer_.setInterval(Platform::TimerMs(intervalMs));
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &GuardedTimer::Tick);
 }
 
+void GuardedTimer::SetInterval(int ms) {
+    intervalMs_ = ms;
+    timer_.setInterval(Platform::TimerMs(ms));
+}
+
+// The interval is taken again at each start: the time scale may have changed.
 void GuardedTimer::SetEnabled(bool on) {
-    if (on && !timer_.isActive()) timer_.start();
+    if (on && !timer_.isActive()) timer_.start(Platform::TimerMs(intervalMs_));
     if (!on) timer_.stop();
 }
 

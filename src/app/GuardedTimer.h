@@ -12,8 +12,9 @@ class GuardedTimer : public QObject {
 public:
     GuardedTimer(int intervalMs, std::function<void()> handler, QObject* parent = nullptr);
 
-    int Interval() const { return timer_.interval(); }
-    void SetInterval(int ms) { timer_.setInterval(ms); }
+    // On the program's clock (Platform::TimerMs gives the Qt timer's own).
+    int Interval() const { return intervalMs_; }
+    void SetInterval(int ms);
     bool Enabled() const { return timer_.isActive(); }
     void SetEnabled(bool on);
 
@@ -36,6 +37,7 @@ private:
     void RunAfterTick();
 
     QTimer timer_;
+    int intervalMs_;
     std::function<void()> handler_;
     std::function<void()> afterTick_;
     bool busy_ = false;

@@ -32,8 +32,10 @@ bool Verify(const std::string& databasePath, const std::string& typed);
 // PBKDF2-HMAC-SHA256 of password with salt (hex), 32 bytes, as hex.
 std::string DeriveKey(const std::string& password, const std::string& saltHex, int iterations);
 
-// The service code of a date: HMAC-SHA256 of "YYYYMMDD" keyed with the secret,
-// reduced to six decimal digits.
+// The service code of a date (the password prompts give the day's local date,
+// Platform::Now): HMAC-SHA256 of the eight ASCII digits "YYYYMMDD" keyed with
+// the secret's bytes, its first six bytes read as one number with the first
+// byte the most significant (big-endian), modulo 1,000,000.
 long long ServiceCodeFor(const std::string& secret, const Platform::LocalDateTime& day);
 
 // [Manufacturer] ServiceCode = 1 and a non-empty [Manufacturer] ServiceSecret in the

@@ -35,11 +35,15 @@ namespace {
 // Connect All: devices %v gave no answer and are asked again; its title.
 // The notice of the devices that gave no answer at Connect All: one or
 // several of them while others answer; when none of the devices answered, the
-// line's settings are the likely cause and the notice points at them.
+// line's settings are the likely cause and the notice points at them: the
+// serial port and its baud rate, or on a GPRS site (no serial port) the site's
+// address and port.
 constexpr int TextNotAnsweredAtConnectAll = 7665;
 constexpr int TextSeveralNotAnsweredAtConnectAll = 7668;
 constexpr int TextOnlyDeviceNotAnsweredAtConnectAll = 7669;
 constexpr int TextNoneAnsweredAtConnectAll = 7673;
+constexpr int TextOnlyDeviceNotAnsweredOverGprs = 7675;
+constexpr int TextNoneAnsweredOverGprs = 7676;
 constexpr int TextConnectAllTitle = 7662;
 
 bool CelvoxMode() { return CommMode == CommModes::LocalCelvox || CelvoxLink != 0; }
@@ -267,8 +271,10 @@ void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSi
     std::string list;
     for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);
     const size_t silent = devices.size();
+    const bool gprs = CommMode == CommModes::Gprs;
     const int text = silent >= batchSize
-                         ? (silent == 1 ? TextOnlyDeviceNotAnsweredAtConnectAll : TextNoneAnsweredAtConnectAll)
+                         ? (silent == 1 ? (gprs ? TextOnlyDeviceNotAnsweredOverGprs : TextOnlyDeviceNotAnsweredAtConnectAll)
+                                        : (gprs ? TextNoneAnsweredOverGprs : TextNoneAnsweredAtConnectAll))
                          : (silent == 1 ? TextNotAnsweredAtConnectAll : TextSeveralNotAnsweredAtConnectAll);
     Platform::MsgBox(Set671::FormatMessage(LanguageTexts(text), {list}),
                      Platform::MbExclamation, LanguageTexts(TextConnectAllTitle));

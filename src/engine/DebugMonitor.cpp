@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sys/stat.h>
 
+#include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "services/LanguageText.h"
 
@@ -53,9 +54,8 @@ DebugMonitor::DebugMonitor(QWidget* parent) : QWidget(parent), path_(Platform::P
     resize(640, 320);
     current = this;
     Poll();
-    timer_.setInterval(PollMs);
     connect(&timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_.start();
+    timer_.start(Platform::TimerMs(PollMs));
 }
 
 DebugMonitor::~DebugMonitor() {

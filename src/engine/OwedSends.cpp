@@ -29,12 +29,9 @@ void OwedSends::Expire(int64_t now) {
     // What is read at this time (or was read last) came after the read before
     // it: a send whose window was still open then can have given it.
     const int64_t ended = std::min(now, (now > lookedAt_ ? lookedAt_ : lookedBefore_) + 1);
-    // The sends whose window ended are moved behind the others, kept as they
-    // were: wherever one stood, a refusal counted against it is that send's.
-    const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until >= ended; });
-    for (auto it = end; it != sends_.end(); ++it)
-        if (it->countedBy != 0) spent_.push_back(it->countedBy);
-    sends_.erase(end, sends_.end());
+    // A refusal counted against a send whose window ended is that send's,
+    // wherever the send stood: it goes with it.
+    sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.until < ended; }), sends_.end());
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.until < ended; }),
                        settledLone_.end());
 }
@@ -49,7 +46,7 @@ void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
 }
 
 void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until) {
-    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0});
+    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0});
 }
 
 size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
@@ -75,8 +72,6 @@ size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
     Expire(now);
     return ChooseAmong(sends_, heard);
 }
-
-bool OwedSends::CanTake(const Heard& heard, int64_t now) { return Chosen(heard, now) < sends_.size(); }
 
 bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
@@ -112,7 +107,7 @@ bool OwedSends::TakeOutOfStep(const Heard& heard) {
         if (!CanAnswer(s, heard.answer, heard.identification)) continue;
         sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(i));
         // One answer a send: the refusal counted against it was another's.
-        if (s.countedBy != 0) CountAgainstFirst(s.countedBy, s.counted);
+        if (s.countedBy != 0) CountAgain(s);
         return true;
     }
     return false;
@@ -128,89 +123,167 @@ bool OwedSends::Take(const Heard& heard, int64_t now) {
     // No address: it may have been another's, and this send's own may come.
     if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], now);
     // One answer a send: the refusal counted against it was another's.
-    if (taken.countedBy != 0) CountAgainstFirst(taken.countedBy, taken.counted);
+    if (taken.countedBy != 0) CountAgain(taken);
     return true;
 }
 
-void OwedSends::Count(int counter, const std::string& answer, int64_t now) {
-    Expire(now);
-    if (!answer.empty()) CountAgainstFirst(counter, answer[0]);
+bool OwedSends::Count(int counter, const Heard& heard, int64_t now) {
+    if (heard.answer.empty()) return false;
+    Heard lone = heard;
+    lone.heardAt = std::min(heard.heardAt, now);
+    const Lone refusal{counter, heard.answer[0], lone.heardAt};
+    if (Chosen(lone, now) == sends_.size()) {
+        ownLone_.push_back(refusal);
+        return false;
+    }
+    CountAgainstFirst(refusal);
+    return true;
 }
 
-void OwedSends::CountAgainstFirst(int counter, char answer) {
+void OwedSends::CountAgainstFirst(const Lone& lone) {
+    const std::string answer(1, lone.answer);
     Send* best = nullptr;
     for (Send& s : sends_) {
-        if (s.countedBy != 0 || !CanAnswer(s, std::string(1, answer), false)) continue;
+        if (s.countedBy != 0 || s.sentAt >= lone.heardAt || !CanAnswer(s, answer, false)) continue;
         // The one whose window ends first: the later refusals can then be
         // the others' for as long as may be.
         if (!best || s.until < best->until) best = &s;
     }
     if (!best) {
-        uncovered_.push_back(counter);
+        uncovered_.push_back(lone);
         return;
     }
-    best->countedBy = counter;
-    best->counted = answer;
+    best->countedBy = lone.counter;
+    best->counted = lone.answer;
+    best->countedAt = lone.heardAt;
 }
 
+void OwedSends::CountAgain(const Send& send) { CountAgainstFirst({send.countedBy, send.counted, send.countedAt}); }
+
+namespace {
+// Whether each send can be given one of the characters (heard at these
+// times) heard after its own time (`after`), one each.
+bool EachGetsOne(std::vector<int64_t> after, const std::vector<int64_t>& heardAt) {
+    std::sort(after.begin(), after.end(), std::greater<>());
+    for (size_t k = 0; k < after.size(); ++k)
+        if (static_cast<size_t>(std::count_if(heardAt.begin(), heardAt.end(), [&](int64_t t) { return t > after[k]; })) < k + 1)
+            return false;
+    return true;
+}
+}  // namespace
+
 int OwedSends::Uncovered(int counter) const {
-    return static_cast<int>(std::count(uncovered_.begin(), uncovered_.end(), counter));
+    return static_cast<int>(std::count_if(uncovered_.begin(), uncovered_.end(), [&](const Lone& l) { return l.counter == counter; }));
 }
 
 void OwedSends::DropTallies(int counter) {
-    uncovered_.erase(std::remove(uncovered_.begin(), uncovered_.end(), counter), uncovered_.end());
-    spent_.erase(std::remove(spent_.begin(), spent_.end(), counter), spent_.end());
+    for (auto* tally : {&uncovered_, &ownLone_})
+        tally->erase(std::remove_if(tally->begin(), tally->end(), [&](const Lone& l) { return l.counter == counter; }), tally->end());
 }
 
 int OwedSends::SettleCounted(int counter) {
-    // Those whose window ended meanwhile gave theirs too.
-    const int spent = static_cast<int>(std::count(spent_.begin(), spent_.end(), counter));
     DropTallies(counter);
     const auto end = std::stable_partition(sends_.begin(), sends_.end(), [&](const Send& s) { return s.countedBy != counter; });
     const int settled = static_cast<int>(sends_.end() - end);
-    for (auto it = end; it != sends_.end(); ++it) SettledByLone(*it, it->counted);
+    for (auto it = end; it != sends_.end(); ++it) SettledByLone(*it, it->counted, it->countedAt);
     sends_.erase(end, sends_.end());
-    return settled + spent;
+    return settled;
 }
 
-void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst) {
-    // The refusals counted against sends whose window has ended since were
-    // theirs, and settle nothing more.
-    const size_t spent = static_cast<size_t>(std::count(spent_.begin(), spent_.end(), counter));
-    heard -= std::min(heard, spent);
-    const auto own = [&](const Send& s, size_t from) {
-        return s.device == counter && std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(from, ownSentAt.size())),
-                                                ownSentAt.end(), s.sentAt) != ownSentAt.end();
-    };
-    for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()) && heard > 0; ++i, --heard) {
+void OwedSends::SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst) {
+    Settle(counter, ownSentAt, ownFirst, false);
+}
+
+void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst, bool answered) {
+    // The characters heard during the request that no owed send was counted
+    // against: the request's own first (the refusal that stands is the first
+    // of them), then the uncovered ones. The refusals counted against sends
+    // whose window has ended since were theirs, and settle nothing more.
+    std::vector<Lone> pool;
+    for (const auto* tally : {&ownLone_, &uncovered_})
+        for (const Lone& l : *tally)
+            if (l.counter == counter) pool.push_back(l);
+    // A refusal that stands answered the request's first sends.
+    for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()); ++i) {
         const auto it = std::find_if(sends_.begin(), sends_.end(),
                                      [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
-        if (it != sends_.end()) {
-            SettledByLone(*it, it->countedBy == counter ? it->counted : AnswerCode::Refused);
-            sends_.erase(it);
+        const auto by = std::find_if(pool.begin(), pool.end(), [&](const Lone& l) { return l.heardAt > ownSentAt[i]; });
+        if (it == sends_.end() || by == pool.end()) continue;
+        SettledByLone(*it, by->answer, by->heardAt);
+        sends_.erase(it);
+        pool.erase(by);
+    }
+    // The others settle as many of the sends counted against them and of the
+    // request's later sends, those whose window ends first, each by one
+    // character heard after it went out. With the request's own answer taken
+    // as its first send's, a character its instrument gave to a send answers
+    // that send, and its own answer, and so each later send's, is one send
+    // further on: a later send is settled by one heard after the send before
+    // it went out.
+    const auto after = [&](const Send& s) {
+        if (s.device == counter) {
+            const auto at = std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(ownFirst, ownSentAt.size())),
+                                      ownSentAt.end(), s.sentAt);
+            if (at != ownSentAt.end()) return answered && at != ownSentAt.begin() ? *(at - 1) : *at;
         }
+        return s.countedBy == counter ? s.sentAt : INT64_MAX;
+    };
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < sends_.size(); ++i) {
+        if (sends_[i].countedBy == counter) pool.push_back({counter, sends_[i].counted, sends_[i].countedAt});
+        if (after(sends_[i]) != INT64_MAX) candidates.push_back(i);
     }
-    for (; heard > 0; --heard) {
-        auto first = sends_.end();
-        for (auto it = sends_.begin(); it != sends_.end(); ++it)
-            if ((it->countedBy == counter || own(*it, ownFirst)) && (first == sends_.end() || it->until < first->until))
-                first = it;
-        if (first == sends_.end()) break;
-        SettledByLone(*first, first->countedBy == counter ? first->counted : AnswerCode::Refused);
-        sends_.erase(first);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) { return sends_[a].until < sends_[b].until; });
+    std::vector<int64_t> heardAt;
+    for (const Lone& l : pool) heardAt.push_back(l.heardAt);
+    std::vector<size_t> chosen;
+    std::vector<int64_t> chosenAfter;
+    for (size_t i : candidates) {
+        if (chosen.size() == pool.size()) break;
+        chosenAfter.push_back(after(sends_[i]));
+        if (EachGetsOne(chosenAfter, heardAt)) chosen.push_back(i);
+        else chosenAfter.pop_back();
     }
+    // Each is given its character, the one heard after the latest time
+    // first; a send counted against a refusal is given that one.
+    std::sort(chosen.begin(), chosen.end(), [&](size_t a, size_t b) { return after(sends_[a]) > after(sends_[b]); });
+    std::vector<bool> used(pool.size(), false);
+    for (size_t i : chosen) {
+        const Send& s = sends_[i];
+        size_t by = pool.size();
+        for (size_t p = 0; p < pool.size(); ++p) {
+            if (used[p] || pool[p].heardAt <= after(s)) continue;
+            const bool mark = s.countedBy == counter && pool[p].answer == s.counted && pool[p].heardAt == s.countedAt;
+            if (by == pool.size() || mark) by = p;
+            if (mark) break;
+        }
+        used[by] = true;
+        SettledByLone(s, pool[by].answer, pool[by].heardAt);
+    }
+    std::sort(chosen.begin(), chosen.end(), std::greater<>());
+    for (size_t i : chosen) sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(i));
     for (Send& s : sends_)
         if (s.countedBy == counter) s.countedBy = 0;
     DropTallies(counter);
 }
 
-void OwedSends::SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now) {
+void OwedSends::SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, int64_t now) {
     Expire(now);
     const auto identifications = static_cast<size_t>(std::count_if(sends_.begin(), sends_.end(), [&](const Send& s) {
         return s.identification && s.device != counter && !ownSentAt.empty() && s.sentAt < ownSentAt.back();
     }));
-    const size_t excused = std::min({heard, static_cast<size_t>(Uncovered(counter)), identifications});
-    SettleHeard(counter, ownSentAt, heard - excused, 0);
+    // Each refusal no owed send was left to cover that an owed
+    // identification can have given settles nothing.
+    size_t excused = std::min(static_cast<size_t>(Uncovered(counter)), identifications);
+    for (auto it = uncovered_.begin(); it != uncovered_.end() && excused > 0;) {
+        if (it->counter != counter) {
+            ++it;
+            continue;
+        }
+        it = uncovered_.erase(it);
+        --excused;
+    }
+    Settle(counter, ownSentAt, 0, true);
 }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome) {
@@ -218,12 +291,16 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome) {
 }
 
 void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore) {
+    std::vector<Send> lost;
     const auto inOrder = [&](std::deque<Send>& sends, const auto& before) {
         std::deque<Send> kept;
         for (size_t i = 0; i < sends.size(); ++i) {
             Send s = sends[i];
             if (before(i, s) && s.device == device) {
-                if (!loneMayCome || !OwesLoneAnswer(s)) continue;
+                if (!loneMayCome || !OwesLoneAnswer(s)) {
+                    lost.push_back(s);
+                    continue;
+                }
                 s.loneOnly = true;
             }
             kept.push_back(s);
@@ -231,11 +308,17 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64
         sends.swap(kept);
     };
     inOrder(sends_, [&](size_t i, const Send&) { return i < upTo; });
+    // A send lost gave no lone answer either (its device gives none without
+    // its address): the refusal counted against it was another's.
+    for (const Send& s : lost)
+        if (s.countedBy != 0) CountAgain(s);
     // The sends settled by a lone character sent before it too.
     inOrder(settledLone_, [&](size_t, const Send& s) { return s.sentAt < sentBefore; });
 }
 
 void OwedSends::Forget(int device) {
+    // A refusal counted against one of its sends goes with it (it may have
+    // been that send's), as when its window ends.
     sends_.erase(std::remove_if(sends_.begin(), sends_.end(), [&](const Send& s) { return s.device == device; }),
                  sends_.end());
     settledLone_.erase(std::remove_if(settledLone_.begin(), settledLone_.end(), [&](const Send& s) { return s.device == device; }),

@@ -1,7 +1,7 @@
 #pragma once
 // The sends on the line that still owe an answer, of every device, oldest
-// first. Only this class keeps them; the links tell it what they sent and
-// heard, and ask it what an answer is.
+// first. Only this class keeps them; the links tell it what they sent, heard
+// and read, and ask it what an answer is.
 //
 // The invariant:
 // - A send is owed from the moment its time-out passed without its answer
@@ -15,30 +15,43 @@
 //   when it ended before that read.
 // - An identification send owes only an identification text; a data request
 //   never an acknowledge; a key, password or set never data.
+// - Nothing is taken against a send that cannot have given it: one that went
+//   out at or after the answer was heard, one whose window had ended, another
+//   device's for an addressed answer, one that owes no answer of its kind.
+//   Every lone character keeps the time it was heard, whichever way it
+//   settles a send (taken as it is read, or counted during a request and
+//   settled when that ends), for it may be handed on (below). Each answer
+//   settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest owed send of its device that it can answer; that
 //   device's older sends are then in or lost for texts, and only a lone
-//   verdict (own protocol, on a bus or RS-232) can still be theirs.
+//   verdict (own protocol, on a bus or RS-232) can still be theirs. A send
+//   lost so gave no lone answer either: a refusal counted against it (below)
+//   is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
 //   counted against one refusal, once. A send that gave a text (or another
 //   lone answer) gave no refusal: the refusal counted against it is counted
 //   again against another, and one none is left for is the request's
-//   (uncovered). When the request ends with its own
-//   answer to its only send, every send counted against it is settled; ended
+//   (uncovered), as is one no owed send can have given when it came. When
+//   the request ends with its own answer to its only send, every send
+//   counted against it is settled, by the refusal counted against it; ended
 //   refused or unanswered, the refusals heard settle as many of those and of
-//   its own sends, the ones whose window ends first (a refusal counted
-//   against a send whose window has ended since was that send's, wherever
-//   that send stands among the owed). Its own answer taken after a time-out
-//   is its first send's and its later sends owe theirs; each refusal heard
-//   may then have been the instrument's to an earlier send of its own as
-//   well as an owed send's, and they settle as many of its later sends and
-//   of the sends counted against them, those whose window ends first. One
-//   that no owed send was left to cover settles none of them while an owed
-//   identification send can have given it: an identification owes only its
-//   text, but an instrument may refuse it with a lone character, and in
-//   doubt the windows stay guarded.
+//   its own sends, the ones whose window ends first, each by a refusal heard
+//   after it went out (a refusal that stands, the first send; a refusal
+//   counted against a send whose window has ended since was that send's,
+//   wherever that send stood among the owed, and settles nothing more). Its
+//   own answer taken after a time-out is its first send's and its later
+//   sends owe theirs; each refusal heard may then have been the instrument's
+//   to an earlier send of its own as well as an owed send's, and they settle
+//   as many of its later sends and of the sends counted against them, those
+//   whose window ends first (a later send by a refusal heard after the send
+//   before it went out: a refusal to a send puts the answer taken one send
+//   further on). One that no owed send was left to cover settles none of
+//   them while an owed identification send can have given it: an
+//   identification owes only its text, but an instrument may refuse it with
+//   a lone character, and in doubt the windows stay guarded.
 // - A send settled by a lone character (no address: it may have been
 //   another's) may still give its answer within its window. An answer that no
 //   owed send can have given and that would be dropped (another command's, or
@@ -47,13 +60,15 @@
 //   gave it, so the lone character that settled it was another's: it is
 //   taken again against an owed send that can have given it (one that was
 //   out when the character was heard, the one whose window ends first), or
-//   was the command's then on the line. Each answer settles one send, once.
+//   was the command's then on the line.
 // - A text of a device that no owed or settled send takes, heard while a data
 //   send of that device is owed only a lone answer, shows its texts were
 //   counted one short (a probe took an older text as its own): it settles the
 //   oldest such send.
 // - The line is out of owed sends when none is left; what is not owed is the
 //   command on the line's own.
+// tests/engine/OwedSendsPropertyTest.cpp drives this class alone with
+// generated lines and checks these at every call.
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -85,8 +100,6 @@ public:
     // Takes the answer against the send it settles; false when no owed send
     // can be its sender (it is then the command on the line's).
     bool Take(const Heard& heard, int64_t now);
-    // Whether some owed send can be its sender; nothing is taken.
-    bool CanTake(const Heard& heard, int64_t now);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
     // lone character is taken again against the owed sends. A text none of
@@ -96,33 +109,37 @@ public:
     // A late answer no command on the line waits for: taken against an owed
     // send (Take), else against a settled one (TakeSettled).
     bool TakeLate(const Heard& heard, int64_t now) { return Take(heard, now) || TakeSettled(heard, now); }
-    // A lone refusal or cancel heard during `counter`'s data request: counted
-    // against an owed send that can have given it and is not counted yet
-    // (the one whose window ends first); uncovered when none is left. When
-    // the send it is counted against is taken by another answer, it is
-    // counted again so.
-    void Count(int counter, const std::string& answer, int64_t now);
+    // A lone refusal or cancel heard during `counter`'s data request, kept
+    // with the time it was heard. False when no owed send can have given it
+    // (it is then the request's own). Otherwise it is counted against an
+    // owed send that can have given it and is not counted yet (the one whose
+    // window ends first), or uncovered when none is left. When the send it
+    // is counted against is taken by another answer, it is counted again so
+    // (against a send that was out when it was heard).
+    bool Count(int counter, const Heard& heard, int64_t now);
     // How many of the refusals heard during `counter`'s request no owed send
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
-    // `counter`'s command ended: the sends counted against the refusals heard
-    // during it are settled. Returns how many of those refusals owed sends
-    // gave (those whose window ended meanwhile too).
+    // `counter`'s command ended with its own answer to its only send (or
+    // was broken off): the sends counted against the refusals heard during it
+    // are settled, each by the refusal counted against it (how many is
+    // returned).
     int SettleCounted(int counter);
-    // `counter`'s data request ended without its own answer, or with it taken
-    // as its first send's, its sends (sent at these times) owed: the `heard`
-    // lone answers heard during it settle as many of those sends and the
-    // sends counted against them, its first `ownFirst` sends first (a refusal
-    // that stands answered its first send), then the ones whose window ends
-    // first: the sends left owed cover the windows open longest.
-    void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, size_t ownFirst);
+    // `counter`'s data request ended without its own answer, its sends (sent
+    // at these times) owed: the lone answers heard during it settle as many
+    // of those sends and of the sends counted against them, its first
+    // `ownFirst` sends first (a refusal that stands answered its first
+    // send), then the ones whose window ends first: the sends left owed cover
+    // the windows open longest. Each is settled by a character heard after it
+    // went out, one each.
+    void SettleHeard(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst);
     // `counter`'s data request took its own answer after a time-out, as its
     // first send's, its later sends (of those sent at these times) owed: the
-    // `heard` lone answers heard during it settle as many of those and of the
-    // sends counted against them (SettleHeard), but for each refusal no owed
-    // send was left to cover that an owed identification send can have given
-    // (an instrument may refuse an identification with a lone character).
-    void SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, size_t heard, int64_t now);
+    // lone answers heard during it settle as many of those and of the sends
+    // counted against them (SettleHeard), but for each refusal no owed send
+    // was left to cover that an owed identification send can have given (an
+    // instrument may refuse an identification with a lone character).
+    void SettleAnswered(int counter, const std::vector<int64_t>& ownSentAt, int64_t now);
     // The device answered with its address: its sends are in or lost for
     // texts (all of them, or those older than the send just settled).
     void AnsweredInOrder(int device, bool loneMayCome);
@@ -137,7 +154,7 @@ public:
         sends_.clear();
         settledLone_.clear();
         uncovered_.clear();
-        spent_.clear();
+        ownLone_.clear();
         lookedAt_ = lookedBefore_ = 0;
     }
 
@@ -155,6 +172,13 @@ public:
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
 
 private:
+    // A lone character heard during a request, and when it was heard: only a
+    // send that was out then can have given it.
+    struct Lone {
+        int counter = 0;      // the device whose request heard it
+        char answer = 0;
+        int64_t heardAt = 0;
+    };
     struct Send {
         int device = 0;
         int type = 0;                  // its command's template type
@@ -165,8 +189,8 @@ private:
         bool loneOnly = false;
         int64_t sentAt = 0;
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
-        char counted = 0;              // the refusal or cancel counted against it
-        int64_t countedAt = INT64_MAX; // when a lone character that settled it was heard (when known)
+        char counted = 0;              // the refusal or cancel counted against it, or that settled it
+        int64_t countedAt = 0;         // when that character was heard
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
     static bool OwesLoneAnswer(const Send& send);
@@ -180,21 +204,30 @@ private:
     // A text of the device that no owed send takes, settled or not: it
     // settles the device's oldest data send owed only a lone answer.
     bool TakeOutOfStep(const Heard& heard);
-    // Counts the refusal against the owed send not counted yet whose window
-    // ends first, or leaves it uncovered.
-    void CountAgainstFirst(int counter, char answer);
+    // Counts the refusal against the owed send not counted yet, out when it
+    // was heard, whose window ends first, or leaves it uncovered.
+    void CountAgainstFirst(const Lone& lone);
+    // The refusal counted against the send is counted again (the send gave
+    // another answer, or is no longer owed for another reason than its
+    // window).
+    void CountAgain(const Send& send);
     void DropTallies(int counter);
-    // The send is settled by the lone character `by`: it is kept apart while
-    // its window lasts, as it may yet give its own answer.
-    void SettledByLone(Send send, char by, int64_t heardAt = INT64_MAX);
+    // SettleHeard; `answered`: the request's own answer was taken as its
+    // first send's (SettleAnswered).
+    void Settle(int counter, const std::vector<int64_t>& ownSentAt, size_t ownFirst, bool answered);
+    // The send is settled by the lone character `by`, heard at `heardAt`: it
+    // is kept apart while its window lasts, as it may yet give its own answer.
+    void SettledByLone(Send send, char by, int64_t heardAt);
 
     std::deque<Send> sends_;
     // The sends settled by a lone character, oldest first (`counted` is that
-    // character, `countedBy` unused).
+    // character and `countedAt` when it was heard, `countedBy` unused).
     std::deque<Send> settledLone_;
-    // The counters of the refusals no owed send is left to cover, one each,
-    // and of those counted against a send whose window has ended since.
-    std::vector<int> uncovered_, spent_;
+    // The refusals heard during a request that no owed send is left to
+    // cover, and those no owed send could have given when they came (the
+    // request's own). One counted against a send goes with that send when its
+    // window ends: it was that send's.
+    std::vector<Lone> uncovered_, ownLone_;
     // When the input was read last, and the time of the read before.
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

@@ -86,12 +86,9 @@ bool SettingsStillRead(int device) {
 namespace Core {
 
 int GetDeviceBusyState(int device) {
-    DeviceRecord& r = Devices.at(device);
+    const DeviceRecord& r = Devices.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (family.Line.SettingsTransaction && SettingsTransferPending != 0) {
-        family.Engine->CloseTransactionWhenSent(static_cast<int16_t>(device));
-        return 2;
-    }
+    if (family.Line.SettingsTransaction && SettingsTransferPending != 0) return 2;
     switch (r.LastCmdType) {
         case 3: case 7: case 8: return 1;
         case 9: case 10: return 2;
@@ -101,41 +98,42 @@ int GetDeviceBusyState(int device) {
 }
 
 int GetSettingsWindowState(int device) {
-    DeviceRecord& r = Devices.at(device);
-    if (r.Connected == 0) return 5;
-    if (r.Answering == 0) return 6;
+    namespace S = SettingsWindowStates;
+    const DeviceRecord& r = Devices.at(device);
+    if (r.Connected == 0) return S::NotConnected;
+    if (r.Answering == 0) return S::NotAnswering;
     int busy = GetDeviceBusyState(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
     if (!family.Line.SettingsTransaction && SetProgress[device].sending) {
         // The writes of a Set follow their own answers, whatever went on the
-        // line last: sending while one is left, then over (11).
-        if (WritesOutstanding(device)) return 1;
-        if (busy == 1 || SettingsStillRead(device)) return 0;
-        return AllSettingsValid(device) ? 11 : 3;
+        // line last: sending while one is left, then over.
+        if (WritesOutstanding(device)) return S::Writing;
+        if (busy == 1 || SettingsStillRead(device)) return S::Reading;
+        return AllSettingsValid(device) ? S::SetAnswered : S::NotAllValid;
     }
-    if (busy == 1) return 0;
+    if (busy == 1) return S::Reading;
     // Without a transaction a write is on its way only while one is queued or
     // on the line: the last command sent stays a SET until the next poll goes
     // out, and a Set answered in full is not sending again meanwhile.
-    if (busy == 2 && (family.Line.SettingsTransaction || WritesOutstanding(device))) return 1;
+    if (busy == 2 && (family.Line.SettingsTransaction || WritesOutstanding(device))) return S::Writing;
     // Reading until the last of the settings asked for is in, not only while
     // the last command sent was a read: they are up to date once every one of
     // them has been read.
-    if (SettingsStillRead(device)) return 0;
-    if (!AllSettingsValid(device)) return 3;
-    if (!family.Line.SettingsTransaction) return 2;
+    if (SettingsStillRead(device)) return S::Reading;
+    if (!AllSettingsValid(device)) return S::NotAllValid;
+    if (!family.Line.SettingsTransaction) return S::UpToDate;
     using Transaction = Registry::FamilyEngine::Transaction;
     switch (family.Engine->TransactionState(static_cast<int16_t>(device))) {
-        case Transaction::NotOpen: return 2;
-        case Transaction::Failed: return 10;
-        case Transaction::SaveUnconfirmed: return 12;
-        case Transaction::SaveUnconfirmedHeld: return 13;
-        case Transaction::SetsRefused: return 8;
-        case Transaction::SaveRefused: return 9;
-        case Transaction::Saved: return 7;
-        case Transaction::Open: return 0;
+        case Transaction::NotOpen: return S::UpToDate;
+        case Transaction::Failed: return S::TransactionFailed;
+        case Transaction::SaveUnconfirmed: return S::SaveUnconfirmed;
+        case Transaction::SaveUnconfirmedHeld: return S::SaveUnconfirmedHeld;
+        case Transaction::SetsRefused: return S::SetsRefused;
+        case Transaction::SaveRefused: return S::SaveRefused;
+        case Transaction::Saved: return S::Saved;
+        case Transaction::Open: return S::Reading;
     }
-    return 0;
+    return S::Reading;
 }
 
 void RefreshDeviceWindows() {
@@ -306,31 +304,37 @@ void UpdateSettingsWindowStatus(int device) {
     if (r.SettingsWindowOpen == 0 || !r.SettingsWindow) return;
     SettingsWindow& w = *r.SettingsWindow;
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
+    // A transfer of a family with a settings transaction is closed (its save
+    // queued) once no set is left to send; looked at here, once a second while
+    // the window is open and the device answers, before its state is read.
+    if (r.Connected != 0 && r.Answering != 0 && family.Line.SettingsTransaction && SettingsTransferPending != 0)
+        family.Engine->CloseTransactionWhenSent(static_cast<int16_t>(device));
+    namespace S = SettingsWindowStates;
     const int state = Core::GetSettingsWindowState(device);
     switch (state) {
-        case 5: w.SetStatus(ThreeBlanks(SettingsStatusTexts::NotConnected), StatusColour::Red); break;
-        case 6:
+        case S::NotConnected: w.SetStatus(ThreeBlanks(SettingsStatusTexts::NotConnected), StatusColour::Red); break;
+        case S::NotAnswering:
             w.SetStatus(ThreeBlanks(SettingsStatusTexts::NotAnswering), StatusColour::Red);
             if (family.Line.SettingsTransaction) {
                 DeviceLinks[device].ClearTxBuffers();
                 w.RestartAfterSilence();
             }
             break;
-        case 0:
+        case S::Reading:
             w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading), StatusColour::Red);
             // A read after the writes ends the Set, as it always did.
             SetProgress[device].sending = SetProgress[device].sent = false;
             SettingsTransferPending = 0;
             w.EnableSet(false);
             break;
-        case 1:
+        case S::Writing:
             w.SetStatus(ThreeBlanks(SettingsStatusTexts::Sending), StatusColour::Red);
             // A family with a settings transaction sets the flag itself when its
             // sets are queued, and clears it when the transaction ends or stops.
             if (!family.Line.SettingsTransaction) SettingsTransferPending = -1;
             break;
-        case 3: w.SetStatus(" "); break;
-        case 11: {
+        case S::NotAllValid: w.SetStatus(" "); break;
+        case S::SetAnswered: {
             // Every write of the Set was answered: the transfer is over, as a
             // read after it would have ended it.
             SetProgressT& set = SetProgress[device];
@@ -339,21 +343,21 @@ void UpdateSettingsWindowStatus(int device) {
             SettingsTransferPending = 0;
             [[fallthrough]];
         }
-        case 2:
-        case 10:
-        case 12:
-        case 13:
+        case S::UpToDate:
+        case S::TransactionFailed:
+        case S::SaveUnconfirmed:
+        case S::SaveUnconfirmedHeld:
             if (SettingsTransferPending == 0) {
                 if (w.SettingsLoaded(ValueAsInt(CommandTable[device][46].Value))) SettingsTransferPending = -1;
                 RefusedSettingsT& refused = RefusedSettings[device];
                 if (refused.entries.empty()) {
                     // After a transaction the instrument left unanswered the line says
                     // the settings were not saved, until the next one.
-                    if (state == 10)
+                    if (state == S::TransactionFailed)
                         w.SetStatus(ThreeBlanks(TextTransactionFailed), StatusColour::Red);
-                    else if (state == 12)
+                    else if (state == S::SaveUnconfirmed)
                         w.SetStatus(ThreeBlanks(TextSaveUnconfirmed), StatusColour::Red);
-                    else if (state == 13)
+                    else if (state == S::SaveUnconfirmedHeld)
                         w.SetStatus(ThreeBlanks(TextSaveUnconfirmedHeld), StatusColour::DarkBlue);
                     else if (SetProgress[device].sent)
                         w.SetStatus(ThreeBlanks(SettingsStatusTexts::Sent), StatusColour::DarkBlue);
@@ -376,9 +380,9 @@ void UpdateSettingsWindowStatus(int device) {
                 w.FirstReadComplete();
             }
             break;
-        case 7: w.SetStatus(ThreeBlanks(SettingsStatusTexts::Saved), StatusColour::DarkBlue); break;
-        case 8: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SetsRefused), StatusColour::Red); break;
-        case 9: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SaveRefused), StatusColour::Red); break;
+        case S::Saved: w.SetStatus(ThreeBlanks(SettingsStatusTexts::Saved), StatusColour::DarkBlue); break;
+        case S::SetsRefused: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SetsRefused), StatusColour::Red); break;
+        case S::SaveRefused: w.SetStatus(ThreeBlanks(SettingsStatusTexts::SaveRefused), StatusColour::Red); break;
         default: break;
     }
 }

@@ -14,21 +14,44 @@ constexpr int NotAnswering = 1704;  // "Device not answering."
 constexpr int Saved = 1705;         // "Settings saved in the instrument."
 constexpr int SetsRefused = 1706;   // "The instrument refused some settings."
 constexpr int SaveRefused = 1707;   // "The instrument refused to save the settings."
-// Every setting a Set sent was taken (state 11, then 2).
+// Every setting a Set sent was taken (SettingsWindowStates::SetAnswered, then UpToDate).
 constexpr int Sent = 7956;          // "The new settings were sent to the instrument."
 }  // namespace SettingsStatusTexts
+
+// The states of a device's settings window that its status line shows.
+namespace SettingsWindowStates {
+enum : int {
+    Reading = 0,              // a read of the settings is on its way
+    Writing = 1,              // a write is on its way
+    UpToDate = 2,             // every setting asked for is valid
+    NotAllValid = 3,          // read, but not every setting asked for is valid yet
+    NotConnected = 5,
+    NotAnswering = 6,
+    // After a settings transaction (a family whose descriptor has
+    // Line.SettingsTransaction), every setting valid again:
+    Saved = 7,                // the instrument saved the settings
+    SetsRefused = 8,          // it refused some of the sets
+    SaveRefused = 9,          // it refused the save
+    TransactionFailed = 10,   // the transaction ended without its answer
+    // Without a transaction: every write of a Set answered and each setting
+    // valid again (the Set is over).
+    SetAnswered = 11,
+    // After a transaction whose save went unanswered: the settings read back
+    // since do not all hold the values sent, or they do.
+    SaveUnconfirmed = 12,
+    SaveUnconfirmedHeld = 13,
+};
+}  // namespace SettingsWindowStates
 
 namespace Core {
 
 void RefreshDeviceWindows();
-// 5 not connected, 6 not answering, 0 reading, 1 writing, 3 settings not all
-// valid yet, 2 all valid, and the KV 676 save states 7 (saved), 8 (sets
-// refused), 9 (save refused) and 10 (all valid, after a transaction that ended
-// without the instrument's answer).
+// The state of the device's settings window (SettingsWindowStates). Only reads.
 int GetSettingsWindowState(int device);
-// From the last command sent: 1 a read, 2 a write, 3 a special command, 4 other.
-// A KV 676 transfer queues its save command once no set is left, and counts as a
-// write until it ends.
+// From the last command sent: 1 a read, 2 a write, 3 a special command, 4
+// other; 2 while a settings transaction's transfer is pending (its family
+// closes it once no set is left, at the settings window's status step). Only
+// reads.
 int GetDeviceBusyState(int device);
 
 }  // namespace Core

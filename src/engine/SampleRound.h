@@ -45,7 +45,7 @@ int64_t Since(int device);
 // The round of the due sample is late: the next sample fell due while it was
 // on its way, and it is not settled yet. Its readings then get the line first
 // and keep it (Scheduler), so that a line slower than the period still brings
-// the device a row within about two periods.
+// the device a row a round, within its period and one wait for the line.
 bool Late(int device);
 // The due sample's row was written. True when another sample fell due while
 // its round was on its way: that sample's round begins now (Begin).

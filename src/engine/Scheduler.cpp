@@ -13,6 +13,7 @@
 #include "engine/SampleRound.h"
 #include "engine/SerialClass.h"
 #include "engine/Trace.h"
+#include "engine/TurnBound.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/StateRegistry.h"
@@ -27,13 +28,13 @@ int64_t turnStart = 0;   // when the holder got the line
 int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
 bool longTurn = false;   // the holder's turn ran past its access time
 bool inTick = false;
+// The holder's turn began with its status and settings reads; in it a reading
+// went out while such a read was queued, and such a read went out.
+bool readsFirstTurn = false;
+bool readingPassedRead = false;
+bool readSent = false;
+int readsSentInTurn = 0;
 SilentTry lastSilentTry;
-// The devices with work that a device going first went before since they
-// last held the line: none of them is passed over again.
-std::array<bool, MaxDevices + 1> passedOver{};
-// The late rounds that went first: their turn of the round robin's round is
-// taken, and the round robin passes them by once.
-std::array<bool, MaxDevices + 1> tookTurn{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -43,6 +44,9 @@ bool Eligible(int device) {
     return link && (link->Busy() || (link->HasQueued() && !link->Held()));
 }
 
+// The device at `step` of the round robin's order (1: the one after where it stands).
+int RoundRobinAt(int step) { return (rrFrom + step - 1) % MaxDevices + 1; }
+
 // The next device to hold the line: the round robin's next device with work,
 // unless one that goes first comes later in the round: a device whose due
 // sample's round is late (the next sample fell due while it was on its way),
@@ -50,57 +54,41 @@ bool Eligible(int device) {
 // kept the line until it was sent, or a password's command or a log
 // download's page reads did), a device whose rounds keep up (a turn of
 // its own is no longer than the access time and the command on the line).
-// Such a device goes first once for each device it passes over: the round
-// robin goes on from where it stood, and a device passed over holds the line
-// before anything may go first past it again. A late round that went first
-// had its turn of the round: the round robin passes it by once. So a device
-// with work waits at most one turn of each other device with work, one more
-// of a late round that went first past it, and, after each turn that ran
-// past its access time, one turn of a device whose rounds keep up.
+// Every choice keeps the bound of each device that waits (TurnBound::MayBegin:
+// no device is passed over twice). The round robin goes on from where it
+// stood when one goes first.
 struct Choice {
     int device = 0;
     bool ahead = false;  // went before the round robin's next
 };
 
-// A device with work whose turn of the round is not taken yet.
-bool Waits(int device) { return Eligible(device) && !tookTurn[static_cast<size_t>(device)]; }
-
 // The first device with work in the round robin's order for which `first`
-// holds, when it may go first: no device passed over before comes ahead of
-// it. None when there is no such device.
+// holds and whose turn keeps every wait's bound; none when there is no such
+// device.
 template <class First>
-Choice GoFirst(First first) {
-    bool passing = false;
+Choice FirstInOrder(const TurnBound::DeviceSet& waiting, First first) {
+    Choice c;
     for (int step = 1; step <= MaxDevices; ++step) {
-        const int d = (rrFrom + step - 1) % MaxDevices + 1;
-        if (!Waits(d)) continue;
-        if (first(d)) {
-            for (int k = 1; passing && k < step; ++k) {
-                const int before = (rrFrom + k - 1) % MaxDevices + 1;
-                if (Waits(before)) passedOver[static_cast<size_t>(before)] = true;
-            }
-            return {d, passing};
+        const int d = RoundRobinAt(step);
+        if (!waiting[static_cast<size_t>(d)]) continue;
+        if (first(d) && TurnBound::MayBegin(d, waiting)) {
+            c.device = d;
+            return c;
         }
-        if (passedOver[static_cast<size_t>(d)]) break;
-        passing = true;
+        c.ahead = true;
     }
     return {};
 }
 
-Choice NextDevice(bool afterLongTurn) {
-    // A device with nothing to wait for is no longer passed over.
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (passedOver[static_cast<size_t>(d)] && !Eligible(d)) passedOver[static_cast<size_t>(d)] = false;
+Choice NextDevice(bool afterLongTurn, const TurnBound::DeviceSet& waiting) {
     if (afterLongTurn)
-        if (Choice c = GoFirst([](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
-    if (Choice c = GoFirst([](int d) { return SampleRound::Late(d); }); c.device != 0) {
-        if (c.ahead) tookTurn[static_cast<size_t>(c.device)] = true;
-        return c;
-    }
-    if (Choice c = GoFirst([](int) { return true; }); c.device != 0) return c;
-    // Only a late round that went first has work: the line does not idle.
+        if (Choice c = FirstInOrder(waiting, [](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
+    if (Choice c = FirstInOrder(waiting, [](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
+    // The round robin's next whose turn keeps every wait's bound; the device
+    // that has waited longest always may.
+    if (Choice c = FirstInOrder(waiting, [](int) { return true; }); c.device != 0) return c;
     for (int step = 1; step <= MaxDevices; ++step)
-        if (const int d = (rrFrom + step - 1) % MaxDevices + 1; Eligible(d)) return {d, false};
+        if (const int d = RoundRobinAt(step); waiting[static_cast<size_t>(d)]) return {d, false};
     return {};
 }
 
@@ -150,10 +138,6 @@ bool KeepsLine(SerialClass& link, int64_t now) {
     return lowSentInTurn < limit;
 }
 
-void Release() {
-    holder = 0;
-}
-
 struct Guard {
     Guard() { inTick = true; }
     ~Guard() { inTick = false; }
@@ -167,13 +151,14 @@ void Reset() {
     holder = 0;
     lastHolder = 0;
     rrFrom = 0;
-    passedOver = {};
-    tookTurn = {};
     longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
+    readsFirstTurn = readingPassedRead = readSent = false;
+    readsSentInTurn = 0;
     inTick = false;
     lastSilentTry = {};
+    TurnBound::Reset();
 }
 
 const SilentTry& LastSilentTry() { return lastSilentTry; }
@@ -182,42 +167,78 @@ void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform:
 
 namespace {
 
+// The holder puts its next command on the line. Before each send a due
+// sample's readings go ahead of the device's own status and settings reads,
+// except that a turn that follows one in which they were passed by its
+// readings (TurnBound::ReadsFirst) sends those reads first, oldest first (after
+// the probe, when the link is out of step): one at least, and more while its
+// access time has not passed, up to its per-turn limit; its readings follow.
+// What went out is noted for the bound inside the device.
+void Order(SerialClass& link) {
+    const int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
+    const bool readsGoOn = readsSentInTurn < limit && Platform::TickMs() - turnStart < link.MaxTimeDevAccess;
+    if (readsFirstTurn && (readsSentInTurn == 0 || readsGoOn) && !link.UnlocksNext())
+        link.DeviceReadFirst();
+    else
+        SampleRound::KeepAhead(link.Device());
+}
+
+void SendNext(SerialClass& link) {
+    Order(link);
+    const bool fromLow = link.HighQueue().empty();
+    if (!link.SendCommand()) return;
+    if (fromLow) ++lowSentInTurn;
+    const int type = link.Current() ? link.Current()->Type : 0;
+    if (SerialClass::IsDeviceRead(type)) {
+        readSent = true;
+        ++readsSentInTurn;
+    }
+    else if (SerialClass::IsReading(type) && link.HoldsDeviceRead()) readingPassedRead = true;
+}
+
+// The holder's turn is over: the bound inside the device is told how it went.
+void Release() {
+    if (SerialClass* link = DeviceLinks.Find(holder))
+        TurnBound::TurnEnds(holder, readingPassedRead, readSent, link->HoldsDeviceRead());
+    holder = 0;
+}
+
 // The holder's answer is in (or it has none on the line): it sends its next
 // command while it keeps the line; otherwise the line goes round robin to the
 // next device with work, which sends at once.
 void Continue() {
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
-        SampleRound::KeepAhead(holder);
+        if (link) Order(*link);
         if (link && KeepsLine(*link, Platform::TickMs())) {
             longTurn = longTurn || Platform::TickMs() - turnStart >= link->MaxTimeDevAccess;
-            bool fromLow = link->HighQueue().empty();
-            if (link->SendCommand() && fromLow) ++lowSentInTurn;
+            SendNext(*link);
             return;
         }
         Release();
     }
-    const Choice choice = NextDevice(longTurn);
+    // The devices that wait for the line as the turn begins.
+    TurnBound::DeviceSet waiting{};
+    for (int d = 1; d <= MaxDevices; ++d) waiting[static_cast<size_t>(d)] = Eligible(d);
+    const Choice choice = NextDevice(longTurn, waiting);
     longTurn = false;
     const int next = choice.device;
     if (next == 0) return;
     holder = next;
     lastHolder = next;
-    passedOver[static_cast<size_t>(next)] = false;
-    if (!choice.ahead) {
-        // The round robin moves on to the device: those it passes by have
-        // had their turn of the round.
-        for (int d = rrFrom % MaxDevices + 1; d != next; d = d % MaxDevices + 1) tookTurn[static_cast<size_t>(d)] = false;
-        tookTurn[static_cast<size_t>(next)] = false;
-        rrFrom = next;
-    }
+    waiting[static_cast<size_t>(next)] = false;
+    TurnBound::TurnBegins(next, waiting);
+    // The round robin moves on to a device it chose; it goes on from where
+    // it stood after one that went first.
+    if (!choice.ahead) rrFrom = next;
     turnStart = Platform::TickMs();
     lowSentInTurn = 0;
+    readsFirstTurn = TurnBound::ReadsFirst(next);
+    readingPassedRead = readSent = false;
+    readsSentInTurn = 0;
     SerialClass& link = DeviceLinks[next];
     if (link.Busy()) return;
-    SampleRound::KeepAhead(next);
-    bool fromLow = link.HighQueue().empty();
-    if (link.SendCommand() && fromLow) ++lowSentInTurn;
+    SendNext(link);
 }
 
 // The serial port's device went away: every command on the line ends as
@@ -284,6 +305,9 @@ void TickLine() {
         LineClosedWhilePolling();
         return;
     }
+    // A link whose late answers all came since its wait for them is in step.
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (SerialClass* link = DeviceLinks.Find(d)) link->OutOfStepStill();
     if (OthersSettling()) return;
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
@@ -325,7 +349,7 @@ void LinkReadable() {
         }
         SerialClass* link = DeviceLinks.Find(holder);
         if (link && link->Busy() && link->TakeArrivedAnswer()) Continue();
-    } catch (const std::exception&) {
+    } catch (...) {
         Trace::GaveUp("a step run on an arrival");
         // Like the tick: the next tick or arrival goes on.
     }

@@ -12,21 +12,20 @@
 // and an instrument-log download for its page reads. A tick never waits and
 // is guarded against re-entry.
 //
-// The bound on every wait for the line: a device with something queued gets
-// the line after one turn of each other device with work, and of the few
-// that may go first past it. Two kinds of device may go before the round
-// robin's next one: a device whose due sample's round is late (the next
-// sample fell due while it was on its way), and, right after a turn that ran
-// past its access time (whatever kept the line), a device whose rounds keep
-// up. The round robin then goes on from where it stood, no
-// device is passed over twice (one passed over holds the line before
-// anything may go first past it again), and a late round that went first
-// has had its turn of the round. So the wait is at most one turn of each
-// other device with work, one more of a late round that went first past it,
-// and after each turn that ran past its access time one turn of a device
-// whose rounds keep up. Before each send of a device, a due sample's readings
-// go ahead of the device's own status and settings reads
-// (SampleRound::KeepAhead).
+// The bound on every wait for the line (TurnBound keeps and checks it): while
+// a device waits (something queued that nothing holds, the line another's),
+// each other device begins one turn and one of them a second one at most (it
+// is passed over once at most), in whatever order they come. Two kinds of device may go before the round
+// robin's next, where that keeps every bound: a device whose due sample's
+// round is late (the next sample fell due while it was on its way), and,
+// right after a turn that ran past its access time (whatever kept the line),
+// a device whose rounds keep up. The round robin then goes on from where it
+// stood. So a device waits at most one turn of each other device with work
+// and once more the longest of them. Before each send of a device, a due
+// sample's readings go ahead of the device's own status and settings reads
+// (SampleRound::KeepAhead), but in one turn of the device at most: the turn
+// after one in which they passed such a read sends those reads first
+// (TurnBound::ReadsFirst).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

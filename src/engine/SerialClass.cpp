@@ -25,20 +25,31 @@ bool IsSettingsRead(int type) {
     return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
 }
 
-// A read of the device's status or settings: a due sample's readings go
-// ahead of it.
-bool IsDeviceRead(int type) { return type == TemplateType::Status || IsSettingsRead(type); }
-
-bool IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
-
 // Moves the readings queued behind the first status or settings read in
 // front of it, in their order.
 void ReadingsFirst(std::deque<QueuedCommand>& queue) {
-    const auto first = std::find_if(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
-    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
+    const auto first = std::find_if(queue.begin(), queue.end(),
+                                    [](const QueuedCommand& q) { return SerialClass::IsDeviceRead(q.Type); });
+    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return SerialClass::IsReading(q.Type); });
 }
 
 }  // namespace
+
+// A read of the device's status or settings: a due sample's readings go
+// ahead of it.
+bool SerialClass::IsDeviceRead(int type) { return type == TemplateType::Status || IsSettingsRead(type); }
+
+bool SerialClass::IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
+
+void SerialClass::DeviceReadFirst() {
+    const auto isRead = [](const QueuedCommand& q) { return IsDeviceRead(q.Type); };
+    if (const auto it = std::find_if(high_.begin(), high_.end(), isRead); it != high_.end()) {
+        std::rotate(high_.begin(), it, std::next(it));
+    } else if (const auto low = std::find_if(low_.begin(), low_.end(), isRead); low != low_.end()) {
+        high_.push_front(*low);
+        low_.erase(low);
+    }
+}
 
 SerialClass& DeviceLinkTable::operator[](int device) {
     if (device < 1 || device > MaxDevices) throw std::out_of_range("device slot");
@@ -104,6 +115,7 @@ void SerialClass::Init() {
     phase_ = Phase::Idle;
     timedOut_ = false;
     resync_ = false;
+    lateWindowEnd_ = 0;
     probing_ = false;
     refusal_.clear();
     heardLone_.clear();
@@ -175,6 +187,7 @@ void SerialClass::Unconnect() {
     if (current_ && phase_ == Phase::Awaiting) {
         timedOut_ = true;
         resync_ = true;
+        lateWindowEnd_ = 0;
         // The refusals heard during it answered the sends counted against them.
         DeviceLinks.Owed().SettleCounted(device_);
         Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
@@ -228,7 +241,7 @@ bool SerialClass::Held() {
     if (LineProtocol::AsksForData(next->Type)) return WaitsBehindHeld(*next);
     // The probe goes first (it owes only an identification text), and the
     // command is asked again after it.
-    const bool probe = resync_ && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
+    const bool probe = OutOfStepStill() && CommandTemplates.at(device_).at(1).Type == TemplateType::Identification;
     return !probe && HoldFor(*next, true);
 }
 
@@ -275,7 +288,7 @@ bool SerialClass::SendCommand() {
     if (Held()) return false;
     // Out of step after a time-out: the identification goes first (an
     // identification command in the queue is its own proof).
-    probing_ = resync_ && queue->front().Type != TemplateType::Identification && MakeProbe();
+    probing_ = OutOfStepStill() && queue->front().Type != TemplateType::Identification && MakeProbe();
     if (!probing_) {
         held_.clear();
         current_ = std::move(queue->front());
@@ -402,11 +415,8 @@ bool SerialClass::TryComplete() {
         const bool lone = !decoded.tagged && OwedSends::IsLone(decoded.answer);
         if (lone && decoded.ofKind && Fits(decoded.answer) && LineProtocol::AsksForData(current_->Type) && !probing_) {
             heardLone_ += decoded.answer;
-            if (!DeviceLinks.Owed().CanTake(HeardOf(decoded, &*current_), now)) {
-                if (refusal_.empty()) refusal_ = decoded.answer;
-            } else {
-                DeviceLinks.Owed().Count(device_, decoded.answer, now);
-            }
+            if (!DeviceLinks.Owed().Count(device_, HeardOf(decoded, &*current_), now) && refusal_.empty())
+                refusal_ = decoded.answer;
             // Traced as it comes, not only once the time-out lets it stand.
             if (!raw_.empty()) Trace::Frame(false, raw_);
             raw_.clear();
@@ -462,7 +472,7 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
         // instrument's to an earlier send of its own as well as an owed
         // send's: they settle as many of its later sends and of the sends
         // counted against them, those whose window ends first.
-        DeviceLinks.Owed().SettleAnswered(device_, sends_, heardLone_.size(), now);
+        DeviceLinks.Owed().SettleAnswered(device_, sends_, now);
     } else {
         // Answered at its only send: the refusals heard during it answered
         // the owed sends counted against them.
@@ -474,6 +484,9 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     // identification text is unmistakable: every earlier answer is in or lost.
     if (current_->Type == TemplateType::Identification && answer.size() > 1) resync_ = false;
     else if (timedOut_) resync_ = true;
+    // Whatever was awaited of an earlier command, this one's own sends are
+    // what the link is out of step for now (StartOwed notes them again).
+    if (timedOut_ && !laterSendOwes) lateWindowEnd_ = 0;
     answer_.clear();
     raw_.clear();
     if (!probing_ && current_->Type == TemplateType::Password) passwordIn_ = answer != std::string(1, AnswerCode::NoAnswer);
@@ -535,7 +548,7 @@ void SerialClass::IncAttemptNumber() {
     // against them (a refusal that stands, the request's first send).
     const std::string refused = refusal_;
     Owe(current_->Type, identification, current_->TimeoutMs, 0, Platform::TickMs());
-    DeviceLinks.Owed().SettleHeard(device_, sends_, heardLone_.size(), refused.empty() ? 0 : 1);
+    DeviceLinks.Owed().SettleHeard(device_, sends_, refused.empty() ? 0 : 1);
     Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
 }
 
@@ -560,7 +573,8 @@ void SerialClass::StartOwed(int64_t now) {
     // stay owed for the owed window after it.
     const int64_t lateness = now - firstSentAt_;
     owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness);
-    Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
+    lateFrom_ = sends_.size() > 1 ? sends_[1] : sentAt_;
+    lateWindowEnd_ = Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
     Trace::Owed(current_->Attempts - 1, owedUntil_ - now);
 }
 
@@ -581,6 +595,9 @@ bool SerialClass::Settle(int64_t now) {
         // is owed: the link is in step, no probe needed.
         if (owes) lastHeard_ = std::max(lastHeard_, owedUntil_);
         else resync_ = false;
+        // Still owed, they may yet come before the device's next command:
+        // the link is then in step after all (OutOfStepStill).
+        if (!owes) lateWindowEnd_ = 0;
         phase_ = Phase::Settling;
     }
     if (now - lastHeard_ < quietMs_) return false;
@@ -712,7 +729,7 @@ bool SerialClass::TakeOthers(const DecodedAnswer& decoded, int64_t now) {
     return true;
 }
 
-void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from) {
+int64_t SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from) {
     // As long as all sends of the command take, or of the identification when
     // that is longer (a short reading's late answer comes behind the probe's).
     const int32_t identificationMs = CommandTemplates.at(device_).at(1).TimeoutMs;
@@ -721,4 +738,21 @@ void SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_t f
     const std::vector<int64_t> sent(sends_.begin() + static_cast<std::ptrdiff_t>(std::min(fromSend, sends_.size())),
                                     sends_.end());
     DeviceLinks.Owed().Owe(device_, type, identification, sent, until);
+    return until;
+}
+
+bool SerialClass::OutOfStepStill() {
+    // The later sends of a command answered late were still owed when the
+    // line's wait for them ended: once every one of them is answered (none is
+    // owed while their window still runs, so none was lost), each send has
+    // had its answer and the link is in step, no probe needed.
+    if (resync_ && lateWindowEnd_ != 0) {
+        const int64_t now = Platform::TickMs();
+        if (now > lateWindowEnd_) lateWindowEnd_ = 0;
+        else if (DeviceLinks.Owed().OwedFrom(device_, lateFrom_, now) == 0) {
+            resync_ = false;
+            lateWindowEnd_ = 0;
+        }
+    }
+    return resync_;
 }

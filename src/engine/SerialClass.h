@@ -166,6 +166,16 @@ public:
     // A status or settings read (a setting, the calibration record, the
     // device's information) is queued in the queue given.
     static bool HoldsDeviceRead(const std::deque<QueuedCommand>& queue);
+    // ...in either queue.
+    bool HoldsDeviceRead() const { return HoldsDeviceRead(high_) || HoldsDeviceRead(low_); }
+    // A command of this type reads the device's status or settings.
+    static bool IsDeviceRead(int type);
+    // A command of this type asks for a reading (a measurement, an
+    // analyzer's values).
+    static bool IsReading(int type);
+    // The first status or settings read queued (of the high queue, else of
+    // the low one) goes to the head of the high queue: it goes out next.
+    void DeviceReadFirst();
     // A settings read is on the line or queued ahead of the polling (the
     // reads an editor asks for: its first read, a Request, the read-back
     // after a Set).
@@ -205,6 +215,12 @@ public:
     static int SettleMs(int answerLen, long baud);
     // A send timed out and no identification has put the link in step again since.
     bool OutOfStep() const { return resync_; }
+    // Out of step after a time-out, unless the later sends of a command
+    // answered late, still owed when the line's wait for them ended, have all
+    // been answered since within their window (the link is then in step
+    // again, no probe needed). The scheduler asks every tick, so that an
+    // answer taken while other devices hold the line is seen in its window.
+    bool OutOfStepStill();
     // The next command may be answered by a lone character alone and another
     // send on the line owes an answer such a character can be: it waits, and
     // the line goes to the other devices. Reads what arrived meanwhile (the
@@ -263,7 +279,8 @@ private:
     OwedSends::Heard HeardOf(const DecodedAnswer& decoded, const QueuedCommand* onLine = nullptr) const;
     // The sends of a command of this type, from the send given on, got no
     // answer: each is owed for the owed window from `from`.
-    void Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from);
+    // Returns when their window ends.
+    int64_t Owe(int type, bool identification, int32_t timeoutMs, size_t fromSend, int64_t from);
     // A frame with another device's address: taken against that device's owed
     // sends (true: it is dropped, not this link's).
     bool TakeOthers(const DecodedAnswer& decoded, int64_t now);
@@ -302,6 +319,10 @@ private:
     int64_t wakeDeadline_ = 0;
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
+    // The later sends of the command answered late, from this send on, were
+    // owed their answers until then (0: none awaited beyond the line's wait).
+    int64_t lateFrom_ = 0;
+    int64_t lateWindowEnd_ = 0;
     bool probing_ = false;      // the command on the line is the probe
     std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line

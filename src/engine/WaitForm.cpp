@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "engine/EngineHooks.h"
+#include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 #include "services/LanguageText.h"
 #include "services/LanguageTexts.h"
@@ -53,7 +54,7 @@ WaitForm::WaitForm(int device, QWidget* parent) : QDialog(parent) {
     // The clock's eight pictures, one every eighth of a second.
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, &WaitForm::Tick);
-    timer_->start(125);
+    timer_->start(Platform::TimerMs(125));
     Tick();
 
     ConnectCancelled = false;

@@ -162,6 +162,9 @@ bool LoadDeviceLog(LogSheetSource* source, bool strict, bool readDeviceSheet, Gr
     PrepareFlags(g.GraphQuantityCount, GraphProfileOf(dev.DeviceType).FirstAndThird);
 
     if (!source) return false;
+    // A sheet that cannot be read fails the load, the viewer's too (its
+    // workbook removed or replaced since it was shown): the opener tells it,
+    // where a graph window with no point would say nothing.
     if (!source->Refresh()) return false;
     const int shown = source->ShownRows();
     if (shown <= 0) return true;

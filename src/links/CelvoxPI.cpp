@@ -110,6 +110,11 @@ void DisableEndCall() {
     if (ModemBarView* bar = ModemBar::Bar()) bar->DisableEndCall();
 }
 
+// The exchange was stopped, not left unanswered: the session ended, or over
+// GPRS the connect was cancelled (Cancel, Cancel All, Disconnect All), which
+// ends the GPRS reads at once, before the unit could answer.
+bool Stopped() { return !CelvoxSessionActive || (GprsMode() && ConnectCancelled); }
+
 }  // namespace
 
 bool GprsMode() { return CelvoxLink != 0 && CommMode == CommModes::Gprs; }
@@ -278,9 +283,9 @@ Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string 
         co_await SendToUnit(port, command);
         StartLinkTimer();
         co_await ReadUnitReply(Comm::MSComm1(), 5000, 1);
-        if (!CelvoxReply.empty()) break;
+        if (!CelvoxReply.empty() || Stopped()) break;
     }
-    if (!CelvoxSessionActive) co_return 0;
+    if (Stopped()) co_return 0;
     if (CelvoxReply == std::string(1, Ack)) co_return 1;
     DropDtr(port);
     if (CelvoxReply == std::string(1, Can)) co_return 2;
@@ -306,9 +311,9 @@ Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target,
         co_await SendToUnit(port, command);
         StartLinkTimer();
         co_await ReadUnitReply(port, 30000, 1);
-        if (!CelvoxReply.empty()) break;
+        if (!CelvoxReply.empty() || Stopped()) break;
     }
-    while (CelvoxSessionActive) {
+    while (!Stopped()) {
         if (CelvoxReply.empty()) co_return 5;
         if (Has(CelvoxReply, Ack)) co_return 1;
         if (Has(CelvoxReply, "+++")) {
@@ -472,7 +477,7 @@ Dialogue::Task<int> LoginStep(int state, Platform::SerialPort& port) {
         co_await Black::Delay(500, false);
         const std::string password = CelvoxLinkPasswordOn != 0 ? CelvoxLinkPassword : std::string();
         const int16_t answer = co_await AnswerChallenge(port, password);
-        if (!CelvoxSessionActive) {
+        if (answer == 0 || !CelvoxSessionActive) {  // stopped: no message
             state = 99;
             break;
         }
@@ -488,7 +493,7 @@ Dialogue::Task<int> LoginStep(int state, Platform::SerialPort& port) {
     case 7: {  // the target network
         if (GprsMode()) SetWaitLabel(GprsLabel());
         const int16_t answer = co_await SelectTarget(port, CelvoxTarget, BaudRate);
-        if (!CelvoxSessionActive) {
+        if (answer == 0 || !CelvoxSessionActive) {  // stopped: no message
             state = 99;
             break;
         }

@@ -102,14 +102,17 @@ std::string ToUnitCharacters(const std::string& text);
 
 // --- the dialogue
 // Answers the unit's challenge (CelvoxChallenge) with the password, sent up to
-// 3 times: 0 given up, 1 accepted (a single ACK), 2 CAN, 3 NAK, 5 no reply, 6 any
-// other reply. On every result but 1 the port's DTR drops. A challenge cut short
-// (1 to 4 characters) cannot key the cipher: 6, nothing sent.
+// 3 times: 0 given up (stopped: the session ended, or over GPRS the connect was
+// cancelled, which no reply is awaited after), 1 accepted (a single ACK), 2 CAN,
+// 3 NAK, 5 no reply, 6 any other reply. On every result but 0 and 1 the port's
+// DTR drops. A challenge cut short (1 to 4 characters) cannot key the cipher:
+// 6, nothing sent.
 Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string password);
 // "A" for 1200, "B" 2400, "C" 4800, "D" any other rate.
 char BaudLetter(int32_t baudRate);
-// Selects the target network, sent up to 3 times: 0 given up, 1 selected (ACK),
-// 3 NAK, 4 CAN, 5 no reply, 6 any other reply. "+++" from the unit extends the wait.
+// Selects the target network, sent up to 3 times: 0 given up (stopped, as for
+// AnswerChallenge), 1 selected (ACK), 3 NAK, 4 CAN, 5 no reply, 6 any other
+// reply. "+++" from the unit extends the wait.
 Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target, int32_t baudRate);
 // Closes the target with "DSC" CR (unless the program closes); the log-in session
 // stays, so the next log-in only selects the target again.

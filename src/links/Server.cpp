@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
 #include "platform/Twips.h"
@@ -16,9 +17,8 @@ Server::Server(QWidget* parent) : QWidget(parent) {
     Winsock[1] = std::make_unique<TcpClient>();
     Winsock[1]->OnConnectionRequest = [this](int requestId) { ConnectionRequest(requestId); };
     timer_ = new QTimer(this);
-    timer_->setInterval(20);
     connect(timer_, &QTimer::timeout, this, [this] { Poll(); });
-    timer_->start();
+    timer_->start(Platform::TimerMs(20));
 }
 
 Server::~Server() = default;
@@ -60,6 +60,7 @@ void Server::StopServer() {
         it->second->Close();
         it = Winsock.erase(it);
     }
+    unannounced_.clear();
     state_ = QStringLiteral("Closed");
     emit ServerStopped();
 }
@@ -81,8 +82,10 @@ void Server::CloseSocket(int SckIndex) {
     if (TcpClient* s = Socket(SckIndex)) s->Close();
 }
 
-// The platform's socket knows its peer by address only.
-QString Server::GetRemoteHost(int SckIndex) const { return GetRemoteIP(SckIndex); }
+QString Server::GetRemoteHost(int SckIndex) const {
+    const TcpClient* s = Socket(SckIndex);
+    return s ? QString::fromStdString(s->RemoteHostName()) : QString();
+}
 
 QString Server::GetRemoteIP(int SckIndex) const {
     const TcpClient* s = Socket(SckIndex);
@@ -108,33 +111,51 @@ void Server::ConnectionRequest(int requestId) {
     const int index = Winsock.rbegin()->first + 1;
     auto socket = std::make_unique<TcpClient>();
     socket->Accept(requestId);
-    TcpClient& s = *socket;
     Winsock[index] = std::move(socket);
-    emit SocketOpened(QString::fromStdString(s.RemoteHostIP()), QString::fromStdString(s.RemoteHostIP()),
-                      s.LocalPort(), index);
+    // Raised by Poll once the client's host name is known.
+    unannounced_.insert(index);
 }
 
 void Server::Poll() {
     Winsock.at(1)->Poll();
     std::vector<int> closed;
-    for (auto& [index, socket] : Winsock) {
-        if (index == 1) continue;
-        TcpClient& s = *socket;
+    // Copied: a handler of an event may close or stop what is walked.
+    std::vector<int> clients;
+    for (const auto& [index, socket] : Winsock)
+        if (index != 1) clients.push_back(index);
+    for (int index : clients) {
+        TcpClient* client = Socket(index);
+        if (!client) continue;
+        TcpClient& s = *client;
         s.Poll();
+        if (unannounced_.count(index)) {
+            // What the client sent, or its close, waits in the socket until
+            // the client's opening is told.
+            if (s.PeerNameLookingUp()) continue;
+            unannounced_.erase(index);
+            emit SocketOpened(QString::fromStdString(s.RemoteHostName()), QString::fromStdString(s.RemoteHostIP()),
+                              s.LocalPort(), index);
+            if (Socket(index) != &s) continue;
+        }
+        const QString host = QString::fromStdString(s.RemoteHostName());
         if (s.BytesReceived() > 0) {
             std::string data;
             const QString ip = QString::fromStdString(s.RemoteHostIP());
             s.GetData(data);
-            emit DataArrival(ip, ip, static_cast<int>(data.size()), QByteArray::fromStdString(data), index);
+            emit DataArrival(host, ip, static_cast<int>(data.size()), QByteArray::fromStdString(data), index);
+            if (Socket(index) != &s) continue;
         }
         if (s.State() == TcpClient::Closing || s.State() == TcpClient::Error) closed.push_back(index);
     }
     for (int index : closed) {
-        TcpClient& s = *Winsock.at(index);
-        const QString ip = QString::fromStdString(s.RemoteHostIP());
-        emit SocketClosed(ip, ip, s.LocalPort(), index);
+        TcpClient* client = Socket(index);
+        if (!client) continue;
+        TcpClient& s = *client;
+        emit SocketClosed(QString::fromStdString(s.RemoteHostName()), QString::fromStdString(s.RemoteHostIP()),
+                          s.LocalPort(), index);
         s.Close();
         Winsock.erase(index);
+        unannounced_.erase(index);
     }
 }
 

@@ -4,12 +4,17 @@
 // the client closes goes again. Its sockets are the program's TCP socket
 // control (Platform::TcpClient); their events are raised by Poll, which the
 // control's own timer calls every 20 ms. No window of the program carries one.
+// The events name a client by its host name and its address. The name is
+// looked up without holding the program (the socket control's own lookup, on a
+// thread of its own), so a client's events wait for it: SocketOpened comes once
+// the name is known, and the client's arrivals and close after it.
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
 
 #include <map>
 #include <memory>
+#include <set>
 
 class QTimer;
 namespace Platform { class TcpClient; }
@@ -39,6 +44,7 @@ public:
     // in index order with -1. Errors are ignored.
     void SendData(const QByteArray& Data, int SckIndex);
     void CloseSocket(int SckIndex);
+    // The client's host name ("" while it is looked up), its address.
     QString GetRemoteHost(int SckIndex) const;
     QString GetRemoteIP(int SckIndex) const;
     int GetBytesReceived(int SckIndex) const;
@@ -67,6 +73,8 @@ private:
     Platform::TcpClient* Socket(int index) const;
     void ConnectionRequest(int requestId);
 
+    // The client sockets whose SocketOpened waits for their peer's name.
+    std::set<int> unannounced_;
     QString state_ = QStringLiteral("Closed");
     QTimer* timer_;
 };

@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include "links/CelvoxPI.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "platform/WidgetTwips.h"
 #include "services/LanguageText.h"
@@ -48,7 +49,6 @@ WaitCelvox::WaitCelvox(QWidget* mainWindow, std::vector<QPixmap> clock, QWidget*
     connect(CmdCancel[0], &QPushButton::clicked, this, [this] { CmdCancel_Click(); });
 
     WaitTimer = new QTimer(this);
-    WaitTimer->setInterval(ClockInterval);
     connect(WaitTimer, &QTimer::timeout, this, [this] { WaitTimer_Timer(); });
     Form_Load();
 }
@@ -58,7 +58,7 @@ WaitCelvox::~WaitCelvox() { Form_Unload(); }
 void WaitCelvox::Form_Load() {
     if (main_) move(main_->x() + (main_->width() - width()) / 2, main_->y() + (main_->height() - height()) / 2);
     index_ = 0;
-    WaitTimer->start();
+    WaitTimer->start(Platform::TimerMs(ClockInterval));
     LoadFormStrings();
     WaitTimer_Timer();
     EnableNetworkTree(false);

@@ -91,11 +91,16 @@ void tellDamaged(const std::string& path, int16_t device, bool connecting)
 }
 
 // The template at path is missing or damaged (the text that follows its name).
-void tellTemplate(const std::string& path, int what)
+// Met as a device is connected (device 1..), it also says that the device
+// stays unconnected and how to connect it once the template is back.
+void tellTemplate(const std::string& path, int what, int16_t connecting)
 {
-    MsgBox(LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
-               LanguageTexts(LogTexts::TemplateMissing3),
-           MbOkOnly | MbCritical);
+    std::string text = LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
+                       LanguageTexts(LogTexts::TemplateMissing3);
+    if (connecting > 0)
+        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnectedTemplate),
+                                             {static_cast<int>(connecting)});
+    MsgBox(text, MbOkOnly | MbCritical);
 }
 
 // The Save dialog of step D: a name, or nothing when the operator cancelled.
@@ -165,7 +170,7 @@ bool removeForReplace(const std::string& path, int16_t device)
 // True when the template reads as a log workbook (a Device sheet with the
 // fields the header write fills in, every sheet whole); else tells the
 // operator, naming the template.
-bool templateReadable(const std::string& path)
+bool templateReadable(const std::string& path, int16_t connecting)
 {
     try {
         auto book = Workbook::Open(path);
@@ -181,7 +186,7 @@ bool templateReadable(const std::string& path)
         return true;
     } catch (const WorkbookError&) {
         // told; the log goes without its template.
-        tellTemplate(path, LogTexts::TemplateDamaged);
+        tellTemplate(path, LogTexts::TemplateDamaged, connecting);
         return false;
     }
 }
@@ -205,14 +210,14 @@ std::string DefaultLogFileName(int16_t device)
     return Platform::ProgramFolder() + name;
 }
 
-bool CheckLogTemplate()
+bool CheckLogTemplate(int16_t connecting)
 {
     std::string path = Platform::ProgramFolder() + LogTemplateName;
     if (!fileExists(path)) {
-        tellTemplate(path, LogTexts::TemplateMissing2);
+        tellTemplate(path, LogTexts::TemplateMissing2, connecting);
         return false;
     }
-    return templateReadable(path);
+    return templateReadable(path, connecting);
 }
 
 bool CreateDeviceLogFile(int16_t device, bool connecting)
@@ -246,7 +251,7 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
                 tellNotReached(path, "not a file", device);
                 return unwritable();
             }
-            if (!CheckLogTemplate()) return false;
+            if (!CheckLogTemplate(connecting ? device : int16_t{0})) return false;
             try {
                 CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
             } catch (const WorkbookError& e) {

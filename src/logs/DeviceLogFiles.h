@@ -42,6 +42,7 @@ constexpr int TemplateMissing1 = 311, TemplateMissing2 = 312, TemplateMissing3 =
 constexpr int TemplateDamaged = 2806;  // follows TemplateMissing1 and the path
 constexpr int ShownNotLogged = 2807;   // %v: the device; follows a workbook that cannot be written
 constexpr int NotConnected = 2808;     // %v: the device; follows a damaged workbook met while connecting
+constexpr int NotConnectedTemplate = 2809;  // %v: the device; follows a template missing or damaged while connecting
 }  // namespace LogTexts
 
 namespace Global {
@@ -59,8 +60,9 @@ std::string DefaultLogFileName(int16_t device);
 // written (the operator told so once, and that the device is shown without
 // logging); false without it when the operator cancelled or the workbook is
 // damaged. `connecting`: chosen as the device is connected, which a workbook
-// that cannot be prepared leaves unconnected; a damaged one's message says so,
-// and how to connect the device once the file is out of the way.
+// that cannot be prepared leaves unconnected; the message of a damaged one, or
+// of a template missing or damaged, says so, and how to connect the device once
+// the file is out of the way or the template back.
 bool CreateDeviceLogFile(int16_t device, bool connecting = false);
 // Writes the record of the Device sheet through the device window's binding.
 bool WriteLogFileHeader(int16_t device, const std::string& typeCode, const std::string& modelCode);
@@ -78,8 +80,11 @@ bool IsDeviceLogFile(const std::string& path);
 void EditDeviceSheetRow(Platform::WorkbookBinding& data, const std::string& file);
 // True when the template is in the program folder and reads as a log workbook;
 // else tells the operator, naming the template. Checked before every copy of
-// it, so a damaged template leaves no copy behind.
-bool CheckLogTemplate();
+// it, so a damaged template leaves no copy behind. `connecting`: the device
+// (1..) whose connect needs the copy, which the missing template leaves
+// unconnected: the message names it and says how to connect it once the
+// template is back; 0 for any other copy.
+bool CheckLogTemplate(int16_t connecting = 0);
 // Releases the device window's binding of its workbook.
 void CloseDeviceLogData(int16_t device);
 // The device that logs into the data sheet `sheet` (its table name, "PH640$")

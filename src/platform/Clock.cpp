@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -28,6 +29,8 @@ SystemClock systemClock;
 // kept across resets: the service a test lends for its run; the scoped object
 // that lends it puts the one before back
 Clock* current = nullptr;
+// kept across resets: the scale a test's scoped clock sets for its run; it puts 1 back
+int timeScale = 1;
 
 }  // namespace
 
@@ -55,6 +58,16 @@ void ManualClock::Advance(int64_t ms) {
 Clock& CurrentClock() { return current ? *current : systemClock; }
 
 void SetClock(Clock* clock) { current = clock; }
+
+int TimerMs(int64_t ms) {
+    if (ms <= 0) return 0;
+    const int64_t scaled = (ms + timeScale / 2) / timeScale;
+    return static_cast<int>(std::clamp<int64_t>(scaled, 1, int64_t{1} << 30));
+}
+
+int TimeScale() { return timeScale; }
+
+void SetTimeScale(int scale) { timeScale = std::max(1, scale); }
 
 }  // namespace Platform
 

@@ -37,4 +37,15 @@ void SetClock(Clock* clock);  // null restores the system clock
 inline int64_t TickMs() { return CurrentClock().TickMs(); }
 inline LocalDateTime Now() { return CurrentClock().Now(); }
 
+// The interval of a Qt timer of the program that is to run out after `ms` on
+// the program's clock: `ms` itself, since the program's clock is the wall
+// clock, 0 for 0 and never less than 1 ms for more. Every timer the program
+// starts takes its interval from here. Under a time scale of k (1 in the
+// program; only a test's scoped clock sets another, while that clock runs k
+// times as fast as the wall clock) it is `ms` / k, so that the timers keep
+// time with the program's clock.
+int TimerMs(int64_t ms);
+int TimeScale();
+void SetTimeScale(int scale);  // at least 1
+
 }  // namespace Platform

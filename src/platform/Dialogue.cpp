@@ -95,7 +95,7 @@ void TimerFired(int id) {
     if (!r || !r->waiting) return;
     // The timer runs on its own clock; the wait is measured on the program's.
     if (!Due(*r)) {
-        r->timer->start(static_cast<int>(std::max<int64_t>(1, r->wakeAt - Platform::TickMs())));
+        r->timer->start(Platform::TimerMs(std::max<int64_t>(1, r->wakeAt - Platform::TickMs())));
         return;
     }
     Resume(*r, std::exchange(r->waiting, {}), true);
@@ -110,7 +110,7 @@ void Arm(Root& r, int64_t ms) {
         const int id = r.id;
         QObject::connect(r.timer, &QTimer::timeout, [id] { TimerFired(id); });
     }
-    r.timer->start(static_cast<int>(std::clamp<int64_t>(ms, 0, 1 << 30)));
+    r.timer->start(Platform::TimerMs(ms));
 }
 
 // The program-state reset: the dialogues that still run end where they wait.

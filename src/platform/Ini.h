@@ -2,10 +2,10 @@
 // Ini files with the behaviour of the classic profile functions: sections and
 // keys compared without regard to case, values trimmed of surrounding blanks and
 // of one pair of surrounding quotes, a missing file, section or key answered by
-// the default text. Files are read as UTF-8, as UTF-16 (with a byte-order mark,
-// or without one when their first character is plain ASCII) or, when they are
-// neither, as text of the ANSI code page (a Latin-1 "Kläranlage" reads as
-// such); lines end with CR LF, LF or a lone CR. Values come back in UTF-8, a
+// the default text. Files are read as every text file the program is given
+// (TextDecoding.h: UTF-8, UTF-16 or the ANSI code page; byte-order marks that
+// start lines set aside, as the report layouts' are); lines end with CR LF, LF
+// or a lone CR. Values come back in UTF-8, a
 // NUL byte included as it stands. Each file is parsed once and answered from
 // memory until it changes on disk.
 #include <string>

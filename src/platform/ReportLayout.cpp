@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "platform/ReportError.h"
+#include "platform/TextDecoding.h"
 #include "platform/TextHelpers.h"
 
 namespace Platform {
@@ -138,14 +139,15 @@ double ReportLayout::PageHeightPt() const
 ReportLayout ReportLayout::Parse(const std::string& text)
 {
     ReportLayout layout;
-    std::istringstream in(text);
+    // The byte-order marks that start lines are no text of them, as in every
+    // text file the program reads.
+    std::istringstream in(TextDecoding::WithoutLineMarks(text));
     std::string raw;
     int lineNo = 0;
     bool haveDetail = false;
     while (std::getline(in, raw)) {
         ++lineNo;
         if (!raw.empty() && raw.back() == '\r') raw.pop_back();
-        if (lineNo == 1 && raw.rfind("\xEF\xBB\xBF", 0) == 0) raw.erase(0, 3);
         const std::string line = Trim(raw);
         if (line.empty() || line[0] == '#') continue;
         try {
@@ -253,7 +255,8 @@ ReportLayout ReportLayout::Load(const std::string& path)
     text << in.rdbuf();
     if (in.bad()) throw ReportError(ReportErrReportFile, "cannot read the report file " + path, path);
     try {
-        ReportLayout layout = Parse(text.str());
+        // Read as every text file the program is given (TextDecoding).
+        ReportLayout layout = Parse(TextDecoding::Decode(text.str()));
         layout.fileName = path;
         return layout;
     } catch (const std::invalid_argument& e) {

@@ -1,4 +1,5 @@
 #include "platform/Shell.h"
+#include "platform/Clock.h"
 #include "platform/StateRegistry.h"
 
 #include <QCoreApplication>
@@ -83,6 +84,7 @@ public:
             Answered(Known::NotAsked);
         });
         query->start(mime, {QStringLiteral("query"), QStringLiteral("default"), QStringLiteral("text/html")});
+        // The limit of another program, which runs on the wall clock.
         limit->start(MimeQueryMs);
         return true;
     }
@@ -99,7 +101,7 @@ public:
         }
         QTimer wake;
         wake.setSingleShot(true);
-        wake.start(ms);
+        wake.start(TimerMs(ms));
         QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 

@@ -25,8 +25,9 @@ namespace {
 // Connection requests taken by Accept while their event ran.
 std::set<int> takenRequests;
 
-// The lookup a test put in; empty: the system's resolver.
+// The lookups a test put in; empty: the system's resolver.
 HostLookup hostLookup;
+PeerNameLookup peerNameLookup;
 
 addrinfo StreamHints(int flags) {
     addrinfo hints{};
@@ -39,6 +40,8 @@ addrinfo StreamHints(int flags) {
 }  // namespace
 
 void SetHostLookup(HostLookup lookup) { hostLookup = std::move(lookup); }
+
+void SetPeerNameLookup(PeerNameLookup lookup) { peerNameLookup = std::move(lookup); }
 
 // A host name's lookup, shared by the client and the lookup's thread: the one
 // that lets it go last frees it, so a client closed meanwhile waits for nothing.
@@ -72,6 +75,31 @@ struct TcpClient::Lookup {
     }
 };
 
+// An accepted peer's host name, shared by the control and the lookup's thread
+// as a host name's lookup is.
+struct TcpClient::PeerName {
+    std::string address;
+    sockaddr_storage peer{};
+    socklen_t length = 0;
+    PeerNameLookup lookup;
+    std::string name;
+    std::atomic<bool> done{false};
+
+    void Run() {
+        if (lookup) {
+            name = lookup(address);
+        } else {
+            char host[NI_MAXHOST] = {};
+            if (getnameinfo(reinterpret_cast<const sockaddr*>(&peer), length, host, sizeof host, nullptr, 0,
+                            NI_NAMEREQD) == 0)
+                name = host;
+        }
+        // An address without a name is known by the address.
+        if (name.empty()) name = address;
+        done.store(true, std::memory_order_release);
+    }
+};
+
 TcpClient::~TcpClient() { CloseSocket(); }
 
 int TcpClient::Descriptor() const { return fd_ >= 0 ? fd_ : lookup_ ? lookup_->ended : -1; }
@@ -80,6 +108,7 @@ void TcpClient::CloseSocket() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
     lookup_.reset();
+    peer_.reset();
 }
 
 std::string TcpClient::Unreached(const std::string& why) const {
@@ -216,6 +245,7 @@ void TcpClient::Accept(int requestId) {
     setsockopt(requestId, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     fd_ = requestId;
     state_ = Connected;
+    LookUpPeerName();
 }
 
 namespace {
@@ -243,6 +273,29 @@ std::string TcpClient::LocalIP() const {
 }
 
 std::string TcpClient::RemoteHostIP() const { return state_ == Connected || state_ == Closing ? IpText(NameOf(fd_, true)) : ""; }
+
+void TcpClient::LookUpPeerName() {
+    auto peer = std::make_shared<PeerName>();
+    peer->address = RemoteHostIP();
+    peer->length = sizeof peer->peer;
+    if (getpeername(fd_, reinterpret_cast<sockaddr*>(&peer->peer), &peer->length) != 0) peer->length = 0;
+    peer->lookup = peerNameLookup;
+    peer_ = peer;
+    try {
+        std::thread([peer] { peer->Run(); }).detach();
+    } catch (const std::system_error&) {
+        Trace::GaveUp("the peer's name lookup");
+        // No thread for the lookup: the peer is known by its address.
+        peer->name = peer->address;
+        peer->done.store(true, std::memory_order_release);
+    }
+}
+
+std::string TcpClient::RemoteHostName() const {
+    return peer_ && peer_->done.load(std::memory_order_acquire) ? peer_->name : std::string();
+}
+
+bool TcpClient::PeerNameLookingUp() const { return peer_ && !peer_->done.load(std::memory_order_acquire); }
 
 void TcpClient::PollListening() {
     while (fd_ >= 0) {
@@ -324,4 +377,7 @@ void TcpClient::Poll() {
 }  // namespace Platform
 
 KV_REGISTER_START_VALUE(Platform::takenRequests, {});
-KV_REGISTER_WIRING_RESET([] { Platform::hostLookup = nullptr; });
+KV_REGISTER_WIRING_RESET([] {
+    Platform::hostLookup = nullptr;
+    Platform::peerNameLookup = nullptr;
+});

@@ -16,6 +16,11 @@ namespace Platform {
 using HostLookup = std::function<int(const std::string& host, const std::string& port, addrinfo** result)>;
 // Puts in another lookup (a test's); empty puts back the system's resolver.
 void SetHostLookup(HostLookup lookup);
+// How the host name of an accepted peer is looked up from its address: the
+// name, or "" when the address has none. Runs on the lookup's own thread.
+using PeerNameLookup = std::function<std::string(const std::string& address)>;
+// Puts in another lookup (a test's); empty puts back the system's resolver.
+void SetPeerNameLookup(PeerNameLookup lookup);
 
 class TcpClient {
 public:
@@ -70,6 +75,13 @@ public:
     std::string LocalIP() const;
     // The address of the peer of a connected control ("" when none).
     std::string RemoteHostIP() const;
+    // The host name of the peer of a control that accepted a connection,
+    // looked up on a thread of its own from Accept on: "" until the lookup has
+    // ended, then the name (the address itself when the address has none).
+    // "" for a control that accepted none.
+    std::string RemoteHostName() const;
+    // Whether the peer's name of an accepted connection is still being looked up.
+    bool PeerNameLookingUp() const;
 
     // Finishes a connect, sends what waits, reads what arrived, raises the events.
     void Poll();
@@ -82,6 +94,7 @@ public:
 
 private:
     struct Lookup;
+    struct PeerName;
     // Raises the error event, and traces what happened (debug mode).
     void RaiseError(int number, const std::string& description);
     // The description of a connection to RemoteHost:RemotePort not made, and why.
@@ -90,6 +103,8 @@ private:
     void ConnectTo(const addrinfo* address);
     void CloseSocket();
     void PollListening();
+    // Starts the lookup of an accepted peer's host name.
+    void LookUpPeerName();
 
     int fd_ = -1;
     int state_ = Closed;
@@ -99,6 +114,8 @@ private:
     std::string in_, out_;
     // The host name's lookup while it runs (shared with its thread).
     std::shared_ptr<Lookup> lookup_;
+    // The peer's name of an accepted connection (shared with its lookup's thread).
+    std::shared_ptr<PeerName> peer_;
 };
 
 }  // namespace Platform

@@ -392,8 +392,9 @@ public:
 struct WindowSizes {
     int CompactWidth = 4400, CompactHeight = 2700;
     int FullWidth = 9500, FullHeight = 3110, FullLogHeight = 5900;
-    // The height with the log grid that an options dialog gives the window when
-    // logging is turned on or off (Global::ResizeSelectedDeviceWindow); 0 for
+    // The height with the log grid that the main window gives the window
+    // (Global::ResizeSelectedDeviceWindow: an options dialog when logging is
+    // turned on or off, View Device Log when it shows the full view); 0 for
     // FullLogHeight, the double click's. The analyzers' window is taller there.
     int ResizedLogHeight = 0;
 };

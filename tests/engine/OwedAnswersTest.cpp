@@ -504,6 +504,16 @@ TEST_P(OwedAnswers, StaleCoverLeavesNoSettledSendOwed) {
          {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
           {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
           {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1}}},
+        // As above, and device 4's reading, queued 1.2 s in, is answered
+        // 200 ms after its only send: the cancel comes in its wait and is
+        // counted against device 1's send, which the answered reading then
+        // settles. Handed on when device 1's text comes, the cancel is still
+        // not device 3's reading's, which went out after it.
+        {"a lone character counted and handed on is taken only against a send out when it came",
+         {{2, 0, 1, true, {"7.00N"}, {{Fault::Stray, 1, 2780, cancel, 1300}}, kNone, 1},
+          {2, 2600, 3, false, {"", "", ""}, {}, kNone, 3},
+          {2, 1500, 1, true, {cancel}, {{Fault::Late, 1, 1380}}, kNone, 1},
+          {2, 1200, 3, false, {}, {{Fault::Late, 1, 200}}, value, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -633,6 +643,40 @@ TEST_P(OwedAnswers, AnOwedIdentificationCoversNoRefusal) {
     EXPECT_EQ(answers[1][1], kNone);
     EXPECT_EQ(answers[2][2], kRefused);
     EXPECT_EQ(refusing.requests.size(), 1u);
+}
+
+// Device 1's reading, sent once, goes unanswered: it owes its answer for
+// three identification time-outs, until about 7 s in. Its refusal comes 1.5 s
+// after its send, in the wait of device 2's reading, which is answered 500 ms
+// after its only send: the refusal is counted against device 1's send, and
+// the answered reading settles it. Nothing owes a lone answer any more, so
+// device 3's key, queued 2.5 s in, goes at once (device 1's send left owed, the
+// key would wait for its window).
+TEST_P(OwedAnswers, AReadingAnsweredAtItsOnlySendSettlesTheSendItsRefusalWasCountedAgainst) {
+    auto& refusing = NativeDevice<ScriptedInstrument>(1, 1);
+    refusing.script = {kRefused};
+    plans[&refusing] = {{Fault::Late, 1, 1500}};
+    plans[&NativeDevice(2, 2)] = {{Fault::Late, 1, 500}};
+    auto& keyed = NativeDevice<KeyedInstrument>(3, 3);
+    DeviceLinks[1].OneSend = true;
+    const int64_t start = Platform::TickMs();
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 1200;
+    }, 500));
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 2500;
+    }, 500));
+    Core::QueueDeviceCommand(3, 9, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
+    EXPECT_GT(answers[2][2].size(), 1u) << "device 2's value: " << answers[2][2];
+    EXPECT_EQ(answers[3][9], std::string(1, AnswerCode::Acknowledged));
+    ASSERT_EQ(keyed.requests.size(), 1u);
+    EXPECT_LT(Platform::TickMs() - start, 5000) << "the key waited for device 1's window";
 }
 
 // Device 1's key (sent once) is acknowledged 3.5 s after its send, after

@@ -18,7 +18,7 @@ using TestSupport::RealTimers;
 
 // Three controllers log every 10 s into their workbooks of the day; after
 // Disconnect All the program runs as users run it, on the main window's own
-// timers and the wall clock, and Connect All is chosen again. Device 1's
+// timers and the wall clock sped up, and Connect All is chosen again. Device 1's
 // append question, the first, is a real modal box left open 40 s (a new
 // window's first sample falls due 30 s after it opens). Meanwhile devices 2
 // and 3 get their windows, are polled and log their samples, and device 1 is
@@ -30,7 +30,7 @@ TEST(ConnectAllQuestion, TheOthersArePolledBehindTheFirstQuestion) {
     ASSERT_TRUE(site.DisconnectAll());
     for (int s = 1; s <= 3; ++s) ASSERT_EQ(Devices[s].DeviceWindowOpen, 0) << s;
 
-    RealTimers real(site);
+    RealTimers real(site, TestSupport::RealTimeScale());
     const std::vector<int> others = {2, 3};
     std::map<int, size_t> rowsAtOpen, rowsHeld, requestsAtOpen;
     std::map<int, bool> polledHeld, windowHeld;

@@ -7,9 +7,11 @@
 // wall clock.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,10 +19,11 @@
 #include "FreshSite.h"
 #include "LoggingSite.h"
 #include "ModalScript.h"
-#include "RealTimers.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
+#include "TurnLog.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
 #include "families/common/window/OptionsDialogBase.h"
@@ -28,27 +31,22 @@
 #include "platform/Clock.h"
 
 using TestSupport::FreshSite;
-using TestSupport::RealTimers;
 using TestSupport::RowStamps;
 using TestSupport::Seconds;
 
 namespace {
 
 // The moments (program clock) an instrument was sent one request, looked at
-// every pass of the waits (10 ms).
+// every tick.
 class RequestTimes {
 public:
-    RequestTimes(RealTimers& real, FreshSite& site, int slot, std::string command)
-        : real_(real), site_(site), slot_(slot), command_(std::move(command)) {
-        real_.Read([&] { seen_ = site_.Requests(slot_); });
-    }
+    RequestTimes(FreshSite& site, int slot, std::string command)
+        : site_(site), slot_(slot), command_(std::move(command)), seen_(site.Requests(slot)) {}
     void Look() {
-        real_.Read([&] {
-            const std::vector<std::string> requests = TestSupport::Requests(site_.Instrument(slot_), seen_);
-            for (const std::string& r : requests)
-                if (r == command_) at.push_back(Platform::TickMs());
-            seen_ += requests.size();
-        });
+        const std::vector<std::string> requests = TestSupport::Requests(site_.Instrument(slot_), seen_);
+        for (const std::string& r : requests)
+            if (r == command_) at.push_back(Platform::TickMs());
+        seen_ += requests.size();
     }
     // The longest stretch of [from, until] without the request.
     int64_t LongestGap(int64_t from, int64_t until) const { return TestSupport::LongestGap(at, from, until); }
@@ -56,7 +54,6 @@ public:
     std::vector<int64_t> at;
 
 private:
-    RealTimers& real_;
     FreshSite& site_;
     int slot_;
     std::string command_;
@@ -106,16 +103,13 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     ASSERT_NE(Devices[PH].DeviceWindowOpen, 0);
     ASSERT_EQ(Devices[PH].LogRequest, 0);
 
-    RealTimers real(site);
-    real.Read([&] {
-        for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
-    });
+    for (int s : late) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
     // The late phase sets in: a round of one of them is late.
     bool lateRound = false;
     auto look = [&] {
         for (int s : late) lateRound = lateRound || SampleRound::Late(s);
     };
-    ASSERT_TRUE(RealTimers::RunUntil(
+    ASSERT_TRUE(site.wire.RunUntil(
         [&] {
             look();
             return lateRound;
@@ -123,12 +117,12 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
         60))
         << "the conductivity controllers' rounds fall behind";
 
-    RequestTimes ph(real, site, PH, "PHR");
+    RequestTimes ph(site, PH, "PHR");
     const int64_t pollMs = PollingStates[PH].MeasPeriod * 1000L;
     ASSERT_GT(pollMs, 0);
     const int64_t from = Platform::TickMs();
     int lateLooks = 0, looks = 0;
-    RealTimers::RunUntil(
+    site.wire.RunUntil(
         [&] {
             ph.Look();
             lateRound = false;
@@ -151,9 +145,9 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     // Switched off: its next reading gets its three sends and the device is
     // found silent.
     const size_t asked = ph.at.size();
-    real.Read([&] { site.Instrument(PH).fault = {kvsim::Fault::Silent, -1}; });
+    site.Instrument(PH).fault = {kvsim::Fault::Silent, -1};
     const int64_t off = Platform::TickMs();
-    ASSERT_TRUE(RealTimers::RunUntil(
+    ASSERT_TRUE(site.wire.RunUntil(
         [&] {
             ph.Look();
             return Devices[PH].Answering == 0;
@@ -208,13 +202,10 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
         ASSERT_TRUE(l.Start()) << "the KV 880 logs";
         if (c.displayAtLeast) ASSERT_TRUE(DisplayAtLeast(l.site, KV)) << "the KV 880's options";
 
-        RealTimers real(l.site);
-        real.Read([&] {
-            l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
-            l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};
-        });
+        l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+        l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, c.ecLateMs};
         const int64_t from = Platform::TickMs();
-        RealTimers::RunUntil([] { return false; }, 150);
+        l.site.wire.RunSeconds(150);
         const int64_t until = Platform::TickMs();
         ASSERT_EQ(PollingStates[KV].StatusPeriod, c.statusS) << "the KV 880's status period";
 
@@ -226,3 +217,57 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
         EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
     }
 }
+
+// A conductivity controller answering 1.5 s late, logging every 10 s, beside
+// three devices with long turns of other work, all answering 1.5 s late: the
+// KV 671's settings editor reading its hundred settings, and a conductivity
+// and a pH controller polled with logging off. A round of every device takes
+// about twice the period, so the logging device's round is late nearly all
+// the time: it goes before the round robin's next device after each of the
+// others' turns where that passes nobody over twice, and writes a row about
+// every other turn of the line rather than every fourth.
+TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
+    constexpr int Logging = 1;
+    constexpr int Editor = 2;
+    FreshSite site({{"ec", 1}, {"k671", 2}, {"ec", 3}, {"ph", 4}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s = 1; s <= site.Slots(); ++s) ASSERT_NE(Devices[s].DeviceWindowOpen, 0) << "slot " << s;
+    ASSERT_TRUE(site.LogEvery(Logging, 10, Global::DefaultLogFileName(Logging)));
+    ASSERT_TRUE(site.wire.RunUntil([] { return !TestSupport::SheetRows(Logging, 2).empty(); }, 90));
+    for (int s = 1; s <= site.Slots(); ++s) site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
+    TestSupport::TurnLog turns;
+    site.wire.onTick = [&] { turns.Look(); };
+    site.wire.RunSeconds(30);
+    int64_t from = 0, until = 0;
+    bool shown = false;
+    TestSupport::WhenShown<SettingsEditorFrame>(
+        [&](SettingsEditorFrame& editor) {
+            from = Platform::TickMs();
+            site.wire.RunSeconds(240);
+            until = Platform::TickMs();
+            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3")) cancel->click();
+            else editor.close();
+        },
+        &shown);
+    ASSERT_TRUE(site.SelectDevice(Editor));
+    ASSERT_TRUE(site.Menu("smnuSettings"));
+    ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
+    site.wire.onTick = nullptr;
+
+    size_t turnsInAll = 0, loggingTurns = 0;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+        if (t.from < from || t.from > until) continue;
+        ++turnsInAll;
+        loggingTurns += t.device == Logging;
+    }
+    const std::vector<int64_t> stamps = RowStamps(Logging, from, until);
+    SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s; " << loggingTurns << " of "
+                                    << turnsInAll << " turns the logging device's");
+    RecordProperty("late_rows_in_240_s", static_cast<int>(stamps.size()));
+    RecordProperty("late_turns_of_all", static_cast<int>(loggingTurns * 100 / std::max<size_t>(turnsInAll, 1)));
+    // Without going first it had every fourth turn (26 % of them, 16 rows in
+    // the 240 s); going first, 37 % and 22 rows.
+    EXPECT_GE(loggingTurns * 3, turnsInAll) << "the late round went first after the others' turns";
+    EXPECT_GE(stamps.size(), 19u);
+}
+

@@ -22,7 +22,7 @@ using TestSupport::RealTimers;
 
 // Three devices log every 10 s into their workbooks; after Disconnect All,
 // Connect All finds device 2 switched off, and the others log again. Then the
-// program runs as users run it: the main window's own timers on the wall clock.
+// program runs as users run it: the main window's own timers on the wall clock sped up.
 // Device 2 is switched on; identified, its log workbook asks whether to append,
 // in a real modal box left open 20 s. Meanwhile devices 1 and 3 are polled
 // every round and log their samples; answered Yes, device 2's window opens and
@@ -48,7 +48,7 @@ TEST(OperatorWait, QuestionOnRealTimersKeepsTheLineWhileALateDeviceAsksToAppend)
         [&] { return TestSupport::SheetRows(1, 3).size() > rowsBefore[1] && TestSupport::SheetRows(3, 3).size() > rowsBefore[3]; },
         45));
 
-    RealTimers real(site);
+    RealTimers real(site, TestSupport::RealTimeScale());
     std::map<int, size_t> rowsAtOpen, requestsAtOpen, rowsHeld;
     std::map<int, bool> polledHeld;
     TestSupport::HeldAppendQuestion boxes(

@@ -21,7 +21,6 @@
 #include "BasicDevices.h"
 #include "LoggingSite.h"
 #include "ModalScript.h"
-#include "RealTimers.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "app/NetworkSettingForm.h"
@@ -122,11 +121,11 @@ std::vector<int64_t> PollRounds(FreshSite& site, int slot, int64_t from) {
 // Configuration for three devices (the default log period, 10 s), Connect All,
 // and two devices answering 1.5 s and 1.1 s late logging every 20 s and 30 s
 // chosen in their options. Every device is polled every 14 s (2 s a window),
-// the period the program shows for the rows of the three. Then the program
-// runs on its own timers on the wall clock for ten poll rounds: each of the
-// three writes one row for each poll round (its readings' time between that
-// round and the next), and the 20 s and 30 s devices keep every due time.
-TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgramsOwnTimers) {
+// the period the program shows for the rows of the three. Then, for ten poll
+// rounds, each of the three writes one row for each poll round (its readings'
+// time between that round and the next), and the 20 s and 30 s devices keep
+// every due time.
+TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriod) {
     FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"k671", 4}, {"k880", 5}, {"ph", 6}, {"ec", 7}, {"k880", 8}});
     const std::set<int> atDefault = {2, 6, 8};
     const std::map<int, int> chosen = {{3, 20}, {7, 30}};  // slot -> sample delay (s)
@@ -153,22 +152,16 @@ TEST(LoggedSamples, RowEveryPollRoundOfEightWindowsAtTheDefaultPeriodOnTheProgra
 
     constexpr size_t Rounds = 10;
     constexpr int64_t RoundMs = 14000;
-    int64_t from = 0, until = 0;
-    {
-        TestSupport::RealTimers real(site);
-        from = site.wire.clock.TickMs();
-        ASSERT_TRUE(TestSupport::RealTimers::RunUntil(
-            [&] {
-                bool done = true;
-                real.Read([&] {
-                    for (int s : atDefault) done = done && PollRounds(site, s, from).size() > Rounds;
-                });
-                return done;
-            },
-            static_cast<double>((Rounds + 3) * RoundMs) / 1000))
-            << "ten poll rounds of each device at the default period";
-        until = Platform::TickMs();
-    }
+    const int64_t from = site.wire.clock.TickMs();
+    ASSERT_TRUE(site.wire.RunUntil(
+        [&] {
+            for (int s : atDefault)
+                if (PollRounds(site, s, from).size() <= Rounds) return false;
+            return true;
+        },
+        static_cast<double>((Rounds + 3) * RoundMs) / 1000))
+        << "ten poll rounds of each device at the default period";
+    const int64_t until = Platform::TickMs();
 
     size_t lateRounds = 0;
     for (int s : atDefault) {

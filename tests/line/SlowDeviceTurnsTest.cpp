@@ -2,8 +2,9 @@
 // settings editor opened, its ten-minute settings re-read) holds the line one
 // turn at a time: the other devices' samples and its own due readings go
 // between its settings reads. Each site starts from a fresh program folder,
-// Connect All and logging chosen in the devices' options; the measured part
-// runs on the main window's own timers and the wall clock.
+// Connect All and logging chosen in the devices' options; the program's own
+// timer slots run on its manual clock (the editor's window waits for nothing
+// of its own), so the minutes measured pass in seconds.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -17,7 +18,6 @@
 #include "BasicDevices.h"
 #include "FreshSite.h"
 #include "ModalScript.h"
-#include "RealTimers.h"
 #include "RowStamps.h"
 #include "SampleLedger.h"
 #include "SimRequests.h"
@@ -27,7 +27,6 @@
 #include "logs/DeviceLogFiles.h"
 
 using TestSupport::FreshSite;
-using TestSupport::RealTimers;
 using TestSupport::RowStamps;
 using TestSupport::Seconds;
 
@@ -77,17 +76,15 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
         90))
         << "every logging device logs";
 
-    RealTimers real(site);
-    real.Read([&] { site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500}; });
-    size_t mark = 0;
-    real.Read([&] { mark = site.Requests(Slow); });
+    site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500};
+    const size_t mark = site.Requests(Slow);
 
     int64_t from = 0, until = 0;
     bool shown = false;
     TestSupport::WhenShown<SettingsEditorFrame>(
         [&](SettingsEditorFrame& editor) {
             from = Platform::TickMs();
-            RealTimers::RunUntil([] { return false; }, 60);
+            site.wire.RunSeconds(60);
             until = Platform::TickMs();
             if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3"))
                 cancel->click();
@@ -99,8 +96,7 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
     ASSERT_TRUE(site.Menu("smnuSettings"));
     ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
 
-    std::vector<std::string> slowRequests;
-    real.Read([&] { slowRequests = TestSupport::Requests(site.Instrument(Slow), mark); });
+    const std::vector<std::string> slowRequests = TestSupport::Requests(site.Instrument(Slow), mark);
     // The editor's read ran the whole time: a settings read every turn of the
     // slow device, and far from done.
     RecordProperty("settings_reads_in_60_s", static_cast<int>(Count(slowRequests, "GET")));
@@ -130,25 +126,21 @@ TEST(SlowDeviceTurns, SettingsRereadOfASlowDeviceLosesNoneOfItsOwnSamples) {
         },
         700));
 
-    RealTimers real(site);
-    size_t mark = 0;
-    real.Read([&] {
-        site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500};
-        mark = site.Requests(Slow);
-    });
+    site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500};
+    const size_t mark = site.Requests(Slow);
     const int64_t from = Platform::TickMs();
     // The re-read begins (the calibration record asked for) and runs 60 s.
     std::vector<std::string> requests;
-    ASSERT_TRUE(RealTimers::RunUntil(
+    ASSERT_TRUE(site.wire.RunUntil(
         [&] {
-            real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
+            requests = TestSupport::Requests(site.Instrument(Slow), mark);
             return Count(requests, "CAR") > 0;
         },
         40))
         << "the settings re-read did not begin";
-    RealTimers::RunUntil([] { return false; }, 60);
+    site.wire.RunSeconds(60);
     const int64_t until = Platform::TickMs();
-    real.Read([&] { requests = TestSupport::Requests(site.Instrument(Slow), mark); });
+    requests = TestSupport::Requests(site.Instrument(Slow), mark);
     RecordProperty("settings_reads", static_cast<int>(Count(requests, "GET")));
     EXPECT_GE(Count(requests, "GET"), 10u) << "the re-read ran";
     for (int s : logging) ExpectEveryDueSample(s, from, until);

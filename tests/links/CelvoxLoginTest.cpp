@@ -403,7 +403,9 @@ TEST(RemoteUnitByModem, AnAcceptedAnswerStartsTheProtocolTrialAfresh) {
 // the ready prompt's bytes reach the program whenever they come, as on a real
 // line, also between the wait's look at the port and its read. Call after call
 // the wait ends only once the line has been quiet 300 ms after the prompt,
-// wherever the prompt falls in the wait.
+// wherever the prompt falls in the wait. At the program's own speed (some 9 s):
+// the modem's thread is scheduled on the wall clock, and on a clock sped up its
+// lateness on a loaded machine would eat the wait's time-outs.
 TEST(RemoteUnitByModem, TheWaitForTheUnitEnds300MsAfterItsReadyPromptEveryCall) {
     UnitLine line;
     line.UseUnitBehindModem();

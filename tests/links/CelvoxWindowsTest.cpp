@@ -14,6 +14,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+
 #include "EngineReset.h"
 #include "ModemFixture.h"
 #include "TestSupport.h"
@@ -274,7 +280,9 @@ TEST(TcpServer, ClientsConnectSendAndCloseOnLoopback) {
         }
         return done();
     };
-    ASSERT_TRUE(pump([&] { return server.ConnectionCount() == 2; }));
+    // Each is told once its host name is looked up.
+    const auto opened = [&] { return std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("opened", 0) == 0; }); };
+    ASSERT_TRUE(pump([&] { return server.ConnectionCount() == 2 && opened() == 2; }));
     EXPECT_EQ(server.GetState(2), Platform::TcpClient::Connected);
     EXPECT_EQ(server.GetLocalPort(3), server.ServerPort());
 
@@ -292,12 +300,16 @@ TEST(TcpServer, ClientsConnectSendAndCloseOnLoopback) {
     third.RemoteHost = "127.0.0.1";
     third.RemotePort = server.ServerPort();
     third.Connect();
-    ASSERT_TRUE(pump([&] { third.Poll(); return server.ConnectionCount() == 2; }));
+    ASSERT_TRUE(pump([&] { third.Poll(); return server.ConnectionCount() == 2 && opened() == 3; }));
     EXPECT_EQ(server.Winsock.rbegin()->first, 3);
 
     server.StopServer();
     EXPECT_EQ(server.state(), "Closed");
     EXPECT_EQ(server.ConnectionCount(), 0);
+    // The two first clients' host names are looked up side by side: either may be told first.
+    ASSERT_EQ(events.size(), 6u);
+    if (events[1] == "opened 3")
+        std::swap(events[1], events[2]);
     EXPECT_EQ(events, (std::vector<std::string>{"started", "opened 2", "opened 3", "data 2", "opened 3", "stopped"}));
     // Its size stays whatever its container gives it.
     server.resize(300, 300);
@@ -311,6 +323,101 @@ TEST(TcpServer, ClientsConnectSendAndCloseOnLoopback) {
     EXPECT_FALSE(other.StartServer(server.ServerPort(), "127.0.0.1"));
     EXPECT_TRUE(failed);
     EXPECT_EQ(other.state(), "Closed");
+}
+
+// The events name a client by its host name, looked up on a thread of the
+// socket's own while the program goes on: nothing of the client is told
+// until the name is known (what it sent waits), then its opening, what it
+// sent and its close name it. A client whose address has no name is named
+// by its address.
+TEST(TcpServer, EventsNameTheClientByItsHostNameOnceLookedUp) {
+    TestSupport::RecordingShell shell;
+    struct Held {
+        std::mutex m;
+        std::condition_variable cv;
+        bool released = false;
+        int asked = 0;
+        std::string address;
+    };
+    auto held = std::make_shared<Held>();
+    Platform::SetPeerNameLookup([held](const std::string& address) -> std::string {
+        std::unique_lock lock(held->m);
+        held->address = address;
+        const int call = ++held->asked;
+        held->cv.wait(lock, [&] { return held->released; });
+        return call == 1 ? "plant-pc.example" : "";
+    });
+    const auto release = [held] {
+        {
+            std::lock_guard lock(held->m);
+            held->released = true;
+        }
+        held->cv.notify_all();
+    };
+    struct Released {
+        std::function<void()> release;
+        ~Released() {
+            release();
+            Platform::SetPeerNameLookup(nullptr);
+        }
+    } releasedAtEnd{release};
+
+    Server server;
+    std::vector<std::string> events;
+    QObject::connect(&server, &Server::SocketOpened, [&](const QString& host, const QString& ip, int, int index) {
+        events.push_back("opened " + host.toStdString() + " " + ip.toStdString() + " " + std::to_string(index));
+    });
+    QObject::connect(&server, &Server::DataArrival,
+                     [&](const QString& host, const QString& ip, int, const QByteArray& data, int index) {
+                         events.push_back("data " + host.toStdString() + " " + ip.toStdString() + " " +
+                                          data.toStdString() + " " + std::to_string(index));
+                     });
+    QObject::connect(&server, &Server::SocketClosed, [&](const QString& host, const QString& ip, int, int index) {
+        events.push_back("closed " + host.toStdString() + " " + ip.toStdString() + " " + std::to_string(index));
+    });
+    ASSERT_TRUE(server.StartServer(0, "127.0.0.1"));
+    Platform::TcpClient client;
+    client.RemoteHost = "127.0.0.1";
+    client.RemotePort = server.ServerPort();
+    client.Connect();
+    const auto pump = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 2000 && !done(); ++i) {
+            server.Poll();
+            client.Poll();
+            usleep(200);
+        }
+        return done();
+    };
+    const auto asked = [held] {
+        std::lock_guard lock(held->m);
+        return held->asked;
+    };
+    ASSERT_TRUE(pump([&] { return server.ConnectionCount() == 1 && asked() == 1; }));
+    client.SendData("GCR\r");
+    ASSERT_TRUE(pump([&] { return server.GetBytesReceived(2) == 4; }));
+    EXPECT_EQ(server.GetRemoteIP(2), "127.0.0.1");
+    EXPECT_EQ(server.GetRemoteHost(2), "") << "being looked up";
+    EXPECT_TRUE(events.empty()) << events.front();
+    {
+        std::lock_guard lock(held->m);
+        EXPECT_EQ(held->address, "127.0.0.1");
+    }
+
+    release();
+    ASSERT_TRUE(pump([&] { return events.size() == 2; }));
+    EXPECT_EQ(server.GetRemoteHost(2), "plant-pc.example");
+    client.Close();
+    ASSERT_TRUE(pump([&] { return events.size() == 3; }));
+    EXPECT_EQ(events, (std::vector<std::string>{"opened plant-pc.example 127.0.0.1 2",
+                                                "data plant-pc.example 127.0.0.1 GCR\r 2",
+                                                "closed plant-pc.example 127.0.0.1 2"}));
+
+    // An address without a name.
+    client.Connect();
+    ASSERT_TRUE(pump([&] { return events.size() == 4; }));
+    EXPECT_EQ(events.back(), "opened 127.0.0.1 127.0.0.1 2");
+    EXPECT_EQ(server.GetRemoteHost(2), "127.0.0.1");
+    server.StopServer();
 }
 
 }  // namespace

@@ -3,9 +3,10 @@
 // user's site of two pH controllers, provisioned with `-C`, on a local RS-485
 // line, behind the cellular unit over GPRS (the unit named by its host name)
 // and behind the cellular unit the modem calls, the program on the main
-// window's own timers and the wall clock. An ending the operator chose
-// (Cancel All in the wait box, Cancel while the unit's name is looked up)
-// shows no message; a failure shows its own, once. After the ending each
+// window's own timers and the wall clock sped up. An ending the operator chose
+// (Cancel All in the wait box, Cancel while the unit's name is looked up,
+// Disconnect All while the unit still answers the log-in) shows no message; a
+// failure shows its own, once. After the ending each
 // command is given in turn (the case's first), connects its devices, and
 // Disconnect All ends it again.
 #include <gtest/gtest.h>
@@ -47,14 +48,16 @@ using LinksTest::Way;
 using Verdict = kvsim::CellularUnit::Verdict;
 
 enum class Ending {
-    Finished,         // Connect All connected every device; Disconnect All
-    CancelAll,        // Cancel All in the box that waits for device 1's identification
-    RefusedPassword,  // the unit refused the password
-    UnknownHost,      // the unit's host name was not found
-    CancelledLookup,  // Cancel in the log-in's wait window while the name is looked up
-    NoCarrier,        // the call to the unit was not answered
-    NoPrompt,         // the call stood, but the unit never sent its ready prompt
-    CallEnded,        // the modem ended the call while the unit opened the network
+    Finished,           // Connect All connected every device; Disconnect All
+    CancelAll,          // Cancel All in the box that waits for device 1's identification
+    RefusedPassword,    // the unit refused the password
+    UnknownHost,        // the unit's host name was not found
+    CancelledLookup,    // Cancel in the log-in's wait window while the name is looked up
+    NoCarrier,          // the call to the unit was not answered
+    NoPrompt,           // the call stood, but the unit never sent its ready prompt
+    CallEnded,          // the modem ended the call while the unit opened the network
+    StoppedAtPassword,  // Disconnect All while the unit weighed the password
+    StoppedAtTarget,    // Disconnect All while the unit opened the network
 };
 
 enum class Command { ConnectAll, ConnectOne, DoubleClick };
@@ -226,6 +229,26 @@ protected:
             ASSERT_TRUE(RunUntil([this] { return !site->line.modem.dialled.empty() && Settled(); }));
             unit.faults.silent = false;
             return;
+        case Ending::StoppedAtPassword:
+        case Ending::StoppedAtTarget: {
+            // The unit takes its time over the answer the log-in waits for
+            // (a few seconds, from the stage on); Disconnect All, answered
+            // Yes, comes while it is still to come.
+            using Stage = kvsim::CellularUnit::Stage;
+            const Stage stage = c.ending == Ending::StoppedAtPassword ? Stage::Password : Stage::Target;
+            const double usual = unit.replyDelayMs;
+            site->onFarEnd = [&unit, stage] {
+                if (unit.stage() == stage) unit.replyDelayMs = 3000;
+            };
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([&unit, stage] {
+                return stage == Stage::Password ? !unit.passwords.empty() : !unit.targets.empty();
+            }));
+            site->onFarEnd = nullptr;
+            DisconnectAll();
+            unit.replyDelayMs = usual;
+            return;
+        }
         case Ending::CallEnded: {
             // The unit takes its time to open the network; the modem ends the
             // call as the selection is asked.
@@ -250,7 +273,7 @@ protected:
 
 TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
     const EndingCase& c = GetParam();
-    const LinksTest::FreshLinkSite::OnRealTimers real(*site);
+    const LinksTest::FreshLinkSite::OnRealTimers real(*site, TestSupport::RealTimeScale());
     End();
     if (HasFatalFailure()) return;
     std::vector<std::string> told, expected;
@@ -281,12 +304,15 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"GprsRefusedPassword", Way::Gprs, Ending::RefusedPassword, Command::ConnectAll, {4743}},
                       EndingCase{"GprsUnknownHost", Way::Gprs, Ending::UnknownHost, Command::DoubleClick, {5326}},
                       EndingCase{"GprsCancelledLookup", Way::Gprs, Ending::CancelledLookup, Command::ConnectOne, {}},
+                      EndingCase{"GprsStoppedAtPassword", Way::Gprs, Ending::StoppedAtPassword, Command::ConnectAll, {}},
+                      EndingCase{"GprsStoppedAtTarget", Way::Gprs, Ending::StoppedAtTarget, Command::DoubleClick, {}},
                       EndingCase{"ModemFinished", Way::Modem, Ending::Finished, Command::ConnectAll, {}},
                       EndingCase{"ModemCancelAll", Way::Modem, Ending::CancelAll, Command::DoubleClick, {}},
                       EndingCase{"ModemRefusedPassword", Way::Modem, Ending::RefusedPassword, Command::ConnectOne, {4743}},
                       EndingCase{"ModemNoCarrier", Way::Modem, Ending::NoCarrier, Command::ConnectAll, {}},
                       EndingCase{"ModemNoPrompt", Way::Modem, Ending::NoPrompt, Command::DoubleClick, {4740}},
-                      EndingCase{"ModemCallEnded", Way::Modem, Ending::CallEnded, Command::ConnectOne, {4741}}),
+                      EndingCase{"ModemCallEnded", Way::Modem, Ending::CallEnded, Command::ConnectOne, {4741}},
+                      EndingCase{"ModemStoppedAtPassword", Way::Modem, Ending::StoppedAtPassword, Command::ConnectOne, {}}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 }  // namespace

@@ -1,7 +1,7 @@
 // A new user's first Connect All of a site of five pH controllers at addresses
 // 1-5, every answer at once, nothing known about them (protocol not yet
 // known): the site provisioned from a file with `-C`, the program on the main
-// window's own timers and the wall clock, the instruments on a local RS-485
+// window's own timers and the wall clock sped up, the instruments on a local RS-485
 // line (a pseudo-terminal), behind the cellular unit over GPRS (loopback TCP),
 // and behind the gateway of a remote network the dial-up modem calls. Every device is asked
 // for its identification in the Modbus trial and then in its own protocol,
@@ -71,7 +71,7 @@ protected:
 TEST_P(FreshGprsSite, ConnectAllConnectsEveryDeviceInItsOwnProtocol) {
     for (int d = 1; d <= kDevices; ++d) ASSERT_EQ(Devices[d].Commtype, CommProtocol::Unknown) << d;
     // From here the program runs as users run it.
-    const LinksTest::FreshLinkSite::OnRealTimers real(*site);
+    const LinksTest::FreshLinkSite::OnRealTimers real(*site, TestSupport::RealTimeScale());
 
     const auto windows = [this] { return site->WindowsOpen(); };
     frame->MenuItem("smnuConnectAll")->trigger();

@@ -7,6 +7,7 @@
 #include "app/MDIDevFrame.h"
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "links/ModemSettings.h"
 #include "logs/DeviceLogFiles.h"
 #include "logs/ReportTables.h"
 #include "platform/Ini.h"
@@ -65,6 +66,11 @@ FreshLinkSite::FreshLinkSite(const FreshLinkSiteOptions& o) : way(o.way) {
         line.UseUnitBehindModem();
         line.UsePassword("secret");
     }
+    if (way != Way::Rs485 && !o.modemSetUp) {
+        // As the program reads them at its start from the fresh program folder.
+        ModemSettings = ModemSettingsRecord{};
+        Special::LoadModemSettings();
+    }
     Global::PutItemStringsIntoMDB();
     program = std::make_unique<ModemTest::ProgramWindows>(line);
     frame = program->frame.get();
@@ -78,7 +84,8 @@ int FreshLinkSite::WindowsOpen() const {
     return open;
 }
 
-FreshLinkSite::OnRealTimers::OnRealTimers(FreshLinkSite& site) : site_(site), wall_(site.line.clock) {
+FreshLinkSite::OnRealTimers::OnRealTimers(FreshLinkSite& site, int scale)
+    : site_(site), wall_(site.line.clock, scale) {
     site_.line.frame = nullptr;
     Platform::SetShellService(nullptr);
     QObject::connect(&farEnd_, &QTimer::timeout, [this] {

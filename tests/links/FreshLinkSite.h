@@ -34,6 +34,11 @@ struct FreshLinkSiteOptions {
     bool plainNetwork = false;
     // Over GPRS: the unit's address as the location stores it.
     std::string gprsHost = "127.0.0.1";
+    // Through the modem or over GPRS: the modem's init and dial strings and
+    // the hang-up choice as the advanced settings' Set Default gives them;
+    // false: as the program reads them from a fresh program folder (empty,
+    // none chosen).
+    bool modemSetUp = true;
 };
 
 class FreshLinkSite {
@@ -52,10 +57,12 @@ public:
     // From here the program runs as users run it: the main window's own timers
     // on the wall clock, the program's own event pump, the far end of the line
     // (the instruments, the modem, the unit) polled by a timer of its own on
-    // the same thread. Undone when it goes.
+    // the same thread. The program's clock and its timers run `scale` times
+    // as fast as the wall clock (TestSupport::ScopedWallClock). Undone when it
+    // goes.
     class OnRealTimers {
     public:
-        explicit OnRealTimers(FreshLinkSite& site);
+        explicit OnRealTimers(FreshLinkSite& site, int scale = 1);
         ~OnRealTimers();
         OnRealTimers(const OnRealTimers&) = delete;
         OnRealTimers& operator=(const OnRealTimers&) = delete;

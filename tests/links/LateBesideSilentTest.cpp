@@ -1,35 +1,30 @@
 // A remote site behind the GPRS unit (the simulated cellular unit on a
-// loopback TCP port) where the line is slower than the devices' sample
-// period: one device switched off, two answering late enough that every
-// request of theirs goes twice, one that never answers its temperature. The
-// program runs as users run it, on the main window's own timers and the wall
-// clock, from Connect All on; every logging device that answers, the partly
-// answering one too, writes a row a round at the line's pace.
+// loopback TCP port), or behind the dial-up modem's call, where the line is
+// slower than the devices' sample period: one device switched off, two
+// answering late enough that their requests go twice (their delay wandering
+// by up to 60 ms, as a link's does), one that stops answering its
+// temperature request two minutes in. From Connect All on, the program's own
+// timer slots run on its manual clock (no box, question or nested loop is on
+// the path), so ten minutes of the line pass in seconds.
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QTimer>
 
 #include <algorithm>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "BasicDevices.h"
 #include "CellularFixture.h"
-#include "RealTimers.h"
 #include "RowStamps.h"
-#include "SampleLedger.h"
-#include "app/GuardedTimer.h"
+#include "SimRequests.h"
+#include "TurnLog.h"
 #include "app/MDIDevFrame.h"
 #include "engine/EngineState.h"
-#include "engine/SerialClass.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Database.h"
-#include "platform/Shell.h"
 #include "registry/NetConfig.h"
-#include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
 
 namespace {
@@ -41,11 +36,13 @@ using TestSupport::Seconds;
 constexpr int PeriodS = 10;
 constexpr int64_t PeriodMs = PeriodS * 1000;
 
-class GprsSiteOfFive : public ::testing::Test {
+enum class Link { Gprs, Modem };
+
+class SiteOfFive : public ::testing::TestWithParam<Link> {
 protected:
-    // Location "Remote" behind the GPRS unit: pH controllers in slots 1-5,
-    // slot 1 at address 7 (the site's master device), slots 2-5 at addresses
-    // 2-5, each logging automatically every 10 s.
+    // Location "Remote": pH controllers in slots 1-5, slot 1 at address 7
+    // (the site's master device), slots 2-5 at addresses 2-5, each logging
+    // automatically every 10 s, its settings read again every 10 minutes.
     void SetUp() override {
         instruments[1] = &ModemTest::AddRemoteSite(line, "127.0.0.1");
         auto db = Registry::OpenNetworkDatabase();
@@ -58,12 +55,20 @@ protected:
                 line.bus.Add(std::make_unique<kvsim::PHInstrument>(slot, "ZO642", "223")));
         }
         db->Execute("UPDATE Network SET LogRequest = -1, LogTime = ? WHERE configured = -1", {PeriodS});
-        line.UseGprsUnit();
+        if (GetParam() == Link::Gprs) line.UseGprsUnit();
+        else line.DefaultModemSettings();
         Global::SetLogTemplateName();
         program = std::make_unique<ModemTest::ProgramWindows>(line);
         frame = program->frame.get();
     }
     void TearDown() override { program.reset(); }
+
+    // How often the instrument of the slot was asked its identification
+    // (the probe of a link out of step) among the requests from `mark` on.
+    size_t Probes(int slot, size_t mark) const {
+        const std::vector<std::string> requests = TestSupport::Requests(*instruments[slot], mark);
+        return static_cast<size_t>(std::count(requests.begin(), requests.end(), "MDR"));
+    }
 
     CellularTest::UnitLine line{20};
     kvsim::PHInstrument* instruments[6] = {};
@@ -72,82 +77,88 @@ protected:
 };
 
 // Device 1 off, device 2 answering 1.0 s late and device 4 1.8 s late (their
-// readings' time-out is 1 s: every request of 4 and most of 2 go twice),
-// device 5 never answering its temperature request, device 3 answering at
-// once. The line needs about 13 s for one round of every device, longer than
-// the 10 s period, so a late round stands most of the time; yet each device
-// writes a row a round: none of 2, 3, 4 and 5 goes two periods without a row,
-// the partly answering device 5 included (its unanswered request loses it,
-// and its identification, which takes it back, waits its turn beside the late
-// rounds as any other request), and none of them goes two periods without a
-// request.
-TEST_F(GprsSiteOfFive, PartlyAnsweringBesideLateRoundsEveryAnsweringDeviceLogsWithinTwoPeriods) {
+// readings' time-out is 1 s: every request of 4 and most of 2 go twice; each
+// answer up to 60 ms later again), device 3 answering at once, device 5
+// answering everything but, from two minutes in, its temperature request.
+// The line needs longer than the 10 s period for one round of every device,
+// so late rounds stand most of the time. Yet:
+// - no device is passed over twice while it waits (the scheduler's own count),
+//   and each answering device writes a row a round: no gap between its rows is
+//   longer than the bound allows (one turn of each other device and one more,
+//   each as long as the longest seen of it, besides its own turn and the tick
+//   that writes the row); its rows come no closer than half a period (a round
+//   split across two turns wrote pairs of rows 2 s apart);
+// - the late devices' later answers, come after the line's wait for them but
+//   before their next command, leave their links in step: no probe of theirs;
+// - every answering device's settings are read again within ten minutes and
+//   a few of its turns;
+// - the partly answering device, lost for its unanswered request, writes its
+//   next row within the bound once taken back.
+TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLinesPace) {
     instruments[1]->fault = {kvsim::Fault::Silent, -1};
-    instruments[2]->fault = {kvsim::Fault::Late, -1, 1000};
-    instruments[4]->fault = {kvsim::Fault::Late, -1, 1800};
+    instruments[2]->fault = {kvsim::Fault::Late, -1, 1000, "", 0, "", 60};
+    instruments[4]->fault = {kvsim::Fault::Late, -1, 1800, "", 0, "", 60};
+
+    frame->MenuItem("smnuConnectAll")->trigger();
+    const std::vector<int> answering = {2, 3, 4, 5};
+    ASSERT_TRUE(line.RunUntil(
+        [&] {
+            for (int s : answering)
+                if (Devices[s].DeviceWindowOpen == 0 || TestSupport::SheetRows(s, 2).empty()) return false;
+            return true;
+        },
+        300000))
+        << "devices 2, 3, 4 and 5 log";
+
+    TestSupport::TurnLog turns;
+    line.onEvents = [&] { turns.Look(); };
+    size_t marks[6] = {};
+    for (int s : answering) marks[s] = instruments[s]->requests.size();
+    const int64_t from = Platform::TickMs();
+    line.RunMs(120000);
+    // Device 5 stops answering its temperature request.
+    const int64_t fault = Platform::TickMs();
     instruments[5]->fault = {kvsim::Fault::Silent, -1, 0, "", 0, "TMR"};
+    line.RunMs(540000);
+    line.onEvents = nullptr;
+    const int64_t until = Platform::TickMs();
 
-    line.frame = nullptr;
-    Platform::SetShellService(nullptr);
-    {
-        TestSupport::ScopedWallClock wall(line.clock);
-        QTimer unitEnd;
-        QObject::connect(&unitEnd, &QTimer::timeout, [this] {
-            line.modem.Poll();
-            line.unit.Poll();
-        });
-        unitEnd.start(1);
-        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(true);
-
-        frame->MenuItem("smnuConnectAll")->trigger();
-        const std::vector<int> answering = {2, 3, 4, 5};
-        // Device 5 is lost once, for the three sends of its temperature
-        // request, and taken back at its next try; from then on it answers in
-        // part, its temperature request sent once a round.
-        size_t rowsBack = 0;
-        bool back = false;
-        ASSERT_TRUE(TestSupport::RealTimers::RunUntil(
-            [&] {
-                for (int s : answering)
-                    if (Devices[s].DeviceWindowOpen == 0 || TestSupport::SheetRows(s, 2).empty()) return false;
-                if (!back && Devices[5].Answering != 0 && !DeviceLinks[5].Unanswered.empty()) {
-                    back = true;
-                    rowsBack = TestSupport::SheetRows(5, 2).size();
-                }
-                return back && TestSupport::SheetRows(5, 2).size() > rowsBack;
-            },
-            180))
-            << "devices 2, 3, 4 and 5 log, device 5 taken back after its loss";
-
-        // Every request each device gets from now on, when it went out.
-        std::vector<int64_t> asked[6];
-        size_t seen[6] = {};
-        for (int s : answering) seen[s] = instruments[s]->requests.size();
-        const int64_t from = Platform::TickMs();
-        TestSupport::RealTimers::RunUntil(
-            [&] {
-                for (int s : answering)
-                    for (; seen[s] < instruments[s]->requests.size(); ++seen[s]) asked[s].push_back(Platform::TickMs());
-                return false;
-            },
-            150);
-        const int64_t until = Platform::TickMs();
-        for (GuardedTimer* t : {frame->SerialManagerTimer, frame->MeasQueryTimer, frame->tmrMeasQuery}) t->SetEnabled(false);
-
-        // Two periods, and the lateness of the real timers on a loaded machine:
-        // a quiet run's longest gap is 15-19 s, one beside the whole test
-        // suite's runs has reached 21 s.
-        const int64_t bound = 2 * PeriodMs + 3000;
-        for (int s : answering) {
-            const std::vector<int64_t> stamps = RowStamps(s, from, until);
-            SCOPED_TRACE(testing::Message() << "slot " << s << ": rows stamped" << Seconds(stamps, from)
-                                            << " s; asked at" << Seconds(asked[s], from) << " s");
-            EXPECT_LE(LongestGap(asked[s], from, until), bound) << "no more than two periods without a request";
-            EXPECT_LE(LongestGap(stamps, from, until), bound) << "no more than two periods without a row";
-            EXPECT_GE(stamps.size(), static_cast<size_t>((until - from) / (2 * PeriodMs)));
+    EXPECT_LE(turns.MostPassedOver(), 1) << "a device passed over twice while it waited";
+    for (int s : answering) {
+        const std::vector<int64_t> stamps = RowStamps(s, from, until);
+        // A sample falls due every sample period (the log period, or the poll
+        // period where longer: over the modem 15 s for each other window); its
+        // round goes out at the device's next turn, at most one wait for the
+        // line later; the one-second tick writes the row.
+        const int64_t period = PollingStates[s].LogPeriod * 1000L;
+        const int64_t wait = turns.BoundBetweenTurns(s);
+        const int64_t bound = period + wait + 1000;
+        SCOPED_TRACE(testing::Message() << "slot " << s << ": rows stamped" << Seconds(stamps, from)
+                                        << " s; the bound " << bound << " ms");
+        // Rows a minute, in hundredths.
+        RecordProperty("rows_a_minute_x100_" + std::to_string(s),
+                       static_cast<int>(stamps.size() * 6000000 / static_cast<size_t>(until - from)));
+        RecordProperty("longest_turn_ms_" + std::to_string(s), static_cast<int>(turns.LongestTurn(s)));
+        if (s == 5) {
+            // Lost for its unanswered request (the round of it writes no row)
+            // and tried again in turn with the device that is off: its next
+            // row comes within two such bounds.
+            EXPECT_LE(LongestGap(RowStamps(s, from, fault), from, fault), bound);
+            EXPECT_LE(LongestGap(stamps, fault, until), 2 * bound) << "the partly answering device back";
+        } else {
+            EXPECT_LE(LongestGap(stamps, from, until), bound) << "no longer without a row than the bound";
         }
+        for (size_t i = 1; i < stamps.size(); ++i)
+            EXPECT_GE(stamps[i] - stamps[i - 1], period / 2) << "one row a round, at " << i;
+        // The ten-minute re-read came (its first settings request).
+        const std::vector<std::string> requests = TestSupport::Requests(*instruments[s], marks[s]);
+        EXPECT_TRUE(std::any_of(requests.begin(), requests.end(), [](const std::string& r) { return r.rfind("GET", 0) == 0; }))
+            << "the settings read again";
     }
-    Platform::SetShellService(&line);
+    for (int s : {2, 4}) EXPECT_EQ(Probes(s, marks[s]), 0u) << "slot " << s << " probed after its late answers";
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, SiteOfFive, ::testing::Values(Link::Gprs, Link::Modem),
+                         [](const auto& info) { return info.param == Link::Gprs ? "Gprs" : "Modem"; });
 
 }  // namespace

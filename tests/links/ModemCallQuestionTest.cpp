@@ -1,7 +1,7 @@
 // A modem call's own workbook question, as users meet it: a remote site of
 // three controllers that log into their workbooks of the day, the call ended
 // and Connect All dialled again, the program on the main window's own timers
-// and the wall clock, the question a real modal box left open 20 s.
+// and the wall clock sped up, the question a real modal box left open 20 s.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -82,10 +82,11 @@ protected:
     }
 
     // From here the program runs as users run it: the main window's own
-    // timers on the wall clock, the modem's end of the line polled as it goes.
+    // timers on the wall clock sped up, the modem's end of the line polled as it goes.
     class OnRealTimers {
     public:
-        explicit OnRealTimers(RemoteSiteOfThree& site) : site_(site), wall_(site.line.clock) {
+        explicit OnRealTimers(RemoteSiteOfThree& site)
+            : site_(site), wall_(site.line.clock, TestSupport::RealTimeScale()) {
             site_.line.frame = nullptr;
             Platform::SetShellService(nullptr);
             QObject::connect(&modemEnd_, &QTimer::timeout, [this] { site_.line.modem.Poll(); });

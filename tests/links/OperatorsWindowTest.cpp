@@ -2,7 +2,7 @@
 // it: a remote site reached through the simulated modem (a remote network whose
 // gateway asks for the master device's password after the CONNECT) and over
 // GPRS (the cellular unit's greeting and log-in), the program on the main
-// window's own timers and the wall clock. While the dialogue waits (the modem
+// window's own timers and the wall clock sped up. While the dialogue waits (the modem
 // dials; the GPRS unit has been greeted) the operator opens the location's
 // information through its menu command, a real modal window left open 20 s:
 // the dialogue goes on under it, and the devices are connected and polled.
@@ -11,7 +11,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -24,6 +23,7 @@
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
 #include "links/ModemLinkState.h"
+#include "platform/Clock.h"
 #include "platform/Database.h"
 #include "platform/Shell.h"
 #include "platform/TcpClient.h"
@@ -92,7 +92,7 @@ TEST_P(OperatorsWindow, DialogueUnderAnOperatorsWindowGoesOn) {
     // From here the program runs as users run it.
     line.frame = nullptr;
     Platform::SetShellService(nullptr);
-    TestSupport::ScopedWallClock wall(line.clock);
+    TestSupport::ScopedWallClock wall(line.clock, TestSupport::RealTimeScale());
     QTimer farEnd;
     QObject::connect(&farEnd, &QTimer::timeout, [this, modem] {
         line.modem.Poll();
@@ -113,7 +113,7 @@ TEST_P(OperatorsWindow, DialogueUnderAnOperatorsWindowGoesOn) {
     auto open = [&] {
         waitingAtOpen = modem ? ModemState == ModemStates::Dialing : !CelvoxLoggedIn && line.unit.passwords.empty();
         requestsAtOpen = instrument->requests.size();
-        QTimer::singleShot(20000, Qt::PreciseTimer, frame, [&] {
+        QTimer::singleShot(Platform::TimerMs(20000), Qt::PreciseTimer, frame, [&] {
             atClose.callStands = ModemState == ModemStates::Connected;
             atClose.passwords = line.unit.passwords.size();
             atClose.loggedIn = CelvoxLoggedIn;
@@ -121,10 +121,9 @@ TEST_P(OperatorsWindow, DialogueUnderAnOperatorsWindowGoesOn) {
             atClose.polled = PolledSince(*instrument, requestsAtOpen);
             if (auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget())) window->reject();
         });
-        QElapsedTimer held;
-        held.start();
+        const int64_t openedAt = Platform::TickMs();
         frame->MenuItem("smnuLocInfo")->trigger();
-        heldMs = held.elapsed();
+        heldMs = Platform::TickMs() - openedAt;
     };
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {

@@ -4,7 +4,7 @@
 // the remote unit, or cut in two across those reads and the log-in's own.
 // Wherever the prompt is read it is the log-in's: a new
 // user's site of three pH controllers, nothing known about them, provisioned
-// with `-C`, Connect All on the main window's own timers and the wall clock;
+// with `-C`, Connect All on the main window's own timers and the wall clock sped up;
 // the unit is logged in once and every device connected, with no message.
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ protected:
 TEST_P(PromptAfterConnect, TheUnitIsLoggedInAndEveryDeviceConnected) {
     kvsim::CellularUnit& unit = site->line.unit;
     {
-        const LinksTest::FreshLinkSite::OnRealTimers real(*site);
+        const LinksTest::FreshLinkSite::OnRealTimers real(*site, TestSupport::RealTimeScale());
         QAction* connectAll = site->frame->MenuItem("smnuConnectAll");
         ASSERT_TRUE(connectAll && connectAll->isEnabled());
         connectAll->trigger();

@@ -277,6 +277,38 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
     EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
 }
 
+// The workbook shown in the viewer can no longer be read when Graphic Log is
+// clicked (removed, or overwritten by something that is no workbook): the
+// analyzer's sample sheet, whose graph names its quantities without the
+// workbook, reaches its loader, which cannot read it again; that is told, and
+// no empty graph window shows.
+TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainIsToldAndShowsNoWindow) {
+    const std::vector<std::string> columns{"Date", "Time", "ChlorineConc", "SetPoint", "pH",
+                                           "pHSetPoint", "ORP", "temp", "remarks"};
+    for (const bool removed : {true, false}) {
+        SCOPED_TRACE(removed ? "removed" : "no workbook");
+        const std::string path = Book("gone.xlsx");
+        WriteBook(path, {"6", "X", "QMA280", "0", "0"}, {Records("QMA280", columns, 3)});
+        LogFile& v = LoadOn(path);
+        ASSERT_EQ(v.LogGrid.Rows(), 5);
+        ASSERT_EQ(v.TypeOfDevice, "QMA28");
+        if (removed)
+            folder.Remove("gone.xlsx");
+        else
+            folder.WriteFile("gone.xlsx", "not a workbook");
+
+        const GraphSeen s = Click(v);
+        EXPECT_FALSE(s.window);
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_EQ(boxes.shown[0].prompt, T(4720));
+        EXPECT_EQ(boxes.shown[0].title, T(4722));
+        EXPECT_FALSE(v.ProgressBarGauge->isVisible());
+        EXPECT_FALSE(v.LabelProgressBar->isVisible());
+        boxes.shown.clear();
+        LogFile::ResetInstance();
+    }
+}
+
 // A log longer than the graph holds is graphed to its limit and told so, the
 // count apart from the words before it.
 TEST_F(GraphicLog, ALogLongerThanTheGraphIsToldWithItsLimit) {

@@ -8,8 +8,10 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <chrono>
 #include <coroutine>
 #include <exception>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -113,34 +115,51 @@ TEST(DialogueRuntime, TheResetDropsAWaitingDialogue) {
 }
 
 // Its own timer resumes a dialogue once the wait has passed on the program's
-// clock, one wait after another, while the event loop runs.
+// clock, one wait after another, while the event loop runs: on the wall
+// clock, and on a test's clock ten times as fast, with which the timer keeps
+// time (the waits take a tenth of their time on the wall clock).
 TEST(DialogueRuntime, ItsTimerResumesTheDialogue) {
-    Platform::SetClock(nullptr);  // the program's own clock
-    std::vector<int64_t> resumedAt;
-    bool ended = false;
-    const int64_t start = Platform::TickMs();
-    auto dialogue = [](std::vector<int64_t>& at) -> Task<> {
-        for (int64_t ms : {0, 15, 30}) {
-            co_await Wait(ms);
-            at.push_back(Platform::TickMs());
-        }
+    struct Case {
+        int scale;
+        int64_t first, second;
     };
-    QEventLoop loop;
-    Dialogue::Start(dialogue(resumedAt), [&] {
-        ended = true;
-        loop.quit();
-    });
-    EXPECT_TRUE(resumedAt.empty()) << "a wait of 0 ms lets the events run once first";
-    QTimer giveUp;
-    giveUp.setSingleShot(true);
-    QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
-    giveUp.start(10000);
-    loop.exec();
-    ASSERT_TRUE(ended) << "the timer did not resume the dialogue";
-    ASSERT_EQ(resumedAt.size(), 3u);
-    EXPECT_GE(resumedAt[1] - resumedAt[0], 15);
-    EXPECT_GE(resumedAt[2] - resumedAt[1], 30);
-    EXPECT_GE(resumedAt[2] - start, 45);
+    for (const Case c : {Case{1, 15, 30}, Case{10, 1500, 3000}}) {
+        SCOPED_TRACE(testing::Message() << "the program's clock " << c.scale << " times as fast as the wall clock");
+        std::optional<TestSupport::ScopedManualClock> manual;
+        std::optional<TestSupport::ScopedWallClock> fast;
+        Platform::SetClock(nullptr);  // the program's own clock
+        if (c.scale != 1) fast.emplace(manual.emplace(), c.scale);
+        std::vector<int64_t> resumedAt;
+        bool ended = false;
+        const int64_t start = Platform::TickMs();
+        const auto wallStart = std::chrono::steady_clock::now();
+        auto dialogue = [](std::vector<int64_t>& at, Case waits) -> Task<> {
+            for (int64_t ms : {int64_t{0}, waits.first, waits.second}) {
+                co_await Wait(ms);
+                at.push_back(Platform::TickMs());
+            }
+        };
+        QEventLoop loop;
+        Dialogue::Start(dialogue(resumedAt, c), [&] {
+            ended = true;
+            loop.quit();
+        });
+        EXPECT_TRUE(resumedAt.empty()) << "a wait of 0 ms lets the events run once first";
+        QTimer giveUp;
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, &loop, &QEventLoop::quit);
+        giveUp.start(10000);
+        loop.exec();
+        const auto wallMs =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - wallStart);
+        ASSERT_TRUE(ended) << "the timer did not resume the dialogue";
+        ASSERT_EQ(resumedAt.size(), 3u);
+        EXPECT_GE(resumedAt[1] - resumedAt[0], c.first);
+        EXPECT_GE(resumedAt[2] - resumedAt[1], c.second);
+        EXPECT_GE(resumedAt[2] - start, c.first + c.second);
+        if (c.scale != 1)
+            EXPECT_LT(wallMs.count(), (c.first + c.second) / 2) << "the dialogue's timer ran on the wall clock";
+    }
 }
 
 // A coroutine of the test's own that runs at once: no dialogue.

@@ -156,7 +156,11 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
     const bool delayed =
         fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray || fault == Fault::Split;
-    const double at = now + (delayed ? instrument->fault.delayMs : 0);
+    double at = now + (delayed ? instrument->fault.delayMs : 0);
+    if (fault == Fault::Late && instrument->fault.jitterMs > 0) {
+        noise_ = noise_ * 1103515245u + 12345u;
+        at += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument->fault.jitterMs + 1));
+    }
     if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer)});
     if (fault == Fault::Split && out.size() > 1) {

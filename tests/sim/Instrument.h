@@ -34,6 +34,9 @@ struct FaultPlan {
     // The request it applies to (its mnemonic, such as "CVR"); empty: every
     // request. A request of another mnemonic is answered as usual and not counted.
     std::string command;
+    // For Late: each answer later by up to this much more (ms), as a link's
+    // delay wanders; the same for every run.
+    int jitterMs = 0;
 };
 
 // A data answer the instrument gave: when it went on the line (ms, the

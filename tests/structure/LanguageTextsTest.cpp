@@ -5,6 +5,7 @@
 // there, whichever came last: the other's owner shows a text not its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -47,6 +48,21 @@ std::vector<std::string> DefinedTwice(const std::vector<TextFile>& files) {
     return out;
 }
 
+// Every file of English texts: the program's and those of the families only
+// the tests register.
+std::vector<TextFile> EnglishTextFiles() {
+    const fs::path root(KV_SOURCE_DIR);
+    std::vector<fs::path> folders{root / "data" / "lang" / "en"};
+    for (const auto& e : fs::directory_iterator(root / "tests" / "families"))
+        if (fs::is_directory(e.path() / "data" / "lang" / "en")) folders.push_back(e.path() / "data" / "lang" / "en");
+    std::vector<TextFile> files;
+    for (const fs::path& folder : folders)
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".ini")
+                files.push_back({fs::relative(e.path(), root).string(), SourceText::Read(e.path())});
+    return files;
+}
+
 }  // namespace
 
 TEST(LanguageTexts, FindsANumberDefinedTwice) {
@@ -61,18 +77,35 @@ TEST(LanguageTexts, FindsANumberDefinedTwice) {
 }
 
 TEST(LanguageTexts, NoNumberIsDefinedTwice) {
-    const fs::path root(KV_SOURCE_DIR);
-    std::vector<fs::path> folders{root / "data" / "lang" / "en"};
-    for (const auto& e : fs::directory_iterator(root / "tests" / "families"))
-        if (fs::is_directory(e.path() / "data" / "lang" / "en")) folders.push_back(e.path() / "data" / "lang" / "en");
-    std::vector<TextFile> files;
-    for (const fs::path& folder : folders)
-        for (const auto& e : fs::directory_iterator(folder))
-            if (e.path().extension() == ".ini")
-                files.push_back({fs::relative(e.path(), root).string(), SourceText::Read(e.path())});
+    const std::vector<TextFile> files = EnglishTextFiles();
     // The program's texts are read at all.
     ASSERT_GT(files.size(), 10u);
     std::string shown;
     for (const std::string& d : DefinedTwice(files)) shown += d + "\n";
     EXPECT_TRUE(shown.empty()) << "give each text a number of its own:\n" << shown;
+}
+
+// The program reads a text as an ini value into a buffer of 255 characters
+// (Global::ReadIniString): a longer text is cut, and the operator reads half
+// a sentence (a notice of 262 characters lost its last words so).
+TEST(LanguageTexts, NoTextIsLongerThanTheProgramReads) {
+    static const std::regex entry(R"(^\s*(\d+)\s*=\s*(.*?)\s*$)");
+    std::string shown;
+    for (const TextFile& f : EnglishTextFiles()) {
+        std::istringstream in(f.text);
+        size_t line = 0;
+        for (std::string text; std::getline(in, text);) {
+            ++line;
+            std::smatch m;
+            if (!std::regex_search(text, m, entry)) continue;
+            const std::string value = m[2].str();
+            // Characters, not bytes: a UTF-8 continuation byte starts none.
+            const auto characters = std::count_if(value.begin(), value.end(),
+                                                  [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+            if (characters > 254)
+                shown += f.shown + ":" + std::to_string(line) + ": " + m[1].str() + " has " + std::to_string(characters) +
+                         " characters\n";
+        }
+    }
+    EXPECT_TRUE(shown.empty()) << "say it in at most 254 characters:\n" << shown;
 }

@@ -557,3 +557,102 @@ TEST(SourceRules, EveryAwaitStandsAlone) {
     EXPECT_TRUE(found.empty()) << "take the awaited result into a variable first:\n"
                                << ::testing::PrintToString(found);
 }
+
+namespace {
+
+// The names a source gives its Qt timers (declared as QTimer or made by new
+// QTimer).
+std::set<std::string> TimerNames(const std::string& code) {
+    std::set<std::string> names;
+    const std::regex declared(R"(\bQTimer\s*\*?\s*([A-Za-z_]\w*)\s*[;={(])");
+    const std::regex made(R"(\b([A-Za-z_]\w*)\s*=\s*new\s+QTimer\b)");
+    for (const std::regex* r : {&declared, &made})
+        for (std::sregex_iterator m(code.begin(), code.end(), *r), end; m != end; ++m) names.insert((*m)[1]);
+    return names;
+}
+
+// What stands between the bracket at open and the one that closes it.
+std::string Bracketed(const std::string& code, size_t open) {
+    int depth = 0;
+    for (size_t i = open; i < code.size(); ++i) {
+        if (code[i] == '(') ++depth;
+        else if (code[i] == ')' && --depth == 0) return code.substr(open + 1, i - open - 1);
+    }
+    return code.substr(open + 1);
+}
+
+// The lines of a source (with its header's declarations) where a Qt timer
+// does not take its interval from the program's clock (Platform::TimerMs): a
+// timer started without an interval or with one of its own, given one of its
+// own, or fired once after one (0, one pass of the events, keeps no time).
+// The timers named in `onTheWallClock` are left out.
+std::vector<size_t> TimersOffTheProgramsClock(const std::string& text, const std::string& header = "",
+                                              const std::set<std::string>& onTheWallClock = {}) {
+    if (text.find("QTimer") == std::string::npos && header.find("QTimer") == std::string::npos) return {};
+    const std::string code = SourceText::Code(text);
+    std::set<std::string> timers = TimerNames(code);
+    timers.merge(TimerNames(SourceText::Code(header)));
+    for (const std::string& name : onTheWallClock) timers.erase(name);
+    std::set<size_t> found;
+    const std::regex call(R"(\b([A-Za-z_]\w*)\s*(?:->|\.)\s*(start|setInterval)\s*\()");
+    for (std::sregex_iterator m(code.begin(), code.end(), call), end; m != end; ++m) {
+        if (!timers.count((*m)[1])) continue;
+        const size_t open = static_cast<size_t>(m->position() + m->length() - 1);
+        if (Bracketed(code, open).find("TimerMs(") == std::string::npos) found.insert(SourceText::LineOf(code, open));
+    }
+    const std::regex once(R"(\bQTimer\s*::\s*singleShot\s*\()");
+    for (std::sregex_iterator m(code.begin(), code.end(), once), end; m != end; ++m) {
+        const size_t open = static_cast<size_t>(m->position() + m->length() - 1);
+        const std::string args = Bracketed(code, open);
+        const std::string first = args.substr(0, args.find(','));
+        const bool now = std::regex_match(first, std::regex(R"(\s*0\s*)"));
+        if (!now && first.find("TimerMs(") == std::string::npos) found.insert(SourceText::LineOf(code, open));
+    }
+    return {found.begin(), found.end()};
+}
+
+}  // namespace
+
+// Every Qt timer of the program keeps the program's time: its interval comes
+// from Platform::TimerMs, which a test's clock that runs faster than the wall
+// clock scales (the tests on Qt's own timers). A timer with an interval of its
+// own would run slow there against everything else.
+TEST(SourceRules, EveryTimerTakesItsIntervalFromTheProgramsClock) {
+    const struct {
+        const char* source;
+        const char* header;
+        std::vector<size_t> flagged;
+    } cases[] = {
+        {"auto* t = new QTimer(this);\nt->start(Platform::TimerMs(20));\n", "", {}},
+        {"timer_.setInterval(Platform::TimerMs(ms));\ntimer_.start(Platform::TimerMs(intervalMs_));\n",
+         "QTimer timer_;\n", {}},
+        {"QTimer wake;\nwake.start(20);\n", "", {2}},
+        {"WaitTimer = new QTimer(this);\nWaitTimer->setInterval(400);\nWaitTimer->start();\n", "", {2, 3}},
+        {"r.timer->start(ms);\n", "struct Root { QTimer* timer = nullptr; };\n", {1}},
+        {"QTimer::singleShot(0, box, [] {});\nQTimer::singleShot(500, f);\n", "", {2}},
+        {"QTimer::singleShot(Platform::TimerMs(hold), Qt::PreciseTimer, f);\n", "", {}},
+        {"QElapsedTimer guard;\nguard.start();\nQProcess p;\np.start(program, args);\n", "", {}},
+        {"// timer_->start(125);\nauto s = \"wake.start(5)\";\n", "QTimer* timer_;\n", {}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(TimersOffTheProgramsClock(c.source, c.header), c.flagged) << c.source;
+    EXPECT_EQ(TimersOffTheProgramsClock("auto* limit = new QTimer(q);\nlimit->start(3000);\n", "", {"limit"}),
+              std::vector<size_t>{});
+
+    // The limit on the desktop's helper program (xdg-mime), which runs on the
+    // wall clock.
+    const std::map<std::string, std::set<std::string>> onTheWallClock{{"src/platform/Shell.cpp", {"limit"}}};
+    std::vector<std::string> found;
+    for (const fs::path& file : Sources(Src)) {
+        fs::path header = file;
+        header.replace_extension(".h");
+        const bool source = file.extension() == ".cpp";
+        const std::string declared = source && fs::exists(header) ? Read(header) : std::string();
+        const auto wall = onTheWallClock.find(Shown(file));
+        for (size_t line : TimersOffTheProgramsClock(Read(file), declared,
+                                                     wall == onTheWallClock.end() ? std::set<std::string>{}
+                                                                                  : wall->second))
+            found.push_back(Shown(file) + ":" + std::to_string(line));
+    }
+    EXPECT_TRUE(found.empty()) << "give the timer its interval through Platform::TimerMs:\n"
+                               << ::testing::PrintToString(found);
+}

@@ -381,6 +381,22 @@ TEST(StateResetRule, FindsTheStateOfASourceFile) {
          "namespace {\nint Calls = 0;\nint Seen = 0;\nvoid Reset() { Seen = 0; }\n}\n"
          "void Other::Reset() { Calls = 0; }\nKV_REGISTER_STATE_RESET(Reset);\n",
          {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a call without its scope of a function that another class has too", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\nvoid Clear() { Seen = 0; }\n}\n"
+         "struct Other {\n    void Clear() { Calls = 0; }\n};\nKV_REGISTER_STATE_RESET([] { Clear(); });\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a call without its scope from a namespace, of another namespace's function", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\n}\nnamespace A {\nvoid Clear() { Calls = 0; }\n}\n"
+         "namespace B {\nvoid Clear() { Seen = 0; }\nvoid Reset() { Clear(); }\n}\nKV_REGISTER_STATE_RESET(B::Reset);\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a call on an object, of a free function's name", "A.cpp",
+         "namespace {\nint Calls = 0;\nPort Link;\nvoid Close() { Calls = 0; }\n}\n"
+         "KV_REGISTER_STATE_RESET([] { Link = {}; Link.Close(); });\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
+        {"a call with its scope, of a file-scope function of the name", "A.cpp",
+         "namespace {\nint Calls = 0;\nint Seen = 0;\nvoid Clear() { Calls = 0; }\n}\n"
+         "namespace Form {\nvoid Clear() { Seen = 0; }\n}\nKV_REGISTER_STATE_RESET([] { Form::Clear(); });\n",
+         {"A.cpp:2: Calls is not reset by the reset its .cpp registers"}},
         {"a reset that only reads through begin and end", "A.cpp",
          "namespace {\nstd::vector<int> Seen;\nint Last = 0;\n}\n"
          "KV_REGISTER_STATE_RESET([] { Last = *Seen.begin(); Log(Seen.rbegin(), Seen.end()); });\n",
@@ -427,6 +443,30 @@ KV_REGISTER_WIRING_RESET([] { TheLinks = {}; });
     EXPECT_EQ(Found(sound, false), (std::vector<std::string>{"Flags", "Seen", "Queue", "Images", "Count", "Last",
                                                              "TheLinks", "Registrations", "Pair"}));
     EXPECT_EQ(Breaches("A.cpp", sound, sound), std::vector<std::string>{});
+
+    // What a call reaches: a function of the caller's own class or namespace,
+    // or of one around it, by its name alone; another's by its scope; a member
+    // function through an object.
+    const std::string reached = R"(namespace {
+int Calls = 0, Seen = 0, Last = 0, Kept = 0, Rows = 0;
+void ClearRows() { Rows = 0; }
+}  // namespace
+namespace Engine {
+namespace {
+void Fill() { Seen = 0; ClearRows(); }
+}  // namespace
+struct Store {
+    void Empty() { Kept = 0; }
+};
+void Form::Reset() { Clear(); Fill(); Other::Count(); store.Empty(); }
+void Form::Clear() { Calls = 0; }
+}  // namespace Engine
+namespace Other {
+void Count() { Last = 0; }
+}  // namespace Other
+KV_REGISTER_STATE_RESET(Engine::Form::Reset);
+)";
+    EXPECT_EQ(Breaches("A.cpp", reached, reached), std::vector<std::string>{});
 }
 
 TEST(StateResetRule, EveryVariableIsResetByItsModule) {
@@ -457,3 +497,4 @@ TEST(StateResetRule, EveryVariableIsResetByItsModule) {
     for (const std::string& b : breaches) shown += b + "\n";
     EXPECT_TRUE(breaches.empty()) << "register the reset in the module's .cpp (platform/StateRegistry.h):\n" << shown;
 }
+

@@ -119,56 +119,91 @@ inline std::string UnconditionalPart(const std::string& body, bool* left = nullp
 struct Scope {
     size_t open, close;
     std::string name;
+    bool isNamespace;
 };
 
 inline std::vector<Scope> Scopes(const std::string& code) {
-    static const std::regex head(R"(\b(?:namespace|class|struct)\s+((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*)[^;{}()]*\{)");
+    static const std::regex head(R"(\b(namespace|class|struct)\s+((?:[A-Za-z_]\w*\s*::\s*)*[A-Za-z_]\w*)[^;{}()]*\{)");
     std::vector<Scope> out;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), head); it != std::sregex_iterator(); ++it) {
         const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        std::string name = (*it)[1].str();
+        std::string name = (*it)[2].str();
         name = Trimmed(name.substr(name.rfind(':') == std::string::npos ? 0 : name.rfind(':') + 1));
-        out.push_back(Scope{open, MatchingBrace(code, open), name});
+        out.push_back(Scope{open, MatchingBrace(code, open), name, (*it)[1] == "namespace"});
     }
+    return out;
+}
+
+// The names of the scopes around position at, the outermost first (none at
+// file scope; an anonymous namespace adds none).
+inline std::vector<std::string> EnclosingScopes(const std::vector<Scope>& scopes, size_t at) {
+    std::vector<const Scope*> around;
+    for (const Scope& s : scopes)
+        if (s.open < at && at < s.close) around.push_back(&s);
+    std::sort(around.begin(), around.end(), [](const Scope* a, const Scope* b) { return a->open < b->open; });
+    std::vector<std::string> out;
+    for (const Scope* s : around) out.push_back(s->name);
     return out;
 }
 
 // The innermost of scopes around position at ("" for none).
 inline std::string EnclosingScope(const std::vector<Scope>& scopes, size_t at) {
-    const Scope* inner = nullptr;
-    for (const Scope& s : scopes)
-        if (s.open < at && at < s.close && (!inner || s.open > inner->open)) inner = &s;
-    return inner ? inner->name : std::string();
+    const std::vector<std::string> around = EnclosingScopes(scopes, at);
+    return around.empty() ? std::string() : around.back();
 }
 
 // The functions code defines, by their names: the class or namespace a
 // definition is written with or in (`void Form::Reset() {`, and `void Reset()
 // {` inside `class Form {` or `namespace Form {`: "Form"; none at file scope or
-// in an anonymous namespace there), and the body.
+// in an anonymous namespace there), the scopes it stands in, outermost first
+// (with the one it is written with last), whether it may be a member of a
+// class (its scope is no namespace of code), and the body.
 struct Definition {
     std::string scope;
+    std::vector<std::string> scopes;
+    bool member = false;
     std::string body;
 };
 
 inline std::multimap<std::string, Definition> Definitions(const std::string& code,
                                                           const std::vector<Scope>& scopes) {
     static const std::regex definition(R"(\b(?:([A-Za-z_]\w*)\s*::\s*)?([A-Za-z_]\w*)\s*\([^();{}]*\)\s*(const\s*)?\{)");
+    std::set<std::string> namespaces;
+    for (const Scope& s : scopes)
+        if (s.isNamespace) namespaces.insert(s.name);
     std::multimap<std::string, Definition> out;
     for (auto it = std::sregex_iterator(code.begin(), code.end(), definition); it != std::sregex_iterator(); ++it) {
         const size_t open = static_cast<size_t>(it->position() + it->length() - 1);
-        const std::string scope = (*it)[1].matched ? (*it)[1].str() : EnclosingScope(scopes, static_cast<size_t>(it->position()));
-        out.emplace((*it)[2].str(), Definition{scope, code.substr(open, MatchingBrace(code, open) - open + 1)});
+        std::vector<std::string> around = EnclosingScopes(scopes, static_cast<size_t>(it->position()));
+        if ((*it)[1].matched) around.push_back((*it)[1].str());
+        const std::string scope = around.empty() ? std::string() : around.back();
+        const bool member = !scope.empty() && !namespaces.count(scope);
+        out.emplace((*it)[2].str(), Definition{scope, around, member, code.substr(open, MatchingBrace(code, open) - open + 1)});
     }
     return out;
 }
 
+// Whether a function defined in the scopes `callee` is reached by its name
+// alone from code standing in the scopes `caller`: it stands in the caller's
+// own scope or one around it (file scope and an anonymous namespace included).
+inline bool Reachable(const std::vector<std::string>& callee, const std::vector<std::string>& caller) {
+    return callee.size() <= caller.size() && std::equal(callee.begin(), callee.end(), caller.begin());
+}
+
 // The bodies of the resets that code registers (of values and of hooks, and
 // the assignment of each start value it registers), and of the functions of
-// code they call (by name, followed by its arguments), near or far. A reset
-// named with its class or namespace (`Form::Reset`), or without one where the
-// registration stands (in `namespace Form {`, or at file scope), is that
-// one's, not a function of the same name written with or in another (`void
-// Other::Reset() {`, or in `class Other {`).
+// code they call (by name, followed by its arguments), near or far. A call
+// reaches only what it can:
+// - a call with its scope (`Form::Clear()`), or a reset registered with it
+//   (`Form::Reset`), the functions written with or in that scope (`void
+//   Form::Clear() {`, or in `class Form {` or `namespace Form {`);
+// - a call without its scope (`Clear()`), or a reset registered without it,
+//   the functions of that name in the scope the call stands in (the class or
+//   namespace of the function that calls, or where the registration stands)
+//   or a scope around it, file scope and an anonymous namespace included;
+//   not one of another class or namespace;
+// - a call on an object (`x.Clear()`, `p->Clear()`) the member functions of
+//   that name of any class of the file, not a free function.
 // With unconditional, only what runs whenever a reset runs: the unconditional
 // part of each body, and of the functions that part calls.
 inline std::vector<std::string> RegisteredResets(const std::string& code, bool unconditional = false) {
@@ -178,42 +213,66 @@ inline std::vector<std::string> RegisteredResets(const std::string& code, bool u
     static const std::set<std::string> statements{"if", "for", "while", "switch", "catch", "return", "sizeof"};
     const std::vector<Scope> scopes = Scopes(code);
     const std::multimap<std::string, Definition> functions = Definitions(code, scopes);
-    std::vector<std::string> pending;
-    // A called function named without its scope may be any of that name; a
-    // registered one is of the scope it is named with, or where it is named.
-    auto bodiesOf = [&](const std::string& name, const std::string& scope, bool anyScope) {
+    struct Pending {
+        std::string body;
+        std::vector<std::string> scopes;  // where the body stands
+    };
+    std::vector<Pending> pending;
+    std::set<const Definition*> taken;
+    enum class Call { Scoped, Unscoped, OnObject };
+    auto bodiesOf = [&](const std::string& name, const std::string& qualifier, Call call,
+                        const std::vector<std::string>& caller) {
         if (statements.count(name)) return;
         const auto [from, to] = functions.equal_range(name);
-        for (auto it = from; it != to; ++it)
-            if ((anyScope && scope.empty()) || it->second.scope.empty() || it->second.scope == scope)
-                pending.push_back(unconditional ? UnconditionalPart(it->second.body) : it->second.body);
+        for (auto it = from; it != to; ++it) {
+            const Definition& d = it->second;
+            const bool reached = call == Call::Scoped ? d.scope == qualifier
+                                 : call == Call::OnObject ? d.member
+                                                          : Reachable(d.scopes, caller);
+            if (reached && taken.insert(&d).second)
+                pending.push_back({unconditional ? UnconditionalPart(d.body) : d.body, d.scopes});
+        }
     };
     for (auto it = std::sregex_iterator(code.begin(), code.end(), registration); it != std::sregex_iterator(); ++it) {
         const size_t from = static_cast<size_t>(it->position() + it->length());
         const std::string argument = Trimmed(code.substr(from, code.find(';', from) - from));
+        const std::vector<std::string> where = EnclosingScopes(scopes, from);
         if (argument.rfind('[', 0) == 0) {  // a lambda
             const size_t open = code.find('{', from);
             const std::string body = code.substr(open, MatchingBrace(code, open) - open + 1);
-            pending.push_back(unconditional ? UnconditionalPart(body) : body);
+            pending.push_back({unconditional ? UnconditionalPart(body) : body, where});
         } else {
             std::smatch m;
             const std::string name = std::regex_replace(argument.substr(0, argument.find(')')), std::regex(R"(\s+)"), "");
             if (std::regex_search(name, m, std::regex(R"((?:(\w+)::)?(\w+)$)")))
-                bodiesOf(m[2].str(), m[1].matched ? m[1].str() : EnclosingScope(scopes, from), false);
+                bodiesOf(m[2].str(), m[1].str(), m[1].matched ? Call::Scoped : Call::Unscoped, where);
         }
     }
     for (auto it = std::sregex_iterator(code.begin(), code.end(), startValue); it != std::sregex_iterator(); ++it)
-        pending.push_back("{ " + (*it)[1].str() + " = 0; }");
+        pending.push_back({"{ " + (*it)[1].str() + " = 0; }", {}});
     std::vector<std::string> bodies;
-    std::set<std::string> followed;
     while (!pending.empty()) {
-        bodies.push_back(pending.back());
+        const Pending next = pending.back();
         pending.pop_back();
-        const std::string& body = bodies.back();
+        bodies.push_back(next.body);
+        const std::string& body = next.body;
         for (auto it = std::sregex_iterator(body.begin(), body.end(), identifier); it != std::sregex_iterator(); ++it) {
-            const size_t next = SkipSpace(body, static_cast<size_t>(it->position() + it->length()));
-            if (next < body.size() && body[next] == '(' && followed.insert((*it)[1].str() + "::" + (*it)[2].str()).second)
-                bodiesOf((*it)[2].str(), (*it)[1].str(), true);
+            const size_t at = static_cast<size_t>(it->position());
+            const size_t after = SkipSpace(body, at + static_cast<size_t>(it->length()));
+            if (after >= body.size() || body[after] != '(') continue;
+            const std::string before = Trimmed(body.substr(at >= 2 ? at - 2 : 0, at >= 2 ? 2 : at));
+            std::string qualifier = (*it)[1].str();
+            Call call = (*it)[1].matched ? Call::Scoped : Call::Unscoped;
+            if (!(*it)[1].matched && !before.empty() && (before.back() == '.' || before == "->")) call = Call::OnObject;
+            if (!(*it)[1].matched && before == "::") {
+                // The last of several scopes (`A::B::Clear()`): the one before the name.
+                static const std::regex last(R"(([A-Za-z_]\w*)\s*::\s*$)");
+                std::smatch m;
+                const std::string head = body.substr(0, at);
+                if (std::regex_search(head, m, last)) qualifier = m[1].str();
+                call = Call::Scoped;
+            }
+            bodiesOf((*it)[2].str(), qualifier, call, next.scopes);
         }
     }
     return bodies;

@@ -1,12 +1,12 @@
 #include "HeldQuestion.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 
 #include "logs/DeviceLogFiles.h"
+#include "platform/Clock.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 
@@ -29,16 +29,15 @@ int HeldAppendQuestion::Show(const std::string& prompt, int style, const std::st
     if (append && prompt.rfind(own, 0) == 0 && !shown) {
         shown = true;
         opened_();
-        QElapsedTimer open;
-        open.start();
-        QTimer::singleShot(holdMs_, Qt::PreciseTimer, &context_, [this] {
+        const int64_t openedAt = Platform::TickMs();
+        QTimer::singleShot(Platform::TimerMs(holdMs_), Qt::PreciseTimer, &context_, [this] {
             closing_();
             for (QWidget* w : QApplication::topLevelWidgets())
                 if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible() && box->button(QMessageBox::Yes))
                     box->button(QMessageBox::Yes)->click();
         });
         const int answer = qt_->Show(prompt, style, title);
-        heldMs = open.elapsed();
+        heldMs = Platform::TickMs() - openedAt;
         return answer;
     }
     if (append) scripted_.Answer(Platform::IdYes);

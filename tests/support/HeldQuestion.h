@@ -1,6 +1,6 @@
 #pragma once
 // A question the operator leaves open, as the program shows it: Qt's own
-// modal box and event loop, answered after a time on the wall clock.
+// modal box and event loop, answered after a time on the program's clock.
 #include <QObject>
 
 #include <cstdint>
@@ -14,7 +14,8 @@ namespace TestSupport {
 
 // The scripted boxes, except the append question of one device's log
 // workbook: that one is the program's own Qt box, Qt's modal loop, answered
-// Yes by a timer after `holdMs` of wall-clock time. `opened` runs as it opens,
+// Yes by a timer after `holdMs` on the program's clock (held as long on a
+// Qt timer, under the time scale of the test's clock). `opened` runs as it opens,
 // `closing` just before it is answered. Other append questions are answered
 // Yes, the notices OK. Gone, it puts the scripted boxes back.
 class HeldAppendQuestion : public Platform::MessageBoxService {

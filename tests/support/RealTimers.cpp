@@ -4,11 +4,12 @@
 #include <QTimer>
 
 #include "app/GuardedTimer.h"
+#include "platform/Clock.h"
 #include "platform/Shell.h"
 
 namespace TestSupport {
 
-RealTimers::RealTimers(FreshSite& site) : site_(site), clock_(site.wire.clock) {
+RealTimers::RealTimers(FreshSite& site, int scale) : site_(site), clock_(site.wire.clock, scale) {
     Platform::SetShellService(nullptr);
     site_.wire.sim.Start();
     site_.frame->MeasQueryTimer->SetEnabled(true);
@@ -25,11 +26,11 @@ bool RealTimers::RunUntil(const std::function<bool()>& done, double seconds) {
     if (done()) return true;
     QEventLoop loop;
     QTimer look;
-    look.setInterval(10);
+    look.setInterval(Platform::TimerMs(10));
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
         if (done()) loop.quit();
     });
-    QTimer::singleShot(static_cast<int>(seconds * 1000), &loop, &QEventLoop::quit);
+    QTimer::singleShot(Platform::TimerMs(static_cast<int64_t>(seconds * 1000)), &loop, &QEventLoop::quit);
     look.start();
     loop.exec();
     return done();

@@ -245,19 +245,35 @@ bool RecordingShell::OpenUrl(const std::string& url) {
     return succeed;
 }
 
-ScopedWallClock::ScopedWallClock(Platform::ManualClock& manual)
-    : manual_(manual), ticks_(manual.TickMs()), now_(manual.Now()), start_(std::chrono::steady_clock::now()) {
+int RealTimeScale() {
+    static const int scale = [] {
+        const char* chosen = std::getenv("KV41700_TIME_SCALE");
+        const int n = chosen ? std::atoi(chosen) : 0;
+        return n >= 1 ? n : 10;
+    }();
+    return scale;
+}
+
+ScopedWallClock::ScopedWallClock(Platform::ManualClock& manual, int scale)
+    : manual_(manual),
+      scale_(std::max(1, scale)),
+      ticks_(manual.TickMs()),
+      now_(manual.Now()),
+      start_(std::chrono::steady_clock::now()) {
     Platform::SetClock(this);
+    Platform::SetTimeScale(scale_);
 }
 
 ScopedWallClock::~ScopedWallClock() {
     manual_.SetTicks(TickMs());
     manual_.SetNow(Now());
     Platform::SetClock(&manual_);
+    Platform::SetTimeScale(1);
 }
 
 int64_t ScopedWallClock::Elapsed() const {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count();
+    const auto wall = std::chrono::steady_clock::now() - start_;
+    return std::chrono::duration_cast<std::chrono::milliseconds>(wall * scale_).count();
 }
 
 Platform::LocalDateTime ScopedWallClock::Now() {

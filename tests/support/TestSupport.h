@@ -155,13 +155,23 @@ public:
     ~ScopedManualClock() override { Platform::SetClock(nullptr); }
 };
 
-// The program's clock runs with the wall clock for the life of the object, on
-// from where the manual clock stood, so that nothing timed before jumps; a
-// simulator's thread may read it too. Gone, it hands the manual clock its time
-// back and puts it in again.
+// How many times as fast as the wall clock the program's clock runs in the
+// tests on Qt's own timers that ask for it (ScopedWallClock): a wait of the
+// program, a time-out, a simulator's delay and a test's own bound on the
+// program's clock take that share of their time on the wall clock. 10, chosen
+// by measurement (docs/testing.md); KV41700_TIME_SCALE sets another for a run
+// (1: the program's own speed).
+int RealTimeScale();
+
+// The program's clock runs with the wall clock (`scale` times as fast) for the
+// life of the object, on from where the manual clock stood, so that nothing
+// timed before jumps; a simulator's thread may read it too. Every Qt timer the
+// program starts meanwhile runs `scale` times as fast as well
+// (Platform::TimerMs). Gone, it hands the manual clock its time back, puts it
+// in again and the scale back to 1.
 class ScopedWallClock : public Platform::Clock {
 public:
-    explicit ScopedWallClock(Platform::ManualClock& manual);
+    explicit ScopedWallClock(Platform::ManualClock& manual, int scale = 1);
     ~ScopedWallClock() override;
     ScopedWallClock(const ScopedWallClock&) = delete;
     ScopedWallClock& operator=(const ScopedWallClock&) = delete;
@@ -171,6 +181,7 @@ public:
 private:
     int64_t Elapsed() const;
     Platform::ManualClock& manual_;
+    const int scale_;
     const int64_t ticks_;
     const Platform::LocalDateTime now_;
     const std::chrono::steady_clock::time_point start_;

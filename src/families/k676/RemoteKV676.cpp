@@ -12,6 +12,7 @@
 #include "families/k676/LcdImage676.h"
 #include "families/k676/Panel676.h"
 #include "families/k676/pH676Code.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/ModelCatalogue.h"
@@ -111,7 +112,6 @@ RemoteKV676::RemoteKV676(int16_t deviceNo, const std::string& deviceModel, QWidg
     }
     for (QLabel* lamp : lamps) Paint(lamp, pH676Code::Colour676::Off);
     ControlRelayTimer = new QTimer(this);
-    ControlRelayTimer->setInterval(500);
     connect(ControlRelayTimer, &QTimer::timeout, this, [this] {
         ControlRelayBlinkOn = !ControlRelayBlinkOn;
         Paint(ControlRelayShape, ControlRelayBlinkOn ? pH676Code::Colour676::Red : pH676Code::Colour676::Off);
@@ -141,7 +141,7 @@ void RemoteKV676::UpdateLedsStatus() {
     const uint8_t control = GetControlRelayState(DeviceNo);
     if (control == 3) {
         if (!ControlRelayTimer->isActive()) {
-            ControlRelayTimer->start();
+            ControlRelayTimer->start(Platform::TimerMs(500));
             Paint(ControlRelayShape, Colour676::Red);
             ControlRelayBlinkOn = true;
         }

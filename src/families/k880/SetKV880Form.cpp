@@ -168,7 +168,16 @@ void SetKV880Form::InitRangeTexts() {
     Quietly([this] { HoldCheck.at(R::HoldAlwaysRow)->setChecked(true); });
 }
 
-void SetKV880Form::Config() { EnableByTags(); }
+void SetKV880Form::Config() {
+    EnableByTags();
+    // The transmitter's address the instrument answered stays in its field,
+    // greyed, while the input is a probe: the instrument keeps it for the day
+    // the input is a transmitter again, and the field showed it while the
+    // settings were read.
+    const int address = KV880Code::Entry::I03;
+    const CommandEntry& e = CommandTable[DeviceNo][address];
+    if (e.Requested == 0 && e.Valid != 0 && e.ErrorFlag == 0 && WorkTable.HasRow(address)) updateParam(address);
+}
 
 void SetKV880Form::InitModelSettings() {
     ModelVariant = Devices[static_cast<size_t>(DeviceNo)].DeviceModel;
@@ -217,9 +226,10 @@ void SetKV880Form::BeforeShowing(int entry) {
 void SetKV880Form::ListShown(int entry, double v) {
     if (entry != KV880Code::Entry::I00) return;
     const bool transmitter = v == 1;
-    for (QWidget* w : {static_cast<QWidget*>(Text.at(124)), static_cast<QWidget*>(CtrlLabel.at(124))})
+    const int address = KV880Code::Entry::I03;
+    for (QWidget* w : {static_cast<QWidget*>(Text.at(address)), static_cast<QWidget*>(CtrlLabel.at(address))})
         w->setEnabled(transmitter);
-    WorkTable.Row(124).Enabled = transmitter ? -1 : 0;
+    WorkTable.Row(address).Enabled = transmitter ? -1 : 0;
 }
 
 void SetKV880Form::ShowCalibration() {

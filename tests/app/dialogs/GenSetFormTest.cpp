@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "DialogFixture.h"
+#include "platform/Trace.h"
 #include "services/Messages.h"
 #include "platform/SerialPortList.h"
 #include "engine/CommLink.h"
@@ -66,6 +67,21 @@ TEST_F(GenSetFormTest, PortListShowsTheMappedPortsThatOpen) {
         EXPECT_EQ(Comm::MSComm1().CommPort(), 1) << "the scan puts the port number back";
     }
     EXPECT_EQ(Comm::MSComm1().CommPort(), 7) << "the unload sets the port to ComPort";
+}
+
+// In the debug mode, opening Communications leaves debug.log as it was: a
+// port number of the scan that opens no device is the scan's answer, not a
+// step given up.
+TEST_F(GenSetFormTest, ThePortScanTracesNothing) {
+    Pty a;
+    MapPorts({{3, a.slave}});
+    DebugMode = -1;
+    {
+        GenSetForm form;
+        EXPECT_EQ(Items(form.ComCmbBox), (std::vector<std::string>{"3: " + a.slave}));
+    }
+    DebugMode = 0;
+    EXPECT_FALSE(folder.Exists("debug.log")) << folder.ReadFile("debug.log");
 }
 
 TEST_F(GenSetFormTest, NoFreePortOffersOneToFourAndChoosesTheFirst) {

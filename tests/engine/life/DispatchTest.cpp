@@ -360,10 +360,16 @@ TEST_F(Dispatch, SetAndSaveAnswersOfTheKV676GoToTheWindowsOwnCheckFirst) {
     EXPECT_EQ(window.specialCalls, 3) << "other answers do not go there";
 }
 
+// The save of a KV 676 transfer is queued by the settings window's status
+// step once no set is left, once; reading the busy or window state queues
+// nothing, however often it is read.
 TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
     Devices[4].DeviceType = "KV676";
+    Devices[4].Answering = -1;
     CommandTemplates[4][8] = {TemplateType::SetSetting, 2000, 40, "SET", 0};
     CommandTemplates[4][22] = {TemplateType::SettingsSave, 10000, 16, "SAV", 40};
+    TestSettingsWindow settings(4);
+    settings.Attach();
     SettingsTransferPending = -1;
     DeviceLinks[4].AddBufferLow([] {
         QueuedCommand c;
@@ -371,14 +377,22 @@ TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
         c.Type = TemplateType::SetSetting;
         return c;
     }());
-    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    Global::ShowSettingsStatus(4);
     EXPECT_TRUE(Queued(true).empty()) << "a set is still waiting";
     DeviceLinks[4].ClearTxBuffers();
-    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    for (int read = 0; read < 3; ++read) {
+        EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+        EXPECT_EQ(Core::GetSettingsWindowState(4), SettingsWindowStates::Writing);
+    }
+    EXPECT_TRUE(Queued(true).empty()) << "queued by a getter";
+    EXPECT_EQ(PH676Family::Transaction(4).WriteTransaction, 0);
+    Global::ShowSettingsStatus(4);
     EXPECT_EQ(Queued(true), std::vector<std::string>{"SAV"});
     EXPECT_EQ(PH676Family::Transaction(4).WriteTransaction, -1);
-    EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+    Global::ShowSettingsStatus(4);
     EXPECT_EQ(Queued(true).size(), 1u) << "once";
+    Devices[4].SettingsWindowOpen = 0;
+    Devices[4].SettingsWindow = nullptr;
 
     // When the save answer has ended the transfer, the settings window shows its outcome.
     SettingsTransferPending = 0;

@@ -17,6 +17,7 @@
 #include "families/common/keypad/LCD.h"
 #include "families/common/keypad/Remote.h"
 #include "families/common/window/StatusPanel.h"
+#include "platform/Clock.h"
 #include "platform/Twips.h"
 #include "services/FormatMessage.h"
 #include "services/Help.h"
@@ -91,7 +92,6 @@ RemoteControl::RemoteControl(int16_t deviceNo, const std::string& deviceModel,
     StatusBarSSPanel->setFrameShadow(QFrame::Sunken);
     RemoteTimer = new QTimer(this);
     RemoteTimer->setObjectName("RemoteTimer");
-    RemoteTimer->setInterval(500);
     connect(RemoteTimer, &QTimer::timeout, this, [this] {
         if (Picture1) Picture1->DrawNextImage();
     });
@@ -119,7 +119,7 @@ void RemoteControl::Open() {
     State(DeviceNo).WaitForLCDResponse = true;
     if (Picture1) Picture1->ScaleSegmentImages();
     DeviceLinks[DeviceNo].ClearTxBuffers();
-    RemoteTimer->start();
+    RemoteTimer->start(Platform::TimerMs(500));
     Remote::RequestLcdImage(DeviceNo);
     if (description_.readingsChanged) description_.readingsChanged(DeviceNo);
     Remote::SaveParameterPollFlags(DeviceNo);

@@ -416,6 +416,9 @@ void DeviceWindowBase::ViewDeviceLog(int16_t device, const std::string&) {
     if (r.DeviceWindowOpen == 0 || !window) return;
     LogLinks::AskLogFileName() = -1;
     window->ChangeFormSize();
+    // The full view the command gives is the main window's size of a device
+    // window with its log (the analyzers' is taller than a double click's).
+    if (window->Width() >= window->Sizes().FullWidth) Global::ResizeSelectedDeviceWindow(device);
     // Asked for from the network tree or the menu, the window whose view
     // changed comes to the front as the active one, with its hint.
     window->BringForward();

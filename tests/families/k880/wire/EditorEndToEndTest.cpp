@@ -227,6 +227,45 @@ TEST_F(K880EditorEndToEnd, AMeasuringOnly910HasNoSMSColumn) {
         << "no second relay";
 }
 
+// The Input page of a 910 whose input is a probe: the transmitter's address
+// the instrument holds (+01) stays in its greyed field once the read has
+// ended, as it showed while the settings came in, and still seconds later
+// (the editor lays itself out again every second while it is idle). Relays 2
+// to 4, which a 910 lacks and whose lists offer nothing, show the numbers the
+// instrument answered.
+TEST_F(K880EditorEndToEnd, A910ShowsTheTransmitterAddressItHoldsAndItsRelaysNumbers) {
+    ASSERT_TRUE(Connect("910", "32"));
+    inst->SetValue("I00", 0);
+    inst->SetValue("I03", 1);
+    for (const auto& [code, value] : {std::pair{"O02", 2}, std::pair{"O03", 0}, std::pair{"O04", 3}})
+        inst->SetValue(code, value);
+    // The work mode known, as the device window reads it: the editor opens
+    // with the number formats of its fields.
+    ASSERT_TRUE(wire.RunUntil([] { return CommandTable[Dev][46].Valid != 0; }, 30));
+    editor = new SetKV880Form(Dev);
+    editor->show();
+    SetKV880Form& f = *editor;
+    std::set<std::string> shownWhileRead;
+    wire.onTick = [&] { shownWhileRead.insert(ShownText(f.Text.at(124))); };
+    const bool filled = Filled();
+    wire.onTick = nullptr;
+    ASSERT_TRUE(filled);
+    EXPECT_TRUE(shownWhileRead.count("01")) << "shown while the settings came in";
+    const auto expectInputPage = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(f.getComboValue(123), 0) << "the input is a probe";
+        EXPECT_EQ(ShownText(f.Text.at(124)), "01");
+        EXPECT_FALSE(f.Text.at(124)->isEnabled());
+        EXPECT_FALSE(f.CtrlLabel.at(124)->isEnabled());
+        for (const auto& [entry, number] : {std::pair{107, "2"}, std::pair{108, "0"}, std::pair{109, "3"}})
+            EXPECT_EQ(f.Combo.at(entry)->currentText().toStdString(), number) << "relay " << entry - 105;
+    };
+    expectInputPage("once read");
+    wire.RunSeconds(3);
+    expectInputPage("three seconds later");
+    EXPECT_TRUE(wire.boxes.shown.empty()) << wire.boxes.shown[0].prompt;
+}
+
 TEST_F(K880EditorEndToEnd, MeasureModeSentAloneAndTheEditorLaidOutAgain) {
     ASSERT_TRUE(Connect("924", "32"));
     ASSERT_TRUE(OpenEditor()) << editor->StatusBarSSPanel->text().toStdString();

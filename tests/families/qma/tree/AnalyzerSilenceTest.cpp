@@ -1,7 +1,7 @@
 // An analyzer that stops answering while its log is downloaded, as the
 // operator meets it: a fresh site connected with Connect All, Instrument Log
 // Data from the Device menu, Get, and the analyzer switched off. The main
-// window's own timers run on the wall clock and the program's own boxes are
+// window's own timers run on the wall clock sped up and the program's own boxes are
 // shown: the log window closes, and the box saying which analyzer stopped
 // answering stays on the screen after it, until the operator answers it.
 #include <gtest/gtest.h>
@@ -72,7 +72,7 @@ TEST(AnalyzerLogOnRealTimers, DownloadingAnalyzerSilenceIsTold) {
     ASSERT_NE(Devices[Slot].DeviceWindowOpen, 0);
     ASSERT_TRUE(site.SelectDevice(Slot));
 
-    RealTimers real(site);
+    RealTimers real(site, TestSupport::RealTimeScale());
     const OwnNotices notices(site.wire.boxes);
     const std::string told = Set671::FormatMessage(LanguageTexts(4936), {Slot});
     bool readsCame = false, closed = false;

@@ -237,6 +237,14 @@ TEST_F(AnalyzerWindows, AutoLogFromTheOptionsWritesTheSheetAndTheGrid) {
     EXPECT_EQ(Devices[Chlorine].LogTime, 180);
     EXPECT_EQ(Devices[Chlorine].MaxSamples, 2);
     EXPECT_EQ(w->Height(), 6250) << "the options' resize";
+    // Device > View Device Log on the analyzer's row: the compact view, then
+    // the full view as tall as the options made it, not a double click's 6150.
+    net->OutlineDevicesTree->SetListIndex(RowOf(TreeNodeKind::Device, Chlorine));
+    for (const auto& [width, height] : {std::pair{4500, 3100}, std::pair{9500, 6250}}) {
+        frame->MenuItem("smnuDeviceLog")->trigger();
+        EXPECT_EQ(w->Width(), width);
+        EXPECT_EQ(w->Height(), height);
+    }
 
     qma28->SetReadings(1.5, 7.1, 24.5, 300);
     ASSERT_TRUE(wire.RunUntil([&] { return w->LogGrid().Rows() >= 2 + 2; }, 420)) << "two samples";
