@@ -176,6 +176,7 @@
 #include "engine/LifeState.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "engine/TurnBound.h"
 #include "families/common/window/ReadingText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -244,6 +245,7 @@ struct Key {
 struct Pending {
     Key key;
     int64_t at = 0;
+    bool low = false;   // a get queued low
 };
 
 // A command the input queued (a password and the command it unlocks are two),
@@ -253,6 +255,7 @@ struct Scripted {
     int device = 0;
     Key key;
     int64_t at = 0;
+    bool replaced = false;   // a get queued low that the settings re-read may have replaced
 };
 struct Stored {
     int device = 0;
@@ -291,9 +294,13 @@ struct Model {
     std::set<size_t> takenText;           // sends whose text a record took
     // A command's own refusals that came before its text, taken as the
     // answers of the sends that gave them (those after its first send owing
-    // nothing more): sure only to the strict readings. Read generously each
-    // may have been another owed send's, and the command's later sends owed.
-    std::set<size_t> ownHeard, ownOwed;
+    // nothing more): sure only to the strict readings. Read generously the
+    // refusals are still the sends' that gave them (they use up no other
+    // send's cover) while the command's later sends owe on: the program may
+    // have counted one against another owed send that then gave its text
+    // (the refusal freed again, and no owed send left that can have given
+    // it), or left one to an owed identification send that may have given it.
+    std::set<size_t> ownOwed;
     // A record's lone answer taken from the line: to the strict readings the
     // character the send `origin` gave (Take), heard no more; read
     // generously, any one alike heard in the command's waits (from its first
@@ -478,12 +485,33 @@ Key KeyOf(const QueuedCommand& c) {
 
 // A command put in a device's queue: one queued again while the same waits
 // there is that one (but a password).
-void Enqueue(int device, const Key& key, int64_t at) {
+void Enqueue(int device, const Key& key, int64_t at, bool low = false) {
     std::vector<Pending>& p = model->pending[device];
     if (key.tpl != kPassword)
         for (const Pending& e : p)
             if (e.key == key) return;
-    p.push_back({key, at});
+    p.push_back({key, at, low && key.tpl == kGet});
+}
+
+// The re-read of a device's settings after it connects or answers again
+// replaces the gets queued low (it drops them, then queues the marked
+// settings' own): at a one-second tick, for a device with a window (here a
+// logging one), first after the start and then after a command of it ended
+// unanswered. Such a get leaves the account unsent, and needs no record.
+void SettingsReread(int64_t now) {
+    for (int d : model->devices) {
+        if (!model->Logs(d) || (model->seconds.size() > 1 && !model->mayBeLost.count(d))) continue;
+        std::vector<Pending>& p = model->pending[d];
+        for (auto it = p.begin(); it != p.end();) {
+            if (!it->low || it->at > now) {
+                ++it;
+                continue;
+            }
+            for (Scripted& c : model->scripted)
+                if (c.device == d && c.key == it->key && c.at <= now) c.replaced = true;
+            it = p.erase(it);
+        }
+    }
 }
 
 // A command of the device left its queue: the first of its template went out
@@ -670,12 +698,29 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
     return Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, generous);
 }
 
+// With FUZZ_DEBUG: what each answer heard may be covered by, read generously.
+void ShowCovers(const std::vector<Heard>& heard, int exclude) {
+    std::map<size_t, size_t> cover;
+    Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, true, &cover);
+    for (size_t k = 0; k < heard.size(); ++k) {
+        const Heard& h = heard[k];
+        std::fprintf(stderr, "heard %s at %lld:", h.text ? "a text" : Shown(std::string(1, h.c)).c_str(),
+                     static_cast<long long>(h.at));
+        for (size_t i = 0; i < model->sends.size(); ++i)
+            if (model->sends[i].first != exclude && CanCover(i, h, true))
+                std::fprintf(stderr, " %s@%lld", model->sends[i].text.c_str(), static_cast<long long>(model->sends[i].at));
+        for (const auto& [i, c] : cover)
+            if (c == k) std::fprintf(stderr, " (covered by #%zu)", i);
+        std::fprintf(stderr, "\n");
+    }
+}
+
 // The lone characters heard before command `first` that no record took, every
 // other command's text up to the tick that finds its last time-out (with
 // texts: those records took too, and a tick more), and the lone characters
 // heard in its waits up to that tick (it reads what came before it finds the
-// time-out). Read generously (without texts), a command's own refusals before
-// its text are heard again (they may have been other sends').
+// time-out). Read generously (without texts), a record's lone answer taken
+// from the line is heard again (it may have been any one alike in its waits).
 void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& before, std::vector<Heard>& during) {
     const Send& head = model->sends[static_cast<size_t>(first)];
     std::vector<int> own;
@@ -689,7 +734,7 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
         if (s.Lone() && s.arrivedAt >= 0 &&
-            (!model->taken.count(i) || (!texts && (model->ownHeard.count(i) || model->recordHeard.count(i)))))
+            (!model->taken.count(i) || (!texts && model->recordHeard.count(i))))
             all.push_back({s.arrivedAt, s.payload[0], i});
         if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
@@ -807,9 +852,11 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
-        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size())
+        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size()) {
+            if (debug) ShowCovers(all, first);
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
+        }
         // The owed sends covered them: they stay heard, each using up a cover.
         return;
     }
@@ -820,9 +867,11 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
     }
+    // A text the device gave to another send may have been shifted onto this
+    // command by an answer no rule places; its own text is taken as below.
     if (text.size() > 1 && StrayNear(device, first, now)) {
         for (const Send& q : model->sends)
-            if (q.device == device && q.payload == text && q.Arrived(now)) return;
+            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) return;
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
@@ -841,7 +890,6 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
                 for (size_t j : own)
                     if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) {
                         model->taken.insert(j);
-                        model->ownHeard.insert(j);
                         if (j != static_cast<size_t>(first) && !model->settled.count(j)) model->ownOwed.insert(j);
                         model->settled.insert(j);
                     }
@@ -1174,7 +1222,17 @@ void OnFrame(const std::string& frame, int64_t now) {
     Answer(model->sends.back());
 }
 
+// The program keeps its own bound on the turns (no device passed over twice
+// while it waits) and counts every turn that broke it: a breach is the
+// program's fault, whatever the harness's own account of the turns says.
+void BoundKept() {
+    if (TurnBound::Breaches() != 0)
+        Fail("the program broke its own bound on the turns " + std::to_string(TurnBound::Breaches()) +
+             " times, first " + TurnBound::FirstBreach());
+}
+
 void AfterStep(int64_t now) {
+    BoundKept();
     // The records first: a command stored in this step has ended, and a frame
     // of the same text written after it is a new command's.
     for (int d : model->devices) {
@@ -1230,7 +1288,7 @@ void QueueCommand(const Queued& q, int serial) {
     const auto queue = [&](int tpl, int param, int value, bool high) {
         Core::QueueDeviceCommand(d, tpl, param, Variant(value), high);
         const Key key{tpl, param, value};
-        Enqueue(d, key, q.at);
+        Enqueue(d, key, q.at, !high);
         model->scripted.push_back({d, key, q.at});
     };
     switch (q.what) {
@@ -1415,7 +1473,7 @@ int64_t DrainBound() {
 // after it was queued).
 void EveryQueuedCommandRecorded() {
     for (const Scripted& c : model->scripted) {
-        bool found = false;
+        bool found = c.replaced;
         for (size_t i = 0; i < model->stored.size() && !found; ++i) {
             const Stored& r = model->stored[i];
             const int64_t from = r.sentAt >= 0 ? r.sentAt : r.at;
@@ -1664,6 +1722,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             m.seconds.push_back(now);
             Core::SecondTick();
             Core::AfterSecondTick();
+            SettingsReread(now);
             // The dispatch took the logging devices' readings checked so far.
             for (int d : m.devices) m.checked[d] = DeviceLinks[d].ReceivedQueue().size();
             PollRounds(now);
@@ -1704,6 +1763,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    BoundKept();
     EveryQueuedCommandRecorded();
     for (int d : m.devices)
         if (m.answering.count(d)) JudgeRows(d, script, end);
