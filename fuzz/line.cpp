@@ -56,7 +56,9 @@
 //     heard before its text may have been other sends' (its later sends
 //     then still owed); an identification send owes only its text: owed, it
 //     covers no lone character (one heard while its command was on the line
-//     may have been its own refusal);
+//     may have been its own refusal); a command's own refusals before its
+//     text use up no other send's cover, its later sends owed on; a record's
+//     lone answer may have been any one alike heard in its command's waits;
 //   - one command on the line at a time: a frame of a new command goes out
 //     only once the command before it ended (its record, or a probe's
 //     identification text), while no send of that command is within its
@@ -87,14 +89,17 @@
 //     whose rounds keep up after a turn past its access time; no device is
 //     passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
-//     row a due time, never before it falls due).
+//     row a due time, never before it falls due);
+//   - the program's own bound on the turns: no turn the scheduler gave broke
+//     it (TurnBound counts each that did; a breach is the program's fault).
 // The end of the run: once the input's last command is queued and the polling
 // has stopped, the line runs on (its ticks and the answers still to come)
 // until every command had time to end by the line's rules: each command that
 // went out has its record (an identification sent once may be a probe, which
 // has none), every command the input queued has its record (its own, or that
 // of the same command it joined in the queue, sent or ended unsent after it
-// was queued), and once each command's sends, its wait for owed answers and
+// was queued; a get queued low for a logging device may be replaced unsent by
+// the re-read of its settings), and once each command's sends, its wait for owed answers and
 // the settling after the last answer are over, no link stays busy (longer
 // than an RS-232 wake-up before a frame); the program's queues then empty.
 // All within a bound on what was queued (DrainBound).
@@ -105,8 +110,9 @@
 // was sent after the sample fell due and answered: the sample due at the
 // kP-th tick, at D, by
 //     max(the (k+2)P-th one-second tick, D + 2X),
-// two sample periods, or twice X where the line cannot serve a round within a
-// period. X is the harness's bound on one round of the device by the line's
+// twice X (one round still on its way when the sample falls due, then its
+// own), never before the tick that starts the rounds after the next sample.
+// X is the harness's bound on one round of the device by the line's
 // stated rules (RoundBound): for each of the device's turns (its three
 // readings and its queued commands, as many a turn as its access time lets
 // begin) one turn of each other device (its access time and a poll's command
@@ -869,9 +875,17 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     }
     // A text the device gave to another send may have been shifted onto this
     // command by an answer no rule places; its own text is taken as below.
+    // Taken so, it is the command's first send's answer (the program's
+    // reading: that send owes nothing more) and another's text no more.
     if (text.size() > 1 && StrayNear(device, first, now)) {
-        for (const Send& q : model->sends)
-            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) return;
+        for (size_t i = 0; i < model->sends.size(); ++i) {
+            const Send& q = model->sends[i];
+            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
+                model->takenText.insert(i);
+                model->settled.insert(static_cast<size_t>(first));
+                return;
+            }
+        }
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
@@ -1485,9 +1499,9 @@ void EveryQueuedCommandRecorded() {
     }
 }
 
-// Every due sample of an answering, logging device has its row within two
-// sample periods of one-second ticks, or within twice the line's bound on a
-// round where that is longer: a row written once each of its readings was
+// Every due sample of an answering, logging device has its row within twice
+// the line's bound on a round (and never before the tick that starts the
+// rounds after the next sample): a row written once each of its readings was
 // sent since the sample fell due and answered. Judged up to `until`, and only
 // while the device counts as answering.
 void JudgeRows(int d, const std::vector<Queued>& script, int64_t until) {
@@ -1690,7 +1704,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const int64_t nextArrival = m.arrivals.empty() ? INT64_MAX : m.arrivals.begin()->first;
         const int64_t nextQueue = queued < script.size() ? script[queued].at : INT64_MAX;
         const int64_t now = std::min({nextTick, nextArrival, nextQueue});
-        if (now > deadline) Unended(now, "by " + std::to_string(deadline) + ", the line's bound on what was queued");
+        // By the bound every command has ended: none is left without its
+        // record or queued, and nothing more goes out. Answers may still come
+        // (late ones, up to 29.5 s): the line settles after each.
+        if (now > deadline) {
+            bool queuedStill = false;
+            for (int d : m.devices) queuedStill = queuedStill || DeviceLinks[d].HasQueued();
+            if (queuedStill || !Unrecorded().empty() || (!m.sends.empty() && m.sends.back().at > deadline))
+                Unended(now, "by " + std::to_string(deadline) + ", the line's bound on what was queued");
+        }
         Clock().SetTicks(now);
         if (now == nextQueue) {
             QueueCommand(script[queued], static_cast<int>(queued));
