@@ -353,6 +353,9 @@ struct Model {
     // may have taken them as lost (asked nothing but their identification
     // until they answer it), so their poll rounds are no longer known.
     std::set<int> mayBeLost;
+    // When a record of each device took a text the device gave to another
+    // send (a shift an answer no rule places began).
+    std::map<int, std::vector<int64_t>> shifted;
     bool Logs(int device) const { return samplePeriod.count(device) != 0; }
     void Disturb(int device, int64_t t) {
         if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
@@ -596,6 +599,11 @@ bool Ambiguous(const Send& s, int first) {
 bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
+    // A record of the device shifted so meanwhile: the shift goes on (a
+    // device that answers each command only in the next one's wait keeps it
+    // through its data texts too).
+    for (int64_t w : model->shifted[device])
+        if (w >= from && w <= t) return true;
     for (const Send& q : model->sends) {
         if (q.arrivedAt < from || q.arrivedAt > t) continue;
         const bool late = q.arrivedAt > WindowLow(q) - 60;
@@ -883,6 +891,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
                 model->takenText.insert(i);
                 model->settled.insert(static_cast<size_t>(first));
+                model->shifted[device].push_back(now);
                 return;
             }
         }
