@@ -20,7 +20,8 @@
 // samples' rounds; every other record is taken by the harness, never
 // dispatched. The dispatch may take a logging device as lost (its commands
 // then go once, a request it left unanswered once a try): the harness reads
-// that from the device's link at each command's first send.
+// that from the device's link at each of the command's frames (the send again
+// is decided at the time-out).
 //
 // The harness is its own judge: it knows the line's rules, not the program's
 // code. A send's time-out is its command's (1000 ms a reading, 2000 ms the
@@ -49,31 +50,69 @@
 //     start came before a send and whose rest came after is none), and when
 //     the refusals heard in its waits (its own among them) can all be
 //     assigned to owed sends, each covering at most one, once (or they differ,
-//     and nothing tells which stands);
-//   - nothing goes on the line between a password and the set or key after it;
+//     and nothing tells which stands). Read so, generously: a text uses up
+//     the cover of a send of its device only within that send's window for
+//     certain (one past it may have been dropped); a command's own refusals
+//     heard before its text may have been other sends' (its later sends
+//     then still owed); an identification send owes only its text: owed, it
+//     covers no lone character (one heard while its command was on the line
+//     may have been its own refusal); a command's own refusals before its
+//     text use up no other send's cover, its later sends owed on; a record's
+//     lone answer may have been any one alike heard in its command's waits;
+//   - one command on the line at a time: a frame of a new command goes out
+//     only once the command before it ended (its record, or a probe's
+//     identification text), while no send of that command is within its
+//     time-out and owed the answer of a later send (an answer in for each
+//     send puts the link in step), and, after a time-out, once the line has
+//     been quiet the settle margin (50 ms) since the command ended and since
+//     anything came meanwhile;
+//   - a set or key goes out right after its password was answered: the frame
+//     before it is its password, with an answer in for each of the
+//     password's sends (the link in step), nothing between;
 //   - a set, key or password does not go out while another send that a lone
 //     character can answer is surely owed within its window (the sends surely
 //     owed outnumber what the lone characters heard can have covered);
-//   - no device waits past its turn: while a device has a command queued that
-//     nothing holds (none of its own sends owed, an identification refused
-//     by a lone character still owing its text; no lone answer owed on the
-//     line, no command answered by a lone character queued, its last command
-//     answered), each other device begins at most one turn, and one of
-//     them at most one more (the scheduler's stated bound: one turn of each
-//     other device with work, and one turn that may go first past it: a late
-//     round, or a device whose rounds keep up after a turn past its access
-//     time; no device is passed over twice);
+//   - no device waits past its turn, judged from the frames and the harness's
+//     own account of what each device has queued: what the input queued (one
+//     of each command: one queued again while the same waits is that one;
+//     a password repeats) and the poll rounds it knows of (a device that does
+//     not log is asked its three readings every display period, a logging
+//     device at each sample that falls due while every sample before has its
+//     row); a command leaves the account when its frame goes out or it ends
+//     unsent. While a device has something queued that nothing holds (none
+//     of its own sends may be owed, an identification refused by a lone
+//     character still owing its text; no lone answer may be owed on the
+//     line, no password, set or key queued; its last command answered), each
+//     other device begins at most one turn, and one of them at most one
+//     more (the scheduler's stated bound: one turn of each other device with
+//     work, and one turn that may go first past it: a late round, or a device
+//     whose rounds keep up after a turn past its access time; no device is
+//     passed over twice);
 //   - a logging device writes no more rows than samples have fallen due (one
-//     row a due time, never before it falls due).
-// At the end of the run, for each answering, logging device: a sample falls
+//     row a due time, never before it falls due);
+//   - the program's own bound on the turns: no turn the scheduler gave broke
+//     it (TurnBound counts each that did; a breach is the program's fault).
+// The end of the run: once the input's last command is queued and the polling
+// has stopped, the line runs on (its ticks and the answers still to come)
+// until every command had time to end by the line's rules: each command that
+// went out has its record (an identification sent once may be a probe, which
+// has none), every command the input queued has its record (its own, or that
+// of the same command it joined in the queue, sent or ended unsent after it
+// was queued; a get queued low for a logging device may be replaced unsent by
+// the re-read of its settings), and once each command's sends, its wait for owed answers and
+// the settling after the last answer are over, no link stays busy (longer
+// than an RS-232 wake-up before a frame); the program's queues then empty.
+// All within a bound on what was queued (DrainBound).
+// At the end of the polling, for each answering, logging device: a sample falls
 // due every sample period P (the longer of its log period and its display
 // period, in the one-second ticks the harness ran: the P-th, 2P-th, ...), and
 // each due sample has its row, a row written once each of its three readings
 // was sent after the sample fell due and answered: the sample due at the
 // kP-th tick, at D, by
 //     max(the (k+2)P-th one-second tick, D + 2X),
-// two sample periods, or twice X where the line cannot serve a round within a
-// period. X is the harness's bound on one round of the device by the line's
+// twice X (one round still on its way when the sample falls due, then its
+// own), never before the tick that starts the rounds after the next sample.
+// X is the harness's bound on one round of the device by the line's
 // stated rules (RoundBound): for each of the device's turns (its three
 // readings and its queued commands, as many a turn as its access time lets
 // begin) one turn of each other device (its access time and a poll's command
@@ -143,6 +182,7 @@
 #include "engine/LifeState.h"
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
+#include "engine/TurnBound.h"
 #include "families/common/window/ReadingText.h"
 #include "registry/DeviceRecord.h"
 #include "registry/NetConfig.h"
@@ -182,8 +222,8 @@ struct Send {
     int64_t startedAt = -1; // when its first bytes were
     bool outOfOrder = false;  // a verdict that may come after the device's later answers
     bool recorded = false;  // a record was stored for the command (on its first send)
-    bool once = false;      // its command goes once (a logging device the program
-                            // took as lost, or a request it left unanswered)
+    bool recordedNone = false;  // ... the no-answer
+    int64_t recordedAt = -1;
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
     bool Lone() const { return payload.size() == 1; }
 };
@@ -194,6 +234,40 @@ struct Piece {
     std::string bytes;
     size_t send = 0;
     bool completes = false;
+};
+
+// A command by what it asks: its template, its command-table entry and the
+// value it carries (a set's). The queue keeps one of each (a password may
+// repeat: it goes before every command it unlocks).
+struct Key {
+    int tpl = 0;
+    int param = 0;
+    long value = 0;
+    bool operator==(const Key& o) const { return tpl == o.tpl && param == o.param && value == o.value; }
+};
+
+// A command the harness knows a device has queued and not yet sent: what the
+// input queued, and the readings of the poll rounds it knows of.
+struct Pending {
+    Key key;
+    int64_t at = 0;
+    bool low = false;   // a get queued low
+};
+
+// A command the input queued (a password and the command it unlocks are two),
+// and a record the links stored: the command it ends, when that went out
+// first (-1 never) and when the record was stored.
+struct Scripted {
+    int device = 0;
+    Key key;
+    int64_t at = 0;
+    bool replaced = false;   // a get queued low that the settings re-read may have replaced
+};
+struct Stored {
+    int device = 0;
+    Key key;
+    int64_t sentAt = -1;
+    int64_t at = 0;
 };
 
 // The settings of a device as the input gave them: the harness's own copy.
@@ -224,8 +298,33 @@ struct Model {
     std::set<size_t> taken;               // sends whose lone answer a record took
     std::set<size_t> settled;             // sends counted answered by such a record
     std::set<size_t> takenText;           // sends whose text a record took
+    // A command's own refusals that came before its text, taken as the
+    // answers of the sends that gave them (those after its first send owing
+    // nothing more): sure only to the strict readings. Read generously the
+    // refusals are still the sends' that gave them (they use up no other
+    // send's cover) while the command's later sends owe on: the program may
+    // have counted one against another owed send that then gave its text
+    // (the refusal freed again, and no owed send left that can have given
+    // it), or left one to an owed identification send that may have given it.
+    std::set<size_t> ownOwed;
+    // A record's lone answer taken from the line: to the strict readings the
+    // character the send `origin` gave (Take), heard no more; read
+    // generously, any one alike heard in the command's waits (from its first
+    // send to its record), its first send settled.
+    struct RecordAnswer {
+        char c;
+        int64_t from, to;
+    };
+    std::vector<RecordAnswer> recordAnswers;
+    std::set<size_t> recordHeard, strictSettled, generousSettled;
+    // Whether send i owes nothing more, to the reading given.
+    bool Settled(size_t i, bool generous) const {
+        if (!generous) return settled.count(i) != 0;
+        return (settled.count(i) && !ownOwed.count(i) && !strictSettled.count(i)) || generousSettled.count(i);
+    }
     size_t framesSeen = 0;
     size_t pieces = 0;                    // the pieces of answers put on the line
+    std::vector<int64_t> pieceTimes;      // when each came
     // The turns: which device sent last, and per waiting device the turns
     // each other device began since it could go.
     int lastSender = 0;
@@ -243,6 +342,20 @@ struct Model {
     std::map<int, std::vector<int64_t>> rows;
     std::map<int, int64_t> disturbedAt;
     std::map<int, size_t> checked;        // records of a logging device checked, still queued
+    // What each device has queued by the harness's own account, the commands
+    // the input queued, the records stored, and each polled device's display
+    // period.
+    std::map<int, std::vector<Pending>> pending;
+    std::vector<Scripted> scripted;
+    std::vector<Stored> stored;
+    std::map<int, int> pollPeriod;
+    // The logging devices that had a command end unanswered: the dispatch
+    // may have taken them as lost (asked nothing but their identification
+    // until they answer it), so their poll rounds are no longer known.
+    std::set<int> mayBeLost;
+    // When a record of each device took a text the device gave to another
+    // send (a shift an answer no rule places began).
+    std::map<int, std::vector<int64_t>> shifted;
     bool Logs(int device) const { return samplePeriod.count(device) != 0; }
     void Disturb(int device, int64_t t) {
         if (!disturbedAt.count(device) || disturbedAt[device] > t) disturbedAt[device] = t;
@@ -375,6 +488,60 @@ void HarnessWindow::NewLogRecord() {
              std::to_string(now) + " with " + std::to_string(SamplesDue(NrOfDevice)) + " samples due");
 }
 
+Key KeyOf(const QueuedCommand& c) {
+    return {c.ReqEntry, c.ReqParam, static_cast<long>(c.ReqValue.ToDouble())};
+}
+
+// A command put in a device's queue: one queued again while the same waits
+// there is that one (but a password).
+void Enqueue(int device, const Key& key, int64_t at, bool low = false) {
+    std::vector<Pending>& p = model->pending[device];
+    if (key.tpl != kPassword)
+        for (const Pending& e : p)
+            if (e.key == key) return;
+    p.push_back({key, at, low && key.tpl == kGet});
+}
+
+// The re-read of a device's settings after it connects or answers again
+// replaces the gets queued low (it drops them, then queues the marked
+// settings' own): at a one-second tick, for a device with a window (here a
+// logging one), first after the start and then after a command of it ended
+// unanswered. Such a get leaves the account unsent, and needs no record.
+void SettingsReread(int64_t now) {
+    for (int d : model->devices) {
+        if (!model->Logs(d) || (model->seconds.size() > 1 && !model->mayBeLost.count(d))) continue;
+        std::vector<Pending>& p = model->pending[d];
+        for (auto it = p.begin(); it != p.end();) {
+            if (!it->low || it->at > now) {
+                ++it;
+                continue;
+            }
+            for (Scripted& c : model->scripted)
+                if (c.device == d && c.key == it->key && c.at <= now) c.replaced = true;
+            it = p.erase(it);
+        }
+    }
+}
+
+// A command of the device left its queue: the first of its template went out
+// (a set or key behind its password, which may have gone again), or `key`
+// ended unsent.
+void Dequeue(int device, int tpl, const Key* key = nullptr) {
+    std::vector<Pending>& p = model->pending[device];
+    for (auto it = p.begin(); it != p.end(); ++it)
+        if (key ? it->key == *key : it->key.tpl == tpl) {
+            p.erase(it);
+            return;
+        }
+}
+
+bool VerdictQueued() {
+    for (const auto& [d, p] : model->pending)
+        for (const Pending& e : p)
+            if (IsVerdict(e.key.tpl)) return true;
+    return false;
+}
+
 // Whether a frame went out while o's answer was half in: its start was read
 // and dropped before the send, and its rest is no answer.
 bool BrokenBySend(const Send& o) {
@@ -432,6 +599,11 @@ bool Ambiguous(const Send& s, int first) {
 bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     const int64_t from = model->sends[static_cast<size_t>(first)].at - OwedWindow(device, kIdentify) -
                          TimeoutOf(device, kIdentify);
+    // A record of the device shifted so meanwhile: the shift goes on (a
+    // device that answers each command only in the next one's wait keeps it
+    // through its data texts too).
+    for (int64_t w : model->shifted[device])
+        if (w >= from && w <= t) return true;
     for (const Send& q : model->sends) {
         if (q.arrivedAt < from || q.arrivedAt > t) continue;
         const bool late = q.arrivedAt > WindowLow(q) - 60;
@@ -457,18 +629,33 @@ struct Heard {
     bool text = false;
 };
 
-// Whether send o can have given the lone character h, owed it then.
-// generous: the latest window end, and an identification may be
-// refused; otherwise only what every reading of the rules owes.
+// Whether send o can have given the lone character h, owed it then (or, for
+// a text, whether the text uses up o's cover). generous: what the program
+// may excuse (the latest window end; a text uses up a cover only surely
+// within the window; a command's own refusals before its text left its later
+// sends owed); otherwise only what every reading of the rules owes.
 bool CanCover(size_t oi, const Heard& h, bool generous) {
     const Send& o = model->sends[oi];
-    if (o.at >= h.at || model->settled.count(oi)) return false;
+    if (o.at >= h.at || model->Settled(oi, generous)) return false;
     if (h.text) {
+        // A text uses up the cover of a send of its device, of its kind:
+        // read generously only one surely still owed then (a text past the
+        // window may have been dropped), else any that may have been.
         const Send& from = model->sends[h.origin];
         return o.device == from.device && (o.tpl == kIdentify) == (from.tpl == kIdentify) && !IsVerdict(o.tpl) &&
-               h.at <= WindowHigh(o) + 100;
+               (generous ? h.at <= WindowLow(o) - 60 : h.at <= WindowHigh(o) + 100);
     }
-    if (o.tpl == kIdentify && !generous) return false;
+    // An identification send owes only its text: owed, it covers no lone
+    // character. Read generously, one heard while its command was on the
+    // line (up to the tick that finds its last time-out) may have been its
+    // own refusal, and settled it.
+    if (o.tpl == kIdentify) {
+        const Send& head = model->sends[static_cast<size_t>(o.first)];
+        const Send& last = model->sends[static_cast<size_t>(o.last)];
+        const int64_t ended =
+            head.recorded ? head.recordedAt : TickAtOrAfter(last.at + TimeoutOf(o.device, kIdentify) + 1);
+        return generous && h.at <= ended;
+    }
     if (IsData(o.tpl) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
     // before the one that took it.
@@ -488,10 +675,18 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
 // cover, each one character.
 size_t Match(const std::vector<Heard>& heard, const std::function<bool(size_t)>& may, bool generous,
              std::map<size_t, size_t>* cover = nullptr) {
+    // Read generously, the records' lone answers cover one character each
+    // too (numbered after the sends).
     std::vector<std::vector<size_t>> can(heard.size());
-    for (size_t k = 0; k < heard.size(); ++k)
+    for (size_t k = 0; k < heard.size(); ++k) {
         for (size_t i = 0; i < model->sends.size(); ++i)
             if (may(i) && CanCover(i, heard[k], generous)) can[k].push_back(i);
+        for (size_t r = 0; generous && !heard[k].text && r < model->recordAnswers.size(); ++r) {
+            const Model::RecordAnswer& a = model->recordAnswers[r];
+            if (heard[k].c == a.c && heard[k].at >= a.from && heard[k].at <= a.to)
+                can[k].push_back(model->sends.size() + r);
+        }
+    }
     std::map<size_t, size_t> coveredBy;   // send -> character
     std::function<bool(size_t, std::set<size_t>&)> place = [&](size_t k, std::set<size_t>& seen) {
         for (size_t i : can[k]) {
@@ -517,22 +712,44 @@ size_t Covered(const std::vector<Heard>& heard, int exclude, bool generous) {
     return Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, generous);
 }
 
+// With FUZZ_DEBUG: what each answer heard may be covered by, read generously.
+void ShowCovers(const std::vector<Heard>& heard, int exclude) {
+    std::map<size_t, size_t> cover;
+    Match(heard, [&](size_t i) { return model->sends[i].first != exclude; }, true, &cover);
+    for (size_t k = 0; k < heard.size(); ++k) {
+        const Heard& h = heard[k];
+        std::fprintf(stderr, "heard %s at %lld:", h.text ? "a text" : Shown(std::string(1, h.c)).c_str(),
+                     static_cast<long long>(h.at));
+        for (size_t i = 0; i < model->sends.size(); ++i)
+            if (model->sends[i].first != exclude && CanCover(i, h, true))
+                std::fprintf(stderr, " %s@%lld", model->sends[i].text.c_str(), static_cast<long long>(model->sends[i].at));
+        for (const auto& [i, c] : cover)
+            if (c == k) std::fprintf(stderr, " (covered by #%zu)", i);
+        std::fprintf(stderr, "\n");
+    }
+}
+
 // The lone characters heard before command `first` that no record took, every
-// other command's text up to its last time-out (with texts: those records
-// took too), and the lone characters heard in its waits up to its last
-// time-out.
+// other command's text up to the tick that finds its last time-out (with
+// texts: those records took too, and a tick more), and the lone characters
+// heard in its waits up to that tick (it reads what came before it finds the
+// time-out). Read generously (without texts), a record's lone answer taken
+// from the line is heard again (it may have been any one alike in its waits).
 void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& before, std::vector<Heard>& during) {
     const Send& head = model->sends[static_cast<size_t>(first)];
     std::vector<int> own;
     for (size_t i = 0; i < model->sends.size(); ++i)
         if (model->sends[i].first == first) own.push_back(static_cast<int>(i));
-    // Up to its last time-out; with texts, up to the tick that finds it.
+    // Up to the tick that finds its last time-out, which reads what came
+    // before it finds the time-out; with texts, a tick more.
     const int64_t timeout = model->sends[static_cast<size_t>(own.back())].at + TimeoutOf(head.device, head.tpl);
-    const int64_t end = std::min(until, texts ? TickAtOrAfter(timeout + 1) + kTick : timeout);
+    const int64_t end = std::min(until, TickAtOrAfter(timeout + 1) + (texts ? kTick : 0));
     std::vector<Heard> all;
     for (size_t i = 0; i < model->sends.size(); ++i) {
         const Send& s = model->sends[i];
-        if (s.Lone() && s.arrivedAt >= 0 && !model->taken.count(i)) all.push_back({s.arrivedAt, s.payload[0], i});
+        if (s.Lone() && s.arrivedAt >= 0 &&
+            (!model->taken.count(i) || (!texts && model->recordHeard.count(i))))
+            all.push_back({s.arrivedAt, s.payload[0], i});
         if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
             before.push_back({s.arrivedAt, 0, i, true});
@@ -557,47 +774,78 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
 }
 
 // A record took the lone character the send `origin` gave as the answer of
-// command `first`: the character is no longer heard, and the command owes
-// nothing more for it (the send that gave it, when it is the command's own;
-// else its first send).
-void Take(size_t origin, int first) {
+// command `first`: to the strict readings the character is no longer heard,
+// and the command owes nothing more for it (the send that gave it, when it is
+// the command's own; else its first send). Read generously, the record's
+// answer is any one alike heard in the command's waits, and settles its
+// first send (a refusal that stands settles its first send first).
+void Take(size_t origin, int first, int64_t now) {
     model->taken.insert(origin);
-    model->settled.insert(model->sends[origin].first == first ? origin : static_cast<size_t>(first));
+    model->recordHeard.insert(origin);
+    const size_t head = static_cast<size_t>(first);
+    const size_t send = model->sends[origin].first == first ? origin : head;
+    if (!model->settled.count(send) && send != head) model->strictSettled.insert(send);
+    if (!model->settled.count(head) && send != head) model->generousSettled.insert(head);
+    model->settled.insert(send);
+    model->recordAnswers.push_back({model->sends[origin].payload[0], model->sends[head].at, now});
+}
+
+// The first send of the command a record ends (-1: it never went out). An
+// identification frame right after an identification sent once (a probe,
+// which has no record) whose text may have been an older send's is taken as
+// that one's send again; the record of an identification first sent then
+// shows it was the command of the queue the probe went before (the probe
+// took the text): the sends from it on are that command's.
+int HeadOf(int device, const QueuedCommand& r) {
+    for (int i = static_cast<int>(model->sends.size()) - 1; i >= 0; --i) {
+        Send& s = model->sends[static_cast<size_t>(i)];
+        if (s.device != device || s.at != r.FirstSentAt || s.tpl != r.ReqEntry) continue;
+        if (s.first == i) return i;
+        Send& probe = model->sends[static_cast<size_t>(s.first)];
+        if (s.tpl != kIdentify || probe.recorded || i != s.first + 1) continue;
+        const int last = s.last;
+        probe.last = s.first;
+        for (int j = i; j <= last; ++j) {
+            model->sends[static_cast<size_t>(j)].first = i;
+            model->sends[static_cast<size_t>(j)].last = last;
+        }
+        Dequeue(device, kIdentify);
+        return i;
+    }
+    return -1;
 }
 
 // Whether a record is the answer the device gave to one of its command's sends.
 bool OwnAnswer(int device, const QueuedCommand& r, int64_t now) {
-    for (int i = static_cast<int>(model->sends.size()) - 1; i >= 0; --i) {
-        const Send& s = model->sends[static_cast<size_t>(i)];
-        if (s.device != device || s.first != i || s.at != r.FirstSentAt || s.tpl != r.ReqEntry) continue;
-        for (const Send& o : model->sends)
-            if (o.first == i && o.payload == r.Text && o.Arrived(now)) return true;
-        return false;
-    }
+    const int i = HeadOf(device, r);
+    if (i < 0) return false;
+    for (const Send& o : model->sends)
+        if (o.first == i && o.payload == r.Text && o.Arrived(now)) return true;
     return false;
 }
 
 void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     const std::string& text = r.Text;
-    int first = -1;
-    for (int i = static_cast<int>(model->sends.size()) - 1; i >= 0; --i) {
-        const Send& s = model->sends[static_cast<size_t>(i)];
-        if (s.device == device && s.first == i && s.at == r.FirstSentAt && s.tpl == r.ReqEntry) {
-            first = i;
-            break;
-        }
-    }
+    const int first = HeadOf(device, r);
     const std::string what = "device " + std::to_string(device) + " template " + std::to_string(r.ReqEntry) +
                              " stored " + Shown(text) + " at " + std::to_string(now);
+    const Key key = KeyOf(r);
+    if (model->Logs(device) && text.size() == 1 && text[0] == NONE) model->mayBeLost.insert(device);
     if (first < 0 || (model->sends[static_cast<size_t>(first)].recorded && text.size() == 1 && text[0] == NONE)) {
         // Never sent (its probe got no answer, its password was lost twice).
-        if (text != std::string(1, NONE)) Fail(what + ": a record of a command never sent");
+        if (text != std::string(1, NONE))
+            Fail(what + ": a record of a command never sent (first sent at " + std::to_string(r.FirstSentAt) + ")");
         model->lastFailed[device] = true;
+        model->stored.push_back({device, key, -1, now});
+        Dequeue(device, key.tpl, &key);
         return;
     }
     Send& head = model->sends[static_cast<size_t>(first)];
     if (head.recorded) Fail(what + ": a second record of one command");
     head.recorded = true;
+    head.recordedAt = now;
+    head.recordedNone = text.size() == 1 && text[0] == NONE;
+    model->stored.push_back({device, key, head.at, now});
     model->lastFailed[device] = text.size() == 1 && text[0] == NONE;
     std::vector<size_t> own;
     for (size_t i = 0; i < model->sends.size(); ++i)
@@ -618,9 +866,11 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         for (const Heard& h : during) alike = alike && h.c == during.front().c;
         std::vector<Heard> all = before;
         all.insert(all.end(), during.begin(), during.end());
-        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size())
+        if (alike && Covered(all, first, true) < Covered(before, first, true) + during.size()) {
+            if (debug) ShowCovers(all, first);
             Fail(what + ": no answer, though of the lone answers heard in its waits (" + Shown(std::string(1, during.front().c)) +
                  " at " + std::to_string(during.front().at) + " first) one is left over once every owed send covers one");
+        }
         // The owed sends covered them: they stay heard, each using up a cover.
         return;
     }
@@ -631,15 +881,26 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         if (!given || text != IdentificationText(device)) Fail(what + ": not the device's identification text");
         return;
     }
+    // A text the device gave to another send may have been shifted onto this
+    // command by an answer no rule places; its own text is taken as below.
+    // Taken so, it is the command's first send's answer (the program's
+    // reading: that send owes nothing more) and another's text no more.
     if (text.size() > 1 && StrayNear(device, first, now)) {
-        for (const Send& q : model->sends)
-            if (q.device == device && q.payload == text && q.Arrived(now)) return;
+        for (size_t i = 0; i < model->sends.size(); ++i) {
+            const Send& q = model->sends[i];
+            if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
+                model->takenText.insert(i);
+                model->settled.insert(static_cast<size_t>(first));
+                model->shifted[device].push_back(now);
+                return;
+            }
+        }
     }
     for (size_t i : own) {
         const Send& s = model->sends[i];
         if (s.payload == text && s.Arrived(now)) {
             if (s.Lone()) {
-                Take(i, first);
+                Take(i, first, now);
             } else {
                 // The text is taken as the first send's; the refusals the
                 // command's own sends gave before it, held meanwhile, are
@@ -652,6 +913,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
                 for (size_t j : own)
                     if (model->sends[j].Lone() && model->sends[j].arrivedAt < s.arrivedAt) {
                         model->taken.insert(j);
+                        if (j != static_cast<size_t>(first) && !model->settled.count(j)) model->ownOwed.insert(j);
                         model->settled.insert(j);
                     }
             }
@@ -668,7 +930,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
         const bool leftOver = Covered(all, first, false) < Covered(before, first, false) + during.size();
         for (const Heard& h : during) {
             if (leftOver && h.c == text[0]) {
-                Take(h.origin, first);
+                Take(h.origin, first, now);
                 return;
             }
         }
@@ -762,11 +1024,33 @@ void Answer(Send& s) {
     }
 }
 
-// How many sends a command gets (its first send given).
+// How many sends a command gets (its first send given). A logging device's
+// readings go to the program's dispatch, which takes a device that leaves a
+// request unanswered as lost (every command then goes once) and sends a
+// request it left unanswered once a try: its link's state when the command
+// times out tells (read at each frame of it: a send again is decided then).
 int SendsOf(const Send& first) {
     const Rules& r = RulesOf(first.device);
-    if (r.oneSend || (model->Logs(first.device) ? first.once : first.tpl == kPh && r.phOnce)) return 1;
-    return r.attempts;
+    bool once = first.tpl == kPh && r.phOnce;
+    if (model->Logs(first.device)) {
+        const SerialClass& link = DeviceLinks[first.device];
+        once = link.OneSend || (IsData(first.tpl) && link.LeftUnanswered(CommandTemplates[first.device][first.tpl].Code));
+    }
+    return r.oneSend || once ? 1 : r.attempts;
+}
+
+// The first send that may still be owed at t: no window (WindowHigh) reaches
+// further past its send than all the sends of the longest command twice (its
+// own and its stretch), the longest owed window and the late ticks.
+size_t FirstMaybeOwed(int64_t t) {
+    int64_t span = 0;
+    for (int d : model->devices)
+        span = std::max(span, 2 * RulesOf(d).attempts * (TimeoutOf(d, kGet) + 2 * kTick + model->tickLateMax) +
+                                  OwedWindow(d, kGet));
+    span += 4 * kTick + model->tickLateMax + 200;
+    const auto it = std::lower_bound(model->sends.begin(), model->sends.end(), t - span,
+                                     [](const Send& s, int64_t v) { return s.at < v; });
+    return static_cast<size_t>(it - model->sends.begin());
 }
 
 // Whether a send that a lone character can answer is owed one at t, by every
@@ -807,15 +1091,18 @@ bool LoneOwed(int64_t t, const Send** which = nullptr) {
 // Whether a send that a lone character can answer may be owed one at t, by
 // some reading of the rules.
 bool LoneMaybeOwed(int64_t t) {
-    for (const Send& o : model->sends)
+    for (size_t i = FirstMaybeOwed(t); i < model->sends.size(); ++i) {
+        const Send& o = model->sends[i];
         if (o.tpl != kIdentify && o.at < t && t <= WindowHigh(o) + 100 && !(o.Arrived(t) && !o.Lone())) return true;
+    }
     return false;
 }
 
 // Whether a send of the device may still be owed its answer at t (an
 // identification send owes its text: a lone character does not settle it).
 bool OwnMaybeOwed(int device, int64_t t) {
-    for (const Send& o : model->sends) {
+    for (size_t i = FirstMaybeOwed(t); i < model->sends.size(); ++i) {
+        const Send& o = model->sends[i];
         if (o.device != device || t > WindowHigh(o) + 100) continue;
         const bool settled = o.Arrived(t) && !o.outOfOrder && !(o.tpl == kIdentify && o.Lone());
         if (!settled) return true;
@@ -823,12 +1110,50 @@ bool OwnMaybeOwed(int device, int64_t t) {
     return false;
 }
 
-bool AnsweredAloneQueued() {
-    for (int d : model->devices)
-        for (auto* q : {&DeviceLinks[d].HighQueue(), &DeviceLinks[d].LowQueue()})
-            for (const QueuedCommand& c : *q)
-                if (IsVerdict(c.ReqEntry)) return true;
-    return false;
+// Whether o's whole answer was on the line before the frame f went out.
+bool OnLineBefore(const Send& o, const Send& f) {
+    return o.arrivedAt >= 0 && o.answerPiece > 0 && o.answerPiece <= f.piecesBefore;
+}
+
+// One command on the line at a time: the frame f of a new command goes out
+// only once the command before it ended (its record, or a probe's
+// identification text), no send of it is within its time-out while the
+// answers of its later sends are owed (an answer in for each send puts the
+// link in step), and, when it timed out, the line has been quiet the settle
+// margin since it ended and since anything came meanwhile.
+void OneOnTheLine(const Send& f) {
+    const Send& prev = model->sends.back();
+    const Send& head = model->sends[static_cast<size_t>(prev.first)];
+    const int sent = static_cast<int>(model->sends.size()) - prev.first;
+    const int64_t timeout = prev.at + TimeoutOf(prev.device, prev.tpl);
+    bool text = false;
+    int in = 0;
+    for (const Send& o : model->sends) {
+        if (!OnLineBefore(o, f) || o.answerPiece <= head.piecesBefore) continue;
+        if (o.Lone()) ++in;
+        if (o.payload.size() > 1 && o.device == head.device) {
+            ++in;
+            text = text || o.tpl == kIdentify;
+        }
+    }
+    const bool ended = head.recorded || (head.tpl == kIdentify && text);
+    const std::string what = "device " + std::to_string(f.device) + " " + f.text + " sent at " + std::to_string(f.at) +
+                             " while " + Describe(head) + " (" + std::to_string(sent) + " sends, time-out at " +
+                             std::to_string(timeout) + ")";
+    if (f.at < timeout && !ended) Fail(what + " was on the line");
+    if (f.at < timeout && in < sent) Fail(what + " was owed " + std::to_string(sent - in) + " answers of its later sends");
+    const bool timedOut = sent > 1 || head.recordedNone || (head.tpl == kIdentify && !ended);
+    if (!timedOut) return;
+    // Settling: from its end, until the line has been quiet the margin.
+    int64_t quiet = head.recorded ? head.recordedAt : timeout;
+    for (size_t k = 0; k < f.piecesBefore && k < model->pieceTimes.size(); ++k) {
+        const int64_t a = model->pieceTimes[k];
+        if (a < quiet) continue;
+        if (a - quiet >= SerialClass::QuietMarginMs) break;
+        quiet = a;
+    }
+    if (f.at < quiet + SerialClass::QuietMarginMs)
+        Fail(what + " had not settled: the line quiet only since " + std::to_string(quiet));
 }
 
 // A frame the engine wrote.
@@ -873,18 +1198,25 @@ void OnFrame(const std::string& frame, int64_t now) {
             s.first = prev.first;
             for (int i = s.first; i < index; ++i) model->sends[static_cast<size_t>(i)].last = index;
         }
-        if ((tpl == kSet || tpl == kKey) && !again && !(prev.device == device && prev.tpl == kPassword))
-            Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
-                 " not right after its password");
+        if (!again) OneOnTheLine(s);
+        if ((tpl == kSet || tpl == kKey) && !again) {
+            if (!(prev.device == device && prev.tpl == kPassword))
+                Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
+                     " not right after its password");
+            // ... and after the password's answer, the link in step: an
+            // answer in for each of its sends.
+            const Send& password = model->sends[static_cast<size_t>(prev.first)];
+            const int sent = index - prev.first;
+            int in = 0;
+            for (const Send& o : model->sends)
+                if (o.Lone() && OnLineBefore(o, s) && o.answerPiece > password.piecesBefore) ++in;
+            if (in < sent)
+                Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) + " after its password (" +
+                     std::to_string(sent) + " sends from " + std::to_string(password.at) + ") with " + std::to_string(in) +
+                     " lone answers in since");
+        }
     }
-    // A logging device's readings go to the program's dispatch, which takes a
-    // device that leaves a request unanswered as lost (every command then goes
-    // once) and sends a request it left unanswered once a try: its own state
-    // at the command's first send tells.
-    if (s.first == index && model->Logs(device)) {
-        const SerialClass& link = DeviceLinks[device];
-        s.once = link.OneSend || (IsData(tpl) && link.LeftUnanswered(CommandTemplates[device][tpl].Code));
-    }
+    if (!again) Dequeue(device, tpl);
     const Send* owed = nullptr;
     if (IsVerdict(tpl) && s.first == index && LoneOwed(now, &owed))
         Fail("device " + std::to_string(device) + " " + body + " sent at " + std::to_string(now) +
@@ -913,7 +1245,17 @@ void OnFrame(const std::string& frame, int64_t now) {
     Answer(model->sends.back());
 }
 
+// The program keeps its own bound on the turns (no device passed over twice
+// while it waits) and counts every turn that broke it: a breach is the
+// program's fault, whatever the harness's own account of the turns says.
+void BoundKept() {
+    if (TurnBound::Breaches() != 0)
+        Fail("the program broke its own bound on the turns " + std::to_string(TurnBound::Breaches()) +
+             " times, first " + TurnBound::FirstBreach());
+}
+
 void AfterStep(int64_t now) {
+    BoundKept();
     // The records first: a command stored in this step has ended, and a frame
     // of the same text written after it is a new command's.
     for (int d : model->devices) {
@@ -943,13 +1285,14 @@ void AfterStep(int64_t now) {
         }
     }
     while (model->framesSeen < line->written.size()) OnFrame(line->written[model->framesSeen++], now);
-    // Which devices could go now: something queued, nothing of theirs on the
-    // line or owed, nothing on the line that holds the others.
-    const bool holds = LoneMaybeOwed(now) || AnsweredAloneQueued();
+    // Which devices could go now, by the harness's own account: something
+    // queued (what the input queued, the poll rounds it knows of), nothing
+    // of theirs on the line or owed, nothing on the line that holds the
+    // others (a send that may owe a lone answer, a command a lone character
+    // answers queued: a password and its command among them).
+    const bool holds = LoneMaybeOwed(now) || VerdictQueued();
     for (int d : model->devices) {
-        const SerialClass& link = DeviceLinks[d];
-        const bool isFree = !holds && link.HasQueued() && !link.Busy() && !model->lastFailed[d] &&
-                            !OwnMaybeOwed(d, now) && !link.UnlocksNext();
+        const bool isFree = !holds && !model->pending[d].empty() && !model->lastFailed[d] && !OwnMaybeOwed(d, now);
         if (!isFree) model->passedBy[d].clear();
         model->free[d] = isFree;
     }
@@ -962,19 +1305,26 @@ struct Queued {
     bool low;
 };
 
+// Queues a command of the input, and notes it in the harness's own account.
 void QueueCommand(const Queued& q, int serial) {
     const int d = q.device;
+    const auto queue = [&](int tpl, int param, int value, bool high) {
+        Core::QueueDeviceCommand(d, tpl, param, Variant(value), high);
+        const Key key{tpl, param, value};
+        Enqueue(d, key, q.at, !high);
+        model->scripted.push_back({d, key, q.at});
+    };
     switch (q.what) {
-    case 0: Core::QueueDeviceCommand(d, kIdentify, 0, Variant(0), true); break;
-    case 1: case 2: case 3: Core::QueueDeviceCommand(d, 1 + q.what, 0, Variant(0), !q.low); break;
-    case 4: Core::QueueDeviceCommand(d, kGet, 60, Variant(0), !q.low); break;
+    case 0: queue(kIdentify, 0, 0, true); break;
+    case 1: case 2: case 3: queue(1 + q.what, 0, 0, !q.low); break;
+    case 4: queue(kGet, 60, 0, !q.low); break;
     case 5:
-        Core::QueueDeviceCommand(d, kPassword, 0, Variant(1234), true);
-        Core::QueueDeviceCommand(d, kSet, 46, Variant(serial % 90 + 1), true);
+        queue(kPassword, 0, 1234, true);
+        queue(kSet, 46, serial % 90 + 1, true);
         break;
     default:
-        Core::QueueDeviceCommand(d, kPassword, 0, Variant(1234), true);
-        Core::QueueDeviceCommand(d, kKey, 0, Variant(0), true);
+        queue(kPassword, 0, 1234, true);
+        queue(kKey, 0, 0, true);
         break;
     }
 }
@@ -1050,9 +1400,117 @@ int64_t RoundBound(int d, const std::vector<Queued>& script) {
            model->tickLateMax;
 }
 
-// Every due sample of an answering, logging device has its row within two
-// sample periods of one-second ticks, or within twice the line's bound on a
-// round where that is longer: a row written once each of its readings was
+// The poll rounds the harness knows of, from the one-second tick it ran: a
+// device that does not log is asked its three readings every display period
+// (at the P-th, 2P-th, ... tick; none of its records is dispatched, so it is
+// never taken as lost), a logging device at each sample that falls due once
+// every sample before has its row (a sample is a round), while no command of
+// it ended unanswered (the dispatch may then have taken it as lost).
+void PollRounds(int64_t now) {
+    const size_t k = model->seconds.size();
+    for (int d : model->devices) {
+        bool due = false;
+        if (!model->Logs(d)) {
+            due = k % static_cast<size_t>(model->pollPeriod[d]) == 0;
+        } else {
+            const size_t period = static_cast<size_t>(model->samplePeriod[d]);
+            due = k % period == 0 && !model->mayBeLost.count(d) && model->rows[d].size() + 1 >= k / period;
+        }
+        if (!due) continue;
+        for (int tpl = kPh; tpl <= kPh + 2; ++tpl) Enqueue(d, {tpl, 0, 0}, now);
+    }
+}
+
+// The commands that went on the line and have no record yet (an
+// identification sent once may be a probe, which has none).
+std::vector<const Send*> Unrecorded() {
+    std::vector<const Send*> out;
+    for (size_t i = 0; i < model->sends.size(); ++i) {
+        const Send& s = model->sends[i];
+        if (s.first != static_cast<int>(i) || s.recorded) continue;
+        if (s.tpl == kIdentify && s.last == s.first) continue;
+        out.push_back(&s);
+    }
+    return out;
+}
+
+// The settle time at most: the margin, an answer of 64 characters at the
+// baud rate, and the tick that sees it (late as the ticks come).
+int64_t SettleMax() {
+    return SerialClass::QuietMarginMs + 640000 / std::max<int64_t>(1, BaudRate) + kTick + model->tickLateMax;
+}
+
+// When every link is free by the line's rules: each command's last send timed
+// out, the wait for its later sends' answers (as late as the answer it took,
+// from its first send) and the settling, and the settling after the last
+// answer that came.
+int64_t FreeBy() {
+    int64_t by = 0;
+    for (const Send& s : model->sends) {
+        if (s.first != static_cast<int>(&s - model->sends.data())) continue;
+        const Send& last = model->sends[static_cast<size_t>(s.last)];
+        const int64_t timeout = TimeoutOf(s.device, s.tpl);
+        by = std::max(by, last.at + 2 * timeout + (last.at - s.at) + 2 * (kTick + model->tickLateMax) + SettleMax());
+    }
+    if (!model->pieceTimes.empty()) by = std::max(by, model->pieceTimes.back() + SettleMax() + kTick);
+    return by;
+}
+
+// How long the line may take, at most, to end what is queued once the
+// polling stopped and the input's last command was queued: for each command
+// the input queued (a password and its command twice: the pair may go again
+// whole) and each reading and identification the polling may have queued, a
+// probe and all its sends, and two owed windows it may wait for (the hold for
+// lone answers, a device's identification owing its text); then one owed
+// window and the longest wait for owed answers.
+int64_t DrainBound() {
+    int64_t longestWindow = 0, longestSend = 0;
+    for (int d : model->devices)
+        for (int tpl : {kIdentify, kPh, kPassword, kSet, kGet, kKey}) {
+            longestWindow = std::max(longestWindow, OwedWindow(d, tpl));
+            longestSend = std::max(longestSend, SendSpan(d, tpl));
+        }
+    const auto cost = [&](int d, int tpl) {
+        return SendSpan(d, kIdentify) + RulesOf(d).attempts * SendSpan(d, tpl) + 2 * longestWindow;
+    };
+    int64_t bound = longestWindow + longestSend * 4 + SettleMax();
+    for (const Scripted& c : model->scripted) bound += (IsVerdict(c.key.tpl) ? 2 : 1) * cost(c.device, c.key.tpl);
+    for (int d : model->devices) bound += cost(d, kIdentify) + 3 * cost(d, kPh);
+    return bound;
+}
+
+// The run cannot end: what has not.
+[[noreturn]] void Unended(int64_t now, const std::string& when) {
+    std::string what;
+    for (const Send* s : Unrecorded()) what += "\n  no record of " + Describe(*s);
+    for (int d : model->devices) {
+        const SerialClass& link = DeviceLinks[d];
+        if (link.Busy()) what += "\n  device " + std::to_string(d) + "'s link busy";
+        if (link.HasQueued()) what += "\n  device " + std::to_string(d) + " has commands queued";
+    }
+    Fail("the line has not ended its commands " + when + " (now " + std::to_string(now) + "):" + what);
+}
+
+// Every command the input queued has its record: the one of the command it
+// was, or of the same command it joined in the queue (sent, or ended unsent,
+// after it was queued).
+void EveryQueuedCommandRecorded() {
+    for (const Scripted& c : model->scripted) {
+        bool found = c.replaced;
+        for (size_t i = 0; i < model->stored.size() && !found; ++i) {
+            const Stored& r = model->stored[i];
+            const int64_t from = r.sentAt >= 0 ? r.sentAt : r.at;
+            found = r.device == c.device && r.key == c.key && from >= c.at;
+        }
+        if (!found)
+            Fail("device " + std::to_string(c.device) + " template " + std::to_string(c.key.tpl) + " queued at " +
+                 std::to_string(c.at) + " has no record");
+    }
+}
+
+// Every due sample of an answering, logging device has its row within twice
+// the line's bound on a round (and never before the tick that starts the
+// rounds after the next sample): a row written once each of its readings was
 // sent since the sample fell due and answered. Judged up to `until`, and only
 // while the device counts as answering.
 void JudgeRows(int d, const std::vector<Queued>& script, int64_t until) {
@@ -1145,6 +1603,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int d : m.devices) {
             const uint8_t p = in.Byte();
             periods[d] = 1 + p % 10;
+            m.pollPeriod[d] = periods[d];
             // 160..191 (bits 5 and 7, not 6): the device also logs.
             if ((p & 0xE0) == 0xA0) {
                 const uint8_t l = in.Byte();
@@ -1209,6 +1668,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (auto it = m.answering.begin(); it != m.answering.end();)
         it = m.Logs(*it) ? std::next(it) : m.answering.erase(it);
 
+    if (debug) {
+        std::fprintf(stderr, "link %d, notifier %d, %ld baud, ticks late every %d by %lld ms\n", m.link, m.notifier ? 1 : 0,
+                     static_cast<long>(BaudRate), lateEvery, static_cast<long long>(lateBy));
+        for (int d : m.devices) {
+            const Rules& r = m.rules[d];
+            std::fprintf(stderr, "device %d: %d attempts, time-outs %d/%d ms, %d a turn, access %d ms%s%s", d, r.attempts,
+                         r.timeout[kPh], r.timeout[kIdentify], r.commandsATurn, r.accessMs, r.oneSend ? ", one send" : "",
+                         r.phOnce ? ", pH once" : "");
+            if (m.polled) std::fprintf(stderr, ", polled every %d s", m.pollPeriod[d]);
+            if (m.Logs(d)) std::fprintf(stderr, ", a sample every %d s%s", m.samplePeriod[d], m.answering.count(d) ? ", answering" : "");
+            std::fprintf(stderr, "\n");
+        }
+    }
     std::vector<Queued> script;
     const size_t commands = 1 + in.Pick(10);
     int64_t at = Clock().TickMs();
@@ -1217,24 +1689,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         at += 100 * in.Pick(64);
         script.push_back({at, m.devices[(c & 3) % m.devices.size()], (c >> 2) % 7, (c & 32) != 0});
     }
+    if (debug)
+        for (const Queued& q : script)
+            std::fprintf(stderr, "%lld: the input queues for device %d command %d%s\n", static_cast<long long>(q.at), q.device,
+                         q.what, q.low ? " (low)" : "");
     behaviour = &in;
     (void)Comm::ActiveLink();
     if (!line) return 0;
 
     const int64_t start = Clock().TickMs();
-    // Polled, the line never falls quiet: it runs a minute, three when devices
-    // log (so that rows are judged two periods and more after their samples).
-    const int64_t end = start + (m.polled ? (m.samplePeriod.empty() ? 60000 : 180000) : 240000);
+    // Polled, the line never falls quiet: it is polled for a minute, three
+    // when devices log (so that rows are judged two periods and more after
+    // their samples). Then, and once the input's last command is queued, the
+    // run goes on until every command had time to end by the line's rules.
+    const int64_t end = start + (m.polled ? (m.samplePeriod.empty() ? 60000 : 180000) : 0);
     int64_t nextTick = start;
     int64_t nextSecond = start + 1000;
     size_t queued = 0;
     int64_t quietSince = -1;
     int64_t tickCount = 0;
+    int64_t deadline = INT64_MAX, busySince = -1;
     while (true) {
         const int64_t nextArrival = m.arrivals.empty() ? INT64_MAX : m.arrivals.begin()->first;
         const int64_t nextQueue = queued < script.size() ? script[queued].at : INT64_MAX;
         const int64_t now = std::min({nextTick, nextArrival, nextQueue});
-        if (now > end) break;
+        // By the bound every command has ended: none is left without its
+        // record or queued, and nothing more goes out. Answers may still come
+        // (late ones, up to 29.5 s): the line settles after each.
+        if (now > deadline) {
+            bool queuedStill = false;
+            for (int d : m.devices) queuedStill = queuedStill || DeviceLinks[d].HasQueued();
+            if (queuedStill || !Unrecorded().empty() || (!m.sends.empty() && m.sends.back().at > deadline))
+                Unended(now, "by " + std::to_string(deadline) + ", the line's bound on what was queued");
+        }
         Clock().SetTicks(now);
         if (now == nextQueue) {
             QueueCommand(script[queued], static_cast<int>(queued));
@@ -1247,6 +1734,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             m.arrivals.erase(it);
             line->pending += piece.bytes;
             ++m.pieces;
+            m.pieceTimes.push_back(now);
             if (piece.completes) m.sends[piece.send].answerPiece = m.pieces;
             if (debug) std::fprintf(stderr, "%lld: arrives %s\n", static_cast<long long>(now), Shown(piece.bytes).c_str());
             if (m.notifier) {
@@ -1260,20 +1748,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         m.reads.push_back(now);
         Scheduler::SerialManagerTimer();
         AfterStep(now);
-        if (m.polled && now >= nextSecond) {
+        if (m.polled && now >= nextSecond && now <= end) {
             nextSecond += 1000;
             m.seconds.push_back(now);
             Core::SecondTick();
             Core::AfterSecondTick();
+            SettingsReread(now);
             // The dispatch took the logging devices' readings checked so far.
             for (int d : m.devices) m.checked[d] = DeviceLinks[d].ReceivedQueue().size();
+            PollRounds(now);
             AfterStep(now);
         }
         nextTick += kTick;
         if (lateEvery > 0 && ++tickCount % lateEvery == 0) nextTick += lateBy;
-        bool quiet = !m.polled && queued == script.size() && m.arrivals.empty();
-        for (int d : m.devices) quiet = quiet && !DeviceLinks[d].Busy() && !DeviceLinks[d].HasQueued();
-        if (!quiet) {
+        if (queued < script.size() || now <= end) continue;
+        if (deadline == INT64_MAX) deadline = now + DrainBound();
+        // Every command had time to end: each has its record, no link stays
+        // busy (longer than an RS-232 wake-up before a frame), and, once the
+        // program's queues are empty too, the run ends.
+        if (!m.arrivals.empty() || now < FreeBy()) {
+            quietSince = busySince = -1;
+            continue;
+        }
+        if (!Unrecorded().empty()) Unended(now, "at " + std::to_string(now) + ", when every command sent had ended by the line's rules");
+        // What is still queued may wait to go (held for owed answers); once
+        // the program's queues are empty and no link is busy, nothing more
+        // comes, and what the input queued has its record.
+        bool busy = false, quiet = true;
+        for (int d : m.devices) {
+            busy = busy || DeviceLinks[d].Busy();
+            quiet = quiet && !DeviceLinks[d].HasQueued();
+        }
+        if (!busy) {
+            busySince = -1;
+        } else if (busySince < 0) {
+            busySince = now;
+        } else if (now - busySince > SerialClass::WakeUpWaitMs + 2 * (kTick + m.tickLateMax)) {
+            Unended(now, "since " + std::to_string(busySince) + ", when every command had ended by the line's rules");
+        }
+        if (!quiet || busy) {
             quietSince = -1;
         } else if (quietSince < 0) {
             quietSince = now;
@@ -1281,8 +1794,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             break;
         }
     }
+    BoundKept();
+    EveryQueuedCommandRecorded();
     for (int d : m.devices)
-        if (m.answering.count(d)) JudgeRows(d, script, std::min(end, Clock().TickMs()));
+        if (m.answering.count(d)) JudgeRows(d, script, end);
     model = nullptr;
     behaviour = nullptr;
     line = nullptr;
