@@ -7,7 +7,6 @@
 // wall clock.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 
 #include <algorithm>
 #include <map>
@@ -224,19 +223,11 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     site.wire.onTick = [&] { turns.Look(); };
     site.wire.RunSeconds(30);
     int64_t from = 0, until = 0;
-    bool shown = false;
-    TestSupport::WhenShown<SettingsEditorFrame>(
-        [&](SettingsEditorFrame& editor) {
-            from = Platform::TickMs();
-            site.wire.RunSeconds(240);
-            until = Platform::TickMs();
-            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3")) cancel->click();
-            else editor.close();
-        },
-        &shown);
-    ASSERT_TRUE(site.SelectDevice(Editor));
-    ASSERT_TRUE(site.Menu("smnuSettings"));
-    ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
+    ASSERT_TRUE(site.WithEditor(Editor, [&](SettingsEditorFrame&) {
+        from = Platform::TickMs();
+        site.wire.RunSeconds(240);
+        until = Platform::TickMs();
+    })) << "the KV 671's settings editor did not open";
     site.wire.onTick = nullptr;
 
     size_t turnsInAll = 0, loggingTurns = 0;

@@ -7,7 +7,6 @@
 // of its own), so the minutes measured pass in seconds.
 #include <gtest/gtest.h>
 
-#include <QPushButton>
 
 #include <algorithm>
 #include <map>
@@ -80,21 +79,11 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
     const size_t mark = site.Requests(Slow);
 
     int64_t from = 0, until = 0;
-    bool shown = false;
-    TestSupport::WhenShown<SettingsEditorFrame>(
-        [&](SettingsEditorFrame& editor) {
-            from = Platform::TickMs();
-            site.wire.RunSeconds(60);
-            until = Platform::TickMs();
-            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3"))
-                cancel->click();
-            else
-                editor.close();
-        },
-        &shown);
-    ASSERT_TRUE(site.SelectDevice(Slow));
-    ASSERT_TRUE(site.Menu("smnuSettings"));
-    ASSERT_TRUE(shown) << "the KV 671's settings editor did not open";
+    ASSERT_TRUE(site.WithEditor(Slow, [&](SettingsEditorFrame&) {
+        from = Platform::TickMs();
+        site.wire.RunSeconds(60);
+        until = Platform::TickMs();
+    })) << "the KV 671's settings editor did not open";
 
     const std::vector<std::string> slowRequests = TestSupport::Requests(site.Instrument(Slow), mark);
     // The editor's read ran the whole time: a settings read every turn of the

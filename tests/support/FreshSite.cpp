@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QApplication>
 
@@ -20,6 +21,7 @@
 #include "app/WindowArrange.h"
 #include "logs/ReportTables.h"
 #include "engine/EngineState.h"
+#include "families/common/editor/SettingsEditorFrame.h"
 #include "families/common/window/OptionsDialogBase.h"
 #include "engine/LifeState.h"
 #include "logs/DeviceLogFiles.h"
@@ -132,6 +134,18 @@ bool FreshSite::DisconnectAll() {
 }
 
 bool FreshSite::SelectDevice(int slot) { return SelectDeviceRow(*net, slot); }
+
+bool FreshSite::WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during) {
+    bool shown = false;
+    WhenShown<SettingsEditorFrame>(
+        [&](SettingsEditorFrame& editor) {
+            during(editor);
+            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3")) cancel->click();
+            else editor.close();
+        },
+        &shown);
+    return SelectDevice(slot) && Menu("smnuSettings") && shown;
+}
 
 bool FreshSite::ConnectOne(int slot) { return SelectDevice(slot) && Menu("smnuConnect"); }
 

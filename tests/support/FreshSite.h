@@ -17,6 +17,8 @@
 #include "app/NetForm.h"
 #include "sim/Instrument.h"
 
+class SettingsEditorFrame;
+
 namespace TestSupport {
 
 // One simulated instrument of the site: its simulator family ("ph", "orp",
@@ -48,6 +50,10 @@ public:
     bool ConnectOne(int slot);
     // The slot's device row selected in the network tree; false when it has none.
     bool SelectDevice(int slot);
+    // The settings editor of the slot's device opened through Device >
+    // Instrument Settings; `during` runs while it is shown (the line running
+    // as the test lets it), then its Cancel closes it. False when it did not open.
+    bool WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during);
     // Device > Options of the slot's device: Automatic logging ticked with the
     // sample delay (s), the workbook `book` answered in the Save dialog, OK.
     // False when the dialog did not open or logging did not stay ticked.

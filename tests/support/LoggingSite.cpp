@@ -64,15 +64,7 @@ bool LoggingSite::DisplayAtLeast(int slot) {
 }
 
 bool LoggingSite::WithEditor(int slot, const std::function<void(SettingsEditorFrame&)>& during) {
-    bool shown = false;
-    WhenShown<SettingsEditorFrame>(
-        [&](SettingsEditorFrame& editor) {
-            during(editor);
-            if (auto* cancel = editor.findChild<QPushButton*>("CmdInstrumentID_3")) cancel->click();
-            else editor.close();
-        },
-        &shown);
-    return site.SelectDevice(slot) && site.Menu("smnuSettings") && shown;
+    return site.WithEditor(slot, during);
 }
 
 }  // namespace TestSupport
