@@ -147,6 +147,8 @@ struct Guard {
 
 int LineHolder() { return holder; }
 
+int64_t TurnBegan() { return turnStart; }
+
 void Reset() {
     holder = 0;
     lastHolder = 0;

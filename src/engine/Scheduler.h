@@ -41,6 +41,9 @@ void SerialManagerTimer();
 void LinkReadable();
 // The device that holds the line, 0 when none.
 int LineHolder();
+// When the holder's turn began (ms; a device may begin turns one after the
+// other).
+int64_t TurnBegan();
 // The last try of a device that does not answer: the devices that do not
 // answer take turns, one try a poll round among them all (Core::PollDevice).
 struct SilentTry {

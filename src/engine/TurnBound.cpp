@@ -1,6 +1,7 @@
 #include "engine/TurnBound.h"
 
 #include <sstream>
+#include <utility>
 
 #include "engine/Trace.h"
 #include "platform/Clock.h"
@@ -25,6 +26,10 @@ struct State {
 State state;
 KV_REGISTER_START_VALUE(state, {});
 
+// kept across resets: the host's report of each breach, installed once at its
+// start; the resets between tests clear the count, not where breaches go
+BreachReport report = nullptr;
+
 bool Valid(int device) { return device >= 1 && device <= MaxDevices; }
 
 void Breach(const std::string& what) {
@@ -33,6 +38,7 @@ void Breach(const std::string& what) {
     s << "at " << Platform::TickMs() << " ms: " << what;
     if (state.firstBreach.empty()) state.firstBreach = s.str();
     Trace::Append(Trace::TimeStamp() + " line bound broken " + s.str());
+    if (report) report(s.str());
 }
 
 }  // namespace
@@ -86,5 +92,7 @@ int Breaches() { return state.breaches; }
 const std::string& FirstBreach() { return state.firstBreach; }
 
 void Reset() { state = {}; }
+
+BreachReport ReportBreachesTo(BreachReport to) { return std::exchange(report, to); }
 
 }  // namespace TurnBound

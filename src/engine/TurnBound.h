@@ -17,8 +17,10 @@
 // The scheduler gives a turn only where it keeps the first bound (MayBegin:
 // the device that has waited longest always may). A turn that would break a
 // bound is counted as a breach, with the first one described: the program
-// traces it, the tests fail the test that met it, and the line harness stops
-// on it. A sound scheduler never breaches.
+// traces it, the line harness stops on it, and each breach goes at once to the
+// report its host installed (the tests' main fails the running test there,
+// before any reset of the program can clear the count). A sound scheduler
+// never breaches.
 #include <array>
 #include <string>
 
@@ -61,5 +63,12 @@ int Breaches();
 const std::string& FirstBreach();
 // Everything back to its start (for a new location; the resets of the program).
 void Reset();
+
+// Where each breach is told as it happens, described as FirstBreach describes
+// it (none: only counted and traced). Installed once by the host and kept
+// across the program's resets, which clear the count. Returns the report
+// installed before.
+using BreachReport = void (*)(const std::string& what);
+BreachReport ReportBreachesTo(BreachReport report);
 
 }  // namespace TurnBound

@@ -25,6 +25,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "platform/Database.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
 
 namespace {
@@ -82,7 +83,8 @@ protected:
 // answering everything but, from two minutes in, its temperature request.
 // The line needs longer than the 10 s period for one round of every device,
 // so late rounds stand most of the time. Yet:
-// - no device is passed over twice while it waits (the scheduler's own count),
+// - no device is passed over twice while it waits (judged from the turns the
+//   test saw and the queues it looked at, not from the scheduler's count),
 //   and each answering device writes a row a round: no gap between its rows is
 //   longer than the bound allows (one turn of each other device and one more,
 //   each as long as the longest seen of it, besides its own turn and the tick
@@ -123,7 +125,7 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
     line.onEvents = nullptr;
     const int64_t until = Platform::TickMs();
 
-    EXPECT_LE(turns.MostPassedOver(), 1) << "a device passed over twice while it waited";
+    EXPECT_LE(turns.MostPassedOver(), 1) << "a device passed over twice while it waited: " << turns.FirstPassedOverTwice();
     for (int s : answering) {
         const std::vector<int64_t> stamps = RowStamps(s, from, until);
         // A sample falls due every sample period (the log period, or the poll
