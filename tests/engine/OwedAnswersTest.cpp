@@ -596,6 +596,74 @@ TEST_P(OwedAnswers, ATextNothingTakesSettlesItsDevicesSendOwedALoneAnswer) {
     EXPECT_EQ(refusing.requests.size(), 1u);
 }
 
+// Device 1's pH reading goes twice: the first send's text comes 1.1 s late,
+// after the second send went, and is taken as the reading's; the second send
+// owes its text, which comes 5.9 s after it (the instrument answers in
+// order). Device 2's temperature, sent three times after the owed wait, is
+// refused 500 ms after its third send: device 1's owed send can have given
+// that, so the temperature ends unanswered and the refusal settles device
+// 1's send. Device 1's millivolt reading, queued then, waits behind the
+// probe while that send's own text may still come: the pH text comes in the
+// probe's wait and is taken as the settled send's, and the millivolt takes
+// its own answer. (Taking the settled send for answered, the link went in
+// step: the millivolt went without the probe and stored the pH text.)
+TEST_P(OwedAnswers, ASendSettledByALoneCharacterKeepsItsLinkOutOfStep) {
+    auto& late = NativeDevice(1, 1);
+    late.answersInOrder = true;
+    plans[&late] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 5900}};
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {"", "", kRefused};
+    plans[&refusing] = {{}, {}, {Fault::Late, 1, 500}};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 4, 0, Variant(0), true);
+    std::map<int, std::map<int, std::string>> answers;
+    bool queued = false;
+    const bool done = RunUntil([&] {
+        Script();
+        for (int d : {1, 2}) {
+            QueuedCommand a;
+            while (DeviceLinks[d].TakeReceived(a)) answers[d].emplace(a.ReqEntry, a.Text);
+        }
+        if (!queued && answers[2].count(4) != 0) {
+            Core::QueueDeviceCommand(1, 3, 0, Variant(0), true);
+            queued = true;
+        }
+        return answers[1].count(3) != 0 && !sim.bus().HasPending() && !DeviceLinks[1].Busy();
+    }, 2000);
+    ASSERT_TRUE(done) << "every record stored";
+    EXPECT_EQ(answers[1][2], "7.00N");
+    EXPECT_EQ(answers[2][4], kNone) << "device 1's owed send can have given the refusal";
+    EXPECT_EQ(answers[1][3], "-12N") << "the millivolt reading's own answer";
+    EXPECT_EQ(TestSupport::Requests(late), (std::vector<std::string>{"PHR", "PHR", "MDR", "MVR"}));
+}
+
+// Device 1's reading, sent once, goes unanswered in time, and the probe
+// before its temperature is answered at once: the reading's send is owed
+// only a lone answer from then on. Device 2's reading is refused 100 ms
+// after its send: counted against device 1's send, which can have given it.
+// Then device 1's reading's text comes, 1.6 s after its send, in device 2's
+// wait: nothing owed takes it, and it settles device 1's send, which so gave
+// no refusal. The refusal is counted again, no owed send is left for it, and
+// it stands as device 2's own (lost with the send it was counted against,
+// device 2's reading went three times and was stored as no answer).
+TEST_P(OwedAnswers, ATextNothingTakesGivesUpTheRefusalCountedAgainstItsSend) {
+    auto& first = NativeDevice(1, 1);
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    DeviceLinks[1].OneSend = true;
+    plans[&first] = {{Fault::Late, 1, 1600}};
+    refusing.script = {kRefused, "", ""};
+    plans[&refusing] = {{Fault::Late, 1, 100}};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}, {2, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "its text came after its time-out";
+    EXPECT_EQ(answers[1][4], "25.0N");
+    ASSERT_EQ(TestSupport::Requests(first), (std::vector<std::string>{"PHR", "MDR", "TMR"}));
+    EXPECT_EQ(answers[2][2], kRefused);
+    EXPECT_EQ(refusing.requests.size(), 1u);
+}
+
 // Before the program's first send a millivolt answer is already waiting in
 // the input (another master asked for it, or the program before it was
 // started again): no link has held the line, so nothing read it. Device 1's
