@@ -19,6 +19,7 @@ namespace {
 
 struct Run {
     QApplication* app = nullptr;   // kept to the end: Qt's own statics go first
+    std::string input;             // the name of the input run now
     std::unique_ptr<TestSupport::TempProgramFolder> folder;
     std::unique_ptr<TestSupport::ScriptedMessageBoxes> boxes;
 };
@@ -43,7 +44,8 @@ void SetUpOnce() {
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    run.app = new QApplication(argc, argv);
+    // A test program that replays the seeds has its own application.
+    if (!QCoreApplication::instance()) run.app = new QApplication(argc, argv);
     run.folder = std::make_unique<TestSupport::TempProgramFolder>();
     run.boxes = std::make_unique<TestSupport::ScriptedMessageBoxes>();
     Families::RegisterAll();
@@ -80,7 +82,10 @@ std::string ReadFile(const std::string& path) {
     return s.str();
 }
 
+void NameInput(const std::string& name) { TheRun().input = name; }
+
 void Fail(const std::string& what) {
+    if (!TheRun().input.empty()) std::fprintf(stderr, "\n*** the input: %s", TheRun().input.c_str());
     std::fprintf(stderr, "\n*** property failed: %s\n", what.c_str());
     std::fflush(stderr);
     std::abort();

@@ -28,8 +28,12 @@ size_t BoxesShown();
 std::string WriteFile(const std::string& name, std::string_view bytes);
 std::string ReadFile(const std::string& path);
 
-// A failed property: prints what was expected and aborts, so that libFuzzer
-// keeps the input as a crash.
+// The input run now, named with a failure (a replay of the committed seeds
+// names each seed's file; "" none).
+void NameInput(const std::string& name);
+
+// A failed property: prints what was expected (and the input's name) and
+// aborts, so that libFuzzer keeps the input as a crash.
 [[noreturn]] void Fail(const std::string& what);
 inline void Check(bool ok, const std::string& what) {
     if (!ok) Fail(what);
