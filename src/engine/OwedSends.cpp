@@ -121,7 +121,8 @@ bool OwedSends::Take(const Heard& heard, int64_t now) {
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
     // No address: it may have been another's, and this send's own may come.
-    if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], now);
+    // It keeps the time it was heard (one handed on was heard before now).
+    if (!heard.tagged && IsLone(heard.answer)) SettledByLone(taken, heard.answer[0], std::min(heard.heardAt, now));
     // One answer a send: the refusal counted against it was another's.
     if (taken.countedBy != 0) CountAgain(taken);
     return true;

@@ -1,35 +1,44 @@
 // The owed sends alone, driven by generated lines whose every answer's true
 // sender is known: two to four devices on a bus (or one on RS-232) take turns
-// on the line; each send's instrument answers in time, late (past its owed
-// window too) or not at all, with a text or a lone character, in order but
-// for a lone verdict that may come after later answers (an instrument that
-// answers in registers frames its refusals with its address); stray
-// characters come between; the program's ticks come every 20 ms, some of them
-// late. A small link here makes the calls a link makes (the sends it owes,
-// what it reads and when, what it counts during a data request and how the
-// request ends) and after every call the test looks at which sends are owed
-// (OwedFrom) and checks what the rules make certain:
-// - nothing is taken against a send that cannot have given it: every send no
-//   longer owed, but for its window ending, its device's link starting again
-//   or a later answer with its device's address, is matched to an answer
-//   heard, one each, that it can have given (it went out before that was
-//   read, its window was open when it may have come, its device's for an
-//   addressed answer, of a kind it can answer);
-// - an answer an owed send can have given is taken (and a lone refusal
-//   during a data request is counted) and settles exactly one such send: the
-//   oldest of its device for an addressed one, one whose window ends first
-//   for a lone character on the bus; no owed send can have given one that is
-//   not; a refusal counted during a request answered at its only send
-//   settles a send whose window ends first;
-// - no send stays owed once its answer was taken: every answer the owed
-//   sends took, and every answer given them whose sender is still owed, went
-//   to a send that can have given it, one each (the sender of a lone
-//   character on a bus is never known for sure); the refusals of a request
-//   still on the line, and those the rules leave unsettled (one counted
-//   against a send whose window has ended since, or one an owed
-//   identification can have given), are not yet taken;
-// - a window that ended before the read before is over;
-// - whether an identification or a lone answer is owed, as asked, agrees
+// on the line; each send's instrument answers in time, late or not at all,
+// with a text or a lone character, in order but for a lone verdict that may
+// come after later answers (an instrument that answers in registers frames
+// its lone answers with its address). Besides, stray characters and stray
+// texts that no send gave, a second answer to one send, requests broken off,
+// binary blocks read for a fixed time, a link started again (during a request
+// too), and ticks that come late. A small link makes the calls a link makes
+// (the sends it owes, what it reads and when, what it counts during a data
+// request and how the request ends) and after every call the test looks at
+// which sends the class owes (OwedFrom) and which it holds settled by a lone
+// character (SettledByLoneFrom), and judges them by what truly happened:
+// - every send the class settled (no longer owed, but for its window ending,
+//   its link starting again or an answer of its device that showed it lost)
+//   truly gave an answer heard, or cannot be told from one that did: the
+//   answer, as the link read it, is one the send's instrument could have
+//   given (a lone character or a text of its kind), the send went out before
+//   it was read and its window was open when it may have come, of its own
+//   device when it carries an address; one answer each;
+// - an answer taken went to the send that truly gave it or to one it cannot
+//   be told from;
+// - a send shown lost by a later answer of its device gets no answer after
+//   it (the instrument answers in order: only a lone verdict may come later,
+//   and such a send stays owed it);
+// - an answer truly given by an owed send is taken (or counted, during a data
+//   request), and one truly given by a send held settled by a lone character
+//   is taken by the settled sends: unless another answer of its device came
+//   out of the instrument's order first (a stray, a second answer, a late
+//   verdict), or the send is an identification and the answer a lone
+//   character (an identification owes only its text);
+// - a send settled by a lone character whose own answer is still to come
+//   within its window keeps SettledByLoneFrom true, and none other does;
+// - on a line where every answer so far is some send's one and only, within
+//   its window, in its instrument's order, no identification is refused by a
+//   lone character and every answer of a request went to it: while a send's
+//   own lone answer is still to come and no request waits, a send is owed
+//   that a lone answer can settle (a key waits for it), and a refusal a data
+//   request takes as its own truly is its own;
+// - no send is owed past its window (what is read may have come after the
+//   read before); whether an identification or a lone answer is owed agrees
 //   with the sends owed.
 // The lines come from fixed seeds; a failure gives the seed and the calls
 // made, in order, with what they returned and which sends they settled.
@@ -39,7 +48,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -67,9 +75,10 @@ struct Rng {
     bool Chance(int percent) { return Below(100) < percent; }
 };
 
-// The commands of the model as the line knows them.
-enum class Kind { Reading, Get, Info, Identification, Key, Special };
-constexpr Kind kKinds[] = {Kind::Reading, Kind::Get, Kind::Info, Kind::Identification, Kind::Key, Kind::Special};
+// The commands of the model as the line knows them; a binary block is read
+// for a fixed time, sent once.
+enum class Kind { Reading, Get, Info, Identification, Key, Special, Binary };
+constexpr Kind kKinds[] = {Kind::Reading, Kind::Get, Kind::Info, Kind::Identification, Kind::Key, Kind::Special, Kind::Binary};
 
 int TypeOf(Kind k) {
     switch (k) {
@@ -79,11 +88,11 @@ int TypeOf(Kind k) {
         case Kind::Identification: return TemplateType::Identification;
         case Kind::Key: return TemplateType::Key;
         case Kind::Special: return TemplateType::Special;
+        case Kind::Binary: return TemplateType::LogPage;
     }
     return 0;
 }
-bool AsksForData(Kind k) { return k == Kind::Reading || k == Kind::Get || k == Kind::Info || k == Kind::Identification; }
-bool AsksForVerdict(Kind k) { return k == Kind::Key; }
+bool AsksForData(Kind k) { return k != Kind::Key && k != Kind::Special; }
 const char* NameOf(Kind k) {
     switch (k) {
         case Kind::Reading: return "reading";
@@ -92,48 +101,72 @@ const char* NameOf(Kind k) {
         case Kind::Identification: return "identification";
         case Kind::Key: return "key";
         case Kind::Special: return "special";
+        case Kind::Binary: return "binary";
     }
     return "?";
 }
 
-enum class Text { None, Data, Identification, Special };
+// What an answer looks like on the line: a lone character, a text, or a text
+// that names a model (an identification's, or a device information's).
+enum class Looks { Lone, Text, ModelText };
+
+// What an instrument may give a send of the kind: the protocol as the
+// generator plays it. A data request is never acknowledged, a key never
+// answered with a text; an identification may be refused or cancelled; a
+// special command's answer may be any (its text may name the model).
+bool Gives(Kind k, bool identification, Looks looks, char lone) {
+    if (identification) return looks == Looks::ModelText || (looks == Looks::Lone && lone != kAck);
+    switch (k) {
+        case Kind::Reading:
+        case Kind::Get:
+        case Kind::Binary: return looks == Looks::Text || (looks == Looks::Lone && lone != kAck);
+        case Kind::Info: return looks != Looks::Lone || lone != kAck;
+        case Kind::Key: return looks == Looks::Lone;
+        case Kind::Special: return true;
+        case Kind::Identification: break;
+    }
+    return false;
+}
 
 // An answer on the line, with the send that truly gave it.
 struct Answer {
-    int origin = -1;        // the send (-1: a stray character nobody sent)
-    int instrument = 0;     // the device whose instrument gave it (0: none)
-    char lone = 0;          // a lone character, or 0 for a text
-    Text text = Text::None;
+    int origin = -1;        // the send (-1: nobody's, a stray)
+    int instrument = 0;     // the device whose instrument gave it (a stray text's address; 0 none)
+    Looks looks = Looks::Lone;
+    char lone = 0;
+    bool second = false;    // a second answer to its send
     int64_t arrives = 0;
     // As the link read it.
     bool read = false, delivered = false, tagged = false, dataOfTheLine = false;
     int device = 0;
     int64_t readAt = 0, readBefore = 0;
-    int request = -1;       // the request whose data request counted it
-    bool excused = false;   // the rules leave it unsettled
-    int absorbedBy = -1;    // the send it was taken against (nothing taken and lost)
-    bool taken = false;     // the owed sends said they took it, and a send was settled
+    int request = -1;       // the request during whose wait it was counted
+    int ownOf = -1;         // the request that took it as its own
+    int justifies = -1;     // the settled send it is matched to
 };
 
-enum class Left { Owed, NotYet, Expired, Forgotten, Order, Answer };
+enum class State { NotYet, Owed, Expired, Forgotten, Lost, Settled };
+// How a settled send was settled: by a text (or a lone character with its
+// address), by a lone character without one (held apart while its window
+// lasts), or either (a text nothing else took, or a lone character handed on).
+enum class How { Text, Lone, Either };
 
 struct SendRec {
     int device = 0;
     Kind kind = Kind::Reading;
     bool identification = false;
     int request = 0;
-    int64_t sentAt = 0, until = 0;
-    // An answer read after this can be its (its sending time, or for a later
-    // send of a request answered after a time-out, the send before it's).
-    int64_t after = 0;
-    int answer = -1;        // its true answer
-    Left left = Left::NotYet;
+    int64_t sentAt = 0;
+    // Owed until then; a send never owed (its request took its answer) has
+    // its window open all along.
+    int64_t until = INT64_MAX;
+    bool wasOwed = false;
+    std::vector<int> answers;   // what its instrument truly gave it
+    State state = State::NotYet;
+    How how = How::Text;
+    bool gaveSince = false;     // took an answer of its own since settled by a lone character
     int64_t leftAt = 0;
-    bool leftAtSettle = false;   // its window over when its request's refusals were settled
-    bool lostForTexts = false;   // a later answer with its device's address came
-    int matched = -1;            // the answer matched to it (nothing taken without one)
-    int absorbs = -1;            // the answer taken against it (no answer taken and lost)
-    int64_t owedAt = 0;
+    int matched = -1;           // the answer that justifies its settling
 };
 
 struct Request {
@@ -141,8 +174,6 @@ struct Request {
     Kind kind = Kind::Reading;
     bool probe = false;
     std::vector<int> sends;
-    std::vector<int> counted;    // the lone characters it counted
-    bool settled = false;
 };
 
 struct Device {
@@ -150,23 +181,45 @@ struct Device {
     bool once = false;
     bool loneMayCome = true;
     int silence = 30;            // percent of sends left unanswered
+    int inTime = 35;             // percent of answers within their send's time-out
     int timeoutScale = 100;      // percent
     int64_t lastArrival = 0;     // its instrument answers in order
+    // When an owed send last took an answer of the device that another of
+    // its sends gave (alike: the device's answers may be shifted since).
+    int64_t shiftedAt = -1;
 };
 
-enum class Call { Take, TakeLate, TakeSettled, Count, SettleCounted, SettleHeard, SettleAnswered, AnsweredInOrder, Forget, Owe };
-constexpr int kCalls = 10;
+enum class Call { Take, TakeSettled, Count, SettleCounted, SettleHeard, SettleAnswered, AnsweredInOrder, Forget, Owe };
+constexpr int kCalls = 9;
+const char* const kCallNames[] = {"Take", "TakeSettled", "Count", "SettleCounted", "SettleHeard", "SettleAnswered",
+                                  "AnsweredInOrder", "Forget", "Owe"};
 
-// How often each call was made, and settled a send (to see what the lines
-// reach).
+// What the lines reach: how often each call was made, returned true and
+// settled a send, and how often the generator made what confuses the line.
 struct Tally {
     int64_t made[kCalls] = {}, settled[kCalls] = {}, returnedTrue[kCalls] = {};
+    int64_t strayLone = 0, strayTexts = 0, secondAnswers = 0, brokenOff = 0, binary = 0, forgetOther = 0,
+            forgetOwn = 0, handOns = 0, settledByLone = 0, settledByLoneAsked = 0, settledByLoneSeen = 0, cleanLines = 0,
+            loneHeldChecks = 0;
     void Add(const Tally& o) {
         for (int i = 0; i < kCalls; ++i) {
             made[i] += o.made[i];
             settled[i] += o.settled[i];
             returnedTrue[i] += o.returnedTrue[i];
         }
+        strayLone += o.strayLone;
+        strayTexts += o.strayTexts;
+        secondAnswers += o.secondAnswers;
+        brokenOff += o.brokenOff;
+        binary += o.binary;
+        forgetOther += o.forgetOther;
+        forgetOwn += o.forgetOwn;
+        handOns += o.handOns;
+        settledByLone += o.settledByLone;
+        settledByLoneAsked += o.settledByLoneAsked;
+        settledByLoneSeen += o.settledByLoneSeen;
+        cleanLines += o.cleanLines;
+        loneHeldChecks += o.loneHeldChecks;
     }
 };
 
@@ -177,6 +230,11 @@ public:
     // Runs the line; false on the first broken rule (failure() says which).
     bool Run() {
         rs232_ = rng_.Chance(15);
+        // A clean line: every answer is its send's one and only, within its
+        // window, no identification refused, nothing stray, no link started
+        // again.
+        clean_ = rng_.Chance(40);
+        tally_.cleanLines += clean_ ? 1 : 0;
         const int devices = rs232_ ? 1 : rng_.Between(2, 4);
         devices_.assign(static_cast<size_t>(devices) + 1, Device{});
         for (int d = 1; d <= devices; ++d) {
@@ -185,6 +243,7 @@ public:
             dev.once = rng_.Chance(15);
             dev.loneMayCome = rng_.Chance(75);
             dev.silence = rng_.Between(0, 70);
+            dev.inTime = rng_.Between(5, 65);
             dev.timeoutScale = rng_.Chance(50) ? 100 : rng_.Between(50, 250);
         }
         now_ = rng_.Between(1000, 5000);
@@ -192,12 +251,11 @@ public:
         for (int r = 0; r < requests && ok_; ++r) {
             Idle(rng_.Chance(30) ? 0 : rng_.Between(20, rng_.Chance(20) ? 9000 : 2500));
             if (!ok_) break;
-            if (rng_.Chance(3)) {
-                const int d = rng_.Between(1, devices);
-                Do(Call::Forget, d, nullptr, [&] { owed_.Forget(d); return false; });
+            if (!clean_ && rng_.Chance(3)) {
+                Forget(rng_.Between(1, devices));
                 continue;
             }
-            if (rng_.Chance(10)) Stray(now_ + rng_.Between(0, 4000));
+            if (!clean_ && rng_.Chance(25)) Stray(now_ + rng_.Between(0, 4000));
             OnTheLine();
         }
         if (ok_) Idle(rng_.Between(0, 12000));
@@ -215,6 +273,22 @@ private:
     Rng rng_;
     bool trace_;
     bool rs232_ = false;
+    bool clean_ = false;
+    // An answer no send can be told to have given came: a stray, a second
+    // answer, one past its send's window, an identification's lone answer
+    // (it owes only its text), one read as what its send cannot give (a
+    // special command's text read as data), an answer of a link started
+    // again, a verdict that came before an older send's answer (alike, the
+    // two cannot be told apart), a request took another send's answer for
+    // its own, an owed send took the answer of a request still waiting or an
+    // identification's text, or a request ended without its answer settled
+    // the sends its refusals were counted against. From then on a device's
+    // answers may be shifted onto other sends, and only what holds whatever
+    // the shift is judged.
+    bool confused_ = false;
+    // A request waits for its answer: its sends are not owed yet, and what
+    // an owed send took may have been its own.
+    bool waiting_ = false;
     bool ok_ = true;
     std::string failure_;
     std::vector<std::string> log_;
@@ -230,13 +304,18 @@ private:
     int64_t now_ = 0, lastRead_ = 0, prevRead_ = 0;
 
     Device& Dev(int d) { return devices_[static_cast<size_t>(d)]; }
+    const Device& Dev(int d) const { return devices_[static_cast<size_t>(d)]; }
+    SendRec& S(int s) { return sends_[static_cast<size_t>(s)]; }
+    const SendRec& S(int s) const { return sends_[static_cast<size_t>(s)]; }
+    Answer& A(int a) { return answers_[static_cast<size_t>(a)]; }
+    const Answer& A(int a) const { return answers_[static_cast<size_t>(a)]; }
     int Devices() const { return static_cast<int>(devices_.size()) - 1; }
 
-    int TimeoutOf(int d, Kind k) {
+    int TimeoutOf(int d, Kind k) const {
         const int base = k == Kind::Reading ? 1000 : 2000;
         return base * Dev(d).timeoutScale / 100;
     }
-    int64_t WindowOf(int d, Kind k) {
+    int64_t WindowOf(int d, Kind k) const {
         return static_cast<int64_t>(std::max(1, Dev(d).maxAttempt)) *
                std::max(TimeoutOf(d, k), TimeoutOf(d, Kind::Identification));
     }
@@ -257,17 +336,21 @@ private:
         log_.push_back(line);
     }
     std::string Describe(int s) const {
-        const SendRec& x = sends_[static_cast<size_t>(s)];
+        const SendRec& x = S(s);
         std::ostringstream out;
         out << "send #" << s << " (device " << x.device << ", " << NameOf(x.kind) << (x.identification ? ", identification" : "")
             << ", sent " << x.sentAt << ", owed until " << x.until << ")";
         return out.str();
     }
-    static std::string Show(const Answer& a) {
+    std::string Show(int a) const {
+        const Answer& x = A(a);
         std::ostringstream out;
-        if (a.lone) out << "lone " << std::hex << static_cast<int>(a.lone) << std::dec << "h";
-        else out << (a.text == Text::Identification ? "identification text" : a.text == Text::Special ? "special text" : "data text");
-        out << (a.tagged ? " of device " + std::to_string(a.device) : std::string(" without address"));
+        out << "answer #" << a << " (";
+        if (x.looks == Looks::Lone) out << "lone " << std::hex << static_cast<int>(x.lone) << std::dec << "h";
+        else out << (x.looks == Looks::ModelText ? "model text" : "text");
+        out << (x.tagged ? " of device " + std::to_string(x.device) : std::string(" without address")) << ", read at "
+            << x.readAt << ", its sender " << (x.origin >= 0 ? Describe(x.origin) : std::string("none"))
+            << (x.second ? ", a second answer" : "") << ")";
         return out.str();
     }
 
@@ -275,51 +358,83 @@ private:
 
     void Stray(int64_t at) {
         Answer a;
-        a.lone = rng_.Chance(40) ? kRefused : rng_.Chance(50) ? kCancelled : kAck;
         a.arrives = at;
+        if (rng_.Chance(35)) {
+            // A text no send asked for, with the address of a device on the line.
+            a.instrument = rng_.Between(1, Devices());
+            a.looks = rng_.Chance(30) ? Looks::ModelText : Looks::Text;
+            ++tally_.strayTexts;
+        } else {
+            a.lone = rng_.Chance(40) ? kRefused : rng_.Chance(50) ? kCancelled : kAck;
+            ++tally_.strayLone;
+        }
         answers_.push_back(a);
         onTheWay_.push_back(static_cast<int>(answers_.size()) - 1);
     }
 
-    // The instrument's answer to the send, if any, on its way.
-    void Answers(int s) {
-        SendRec& x = sends_[static_cast<size_t>(s)];
-        Device& dev = Dev(x.device);
-        if (rng_.Chance(dev.silence)) return;
-        Answer a;
-        a.origin = s;
-        a.instrument = x.device;
+    // One answer the send's instrument may give it.
+    void Pick(const SendRec& x, Answer& a) {
         const int pick = rng_.Below(100);
-        switch (x.identification ? Kind::Identification : x.kind) {
-            case Kind::Identification:
-                if (pick < 85) a.text = Text::Identification;
-                else a.lone = kRefused;
-                break;
+        if (x.identification) {
+            if (clean_ || pick < 85) a.looks = Looks::ModelText;
+            else a.lone = pick < 95 ? kRefused : kCancelled;
+            return;
+        }
+        switch (x.kind) {
+            case Kind::Info:
+                if (pick < 20) {
+                    a.looks = Looks::ModelText;
+                    return;
+                }
+                [[fallthrough]];
             case Kind::Reading:
             case Kind::Get:
-            case Kind::Info:
-                if (pick < 70) a.text = Text::Data;
+            case Kind::Binary:
+                if (pick < 65) a.looks = Looks::Text;
                 else a.lone = pick < 85 ? kRefused : kCancelled;
-                break;
-            case Kind::Key: a.lone = pick < 60 ? kAck : pick < 85 ? kRefused : kCancelled; break;
+                return;
+            case Kind::Key: a.lone = pick < 60 ? kAck : pick < 85 ? kRefused : kCancelled; return;
             case Kind::Special:
-                if (pick < 50) a.text = Text::Special;
-                else a.lone = kAck;
-                break;
+                if (pick < 45) a.looks = pick < 5 ? Looks::ModelText : Looks::Text;
+                else a.lone = pick < 80 ? kAck : kRefused;
+                return;
+            case Kind::Identification: return;
         }
+    }
+
+    // The instrument's answer to the send, if any, on its way (and now and
+    // then a second one).
+    void Answers(int s) {
+        SendRec& x = S(s);
+        Device& dev = Dev(x.device);
+        if (rng_.Chance(dev.silence)) return;
         const int timeout = TimeoutOf(x.device, x.kind);
-        const int64_t latest = timeout + WindowOf(x.device, x.kind) + 3000;
-        int64_t delay = rng_.Chance(35) ? rng_.Between(5, timeout - 1) : rng_.Between(timeout, static_cast<int>(latest));
-        a.arrives = x.sentAt + delay;
-        // In order, but a lone verdict may come after the device's later answers.
-        const bool loose = a.lone && AsksForVerdict(x.kind) && dev.loneMayCome;
-        if (!loose) {
+        // Within its window on a clean line; past it too otherwise.
+        const int64_t latest = timeout + WindowOf(x.device, x.kind) + (clean_ ? 0 : 3000);
+        int64_t arrives =
+            x.sentAt + (rng_.Chance(dev.inTime) ? rng_.Between(5, timeout - 1) : rng_.Between(timeout, static_cast<int>(latest)));
+        const int count = !clean_ && rng_.Chance(6) ? 2 : 1;
+        for (int i = 0; i < count; ++i) {
+            Answer a;
+            a.origin = s;
+            a.instrument = x.device;
+            a.second = i > 0;
+            Pick(x, a);
+            if (a.looks == Looks::Lone && a.lone == 0) a.lone = kRefused;
+            if (i > 0) {
+                arrives += rng_.Between(5, 3000);
+                ++tally_.secondAnswers;
+            }
+            a.arrives = arrives;
+            // In order, but a lone verdict may come after the device's later
+            // answers (never before its earlier ones).
             a.arrives = std::max(a.arrives, dev.lastArrival + 1);
-            dev.lastArrival = a.arrives;
+            const bool loose = a.looks == Looks::Lone && x.kind == Kind::Key && dev.loneMayCome;
+            if (!loose) dev.lastArrival = a.arrives;
+            x.answers.push_back(static_cast<int>(answers_.size()));
+            answers_.push_back(a);
+            onTheWay_.push_back(static_cast<int>(answers_.size()) - 1);
         }
-        x.answer = static_cast<int>(answers_.size());
-        answers_.push_back(a);
-        onTheWay_.push_back(static_cast<int>(answers_.size()) - 1);
     }
 
     // ---- The program's reads ----
@@ -338,47 +453,44 @@ private:
         Look(at);
         std::vector<int> in;
         for (int a : onTheWay_)
-            if (answers_[static_cast<size_t>(a)].arrives <= at) in.push_back(a);
+            if (A(a).arrives <= at) in.push_back(a);
         if (in.empty()) return in;
-        std::stable_sort(in.begin(), in.end(), [&](int a, int b) {
-            return answers_[static_cast<size_t>(a)].arrives < answers_[static_cast<size_t>(b)].arrives;
-        });
-        onTheWay_.erase(std::remove_if(onTheWay_.begin(), onTheWay_.end(),
-                                       [&](int a) { return answers_[static_cast<size_t>(a)].arrives <= at; }),
+        std::stable_sort(in.begin(), in.end(), [&](int a, int b) { return A(a).arrives < A(b).arrives; });
+        onTheWay_.erase(std::remove_if(onTheWay_.begin(), onTheWay_.end(), [&](int a) { return A(a).arrives <= at; }),
                         onTheWay_.end());
         for (int a : in) {
-            Answer& x = answers_[static_cast<size_t>(a)];
+            Answer& x = A(a);
             x.read = true;
             x.readAt = at;
             x.readBefore = prevRead_;
             // Texts carry their device's address; a lone character only on
             // a line of one device (RS-232) or from an instrument that
             // answers in registers (its verdicts and refusals are framed).
-            x.tagged = rs232_ || !x.lone || (x.instrument > 0 && !Dev(x.instrument).loneMayCome);
+            x.tagged = rs232_ || x.looks != Looks::Lone || (x.instrument > 0 && !Dev(x.instrument).loneMayCome);
             x.device = rs232_ ? 1 : x.instrument;
         }
         return in;
     }
 
     OwedSends::Heard HeardOf(int a, int linkDevice) const {
-        const Answer& x = answers_[static_cast<size_t>(a)];
+        const Answer& x = A(a);
         OwedSends::Heard heard;
         heard.device = x.tagged ? x.device : linkDevice;
-        heard.answer = x.lone ? std::string(1, x.lone) : std::string(x.text == Text::Identification ? "ZI6401" : "7.00N");
+        heard.answer = x.looks == Looks::Lone ? std::string(1, x.lone) : std::string(x.looks == Looks::ModelText ? "ZI6401" : "7.00N");
         heard.tagged = x.tagged;
-        heard.identification = x.text == Text::Identification;
+        heard.identification = x.looks == Looks::ModelText;
         heard.dataOfTheLine = x.dataOfTheLine;
-        heard.loneMayCome = devices_[static_cast<size_t>(heard.device)].loneMayCome;
+        heard.loneMayCome = Dev(heard.device).loneMayCome;
         return heard;
     }
 
-    // What a link reads outside a request of its own: taken against the
-    // owed sends, else the settled ones.
+    // What a link reads outside a request of its own (or that is another
+    // device's): taken against the owed sends, else the settled ones.
     void HearLate(int a, int linkDevice) {
-        Answer& x = answers_[static_cast<size_t>(a)];
-        x.dataOfTheLine = false;
+        A(a).dataOfTheLine = false;
         const OwedSends::Heard heard = HeardOf(a, linkDevice);
-        Do(Call::TakeLate, 0, &x, [&] { return owed_.TakeLate(heard, now_); });
+        if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return;
+        Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); });
     }
 
     void Idle(int64_t ms) {
@@ -392,27 +504,49 @@ private:
 
     void Tick() { now_ += rng_.Chance(3) ? rng_.Between(40, 1000) : 20; }
 
+    void Forget(int d) {
+        confused_ = true;
+        Do(Call::Forget, d, -1, [&] {
+            owed_.Forget(d);
+            return false;
+        });
+    }
+
     // ---- A request on the line ----
 
     void OnTheLine() {
+        struct Waits {
+            bool& waiting;
+            explicit Waits(bool& w) : waiting(w) { waiting = true; }
+            ~Waits() { waiting = false; }
+        } waits(waiting_);
         Request r;
         r.device = rng_.Between(1, Devices());
         r.probe = rng_.Chance(10);
-        r.kind = r.probe ? Kind::Identification : kKinds[rng_.Below(6)];
+        r.kind = r.probe ? Kind::Identification : kKinds[rng_.Below(7)];
         const int c = r.device;
         const int id = static_cast<int>(requests_.size());
         requests_.push_back(r);
-        const bool once = r.probe || Dev(c).once;
+        const bool binary = r.kind == Kind::Binary;
+        tally_.binary += binary ? 1 : 0;
+        const bool once = r.probe || binary || Dev(c).once;
         const int allowed = once ? 1 : std::max(1, Dev(c).maxAttempt);
         const int timeout = TimeoutOf(c, r.kind);
         const bool identification = r.probe || r.kind == Kind::Identification;
         std::string heardLone, refusal;
         bool timedOut = false;
         int64_t firstSent = 0;
+        // Now and then, while it waits, the request is broken off (its
+        // device disconnected), or a link starts again (another device's, or
+        // its own, which ends it there).
+        enum class During { Nothing, BreakOff, Forget } during = During::Nothing;
+        if (rng_.Chance(5)) during = During::BreakOff;
+        else if (!clean_ && rng_.Chance(5)) during = During::Forget;
+        const int64_t duringAt = rng_.Between(20, timeout * allowed);
         auto own = [&]() -> Request& { return requests_[static_cast<size_t>(id)]; };
         auto sendTimes = [&] {
             std::vector<int64_t> times;
-            for (int s : own().sends) times.push_back(sends_[static_cast<size_t>(s)].sentAt);
+            for (int s : own().sends) times.push_back(S(s).sentAt);
             return times;
         };
         // Owes its sends from `from` on, until `until`.
@@ -421,14 +555,29 @@ private:
             std::vector<int> which;
             for (size_t i = from; i < own().sends.size(); ++i) {
                 const int s = own().sends[i];
-                sends_[static_cast<size_t>(s)].until = until;
-                times.push_back(sends_[static_cast<size_t>(s)].sentAt);
+                S(s).until = until;
+                times.push_back(S(s).sentAt);
                 which.push_back(s);
             }
-            Do(Call::Owe, 0, nullptr, [&] {
+            Do(Call::Owe, 0, -1, [&] {
                 owed_.Owe(c, TypeOf(r.kind), identification, times, until);
                 return false;
             }, which);
+        };
+        auto settleCounted = [&] {
+            Do(Call::SettleCounted, c, -1, [&] {
+                owed_.SettleCounted(c);
+                return false;
+            });
+        };
+        // Ended without its own answer (broken off, a binary block's read
+        // over), the refusals heard during it settle the sends they were
+        // counted against, as if it had been answered: one of them may have
+        // been its own, and the send it settled may still give its answer.
+        auto settleCountedUnanswered = [&] {
+            const int64_t settledBefore = tally_.settled[static_cast<int>(Call::SettleCounted)];
+            settleCounted();
+            if (tally_.settled[static_cast<int>(Call::SettleCounted)] != settledBefore) confused_ = true;
         };
         while (ok_) {
             // The input read and judged before each send.
@@ -439,7 +588,7 @@ private:
             x.kind = r.kind;
             x.identification = identification;
             x.request = id;
-            x.sentAt = x.after = now_;
+            x.sentAt = now_;
             sends_.push_back(x);
             const int s = static_cast<int>(sends_.size()) - 1;
             own().sends.push_back(s);
@@ -451,6 +600,25 @@ private:
             bool complete = false;
             while (ok_ && !complete) {
                 Tick();
+                if (during == During::Forget && now_ - firstSent >= duringAt) {
+                    during = During::Nothing;
+                    const int d = rng_.Between(1, Devices());
+                    Forget(d);
+                    if (d == c) {
+                        ++tally_.forgetOwn;
+                        return;
+                    }
+                    ++tally_.forgetOther;
+                }
+                if (during == During::BreakOff && now_ - firstSent >= duringAt) {
+                    // The refusals heard answered the sends counted against
+                    // them, and every send of it is owed.
+                    ++tally_.brokenOff;
+                    settleCountedUnanswered();
+                    owe(0, now_ + WindowOf(c, r.kind));
+                    Settle(c, -1, 0);
+                    return;
+                }
                 const std::vector<int> in = Read(now_);
                 for (size_t i = 0; i < in.size() && ok_; ++i) {
                     if (complete) {
@@ -464,44 +632,42 @@ private:
                     if (timedOut && own().sends.size() > 1) {
                         const int64_t owedUntil = sentAt + std::max<int64_t>(timeout, now_ - firstSent);
                         owe(1, owedUntil + WindowOf(c, r.kind));
-                        for (size_t k = 1; k < own().sends.size(); ++k)
-                            sends_[static_cast<size_t>(own().sends[k])].after =
-                                sends_[static_cast<size_t>(own().sends[k - 1])].sentAt;
                         const std::vector<int64_t> times = sendTimes();
-                        Do(Call::SettleAnswered, c, nullptr, [&] {
+                        Do(Call::SettleAnswered, c, -1, [&] {
                             owed_.SettleAnswered(c, times, now_);
                             return false;
                         });
-                        Settle(c, own().sends.size() > 1 ? sends_[static_cast<size_t>(own().sends[1])].sentAt : -1,
-                               owedUntil);
+                        Settle(c, S(own().sends[1]).sentAt, owedUntil);
                         return;
                     }
-                    Do(Call::SettleCounted, c, nullptr, [&] {
-                        owed_.SettleCounted(c);
-                        return false;
-                    });
+                    settleCounted();
                     if (timedOut) Settle(c, -1, 0);
                     return;
                 }
                 if (complete || !ok_ || now_ - sentAt <= timeout) continue;
-                // The time-out.
+                // The time-out; a binary block's read ends: owed, unanswered.
                 timedOut = true;
                 ++calls_;
-                if (refusal.empty() && owed_.Uncovered(c) > 0 && heardLone.find_first_not_of(heardLone[0]) == std::string::npos)
+                if (binary) {
+                    owe(0, now_ + WindowOf(c, r.kind));
+                    settleCountedUnanswered();
+                    Settle(c, -1, 0);
+                    return;
+                }
+                if (refusal.empty() && owed_.Uncovered(c) > 0 && heardLone.find_first_not_of(heardLone[0]) == std::string::npos) {
                     refusal = heardLone.substr(0, 1);
+                    StandsAsItsOwn(id, refusal[0]);
+                }
                 if (static_cast<int>(own().sends.size()) < allowed && refusal.empty()) break;
                 // Ended refused or unanswered: every send owed.
                 owe(0, now_ + WindowOf(c, r.kind));
                 const std::vector<int64_t> times = sendTimes();
                 const size_t ownFirst = refusal.empty() ? 0 : 1;
-                Do(Call::SettleHeard, c, nullptr, [&] {
+                Do(Call::SettleHeard, c, -1, [&] {
                     owed_.SettleHeard(c, times, ownFirst);
                     return false;
                 });
-                Do(Call::SettleCounted, c, nullptr, [&] {
-                    owed_.SettleCounted(c);
-                    return false;
-                });
+                settleCounted();
                 Settle(c, -1, 0);
                 return;
             }
@@ -511,52 +677,49 @@ private:
     // One answer read during request `id`'s wait, as the link judges it;
     // true when it is the request's own.
     bool Judge(int a, int id, std::string& heardLone, std::string& refusal) {
-        Answer& x = answers_[static_cast<size_t>(a)];
+        Answer& x = A(a);
         const Request& r = requests_[static_cast<size_t>(id)];
         const int c = r.device;
         if (x.tagged && x.device != c) {
             // Another device's answer on the bus: its own owed sends.
-            x.dataOfTheLine = false;
-            const OwedSends::Heard heard = HeardOf(a, c);
-            Do(Call::TakeLate, 0, &x, [&] { return owed_.TakeLate(heard, now_); });
+            HearLate(a, c);
             return false;
         }
-        const bool lone = x.lone != 0;
-        const bool ofKind = lone ? !(x.lone == kAck && AsksForData(r.kind)) : !AsksForVerdict(r.kind);
+        const bool lone = x.looks == Looks::Lone;
+        const bool ofKind = lone ? !(x.lone == kAck && AsksForData(r.kind)) : r.kind != Kind::Key;
         bool fits = true;
         if (lone) fits = !r.probe;
-        else if (r.kind == Kind::Identification) fits = x.text == Text::Identification;
-        else if (AsksForData(r.kind) && r.kind != Kind::Info) fits = x.text != Text::Identification;
+        else if (r.kind == Kind::Identification) fits = x.looks == Looks::ModelText;
+        else if (AsksForData(r.kind) && r.kind != Kind::Info) fits = x.looks != Looks::ModelText;
         if (lone && !x.tagged && ofKind && fits && AsksForData(r.kind) && !r.probe) {
             heardLone += x.lone;
             x.request = id;
             const OwedSends::Heard heard = HeardOf(a, c);
-            const bool counted = Do(Call::Count, c, &x, [&] { return owed_.Count(c, heard, now_); });
-            if (counted) requests_[static_cast<size_t>(id)].counted.push_back(a);
-            if (!counted && refusal.empty()) refusal = std::string(1, x.lone);
+            const bool counted = Do(Call::Count, c, a, [&] { return owed_.Count(c, heard, now_); });
+            if (!counted && refusal.empty()) {
+                refusal = std::string(1, x.lone);
+                StandsAsItsOwn(id, x.lone);
+            }
             return false;
         }
         x.dataOfTheLine = ofKind && !lone && AsksForData(r.kind);
         const OwedSends::Heard heard = HeardOf(a, c);
-        if (Do(Call::Take, 0, &x, [&] { return owed_.Take(heard, now_); })) return false;
+        if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return false;
         if (ofKind && fits) {
-            // The request's own: not the owed sends'.
-            x.delivered = false;
-            pool_.erase(std::find(pool_.begin(), pool_.end(), a));
-            if (x.absorbedBy >= 0) sends_[static_cast<size_t>(x.absorbedBy)].absorbs = -1;
-            x.absorbedBy = -1;
-            for (SendRec& y : sends_)
-                if (y.matched == a) Fail("the request's own answer was matched to " + Describe(static_cast<int>(&y - sends_.data())));
+            // The request's own: its first send's (any later one owes its own).
+            x.ownOf = id;
+            if (x.origin < 0 || S(x.origin).request != id) confused_ = true;
+            Settled(r.sends.front(), How::Text);
             if (x.tagged) {
                 const bool lmc = Dev(c).loneMayCome;
-                Do(Call::AnsweredInOrder, c, nullptr, [&] {
+                Do(Call::AnsweredInOrder, c, -1, [&] {
                     owed_.AnsweredInOrder(c, lmc);
                     return false;
-                });
+                }, {}, a);
             }
             return true;
         }
-        Do(Call::TakeSettled, 0, &x, [&] { return owed_.TakeSettled(heard, now_); });
+        Do(Call::TakeSettled, 0, a, [&] { return owed_.TakeSettled(heard, now_); });
         return false;
     }
 
@@ -564,6 +727,7 @@ private:
     // (from `owedFrom`, -1 none) are waited for until `owedUntil`, then the
     // line is quiet for a while.
     void Settle(int c, int64_t owedFrom, int64_t owedUntil) {
+        waiting_ = false;
         int64_t lastHeard = now_;
         bool owedPhase = owedFrom >= 0;
         while (ok_) {
@@ -582,34 +746,60 @@ private:
         }
     }
 
-    // ---- The oracle ----
+    // ---- The judge: what truly happened ----
 
     // What is read now may have come at any time after this.
     int64_t EarliestNow() const { return now_ > lastRead_ ? lastRead_ : prevRead_; }
 
-    static bool OwesLone(const SendRec& x) { return !x.identification; }
-
-    // Whether the send can have given the answer, by the rules alone.
-    bool CanGive(const SendRec& x, const Answer& a, bool direct) const {
-        if (!a.read || a.readAt <= x.after || x.until <= a.readBefore) return false;
+    // Whether the send cannot be told from the sender of the answer as the
+    // link read it: it went out before the answer was read, its window was
+    // open when the answer may have come, it is of the answer's device when
+    // the answer carries an address, its instrument could have given such an
+    // answer, and it asks for data when the link read a text as data of the
+    // request on the line's kind.
+    bool Alike(const SendRec& x, const Answer& a) const {
+        if (!a.read || x.sentAt >= a.readAt || x.until <= a.readBefore) return false;
         if (a.tagged && a.device != x.device) return false;
-        // A refusal heard during the request's own waits may have been its
-        // instrument's, whatever the request asks.
-        if (!direct && a.request >= 0 && a.request == x.request) return true;
-        if (x.identification) return !a.lone && a.text == Text::Identification;
-        if (a.lone) return a.lone != kAck || !AsksForData(x.kind);
-        if (direct && x.lostForTexts) return false;
-        if (AsksForVerdict(x.kind)) return false;
-        // A text of the kind the request on the line asks for is that
-        // request's, or a data request's.
         if (a.dataOfTheLine && !AsksForData(x.kind)) return false;
-        return a.text != Text::Identification || !AsksForData(x.kind) || x.kind == Kind::Info;
+        return Gives(x.kind, x.identification, a.looks, a.lone);
+    }
+    bool CanJustify(int s, int a) const {
+        return A(a).origin == s || (A(a).ownOf >= 0 && A(a).ownOf == S(s).request) || Alike(S(s), A(a));
+    }
+
+    // An answer of the device came out of its instrument's order: a stray
+    // text or a second answer (at any time: the device's texts may be shifted
+    // onto its later sends from then on), or a late verdict of a send after
+    // this one. The send may be taken as answered, or lost for texts.
+    bool OutOfOrder(const SendRec& x) const {
+        for (const Answer& y : answers_) {
+            if (!y.delivered || !y.tagged || y.device != x.device) continue;
+            if (y.origin < 0 || y.second || (y.readAt > x.sentAt && S(y.origin).sentAt > x.sentAt)) return true;
+        }
+        return false;
+    }
+    // Whether the answer as read can be no send's that the line still tracks.
+    bool Unplaced(const Answer& a) const {
+        if (a.origin < 0 || a.second) return true;
+        const SendRec& x = S(a.origin);
+        if (x.identification && a.looks == Looks::Lone) return true;
+        if (x.state == State::Expired || x.state == State::Forgotten || x.state == State::Lost || !Alike(x, a)) return true;
+        for (const SendRec& older : sends_)
+            if (older.device == x.device && older.sentAt < x.sentAt && Pending(older) >= 0) return true;
+        return false;
+    }
+
+    // The send's answer still to come (not read yet; not a second one), -1 none.
+    int Pending(const SendRec& x) const {
+        for (int a : x.answers)
+            if (!A(a).read && !A(a).second) return a;
+        return -1;
     }
 
     std::vector<int> OwedNow() const {
         std::vector<int> owed;
         for (size_t s = 0; s < sends_.size(); ++s)
-            if (sends_[s].left == Left::Owed) owed.push_back(static_cast<int>(s));
+            if (sends_[s].state == State::Owed) owed.push_back(static_cast<int>(s));
         return owed;
     }
 
@@ -619,16 +809,15 @@ private:
         for (int d = 1; d <= Devices() && ok_; ++d) {
             std::vector<int> mine;
             for (int s : candidates)
-                if (sends_[static_cast<size_t>(s)].device == d) mine.push_back(s);
-            std::sort(mine.begin(), mine.end(),
-                      [&](int a, int b) { return sends_[static_cast<size_t>(a)].sentAt < sends_[static_cast<size_t>(b)].sentAt; });
-            int later = owed_.OwedFrom(d, mine.empty() ? 0 : sends_[static_cast<size_t>(mine.back())].sentAt + 1, now_);
+                if (S(s).device == d) mine.push_back(s);
+            std::sort(mine.begin(), mine.end(), [&](int a, int b) { return S(a).sentAt < S(b).sentAt; });
+            int later = owed_.OwedFrom(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1, now_);
             if (later != 0) {
                 Fail("device " + std::to_string(d) + " owes a send the test never gave or no longer owed");
                 return in;
             }
             for (size_t i = mine.size(); i-- > 0;) {
-                const int from = owed_.OwedFrom(d, sends_[static_cast<size_t>(mine[i])].sentAt, now_);
+                const int from = owed_.OwedFrom(d, S(mine[i]).sentAt, now_);
                 const int one = from - later;
                 if (one != 0 && one != 1) {
                     Fail("device " + std::to_string(d) + " owes " + Describe(mine[i]) + " " + std::to_string(one) + " times");
@@ -645,136 +834,83 @@ private:
         return in;
     }
 
-    // Kuhn's augmenting path: the send `s` is given an answer it can have
-    // given, the answers given before moved where they can be.
+    // Kuhn's augmenting path: the send is given an answer that justifies
+    // it, the answers given before moved where they can be.
     bool Augment(int s, std::vector<bool>& seen) {
         for (int a : pool_) {
-            const size_t ai = static_cast<size_t>(a);
-            if (seen[ai] || !CanGive(sends_[static_cast<size_t>(s)], answers_[ai], false)) continue;
-            seen[ai] = true;
-            const auto holder = std::find_if(sends_.begin(), sends_.end(), [&](const SendRec& x) { return x.matched == a; });
-            if (holder == sends_.end() || Augment(static_cast<int>(holder - sends_.begin()), seen)) {
-                sends_[static_cast<size_t>(s)].matched = a;
+            if (seen[static_cast<size_t>(a)] || !CanJustify(s, a)) continue;
+            seen[static_cast<size_t>(a)] = true;
+            const int holder = A(a).justifies;
+            if (holder < 0 || Augment(holder, seen)) {
+                S(s).matched = a;
+                A(a).justifies = s;
                 return true;
             }
         }
         return false;
     }
 
-    // The sends an answer was taken against (or its window ended when its
-    // request's refusals were settled, or its link started again): where an
-    // answer not taken against its own sender may have gone.
-    bool TookAnAnswer(const SendRec& x) const {
-        return x.left == Left::Answer || x.left == Left::Forgotten || (x.left == Left::Expired && x.leftAtSettle);
+    void Settled(int s, How how) {
+        SendRec& x = S(s);
+        x.state = State::Settled;
+        x.how = how;
+        x.leftAt = now_;
+        tally_.settledByLone += how == How::Lone ? 1 : 0;
+        std::vector<bool> seen(answers_.size(), false);
+        if (!Augment(s, seen))
+            Fail(Describe(s) + " was settled, but no answer heard that it gave or cannot be told from is left for it");
     }
 
-    // Whether the answer must have been taken against a send by now: the
-    // owed sends took it (and settled a send), or it was given to them (its
-    // request's refusals settled, unless the rules leave it unsettled) while
-    // its sender is owed and can have given it.
-    bool MustBeTaken(const Answer& a) const {
-        if (!a.delivered) return false;
-        if (a.taken) return true;
-        if (a.excused || a.origin < 0) return false;
-        if (a.request >= 0 && !requests_[static_cast<size_t>(a.request)].settled) return false;
-        const SendRec& x = sends_[static_cast<size_t>(a.origin)];
-        return x.left == Left::Owed && CanGive(x, a, true);
+    // Shown lost for texts by an answer of its device (`cause`: the answer
+    // that did, -1 when not known): the instrument answers in order, so no
+    // answer of it comes after that one but a lone verdict, which keeps it
+    // owed.
+    void Lost(int s, int cause) {
+        SendRec& x = S(s);
+        x.state = State::Lost;
+        x.leftAt = now_;
+        const int pending = Pending(x);
+        if (pending < 0 || cause < 0) return;
+        const Answer& c = A(cause);
+        if (c.origin < 0 || c.second || S(c.origin).sentAt <= x.sentAt) return;
+        Fail(Describe(s) + " was taken as lost by " + Show(cause) + ", though its own " + Show(pending) + " is still to come");
     }
 
-    bool GiveAnswer(int a, std::vector<bool>& seen) {
-        for (size_t s = 0; s < sends_.size(); ++s) {
-            SendRec& x = sends_[s];
-            if (seen[s] || !TookAnAnswer(x) || !CanGive(x, answers_[static_cast<size_t>(a)], false)) continue;
-            seen[s] = true;
-            if (x.absorbs < 0 || GiveAnswer(x.absorbs, seen)) {
-                x.absorbs = a;
-                answers_[static_cast<size_t>(a)].absorbedBy = static_cast<int>(s);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    // No send stays owed once its answer was taken: every answer taken (by
-    // the rules) went to a send that can have given it, its sender or
-    // another, one each.
-    void CheckNothingOwedIsAnswered() {
-        for (int a : pool_) {
-            Answer& x = answers_[static_cast<size_t>(a)];
-            const bool must = MustBeTaken(x);
-            if (!must && x.absorbedBy >= 0) {
-                sends_[static_cast<size_t>(x.absorbedBy)].absorbs = -1;
-                x.absorbedBy = -1;
-            }
-            if (!must || x.absorbedBy >= 0) continue;
-            std::vector<bool> seen(sends_.size(), false);
-            if (!GiveAnswer(a, seen)) {
-                const SendRec& sender = sends_[static_cast<size_t>(x.origin)];
-                Fail(Describe(x.origin) + (sender.left == Left::Owed ? " is still owed" : " was settled") + ", but its answer (" +
-                     Show(x) + ", read at " + std::to_string(x.readAt) + ") was taken and no send took it" +
-                     (sender.left == Left::Owed ? "" : " that did not give another"));
-                return;
-            }
-        }
-    }
-
-    // Makes a call and checks what it did. `answer`: the answer it is given;
-    // `device`: the counter, or the device it names; `oweing`: the sends Owe
-    // is given.
+    // Makes a call and checks what it did. `answer`: the answer it is given
+    // (-1 none); `device`: the counter, or the device it names; `oweing`: the
+    // sends Owe is given; `cause`: the answer an AnsweredInOrder follows.
     template <typename F>
-    bool Do(Call call, int device, Answer* answer, F&& f, const std::vector<int>& oweing = {}) {
+    bool Do(Call call, int device, int answer, F&& f, const std::vector<int>& oweing = {}, int cause = -1) {
         if (!ok_) return false;
         ++calls_;
         const std::vector<int> before = OwedNow();
         const std::vector<bool> wasIn = Observe(before);
         if (!ok_) return false;
-        // The window of every send still owed was open after the read before.
-        const int64_t earliest = EarliestNow();
-        std::vector<int> candidates;
-        int chosenExpected = -1;
-        bool anyCandidate = false;
-        const int ai = answer ? static_cast<int>(answer - answers_.data()) : -1;
-        if (answer) {
-            answer->delivered = true;
-            pool_.push_back(ai);
-        }
         // Between calls only windows end.
+        const int64_t earliest = EarliestNow();
         for (int s : before) {
             if (wasIn[static_cast<size_t>(s)]) continue;
-            if (sends_[static_cast<size_t>(s)].until > earliest) Fail(Describe(s) + " left owed between calls");
-            MarkLeft(s, Left::Expired, false);
+            if (S(s).until > earliest) Fail(Describe(s) + " left owed between calls");
+            S(s).state = State::Expired;
         }
         if (!ok_) return false;
-        std::vector<int> owedBefore;
-        for (int s : before)
-            if (wasIn[static_cast<size_t>(s)]) owedBefore.push_back(s);
-        if (answer && call != Call::TakeSettled) {
-            for (int s : owedBefore)
-                if (CanGive(sends_[static_cast<size_t>(s)], *answer, true)) candidates.push_back(s);
-            anyCandidate = !candidates.empty();
-            // An addressed answer is its device's oldest owed send's; a lone
-            // one on the bus, one whose window ends first.
-            for (int s : candidates) {
-                const SendRec& x = sends_[static_cast<size_t>(s)];
-                if (chosenExpected < 0) chosenExpected = s;
-                else if (answer->tagged ? x.sentAt < sends_[static_cast<size_t>(chosenExpected)].sentAt
-                                        : x.until < sends_[static_cast<size_t>(chosenExpected)].until)
-                    chosenExpected = s;
-            }
+        if (answer >= 0) {
+            A(answer).delivered = true;
+            pool_.push_back(answer);
+            if (Unplaced(A(answer))) confused_ = true;
         }
         std::string callText;
         if (trace_) callText = Text(call, device, answer);
         const bool result = f();
         Note(callText + " -> " + (result ? "true" : "false"));
         if (trace_ && !oweing.empty()) {
-            std::string owes = "  owes until " + std::to_string(sends_[static_cast<size_t>(oweing.front())].until) + ":";
+            std::string owes = "  owes until " + std::to_string(S(oweing.front()).until) + ":";
             for (int s : oweing) owes += " #" + std::to_string(s);
             Note(owes);
         }
         for (int s : oweing) {
-            sends_[static_cast<size_t>(s)].left = Left::Owed;
-            sends_[static_cast<size_t>(s)].leftAt = 0;
-            sends_[static_cast<size_t>(s)].owedAt = now_;
+            S(s).state = State::Owed;
+            S(s).wasOwed = true;
         }
         const std::vector<int> after = OwedNow();
         const std::vector<bool> isIn = Observe(after);
@@ -782,7 +918,7 @@ private:
         const int64_t earliestAfter = EarliestNow();
         std::vector<int> gone;
         for (int s : after) {
-            const SendRec& x = sends_[static_cast<size_t>(s)];
+            const SendRec& x = S(s);
             if (isIn[static_cast<size_t>(s)]) {
                 if (x.until <= earliestAfter) Fail(Describe(s) + " is still owed after its window ended");
                 continue;
@@ -791,7 +927,8 @@ private:
                 Fail(Describe(s) + " was owed and is not");
                 return result;
             }
-            gone.push_back(s);
+            if (x.until <= earliestAfter) S(s).state = State::Expired;
+            else gone.push_back(s);
         }
         if (!ok_) return result;
         if (trace_ && !gone.empty()) {
@@ -799,224 +936,246 @@ private:
             for (int s : gone) left += " #" + std::to_string(s);
             Note(left);
         }
-        const bool settle = call == Call::SettleCounted || call == Call::SettleHeard || call == Call::SettleAnswered;
-        // What left for its window, its link, or a later addressed answer of its device.
-        std::vector<int> byAnswer;
-        for (int s : gone) {
-            const SendRec& x = sends_[static_cast<size_t>(s)];
-            if (x.until <= earliestAfter) {
-                MarkLeft(s, Left::Expired, settle);
-            } else if (call == Call::Forget) {
-                if (x.device == device) MarkLeft(s, Left::Forgotten, false);
-                else Fail(Describe(s) + " was forgotten with device " + std::to_string(device) + "'s link");
-            } else if (call == Call::AnsweredInOrder && x.device == device) {
-                if (Dev(device).loneMayCome && OwesLone(x)) Fail(Describe(s) + " left though its lone verdict may still come");
-                else MarkLeft(s, Left::Order, false);
-            } else {
-                byAnswer.push_back(s);
-            }
-        }
+        JudgeCall(call, device, answer, result, gone, cause);
         if (!ok_) return result;
-        switch (call) {
-            case Call::Forget:
-                for (int s : after)
-                    if (isIn[static_cast<size_t>(s)] && sends_[static_cast<size_t>(s)].device == device)
-                        Fail(Describe(s) + " is still owed after its link started again");
-                break;
-            case Call::AnsweredInOrder:
-                for (int s : after) {
-                    SendRec& x = sends_[static_cast<size_t>(s)];
-                    if (!isIn[static_cast<size_t>(s)] || x.device != device) continue;
-                    if (!(Dev(device).loneMayCome && OwesLone(x))) Fail(Describe(s) + " is still owed after a later answer of its device");
-                    x.lostForTexts = true;
-                }
-                break;
-            case Call::Owe:
-            case Call::Count:
-                if (!byAnswer.empty()) Fail(Describe(byAnswer.front()) + " left owed, though nothing was taken");
-                if (call == Call::Count && result != anyCandidate)
-                    Fail(std::string("a lone refusal during a data request was ") + (result ? "counted, though no owed send can have given it"
-                                                                                             : "not counted, though an owed send can have given it"));
-                break;
-            case Call::Take:
-            case Call::TakeLate:
-                if (anyCandidate || call == Call::Take) {
-                    CheckTaken(call, *answer, result, anyCandidate, chosenExpected, candidates, byAnswer);
-                    break;
-                }
-                [[fallthrough]];
-            case Call::TakeSettled:
-                // A settled send gave it and its lone character is taken
-                // again, or its device's send owed a lone answer gave it.
-                if (byAnswer.size() > 1) Fail("one answer settled " + std::to_string(byAnswer.size()) + " sends");
-                if (!result && !byAnswer.empty()) Fail("an answer nothing took settled " + Describe(byAnswer.front()));
-                break;
-            case Call::SettleCounted:
-                // Each refusal was counted against the send whose window ends
-                // first: none owed before the request, that can have given
-                // one, is left owed with a window that ends before a settled one's.
-                for (int s : byAnswer)
-                    for (int y : after) {
-                        const SendRec& x = sends_[static_cast<size_t>(s)];
-                        const SendRec& other = sends_[static_cast<size_t>(y)];
-                        if (!isIn[static_cast<size_t>(y)] || !OwesLone(other) || other.until >= x.until) continue;
-                        if (other.owedAt < RequestStart(device))
-                            Fail(Describe(s) + " was settled by a refusal counted against it, though " + Describe(y) +
-                                 ", owed before, can have given it and its window ends first");
-                    }
-                [[fallthrough]];
-            case Call::SettleHeard:
-            case Call::SettleAnswered:
-                Settled(call, device, before);
-                break;
-        }
-        if (!ok_) return result;
-        if (answer && result && !byAnswer.empty()) answer->taken = true;
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
-        tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(byAnswer.size());
-        for (int s : byAnswer) {
-            MarkLeft(s, Left::Answer, false);
-            if (!ok_) return result;
-        }
-        // (An answer Take leaves goes on to the request or TakeSettled.)
-        if (call != Call::Take || result) CheckNothingOwedIsAnswered();
-        if (!ok_) return result;
-        // Whether an identification or a lone answer is owed, as asked.
-        bool lone = false;
-        for (int s : after)
-            if (isIn[static_cast<size_t>(s)] && OwesLone(sends_[static_cast<size_t>(s)])) lone = true;
-        if (owed_.OwesLone(now_) != lone) Fail(std::string("OwesLone says ") + (lone ? "no" : "yes"));
-        const int d = rng_.Between(1, Devices());
-        bool identification = false;
-        for (int s : after)
-            if (isIn[static_cast<size_t>(s)] && sends_[static_cast<size_t>(s)].device == d && sends_[static_cast<size_t>(s)].identification)
-                identification = true;
-        if (owed_.OwesIdentification(d, now_) != identification)
-            Fail("OwesIdentification of device " + std::to_string(d) + " says " + (identification ? "no" : "yes"));
+        tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(gone.size());
+        CheckSettledApart();
+        if (!confused_ && !waiting_) CheckLoneAnswersHeld();
+        CheckQueries();
         return result;
     }
 
-    void MarkLeft(int s, Left how, bool atSettle) {
-        SendRec& x = sends_[static_cast<size_t>(s)];
-        x.left = how;
-        x.leftAt = now_;
-        x.leftAtSettle = atSettle;
-        if (how != Left::Answer) return;
-        std::vector<bool> seen(answers_.size(), false);
-        if (!Augment(s, seen)) Fail(Describe(s) + " was settled, but no answer heard that it can have given is left for it");
+    // What left the owed sends in the call, and what the call did with its answer.
+    void JudgeCall(Call call, int device, int answer, bool result, const std::vector<int>& gone, int cause) {
+        switch (call) {
+            case Call::Forget:
+                for (int s : gone) {
+                    if (S(s).device != device) Fail(Describe(s) + " was forgotten with device " + std::to_string(device) + "'s link");
+                    S(s).state = State::Forgotten;
+                }
+                for (SendRec& x : sends_)
+                    if (x.device == device && x.state == State::Settled) x.state = State::Forgotten;
+                return;
+            case Call::AnsweredInOrder:
+                for (int s : gone) {
+                    if (S(s).device != device) Fail(Describe(s) + " was taken as lost by another device's answer");
+                    Lost(s, cause);
+                }
+                return;
+            case Call::Owe:
+            case Call::Count:
+                if (!gone.empty()) Fail(Describe(gone.front()) + " left owed, though nothing was taken");
+                if (call == Call::Count) CheckCounted(answer, result);
+                return;
+            case Call::Take: JudgeTake(answer, result, gone); return;
+            case Call::TakeSettled: JudgeTakeSettled(answer, result, gone); return;
+            case Call::SettleCounted:
+            case Call::SettleHeard:
+            case Call::SettleAnswered:
+                for (int s : gone) Settled(s, How::Lone);
+                return;
+        }
     }
 
-    // Take's outcome; `byAnswer` is left with the send it settled (its
-    // device's older sends it showed lost are taken out).
-    void CheckTaken(Call call, const Answer& a, bool result, bool anyCandidate, int chosenExpected,
-                    const std::vector<int>& candidates, std::vector<int>& byAnswer) {
-        const char* name = call == Call::Take ? "Take" : "TakeLate";
-        if (result != anyCandidate && call == Call::Take) {
-            Fail(std::string(name) + " of a " + Show(a) + (result ? " took it, though no owed send can have given it"
-                                                                  : " took nothing, though an owed send can have given it"));
+    void JudgeTake(int a, bool result, const std::vector<int>& gone) {
+        const Answer& x = A(a);
+        if (!result) {
+            if (!gone.empty()) Fail("Take of " + Show(a) + " took nothing but settled " + Describe(gone.front()));
+            else CheckTaken(a);
             return;
         }
-        if (!anyCandidate) {
-            if (!byAnswer.empty()) Fail(std::string(name) + " took nothing but settled " + Describe(byAnswer.front()));
+        if (gone.empty()) {
+            Fail("Take of " + Show(a) + " took it, but no send is settled");
+            return;
+        }
+        // The send it settled: the newest of those that left (an addressed
+        // answer shows its device's older sends lost).
+        int settled = gone.front();
+        for (int s : gone) {
+            if (x.tagged && S(s).device != x.device) {
+                Fail("Take of " + Show(a) + " settled another device's " + Describe(s));
+                return;
+            }
+            if (S(s).sentAt > S(settled).sentAt) settled = s;
+        }
+        if (!x.tagged && gone.size() > 1) {
+            Fail("Take of " + Show(a) + " settled " + std::to_string(gone.size()) + " sends");
+            return;
+        }
+        if (!CanJustify(settled, a)) {
+            Fail("Take of " + Show(a) + " settled " + Describe(settled) + ", which cannot have given it");
+            return;
+        }
+        for (int s : gone)
+            if (s != settled) Lost(s, a);
+        if (!ok_) return;
+        if (x.tagged && x.origin != settled) Dev(x.device).shiftedAt = now_;
+        // The answer of a request still waiting, taken by an owed send alike:
+        // the request goes on without it, and that send's own answer is left.
+        // So is an identification's text taken by an older device
+        // information send (its text may name the model too): the refusal
+        // counted against that send is left to no one, for an identification
+        // owes only its text.
+        if (x.origin >= 0 && x.origin != settled &&
+            (S(x.origin).state == State::NotYet || (S(x.origin).identification && !S(settled).identification)))
+            confused_ = true;
+        Settled(settled, x.tagged ? How::Text : How::Lone);
+    }
+
+    void JudgeTakeSettled(int a, bool result, const std::vector<int>& gone) {
+        const Answer& x = A(a);
+        if (gone.size() > 1) {
+            Fail("TakeSettled of " + Show(a) + " settled " + std::to_string(gone.size()) + " sends");
             return;
         }
         if (!result) {
-            Fail(std::string(name) + " of a " + Show(a) + " took nothing, though an owed send can have given it");
+            if (!gone.empty()) Fail("TakeSettled of " + Show(a) + " took nothing but settled " + Describe(gone.front()));
+            else CheckTakenBySettled(a);
             return;
         }
-        // Exactly one send settled, and the one the rules name (for a lone
-        // character on the bus, any whose window ends first); its device's
-        // older sends lost with an addressed answer.
-        int chosen = -1;
-        for (int s : byAnswer) {
-            const SendRec& x = sends_[static_cast<size_t>(s)];
-            const SendRec& expected = sends_[static_cast<size_t>(chosenExpected)];
-            const bool isChosen = std::find(candidates.begin(), candidates.end(), s) != candidates.end() &&
-                                  (a.tagged ? s == chosenExpected : x.until == expected.until);
-            if (isChosen && chosen < 0) {
-                chosen = s;
-                continue;
+        ++tally_.handOns;
+        // A settled send that gave it: the one that truly did, as far as the
+        // test can tell, gave its answer.
+        if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
+        // The owed send that left: the lone character handed on settled it,
+        // or (a text of its own device) the text.
+        for (int s : gone) Settled(s, x.tagged && S(s).device == x.device ? How::Either : How::Lone);
+    }
+
+    // An answer that no owed send took: none truly gave it that is owed and
+    // owes such an answer (an identification owes only its text), unless an
+    // answer of its device came out of order first.
+    void CheckTaken(int a) {
+        const Answer& x = A(a);
+        if (x.origin < 0 || x.second) return;
+        const SendRec& s = S(x.origin);
+        if (s.state != State::Owed || !Alike(s, x)) return;
+        if (s.identification && x.looks == Looks::Lone) return;
+        if (x.looks != Looks::Lone && (confused_ || OutOfOrder(s))) return;
+        Fail("Take of " + Show(a) + " took nothing, though its sender is owed it");
+    }
+
+    // An answer that no owed send or settled send took: none truly gave it
+    // that is held settled by a lone character and could give it.
+    void CheckTakenBySettled(int a) {
+        const Answer& x = A(a);
+        if (x.origin < 0 || x.second || x.ownOf >= 0) return;
+        const SendRec& s = S(x.origin);
+        if (s.state != State::Settled || s.how != How::Lone || s.gaveSince || !Alike(s, x)) return;
+        if (confused_ || OutOfOrder(s) || Dev(s.device).shiftedAt >= s.leftAt) return;
+        Fail("TakeSettled of " + Show(a) + " took nothing, though its sender is held settled by a lone character");
+    }
+
+    // A lone refusal during a data request: counted whenever an owed send truly
+    // gave it.
+    void CheckCounted(int a, bool counted) {
+        const Answer& x = A(a);
+        if (counted || x.origin < 0 || x.second) return;
+        const SendRec& s = S(x.origin);
+        if (s.state != State::Owed || s.identification || !Alike(s, x)) return;
+        Fail("Count of " + Show(a) + " said no owed send can have given it, though its sender is owed");
+    }
+
+    // Until the line is confused, a refusal a data request takes as its own
+    // truly is its own: the owed sends cover every one another send gave.
+    void StandsAsItsOwn(int id, char refusal) {
+        if (confused_) return;
+        const Request& r = requests_[static_cast<size_t>(id)];
+        for (const Answer& x : answers_)
+            if (x.request == id && x.lone == refusal && x.origin >= 0 &&
+                std::find(r.sends.begin(), r.sends.end(), x.origin) != r.sends.end())
+                return;
+        std::string heard;
+        for (size_t a = 0; a < answers_.size(); ++a)
+            if (answers_[a].request == id) heard += "\n    " + Show(static_cast<int>(a));
+        Fail("device " + std::to_string(r.device) + "'s " + NameOf(r.kind) + " took a refusal as its own, though it gave none:" +
+             heard);
+    }
+
+    // The sends held settled by a lone character: SettledByLoneFrom tells
+    // each one whose own answer is still to come, and none other.
+    void CheckSettledApart() {
+        for (int d = 1; d <= Devices() && ok_; ++d) {
+            int64_t newest = -1;
+            for (size_t s = 0; s < sends_.size() && ok_; ++s) {
+                const SendRec& x = sends_[s];
+                if (x.device != d || x.state != State::Settled || x.how == How::Text || x.until <= EarliestNow()) continue;
+                newest = std::max(newest, x.sentAt);
+                if (confused_ || x.how != How::Lone || x.gaveSince || Pending(x) < 0 || OutOfOrder(x) ||
+                    Dev(d).shiftedAt >= x.leftAt)
+                    continue;
+                ++tally_.settledByLoneAsked;
+                if (owed_.SettledByLoneFrom(d, x.sentAt, now_)) {
+                    ++tally_.settledByLoneSeen;
+                    continue;
+                }
+                Fail(Describe(static_cast<int>(s)) + ", settled by a lone character, is not held apart, though its own " +
+                     Show(Pending(x)) + " is still to come");
             }
-            const bool older = a.tagged && x.device == a.device && x.sentAt < expected.sentAt;
-            if (!older || (Dev(x.device).loneMayCome && OwesLone(x))) {
-                Fail(std::string(name) + " of a " + Show(a) + " settled " + Describe(s) + "; the rules name " + Describe(chosenExpected));
+            ++tally_.settledByLoneAsked;
+            if (ok_ && owed_.SettledByLoneFrom(d, newest + 1, now_))
+                Fail("device " + std::to_string(d) + " holds a send settled by a lone character that was never settled so");
+        }
+    }
+
+    // On a clean line: while a send's own lone answer is still to come inside
+    // its window, some owed send can take a lone answer (OwesLone).
+    void CheckLoneAnswersHeld() {
+        for (size_t s = 0; s < sends_.size(); ++s) {
+            const SendRec& x = sends_[s];
+            if (!x.wasOwed || x.identification) continue;
+            for (int a : x.answers) {
+                const Answer& y = A(a);
+                if (y.read || y.second || y.looks != Looks::Lone || y.arrives > x.until) continue;
+                ++tally_.loneHeldChecks;
+                if (owed_.OwesLone(now_)) return;
+                Fail("no send is owed a lone answer, though " + Describe(static_cast<int>(s)) + "'s own " + Show(a) +
+                     " is still to come");
                 return;
             }
         }
-        if (chosen < 0) {
-            Fail(std::string(name) + " of a " + Show(a) + " settled none of the sends that can have given it, such as " +
-                 Describe(chosenExpected));
-            return;
-        }
-        // The rest are lost (older sends of the device: no answer for them).
-        std::vector<int> lost;
-        for (int s : byAnswer)
-            if (s != chosen) lost.push_back(s);
-        for (int s : lost) {
-            // Mark as lost by order now, so that they are not matched.
-            SendRec& x = sends_[static_cast<size_t>(s)];
-            x.left = Left::Order;
-            x.leftAt = now_;
-        }
-        byAnswer.assign(1, chosen);
-        if (a.tagged) {
-            // The device's older sends still owed are owed only a lone verdict now.
-            for (SendRec& x : sends_)
-                if (x.left == Left::Owed && x.device == a.device && x.sentAt < sends_[static_cast<size_t>(chosen)].sentAt)
-                    x.lostForTexts = true;
-        }
     }
 
-    // When the request of the device on the line began.
-    int64_t RequestStart(int c) const {
-        for (size_t r = requests_.size(); r-- > 0;)
-            if (requests_[r].device == c && !requests_[r].sends.empty())
-                return sends_[static_cast<size_t>(requests_[r].sends.front())].sentAt;
-        return 0;
+    // Whether an identification or a lone answer is owed, and since when, as
+    // asked, agrees with the sends owed.
+    void CheckQueries() {
+        const std::vector<int> owedNow = OwedNow();
+        bool lone = false;
+        int64_t newestLone = -1;
+        for (int s : owedNow)
+            if (!S(s).identification) {
+                lone = true;
+                newestLone = std::max(newestLone, S(s).sentAt);
+            }
+        if (owed_.OwesLone(now_) != lone) Fail(std::string("OwesLone says ") + (lone ? "no" : "yes"));
+        const int64_t since = rng_.Between(0, static_cast<int>(std::max<int64_t>(now_, 1)));
+        const OwedSends::LoneOwed expected =
+            !lone ? OwedSends::LoneOwed::None : newestLone >= since ? OwedSends::LoneOwed::Since : OwedSends::LoneOwed::Before;
+        if (owed_.LoneOwedSince(since, now_) != expected) Fail("LoneOwedSince " + std::to_string(since) + " disagrees with the sends owed");
+        const int d = rng_.Between(1, Devices());
+        bool identification = false;
+        for (int s : owedNow)
+            if (S(s).device == d && S(s).identification) identification = true;
+        if (owed_.OwesIdentification(d, now_) != identification)
+            Fail("OwesIdentification of device " + std::to_string(d) + " says " + (identification ? "no" : "yes"));
     }
 
-    // A request's refusals settled: the ones it counted are taken now, but
-    // for those the rules leave unsettled.
-    void Settled(Call call, int c, const std::vector<int>& before) {
-        Request* r = nullptr;
-        for (Request& q : requests_)
-            if (q.device == c && !q.settled && !q.sends.empty()) r = &q;
-        if (!r) return;
-        const int64_t start = sends_[static_cast<size_t>(r->sends.front())].sentAt;
-        bool identificationOwed = false;
-        for (int s : before) {
-            const SendRec& x = sends_[static_cast<size_t>(s)];
-            if (x.left == Left::Owed && x.identification && x.device != c) identificationOwed = true;
-        }
-        for (int a : r->counted) {
-            Answer& x = answers_[static_cast<size_t>(a)];
-            // One an owed identification can have given settles nothing.
-            if (call == Call::SettleAnswered && identificationOwed) x.excused = true;
-            // One counted against a send whose window ended since was that send's.
-            for (const SendRec& z : sends_)
-                if ((z.left == Left::Expired || z.left == Left::Forgotten) && z.leftAt >= x.readAt && z.leftAt >= start &&
-                    CanGive(z, x, true))
-                    x.excused = true;
-        }
-        if (call != Call::SettleHeard) r->settled = true;
-    }
-
-    std::string Text(Call call, int device, const Answer* a) const {
-        static const char* const names[] = {"Take", "TakeLate", "TakeSettled", "Count", "SettleCounted",
-                                            "SettleHeard", "SettleAnswered", "AnsweredInOrder", "Forget", "Owe"};
+    std::string Text(Call call, int device, int a) const {
         std::ostringstream out;
-        out << "at " << now_ << ": " << names[static_cast<int>(call)];
+        out << "at " << now_ << ": " << kCallNames[static_cast<int>(call)];
         if (device) out << " device " << device;
-        if (a) out << " " << Show(*a) << (a->dataOfTheLine ? " (of the line's kind)" : "") << ", its sender "
-                   << (a->origin >= 0 ? Describe(a->origin) : std::string("none"));
+        if (a >= 0) out << " " << Show(a) << (A(a).dataOfTheLine ? " (of the line's kind)" : "");
         return out.str();
     }
 };
 
-// Runs the lines of the seeds from `kFirst` on; the first that breaks a rule
-// is run again with its calls written down. OWED_SENDS_LINE=<seed> runs that
-// line alone and writes its calls down.
+// Runs the lines of the seeds from 1 on; the first that breaks a rule is run
+// again with its calls written down. OWED_SENDS_LINE=<seed> runs that line
+// alone and writes its calls down; OWED_SENDS_ALL=1 runs every line and lists
+// each that breaks a rule (to see what a change to the class breaks), and
+// OWED_SENDS_LINES=<n> runs n lines.
 TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
     uint64_t first = 1;
     int lines = 30000;
@@ -1024,6 +1183,9 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
         first = std::strtoull(one, nullptr, 10);
         lines = 1;
     }
+    const bool all = std::getenv("OWED_SENDS_ALL") != nullptr;
+    if (const char* n = std::getenv("OWED_SENDS_LINES")) lines = std::atoi(n);
+    int broken = 0;
     const auto start = std::chrono::steady_clock::now();
     int64_t calls = 0;
     Tally tally;
@@ -1034,6 +1196,11 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
         calls += line.calls();
         tally.Add(line.tally());
         if (kept && lines > 1) continue;
+        if (all && !kept) {
+            ++broken;
+            std::cout << "seed " << seed << ": " << line.failure() << "\n";
+            continue;
+        }
         Line again(seed, true);
         again.Run();
         std::ostringstream written;
@@ -1041,13 +1208,22 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
         ASSERT_TRUE(kept) << "seed " << seed << ": " << line.failure() << "\nthe calls:\n" << written.str();
         std::cout << written.str();
     }
+    EXPECT_EQ(broken, 0) << "lines that broke a rule";
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    static const char* const names[] = {"Take", "TakeLate", "TakeSettled", "Count", "SettleCounted",
-                                        "SettleHeard", "SettleAnswered", "AnsweredInOrder", "Forget", "Owe"};
-    std::cout << lines << " lines, " << calls << " calls of their links in " << seconds << " s; of them:\n";
+    std::cout << lines << " lines (" << tally.cleanLines << " clean), " << calls << " calls of their links in " << seconds
+              << " s; of them:\n";
     for (int i = 0; i < kCalls; ++i)
-        std::cout << "  " << names[i] << " " << tally.made[i] << " (" << tally.returnedTrue[i] << " true), "
+        std::cout << "  " << kCallNames[i] << " " << tally.made[i] << " (" << tally.returnedTrue[i] << " true), "
                   << tally.settled[i] << " sends settled\n";
+    std::cout << "made: " << tally.strayLone << " stray lone characters, " << tally.strayTexts << " stray texts, "
+              << tally.secondAnswers << " second answers, " << tally.brokenOff << " requests broken off, " << tally.binary
+              << " binary reads, " << tally.forgetOther << " links started again during another's request and "
+              << tally.forgetOwn << " during their own\n"
+              << "seen: " << tally.settledByLone << " sends settled by a lone character, " << tally.handOns
+              << " answers taken by a settled send (its lone character handed on), " << tally.settledByLoneAsked
+              << " looks at the sends held so (SettledByLoneFrom), " << tally.settledByLoneSeen
+              << " of them at one whose own answer was still to come, " << tally.loneHeldChecks
+              << " lone answers still to come while no request waited on a line not confused\n";
 }
 
 }  // namespace
