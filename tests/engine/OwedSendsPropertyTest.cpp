@@ -17,9 +17,16 @@
 //   answer, as the link read it, is one the send's instrument could have
 //   given (a lone character or a text of its kind), the send went out before
 //   it was read and its window was open when it may have come, of its own
-//   device when it carries an address; one answer each;
+//   device when it carries an address, and no answer of its device taken as
+//   a later send's came before a text (the instrument answers in order);
+//   one answer each;
 // - an answer taken went to the send that truly gave it or to one it cannot
 //   be told from;
+// - no send stays owed once its answer was taken: every answer with an
+//   address the class took, and every answer given it whose true sender is
+//   still owed and could have given it as read, is accounted to a send that
+//   gave it or cannot be told from its sender and no longer owes it, one
+//   each (or to the request that waited when it was read, as its own);
 // - a send shown lost by a later answer of its device gets no answer after
 //   it (the instrument answers in order: only a lone verdict may come later,
 //   and such a send stays owed it);
@@ -29,8 +36,9 @@
 //   out of the instrument's order first (a stray, a second answer, a late
 //   verdict), or the send is an identification and the answer a lone
 //   character (an identification owes only its text);
-// - a send settled by a lone character whose own answer is still to come
-//   within its window keeps SettledByLoneFrom true, and none other does;
+// - a send settled by a lone character is held apart (SettledByLoneFrom)
+//   while its window lasts and its own answer may still come, and no other
+//   send is;
 // - on a line where every answer so far is some send's one and only, within
 //   its window, in its instrument's order, no identification is refused by a
 //   lone character and every answer of a request went to it: while a send's
@@ -141,8 +149,14 @@ struct Answer {
     int device = 0;
     int64_t readAt = 0, readBefore = 0;
     int request = -1;       // the request during whose wait it was counted
+    int waiting = -1;       // the request that waited when it was read
     int ownOf = -1;         // the request that took it as its own
+    int64_t order = -1;     // its place among the answers given to the owed sends
+    int takenAgainst = -1;  // the owed send Take settled with it
+    bool taken = false;     // the owed sends took it (Take, TakeSettled)
+    bool unplaced = false;  // when given to the owed sends, no send the line tracks can have given it
     int justifies = -1;     // the settled send it is matched to
+    int absorbedBy = -1;    // the send it is accounted to (one answer a send; -2 - r: request r's own)
 };
 
 enum class State { NotYet, Owed, Expired, Forgotten, Lost, Settled };
@@ -165,8 +179,14 @@ struct SendRec {
     State state = State::NotYet;
     How how = How::Text;
     bool gaveSince = false;     // took an answer of its own since settled by a lone character
+    bool maybeGave = false;     // the settled sends took an answer of its device since (which of them, unknown)
+    bool forgotten = false;     // settled, and then its link started again
+    // Settled by a text no send was owed and that the device's texts were
+    // counted one short for: it may have given it whatever came before.
+    bool outOfStep = false;
     int64_t leftAt = 0;
     int matched = -1;           // the answer that justifies its settling
+    int absorbs = -1;           // the answer accounted to it
 };
 
 struct Request {
@@ -174,6 +194,12 @@ struct Request {
     Kind kind = Kind::Reading;
     bool probe = false;
     std::vector<int> sends;
+    int absorbs = -1;   // an answer read while it waited, accounted to it as its own
+    // It ended without its answer and without settling anything by the lone
+    // answers it heard (broken off, a binary block's read over, its link
+    // started again): its sends stay owed, in doubt, for the answers of
+    // their own it heard.
+    bool keptItsOwn = false;
 };
 
 struct Device {
@@ -242,12 +268,12 @@ public:
             dev.maxAttempt = rng_.Between(1, 4);
             dev.once = rng_.Chance(15);
             dev.loneMayCome = rng_.Chance(75);
-            dev.silence = rng_.Between(0, 70);
-            dev.inTime = rng_.Between(5, 65);
+            dev.silence = rng_.Between(0, 40);
+            dev.inTime = rng_.Between(5, 40);
             dev.timeoutScale = rng_.Chance(50) ? 100 : rng_.Between(50, 250);
         }
         now_ = rng_.Between(1000, 5000);
-        const int requests = rng_.Between(4, 16);
+        const int requests = rng_.Between(6, 20);
         for (int r = 0; r < requests && ok_; ++r) {
             Idle(rng_.Chance(30) ? 0 : rng_.Between(20, rng_.Chance(20) ? 9000 : 2500));
             if (!ok_) break;
@@ -302,6 +328,8 @@ private:
     std::vector<int> onTheWay_;       // answers not read yet
     std::vector<int> pool_;           // answers given to the owed sends
     int64_t now_ = 0, lastRead_ = 0, prevRead_ = 0;
+    int64_t delivered_ = 0;           // answers given to the owed sends so far
+    int waitingRequest_ = -1;         // the request waiting for its answer, -1 none
 
     Device& Dev(int d) { return devices_[static_cast<size_t>(d)]; }
     const Device& Dev(int d) const { return devices_[static_cast<size_t>(d)]; }
@@ -390,8 +418,8 @@ private:
             case Kind::Reading:
             case Kind::Get:
             case Kind::Binary:
-                if (pick < 65) a.looks = Looks::Text;
-                else a.lone = pick < 85 ? kRefused : kCancelled;
+                if (pick < 50) a.looks = Looks::Text;
+                else a.lone = pick < 80 ? kRefused : kCancelled;
                 return;
             case Kind::Key: a.lone = pick < 60 ? kAck : pick < 85 ? kRefused : kCancelled; return;
             case Kind::Special:
@@ -461,6 +489,7 @@ private:
         for (int a : in) {
             Answer& x = A(a);
             x.read = true;
+            x.waiting = waitingRequest_;
             x.readAt = at;
             x.readBefore = prevRead_;
             // Texts carry their device's address; a lone character only on
@@ -494,6 +523,7 @@ private:
     }
 
     void Idle(int64_t ms) {
+        waitingRequest_ = -1;
         const int64_t end = now_ + ms;
         const int link = rng_.Between(1, Devices());
         while (now_ < end && ok_) {
@@ -521,6 +551,7 @@ private:
             ~Waits() { waiting = false; }
         } waits(waiting_);
         Request r;
+        waitingRequest_ = static_cast<int>(requests_.size());
         r.device = rng_.Between(1, Devices());
         r.probe = rng_.Chance(10);
         r.kind = r.probe ? Kind::Identification : kKinds[rng_.Below(7)];
@@ -575,6 +606,7 @@ private:
         // counted against, as if it had been answered: one of them may have
         // been its own, and the send it settled may still give its answer.
         auto settleCountedUnanswered = [&] {
+            own().keptItsOwn = true;
             const int64_t settledBefore = tally_.settled[static_cast<int>(Call::SettleCounted)];
             settleCounted();
             if (tally_.settled[static_cast<int>(Call::SettleCounted)] != settledBefore) confused_ = true;
@@ -606,6 +638,7 @@ private:
                     Forget(d);
                     if (d == c) {
                         ++tally_.forgetOwn;
+                        own().keptItsOwn = true;
                         return;
                     }
                     ++tally_.forgetOther;
@@ -728,6 +761,7 @@ private:
     // line is quiet for a while.
     void Settle(int c, int64_t owedFrom, int64_t owedUntil) {
         waiting_ = false;
+        waitingRequest_ = -1;
         int64_t lastHeard = now_;
         bool owedPhase = owedFrom >= 0;
         while (ok_) {
@@ -761,7 +795,22 @@ private:
         if (!a.read || x.sentAt >= a.readAt || x.until <= a.readBefore) return false;
         if (a.tagged && a.device != x.device) return false;
         if (a.dataOfTheLine && !AsksForData(x.kind)) return false;
-        return Gives(x.kind, x.identification, a.looks, a.lone);
+        if (!Gives(x.kind, x.identification, a.looks, a.lone)) return false;
+        return a.looks == Looks::Lone || x.outOfStep || !AnsweredAfter(x, a);
+    }
+    // An answer of the send's device given to the owed sends before `a` was
+    // taken as a later send's (by an owed send, or as the request on the
+    // line's own): the instrument answers in order, so the send gives no
+    // text after it (only a lone verdict may come later).
+    bool AnsweredAfter(const SendRec& x, const Answer& a) const {
+        for (const Answer& y : answers_) {
+            if (!y.delivered || !y.tagged || y.device != x.device || y.order >= a.order || a.order < 0) continue;
+            const int by = y.takenAgainst >= 0 ? y.takenAgainst
+                           : y.ownOf >= 0      ? requests_[static_cast<size_t>(y.ownOf)].sends.front()
+                                               : -1;
+            if (by >= 0 && S(by).sentAt > x.sentAt) return true;
+        }
+        return false;
     }
     bool CanJustify(int s, int a) const {
         return A(a).origin == s || (A(a).ownOf >= 0 && A(a).ownOf == S(s).request) || Alike(S(s), A(a));
@@ -850,6 +899,103 @@ private:
         return false;
     }
 
+    // Whether the answer must be accounted to a send by now: the owed sends
+    // took it, it carries an address and a send the line tracks truly gave
+    // it (one no such send gave may use up a send's account; a lone
+    // character without an address ends up no send's when the settled send
+    // it settled gives an answer of its own and no send it can be handed on
+    // to is owed), or (on a line not confused) its true sender is owed, could
+    // have given it as read, and it was given to the owed sends (counted
+    // during a request, once that request ended).
+    bool MustBeAccounted(const Answer& a) const {
+        if (!a.delivered || a.ownOf >= 0 || a.unplaced) return false;
+        if (a.taken && (a.tagged || a.looks != Looks::Lone)) return true;
+        if (confused_) return false;
+        if (a.request >= 0 && a.request == waitingRequest_) return false;
+        const SendRec& x = S(a.origin);
+        if (x.state != State::Owed || !Alike(x, a)) return false;
+        return !(x.identification && a.looks == Looks::Lone);
+    }
+    // Whether the answer can be accounted to the send: a send of the request
+    // that waited when it was read, out by then, when that request ended
+    // keeping its own (its sends stay owed, in doubt), or a send that gave it or cannot be
+    // told from its sender and is no longer owed it (settled, its window
+    // over, lost for texts), or an owed identification for a lone answer (it
+    // owes only its text, and in doubt stays owed). One answer a send, and
+    // one more a request (one of its own answers taken by another, then
+    // handed back to it as the request then on the line).
+    bool CanAccount(int s, int a) const {
+        const SendRec& x = S(s);
+        const Answer& y = A(a);
+        if (y.waiting >= 0 && x.request == y.waiting && x.sentAt < y.readAt &&
+            requests_[static_cast<size_t>(y.waiting)].keptItsOwn)
+            return true;
+        if (!CanJustify(s, a)) return false;
+        switch (x.state) {
+            case State::Settled:
+            case State::Expired:
+            case State::Lost: return true;
+            case State::Owed: return x.identification && y.looks == Looks::Lone;
+            default: return false;
+        }
+    }
+    // The request an answer can be accounted to as its own (-1 none).
+    int WaitedFor(int a) const {
+        const Answer& y = A(a);
+        if (y.waiting < 0) return -1;
+        const Request& r = requests_[static_cast<size_t>(y.waiting)];
+        return !r.sends.empty() && S(r.sends.front()).sentAt < y.readAt ? y.waiting : -1;
+    }
+    // Kuhn's augmenting path, from the answer's side: `absorbedBy` is a send,
+    // or -2 - the request it is accounted to.
+    bool Account(int a, std::vector<bool>& seenSends, std::vector<bool>& seenRequests) {
+        for (size_t s = 0; s < sends_.size(); ++s) {
+            if (seenSends[s] || !CanAccount(static_cast<int>(s), a)) continue;
+            seenSends[s] = true;
+            if (sends_[s].absorbs < 0 || Account(sends_[s].absorbs, seenSends, seenRequests)) {
+                sends_[s].absorbs = a;
+                A(a).absorbedBy = static_cast<int>(s);
+                return true;
+            }
+        }
+        const int r = WaitedFor(a);
+        if (r < 0 || seenRequests[static_cast<size_t>(r)]) return false;
+        seenRequests[static_cast<size_t>(r)] = true;
+        int& holder = requests_[static_cast<size_t>(r)].absorbs;
+        if (holder >= 0 && !Account(holder, seenSends, seenRequests)) return false;
+        holder = a;
+        A(a).absorbedBy = -2 - r;
+        return true;
+    }
+    bool StillAccounted(int a) const {
+        const int by = A(a).absorbedBy;
+        return by >= 0 ? CanAccount(by, a) : -2 - by == WaitedFor(a);
+    }
+    void Unaccount(int a) {
+        const int by = A(a).absorbedBy;
+        (by >= 0 ? S(by).absorbs : requests_[static_cast<size_t>(-2 - by)].absorbs) = -1;
+        A(a).absorbedBy = -1;
+    }
+    // No send stays owed once its answer was taken: every answer the owed
+    // sends took, and every answer given them whose true sender is still
+    // owed, is accounted to a send, one each.
+    void CheckAccounted() {
+        for (size_t a = 0; a < answers_.size(); ++a) {
+            const int i = static_cast<int>(a);
+            if (answers_[a].absorbedBy != -1 && !(MustBeAccounted(answers_[a]) && StillAccounted(i))) Unaccount(i);
+        }
+        for (int a : pool_) {
+            if (A(a).absorbedBy != -1 || !MustBeAccounted(A(a))) continue;
+            std::vector<bool> seenSends(sends_.size(), false), seenRequests(requests_.size(), false);
+            if (Account(a, seenSends, seenRequests)) continue;
+            const int origin = A(a).origin;
+            Fail(Show(a) + (A(a).taken ? " was taken" : " was given to the owed sends") +
+                 ", but is accounted to no send that gave it or cannot be told from its sender" +
+                 (origin >= 0 && S(origin).state == State::Owed ? " (its sender is still owed)" : ""));
+            return;
+        }
+    }
+
     void Settled(int s, How how) {
         SendRec& x = S(s);
         x.state = State::Settled;
@@ -895,9 +1041,11 @@ private:
         }
         if (!ok_) return false;
         if (answer >= 0) {
+            if (!A(answer).delivered) A(answer).order = delivered_++;
             A(answer).delivered = true;
             pool_.push_back(answer);
-            if (Unplaced(A(answer))) confused_ = true;
+            if (!A(answer).unplaced && Unplaced(A(answer))) A(answer).unplaced = true;
+            if (A(answer).unplaced) confused_ = true;
         }
         std::string callText;
         if (trace_) callText = Text(call, device, answer);
@@ -941,6 +1089,8 @@ private:
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
         tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(gone.size());
+        CheckAccounted();
+        if (!ok_) return result;
         CheckSettledApart();
         if (!confused_ && !waiting_) CheckLoneAnswersHeld();
         CheckQueries();
@@ -955,8 +1105,15 @@ private:
                     if (S(s).device != device) Fail(Describe(s) + " was forgotten with device " + std::to_string(device) + "'s link");
                     S(s).state = State::Forgotten;
                 }
-                for (SendRec& x : sends_)
-                    if (x.device == device && x.state == State::Settled) x.state = State::Forgotten;
+                // Its settled sends are no longer held apart either (each still
+                // accounts for the answer that settled it).
+                // A request of its own on the line ends there: its answers
+                // are no send's the line tracks.
+                for (SendRec& x : sends_) {
+                    if (x.device != device) continue;
+                    if (x.state == State::Settled) x.forgotten = true;
+                    if (x.state == State::NotYet) x.state = State::Forgotten;
+                }
                 return;
             case Call::AnsweredInOrder:
                 for (int s : gone) {
@@ -1018,9 +1175,17 @@ private:
         // information send (its text may name the model too): the refusal
         // counted against that send is left to no one, for an identification
         // owes only its text.
+        // And so is a text taken by an owed send while its true sender, older,
+        // is held settled by a lone character: owed sends take an answer
+        // before the settled ones, whatever their order, and the lone
+        // character that settled the sender is not handed on.
         if (x.origin >= 0 && x.origin != settled &&
-            (S(x.origin).state == State::NotYet || (S(x.origin).identification && !S(settled).identification)))
+            (S(x.origin).state == State::NotYet || (S(x.origin).identification && !S(settled).identification) ||
+             (x.looks != Looks::Lone && S(x.origin).state == State::Settled && S(x.origin).how == How::Lone &&
+              S(x.origin).sentAt < S(settled).sentAt)))
             confused_ = true;
+        A(a).takenAgainst = settled;
+        A(a).taken = true;
         Settled(settled, x.tagged ? How::Text : How::Lone);
     }
 
@@ -1036,12 +1201,22 @@ private:
             return;
         }
         ++tally_.handOns;
+        A(a).taken = true;
         // A settled send that gave it: the one that truly did, as far as the
-        // test can tell, gave its answer.
+        // test can tell, gave its answer; with an address, which of the
+        // device's settled sends took it is not known.
         if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
+        if (x.tagged)
+            for (SendRec& y : sends_)
+                if (y.device == x.device && y.state == State::Settled) y.maybeGave = true;
         // The owed send that left: the lone character handed on settled it,
-        // or (a text of its own device) the text.
-        for (int s : gone) Settled(s, x.tagged && S(s).device == x.device ? How::Either : How::Lone);
+        // or (a text of its own device, which its texts were counted one short
+        // for) the text.
+        for (int s : gone) {
+            const bool text = x.tagged && S(s).device == x.device;
+            S(s).outOfStep = text;
+            Settled(s, text ? How::Either : How::Lone);
+        }
     }
 
     // An answer that no owed send took: none truly gave it that is owed and
@@ -1103,16 +1278,19 @@ private:
                 const SendRec& x = sends_[s];
                 if (x.device != d || x.state != State::Settled || x.how == How::Text || x.until <= EarliestNow()) continue;
                 newest = std::max(newest, x.sentAt);
-                if (confused_ || x.how != How::Lone || x.gaveSince || Pending(x) < 0 || OutOfOrder(x) ||
-                    Dev(d).shiftedAt >= x.leftAt)
+                // Held apart while its window lasts (its device may yet give
+                // its own answer), but once it or another settled send took an
+                // answer of its device, or the device's answers were shifted.
+                if (confused_ || x.how != How::Lone || x.gaveSince || x.maybeGave || x.forgotten || OutOfOrder(x) ||
+                    Dev(d).shiftedAt >= x.leftAt || (Pending(x) < 0 && !Dev(d).loneMayCome))
                     continue;
                 ++tally_.settledByLoneAsked;
                 if (owed_.SettledByLoneFrom(d, x.sentAt, now_)) {
                     ++tally_.settledByLoneSeen;
                     continue;
                 }
-                Fail(Describe(static_cast<int>(s)) + ", settled by a lone character, is not held apart, though its own " +
-                     Show(Pending(x)) + " is still to come");
+                Fail(Describe(static_cast<int>(s)) + ", settled by a lone character, is not held apart within its window" +
+                     (Pending(x) >= 0 ? ", though its own " + Show(Pending(x)) + " is still to come" : std::string()));
             }
             ++tally_.settledByLoneAsked;
             if (ok_ && owed_.SettledByLoneFrom(d, newest + 1, now_))
@@ -1222,7 +1400,7 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
               << "seen: " << tally.settledByLone << " sends settled by a lone character, " << tally.handOns
               << " answers taken by a settled send (its lone character handed on), " << tally.settledByLoneAsked
               << " looks at the sends held so (SettledByLoneFrom), " << tally.settledByLoneSeen
-              << " of them at one whose own answer was still to come, " << tally.loneHeldChecks
+              << " of them at one that must be held, " << tally.loneHeldChecks
               << " lone answers still to come while no request waited on a line not confused\n";
 }
 

@@ -1,6 +1,6 @@
 // The owed sends alone, on sequences worked out by hand where a rule of the
-// class shows only in what it answers later (the links never make the case
-// come out in a record of their own).
+// class shows only in what it answers later, or where the case is rare on
+// the generated lines of the property test.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +61,55 @@ TEST(OwedSendsCases, ASettledSendThatGaveItsTextLeavesTheOlderSettledOnesLoneOnl
     EXPECT_FALSE(owed.TakeLate(Text(1, "7.00N", false), 3000)) << "no send of device 1 can give a text any more";
     EXPECT_EQ(owed.OwedFrom(3, 0, 3000), 1) << "nothing handed on";
     EXPECT_TRUE(owed.SettledByLoneFrom(1, 100, 3000));
+}
+
+// Device 1 answers in registers (its lone answers carry its address and come
+// in order): its key (sent at 100 ms) and its reading (200 ms) owe their
+// answers until 9 s. Device 2's reading hears a refusal without an address
+// (its own), counted against device 1's key, whose window ends first among
+// those that can give one. Then device 1's text comes: its reading's. The key
+// is then in or lost (a verdict of it would have come first), so it gave no
+// refusal either, and the refusal counted against it is counted again: no
+// owed send is left, and it is device 2's own (counted against the lost key,
+// it was lost with it, and device 2's reading ended unanswered).
+TEST(OwedSendsCases, ARefusalCountedAgainstASendShownLostIsCountedAgain) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Key, false, {100}, 9000);
+    owed.Owe(1, TemplateType::Measurement, false, {200}, 9000);
+    owed.Looked(1000);
+    OwedSends::Heard refusal = Lone(AnswerCode::Refused);
+    ASSERT_TRUE(owed.Count(2, refusal, 1000)) << "device 1's key can have given it";
+    EXPECT_EQ(owed.Uncovered(2), 0);
+    owed.Looked(1100);
+    OwedSends::Heard text = Text(1, "7.00N", false);
+    text.loneMayCome = false;
+    ASSERT_TRUE(owed.Take(text, 1100));
+    EXPECT_EQ(owed.OwedFrom(1, 0, 1100), 0) << "the key lost, the reading answered";
+    EXPECT_EQ(owed.Uncovered(2), 1) << "the refusal is device 2's own";
+}
+
+// Device 1's reading (sent at 100 ms) and device 2's (300 ms) owe their
+// answers until 9 and 9.5 s. A refusal heard at 1 s settles device 1's
+// (its window ends first); device 3's reading goes out at 1.5 s and owes
+// its answer too. Device 1's text comes at 2 s: its reading gave it, and the
+// refusal is handed on to device 2's, out when it was heard. Device 2's
+// text comes at 3 s: the refusal is handed on again, still as heard at 1 s,
+// so device 3's reading, sent after it, cannot have given it and stays owed
+// (handed on with the time of the first hand-on, it settled device 3's).
+TEST(OwedSendsCases, ALoneCharacterHandedOnTwiceKeepsTheTimeItWasHeard) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 9000);
+    owed.Owe(2, TemplateType::Measurement, false, {300}, 9500);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.Take(Lone(AnswerCode::Refused), 1000));
+    ASSERT_TRUE(owed.SettledByLoneFrom(1, 100, 1000));
+    owed.Owe(3, TemplateType::Measurement, false, {1500}, 9800);
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "7.00N", false), 2000));
+    ASSERT_EQ(owed.OwedFrom(2, 0, 2000), 0) << "handed on to device 2's reading";
+    owed.Looked(3000);
+    ASSERT_TRUE(owed.TakeLate(Text(2, "7.01N", false), 3000));
+    EXPECT_EQ(owed.OwedFrom(3, 0, 3000), 1) << "device 3's reading went out after the refusal was heard";
 }
 
 }  // namespace
