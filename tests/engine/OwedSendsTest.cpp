@@ -112,4 +112,22 @@ TEST(OwedSendsCases, ALoneCharacterHandedOnTwiceKeepsTheTimeItWasHeard) {
     EXPECT_EQ(owed.OwedFrom(3, 0, 3000), 1) << "device 3's reading went out after the refusal was heard";
 }
 
+// Device 1's reading (sent at 100 ms) owes its answer until 9 s. Device 2's
+// request hears a refusal at 1 s, counted against it; then device 2's link
+// starts again (the network settings changed): the request is gone, and
+// with it what it counted. Device 2's next request, answered at its only
+// send, settles nothing of device 1's (the refusal counted before, kept, was
+// taken as that request's and settled device 1's reading).
+TEST(OwedSendsCases, ALinkStartedAgainLeavesNothingCountedForIt) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 9000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 1000));
+    owed.Forget(2);
+    owed.Looked(2000);
+    EXPECT_EQ(owed.SettleCounted(2), 0);
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 1);
+    EXPECT_FALSE(owed.SettledByLoneFrom(1, 0, 2000));
+}
+
 }  // namespace
