@@ -19,9 +19,9 @@
 //   out at or after the answer was heard, one whose window had ended, another
 //   device's for an addressed answer, one that owes no answer of its kind.
 //   Every lone character keeps the time it was heard, whichever way it
-//   settles a send (taken as it is read, or counted during a request and
-//   settled when that ends), for it may be handed on (below). Each answer
-//   settles one send, once.
+//   settles a send (taken as it is read, counted during a request and
+//   settled when that ends, or handed on), for it may be handed on (below).
+//   Each answer settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest owed send of its device that it can answer; that
 //   device's older sends are then in or lost for texts, and only a lone
