@@ -31,20 +31,23 @@
 //   it (the instrument answers in order: only a lone verdict may come later,
 //   and such a send stays owed it);
 // - an answer truly given by an owed send is taken (or counted, during a data
-//   request), and one truly given by a send held settled by a lone character
-//   is taken by the settled sends: unless another answer of its device came
-//   out of the instrument's order first (a stray, a second answer, a late
-//   verdict), or the send is an identification and the answer a lone
-//   character (an identification owes only its text);
+//   request), unless the send is an identification and the answer a lone
+//   character (an identification owes only its text); for a text, and for
+//   an answer truly given by a send held settled by a lone character (which
+//   the settled sends take), only while the line is not confused (below),
+//   no answer of its device came out of the instrument's order (a late
+//   verdict of a later send) and, for the settled send, no owed send took
+//   another send's answer of its device since it was settled;
 // - a send settled by a lone character is held apart (SettledByLoneFrom)
 //   while its window lasts and its own answer may still come, and no other
 //   send is;
-// - on a line where every answer so far is some send's one and only, within
-//   its window, in its instrument's order, no identification is refused by a
-//   lone character and every answer of a request went to it: while a send's
-//   own lone answer is still to come and no request waits, a send is owed
-//   that a lone answer can settle (a key waits for it), and a refusal a data
-//   request takes as its own truly is its own;
+// - while the line is not confused (every answer so far some send's one and
+//   only, within its window, in its instrument's order, no identification
+//   refused by a lone character, every answer of a request taken by it, and
+//   no answer taken by a send in the few ways the class cannot see through:
+//   see `confused_`): while a send's own lone answer is still to come and no
+//   request waits, a send is owed that a lone answer can settle (a key waits
+//   for it), and a refusal a data request takes as its own truly is its own;
 // - no send is owed past its window (what is read may have come after the
 //   read before); whether an identification or a lone answer is owed agrees
 //   with the sends owed.
@@ -304,13 +307,15 @@ private:
     // answer, one past its send's window, an identification's lone answer
     // (it owes only its text), one read as what its send cannot give (a
     // special command's text read as data), an answer of a link started
-    // again, a verdict that came before an older send's answer (alike, the
-    // two cannot be told apart), a request took another send's answer for
-    // its own, an owed send took the answer of a request still waiting or an
-    // identification's text, or a request ended without its answer settled
-    // the sends its refusals were counted against. From then on a device's
-    // answers may be shifted onto other sends, and only what holds whatever
-    // the shift is judged.
+    // again, one that came before an older send's answer (alike, the two
+    // cannot be told apart); or an answer went to a send that did not give
+    // it in a way the class cannot see through: a request took another
+    // send's answer for its own, an owed send took the answer of a request
+    // still waiting, an identification's text, or the text of an older send
+    // held settled by a lone character, or a request ended without its
+    // answer settled the sends its refusals were counted against. From then
+    // on a device's answers may be shifted onto other sends, and only what
+    // holds whatever the shift is judged.
     bool confused_ = false;
     // A request waits for its answer: its sends are not owed yet, and what
     // an owed send took may have been its own.
