@@ -43,6 +43,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/TcpClient.h"
+#include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "services/LanguageTexts.h"
@@ -76,6 +77,7 @@ struct EndingCase {
     Command first;          // the command given first after the ending
     std::vector<int> told;  // the messages the ending shows (language texts), in order
     int64_t afterYesMs = 0; // ConnectAllAfterYes: the moment, on the program's clock
+    bool workOnlineFirst = false;  // Work Online turned on at that moment, before Connect All
 };
 
 constexpr int kDevices = 2;
@@ -288,6 +290,13 @@ protected:
             ASSERT_TRUE(Item("smnuDiscAll"));
             const int64_t yes = Platform::TickMs();
             ASSERT_TRUE(RunUntil([yes, &c] { return Platform::TickMs() - yes >= c.afterYesMs; }));
+            if (c.workOnlineFirst) {
+                // Its log-in, asked for while the modem hangs up, waits for
+                // the hang-up; the call gone, it ends without a word.
+                if (WorkOnline != 0) ASSERT_TRUE(Item("smnuWorkOnline"));
+                ASSERT_TRUE(Item("smnuWorkOnline"));
+                ASSERT_NE(WorkOnline, 0);
+            }
             ASSERT_TRUE(Give(Command::ConnectAll));
             EXPECT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); }))
                 << "state " << ModemState << ", logged in " << CelvoxLoggedIn << ", windows " << site->WindowsOpen();
@@ -372,6 +381,8 @@ INSTANTIATE_TEST_SUITE_P(
                                  Command::DoubleClick, {}, 500},
                       EndingCase{"ModemConnectAll1500msAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
                                  Command::ConnectOne, {}, 1500},
+                      EndingCase{"ModemWorkOnlineAndConnectAll1500msAfterDisconnectAll", Way::Modem,
+                                 Ending::ConnectAllAfterYes, Command::ConnectAll, {}, 1500, true},
                       EndingCase{"ModemConnectAll5sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
                                  Command::ConnectAll, {}, 5000},
                       EndingCase{"ModemConnectAll10sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
