@@ -65,7 +65,8 @@ bool OpenDeviceWindowGraph(int16_t device, QWidget* parent, bool fromDeviceRecor
     // as the log viewer names the graph of the same workbook.
     const DeviceLogFile& file = DeviceLogFiles[device];
     subject.NamedBySheet = true;
-    if (!FamilyNamesQuantities(subject.DeviceType)) subject.SheetFields = SheetFieldNames(file.FileName, file.SheetName);
+    if (!FamilyNamesQuantities(subject.DeviceType))
+        subject.SheetFields = SheetFieldNames(file.FileName, file.SheetName);
 
     WorkbookSheetSource sheet(file.FileName, file.SheetName, log->LogGrid().Rows() - 2);
     return OpenDeviceLogGraph(subject, &sheet, parent);

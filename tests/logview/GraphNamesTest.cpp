@@ -1,8 +1,8 @@
 // Every model of every family the catalogue knows, graphed from a workbook
 // whose data sheet has the columns of the program's template: each series the
 // graph offers carries the name of the column its values come from, its value
-// axis that column's unit, and every alarm and setpoint column of the sheet is
-// offered. Checked in the log viewer's Graphic Log and, for the sheets a device
+// axis that column's unit, and every alarm and setpoint column the model logs
+// is offered and can be ticked. Checked in the log viewer's Graphic Log and, for the sheets a device
 // window logs into, in Device > Open Graphic of a window logging into the same
 // workbook. Column c of the sheet holds c * 1000 plus the record's number, so a
 // series tells by its values the column it was read from.
@@ -53,6 +53,7 @@ struct SheetCase {
 struct SeriesSeen {
     int k = 0;
     std::string box, legend, axis;
+    bool enabled = false;
     std::set<int> columns;  // the columns its values came from
 };
 
@@ -181,6 +182,7 @@ protected:
                 SeriesSeen s;
                 s.k = k;
                 s.box = box->text().toStdString();
+                s.enabled = box->isEnabled();
                 s.legend = Modulo3::LegendName(k);
                 if (k <= 4) s.axis = Modulo3::ValueAxisCaption(k);
                 const Modulo3::GraphBuffer& values = *g.SeriesBuffer(k);
@@ -212,6 +214,8 @@ protected:
             if (s.k <= 4)
                 EXPECT_TRUE(e.units.count(s.axis))
                     << "its axis \"" << s.axis << "\", for column " << columns[static_cast<size_t>(column)];
+            else
+                EXPECT_TRUE(s.enabled) << "a line can be ticked while the graph shows its reading";
         }
         // Every alarm and setpoint column the variant logs is offered.
         for (const std::string& column : columns)
