@@ -167,8 +167,12 @@ bool ConnectDevice(int16_t device, int treeRow) {
         if (!outcome.identified.empty() && Devices[device].Connected != 0 && Devices[device].DeviceWindowOpen == 0)
             Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
         RefreshTree();
+        // A GPRS site has no serial port: the notice points at the site's
+        // address, the port of [Internet] and its unit.
+        const int notAnswered =
+            CommMode == CommModes::Gprs ? TxtConnectNotAnsweredOverGprs : TxtConnectNotAnswered;
         if (unanswered)
-            Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtConnectNotAnswered), {device}),
+            Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(notAnswered), {device}),
                              Platform::MbExclamation, AppHooks::Text(TxtNotAnsweringTitle));
     });
 }
