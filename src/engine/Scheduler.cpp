@@ -34,8 +34,9 @@ bool readsFirstTurn = false;
 bool readingPassedRead = false;
 bool readSent = false;
 int readsSentInTurn = 0;
-// The holder's turn began with its status reads; in it a settings read went
-// out while a status read was queued, and a status read went out.
+// The holder's turn puts its status reads ahead of its settings reads; in it a
+// settings read went out while a status read was queued, and a status read
+// went out.
 bool statusFirstTurn = false;
 bool settingsPassedStatus = false;
 bool statusSent = false;
@@ -179,10 +180,10 @@ namespace {
 // readings (TurnBound::ReadsFirst) sends those reads first, oldest first (after
 // the probe, when the link is out of step): one at least, and more while its
 // access time has not passed, up to its per-turn limit; its readings follow.
-// Likewise a turn that follows one in which its settings reads passed a
-// status read (TurnBound::StatusFirst) sends its status reads first, before
-// its readings and its other reads. What went out is noted for the bounds
-// inside the device.
+// A turn that follows one in which its settings reads passed a status read
+// (TurnBound::StatusFirst) puts its status reads ahead of its settings reads
+// before each send; its readings still go ahead of both, within their own
+// bound. What went out is noted for the bounds inside the device.
 void Order(SerialClass& link) {
     const int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
     const bool goOn = Platform::TickMs() - turnStart < link.MaxTimeDevAccess;

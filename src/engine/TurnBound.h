@@ -16,9 +16,10 @@
 // - Inside a device, between its reads: a status read queued is passed by
 //   its device's settings reads (an editor's, the ten-minute re-read, a
 //   connect's) in one turn of the device at most (a turn in which a settings
-//   read went and no status read); the device's next turn sends its status
-//   reads first (StatusFirst), so its status and alarms are read within two
-//   of its turns however long the settings read.
+//   read went and no status read); the device's next turn puts its status
+//   reads ahead of its settings reads (StatusFirst). With the bound above, a
+//   status read goes out within three turns of its device, however long the
+//   settings read.
 //
 // The scheduler gives a turn only where it keeps the first bound (MayBegin:
 // the device that has waited longest always may). A turn that would break a
@@ -64,7 +65,7 @@ bool ReadsFirst(int device);
 // queued.
 void StatusTurnEnds(int device, bool settingsPassedStatus, bool statusSent, bool statusLeft);
 // The device's status reads were passed by its settings reads in as many
-// turns as they may be: its next turn sends them first.
+// turns as they may be: its next turn puts them ahead of its settings reads.
 bool StatusFirst(int device);
 // The turns of the device in a row in which its settings reads passed a
 // status read.
