@@ -41,61 +41,14 @@ bool SerialClass::IsDeviceRead(int type) { return type == TemplateType::Status |
 
 bool SerialClass::IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
 
-bool SerialClass::IsStatusRead(int type) { return type == TemplateType::Status; }
-
-namespace {
-
-// The first command of the high queue, else of the low one, for which `is`
-// holds goes to the head of the high queue.
-template <class Is>
-void ToFront(std::deque<QueuedCommand>& high, std::deque<QueuedCommand>& low, Is is) {
-    if (const auto it = std::find_if(high.begin(), high.end(), is); it != high.end()) {
-        std::rotate(high.begin(), it, std::next(it));
-    } else if (const auto l = std::find_if(low.begin(), low.end(), is); l != low.end()) {
-        high.push_front(*l);
-        low.erase(l);
-    }
-}
-
-}  // namespace
-
 void SerialClass::DeviceReadFirst() {
-    ToFront(high_, low_, [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
-}
-
-namespace {
-
-bool IsSettingsReadOf(const QueuedCommand& q) { return SerialClass::IsDeviceRead(q.Type) && !SerialClass::IsStatusRead(q.Type); }
-
-// Moves the status reads queued behind the first settings read in front of
-// it, in their order.
-void StatusFirst(std::deque<QueuedCommand>& queue) {
-    const auto first = std::find_if(queue.begin(), queue.end(), IsSettingsReadOf);
-    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return SerialClass::IsStatusRead(q.Type); });
-}
-
-}  // namespace
-
-void SerialClass::StatusAhead() {
-    // The status reads of the low queue join the high one when a settings
-    // read waits there.
-    if (std::any_of(high_.begin(), high_.end(), IsSettingsReadOf)) {
-        for (auto it = low_.begin(); it != low_.end();) {
-            if (IsStatusRead(it->Type)) {
-                high_.push_back(*it);
-                it = low_.erase(it);
-            } else {
-                ++it;
-            }
-        }
+    const auto isRead = [](const QueuedCommand& q) { return IsDeviceRead(q.Type); };
+    if (const auto it = std::find_if(high_.begin(), high_.end(), isRead); it != high_.end()) {
+        std::rotate(high_.begin(), it, std::next(it));
+    } else if (const auto low = std::find_if(low_.begin(), low_.end(), isRead); low != low_.end()) {
+        high_.push_front(*low);
+        low_.erase(low);
     }
-    StatusFirst(high_);
-    StatusFirst(low_);
-}
-
-bool SerialClass::HoldsStatusRead() const {
-    const auto status = [](const QueuedCommand& q) { return IsStatusRead(q.Type); };
-    return std::any_of(high_.begin(), high_.end(), status) || std::any_of(low_.begin(), low_.end(), status);
 }
 
 SerialClass& DeviceLinkTable::operator[](int device) {
