@@ -25,7 +25,9 @@
 // sample's readings go ahead of the device's own status and settings reads
 // (SampleRound::KeepAhead), but in one turn of the device at most: the turn
 // after one in which they passed such a read sends those reads first
-// (TurnBound::ReadsFirst).
+// (TurnBound::ReadsFirst). Its settings reads pass its status reads in one
+// turn of the device at most: the turn after puts the status reads ahead of
+// them (TurnBound::StatusFirst).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

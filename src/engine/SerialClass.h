@@ -176,6 +176,15 @@ public:
     // The first status or settings read queued (of the high queue, else of
     // the low one) goes to the head of the high queue: it goes out next.
     void DeviceReadFirst();
+    // A command of this type reads the device's status (every other device
+    // read is a settings read).
+    static bool IsStatusRead(int type);
+    // A status read is queued.
+    bool HoldsStatusRead() const;
+    // In either queue the status reads go ahead of the settings reads queued
+    // before them, in their order (into the high queue when settings reads
+    // wait there).
+    void StatusAhead();
     // A settings read is on the line or queued ahead of the polling (the
     // reads an editor asks for: its first read, a Request, the read-back
     // after a Set).

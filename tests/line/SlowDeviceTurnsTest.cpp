@@ -86,8 +86,8 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
     })) << "the KV 671's settings editor did not open";
 
     const std::vector<std::string> slowRequests = TestSupport::Requests(site.Instrument(Slow), mark);
-    // The editor's read ran the whole time: a settings read every turn of the
-    // slow device, and far from done.
+    // The editor's read ran the whole time: a settings read in the turns of
+    // the slow device that its status pair leaves, and far from done.
     RecordProperty("settings_reads_in_60_s", static_cast<int>(Count(slowRequests, "GET")));
     EXPECT_GE(Count(slowRequests, "GET"), 15u) << "the editor read the settings";
     EXPECT_LT(Count(slowRequests, "GET"), 90u) << "the editor's read goes between the others' rounds";
