@@ -65,10 +65,15 @@ bool Silent(int device) {
 }
 
 // How often a device that does not answer is tried (s): once a poll round of
-// its own, its display period, at least 3 s.
+// its own, its display period, at least 3 s, and no more often than the open
+// windows are polled (the floor they set for one another: over a modem 15 s
+// for each other window), whether or not it has a window of its own.
 int16_t SilentRoundSeconds(int device) {
     const DeviceRecord& r = Devices.at(device);
-    return std::max<int16_t>({3, r.DisplaySettingTime, r.MinPollPeriod});
+    int16_t floor = r.MinPollPeriod;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0) floor = std::max(floor, Devices[d].MinPollPeriod);
+    return std::max<int16_t>({3, r.DisplaySettingTime, floor});
 }
 
 // The devices that do not answer take turns: one of them is tried at a time,
@@ -80,9 +85,16 @@ bool TakeSilentTurn(int device) {
     const Scheduler::SilentTry& last = Scheduler::LastSilentTry();
     if (last.device != 0 && Platform::TickMs() - last.at < last.roundMs - slackMs) return false;
     for (int d = 1; d <= MaxDevices; ++d) {
-        if (d == device || !Silent(d)) continue;
+        if (d == device) continue;
+        const SerialClass* link = DeviceLinks.Find(d);
+        const bool work = link && (link->HasQueued() || link->Busy());
         // Another's try (or the commands it still had) is yet on the line.
-        if (const SerialClass* link = DeviceLinks.Find(d); link && (link->HasQueued() || link->Busy())) return false;
+        if (Silent(d) && work) return false;
+        // A round of the line: where it is slower than the poll period, each
+        // answering device with work has its turn between two tries.
+        if (last.device != 0 && work && Devices[d].Answering != 0 && IsDeviceActive(d) &&
+            Scheduler::TurnBeganAt(d) <= last.turnAt)
+            return false;
     }
     // A device due before it in the turn order goes first.
     for (int step = 1; step < MaxDevices; ++step) {

@@ -64,7 +64,8 @@ protected:
     void TearDown() override { program.reset(); }
 
     // How often the instrument of the slot was asked its identification
-    // (the probe of a link out of step) among the requests from `mark` on.
+    // (the probe of a link out of step, the try of a device that is off)
+    // among the requests from `mark` on.
     size_t Probes(int slot, size_t mark) const {
         const std::vector<std::string> requests = TestSupport::Requests(*instruments[slot], mark);
         return static_cast<size_t>(std::count(requests.begin(), requests.end(), "MDR"));
@@ -113,7 +114,7 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
     TestSupport::TurnLog turns;
     line.onEvents = [&] { turns.Look(); };
     size_t marks[6] = {};
-    for (int s : answering) marks[s] = instruments[s]->requests.size();
+    for (int s : {1, 2, 3, 4, 5}) marks[s] = instruments[s]->requests.size();
     const int64_t from = Platform::TickMs();
     line.RunMs(120000);
     // Device 5 stops answering its temperature request.
@@ -158,6 +159,12 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
             << "the settings read again";
     }
     for (int s : {2, 4}) EXPECT_EQ(Probes(s, marks[s]), 0u) << "slot " << s << " probed after its late answers";
+    // The device that is off costs the line one identification send a round
+    // (the line's, slower than the period; the clean device writes a row a
+    // round), not one each of its own poll periods.
+    const size_t rounds = RowStamps(3, from, until).size();
+    RecordProperty("tries_of_the_device_off", static_cast<int>(Probes(1, marks[1])));
+    EXPECT_LE(Probes(1, marks[1]), rounds + 1) << "tries of the device that is off in " << rounds << " rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SiteOfFive, ::testing::Values(Link::Gprs, Link::Modem),
