@@ -30,11 +30,14 @@ namespace {
 std::array<bool, MaxDevices + 1> openingWindow{};
 KV_REGISTER_START_VALUE(openingWindow, {});
 
-// A device lost while it answered (it answered at the pass before) is tried
-// at its next poll round, on its own and not in turn behind the devices off
-// for longer: a fault costs it only the round it began in. A sample that
-// falls due until that try's outcome is kept for it: answered, the sample's
-// round goes out at once.
+// A device lost while it answered (it answered at the pass before), whose
+// identification has not gone unanswered since (the probe after the request
+// it left unanswered), may answer in part: it is tried at its next poll round,
+// on its own and not in turn behind the devices off for longer, so that a
+// fault costs it only the round it began in. A sample that falls due until
+// that try's outcome is kept for it: answered, the sample's round goes out at
+// once. One whose identification went unanswered is off: it takes turns with
+// the others.
 enum class Lost : uint8_t { No, TryToCome, Tried };
 struct LostState {
     bool answered = false;     // answering at its last pass
@@ -139,6 +142,7 @@ void PollDevice(int device) {
             return;
         }
         if (p.StatusTicks < p.StatusPeriod) ++p.StatusTicks;
+        if (lost.lost == Lost::TryToCome && !busy && link && link->IdentificationUnanswered()) lost = {};
         if (lost.lost == Lost::TryToCome) {
             // Lost while it answered: tried at its next poll round, whatever
             // the devices off for longer wait for.
