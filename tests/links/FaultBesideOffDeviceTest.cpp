@@ -179,7 +179,6 @@ TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
         SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s; identification asked at"
                                         << Seconds(tries, from) << " s; device 1 asked it at"
                                         << Seconds(AskedAt(Off, "MDR", from, to), from) << " s");
-        if (getenv("KV_DUMP")) { for (int d : {1, 5}) { printf("dev %d from %lld:", d, (long long)from); for (const Asked& a : asked[d]) if (a.at >= from - 5000 && a.at < from + 130000) printf(" %.1f:%s", (a.at - from) / 1000.0, a.request.c_str()); printf("\n"); } }
         ASSERT_FALSE(tries.empty()) << "the partly answering device tried again";
         // Tried at its next turn: no more than one try of the device that is off before it.
         EXPECT_LE(AskedAt(Off, "MDR", from, tries.front()).size(), 1u) << "waited behind the device that is off";

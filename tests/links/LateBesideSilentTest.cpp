@@ -11,6 +11,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -163,6 +164,11 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
     // (the line's, slower than the period; the clean device writes a row a
     // round), not one each of its own poll periods.
     const size_t rounds = RowStamps(3, from, until).size();
+    // What each device costs the line a round: its turns' time over the rounds.
+    std::map<int, int64_t> held;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) held[t.device] += t.until - t.from;
+    for (const auto& [device, ms] : held)
+        RecordProperty("line_ms_a_round_" + std::to_string(device), static_cast<int>(ms / static_cast<int64_t>(rounds)));
     RecordProperty("tries_of_the_device_off", static_cast<int>(Probes(1, marks[1])));
     EXPECT_LE(Probes(1, marks[1]), rounds + 1) << "tries of the device that is off in " << rounds << " rounds";
 }
