@@ -95,7 +95,8 @@ protected:
 // - every answering device's settings are read again within ten minutes and
 //   a few of its turns;
 // - the partly answering device, lost for its unanswered request, writes its
-//   next row within the bound once taken back.
+//   next row within the bound: it is tried again at its next poll round;
+// - the device that is off is tried once a round of the line at most.
 TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLinesPace) {
     instruments[1]->fault = {kvsim::Fault::Silent, -1};
     instruments[2]->fault = {kvsim::Fault::Late, -1, 1000, "", 0, "", 60};
@@ -143,12 +144,13 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
         RecordProperty("longest_turn_ms_" + std::to_string(s), static_cast<int>(turns.LongestTurn(s)));
         if (s == 5) {
             // Lost for its unanswered request (the round of it writes no row)
-            // and tried again in turn with the device that is off: its next
-            // row comes within two such bounds.
+            // and tried again on its own at its next poll round, not in turn
+            // behind the device that is off: its next row comes within the
+            // bound, its sample clock kept.
             EXPECT_LE(LongestGap(RowStamps(s, from, fault), from, fault), bound);
             const int64_t after = LongestGap(stamps, fault, until);
             RecordProperty("longest_gap_after_fault_ms", static_cast<int>(after));
-            EXPECT_LE(after, 2 * bound) << "the partly answering device back";
+            EXPECT_LE(after, bound) << "the partly answering device back";
         } else {
             EXPECT_LE(LongestGap(stamps, from, until), bound) << "no longer without a row than the bound";
         }
