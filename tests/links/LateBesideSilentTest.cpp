@@ -168,9 +168,17 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
     const size_t rounds = RowStamps(3, from, until).size();
     // What each device costs the line a round: its turns' time over the rounds.
     std::map<int, int64_t> held;
-    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) held[t.device] += t.until - t.from;
-    for (const auto& [device, ms] : held)
+    std::map<int, int> turnsOf;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+        held[t.device] += t.until - t.from;
+        ++turnsOf[t.device];
+    }
+    for (const auto& [device, ms] : held) {
         RecordProperty("line_ms_a_round_" + std::to_string(device), static_cast<int>(ms / static_cast<int64_t>(rounds)));
+        // The turns a round of the device takes, in tenths.
+        RecordProperty("turns_a_round_x10_" + std::to_string(device),
+                       static_cast<int>(turnsOf[device] * 10 / static_cast<int>(rounds)));
+    }
     RecordProperty("tries_of_the_device_off", static_cast<int>(Probes(1, marks[1])));
     EXPECT_LE(Probes(1, marks[1]), rounds + 1) << "tries of the device that is off in " << rounds << " rounds";
 }
