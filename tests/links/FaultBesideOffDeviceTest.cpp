@@ -182,6 +182,10 @@ TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
         ASSERT_FALSE(tries.empty()) << "the partly answering device tried again";
         // Tried at its next turn: no more than one try of the device that is off before it.
         EXPECT_LE(AskedAt(Off, "MDR", from, tries.front()).size(), 1u) << "waited behind the device that is off";
+        // Taken back, it is asked its readings once for its kept sample and
+        // the connect's refresh together.
+        EXPECT_EQ(AskedAt(Partly, "PHR", tries.front(), tries.front() + periodMs / 2).size(), 1u)
+            << "its readings asked twice as it came back";
         ASSERT_FALSE(stamps.empty());
         // Its fault's round is lost, no sample after it: its next row comes
         // with its next sample (within a period of the fault), its round at
