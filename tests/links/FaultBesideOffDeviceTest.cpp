@@ -5,8 +5,9 @@
 // dial-up modem's call. Then device 5 stops answering its temperature request
 // and, at the moment its request goes silent, device 1 is switched off: two
 // devices drop out together. Later device 5's fault is mended and put back
-// while device 1 stays off. The program's own timer slots run on its manual
-// clock, so the minutes of the line pass in seconds.
+// while device 1 stays off; and on a site whose device 1 is off from Connect
+// All. The program's own timer slots run on its manual clock, so the minutes
+// of the line pass in seconds.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -123,56 +124,36 @@ protected:
         return at;
     }
 
-    std::unique_ptr<TestSupport::FreshSite> local;
-    std::unique_ptr<LinksTest::FreshLinkSite> remote;
-    std::array<std::vector<Asked>, kDevices + 1> asked;
-    std::function<void()> onStep;
-    TestSupport::TurnLog turns;
-    int64_t periodMs = 10000;
-};
-
-// Both faults cost only their own round: the partly answering device is
-// asked its identification at its next turn, not behind the device that is
-// off (which answered in its round too), and back before its next sample,
-// whose row it writes; then its rows come every sample period on the clock
-// they kept. The same when its fault comes back beside the device that has
-// been off for minutes.
-TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
-    Frame().MenuItem("smnuConnectAll")->trigger();
-    const auto windows = [] {
-        int open = 0;
-        for (int d = 1; d <= kDevices; ++d) open += Devices[d].DeviceWindowOpen != 0 ? 1 : 0;
-        return open;
-    };
-    ASSERT_TRUE(RunUntil([&] { return windows() == kDevices && !Core::ConnectRunning(); }, 300000)) << windows();
-    // Each logs at the shortest sample delay its options offer: the site's
-    // polling round (15 s for each other window through a call).
-    int period = 10;
-    for (int d = 1; d <= kDevices; ++d) period = std::max<int>(period, Devices[d].MinPollPeriod);
-    periodMs = period * 1000L;
-    for (int d = 1; d <= kDevices; ++d)
-        ASSERT_TRUE(TestSupport::LogThroughOptions(Frame(), Net(), d, period, Global::DefaultLogFileName(d))) << d;
-    ASSERT_TRUE(RunUntil(
-        [] {
+    // Connect All, then each device that got its window logs at the shortest
+    // sample delay its options offer: the site's polling round (15 s for each
+    // other window through a call).
+    void ConnectAllAndLog(int windowsExpected) {
+        Frame().MenuItem("smnuConnectAll")->trigger();
+        std::vector<int> open;
+        const auto windows = [&] {
+            open.clear();
             for (int d = 1; d <= kDevices; ++d)
-                if (RowStamps(d).size() < 2) return false;
-            return true;
-        },
-        60000 + 3 * periodMs))
-        << "every device logs";
+                if (Devices[d].DeviceWindowOpen != 0) open.push_back(d);
+            return static_cast<int>(open.size());
+        };
+        ASSERT_TRUE(RunUntil([&] { return windows() == windowsExpected && !Core::ConnectRunning(); }, 300000))
+            << windows();
+        int period = 10;
+        for (int d : open) period = std::max<int>(period, Devices[d].MinPollPeriod);
+        periodMs = period * 1000L;
+        for (int d : open)
+            ASSERT_TRUE(TestSupport::LogThroughOptions(Frame(), Net(), d, period, Global::DefaultLogFileName(d))) << d;
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return std::all_of(open.begin(), open.end(), [](int d) { return RowStamps(d).size() >= 2; });
+            },
+            60000 + 3 * periodMs))
+            << "every device logs";
+    }
 
-    // Device 1 is switched off at the moment device 5's temperature goes unanswered.
-    const int64_t fault = FaultBegins([this] { Instrument(Off).fault = {kvsim::Fault::Silent, -1}; });
-    RunMs(6 * periodMs);
-    // Mended, then put back while device 1 stays off.
-    Instrument(Partly).fault = {};
-    RunMs(3 * periodMs);
-    const int64_t again = FaultBegins(nullptr);
-    RunMs(6 * periodMs);
-    const int64_t until = Platform::TickMs();
-
-    for (const auto& [name, from, to] : {std::tuple{"beside a device going off", fault, again},
-                                         std::tuple{"beside a device off for minutes", again, until}}) {
+    // The partly answering device's fault, begun at `from`, cost it only the
+    // round it began in (checked until `to`).
+    void ExpectOnlyItsOwnRound(const char* name, int64_t from, int64_t to) {
         SCOPED_TRACE(name);
         const std::vector<int64_t> stamps = RowStamps(Partly, from, to);
         const std::vector<int64_t> tries = AskedAt(Partly, "MDR", from, to);
@@ -195,9 +176,51 @@ TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
         const int64_t bound = periodMs + turns.BoundBetweenTurns(Partly) + 1000;
         EXPECT_LE(stamps.front() - from, bound) << "its first row after the fault";
         EXPECT_LE(TestSupport::LongestGap(stamps, stamps.front(), to), bound) << "a row every sample after";
-        RecordProperty(std::string("first_row_after_fault_ms_") + (from == fault ? "1" : "2"),
+        // No sample lost after it: a row a sample period, the line keeping up.
+        for (size_t i = 1; i < stamps.size(); ++i)
+            EXPECT_LE(stamps[i] - stamps[i - 1], periodMs * 3 / 2) << "a sample lost before row " << i;
+        RecordProperty(std::string("first_row_after_fault_ms_") + std::to_string(++faults),
                        static_cast<int>(stamps.front() - from));
     }
+
+    std::unique_ptr<TestSupport::FreshSite> local;
+    std::unique_ptr<LinksTest::FreshLinkSite> remote;
+    std::array<std::vector<Asked>, kDevices + 1> asked;
+    std::function<void()> onStep;
+    TestSupport::TurnLog turns;
+    int64_t periodMs = 10000;
+    int faults = 0;
+};
+
+// Both faults cost only their own round: the partly answering device is
+// asked its identification at its next turn, not behind the device that is
+// off (which answered in its round too), and back before its next sample,
+// whose row it writes; then its rows come every sample period on the clock
+// they kept. The same when its fault comes back beside the device that has
+// been off for minutes.
+TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
+    ASSERT_NO_FATAL_FAILURE(ConnectAllAndLog(kDevices));
+    // Device 1 is switched off at the moment device 5's temperature goes unanswered.
+    const int64_t fault = FaultBegins([this] { Instrument(Off).fault = {kvsim::Fault::Silent, -1}; });
+    RunMs(6 * periodMs);
+    // Mended, then put back while device 1 stays off.
+    Instrument(Partly).fault = {};
+    RunMs(3 * periodMs);
+    const int64_t again = FaultBegins(nullptr);
+    RunMs(6 * periodMs);
+    const int64_t until = Platform::TickMs();
+    ExpectOnlyItsOwnRound("beside a device going off", fault, again);
+    ExpectOnlyItsOwnRound("beside a device off for minutes", again, until);
+}
+
+// The same beside a device off since Connect All (no window of its own, its
+// protocol not known yet, asked in turn in each).
+TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceSinceConnectAllCostsOnlyItsOwnRound) {
+    Instrument(Off).fault = {kvsim::Fault::Silent, -1};
+    ASSERT_NO_FATAL_FAILURE(ConnectAllAndLog(kDevices - 1));
+    const int64_t fault = FaultBegins(nullptr);
+    RunMs(6 * periodMs);
+    ExpectOnlyItsOwnRound("beside a device off since Connect All", fault, Platform::TickMs());
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, FaultBesideOffDevice,
