@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
 #include <set>
 #include <vector>
@@ -61,9 +62,13 @@ void Begin(int device) {
     // the line went out before it and is asked again. The readings go ahead
     // of the status and settings reads queued for the device (in the high
     // queue when some wait there, such as the poll's status, an editor's
-    // reads or the calibration record).
+    // reads or the calibration record), and join those already queued there
+    // (a device taken back asks its readings there): asked once.
     SerialClass* link = DeviceLinks.Find(device);
-    Core::RequestMeasurements(device, link && SerialClass::HoldsDeviceRead(link->HighQueue()));
+    const auto& high = link ? link->HighQueue() : std::deque<QueuedCommand>{};
+    const bool ahead = SerialClass::HoldsDeviceRead(high) ||
+                       std::any_of(high.begin(), high.end(), [&](const QueuedCommand& q) { return IsRoundReading(device, q.Type); });
+    Core::RequestMeasurements(device, ahead);
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
     if (link) link->ReadingsAhead();
 }

@@ -41,6 +41,7 @@ bool statusFirstTurn = false;
 bool settingsPassedStatus = false;
 bool statusSent = false;
 SilentTry lastSilentTry;
+std::array<int64_t, MaxDevices + 1> turnBegan{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -165,12 +166,15 @@ void Reset() {
     statusFirstTurn = settingsPassedStatus = statusSent = false;
     inTick = false;
     lastSilentTry = {};
+    turnBegan.fill(0);
     TurnBound::Reset();
 }
 
 const SilentTry& LastSilentTry() { return lastSilentTry; }
 
-void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform::TickMs(), roundMs}; }
+void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform::TickMs(), roundMs, 0}; }
+
+int64_t TurnBeganAt(int device) { return device >= 1 && device <= MaxDevices ? turnBegan[static_cast<size_t>(device)] : 0; }
 
 namespace {
 
@@ -253,6 +257,8 @@ void Continue() {
     // it stood after one that went first.
     if (!choice.ahead) rrFrom = next;
     turnStart = Platform::TickMs();
+    turnBegan[static_cast<size_t>(next)] = turnStart;
+    if (next == lastSilentTry.device && lastSilentTry.turnAt == 0) lastSilentTry.turnAt = turnStart;
     lowSentInTurn = 0;
     readsFirstTurn = TurnBound::ReadsFirst(next);
     readingPassedRead = readSent = false;

@@ -49,9 +49,13 @@ struct SilentTry {
     int device = 0;      // 0: none yet
     int64_t at = 0;      // when it was queued (ms)
     int roundMs = 0;     // the poll round it stands for
+    int64_t turnAt = 0;  // when its device's turn began after it (0: not yet)
 };
 const SilentTry& LastSilentTry();
 void NoteSilentTry(int device, int roundMs);
+// When the device last began a turn (ms of the program's clock; 0: none since
+// the reset).
+int64_t TurnBeganAt(int device);
 // Forgets the line holder, the round-robin position and the last silent try
 // (for a new location).
 void Reset();
