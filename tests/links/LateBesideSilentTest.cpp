@@ -26,6 +26,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "platform/Database.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
 
 namespace {
