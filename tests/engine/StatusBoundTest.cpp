@@ -22,6 +22,11 @@ struct StatusTurn {
     bool statusLeft;
 };
 
+// The breaches of the bound told while the test holds its own report: the
+// tests' main would fail the test at each one, and here they are expected.
+std::vector<std::string> statusBreachesTold;
+void NoteStatusBreach(const std::string& what) { statusBreachesTold.push_back(what); }
+
 TEST(StatusBound, TheStatusReadsGoFirstAfterOneTurnPassedByTheSettingsReads) {
     constexpr int Device = 4;
     struct Case {
@@ -61,9 +66,11 @@ TEST(StatusBound, TheStatusReadsGoFirstAfterOneTurnPassedByTheSettingsReads) {
          {true, true, true, false},
          2},
     };
+    const TurnBound::BreachReport before = TurnBound::ReportBreachesTo(NoteStatusBreach);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TurnBound::Reset();
+        statusBreachesTold.clear();
         for (size_t i = 0; i < c.turns.size(); ++i) {
             const StatusTurn& t = c.turns[i];
             TurnBound::StatusTurnEnds(Device, t.settingsPassedStatus, t.statusSent, t.statusLeft);
@@ -71,6 +78,7 @@ TEST(StatusBound, TheStatusReadsGoFirstAfterOneTurnPassedByTheSettingsReads) {
             EXPECT_FALSE(TurnBound::StatusFirst(Device + 1)) << "another device";
         }
         EXPECT_EQ(TurnBound::Breaches(), c.breaches);
+        EXPECT_EQ(statusBreachesTold.size(), static_cast<size_t>(c.breaches)) << "each breach told as it happens";
         if (c.breaches > 0)
             EXPECT_NE(TurnBound::FirstBreach().find("status reads of device 4 passed by its settings reads in 2 turns"),
                       std::string::npos)
@@ -78,6 +86,8 @@ TEST(StatusBound, TheStatusReadsGoFirstAfterOneTurnPassedByTheSettingsReads) {
         // The bound on the readings is a count of its own.
         EXPECT_FALSE(TurnBound::ReadsFirst(Device));
     }
+    TurnBound::ReportBreachesTo(before);
+    statusBreachesTold.clear();
     TurnBound::Reset();
     EXPECT_EQ(TurnBound::StatusTurnsBehind(Device), 0);
 }
