@@ -16,6 +16,7 @@
 
 #include "engine/CommLink.h"
 #include "engine/EngineState.h"
+#include "engine/SerialClass.h"
 #include "families/common/window/DeviceWindowBase.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
@@ -244,7 +245,10 @@ size_t SentTo(const kvsim::Bus& bus, int address, size_t mark) {
 // Two instruments off beside three that answer, all at the 10 s display
 // period, off since Connect All or switched off while polled (windows open):
 // the ones off take turns, one identification send a round among them, so
-// each answering device is polled every round and logs every sample; one of
+// each answering device is polled every round and logs every sample. Two
+// switched off together, each found off by the probe after its request went
+// unanswered, get no try of their own: each answering device has its turn
+// between any two tries, from the first round after the probes on. One of
 // them switched on again is polled within as many rounds as there are devices
 // off, and one more; twice as many and one more for the one off since Connect
 // All, whose protocol is not known yet and is asked in one protocol a try.
@@ -264,6 +268,12 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
 
         for (int s : off) site.Instrument(s).fault = {kvsim::Fault::Silent, -1};
         ASSERT_TRUE(site.wire.RunUntil([] { return Devices[4].Answering == 0 && Devices[5].Answering == 0; }, 30));
+        // Found off by their identification (the probe after the request
+        // left unanswered): from then on every line request is recorded.
+        kvsim::Bus& bus = site.wire.sim.bus();
+        ASSERT_TRUE(site.wire.RunUntil(
+            [] { return DeviceLinks[4].IdentificationUnanswered() && DeviceLinks[5].IdentificationUnanswered(); }, 30));
+        bus.recordTraffic = true;
         // Their last commands end (the first failed one with all its sends).
         site.wire.RunSeconds(12);
 
@@ -284,6 +294,19 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
         const size_t sent4 = SentTo(site.wire.sim.bus(), 4, lineMark), sent5 = SentTo(site.wire.sim.bus(), 5, lineMark);
         EXPECT_LE(sent4 + sent5, 8u);
         EXPECT_GE(std::min(sent4, sent5), 3u);
+        // No try of their own for devices found off: between two tries every
+        // answering device is asked (had its turn), from the first round after
+        // their probes on.
+        bus.recordTraffic = false;
+        std::vector<const kvsim::Bus::Traffic*> tries;
+        for (const kvsim::Bus::Traffic& t : bus.traffic)
+            if (t.request && (t.address == 4 || t.address == 5)) tries.push_back(&t);
+        ASSERT_GE(tries.size(), 7u);
+        for (size_t i = 1; i < tries.size(); ++i)
+            for (int s : answering)
+                EXPECT_TRUE(std::any_of(tries[i - 1], tries[i], [s](const kvsim::Bus::Traffic& t) { return t.request && t.address == s; }))
+                    << "slot " << s << " asked nothing between the tries of slots " << tries[i - 1]->address << " and "
+                    << tries[i]->address << " at " << tries[i - 1]->atMs << " and " << tries[i]->atMs << " ms";
 
         site.Instrument(c.back).fault = {};
         const int64_t back = site.wire.clock.TickMs();
