@@ -29,12 +29,6 @@ void NoteStatusBreach(const std::string& what) { statusBreachesTold.push_back(wh
 
 TEST(StatusBound, TheStatusReadsGoFirstAfterOneTurnPassedByTheSettingsReads) {
     constexpr int Device = 4;
-    // The breaches the cases make on purpose are counted here, not reported
-    // to the running test as a turn of the line that broke a bound.
-    struct QuietReport {
-        TurnBound::BreachReport before = TurnBound::ReportBreachesTo(nullptr);
-        ~QuietReport() { TurnBound::ReportBreachesTo(before); }
-    } quiet;
     struct Case {
         const char* name;
         std::vector<StatusTurn> turns;
