@@ -25,6 +25,7 @@
 #include "logs/DeviceLogFiles.h"
 #include "platform/Database.h"
 #include "registry/NetConfig.h"
+#include "registry/StoredFields.h"
 #include "sim/PHInstrument.h"
 
 namespace {
