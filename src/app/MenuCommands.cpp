@@ -123,19 +123,28 @@ void RequestModemCall(const std::vector<int>& devices) {
 }
 
 // The modem line's state in remote-modem mode: no call (a new one may be
-// dialled), a call standing, or busy (nothing is done).
-enum class ModemLine { NoCall, Call, Busy };
+// dialled), a call standing, a call ending (hung up now, or by the next tick:
+// a new one is dialled once it has ended, nothing going through it
+// meanwhile), or busy otherwise (nothing is done).
+enum class ModemLine { NoCall, Call, Ending, Busy };
 ModemLine ModemLineNow() {
+    if (ModemHangingUp || ModemState == ModemStates::HangingUp ||
+        (ModemState == ModemStates::Connected && EndCallRequested))
+        return ModemLine::Ending;
     if (ModemState == ModemStates::Idle || ModemState == ModemStates::CallFailed || ModemState == ModemStates::HangUpFailed)
         return ModemLine::NoCall;
     return ModemState == ModemStates::Connected ? ModemLine::Call : ModemLine::Busy;
 }
 
+// A connect that must wait for a call: asked for now, or once the call that
+// ends has ended.
+bool AwaitsCall(ModemLine line) { return line == ModemLine::NoCall || line == ModemLine::Ending; }
+
 bool ConnectDevice(int16_t device, int treeRow) {
     CelvoxPI::ResetLinkOnLocationChange();
     if (!ValidDevice(device)) return false;
     if (CommMode == CommModes::RemoteModem && ModemLineNow() != ModemLine::Call) {
-        if (ModemLineNow() == ModemLine::NoCall) RequestModemCall({device});
+        if (AwaitsCall(ModemLineNow())) RequestModemCall({device});
         return false;
     }
     if (!PortReady()) return false;
@@ -158,8 +167,12 @@ bool ConnectDevice(int16_t device, int treeRow) {
         if (!outcome.identified.empty() && Devices[device].Connected != 0 && Devices[device].DeviceWindowOpen == 0)
             Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
         RefreshTree();
+        // A GPRS site has no serial port: the notice points at the site's
+        // address, the port of [Internet] and its unit.
+        const int notAnswered =
+            CommMode == CommModes::Gprs ? TxtConnectNotAnsweredOverGprs : TxtConnectNotAnswered;
         if (unanswered)
-            Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(TxtConnectNotAnswered), {device}),
+            Platform::MsgBox(Set671::FormatMessage(AppHooks::Text(notAnswered), {device}),
                              Platform::MbExclamation, AppHooks::Text(TxtNotAnsweringTitle));
     });
 }
@@ -199,7 +212,7 @@ void ConnectAll() {
     AppState::ConnectingAll = -1;
     AppState::AskLogFileName = 0;
     if (CommMode == CommModes::RemoteModem && ModemLineNow() != ModemLine::Call) {
-        if (ModemLineNow() == ModemLine::NoCall) RequestModemCall(devices);
+        if (AwaitsCall(ModemLineNow())) RequestModemCall(devices);
         return;
     }
     if (!PortReady()) return;

@@ -33,6 +33,7 @@ enum Texts : int {
     TxtNoDeviceToConnect = 7661, // Connect All: %v has no configured and enabled device
     TxtConnectAllTitle = 7662,
     TxtConnectNotAnswered = 7674, // Connect: device %v gave no answer
+    TxtConnectNotAnsweredOverGprs = 7677, // the same on a GPRS site: its address, port and unit
 };
 
 // The device and the row of the tree's selected row (registry/NetworkTree.h).

@@ -3,7 +3,6 @@
 #include <QMdiArea>
 #include <QRadioButton>
 
-#include "engine/Trace.h"
 #include "platform/StateRegistry.h"
 #include "app/AppState.h"
 #include "app/EngineEntry.h"
@@ -27,7 +26,6 @@
 #include "links/ModemLink.h"
 #include "links/ModemLinkState.h"
 #include "links/ModemMsgForm.h"
-#include "links/ModemPI.h"
 #include "links/ModemSettings.h"
 #include "platform/MessageBox.h"
 #include "platform/Twips.h"
@@ -86,15 +84,7 @@ Dialogue::Task<> HangUpAndClose() {
     if (MDIDevFrame* f = MDIDevFrame::Instance()) f->close();
 }
 
-Dialogue::Task<> HangUpAfterDisconnect() {
-    co_await Modem::BeforeHangUp();
-    try {
-        co_await ModemPI::HangUp(Comm::MSComm1(), ModemSettings.RtsEnabled);
-    } catch (const Platform::SerialPortError&) {
-        Trace::GaveUp("hanging up after Disconnect All");
-        // The result is not used; a port that fails changes nothing either.
-    }
-}
+Dialogue::Task<> HangUpAfterDisconnect() { co_await Modem::HangUpCall(); }
 
 }  // namespace
 
@@ -113,9 +103,16 @@ bool CloseAppConnection() {
 }
 
 void HangUpAfterDisconnectAll() {
-    // A hang-up or dial that runs is not joined by a second operation on the modem.
-    if (CommMode != CommModes::RemoteModem || Modem::IsModemBusy() || Modem::MustKeepConnection()) return;
-    // The modem is busy meanwhile, so that no tick starts a second operation on it.
+    // A hang-up or dial that runs is not joined by a second operation on the
+    // modem, and an idle line has no call to hang up.
+    if (CommMode != CommModes::RemoteModem || Modem::IsModemBusy() || Modem::MustKeepConnection() ||
+        ModemState == ModemStates::Idle)
+        return;
+    // The link's own hang-up: the bar shows it, the call's end is recorded and
+    // the line is left without a call (or with the hang-up failed), so that
+    // the next Connect dials. The modem is busy meanwhile, so that no tick
+    // starts a second operation on it, and a Connect given meanwhile dials
+    // once it has ended.
     Dialogue::Start(HangUpAfterDisconnect(), [] { ModemHangingUp = false; });
 }
 

@@ -6,8 +6,10 @@
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -114,12 +116,23 @@ void DebugMonitor::Poll() {
     partial_ = text.substr(last + 1);
     text.erase(last);
     // Appending (and dropping the oldest lines) moves the view: only the
-    // monitor's own moves, not the operator's.
+    // monitor's own moves, not the operator's. Scrolled up, the view keeps
+    // its lines: the lines dropped past MaxLines move the rest up, and the
+    // view moves up with them (to the top once its own lines are gone).
     QScrollBar* bar = TraceView->verticalScrollBar();
+    const QTextDocument* doc = TraceView->document();
     const bool follow = follow_;
+    const int linesBefore = doc->isEmpty() ? 0 : doc->blockCount();
+    const int firstInView = bar->value();
     scrolling_ = true;
     TraceView->appendPlainText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    if (follow) bar->setValue(bar->maximum());
+    if (follow) {
+        bar->setValue(bar->maximum());
+    } else {
+        const int added = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+        const int dropped = linesBefore + added - doc->blockCount();
+        bar->setValue(std::max(0, firstInView - dropped));
+    }
     scrolling_ = false;
     follow_ = follow;
 }

@@ -3,7 +3,8 @@
 // shows the trace lines of debug.log as they are written (sent frames already
 // masked, as in the file). It opens at the end of the file with its last line in
 // view and follows the newest frame, unless the operator has scrolled up (then
-// it stays where it is until scrolled back to the end); it starts again when
+// it stays on the same lines, as long as they are kept, while older ones drop
+// off the top, until scrolled back to the end); it starts again when
 // the trace file is begun anew. One monitor at a time; the Window menu opens it
 // or brings it to the front.
 #include <QTimer>

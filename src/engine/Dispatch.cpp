@@ -457,6 +457,8 @@ void RequeueRejectedRequest(int device, int code) {
             // A reading no longer polled (switched off since it was sent, as
             // while an instrument reports its probe missing) is not asked again.
             if (tp.Type == TemplateType::Measurement && CommandTable[device][main].Requested == 0) return;
+            // A reading of a due sample's round waits for this answer.
+            if (SampleRound::IsRoundReading(device, tp.Type)) SampleRound::AskedAgain(device, main);
             QueueDeviceCommand(device, t, 0, Variant(0), false);
             return;
         }

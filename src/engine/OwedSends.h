@@ -74,6 +74,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/EngineTypes.h"
+
 class OwedSends {
 public:
     // An answer read from the line, as the link that read it saw it.
@@ -92,7 +94,12 @@ public:
         int64_t heardAt = INT64_MAX;
     };
 
-    static bool IsLone(const std::string& answer) { return answer.size() == 1; }
+    // A lone acknowledge, refusal or cancel: no text, whatever its length (a
+    // setting of one digit is a text).
+    static bool IsLone(const std::string& answer) {
+        return answer.size() == 1 && (answer[0] == AnswerCode::Acknowledged || answer[0] == AnswerCode::Refused ||
+                                      answer[0] == AnswerCode::Cancelled);
+    }
 
     // The sends of a command of this type that went out at these times got no
     // answer: each is owed until `until`.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
+#include <utility>
 
 #include "engine/ChangeMarks.h"
 #include "engine/Core.h"
@@ -28,6 +30,23 @@ namespace {
 std::array<bool, MaxDevices + 1> openingWindow{};
 KV_REGISTER_START_VALUE(openingWindow, {});
 
+// A device lost while it answered (it answered at the pass before), whose
+// identification has not gone unanswered since (the probe after the request
+// it left unanswered), may answer in part: it is tried at its next poll round,
+// on its own and not in turn behind the devices off for longer, so that a
+// fault costs it only the round it began in. A sample that falls due until
+// that try's outcome is kept for it: answered, the sample's round goes out at
+// once. One whose identification went unanswered is off: it takes turns with
+// the others.
+enum class Lost : uint8_t { No, TryToCome, Tried };
+struct LostState {
+    bool answered = false;     // answering at its last pass
+    Lost lost = Lost::No;
+    bool sampleKept = false;   // a sample fell due while it waited for its try
+};
+std::array<LostState, MaxDevices + 1> lostStates{};
+KV_REGISTER_START_VALUE(lostStates, {});
+
 int16_t Clamp16(long v) { return static_cast<int16_t>(std::clamp<long>(v, -32768, 32767)); }
 
 int ModemDelayMs() {
@@ -49,10 +68,15 @@ bool Silent(int device) {
 }
 
 // How often a device that does not answer is tried (s): once a poll round of
-// its own, its display period, at least 3 s.
+// its own, its display period, at least 3 s, and no more often than the open
+// windows are polled (the floor they set for one another: over a modem 15 s
+// for each other window), whether or not it has a window of its own.
 int16_t SilentRoundSeconds(int device) {
     const DeviceRecord& r = Devices.at(device);
-    return std::max<int16_t>({3, r.DisplaySettingTime, r.MinPollPeriod});
+    int16_t floor = r.MinPollPeriod;
+    for (int d = 1; d <= MaxDevices; ++d)
+        if (Devices[d].DeviceWindowOpen != 0) floor = std::max(floor, Devices[d].MinPollPeriod);
+    return std::max<int16_t>({3, r.DisplaySettingTime, floor});
 }
 
 // The devices that do not answer take turns: one of them is tried at a time,
@@ -64,9 +88,16 @@ bool TakeSilentTurn(int device) {
     const Scheduler::SilentTry& last = Scheduler::LastSilentTry();
     if (last.device != 0 && Platform::TickMs() - last.at < last.roundMs - slackMs) return false;
     for (int d = 1; d <= MaxDevices; ++d) {
-        if (d == device || !Silent(d)) continue;
+        if (d == device) continue;
+        const SerialClass* link = DeviceLinks.Find(d);
+        const bool work = link && (link->HasQueued() || link->Busy());
         // Another's try (or the commands it still had) is yet on the line.
-        if (const SerialClass* link = DeviceLinks.Find(d); link && (link->HasQueued() || link->Busy())) return false;
+        if (Silent(d) && work) return false;
+        // A round of the line: where it is slower than the poll period, each
+        // answering device with work has its turn between two tries.
+        if (last.device != 0 && work && Devices[d].Answering != 0 && IsDeviceActive(d) &&
+            Scheduler::TurnBeganAt(d) <= last.turnAt)
+            return false;
     }
     // A device due before it in the turn order goes first.
     for (int step = 1; step < MaxDevices; ++step) {
@@ -87,13 +118,19 @@ bool PollingEnabled() { return WorkOnline != 0 && ConnectBatchDone; }
 void PollDevice(int device) {
     DeviceRecord& r = Devices.at(device);
     PollingState& p = PollingStates.at(device);
-    if (r.Connected == 0) return;
+    LostState& lost = lostStates.at(device);
+    if (r.Connected == 0) {
+        lost = {};
+        return;
+    }
     if (r.Answering == 0) {
         r.LogDue = 0;
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
-        // Its samples keep falling due on their times, and are not logged.
-        if (r.DeviceWindowOpen != 0) CountSampleTicks(device);
+        if (std::exchange(lost.answered, false)) lost.lost = Lost::TryToCome;
+        // Its samples keep falling due on their times, and are not logged;
+        // one that falls due before the first try's outcome is kept for it.
+        if (r.DeviceWindowOpen != 0 && CountSampleTicks(device) && lost.lost != Lost::No) lost.sampleKept = true;
         p.StatusPeriod = SilentRoundSeconds(device);
         // Its round counts from the start of its last try, or from the end of
         // the identification of a connect (which leaves it unidentified until
@@ -105,7 +142,25 @@ void PollDevice(int device) {
             return;
         }
         if (p.StatusTicks < p.StatusPeriod) ++p.StatusTicks;
-        if (busy || p.StatusTicks < p.StatusPeriod || !TakeSilentTurn(device)) return;
+        if (lost.lost == Lost::TryToCome && !busy && link && link->IdentificationUnanswered()) lost = {};
+        if (lost.lost == Lost::TryToCome) {
+            // Lost while it answered: tried at its next poll round, whatever
+            // the devices off for longer wait for.
+            if (p.MeasTicks < p.MeasPeriod) ++p.MeasTicks;
+            if (busy || p.MeasTicks < p.MeasPeriod) return;
+            lost.lost = Lost::Tried;
+            // The try is its poll round: answered, its readings are asked
+            // with it (and its kept sample's round), not again.
+            p.MeasTicks = 0;
+            Scheduler::NoteSilentTry(device, SilentRoundSeconds(device) * 1000);
+        } else {
+            if (lost.lost == Lost::Tried) {
+                if (busy) return;
+                // Its try went unanswered: off, it takes turns with the others.
+                lost = {};
+            }
+            if (busy || p.StatusTicks < p.StatusPeriod || !TakeSilentTurn(device)) return;
+        }
         p.StatusTicks = 0;
         // One send a try: the devices that do not answer cost the line at most
         // one identification time-out a round among them all.
@@ -118,6 +173,9 @@ void PollDevice(int device) {
         r.IdentState = ident;
         return;
     }
+    lost.answered = true;
+    lost.lost = Lost::No;
+    const bool sampleKept = std::exchange(lost.sampleKept, false);
     // Answering again: a command that then fails gets all its sends.
     if (SerialClass* link = DeviceLinks.Find(device)) link->OneSend = false;
     if (p.AwaitingFirstAnswer && r.IdentState == 1) {
@@ -159,7 +217,7 @@ void PollDevice(int device) {
     }
     // A sample falls due every sample period, whatever the readings do: the
     // row waits for its round (the window refresh), the count does not.
-    if (CountSampleTicks(device)) {
+    if (CountSampleTicks(device) || sampleKept) {
         // The line slower than the period: the round of the sample before
         // goes on, and this sample's round follows its row (SampleRound::Due).
         if (r.LogRequest != 0 && !SampleRound::Due(device)) return;

@@ -13,12 +13,17 @@ inline constexpr int ReadingTimeEntry = 183;
 // status, measurement, settings and log ticks and queues what is due. A connected
 // device that does not answer has its LogDue cleared and is asked its
 // identification again, one send a try, so that it is found again when it
-// answers: the devices that do not answer take turns, one try a poll round
-// (the tried device's display period) among them all.
+// answers: the devices that do not answer take turns, one try a round among
+// them all (a poll round of the tried device, the open windows' floor where
+// longer, and once every answering device with work has begun a turn since the
+// try before). A device lost while it answered, its identification not gone
+// unanswered since, is tried on its own at its next poll round, and a sample
+// that falls due before that try's outcome is kept for it.
 void PollDevice(int device);
 // Counts a second of the device's sample period; true when a sample falls due
 // (every sample period from the first, primed when its window opens; counted
-// on while the device does not answer, its samples then not logged).
+// on while the device does not answer, its samples then not logged but the
+// one kept for a device lost while it answered, PollDevice).
 bool CountSampleTicks(int device);
 // The seconds between a device's poll rounds: its display period, or the floor
 // its open windows set (MinPollPeriod) where that is longer.

@@ -48,7 +48,10 @@ constexpr int TextSaveUnconfirmedHeld = 7942;
 constexpr int TextLineChanged = 7666;
 std::string TwoBlanks(int text) { return "  " + LanguageTexts(text); }
 
-bool IsReadType(int t) { return t == 3 || t == 7 || t == 8 || t == 11; }
+bool IsReadType(int t) {
+    using namespace TemplateType;
+    return t == Calibration || t == GetSetting || t == DeviceInfo || t == Special;
+}
 
 // Every requested settable entry of the family's range in State 2 or 3 is
 // valid, or was read out of range.
@@ -86,14 +89,16 @@ bool SettingsStillRead(int device) {
 namespace Core {
 
 int GetDeviceBusyState(int device) {
+    namespace B = DeviceBusyStates;
+    using namespace TemplateType;
     const DeviceRecord& r = Devices.at(device);
     const Registry::FamilyDescriptor& family = Registry::FamilyOfDevice(device);
-    if (family.Line.SettingsTransaction && SettingsTransferPending != 0) return 2;
+    if (family.Line.SettingsTransaction && SettingsTransferPending != 0) return B::Writing;
     switch (r.LastCmdType) {
-        case 3: case 7: case 8: return 1;
-        case 9: case 10: return 2;
-        case 11: return 3;
-        default: return 4;
+        case Calibration: case GetSetting: case DeviceInfo: return B::Reading;
+        case SetSetting: case SendStoredValue: return B::Writing;
+        case Special: return B::Special;
+        default: return B::Other;
     }
 }
 
@@ -108,14 +113,14 @@ int GetSettingsWindowState(int device) {
         // The writes of a Set follow their own answers, whatever went on the
         // line last: sending while one is left, then over.
         if (WritesOutstanding(device)) return S::Writing;
-        if (busy == 1 || SettingsStillRead(device)) return S::Reading;
+        if (busy == DeviceBusyStates::Reading || SettingsStillRead(device)) return S::Reading;
         return AllSettingsValid(device) ? S::SetAnswered : S::NotAllValid;
     }
-    if (busy == 1) return S::Reading;
+    if (busy == DeviceBusyStates::Reading) return S::Reading;
     // Without a transaction a write is on its way only while one is queued or
     // on the line: the last command sent stays a SET until the next poll goes
     // out, and a Set answered in full is not sending again meanwhile.
-    if (busy == 2 && (family.Line.SettingsTransaction || WritesOutstanding(device))) return S::Writing;
+    if (busy == DeviceBusyStates::Writing && (family.Line.SettingsTransaction || WritesOutstanding(device))) return S::Writing;
     // Reading until the last of the settings asked for is in, not only while
     // the last command sent was a read: they are up to date once every one of
     // them has been read.

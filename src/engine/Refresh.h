@@ -43,15 +43,26 @@ enum : int {
 };
 }  // namespace SettingsWindowStates
 
+// What a device is busy with, by the template type of the last command sent
+// to it (Core::GetDeviceBusyState).
+namespace DeviceBusyStates {
+enum : int {
+    Reading = 1,  // a read: calibration, a setting, device information
+    Writing = 2,  // a write: a setting set, a stored value sent
+    Special = 3,  // a special command
+    Other = 4,    // anything else (measurements, status, keys, ...)
+};
+}  // namespace DeviceBusyStates
+
 namespace Core {
 
 void RefreshDeviceWindows();
 // The state of the device's settings window (SettingsWindowStates). Only reads.
 int GetSettingsWindowState(int device);
-// From the last command sent: 1 a read, 2 a write, 3 a special command, 4
-// other; 2 while a settings transaction's transfer is pending (its family
-// closes it once no set is left, at the settings window's status step). Only
-// reads.
+// From the last command sent (DeviceBusyStates): a read, a write, a special
+// command or other; Writing while a settings transaction's transfer is
+// pending (its family closes it once no set is left, at the settings window's
+// status step). Only reads.
 int GetDeviceBusyState(int device);
 
 }  // namespace Core

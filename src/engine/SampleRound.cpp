@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "engine/Core.h"
@@ -24,6 +26,9 @@ struct Round {
     std::map<int, int64_t> settledSentAt;
     // A sample fell due while this round was on its way: its round follows.
     bool nextDue = false;
+    // The readings asked again in this round after the window could not take
+    // an answer that had settled them.
+    std::set<int> askedAgain;
     // The device's rounds fall behind its samples: a sample fell due while
     // the round before was on its way, and none has settled in time since.
     bool behind = false;
@@ -52,13 +57,18 @@ void Begin(int device) {
     if (!r) return;
     r->since = Platform::TickMs();
     r->nextDue = false;
+    r->askedAgain.clear();
     // A reading already queued goes out after this moment and counts; one on
     // the line went out before it and is asked again. The readings go ahead
     // of the status and settings reads queued for the device (in the high
     // queue when some wait there, such as the poll's status, an editor's
-    // reads or the calibration record).
+    // reads or the calibration record), and join those already queued there
+    // (a device taken back asks its readings there): asked once.
     SerialClass* link = DeviceLinks.Find(device);
-    Core::RequestMeasurements(device, link && SerialClass::HoldsDeviceRead(link->HighQueue()));
+    const auto& high = link ? link->HighQueue() : std::deque<QueuedCommand>{};
+    const bool ahead = SerialClass::HoldsDeviceRead(high) ||
+                       std::any_of(high.begin(), high.end(), [&](const QueuedCommand& q) { return IsRoundReading(device, q.Type); });
+    Core::RequestMeasurements(device, ahead);
     if (IsRoundReading(device, TemplateType::AnalyzerRequest)) Core::RequestAnalyzerValues(device, true);
     if (link) link->ReadingsAhead();
 }
@@ -155,14 +165,30 @@ void Settled(int device, const QueuedCommand& answer) {
     r->settledSentAt[answer.Code] = answer.FirstSentAt;
 }
 
+void AskedAgain(int device, int code) {
+    Round* r = Of(device);
+    if (!r || r->since == 0 || Devices.at(device).LogDue == 0 || Devices[device].LogRequest == 0) return;
+    const auto settled = r->settledSentAt.find(code);
+    if (settled == r->settledSentAt.end() || settled->second < r->since) return;
+    // Once a round: an answer not taken the second time stands, so that a
+    // reading the window never takes costs the row no more than a request.
+    if (r->askedAgain.insert(code).second) r->settledSentAt.erase(settled);
+}
+
 bool Complete(int device) {
     const Round* r = Of(device);
     if (!r) return false;
+    // A request on the line marks its reading in error until its answer is
+    // in: a reading asked again since it settled (a second request of it, as
+    // one queued in either queue) is settled by that answer.
+    const SerialClass* link = DeviceLinks.Find(device);
+    const QueuedCommand* onLine = link && link->Current() ? &*link->Current() : nullptr;
     for (int t = 1; t <= MaxTemplateEntry; ++t) {
         const CommandTemplate& tpl = CommandTemplates[device][t];
         if (!InRound(device, tpl)) continue;
         const auto settled = r->settledSentAt.find(tpl.Code);
         if (settled == r->settledSentAt.end() || settled->second < r->since) return false;
+        if (onLine && onLine->Type == tpl.Type && onLine->Code == tpl.Code) return false;
     }
     return true;
 }

@@ -58,6 +58,14 @@ void Restart(int device);
 // its sends): a reading of the round is settled when its request went out since
 // the sample fell due.
 void Settled(int device, const QueuedCommand& answer);
+// The device's window could not take the answer that settled a reading of the
+// round (a value out of the reading's range, a conductivity answered before
+// the range it is read in), and the reading is asked again: the answer asked
+// for now settles it, not the one the window could not take. Not taken a
+// second time in the round, that answer stands (the reading's cell is " -- ",
+// as the request left it marked), so that a reading the window never takes
+// holds the row back one request at most.
+void AskedAgain(int device, int code);
 // Every reading of the due sample's round is settled.
 bool Complete(int device);
 // The due sample's row can be written: its round is complete and, for a

@@ -34,7 +34,14 @@ bool readsFirstTurn = false;
 bool readingPassedRead = false;
 bool readSent = false;
 int readsSentInTurn = 0;
+// The holder's turn puts its status reads ahead of its settings reads; in it a
+// settings read went out while a status read was queued, and a status read
+// went out.
+bool statusFirstTurn = false;
+bool settingsPassedStatus = false;
+bool statusSent = false;
 SilentTry lastSilentTry;
+std::array<int64_t, MaxDevices + 1> turnBegan{};
 
 bool Eligible(int device) {
     if (!IsDeviceActive(device)) return false;
@@ -156,14 +163,18 @@ void Reset() {
     lowSentInTurn = 0;
     readsFirstTurn = readingPassedRead = readSent = false;
     readsSentInTurn = 0;
+    statusFirstTurn = settingsPassedStatus = statusSent = false;
     inTick = false;
     lastSilentTry = {};
+    turnBegan.fill(0);
     TurnBound::Reset();
 }
 
 const SilentTry& LastSilentTry() { return lastSilentTry; }
 
-void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform::TickMs(), roundMs}; }
+void NoteSilentTry(int device, int roundMs) { lastSilentTry = {device, Platform::TickMs(), roundMs, 0}; }
+
+int64_t TurnBeganAt(int device) { return device >= 1 && device <= MaxDevices ? turnBegan[static_cast<size_t>(device)] : 0; }
 
 namespace {
 
@@ -173,11 +184,20 @@ namespace {
 // readings (TurnBound::ReadsFirst) sends those reads first, oldest first (after
 // the probe, when the link is out of step): one at least, and more while its
 // access time has not passed, up to its per-turn limit; its readings follow.
-// What went out is noted for the bound inside the device.
+// A turn that follows one in which its settings reads passed a status read
+// (TurnBound::StatusFirst) puts its status reads ahead of its settings reads
+// before each send; its readings still go ahead of both, within their own
+// bound. What went out is noted for the bounds inside the device.
 void Order(SerialClass& link) {
     const int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
-    const bool readsGoOn = readsSentInTurn < limit && Platform::TickMs() - turnStart < link.MaxTimeDevAccess;
-    if (readsFirstTurn && (readsSentInTurn == 0 || readsGoOn) && !link.UnlocksNext())
+    const bool goOn = Platform::TickMs() - turnStart < link.MaxTimeDevAccess;
+    const bool readsGoOn = readsSentInTurn < limit && goOn;
+    if (link.UnlocksNext()) {
+        SampleRound::KeepAhead(link.Device());
+        return;
+    }
+    if (statusFirstTurn) link.StatusAhead();
+    if (readsFirstTurn && (readsSentInTurn == 0 || readsGoOn))
         link.DeviceReadFirst();
     else
         SampleRound::KeepAhead(link.Device());
@@ -194,12 +214,17 @@ void SendNext(SerialClass& link) {
         ++readsSentInTurn;
     }
     else if (SerialClass::IsReading(type) && link.HoldsDeviceRead()) readingPassedRead = true;
+    if (SerialClass::IsStatusRead(type))
+        statusSent = true;
+    else if (SerialClass::IsDeviceRead(type) && link.HoldsStatusRead()) settingsPassedStatus = true;
 }
 
-// The holder's turn is over: the bound inside the device is told how it went.
+// The holder's turn is over: the bounds inside the device are told how it went.
 void Release() {
-    if (SerialClass* link = DeviceLinks.Find(holder))
+    if (SerialClass* link = DeviceLinks.Find(holder)) {
         TurnBound::TurnEnds(holder, readingPassedRead, readSent, link->HoldsDeviceRead());
+        TurnBound::StatusTurnEnds(holder, settingsPassedStatus, statusSent, link->HoldsStatusRead());
+    }
     holder = 0;
 }
 
@@ -232,10 +257,14 @@ void Continue() {
     // it stood after one that went first.
     if (!choice.ahead) rrFrom = next;
     turnStart = Platform::TickMs();
+    turnBegan[static_cast<size_t>(next)] = turnStart;
+    if (next == lastSilentTry.device && lastSilentTry.turnAt == 0) lastSilentTry.turnAt = turnStart;
     lowSentInTurn = 0;
     readsFirstTurn = TurnBound::ReadsFirst(next);
     readingPassedRead = readSent = false;
     readsSentInTurn = 0;
+    statusFirstTurn = TurnBound::StatusFirst(next);
+    settingsPassedStatus = statusSent = false;
     SerialClass& link = DeviceLinks[next];
     if (link.Busy()) return;
     SendNext(link);

@@ -25,7 +25,9 @@
 // sample's readings go ahead of the device's own status and settings reads
 // (SampleRound::KeepAhead), but in one turn of the device at most: the turn
 // after one in which they passed such a read sends those reads first
-// (TurnBound::ReadsFirst).
+// (TurnBound::ReadsFirst). Its settings reads pass its status reads in one
+// turn of the device at most: the turn after puts the status reads ahead of
+// them (TurnBound::StatusFirst).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>
@@ -47,9 +49,13 @@ struct SilentTry {
     int device = 0;      // 0: none yet
     int64_t at = 0;      // when it was queued (ms)
     int roundMs = 0;     // the poll round it stands for
+    int64_t turnAt = 0;  // when its device's turn began after it (0: not yet)
 };
 const SilentTry& LastSilentTry();
 void NoteSilentTry(int device, int roundMs);
+// When the device last began a turn (ms of the program's clock; 0: none since
+// the reset).
+int64_t TurnBeganAt(int device);
 // Forgets the line holder, the round-robin position and the last silent try
 // (for a new location).
 void Reset();

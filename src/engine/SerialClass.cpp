@@ -117,6 +117,7 @@ void SerialClass::Init() {
     resync_ = false;
     lateWindowEnd_ = 0;
     probing_ = false;
+    identificationUnanswered_ = false;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -490,6 +491,10 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     answer_.clear();
     raw_.clear();
     if (!probing_ && current_->Type == TemplateType::Password) passwordIn_ = answer != std::string(1, AnswerCode::NoAnswer);
+    if (answer != std::string(1, AnswerCode::NoAnswer))
+        identificationUnanswered_ = false;
+    else if (probing_ || current_->Type == TemplateType::Identification)
+        identificationUnanswered_ = true;
     if (probing_) {
         // The probe's answer is the link's own. In step again, the command it
         // went before goes out next; otherwise that command and the others

@@ -176,6 +176,15 @@ public:
     // The first status or settings read queued (of the high queue, else of
     // the low one) goes to the head of the high queue: it goes out next.
     void DeviceReadFirst();
+    // A command of this type reads the device's status (every other device
+    // read is a settings read).
+    static bool IsStatusRead(int type);
+    // A status read is queued.
+    bool HoldsStatusRead() const;
+    // In either queue the status reads go ahead of the settings reads queued
+    // before them, in their order (into the high queue when settings reads
+    // wait there).
+    void StatusAhead();
     // A settings read is on the line or queued ahead of the polling (the
     // reads an editor asks for: its first read, a Request, the read-back
     // after a Set).
@@ -203,6 +212,9 @@ public:
     // device is connected or disconnected.
     std::set<int> Unanswered;
     bool LeftUnanswered(int code) const { return Unanswered.count(code) != 0; }
+    // Its identification (the probe, or one of the queue) went unanswered
+    // since the device last answered: it is off, not answering in part.
+    bool IdentificationUnanswered() const { return identificationUnanswered_; }
 
     // How long the RS-232 wake-up waits for the instrument (ms).
     static constexpr int WakeUpWaitMs = 100;
@@ -324,6 +336,7 @@ private:
     int64_t lateFrom_ = 0;
     int64_t lateWindowEnd_ = 0;
     bool probing_ = false;      // the command on the line is the probe
+    bool identificationUnanswered_ = false;   // see IdentificationUnanswered
     std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been

@@ -18,6 +18,7 @@ struct Wait {
 struct State {
     std::array<Wait, MaxDevices + 1> waits{};
     std::array<int, MaxDevices + 1> readTurnsBehind{};
+    std::array<int, MaxDevices + 1> statusTurnsBehind{};
     int breaches = 0;
     std::string firstBreach;
 };
@@ -71,6 +72,24 @@ void TurnEnds(int device, bool readingPassedRead, bool readSent, bool readLeft) 
     if (behind > MaxReadTurnsBehind)
         Breach("the status and settings reads of device " + std::to_string(device) + " passed by its readings in " +
                std::to_string(behind) + " turns");
+}
+
+void StatusTurnEnds(int device, bool settingsPassedStatus, bool statusSent, bool statusLeft) {
+    if (!Valid(device)) return;
+    int& behind = state.statusTurnsBehind[static_cast<size_t>(device)];
+    if (!statusLeft || statusSent) behind = 0;
+    else if (settingsPassedStatus) ++behind;
+    if (behind > MaxStatusTurnsBehind)
+        Breach("the status reads of device " + std::to_string(device) + " passed by its settings reads in " +
+               std::to_string(behind) + " turns");
+}
+
+bool StatusFirst(int device) {
+    return Valid(device) && state.statusTurnsBehind[static_cast<size_t>(device)] >= MaxStatusTurnsBehind;
+}
+
+int StatusTurnsBehind(int device) {
+    return Valid(device) ? state.statusTurnsBehind[static_cast<size_t>(device)] : 0;
 }
 
 bool ReadsFirst(int device) {

@@ -13,6 +13,13 @@
 //   device's readings in one turn of the device at most (a turn in which
 //   readings went and no such read); the device's next turn sends its oldest
 //   such read first (ReadsFirst).
+// - Inside a device, between its reads: a status read queued is passed by
+//   its device's settings reads (an editor's, the ten-minute re-read, a
+//   connect's) in one turn of the device at most (a turn in which a settings
+//   read went and no status read); the device's next turn puts its status
+//   reads ahead of its settings reads (StatusFirst). With the bound above, a
+//   status read goes out within three turns of its device, however long the
+//   settings read.
 //
 // The scheduler gives a turn only where it keeps the first bound (MayBegin:
 // the device that has waited longest always may). A turn that would break a
@@ -32,6 +39,9 @@ constexpr int MaxPassedOver = 1;
 // The most turns of its device in which a status or settings read is passed
 // by the device's readings.
 constexpr int MaxReadTurnsBehind = 1;
+// The most turns of its device in which a status read is passed by the
+// device's settings reads.
+constexpr int MaxStatusTurnsBehind = 1;
 
 using DeviceSet = std::array<bool, MaxDevices + 1>;
 
@@ -49,6 +59,17 @@ void TurnEnds(int device, bool readingPassedRead, bool readSent, bool readLeft);
 // The device's status and settings reads were passed by its readings in as
 // many turns as they may be: its next turn sends the oldest of them first.
 bool ReadsFirst(int device);
+// The device's turn ends, for its status reads. `settingsPassedStatus`: a
+// settings read went out in the turn while a status read of the device was
+// queued; `statusSent`: a status read went out; `statusLeft`: one is still
+// queued.
+void StatusTurnEnds(int device, bool settingsPassedStatus, bool statusSent, bool statusLeft);
+// The device's status reads were passed by its settings reads in as many
+// turns as they may be: its next turn puts them ahead of its settings reads.
+bool StatusFirst(int device);
+// The turns of the device in a row in which its settings reads passed a
+// status read.
+int StatusTurnsBehind(int device);
 // How often the device was passed over while it waits now (0 when it does not).
 int PassedOver(int device);
 // The turns of the device in a row in which its readings passed a status or

@@ -1,6 +1,7 @@
 #include "graphs/DeviceLogGraph.h"
 
 #include "engine/EngineState.h"
+#include "graphs/GraphColumnNames.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
@@ -60,13 +61,14 @@ bool OpenDeviceWindowGraph(int16_t device, QWidget* parent, bool fromDeviceRecor
     if (!WorkModeOf(device, subject.DeviceType, subject.WorkMode)) return false;
     subject.TempUnit = record.TempUnit;
 
-    // The column captions of the log grid name the quantities.
-    Platform::Grid& grid = log->LogGrid();
-    subject.ColumnCount = grid.Cols();
-    for (int c = 0; c < grid.Cols() && c + 1 < 16; ++c) subject.ItemLabels[c + 1] = grid.TextMatrix(0, c);
+    // Each series is named by the column of the log sheet it is read from,
+    // as the log viewer names the graph of the same workbook.
+    const DeviceLogFile& file = DeviceLogFiles[device];
+    subject.NamedBySheet = true;
+    if (!FamilyNamesQuantities(subject.DeviceType))
+        subject.SheetFields = SheetFieldNames(file.FileName, file.SheetName);
 
-    WorkbookSheetSource sheet(DeviceLogFiles[device].FileName, DeviceLogFiles[device].SheetName,
-                              grid.Rows() - 2);
+    WorkbookSheetSource sheet(file.FileName, file.SheetName, log->LogGrid().Rows() - 2);
     return OpenDeviceLogGraph(subject, &sheet, parent);
 }
 

@@ -23,6 +23,7 @@
 #include "graphs/Frmgraph1.h"
 #include "graphs/GraphDrawing.h"
 #include "graphs/GraphFileCopy.h"
+#include "graphs/GraphLoaders.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/CommonDialog.h"
@@ -415,10 +416,15 @@ void Frmgraph::CaricaCheckGrandezze() {
             HideBox(Check3[3]);
             for (int c = 0; c < 4; ++c) chkAlarmSetp[c]->setChecked(false);
             for (int k = 5; k <= 8; ++k) g.GraphSeriesFlags[k] = 0;
+            // The log of a work mode that records no alarm or setpoint (an
+            // exported instrument log) offers no line.
+            const bool lines = SheetLoaderCells(ViewerSheetLoader(type, g.GraphWorkMode), type, dev.DeviceModel,
+                                                g.GraphQuantityCount)
+                                   .referenceLines;
             for (size_t c = 0; c < 4; ++c) {
                 chkAlarmSetp[c]->setText(
                     QString::fromStdString(GraphText(own.ReferenceTexts[c]) + own.ReferenceSuffixes[c]));
-                chkAlarmSetp[c]->setVisible(static_cast<int>(c) < 2 + variant.SetpointBoxes);
+                chkAlarmSetp[c]->setVisible(lines && static_cast<int>(c) < 2 + variant.SetpointBoxes);
             }
         }
     } else if (profile.Kind == Registry::GraphKind::NamedGroup) {

@@ -38,8 +38,10 @@ constexpr int Legend = 652;       // "Legend"
 constexpr int Microsiemens = 5363;  // "uS"
 constexpr int Celsius = 5376;     // "°C"
 constexpr int Fahrenheit = 5377;  // "°F"
+constexpr int Temperature = 4139;  // "Temperature"
 }  // namespace Txt
-constexpr int SceneTexts[] = {Txt::TimeAxis, Txt::Legend, Txt::Microsiemens, Txt::Celsius, Txt::Fahrenheit};
+constexpr int SceneTexts[] = {Txt::TimeAxis,  Txt::Legend,     Txt::Microsiemens,
+                              Txt::Celsius,   Txt::Fahrenheit, Txt::Temperature};
 
 const GraphModel& Model() { return t_scene ? t_scene->model : Graph(); }
 const GraphedDevice& Device() { return t_scene ? t_scene->device : GraphDevice(); }
@@ -228,10 +230,12 @@ void DrawGraphGrid(QPainter& dc, int left, int top, int right, int bottom, int v
 }
 
 std::string AxisUnitCaption(int k, const std::string& name, int tempUnit) {
+    // The temperature is "Temp" or, where a family names it by the language
+    // text (the KV 880), that text: both axes carry the degree symbol.
+    if (name == "Temp" || (!name.empty() && name == Text(Txt::Temperature))) return DegreeSymbol(tempUnit);
     auto mapped = [&](const std::string& n) -> std::string {
         if (n == "EC") return "uS";
         if (n == "TDS") return "ppm";
-        if (n == "Temp") return DegreeSymbol(tempUnit);
         return n;
     };
     std::vector<std::string> known;

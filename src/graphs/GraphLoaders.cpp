@@ -333,6 +333,27 @@ LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int
     return map;
 }
 
+LogCellMap InstrumentLogCells() {
+    LogCellMap map;
+    map.referenceLines = false;
+    map.y1 = 2;
+    map.y2 = 3;
+    return map;
+}
+
+LogCellMap SheetLoaderCells(Registry::GraphSheetLoader loader, const std::string& type, const std::string& model,
+                            int quantityCount) {
+    using L = Registry::GraphSheetLoader;
+    switch (loader) {
+    case L::DeviceLog: return DeviceLogCells(type, model, quantityCount, 0);
+    case L::InstrumentLog: return InstrumentLogCells();
+    case L::None: break;
+    }
+    LogCellMap none;
+    none.referenceLines = false;
+    return none;
+}
+
 bool LoadGraphFromDeviceWindow(LogSheetSource* source) {
     return LoadDeviceLog(source, true, false, nullptr);
 }
@@ -456,6 +477,7 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
     if (progress) progress->SetMaximum(shown - 1);
     RowGauge gauge(progress);
     const int n = g.GraphQuantityCount;
+    const LogCellMap cells = InstrumentLogCells();
     while (i != shown + 1) {
         try {
             std::optional<double> moment = RowMoment(*source, i);
@@ -477,8 +499,8 @@ bool LoadGraphFromMLLogFile(LogSheetSource* source, GraphProgress* progress) {
                 buffer[i] = NoValue;
             }
         };
-        if (n > 0) readInto(g.GraphY1, 2, p1);
-        if (n > 1) readInto(g.GraphY2, 3, p2);
+        if (n > 0) readInto(g.GraphY1, cells.y1, p1);
+        if (n > 1) readInto(g.GraphY2, cells.y2, p2);
         UpdateGraphScale(i);
         ++i;
         if (i > MaxGraphPoints) {

@@ -69,6 +69,13 @@ struct LogCellMap {
 // measurement log (CurrentMode 5).
 LogCellMap DeviceLogCells(const std::string& type, const std::string& model, int quantityCount,
                           int exportedLog);
+// The cells of an exported instrument-log sheet: the reading and the
+// temperature, no reference lines.
+LogCellMap InstrumentLogCells();
+// The cells the loader of the kind reads from a sample sheet of the type,
+// variant and quantity count (none for a loader that reads nothing).
+LogCellMap SheetLoaderCells(Registry::GraphSheetLoader loader, const std::string& type, const std::string& model,
+                            int quantityCount);
 
 // Loaders. Each expects the opener to have emptied and prepared the model
 // and set the graphed device (type code and model variant).

@@ -6,6 +6,7 @@
 #include <QScreen>
 
 #include "graphs/Frmgraph.h"
+#include "graphs/GraphColumnNames.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "platform/MessageBox.h"
@@ -57,6 +58,7 @@ void PrepareGraph(const GraphSubject& s) {
     }
     g.GraphQuantityCount = static_cast<int16_t>(count);
     SetGraphQuantityNames(s.ColumnCount, s.ItemLabels);
+    if (s.NamedBySheet) NameSeriesFromSheet(s.SheetFields, s.SheetLoader);
     SetDefaultGraphSeries();
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "graphs/GraphLoaders.h"
 
@@ -27,6 +28,12 @@ struct GraphSubject {
     // quantities and thresholds) and the log's column count.
     std::array<std::string, 16> ItemLabels{};
     int ColumnCount = 0;
+    // A log sheet names the graph instead: its field names by position, and
+    // the loader that reads it, which tells the column each series is read
+    // from (NameSeriesFromSheet).
+    bool NamedBySheet = false;
+    std::vector<std::string> SheetFields;
+    Registry::GraphSheetLoader SheetLoader = Registry::GraphSheetLoader::DeviceLog;
     // Quantity count; -1 takes it from the type code.
     int QuantityCount = -1;
     // The unit of the first quantity where the graphed data say it (a lot of
@@ -34,7 +41,8 @@ struct GraphSubject {
     std::string QuantityUnit;
 };
 
-// Empties the model, sets the quantity count, the names, the default series
+// Empties the model, sets the quantity count, the names (by the sheet's
+// columns where the subject names the graph by its sheet), the default series
 // and the graphed device, in the order the loaders expect.
 void PrepareGraph(const GraphSubject& subject);
 

@@ -3,13 +3,12 @@
 #include <QLabel>
 #include <QProgressBar>
 
+#include "graphs/GraphColumnNames.h"
 #include "graphs/GraphEnvironment.h"
 #include "graphs/GraphModel.h"
 #include "graphs/GraphOpeners.h"
 #include "graphs/WorkbookSheetSource.h"
 #include "logs/LogFile.h"
-#include "logs/LogSheets.h"
-#include "platform/TextHelpers.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace Modulo3 {
@@ -18,10 +17,6 @@ namespace {
 
 // The language texts the code below writes.
 namespace Txt {
-constexpr int Relay1Setpoint = 588;     // "Relay 1 setpoint"
-constexpr int Relay2Setpoint = 589;     // "Relay 2 setpoint"
-constexpr int Date = 591;               // "Date"
-constexpr int Time = 592;               // "Time"
 constexpr int LoadingLogRecords = 622;  // "Loading the log records..."
 }  // namespace Txt
 
@@ -52,18 +47,6 @@ std::optional<int> LoggedTempUnit(LogFile& viewer, const Registry::FamilyModel* 
 
 }  // namespace
 
-std::string ViewerColumnCaption(const std::string& type, const std::string& column) {
-    const std::string word = TextHelpers::Upper(TextHelpers::Trim(column, " "));
-    const std::array<int, 2>& alarms = GraphProfileOf(type).AlarmColumnTexts;
-    if (word == "DATE") return GraphText(Txt::Date);
-    if (word == "TIME") return GraphText(Txt::Time);
-    if (word == "MAXALARM") return GraphText(alarms[0]);
-    if (word == "MINALARM") return GraphText(alarms[1]);
-    if (word == "R1SETPOINT") return GraphText(Txt::Relay1Setpoint);
-    if (word == "R2SETPOINT") return GraphText(Txt::Relay2Setpoint);
-    return column;
-}
-
 bool OpenViewerLogGraph(LogFile& viewer) {
     const Registry::FamilyDescriptor* family = Registry::FamilyOfModel(viewer.TypeOfDevice);
     const Registry::FamilyModel* model = family ? family->Model(viewer.TypeOfDevice) : nullptr;
@@ -84,33 +67,13 @@ bool OpenViewerLogGraph(LogFile& viewer) {
     // it (a conductivity lot read in mS); the others by their work mode.
     subject.QuantityUnit = viewer.ReadingUnitOfFile();
 
-    // The quantity names: the family's own (by sub type, or by the work mode
-    // once the model is prepared), else the logged quantities of the sheet's
-    // columns in column order after the date and the time.
-    if (family && family->Graphs.QuantityNames) {
-        const std::vector<std::string> names =
-            family->Graphs.QuantityNames(*model, subject.DeviceSubType);
-        for (size_t k = 0; k < names.size() && k + 3 < subject.ItemLabels.size(); ++k)
-            subject.ItemLabels[k + 3] = names[k];
-        subject.ColumnCount = static_cast<int>(names.size()) + 1;
-    } else if (!(family && family->Graphs.Captions)) {
-        Platform::WorkbookBinding& data = viewer.LogData;
-        data.Close();
-        data.DatabaseName = viewer.PathOfFile();
-        data.RecordSource = viewer.SheetOfFile();
-        data.Refresh();
-        const int n = static_cast<int>(data.FieldCount());
-        int k = 0;
-        for (int i = 0; i < n; ++i) {
-            const std::string name = data.FieldName(static_cast<size_t>(i));
-            if (!Global::ModelHasQuantity(viewer.TypeOfDevice, viewer.ModelOfDevice, name)) continue;
-            ++k;
-            if (k + 2 < static_cast<int>(subject.ItemLabels.size()))
-                subject.ItemLabels[static_cast<size_t>(k + 2)] = ViewerColumnCaption(viewer.TypeOfDevice, name);
-        }
-        data.Close();
-        subject.ColumnCount = n - 1;
-    }
+    // Each series is named by the column of the shown sheet it is read from
+    // (the family's own names where it names its quantities itself). A sheet
+    // that can no longer be read names nothing; its loader tells it.
+    subject.NamedBySheet = true;
+    subject.SheetLoader = ViewerSheetLoader(viewer.TypeOfDevice, viewer.WorkMode);
+    if (!FamilyNamesQuantities(viewer.TypeOfDevice))
+        subject.SheetFields = SheetFieldNames(viewer.PathOfFile(), viewer.SheetOfFile());
 
     WorkbookSheetSource sheet(viewer.PathOfFile(), viewer.SheetOfFile(), viewer.LogGrid.Rows() - 2);
 

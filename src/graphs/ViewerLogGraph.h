@@ -9,17 +9,11 @@ class LogFile;
 
 namespace Modulo3 {
 
-// The caption of a log column as the graph names a quantity of a log of the
-// type code (its name compared trimmed and in capitals): the alarm and
-// setpoint columns by their language texts, any other name as given.
-std::string ViewerColumnCaption(const std::string& type, const std::string& column);
-
 // Names the graph for the viewer's workbook, reads the shown sheet (bounded by
 // the records the viewer's grid shows, moving its gauge) with the loader the
 // family names for the viewer's work mode and shows the graph window modally;
-// false after the failure message. The viewer's data connection may be left
-// on the shown sheet; workbook failures while the sheet's columns are read
-// reach the caller.
+// false after the failure message (text 4720), also when the workbook or its
+// sheet can no longer be read.
 bool OpenViewerLogGraph(LogFile& viewer);
 
 }  // namespace Modulo3

@@ -10,6 +10,7 @@
 #include "engine/Init.h"
 #include "engine/LifeState.h"
 #include "engine/Trace.h"
+#include "links/Modem.h"
 #include "links/ModemBar.h"
 #include "links/ModemLinkState.h"
 #include "links/TcpUI.h"
@@ -110,10 +111,16 @@ void DisableEndCall() {
     if (ModemBarView* bar = ModemBar::Bar()) bar->DisableEndCall();
 }
 
-// The exchange was stopped, not left unanswered: the session ended, or over
-// GPRS the connect was cancelled (Cancel, Cancel All, Disconnect All), which
-// ends the GPRS reads at once, before the unit could answer.
-bool Stopped() { return !CelvoxSessionActive || (GprsMode() && ConnectCancelled); }
+// The exchange was stopped, not left unanswered: the session ended, or the
+// connect was cancelled (Cancel, Cancel All, Disconnect All) over GPRS or
+// while a log-in runs on any link, which ends the reads at once, before the
+// unit could answer; an answer that comes with the stop is not taken.
+bool Stopped() { return !CelvoxSessionActive || (ConnectCancelled && (GprsMode() || loginRunning)); }
+
+// Through a modem call: the cellular unit behind the remote modem.
+bool ByModem() {
+    return CelvoxLink != 0 && (CommMode == CommModes::RemoteModem || CommMode == CommModes::RemoteCelvox);
+}
 
 }  // namespace
 
@@ -204,7 +211,7 @@ Dialogue::Task<> ReadUnitReply(Platform::SerialPort& port, int32_t timeoutMs, ui
                 if (ReplyComplete(CelvoxReply, false)) co_return;
             }
             if (yield == 1) co_await WaitALook();
-            if (!CelvoxSessionActive) co_return;
+            if (Stopped()) co_return;
         }
         if (LinkTimeoutElapsed(timeoutMs)) co_return;
     }
@@ -278,7 +285,7 @@ Dialogue::Task<int16_t> AnswerChallenge(Platform::SerialPort& port, std::string 
         co_return 6;
     }
     const std::string command = PasswordCommand(password, CelvoxChallenge);
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 3 && !Stopped(); ++attempt) {
         Core::FlushInput();
         co_await SendToUnit(port, command);
         StartLinkTimer();
@@ -307,6 +314,7 @@ Dialogue::Task<int16_t> SelectTarget(Platform::SerialPort& port, int16_t target,
     const std::string command = "C" + std::to_string(std::abs(static_cast<int>(target))) + BaudLetter(baudRate) + "\r";
     for (int attempt = 0; attempt < 3; ++attempt) {
         co_await Black::Delay(1000, false);
+        if (Stopped()) break;  // stopped during the pause: nothing more is sent
         Core::FlushInput();
         co_await SendToUnit(port, command);
         StartLinkTimer();
@@ -574,11 +582,18 @@ Dialogue::Task<bool> ConnectCelvox(Platform::SerialPort& port) {
     // first, and a log-in that runs (Work Online's, as Connect All comes) is
     // this one's too: its outcome is awaited, where a second log-in would
     // read the same replies.
-    while (disconnecting || loginRunning) {
+    // Through a modem nothing goes to the unit while the modem dials or hangs
+    // up: the log-in waits, and has nothing to log in through once the call
+    // has gone meanwhile (it ends without a word, and without asking for a
+    // hang-up that has been made).
+    bool awaitedModem = false;
+    while (disconnecting || loginRunning || (ByModem() && Modem::IsModemBusy())) {
         const bool awaitsLogin = loginRunning;
+        awaitedModem = awaitedModem || (ByModem() && Modem::IsModemBusy());
         co_await WaitALook();
         if (awaitsLogin && !loginRunning && !disconnecting) co_return CelvoxLoggedIn;
     }
+    if (awaitedModem && ModemState != ModemStates::Connected) co_return false;
     // The log-in is for the selected location (Work Online's too): a connect
     // to it meanwhile keeps the link the log-in opens.
     ResetLinkOnLocationChange();

@@ -202,6 +202,16 @@ Dialogue::Task<> BeforeHangUp() {
     while (CelvoxPI::Exchanging()) co_await Dialogue::Wait(Platform::PortLookMs);
 }
 
+Dialogue::Task<bool> HangUpCall() {
+    co_await BeforeHangUp();
+    const bool hungUp = co_await TerminateModemConnection();
+    if (hungUp) Global::DisconnectAllAndCloseWindows();
+    // The call asked to end has ended, whoever hung it up.
+    EndCallRequested = false;
+    AutoHangUpDue = false;
+    co_return hungUp;
+}
+
 void RequestDial() {
     DialRequested = true;
     RedialCount = 0;
@@ -272,13 +282,7 @@ Dialogue::Task<> Tick() {
                     AutoHangUpDue = false;
             }
         }
-        if (EndCallRequested || AutoHangUpDue) {
-            co_await BeforeHangUp();
-            const bool hungUp = co_await TerminateModemConnection();
-            if (hungUp) Global::DisconnectAllAndCloseWindows();
-            EndCallRequested = false;
-            AutoHangUpDue = false;
-        }
+        if (EndCallRequested || AutoHangUpDue) co_await HangUpCall();
         // Dial or redial.
         if (DialRequested) {
             if (RedialCount <= 0) {

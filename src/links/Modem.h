@@ -86,6 +86,11 @@ Dialogue::Task<bool> TerminateModemConnection();
 // closed): the hang-up's guard time starts after it, as when that dialogue
 // held whoever disconnected.
 Dialogue::Task<> BeforeHangUp();
+// Ends the call (the tick's hang-up on request or by the policy, and
+// Disconnect All's): BeforeHangUp, TerminateModemConnection, the devices
+// disconnected and their windows closed once the modem hung up, and the
+// requests to end the call cleared. True when the modem confirmed.
+Dialogue::Task<bool> HangUpCall();
 // Connects the devices of the call one after another; those identified get
 // their windows after the polling's next tick (their log workbooks may ask the
 // operator), those silent are told and asked again by the polling.

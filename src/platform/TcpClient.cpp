@@ -342,6 +342,7 @@ void TcpClient::Poll() {
         ssize_t n = ::send(fd_, out_.data(), out_.size(), MSG_NOSIGNAL);
         if (n > 0) {
             out_.erase(0, static_cast<size_t>(n));
+            sent_ += static_cast<uint64_t>(n);
             continue;
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) break;

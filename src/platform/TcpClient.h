@@ -60,6 +60,9 @@ public:
     // Takes everything received so far.
     void GetData(std::string& out);
     int BytesReceived() const { return static_cast<int>(in_.size()); }
+    // Bytes the socket took since the control was made: whoever looks again
+    // tells whether anything went out in between.
+    uint64_t BytesSent() const { return sent_; }
     // The number of the last error raised (0: none since the last Connect).
     int LastError() const { return lastError_; }
 
@@ -112,6 +115,7 @@ private:
     int bindPort_ = 0;
     std::string bindIp_;
     std::string in_, out_;
+    uint64_t sent_ = 0;
     // The host name's lookup while it runs (shared with its thread).
     std::shared_ptr<Lookup> lookup_;
     // The peer's name of an accepted connection (shared with its lookup's thread).

@@ -36,12 +36,11 @@ struct DevMenuState {
          optionsEnabled = false, settingsEnabled = false, deviceLogEnabled = false, deviceLogChecked = false,
          graphicLogEnabled = false;
     // The family dialogs' items of the pop-up, set afresh for every pop-up:
-    // Special Options and Remote Control (with the separator after them) are
-    // hidden unless the device's family shows them; Instrument Log Data shows
-    // unless the family hides it.
+    // Special Options, Remote Control (with the separator after them) and
+    // Instrument Log Data are hidden unless the device's family shows them.
     bool specialOptionsShown = false;
     bool remoteControlShown = false;
-    bool instrumentLogShown = true;
+    bool instrumentLogShown = false;
 };
 
 // Services of other subsystems that the factory and the device windows call. Each subsystem

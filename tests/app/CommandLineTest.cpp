@@ -10,7 +10,9 @@
 #include <QProcessEnvironment>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include <array>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -547,23 +549,33 @@ TEST(ProvisioningReadme, ExamplesProvisionAsWritten) {
     }
 }
 
-// The README laid into the program folder, which `kv41700 -h` names, links to
-// documents: every link of it and of the documents laid beside it leads to a
-// file there.
-TEST(ProgramFolderReadme, EveryLinkLeadsToAFileOfTheProgramFolder) {
+// The README laid into the program folder, which `kv41700 -h` names, and the
+// documents laid beside it.
+std::vector<std::filesystem::path> LaidOutTexts() {
     namespace fs = std::filesystem;
     const fs::path folder = TestSupport::BuiltProgramFolder();
     std::vector<fs::path> texts{folder / "README.md"};
     if (fs::is_directory(folder / "docs"))
         for (const auto& e : fs::directory_iterator(folder / "docs"))
             if (e.path().extension() == ".md") texts.push_back(e.path());
+    return texts;
+}
+
+std::string TextOf(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream body;
+    body << in.rdbuf();
+    return body.str();
+}
+
+// The README links to documents: every link of it and of the documents laid
+// beside it leads to a file there.
+TEST(ProgramFolderReadme, EveryLinkLeadsToAFileOfTheProgramFolder) {
+    namespace fs = std::filesystem;
     int links = 0;
-    for (const fs::path& text : texts) {
-        std::ifstream in(text, std::ios::binary);
-        ASSERT_TRUE(in) << text;
-        std::stringstream body;
-        body << in.rdbuf();
-        const std::string s = body.str();
+    for (const fs::path& text : LaidOutTexts()) {
+        ASSERT_TRUE(fs::is_regular_file(text)) << text;
+        const std::string s = TextOf(text);
         for (size_t at = s.find("]("); at != std::string::npos; at = s.find("](", at + 2)) {
             const size_t end = s.find(')', at + 2);
             ASSERT_NE(end, std::string::npos) << text;
@@ -575,6 +587,38 @@ TEST(ProgramFolderReadme, EveryLinkLeadsToAFileOfTheProgramFolder) {
         }
     }
     EXPECT_GT(links, 0) << "the README links to its documents";
+}
+
+// A text laid into the program folder that names a path of the source tree
+// (`src/engine/TurnBound.h`, `scripts/fuzz`, or a folder of `src/` named
+// without it, `links/Modem.cpp`) says that such paths are the source tree's,
+// since the reader there has none of them. The folders are the source tree's
+// own, less those the program folder has too (`docs/`).
+TEST(ProgramFolderReadme, TextsThatNameSourcePathsSayWhereTheyAre) {
+    namespace fs = std::filesystem;
+    const fs::path source(KV_SOURCE_DIR), folder = TestSupport::BuiltProgramFolder();
+    std::vector<std::string> sourceOnly;
+    for (const fs::path& dir : {source, source / "src"})
+        for (const auto& e : fs::directory_iterator(dir)) {
+            const std::string name = e.path().filename().string();
+            if (e.is_directory() && name[0] != '.' && name.rfind("build", 0) != 0 && !fs::exists(folder / name))
+                sourceOnly.push_back(name + "/");
+        }
+    ASSERT_NE(std::find(sourceOnly.begin(), sourceOnly.end(), "engine/"), sourceOnly.end());
+    for (const fs::path& text : LaidOutTexts()) {
+        const std::string s = TextOf(text);
+        std::string named;
+        for (const std::string& dir : sourceOnly)
+            for (size_t at = s.find(dir); named.empty() && at != std::string::npos; at = s.find(dir, at + 1))
+                if (at == 0 || std::string(" `(\n").find(s[at - 1]) != std::string::npos) named = dir;
+        std::string words;  // the text with its lines joined
+        for (char c : s)
+            if (!std::isspace(static_cast<unsigned char>(c)) || (!words.empty() && words.back() != ' '))
+                words += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+        if (!named.empty())
+            EXPECT_NE(words.find("are those of the source tree"), std::string::npos)
+                << text.filename() << " names " << named << " paths without saying they are the source tree's";
+    }
 }
 
 // ---------------------------------------------------------------- the program
@@ -608,6 +652,9 @@ TEST(ProvisioningHelp, ProgramPrintsUsageAndLeavesTheDatabase) {
                   std::string::npos)
             << help;
         EXPECT_NE(out.find("described in README.md in the program folder, section \"Command line\"."), std::string::npos)
+            << help;
+        // A site called through a modem dials nothing until its modem strings are set.
+        EXPECT_NE(out.find("press Set Default in Configuration > Communications > Advanced Settings"), std::string::npos)
             << help;
         EXPECT_EQ(program.readAllStandardError().toStdString(), "") << help;
     }

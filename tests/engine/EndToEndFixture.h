@@ -63,6 +63,7 @@ protected:
                 usleep(500);
             }
         }
+        sim.CountWritesFrom(TestSupport::ProgramWrites(sim));
     }
     void TearDown() override { EngineTest::ResetEngine(); }
 

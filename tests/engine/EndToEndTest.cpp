@@ -14,6 +14,9 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QApplication>
 
 #include "EndToEndFixture.h"
@@ -457,6 +460,65 @@ TEST(DebugMonitorView, FollowsTheNewestLineUnlessScrolledUp) {
             EXPECT_EQ(bar->value(), before) << s.name << ": the view stays where the operator left it";
     }
     EXPECT_NE(monitor.TraceView->toPlainText().toStdString().find("--- line 224 ---"), std::string::npos);
+    DebugMode = 0;
+    EngineTest::ResetEngine();
+}
+
+// The monitor keeps the last MaxLines lines. Scrolled up, the view stays on
+// the lines the operator left it at while older ones drop off the top; once
+// its own lines have dropped off it shows the oldest kept, and scrolled back
+// to the end it follows again.
+TEST(DebugMonitorView, ScrolledUpViewKeepsItsLinesWhileOldOnesDropOff) {
+    EngineTest::ResetEngine();
+    TestSupport::TempProgramFolder folder{false};
+    DebugMode = -1;
+    int n = 0;
+    auto write = [&](int lines) {
+        for (int i = 0; i < lines; ++i) Global::TraceSent("--- line " + std::to_string(n++) + " ---");
+    };
+    write(100);
+    DebugMonitor monitor;
+    monitor.resize(600, 200);
+    monitor.show();
+    write(DebugMonitor::MaxLines);
+    monitor.Poll();
+    QPlainTextEdit& view = *monitor.TraceView;
+    QScrollBar* bar = view.verticalScrollBar();
+    ASSERT_EQ(view.document()->blockCount(), DebugMonitor::MaxLines);
+    // The line at the top of the view, as the operator sees it.
+    auto topLine = [&] {
+        QApplication::processEvents();
+        return view.cursorForPosition(QPoint(2, 2)).block().text().toStdString();
+    };
+    auto oldestKept = [&] { return view.document()->firstBlock().text().toStdString(); };
+
+    bar->setValue(bar->maximum() / 2);
+    const std::string leftAt = topLine();
+    ASSERT_NE(leftAt, oldestKept());
+    const int linesAbove = bar->maximum() / 2;
+
+    struct Step { const char* name; int lines; bool ownLinesGone; };
+    const Step steps[] = {
+        {"a few old lines dropped", 1, false},
+        {"many old lines dropped", linesAbove / 2, false},
+        {"the lines in view dropped too", linesAbove, true},
+    };
+    for (const Step& s : steps) {
+        write(s.lines);
+        monitor.Poll();
+        ASSERT_EQ(view.document()->blockCount(), DebugMonitor::MaxLines) << s.name;
+        if (s.ownLinesGone)
+            EXPECT_EQ(topLine(), oldestKept()) << s.name;
+        else
+            EXPECT_EQ(topLine(), leftAt) << s.name << ": the view drifted";
+        EXPECT_LT(bar->value(), bar->maximum()) << s.name << ": the view jumped to the end";
+    }
+    bar->setValue(bar->maximum());
+    write(10);
+    monitor.Poll();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), bar->maximum()) << "scrolled back to the end, it follows";
+    EXPECT_NE(view.toPlainText().toStdString().find("--- line " + std::to_string(n - 1) + " ---"), std::string::npos);
     DebugMode = 0;
     EngineTest::ResetEngine();
 }

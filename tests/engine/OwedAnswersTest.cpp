@@ -629,6 +629,34 @@ TEST_P(OwedAnswers, ATextOfTheKindTheRequestOnTheLineAsksForIsItsOwn) {
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"RST", "MDR", "PHR"}));
 }
 
+// Device 1 answers in part: its temperature request, left unanswered before,
+// goes once and gets nothing (it owes its answer for 6 s), the probe after it
+// is answered (the request's text is then in or lost: only a lone refusal can
+// still be its), and a settings read follows at once. A one-character text
+// with the device's address ("0", a setting of one digit) is no lone
+// acknowledge, refusal or cancel: it is the read's own answer, taken as it
+// comes, the read sent once.
+TEST_P(OwedAnswers, AOneCharacterTextIsTheReadsOwnBesideItsDevicesOwedRequest) {
+    for (const char* value : {"0", "7"}) {
+        SCOPED_TRACE(testing::Message() << "the setting: " << value);
+        FreshLine({1});
+        auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+        instrument.script = {""};
+        instrument.settings["16"] = value;
+        CommandTable[1][50].CodeText = Variant("16");
+        DeviceLinks[1].Unanswered.insert(3);
+        const int64_t start = Platform::TickMs();
+        Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+        Core::QueueDeviceCommand(1, 8, 50, Variant(0), true);
+        auto answers = RunToRecords({{1, 2}}, 500);
+        EXPECT_EQ(answers[1][4], kNone) << "the temperature, left unanswered";
+        EXPECT_EQ(answers[1][8], value) << "the setting";
+        EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "MDR", "GET16"}));
+        // The temperature's time-out and the settle time, then two answers at once.
+        EXPECT_LT(Platform::TickMs() - start, 1500) << "the read's answer waited for";
+    }
+}
+
 // Device 1's identification (sent once) goes unanswered: it owes only an
 // identification text. Device 2 refuses its reading once, at once, and then
 // gives nothing: no owed send can have given that refusal, so it stands.

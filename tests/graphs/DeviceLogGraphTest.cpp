@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "QuietDeviceWindow.h"
+#include "LoggingDeviceWindow.h"
 #include "TestSupport.h"
 #include "engine/EngineState.h"
 #include "graphs/DeviceLogGraph.h"
@@ -24,19 +24,7 @@ using Platform::CellValue;
 
 namespace {
 
-// A device window that logs: its grid shows the captions and one row per sample.
-class LoggingWindow : public TestSupport::QuietDeviceWindow, public LogWindow {
-public:
-    QWidget* Widget() override { return &widget; }
-    Platform::Grid& LogGrid() override { return grid; }
-    Platform::WorkbookBinding& LogData() override { return binding; }
-    QLabel* RecordsCountLabel() override { return nullptr; }
-    void SetBusyPointer(bool) override {}
-
-    QWidget widget;
-    Platform::Grid grid;
-    Platform::WorkbookBinding binding;
-};
+using LoggingWindow = TestSupport::LoggingDeviceWindow;
 
 class DeviceLogGraphTest : public ::testing::Test {
 protected:
@@ -48,8 +36,11 @@ protected:
         window.NrOfDevice = 2;
         window.TypeOfDevice = "ZI640";
         window.ModelOfDevice = "222";
-        const std::vector<std::string> columns{"Date", "Time", "pH", "mV", "Temp", "Max Alarm", "Min Alarm",
-                                               "Setpoint 1", "Setpoint 2"};
+        // The sheet's columns as the template names them; the grid shows its own captions.
+        const std::vector<std::string> columns{"Date", "Time", "pH", "mV", "temp", "MaxAlarm", "MinAlarm",
+                                               "R1SetPoint", "R2SetPoint"};
+        const std::vector<std::string> captions{"Date", "Time", "pH", "mV", "Temperature (C)", "Max. alarm",
+                                                "Min. alarm", "Relay 1 setpoint", "Relay 2 setpoint"};
         Platform::Workbook book = Platform::Workbook::Create();
         book.AddSheet("Device", {"DeviceNo", "DeviceModel", "DeviceType", "tempUnit", "CurrentMode"})
             .AppendRecord({CellValue::Number(2), CellValue::Text("222"), CellValue::Text("ZI640"),
@@ -64,7 +55,7 @@ protected:
         DeviceLogFiles[2].SheetName = "PH640$";
         window.grid.SetCols(static_cast<int>(columns.size()));
         window.grid.SetRows(2 + 5);
-        for (int c = 0; c < static_cast<int>(columns.size()); ++c) window.grid.SetTextMatrix(0, c, columns[c]);
+        for (int c = 0; c < static_cast<int>(captions.size()); ++c) window.grid.SetTextMatrix(0, c, captions[c]);
     }
     void TearDown() override {
         Devices[2] = DeviceRecord{};
@@ -97,8 +88,10 @@ TEST_F(DeviceLogGraphTest, OpensTheGraphOfTheWindowsLog) {
     EXPECT_TRUE(OpenDeviceWindowGraph(2, nullptr));
     EXPECT_EQ(points, 5);
     EXPECT_EQ(unit, 1);  // the workbook's unit, not the device's present one
-    EXPECT_EQ(captions, (std::vector<std::string>{"pH", "mV", "Temp", "Max Alarm", "Min Alarm", "Setpoint 1",
-                                                  "Setpoint 2"}));
+    // Each series by the column of the sheet it is read from, the temperature
+    // as the graph names it (its axis in degrees).
+    EXPECT_EQ(captions, (std::vector<std::string>{"pH", "mV", "Temp", "Max. alarm", "Min. alarm", "Relay 1 setpoint",
+                                                  "Relay 2 setpoint"}));
     EXPECT_TRUE(boxes.shown.empty());
 }
 

@@ -5,13 +5,14 @@
 // how to connect it; the other devices connect and are polled. Done as the
 // box says (the workbook moved away, or the template put back; then the
 // device connected from the Device menu), the device connects and logs into
-// a new workbook.
+// a new workbook, after the Save dialog the box names.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <ostream>
 
 #include "FreshSite.h"
@@ -110,8 +111,8 @@ TEST_P(DamagedWorkbookAtConnectAll, TheBoxSaysTheDeviceIsNotConnectedAndHowToCon
     boxes.shown.clear();
     ASSERT_TRUE(site.ConnectAll());
     ASSERT_EQ(boxes.shown.size(), 1u);
-    EXPECT_EQ(boxes.shown[0].prompt,
-              c.told(book) + "\r" + Set671::FormatMessage(LanguageTexts(c.notConnected), {Damaged}));
+    const std::string told = boxes.shown[0].prompt;
+    EXPECT_EQ(told, c.told(book) + "\r" + Set671::FormatMessage(LanguageTexts(c.notConnected), {Damaged}));
     EXPECT_EQ(Devices[Damaged].DeviceWindowOpen, 0);
     EXPECT_EQ(Devices[Damaged].Connected, 0);
     EXPECT_NE(Devices[Other].DeviceWindowOpen, 0);
@@ -124,10 +125,20 @@ TEST_P(DamagedWorkbookAtConnectAll, TheBoxSaysTheDeviceIsNotConnectedAndHowToCon
 
     // As the box says, then Device > Connect.
     c.mend(damagedFile);
+    // The Save dialog of a device connected alone comes first, as the box
+    // says: cancelled, the device stays unconnected; answered, it connects.
     TestSupport::ScriptedCommonDialogs dialogs;
-    dialogs.saveAnswers.push_back(book);  // the Save dialog of a device connected alone
+    dialogs.saveAnswers.push_back(std::nullopt);
     boxes.shown.clear();
     ASSERT_TRUE(site.ConnectOne(Damaged));
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_NE(told.find("\"" + dialogs.requests[0].title + "\" comes first"), std::string::npos)
+        << dialogs.requests[0].title << " is not named by: " << told;
+    EXPECT_EQ(Devices[Damaged].DeviceWindowOpen, 0) << "cancelled";
+    EXPECT_EQ(Devices[Damaged].Connected, 0) << "cancelled";
+    dialogs.saveAnswers.push_back(book);
+    ASSERT_TRUE(site.ConnectOne(Damaged));
+    EXPECT_EQ(dialogs.requests.size(), 2u);
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].prompt;
     EXPECT_NE(Devices[Damaged].DeviceWindowOpen, 0);
     EXPECT_NE(Devices[Damaged].Connected, 0);

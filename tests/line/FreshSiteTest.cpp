@@ -6,6 +6,8 @@
 #include "BasicDevices.h"
 #include "FreshSite.h"
 #include "SimRequests.h"
+#include "RowStamps.h"
+#include "TurnLog.h"
 #include <QLabel>
 
 #include <algorithm>
@@ -291,6 +293,75 @@ TEST(FreshSite, DevicesOffTakeTurnsAndTheOthersKeepEverySample) {
     }
 }
 
+// Three pH controllers logging every 10 s; device 3 is switched off at the
+// moment its ten-minute settings re-read asks its calibration record (time-out
+// 7000 ms). Taken as answering, the command gets all its sends: the line is
+// the device's for three time-outs and the settle time (the others' requests
+// wait), then the device is lost and costs one identification send a round
+// (2000 ms and the settle time). Measured: the line held, the gap in the
+// others' rows.
+TEST(FreshSite, ADeviceSwitchedOffAsItsCalibrationRecordIsAskedHoldsTheLineForItsSends) {
+    FreshSite site({{"ph", 1}, {"ph", 2}, {"ph", 3}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s = 1; s <= 3; ++s)
+        ASSERT_TRUE(site.LogEvery(s, 10, site.wire.folder.File("device " + std::to_string(s) + ".xlsx"))) << s;
+    ASSERT_TRUE(site.wire.RunUntil(
+        [] {
+            const PollingState& p = PollingStates[3];
+            return p.SettingsPeriod > 0 && p.SettingsTicks >= p.SettingsPeriod - 20;
+        },
+        700));
+    kvsim::Instrument& off = site.Instrument(3);
+    const size_t mark = site.Requests(3);
+    // Its record already gets no answer; everything else none from the moment it is asked.
+    off.fault = {kvsim::Fault::Silent, -1, 0, "", 0, "CAR"};
+    site.wire.onTick = [&] {
+        const std::vector<std::string> asked = TestSupport::Requests(off, mark);
+        if (std::find(asked.begin(), asked.end(), "CAR") != asked.end()) off.fault = {kvsim::Fault::Silent, -1};
+    };
+    ASSERT_TRUE(site.wire.RunUntil([&] { return off.fault.command.empty(); }, 40)) << "the re-read began";
+    site.wire.onTick = nullptr;
+    const int64_t from = site.wire.clock.TickMs();
+    site.wire.RunSeconds(60);
+    const int64_t until = site.wire.clock.TickMs();
+
+    // The calibration record's three sends, a time-out apart, then one try a
+    // round of the device that is off.
+    std::vector<double> car, tries;
+    for (size_t i = mark; i < off.requests.size(); ++i) {
+        if (off.requests[i].find("CAR") != std::string::npos) car.push_back(off.requestTimes[i]);
+        if (off.requests[i].find("MDR") != std::string::npos) tries.push_back(off.requestTimes[i]);
+    }
+    ASSERT_EQ(car.size(), 3u);
+    EXPECT_NEAR(car[2] - car[0], 14000, 100);
+    EXPECT_LE(tries.size(), 6u) << "one try a round";
+    // The line is held from the record's first send until its last time-out
+    // and the settle time (and the probe after it, which finds the device off).
+    double held = 0, before = static_cast<double>(from);
+    std::vector<double> others;
+    for (int s : {1, 2})
+        for (size_t i = 0; i < site.Instrument(s).requests.size(); ++i)
+            if (site.Instrument(s).requestTimes[i] >= car[0] - 1000) others.push_back(site.Instrument(s).requestTimes[i]);
+    std::sort(others.begin(), others.end());
+    before = car[0];
+    for (double t : others) {
+        held = std::max(held, t - before);
+        before = std::max(before, t);
+    }
+    RecordProperty("line_held_ms", static_cast<int>(held));
+    EXPECT_GE(held, 21000);
+    EXPECT_LE(held, 21000 + 2500) << "the record's sends, the settle time and the probe";
+    // The others' samples wait for the line and none is lost: a row for each
+    // sample that fell due, the longest stretch without one the hold and a period.
+    for (int s : {1, 2}) {
+        const std::vector<int64_t> stamps = TestSupport::RowStamps(s, from, until);
+        const int64_t gap = TestSupport::LongestGap(TestSupport::RowStamps(s, from - 20000, until), from - 20000, until);
+        RecordProperty("longest_gap_between_rows_ms_" + std::to_string(s), static_cast<int>(gap));
+        EXPECT_GE(stamps.size(), 5u) << "slot " << s << ": rows in 60 s";
+        EXPECT_LE(gap, static_cast<int64_t>(held) + 11000) << "slot " << s;
+    }
+}
+
 // Two devices answering late, 1.1 s and 1.5 s after each request (a reading's
 // time-out is 1000 ms), beside one in time: once an earlier send's answer is
 // taken, nothing goes on the line while the later send's answer is still owed,
@@ -348,7 +419,10 @@ TEST(FreshSite, PartialSilenceCostsTheOthersNoSample) {
     std::map<int, size_t> rows, marks;
     for (int s = 1; s <= site.Slots(); ++s) marks[s] = site.Requests(s);
     for (int s : answering) rows[s] = TestSupport::SheetRows(s, 3).size();
+    TestSupport::TurnLog turns;
+    site.wire.onTick = [&] { turns.Look(); };
     site.wire.RunSeconds(70);
+    site.wire.onTick = nullptr;
     for (int s : answering) {
         const std::vector<double> starts = RoundStarts(site.Instrument(s), marks[s]);
         ASSERT_GE(starts.size(), 6u) << "slot " << s;
@@ -357,6 +431,10 @@ TEST(FreshSite, PartialSilenceCostsTheOthersNoSample) {
         EXPECT_EQ(TestSupport::SheetRows(s, 3).size() - rows[s], 7u) << "slot " << s << ": rows in 70 s";
     }
     EXPECT_LE(asked(marks[2]), 8) << "one send of the unanswered request a round";
+    // What it costs the line a round: its turns' time over the rounds of the 70 s.
+    int64_t held = 0;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) held += t.device == 2 ? t.until - t.from : 0;
+    RecordProperty("partly_answering_ms_a_round", static_cast<int>(held / 7));
     EXPECT_EQ(Devices[2].Answering, -1) << "it answers its other requests";
     EXPECT_EQ(MainReading(2), "----") << "no conductivity shown as current";
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "LoggingSite.h"
+#include "RoundRows.h"
 #include "SheetRows.h"
 #include "SimRequests.h"
 #include "engine/EngineState.h"
@@ -153,6 +154,69 @@ TEST(SampleRounds, RefusedReadingCostsOneSendARoundAndItsRowsCarryTheMark) {
     for (std::string line; std::getline(trace, line);) traced += line.find(" RX 1 <15>") != std::string::npos ? 1 : 0;
     EXPECT_GE(traced, refused) << "every refusal traced as received";
     EXPECT_EQ(l.Breaches(), "");
+}
+
+// A conductivity controller answers its temperature out of the range the
+// program takes (150 degrees): the window cannot take the answer and asks
+// again. Once, as a round begins (the first temperature answer of three
+// rounds): the row waits for the answer asked again and logs its value, each
+// cell of its own round. For 40 s: the answer asked again is not taken either
+// and stands, so a row still comes every due time, " -- " for the temperature
+// (never an earlier round's value) beside the other readings; once the
+// temperature is back in range the rows carry it again.
+TEST(SampleRounds, AReadingTheWindowCannotTakeIsAskedAgainForItsRow) {
+    constexpr int EC = 1, Period = 10;
+    const std::vector<LoggedDevice> logged = {{EC, Period, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}}};
+    LoggingSite l({{"ec", 1}}, logged);
+    auto& ec = l.Sim<kvsim::ECInstrument>(EC);
+    bool outOfRange = false;
+    l.vary = [&](int64_t s) {
+        ec.conductivity = 1000 + static_cast<double>(s % 300);
+        ec.tds = 400 + static_cast<double>(s % 300);
+        ec.temperature = outOfRange ? 150 : 10 + static_cast<double>(s % 600) / 10;
+    };
+    ASSERT_TRUE(l.Start());
+
+    // Once a round: the first temperature answer after a sample fell due.
+    TestSupport::RoundRows rounds(l.site, logged);
+    int spoiled = 0;
+    bool due = false;
+    l.then = [&] {
+        rounds.Look();
+        if (Devices[EC].LogDue != 0 && !due && spoiled < 3) {
+            ++spoiled;
+            outOfRange = true;
+        }
+        due = Devices[EC].LogDue != 0;
+        if (outOfRange && !ec.served.empty() && ec.served.back().command == "TMR" && ec.served.back().answer.rfind("150", 0) == 0)
+            outOfRange = false;
+        if (outOfRange) ec.temperature = 150;
+    };
+    l.Run(4 * Period);
+    l.then = nullptr;
+    EXPECT_EQ(spoiled, 3);
+    EXPECT_GE(rounds.Rows(EC), 3u);
+    for (const std::string& breach : rounds.Breaches()) ADD_FAILURE() << breach;
+
+    // For 40 s.
+    const DeviceLogFile& file = DeviceLogFiles[EC];
+    const size_t before = TestSupport::SheetRows(file.FileName, file.SheetName, 9).size();
+    outOfRange = true;
+    l.Run(40);
+    outOfRange = false;
+    const size_t during = TestSupport::SheetRows(file.FileName, file.SheetName, 9).size();
+    l.Run(2 * Period);
+    const auto rows = TestSupport::SheetRows(file.FileName, file.SheetName, 9);
+    ASSERT_GE(during, before + 3) << "a row every due time";
+    // The rows whose rounds began once the answers were out of range: all
+    // but the first written in the stretch.
+    for (size_t r = before + 1; r < during; ++r) {
+        SCOPED_TRACE(testing::Message() << "row " << r - before + 1 << " of the stretch: " << rows[r][0] << " "
+                                        << rows[r][1]);
+        EXPECT_EQ(rows[r][4], " -- ") << "the temperature not taken";
+        EXPECT_EQ(rows[r][2].find("--"), std::string::npos) << "the conductivity";
+    }
+    EXPECT_EQ(rows.back()[4].find("--"), std::string::npos) << "the temperature back in range";
 }
 
 // The editors of a KV 880 and a KV 671 opened and closed (Cancel) just before

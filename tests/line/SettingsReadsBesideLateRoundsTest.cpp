@@ -17,6 +17,7 @@
 #include "FreshSite.h"
 #include "LoggingSite.h"
 #include "ModalScript.h"
+#include "RoundRows.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
@@ -24,6 +25,7 @@
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Clock.h"
+#include "sim/ECInstrument.h"
 
 using TestSupport::FreshSite;
 using TestSupport::RowStamps;
@@ -121,32 +123,53 @@ TEST(SettingsReadsBesideLateRounds, TheTenMinuteRereadOfALateDeviceComesWithinAF
 
 // Eight conductivity controllers, their protocol known from a Connect All
 // before, turn 1.5 s late right as Connect All connects them again (their
-// workbooks added to): a round of the eight takes about 50 s. Each row
-// carries the settings as read so far: the connect's settings requests go out
-// within twice as many turns of each device as there are of them (first in
-// every other one), every row stamped after they were answered carries the
-// alarms and set points the instrument holds, and no row carries any other
-// value for them.
-TEST(SettingsReadsBesideLateRounds, TheFirstRowsAfterAConnectCarryTheSettingsAsReadSoFar) {
+// workbooks added to): a round of the eight takes about 50 s. Every row from
+// its own round, the first after the connect too: each reading cell a value
+// the instrument served to a request sent since the row's sample fell due,
+// answered before the row was written (the readings change every second, so
+// a cell tells which answer it came from), none " -- " (every request is
+// answered). Each row carries the settings as read so far: the connect's
+// settings requests go out within twice as many turns of each device as there
+// are of them (first in every other one), every row stamped after they were
+// answered carries the alarms and set points the instrument holds, and no row
+// carries any other value for them.
+TEST(SettingsReadsBesideLateRounds, TheRowsAfterAConnectAreWholeFromTheirOwnRounds) {
     constexpr size_t MaxAlarm = 5, MinAlarm = 6, Relay1 = 7, Relay2 = 8;
+    constexpr int PeriodS = 20;
     FreshSite site(Conductivity(8));
-    ASSERT_TRUE(LogAll(site, 20));
+    ASSERT_TRUE(LogAll(site, PeriodS));
     ASSERT_TRUE(site.DisconnectAll());
     site.wire.RunSeconds(2);
     std::map<int, size_t> before, marks;
+    std::vector<TestSupport::LoggedDevice> logged;
     for (int s = 1; s <= 8; ++s) {
         before[s] = TestSupport::SheetRows(s, 2).size();
         marks[s] = site.Requests(s);
         site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1500};
         // Each device's question: add the new samples to its workbook? Yes.
         site.wire.boxes.Answer(Platform::IdYes);
+        logged.push_back({s, PeriodS, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}});
     }
     TurnLog turns;
-    site.wire.onTick = [&] { turns.Look(); };
+    TestSupport::RoundRows rounds(site, logged);
+    site.wire.onTick = [&] {
+        // Readings of each second their own, different for each device.
+        const int64_t second = Platform::TickMs() / 1000;
+        for (int s = 1; s <= 8; ++s) {
+            auto& ec = dynamic_cast<kvsim::ECInstrument&>(site.Instrument(s));
+            ec.conductivity = 1000 + static_cast<double>((second + 97 * s) % 900);
+            ec.tds = 400 + static_cast<double>((second + 53 * s) % 500);
+            ec.temperature = 10 + static_cast<double>((second + 71 * s) % 600) / 10;
+        }
+        turns.Look();
+        rounds.Look();
+    };
     const int64_t from = Platform::TickMs();
     ASSERT_TRUE(site.ConnectAll());
     site.wire.RunSeconds(360);
     site.wire.onTick = nullptr;
+    for (int s = 1; s <= 8; ++s) ASSERT_GE(rounds.Rows(s), 2u) << "slot " << s << ": rows after the connect";
+    for (const std::string& breach : rounds.Breaches()) ADD_FAILURE() << breach;
 
     for (int s = 1; s <= 8; ++s) {
         // The connect's settings requests, when the last of them went out.
@@ -181,10 +204,11 @@ TEST(SettingsReadsBesideLateRounds, TheFirstRowsAfterAConnectCarryTheSettingsAsR
 // A KV 880 logging every 30 s on a bus of four, answering 1.8 s late, its
 // display update slid to the least the options allow (6 s), a conductivity
 // controller beside it answering 1.5 s late: its rounds fall behind. Its
-// settings editor, opened, reads its settings between its rounds: at least
-// one request every other turn of the device (the first at its next turn but
-// one), while its rows and the others' keep coming, each within its period and
-// a wait for the line.
+// settings editor, opened, reads its settings between its rounds, its status
+// pair read beside them every status period: at least one of those requests
+// every other turn of the device (the first at its next turn but one), while
+// its rows and the others' keep coming, each within its period and a wait for
+// the line.
 TEST(SettingsReadsBesideLateRounds, TheKV880EditorReadsBesideItsLateRounds) {
     constexpr int KV = 2;
     constexpr int EC = 3;
@@ -205,12 +229,17 @@ TEST(SettingsReadsBesideLateRounds, TheKV880EditorReadsBesideItsLateRounds) {
     l.then = nullptr;
 
     const std::vector<std::string> requests = TestSupport::Requests(l.site.Instrument(KV), mark);
-    const size_t reads = Count(requests, "GET");
+    const size_t reads = Count(requests, "GET"), status = Count(requests, "STS");
     const size_t kvTurns = TurnsOf(turns, KV, from, until);
     RecordProperty("kv880_editor_reads_in_300_s", static_cast<int>(reads));
+    RecordProperty("kv880_status_pairs_in_300_s", static_cast<int>(status));
     RecordProperty("kv880_turns_in_300_s", static_cast<int>(kvTurns));
-    EXPECT_GE(2 * reads + 2, kvTurns) << reads << " settings requests in " << kvTurns << " turns of the KV 880";
+    // Its status pair, asked every status period, shares those turns.
+    EXPECT_GE(2 * (reads + status) + 2, kvTurns)
+        << reads << " settings requests and " << status << " status pairs in " << kvTurns << " turns of the KV 880";
     const std::vector<int64_t> stamps = RowStamps(KV, from, until);
     const int64_t bound = PollingStates[KV].LogPeriod * 1000L + turns.BoundBetweenTurns(KV) + 1000;
-    EXPECT_LE(TestSupport::LongestGap(stamps, from, until), bound) << "rows stamped" << Seconds(stamps, from) << " s";
+    const int64_t gap = TestSupport::LongestGap(stamps, from, until);
+    RecordProperty("kv880_longest_gap_ms_beside_editor", static_cast<int>(gap));
+    EXPECT_LE(gap, bound) << "rows stamped" << Seconds(stamps, from) << " s";
 }

@@ -21,6 +21,7 @@
 #include "SampleLedger.h"
 #include "SimRequests.h"
 #include "TestSupport.h"
+#include "TurnLog.h"
 #include "engine/EngineState.h"
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "logs/DeviceLogFiles.h"
@@ -86,12 +87,56 @@ TEST(SlowDeviceTurns, SlowDeviceEditorLosesNoneOfTheOthersDueSamples) {
     })) << "the KV 671's settings editor did not open";
 
     const std::vector<std::string> slowRequests = TestSupport::Requests(site.Instrument(Slow), mark);
-    // The editor's read ran the whole time: a settings read every turn of the
-    // slow device, and far from done.
+    // The editor's read ran the whole time: a settings read in the turns of
+    // the slow device that its status pair leaves, and far from done.
     RecordProperty("settings_reads_in_60_s", static_cast<int>(Count(slowRequests, "GET")));
     EXPECT_GE(Count(slowRequests, "GET"), 15u) << "the editor read the settings";
     EXPECT_LT(Count(slowRequests, "GET"), 90u) << "the editor's read goes between the others' rounds";
     for (int s : logging) ExpectEveryDueSample(s, from, until);
+}
+
+// The same site with two more devices late, the pH controllers in slots 1
+// and 4 answering 1.0 s and 1.8 s late (their readings sent twice): the
+// line is slower than the period and every turn of the slow device carries
+// its round, so the editor's reads go in the turns the bound keeps for them.
+// The editor is left open two minutes: its device reads a setting at least
+// every other turn of its own, no device is passed over twice, and the
+// settings read a minute are recorded.
+TEST(SlowDeviceTurns, SlowDeviceEditorBesideTwoOtherLateDevicesReadsEveryOtherTurn) {
+    constexpr int Slow = 5;
+    const std::vector<int> logging = {1, 2, 3, 4, 6};
+    FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}, {"ph", 4}, {"k671", 5}, {"ec", 6}});
+    ASSERT_TRUE(site.ConnectAll());
+    for (int s : logging) ASSERT_TRUE(site.LogEvery(s, PeriodS, Global::DefaultLogFileName(s))) << "slot " << s;
+    ASSERT_TRUE(site.wire.RunUntil(
+        [&] {
+            return std::all_of(logging.begin(), logging.end(),
+                               [](int s) { return !TestSupport::SheetRows(s, 2).empty(); });
+        },
+        90))
+        << "every logging device logs";
+
+    site.Instrument(Slow).fault = {kvsim::Fault::Late, -1, 1500};
+    site.Instrument(1).fault = {kvsim::Fault::Late, -1, 1000};
+    site.Instrument(4).fault = {kvsim::Fault::Late, -1, 1800};
+    const size_t mark = site.Requests(Slow);
+    TestSupport::TurnLog turns;
+    site.wire.onTick = [&] { turns.Look(); };
+    int64_t from = 0, until = 0;
+    ASSERT_TRUE(site.WithEditor(Slow, [&](SettingsEditorFrame&) {
+        from = Platform::TickMs();
+        site.wire.RunSeconds(120);
+        until = Platform::TickMs();
+    })) << "the KV 671's settings editor did not open";
+    site.wire.onTick = nullptr;
+
+    const size_t reads = Count(TestSupport::Requests(site.Instrument(Slow), mark), "GET");
+    size_t slowTurns = 0;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) slowTurns += t.device == Slow && t.from >= from ? 1 : 0;
+    RecordProperty("settings_reads_a_minute_x10", static_cast<int>(reads * 600000 / static_cast<size_t>(until - from)));
+    RecordProperty("turns_of_the_slow_device", static_cast<int>(slowTurns));
+    EXPECT_GE(2 * reads + 2, slowTurns) << reads << " settings read in " << slowTurns << " turns";
+    EXPECT_LE(turns.MostPassedOver(), 1) << "a device passed over twice while it waited";
 }
 
 // A pH controller answering 1.5 s late, logging every 10 s beside two

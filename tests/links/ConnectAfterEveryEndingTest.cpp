@@ -6,9 +6,13 @@
 // window's own timers and the wall clock sped up. An ending the operator chose
 // (Cancel All in the wait box, Cancel while the unit's name is looked up,
 // Disconnect All while the unit still answers the log-in) shows no message; a
-// failure shows its own, once. After the ending each
-// command is given in turn (the case's first), connects its devices, and
-// Disconnect All ends it again.
+// failure shows its own, once. Disconnect All through the modem hangs the call
+// up, and a Connect All given at a moment of that hang-up waits for it and
+// dials anew. After the ending each command is given in turn (the case's
+// first), connects its devices, and Disconnect All ends it again. Through the
+// modem nothing is ever sent into a hang-up: every escape is taken (no data
+// within the guard time around "+++") and the modem, out of its call, is sent
+// nothing but commands.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -36,8 +40,10 @@
 #include "links/ModemLinkState.h"
 #include "links/ModemSettings.h"
 #include "links/WaitCelvox.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/TcpClient.h"
+#include "registry/NetConfig.h"
 #include "registry/NetworkTree.h"
 #include "registry/OutlineTree.h"
 #include "services/LanguageTexts.h"
@@ -58,6 +64,7 @@ enum class Ending {
     CallEnded,          // the modem ended the call while the unit opened the network
     StoppedAtPassword,  // Disconnect All while the unit weighed the password
     StoppedAtTarget,    // Disconnect All while the unit opened the network
+    ConnectAllAfterYes, // Connect All at a moment after Disconnect All's Yes (the modem hangs up)
 };
 
 enum class Command { ConnectAll, ConnectOne, DoubleClick };
@@ -69,6 +76,8 @@ struct EndingCase {
     Ending ending;
     Command first;          // the command given first after the ending
     std::vector<int> told;  // the messages the ending shows (language texts), in order
+    int64_t afterYesMs = 0; // ConnectAllAfterYes: the moment, on the program's clock
+    bool workOnlineFirst = false;  // Work Online turned on at that moment, before Connect All
 };
 
 constexpr int kDevices = 2;
@@ -112,8 +121,11 @@ protected:
         // the case says otherwise, and held while the case looks it up.
         lookup = TestSupport::HeldHostLookup::Install(c.ending != Ending::UnknownHost);
         if (c.ending != Ending::CancelledLookup) lookup->Release();
-        // The call stands while devices come and go (Disconnect All keeps it).
-        if (c.way == Way::Modem) ModemSettings.DisconnectType = 2;
+        // The call stands while devices come and go (Disconnect All keeps it);
+        // after Disconnect All's Yes, the choice Set Default gives: hang up
+        // when all devices have lost their connection, so Disconnect All
+        // hangs the call up.
+        if (c.way == Way::Modem && c.ending != Ending::ConnectAllAfterYes) ModemSettings.DisconnectType = 2;
     }
     void TearDown() override {
         lookup->Release();
@@ -161,6 +173,26 @@ protected:
         for (int d : DevicesOf(c))
             if (Devices[d].DeviceWindowOpen == 0 || Devices[d].Connected == 0 || Devices[d].IdentState != 1) return false;
         return true;
+    }
+
+    // Through the modem, nothing went into a hang-up: no data within the guard
+    // time around an escape, no data to the modem out of its call.
+    void ExpectNothingSentIntoAHangUp() {
+        if (site->way != Way::Modem) return;
+        const kvsim::HayesModem& modem = site->line.modem;
+        EXPECT_EQ(modem.brokenEscapes, 0) << "data within the guard time of \"+++\"";
+        EXPECT_EQ(modem.strayLines, std::vector<std::string>{}) << "data to the modem out of its call";
+    }
+
+    // The log-in stopped ended its link: through the modem the call is hung
+    // up, over GPRS the connection is closed.
+    void ExpectLinkEnded() {
+        if (site->way == Way::Modem) {
+            EXPECT_FALSE(site->line.modem.Carrier()) << "the call stays up";
+            EXPECT_EQ(ModemState, ModemStates::Idle);
+        } else if (site->way == Way::Gprs) {
+            EXPECT_NE(Comm::WS().State(), Platform::TcpClient::Connected);
+        }
     }
 
     // Disconnect All, answered Yes; every window closed and all settled.
@@ -247,6 +279,33 @@ protected:
             site->onFarEnd = nullptr;
             DisconnectAll();
             unit.replyDelayMs = usual;
+            ExpectLinkEnded();
+            return;
+        }
+        case Ending::ConnectAllAfterYes: {
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); })) << "state " << ModemState;
+            const size_t dials = site->line.modem.dialled.size();
+            site->line.boxes.Answer(Platform::IdYes);
+            ASSERT_TRUE(Item("smnuDiscAll"));
+            const int64_t yes = Platform::TickMs();
+            ASSERT_TRUE(RunUntil([yes, &c] { return Platform::TickMs() - yes >= c.afterYesMs; }));
+            if (c.workOnlineFirst) {
+                // Its log-in, asked for while the modem hangs up, waits for
+                // the hang-up; the call gone, it ends without a word.
+                if (WorkOnline != 0) ASSERT_TRUE(Item("smnuWorkOnline"));
+                ASSERT_TRUE(Item("smnuWorkOnline"));
+                ASSERT_NE(WorkOnline, 0);
+            }
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            EXPECT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); }))
+                << "state " << ModemState << ", logged in " << CelvoxLoggedIn << ", windows " << site->WindowsOpen();
+            if (c.way == Way::Modem) {
+                // One hang-up, Disconnect All's, then a new call.
+                EXPECT_EQ(site->line.modem.hangUps, 1);
+                EXPECT_EQ(site->line.modem.dialled.size(), dials + 1);
+            }
+            DisconnectAll();
             return;
         }
         case Ending::CallEnded: {
@@ -276,6 +335,7 @@ TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
     const LinksTest::FreshLinkSite::OnRealTimers real(*site, TestSupport::RealTimeScale());
     End();
     if (HasFatalFailure()) return;
+    ExpectNothingSentIntoAHangUp();
     std::vector<std::string> told, expected;
     for (const TestSupport::ShownMessage& m : Shown())
         if (m.prompt != LanguageTexts(304)) told.push_back(m.prompt);  // not the Disconnect All question
@@ -293,6 +353,7 @@ TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
         DisconnectAll();
         if (HasFatalFailure()) return;
     }
+    ExpectNothingSentIntoAHangUp();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -312,7 +373,20 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"ModemNoCarrier", Way::Modem, Ending::NoCarrier, Command::ConnectAll, {}},
                       EndingCase{"ModemNoPrompt", Way::Modem, Ending::NoPrompt, Command::DoubleClick, {4740}},
                       EndingCase{"ModemCallEnded", Way::Modem, Ending::CallEnded, Command::ConnectOne, {4741}},
-                      EndingCase{"ModemStoppedAtPassword", Way::Modem, Ending::StoppedAtPassword, Command::ConnectOne, {}}),
+                      EndingCase{"ModemStoppedAtPassword", Way::Modem, Ending::StoppedAtPassword, Command::ConnectOne, {}},
+                      EndingCase{"ModemStoppedAtTarget", Way::Modem, Ending::StoppedAtTarget, Command::ConnectAll, {}},
+                      EndingCase{"GprsConnectAll1500msAfterDisconnectAll", Way::Gprs, Ending::ConnectAllAfterYes,
+                                 Command::ConnectOne, {}, 1500},
+                      EndingCase{"ModemConnectAll500msAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
+                                 Command::DoubleClick, {}, 500},
+                      EndingCase{"ModemConnectAll1500msAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
+                                 Command::ConnectOne, {}, 1500},
+                      EndingCase{"ModemWorkOnlineAndConnectAll1500msAfterDisconnectAll", Way::Modem,
+                                 Ending::ConnectAllAfterYes, Command::ConnectAll, {}, 1500, true},
+                      EndingCase{"ModemConnectAll5sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
+                                 Command::ConnectAll, {}, 5000},
+                      EndingCase{"ModemConnectAll10sAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,
+                                 Command::DoubleClick, {}, 10000}),
     [](const ::testing::TestParamInfo<EndingCase>& info) { return info.param.name; });
 
 }  // namespace

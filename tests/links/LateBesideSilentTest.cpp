@@ -11,6 +11,7 @@
 #include <QAction>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,7 +66,8 @@ protected:
     void TearDown() override { program.reset(); }
 
     // How often the instrument of the slot was asked its identification
-    // (the probe of a link out of step) among the requests from `mark` on.
+    // (the probe of a link out of step, the try of a device that is off)
+    // among the requests from `mark` on.
     size_t Probes(int slot, size_t mark) const {
         const std::vector<std::string> requests = TestSupport::Requests(*instruments[slot], mark);
         return static_cast<size_t>(std::count(requests.begin(), requests.end(), "MDR"));
@@ -94,7 +96,8 @@ protected:
 // - every answering device's settings are read again within ten minutes and
 //   a few of its turns;
 // - the partly answering device, lost for its unanswered request, writes its
-//   next row within the bound once taken back.
+//   next row within the bound: it is tried again at its next poll round;
+// - the device that is off is tried once a round of the line at most.
 TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLinesPace) {
     instruments[1]->fault = {kvsim::Fault::Silent, -1};
     instruments[2]->fault = {kvsim::Fault::Late, -1, 1000, "", 0, "", 60};
@@ -114,7 +117,7 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
     TestSupport::TurnLog turns;
     line.onEvents = [&] { turns.Look(); };
     size_t marks[6] = {};
-    for (int s : answering) marks[s] = instruments[s]->requests.size();
+    for (int s : {1, 2, 3, 4, 5}) marks[s] = instruments[s]->requests.size();
     const int64_t from = Platform::TickMs();
     line.RunMs(120000);
     // Device 5 stops answering its temperature request.
@@ -142,12 +145,13 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
         RecordProperty("longest_turn_ms_" + std::to_string(s), static_cast<int>(turns.LongestTurn(s)));
         if (s == 5) {
             // Lost for its unanswered request (the round of it writes no row)
-            // and tried again in turn with the device that is off: its next
-            // row comes within two such bounds.
+            // and tried again on its own at its next poll round, not in turn
+            // behind the device that is off: its next row comes within the
+            // bound, its sample clock kept.
             EXPECT_LE(LongestGap(RowStamps(s, from, fault), from, fault), bound);
             const int64_t after = LongestGap(stamps, fault, until);
             RecordProperty("longest_gap_after_fault_ms", static_cast<int>(after));
-            EXPECT_LE(after, 2 * bound) << "the partly answering device back";
+            EXPECT_LE(after, bound) << "the partly answering device back";
         } else {
             EXPECT_LE(LongestGap(stamps, from, until), bound) << "no longer without a row than the bound";
         }
@@ -159,6 +163,25 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
             << "the settings read again";
     }
     for (int s : {2, 4}) EXPECT_EQ(Probes(s, marks[s]), 0u) << "slot " << s << " probed after its late answers";
+    // The device that is off costs the line one identification send a round
+    // (the line's, slower than the period; the clean device writes a row a
+    // round), not one each of its own poll periods.
+    const size_t rounds = RowStamps(3, from, until).size();
+    // What each device costs the line a round: its turns' time over the rounds.
+    std::map<int, int64_t> held;
+    std::map<int, int> turnsOf;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns()) {
+        held[t.device] += t.until - t.from;
+        ++turnsOf[t.device];
+    }
+    for (const auto& [device, ms] : held) {
+        RecordProperty("line_ms_a_round_" + std::to_string(device), static_cast<int>(ms / static_cast<int64_t>(rounds)));
+        // The turns a round of the device takes, in tenths.
+        RecordProperty("turns_a_round_x10_" + std::to_string(device),
+                       static_cast<int>(turnsOf[device] * 10 / static_cast<int>(rounds)));
+    }
+    RecordProperty("tries_of_the_device_off", static_cast<int>(Probes(1, marks[1])));
+    EXPECT_LE(Probes(1, marks[1]), rounds + 1) << "tries of the device that is off in " << rounds << " rounds";
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, SiteOfFive, ::testing::Values(Link::Gprs, Link::Modem),

@@ -154,17 +154,32 @@ TEST_F(RemoteSite, ABusyFirstDialIsRedialledAndTheCallStartsTheDevice) {
     EXPECT_EQ(RedialCount, 0);
 
     // Disconnect All with nobody left to keep the call: the modem hangs up, and
-    // no tick meanwhile starts a hang-up of its own.
+    // no tick meanwhile starts a hang-up of its own. The line is left without
+    // a call, its end recorded, and no later tick hangs up again.
     line.boxes.Answer(Platform::IdYes);
     bool busy = true;
     line.onEvents = [&] { busy &= Modem::IsModemBusy(); };
     Menu::DisconnectAll();
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtHangingUp));
     ASSERT_TRUE(line.RunUntil([] { return !Modem::IsModemBusy(); }, 60000));
     line.onEvents = nullptr;
     EXPECT_TRUE(busy);
     EXPECT_EQ(Devices[1].DeviceWindowOpen, 0);
     EXPECT_EQ(line.modem.hangUps, 1);
     EXPECT_FALSE(line.modem.Carrier());
+    EXPECT_EQ(ModemState, ModemStates::Idle);
+    EXPECT_FALSE(CallEndPending) << "the call's end is recorded";
+    line.RunTicks(3);
+    EXPECT_EQ(line.modem.hangUps, 1);
+    EXPECT_EQ(Shown(Bar().ModemMsgLabel[0]), LanguageTexts(ModemBar::TxtIdle));
+
+    // Disconnect All again, on the idle line: the modem is sent nothing.
+    const size_t sent = line.modem.received.size();
+    line.boxes.Answer(Platform::IdYes);
+    Menu::DisconnectAll();
+    EXPECT_FALSE(Modem::IsModemBusy());
+    line.RunTicks(3);
+    EXPECT_EQ(line.modem.received.size(), sent);
 }
 
 TEST_F(RemoteSite, ClosingDuringACallAsksToHangUp) {

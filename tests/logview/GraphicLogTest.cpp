@@ -42,19 +42,8 @@ struct GraphSeen {
     double setpoint1Last = 0;
 };
 
-class GraphicLog : public Fixture {
+class GraphicLog : public GraphFixture {
 protected:
-    void SetUp() override {
-        Fixture::SetUp();
-        LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
-    }
-    void TearDown() override {
-        LogViewer::OpenGraph = nullptr;
-        LogFile::ResetInstance();
-        Modulo3::ResetGraphSeparators();
-        Fixture::TearDown();
-    }
-
     // Graphic Log clicked: no graph window, one box telling the log cannot be
     // drawn (4720), and no progress left showing.
     void ExpectToldNoGraph(LogFile& v) {
@@ -110,7 +99,7 @@ TEST_F(GraphicLog, ABasicPhLogIsGraphedWithItsLoggedQuantitiesInItsUnit) {
     const GraphSeen s = Click(v, "log-viewer-graphic-log.png");
     ASSERT_TRUE(s.window);
     // pH, mV and the temperature are the quantities (relay 2 is not logged by a 122).
-    EXPECT_EQ(s.names, (std::vector<std::string>{"pH", "mV", "temp", T(587)}));
+    EXPECT_EQ(s.names, (std::vector<std::string>{"pH", "mV", "Temp", T(587)}));
     EXPECT_EQ(s.flags, (std::vector<int16_t>{1, 1, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(s.points, 3);
     EXPECT_DOUBLE_EQ(s.y1Last, 7.03);
@@ -284,28 +273,40 @@ TEST_F(GraphicLog, ASheetThatCannotBeGraphedIsToldAndShowsNoWindow) {
 }
 
 // The workbook shown in the viewer can no longer be read when Graphic Log is
-// clicked (removed, or overwritten by something that is no workbook): the
-// analyzer's sample sheet, whose graph names its quantities without the
-// workbook, reaches its loader, which cannot read it again; that is told, and
-// no empty graph window shows.
+// clicked (removed, or overwritten by something that is no workbook): a
+// workbook of every family, whether its graph is named by the sheet's columns,
+// by the family's own names or read as an exported instrument log, is told
+// alike, and no empty graph window shows.
 TEST_F(GraphicLog, AWorkbookThatCannotBeReadAgainIsToldAndShowsNoWindow) {
-    const std::vector<std::string> columns{"Date", "Time", "ChlorineConc", "SetPoint", "pH",
-                                           "pHSetPoint", "ORP", "temp", "remarks"};
-    for (const bool removed : {true, false}) {
-        SCOPED_TRACE(removed ? "removed" : "no workbook");
-        const std::string path = Book("gone.xlsx");
-        WriteBook(path, {"6", "X", "QMA280", "0", "0"}, {Records("QMA280", columns, 3)});
-        LogFile& v = LoadOn(path);
-        ASSERT_EQ(v.LogGrid.Rows(), 5);
-        ASSERT_EQ(v.TypeOfDevice, "QMA28");
-        if (removed)
-            folder.Remove("gone.xlsx");
-        else
-            folder.WriteFile("gone.xlsx", "not a workbook");
+    struct Case {
+        DeviceRow device;
+        const char* sheet;
+    };
+    const std::vector<Case> cases{
+        {{"2", "222", "ZI640"}, "PH640"},          {{"3", "924", "DI671", "0", "0"}, "pH671"},
+        {{"3", "924", "DI671", "0", "3"}, "pH671ML"}, {{"4", "122", "UM730"}, "MV730"},
+        {{"5", "222", "ZI810"}, "RI810"},          {{"5", "222", "VI815"}, "DO815"},
+        {{"7", "924", "DO880", "0", "0"}, "KV880EC"}, {{"7", "924", "DO880", "0", "4"}, "KV880ECML"},
+        {{"6", "X", "QMA280", "0", "0"}, "QMA280"},
+    };
+    Platform::Workbook templ = Platform::Workbook::Open(folder.File("template.xlsx"));
+    for (const Case& c : cases) {
+        for (const bool removed : {true, false}) {
+            SCOPED_TRACE(std::string(c.sheet) + (removed ? ", removed" : ", no workbook"));
+            const std::string path = Book("gone.xlsx");
+            WriteBook(path, c.device, {Records(c.sheet, templ.Sheet(std::string(c.sheet) + "$").Columns(), 3)});
+            LogFile& v = LoadOn(path);
+            ASSERT_EQ(v.LogGrid.Rows(), 5);
+            if (removed)
+                folder.Remove("gone.xlsx");
+            else
+                folder.WriteFile("gone.xlsx", "not a workbook");
 
-        ExpectToldNoGraph(v);
-        boxes.shown.clear();
-        LogFile::ResetInstance();
+            ExpectToldNoGraph(v);
+            EXPECT_EQ(Modulo3::Graph().GraphPointCount, 0);
+            boxes.shown.clear();
+            LogFile::ResetInstance();
+        }
     }
 }
 

@@ -12,6 +12,9 @@
 
 #include "ScopedFamily.h"
 #include "TestSupport.h"
+#include "graphs/GraphEnvironment.h"
+#include "graphs/GraphModel.h"
+#include "graphs/ViewerLogGraph.h"
 #include "logs/LogFile.h"
 #include "logs/LogGrid.h"
 #include "platform/Database.h"
@@ -146,6 +149,22 @@ protected:
     TestSupport::TempProgramFolder folder;
     TestSupport::ScriptedMessageBoxes boxes;
     TestSupport::ScriptedCommonDialogs dialogs;
+};
+
+// The viewer with its Graphic Log wired to the graphs, as the program wires it.
+class GraphFixture : public Fixture {
+protected:
+    void SetUp() override {
+        Fixture::SetUp();
+        LogViewer::OpenGraph = Modulo3::OpenViewerLogGraph;
+    }
+    void TearDown() override {
+        LogViewer::OpenGraph = nullptr;
+        LogFile::ResetInstance();
+        Modulo3::ClearGraphData();
+        Modulo3::ResetGraphSeparators();
+        Fixture::TearDown();
+    }
 };
 
 }  // namespace ViewerTest

@@ -162,7 +162,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         at += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument->fault.jitterMs + 1));
     }
     if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
-        instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer)});
+        instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer), now});
     if (fault == Fault::Split && out.size() > 1) {
         // Two segments of a link: the rest comes apart from the start.
         const double first = now + instrument->fault.delayMs;

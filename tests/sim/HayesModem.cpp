@@ -92,6 +92,7 @@ void HayesModem::DropCarrier() {
     carrier_ = false;
     dataMode_ = false;
     plusCount_ = 0;
+    plusRun_ = 0;
     Schedule(0, "\r\nNO CARRIER\r\n");
 }
 
@@ -101,6 +102,7 @@ void HayesModem::Connect(const DialScript& script) {
     dataMode_ = true;
     lastDataIn_ = Simulator::NowMs();
     plusCount_ = 0;
+    plusRun_ = 0;
     if (!script.farEndText.empty()) Schedule(200, script.farEndText);
     if (peer) peer->CallConnected(lastDataIn_);
 }
@@ -119,6 +121,7 @@ bool HayesModem::Poll() {
     // The escape sequence is taken once the guard time passed after it.
     if (dataMode_ && plusCount_ == 3 && now - lastDataIn_ >= guardMs) {
         plusCount_ = 0;
+        plusRun_ = 0;
         dataMode_ = false;
         ++escapes;
         Reply("OK");
@@ -144,9 +147,13 @@ void HayesModem::FromProgram(const std::string& bytes, double now) {
     if (dataMode_) {
         std::string pass;
         for (char c : bytes) {
+            // Three '+' in a row are an escape only with the guard time before
+            // (counted here) and after (Poll); otherwise they are data.
+            plusRun_ = c == '+' ? plusRun_ + 1 : 0;
             if (c == '+' && plusCount_ < 3 && (plusCount_ > 0 || now - lastDataIn_ >= guardMs)) {
                 ++plusCount_;
             } else {
+                if (plusCount_ == 3 || (plusRun_ == 3 && plusCount_ == 0)) ++brokenEscapes;
                 pass.append(static_cast<size_t>(plusCount_), '+');
                 plusCount_ = 0;
                 pass += c;
@@ -177,7 +184,10 @@ void HayesModem::FromProgram(const std::string& bytes, double now) {
 
 void HayesModem::CommandLine(const std::string& raw) {
     const size_t at = Upper(raw).find("AT");
-    if (at == std::string::npos) return;
+    if (at == std::string::npos) {
+        if (!raw.empty()) strayLines.push_back(raw);
+        return;
+    }
     const std::string line = raw.substr(at);
     commands.push_back(line);
     if (silent || unanswered.count(line)) return;

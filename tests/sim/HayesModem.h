@@ -10,6 +10,10 @@
 // carrier and enters data mode, where every byte goes to the data peer (the
 // instruments' Bus, or another far end) and the peer's answers come back. "+++" with a guard time of silence
 // before and after returns to command mode ("OK"); ATH drops the carrier ("OK").
+// As a real modem, it takes "+++" with data too close before or after it for
+// data (the escape fails, and so the hang-up's "ATH" after it goes to the far
+// end), and ignores a command-mode line without "AT"; both are counted, since
+// a program that sends them has sent into a hang-up.
 // Poll() does one round without waiting; times are the program's clock.
 #include <deque>
 #include <functional>
@@ -106,6 +110,12 @@ public:
     std::vector<std::string> dialled;   // the numbers of the ATD commands
     std::vector<bool> rtsWhenDialled;   // the RTS line at each ATD
     int escapes = 0;                    // "+++" that returned to command mode
+    // "+++" sent in data mode without the guard time before or after it: the
+    // escape failed, the bytes went to the far end as data.
+    int brokenEscapes = 0;
+    // Command-mode lines without "AT" (data sent to a modem that has no call,
+    // or that has left the call for command mode), ignored.
+    std::vector<std::string> strayLines;
     int hangUps = 0;                    // ATH that dropped or confirmed the line
 
 private:
@@ -125,6 +135,7 @@ private:
     bool dtr_ = false, rts_ = false;
     double lastDataIn_ = 0;
     int plusCount_ = 0;
+    int plusRun_ = 0;  // '+' in a row from the program in data mode
 };
 
 }  // namespace kvsim

@@ -40,11 +40,13 @@ struct FaultPlan {
 };
 
 // A data answer the instrument gave: when it went on the line (ms, the
-// simulator's clock), the request's mnemonic and the answer's text.
+// simulator's clock), the request's mnemonic and the answer's text, and when
+// the request it answers came.
 struct Served {
     double at = 0;
     std::string command;
     std::string answer;
+    double asked = 0;
 };
 
 class Instrument {

@@ -67,6 +67,7 @@ void Simulator::Vanish() {
         *fd = -1;
     }
     ptyOut_.clear();
+    fromPty_.owed = 0;  // what was on its way went with it
 }
 
 void Simulator::CloseDeviceEnd() {
@@ -85,6 +86,7 @@ void Simulator::DropTcpClient() {
     if (tcpClient_ >= 0) ::close(tcpClient_);
     tcpClient_ = -1;
     tcpOut_.clear();
+    fromTcp_.owed = 0;
 }
 
 bool Simulator::Flush(int fd, std::string& out) {
@@ -111,6 +113,7 @@ bool Simulator::PollLocked() {
         bool closed = false;
         std::string in = ReadAll(ptyMaster_, closed);
         if (!in.empty()) {
+            fromPty_.taken += in.size();
             bus_.Receive(FromPty, in, now);
             moved = true;
         }
@@ -128,6 +131,7 @@ bool Simulator::PollLocked() {
         bool closed = false;
         std::string in = ReadAll(tcpClient_, closed);
         if (!in.empty()) {
+            fromTcp_.taken += in.size();
             bus_.Receive(FromTcp, in, now);
             moved = true;
         }
@@ -152,11 +156,50 @@ bool Simulator::AwaitProgram(int maxUs) {
     return AwaitReadable({ptyMaster_, tcpClient_}, maxUs);
 }
 
-bool Simulator::AwaitWritten(uint64_t written, int maxUs) {
-    if (written == quietAfter_) return false;
-    if (AwaitProgram(maxUs)) return true;
-    quietAfter_ = written;
-    return false;
+void Simulator::Account(FromProgram& line, uint64_t written, bool here) {
+    // A count begun anew (a port or client made again) counts from zero.
+    const uint64_t added = written >= line.written ? written - line.written : written;
+    line.written = written;
+    if (here) line.owed += static_cast<int64_t>(added);
+    line.owed -= static_cast<int64_t>(line.taken - line.takenSeen);
+    line.takenSeen = line.taken;
+    // Bytes that came without being counted here (written before the counts
+    // were known) are owed by nobody.
+    if (line.owed < 0) line.owed = 0;
+}
+
+void Simulator::CountWritesFrom(const ProgramWrites& written) {
+    auto lock = Lock();
+    for (FromProgram* line : {&fromPty_, &fromTcp_}) *line = FromProgram{0, line->taken, line->taken, 0};
+    fromPty_.written = written.pty;
+    fromTcp_.written = written.tcp;
+    counting_ = true;
+}
+
+bool Simulator::AwaitWritten(const ProgramWrites& written, int maxUs) {
+    if (!counting_) CountWritesFrom(written);
+    auto lock = Lock();
+    auto account = [&] {
+        Account(fromPty_, written.pty, written.ptyHere);
+        Account(fromTcp_, written.tcp, written.tcpHere);
+        // Counted once: later rounds of this call only take off what came.
+        return fromPty_.owed + fromTcp_.owed;
+    };
+    int64_t owed = account();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(maxUs);
+    bool polled = false;
+    while (owed > 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::microseconds>(until - std::chrono::steady_clock::now()).count();
+        const uint64_t before = fromPty_.taken + fromTcp_.taken;
+        if (left <= 0 || !AwaitReadable({ptyMaster_, tcpClient_}, static_cast<int>(left))) break;
+        PollLocked();
+        polled = true;
+        owed = account();
+        if (fromPty_.taken + fromTcp_.taken == before) break;  // readable, but nothing came: a line closed
+    }
+    if (owed > 0) fromPty_.owed = fromTcp_.owed = 0;  // given up
+    return polled;
 }
 
 void Simulator::AwaitDelivery(int maxUs) {

@@ -52,10 +52,27 @@ public:
     // read at the program's end; at once when that round sent nothing there.
     bool AwaitProgram(int maxUs);
     void AwaitDelivery(int maxUs);
-    // AwaitProgram for the frames the program says it has written so far
-    // (`written`, counted from its start): once a wait found nothing on its way
-    // after them, none is waited for again until the program writes more.
-    bool AwaitWritten(uint64_t written, int maxUs);
+
+    // The bytes the program has written so far on its serial port and on its
+    // TCP client (each counted by the port or client itself, from when it was
+    // made), and whether each is now on this simulator's line: the bytes it
+    // writes elsewhere are not waited for here.
+    struct ProgramWrites {
+        uint64_t pty = 0, tcp = 0;
+        bool ptyHere = false, tcpHere = false;
+    };
+    // Where the program's counts stand before it writes anything to the
+    // simulator (once its line is open); a simulator not told so counts from
+    // its first AwaitWritten on.
+    void CountWritesFrom(const ProgramWrites& written);
+    // Takes the program's bytes still on their way: polls as they arrive until
+    // every byte the program has written on the simulator's lines has come, so
+    // that an instrument has the program's whole frame before the program goes
+    // on. It returns at once, without waiting, when they all have. Bytes that
+    // have not come within maxUs (thrown away by the program or the kernel, or
+    // their line gone) are given up and not waited for again. True when it
+    // polled.
+    bool AwaitWritten(const ProgramWrites& written, int maxUs);
 
     // Runs Poll in a thread of its own until Stop; use Lock() to touch the bus.
     void Start();
@@ -75,7 +92,16 @@ private:
     int tcpListen_ = -1, tcpClient_ = -1, tcpPort_ = 0;
     std::string ptyOut_, tcpOut_;
     bool sentOnPty_ = false;   // the last round wrote to the pseudo-terminal
-    uint64_t quietAfter_ = UINT64_MAX;   // the program's frames after which a wait found nothing
+    // One line's bytes from the program: its count as last seen, the bytes
+    // the simulator has taken, and those written here that have not come yet.
+    struct FromProgram {
+        uint64_t written = 0, taken = 0, takenSeen = 0;
+        int64_t owed = 0;
+    };
+    // Adds what the program wrote on a line and takes off what came since.
+    static void Account(FromProgram& line, uint64_t written, bool here);
+    FromProgram fromPty_, fromTcp_;
+    bool counting_ = false;   // the program's counts are known
     std::mutex mutex_;
     std::thread thread_;
     std::atomic<bool> running_{false};

@@ -10,8 +10,11 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "TestSupport.h"
 #include "families/k676/Kv676Protocol.h"
@@ -218,6 +221,54 @@ TEST(Simulator, AnswersLeaveAfterTheWireTimeAtALineSpeed) {
     // 6 request bytes + 15 answer bytes at 1.04 ms a byte: about 22 ms.
     EXPECT_EQ(Exchange(sim, line, clock, "05MDR\r", 10), "");
     EXPECT_EQ(Exchange(sim, line, clock, "", 20), "05\x02ZI64011221\x03");
+}
+
+// The program's bytes cross the line in the kernel's time, on a loaded
+// machine well after the write. AwaitWritten takes every byte the program
+// counts as written on the simulator's line before it returns, however late
+// the last of them comes; it waits for none when none is on its way (all come,
+// or written on another line), and gives up once on bytes that never come.
+TEST(Simulator, AwaitWrittenTakesEveryByteWrittenOnItsLineBeforeItReturns) {
+    using namespace std::chrono;
+    TestSupport::ScopedManualClock clock;
+    kvsim::Simulator sim;
+    LineEnd line(sim.OpenPty());
+    ASSERT_TRUE(line.ok());
+    kvsim::Instrument& five = sim.bus().AddGeneric(5);
+    constexpr int Long = 10 * 1000 * 1000;  // never waited out unless the simulator waits in vain
+    // The program's counts before: bytes written on other lines.
+    kvsim::Simulator::ProgramWrites w{1000, 200, true, false};
+    sim.CountWritesFrom(w);
+    auto quick = [&](const char* what, bool polls) {
+        const auto start = steady_clock::now();
+        EXPECT_EQ(sim.AwaitWritten(w, Long), polls) << what;
+        EXPECT_LT(steady_clock::now() - start, microseconds(Long / 2)) << what << ": waited in vain";
+    };
+
+    // A frame whose last bytes come 30 ms after its first.
+    line.Send("05M");
+    w.pty += 6;
+    std::thread rest([&] {
+        std::this_thread::sleep_for(milliseconds(30));
+        line.Send("DR\r");
+    });
+    quick("a frame in two pieces", true);
+    rest.join();
+    ASSERT_EQ(five.requests, std::vector<std::string>{"05MDR\r"}) << "the frame was not taken whole";
+
+    quick("every byte came", false);
+    w.ptyHere = false;
+    w.pty += 6;
+    quick("written on another line", false);
+    w.ptyHere = true;
+    // Bytes counted as written here that never come: given up after the wait,
+    // and not waited for again.
+    w.pty += 6;
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(sim.AwaitWritten(w, 20 * 1000));
+    EXPECT_GE(steady_clock::now() - start, milliseconds(20)) << "gave up before its time";
+    quick("given up before", false);
+    EXPECT_EQ(five.requests.size(), 1u);
 }
 
 TEST(Simulator, FamiliesRegisterByName) {

@@ -4,6 +4,7 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/CommLink.h"
@@ -13,6 +14,8 @@
 #include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "platform/Ini.h"
+#include "platform/SerialPort.h"
+#include "platform/TcpClient.h"
 #include "registry/NetConfig.h"
 
 namespace TestSupport {
@@ -39,6 +42,7 @@ SimWire::SimWire(std::function<void()> reset, bool openPort, SimLine line) : fol
         Init::OpenCommPort();
         PortNotOpen = 0;
     }
+    sim.CountWritesFrom(ProgramWrites(sim));
     Platform::SetShellService(this);
 }
 
@@ -49,15 +53,10 @@ SimWire::~SimWire() {
 
 namespace {
 
-// How long a wait for bytes on their way lasts at most (microseconds).
-constexpr int LineWaitUs = 1000;
-
-// A command of the program waits for its answer (a settling line sends nothing).
-bool CommandOnTheLine() {
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (const SerialClass* link = DeviceLinks.Find(d); link && link->Current()) return true;
-    return false;
-}
+// How long a wait for bytes on their way lasts at most (microseconds): the
+// kernel hands them on in far less, even on a loaded machine; only bytes that
+// never come (thrown away, their line gone) wait so long, once.
+constexpr int LineWaitUs = 1000 * 1000;
 
 // The bytes that wait at the program's end of the link (a closed peer, which
 // stays readable with none, counts as one).
@@ -72,11 +71,25 @@ int WaitingBytes() {
 
 }  // namespace
 
+kvsim::Simulator::ProgramWrites ProgramWrites(const kvsim::Simulator& sim) {
+    kvsim::Simulator::ProgramWrites w;
+    Platform::SerialPort& port = Comm::MSComm1();
+    w.pty = port.CharactersWritten();
+    struct stat ours {}, simulated {};
+    w.ptyHere = port.PortOpen() && !sim.PtyPath().empty() && ::fstat(port.Descriptor(), &ours) == 0 &&
+                ::stat(sim.PtyPath().c_str(), &simulated) == 0 && ours.st_rdev == simulated.st_rdev;
+    const Platform::TcpClient& ws = Comm::WS();
+    w.tcp = ws.BytesSent();
+    w.tcpHere = ws.State() == Platform::TcpClient::Connected && sim.TcpPort() != 0 && ws.RemotePort == sim.TcpPort();
+    return w;
+}
+
 void MoveLine(kvsim::Simulator& sim) {
-    // A frame the program wrote may still be on its way to the instruments;
-    // once a wait after it found nothing more, a late or silent device's
-    // command waits for none again until the next frame.
-    if (!sim.Poll() && CommandOnTheLine() && sim.AwaitWritten(DeviceLinks.Sends(), LineWaitUs)) sim.Poll();
+    // The frames the program wrote may still be on their way to the
+    // instruments: the simulator takes every byte of them before the program
+    // goes on, and a line with nothing on its way costs no wait.
+    sim.Poll();
+    sim.AwaitWritten(ProgramWrites(sim), LineWaitUs);
     sim.AwaitDelivery(LineWaitUs);
 }
 

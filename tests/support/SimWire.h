@@ -19,11 +19,14 @@ enum class SimLine { PseudoTerminal, LoopbackTcp };
 
 // After a tick of the program: one round of the simulator. Bytes cross the
 // pseudo-terminal (or the loopback connection) in the kernel's time, not within
-// the write, so while a command of the program is on the line this waits for
-// its bytes to reach the simulator and for the answer to reach the program's
-// end, each wait ending as soon as they are there. A quiet line costs no wait:
-// simulated minutes pass in milliseconds.
+// the write, so this waits for every byte the program has written to reach the
+// simulator and for the answer to reach the program's end, each wait ending as
+// soon as they are there. A quiet line costs no wait: simulated minutes pass
+// in milliseconds.
 void MoveLine(kvsim::Simulator& sim);
+// What the program has written on its port and its TCP client so far, and
+// whether each is the simulator's line.
+kvsim::Simulator::ProgramWrites ProgramWrites(const kvsim::Simulator& sim);
 // Between ticks, until the clock reaches `until`: what reaches the program's
 // end of the link goes to the engine at once through its read notifier
 // (Scheduler::LinkReadable), as the main window's notifier hands it, the

@@ -1,10 +1,6 @@
 #include "families/ec/OptionECForm.h"
 
 #include <QCheckBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScrollBar>
-#include <QTabWidget>
 
 #include "families/ec/ECCode.h"
 #include "families/ec/ECFamily.h"
@@ -21,6 +17,11 @@ const OptionsDescription& Description() {
         false,  // the sample delay in seconds
         true,   // the keypad frame
         false,  // no settings-refresh frame
+        false,  // no manual commands
+        false,  // the log columns may all be cleared
+        143,
+        {1410, 1411, 1412},
+        {0, 1, 9, 2, 3, 4, 5, 6, 7, 8},  // the remarks box after the time
     };
     return d;
 }
@@ -32,8 +33,6 @@ OptionECForm::OptionECForm(int16_t deviceNo, const std::string& deviceType, QWid
     Load();
     CheckSheetParameter[9]->hide();
     SSTabOptions->setCurrentIndex(1);  // the log sheet's tab first
-    connect(SSTabOptions, &QTabWidget::currentChanged, this, [this] { AdjustTabIndex(); });
-    AdjustTabIndex();
 }
 
 void OptionECForm::InitModelSettings() {
@@ -47,20 +46,4 @@ void OptionECForm::InitModelSettings() {
         box->setChecked(false);
         box->setEnabled(false);
     }
-}
-
-void OptionECForm::AdjustTabIndex() {
-    std::vector<QWidget*> order{SSTabOptions};
-    if (SSTabOptions->currentIndex() == 0) {
-        order.push_back(HScrollDisplaySet);
-        for (QCheckBox* c : DisplayCheck) order.push_back(c);
-        order.push_back(CheckKeypad);
-    } else {
-        for (int i : {0, 1, 9, 2, 3, 4, 5, 6, 7, 8}) order.push_back(CheckSheetParameter[static_cast<size_t>(i)]);
-        order.push_back(CheckGetLog);
-        order.push_back(HScrollLogDelay);
-        order.push_back(TextLogSamples);
-    }
-    for (QPushButton* b : CmdProgSet) order.push_back(b);
-    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }

@@ -12,9 +12,6 @@ public:
     // Loads the dialog for the device (the opener has set both beforehand).
     OptionECForm(int16_t deviceNo, const std::string& deviceType, QWidget* parent = nullptr);
 
-    // The keyboard order of the controls of the tab shown.
-    void AdjustTabIndex();
-
 protected:
     void InitModelSettings() override;
 };

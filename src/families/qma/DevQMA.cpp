@@ -207,6 +207,7 @@ void DevQMA::KeypadClick(int i) {
 
 DevMenuState DevQMA::ValidatePopupMenu() const {
     DevMenuState m;
+    m.instrumentLogShown = true;  // the analyzer's measurement log, in every state
     const int d = DeviceOfTreeSelection(NrOfDevice);
     const DeviceRecord& r = Devices.at(static_cast<size_t>(d));
     const bool logs = r.LogRequest != 0;

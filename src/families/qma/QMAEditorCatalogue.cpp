@@ -112,18 +112,22 @@ std::vector<Item> TwoState() { return {T(Txt::Off), T(Txt::On)}; }
 std::vector<Item> Outputs() { return {T(Txt::Disabled), T(Txt::Enabled)}; }
 std::vector<Item> CurrentRanges() { return {F(" 4..20 mA"), F(" 0..20 mA"), T(Txt::ControllerOutput)}; }
 
-std::vector<Item> DeltaList(int s) {
+// The halogen dosing deltas of the sub type; the firmware family "1.2x" holds
+// the first twelve (positions 0..11) for every halogen.
+std::vector<Item> DeltaList(int s, QMA2XX::FirmwareClass firmware) {
     std::vector<Item> items;
     if (s == 1 || s == 2) {
         for (const char* d : {"0.2", "0.4", "0.6", "0.8", "1.0", "1.2", "1.4", "1.6", "1.8", "2.0", "3.0", "4.0"})
             items.push_back(F(d));
         if (s == 2) items.push_back(F("5.0"));
-        return items;
+    } else {
+        // Chlorine, and a sub type that names no halogen.
+        for (const char* d : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "1.5", "2.0",
+                              "3.0", "4.0", "5.0"})
+            items.push_back(F(d));
     }
-    // Chlorine, and a sub type that names no halogen.
-    for (const char* d : {"0.1", "0.2", "0.3", "0.4", "0.5", "0.6", "0.7", "0.8", "0.9", "1.0", "1.5", "2.0", "3.0",
-                          "4.0", "5.0"})
-        items.push_back(F(d));
+    constexpr size_t deltasOf12x = 12;
+    if (firmware == QMA2XX::FirmwareClass::V12x && items.size() > deltasOf12x) items.resize(deltasOf12x);
     return items;
 }
 
@@ -165,14 +169,14 @@ std::vector<int> BoxEntries(int key) {
     return {};
 }
 
-std::vector<Item> OptionList(int entry, QMA2XX::ModelGroup group, int s) {
+std::vector<Item> OptionList(int entry, QMA2XX::ModelGroup group, int s, QMA2XX::FirmwareClass firmware) {
     using G = QMA2XX::ModelGroup;
     const bool g2729 = group == G::QMA27 || group == G::QMA29;
     const bool g28 = group == G::QMA28;
     const bool ph = g2729 || g28;
     const Item halogen = T(Txt::ChlorineName - s);
     switch (entry) {
-    case 48: return DeltaList(s);
+    case 48: return DeltaList(s, firmware);
     case 53:
         if (group == G::QMA29) return CurrentRanges();
         return {F(" 0..10 mV"), F(" 0..100 mV"), F(" 0..1 V"),

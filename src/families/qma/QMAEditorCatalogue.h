@@ -2,9 +2,9 @@
 // The analyzer settings editor's fields as data: for every editable field the
 // command-table entry it edits, its kind of control, the tab and frame that
 // hold it, its caption and unit, its number formats and the model groups that
-// have it; the option lists of the list fields by group and sub type; which
-// controls and frames follow the presence of their rows; and the Tab order of
-// each tab. The window builds itself from these tables; the rules and the
+// have it; the option lists of the list fields by group, sub type and
+// firmware; which controls and frames follow the presence of their rows; and
+// the Tab order of each tab. The window builds itself from these tables; the rules and the
 // report read them too. No Qt.
 #include <string>
 #include <vector>
@@ -82,9 +82,11 @@ struct Item {
     int text = 0;
     const char* fixed = nullptr;
 };
-// The option list of a list field for the group and sub type (empty when no
-// set-up step fills it for the group).
-std::vector<Item> OptionList(int entry, QMA2XX::ModelGroup group, int subType);
+// The option list of a list field for the group, sub type and firmware class
+// (empty when no set-up step fills it for the group). The firmware decides
+// the halogen dosing deltas alone: the family "1.2x" holds positions 0..11
+// of every halogen's list, as its register map's limit does.
+std::vector<Item> OptionList(int entry, QMA2XX::ModelGroup group, int subType, QMA2XX::FirmwareClass firmware);
 // The position shown before a value arrives: 1 for the alarm-status lists
 // 131 to 134, else 0.
 int FirstSelection(int entry);

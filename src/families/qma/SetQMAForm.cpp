@@ -89,9 +89,11 @@ void SetQMAForm::LoadFormStrings() {
 // ---------------------------------------------------------------- model set-up
 
 void SetQMAForm::InitModelSettings() {
+    const DeviceRecord& d = Devices[DeviceNo];
+    const QMA2XX::FirmwareClass firmware = QMA2XX::ClassifyFirmware(d.Version, d.VersionClass);
     for (auto& [entry, box] : Combo) {
         std::vector<std::string> items;
-        for (const Cat::Item& item : Cat::OptionList(entry, group_, subType_))
+        for (const Cat::Item& item : Cat::OptionList(entry, group_, subType_, firmware))
             items.push_back(item.fixed ? item.fixed : LanguageTexts(item.text));
         EditorPages::SetItems(box, items, std::min(Cat::FirstSelection(entry), static_cast<int>(items.size()) - 1));
     }

@@ -381,7 +381,7 @@ TEST_F(Dispatch, SaveOfAKV676TransferIsQueuedOnceNoSetIsLeft) {
     EXPECT_TRUE(Queued(true).empty()) << "a set is still waiting";
     DeviceLinks[4].ClearTxBuffers();
     for (int read = 0; read < 3; ++read) {
-        EXPECT_EQ(Core::GetDeviceBusyState(4), 2);
+        EXPECT_EQ(Core::GetDeviceBusyState(4), DeviceBusyStates::Writing);
         EXPECT_EQ(Core::GetSettingsWindowState(4), SettingsWindowStates::Writing);
     }
     EXPECT_TRUE(Queued(true).empty()) << "queued by a getter";

@@ -8,6 +8,7 @@
 #include "engine/LifeHooks.h"
 #include "engine/LifeState.h"
 #include "engine/Polling.h"
+#include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "registry/FamilyDescriptor.h"
 #include "registry/NetConfig.h"
@@ -139,6 +140,51 @@ TEST_F(Polling, ASilentDeviceIsAskedOnceARoundWithOneSendAndLogsNothing) {
     EXPECT_EQ(SecondsWith(run, "MDR"), (std::vector<int>{3, 6}));
     EXPECT_TRUE(DeviceLinks[4].OneSend);
     EXPECT_EQ(Devices[4].IdentState, 1) << "a try keeps what the device was";
+}
+
+// Device 4 polls and logs every 10 s; device 5 has been off for long and
+// was tried just now (its round 30 s). Device 4 answers until its request
+// goes unanswered 3 s into its round: lost while it answered, it is tried at
+// its next poll round on its own, not after device 5's round; the sample that
+// falls due at that moment is kept, and once it answers the sample's round is
+// asked at once. Found off by that try instead, it takes its turn behind
+// device 5, and no sample is kept for it.
+TEST_F(Polling, ADeviceLostWhileItAnsweredIsTriedAtItsNextPollRoundAndKeepsItsSample) {
+    for (const bool answersTheTry : {true, false}) {
+        SCOPED_TRACE(answersTheTry ? "it answers the try" : "it is off");
+        TestSupport::ScopedManualClock clock;
+        PollingStates[4] = PollingState{};
+        Devices[4].Answering = -1;
+        Devices[4].DisplaySettingTime = 10;
+        Devices[4].LogTime = 10;
+        Devices[4].LogRequest = -1;
+        Devices[4].LogDue = 0;
+        Devices[4].DeviceWindowOpen = -1;
+        SetUpDevice(5, 5, 0);
+        InstallNativeSet(5);
+        Devices[5].Connected = -1;
+        Devices[5].Answering = 0;
+        Devices[5].IdentState = 1;
+        Devices[5].DisplaySettingTime = 30;
+        Scheduler::NoteSilentTry(5, 30000);
+        std::vector<std::vector<std::string>> run;
+        std::vector<int> due;
+        for (int s = 1; s <= 14; ++s) {
+            if (s == 4) Devices[4].Answering = 0;
+            if (s == 11 && answersTheTry) Devices[4].Answering = -1;
+            run.push_back(Run(1).front());
+            if (Devices[4].LogDue != 0) due.push_back(s);
+            clock.Advance(1000);
+        }
+        EXPECT_EQ(SecondsWith(run, "MDR"), std::vector<int>{10}) << "tried at its next poll round";
+        if (answersTheTry) {
+            EXPECT_EQ(SecondsWith(run, "PHR"), std::vector<int>{11}) << "its kept sample's round";
+            EXPECT_EQ(due, (std::vector<int>{11, 12, 13, 14}));
+        } else {
+            EXPECT_TRUE(SecondsWith(run, "PHR").empty());
+            EXPECT_TRUE(due.empty()) << "no sample kept for a device found off";
+        }
+    }
 }
 
 TEST_F(Polling, NothingIsQueuedOfflineOrWhileABatchOfConnectsRuns) {

@@ -162,8 +162,11 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
                 const int before = window.logRecords;
                 Core::PollDevice(4);
                 // Nothing goes on a line here: the round's requests stand for
-                // the readings the case gives.
-                if (!DeviceLinks[4].LowQueue().empty()) {
+                // the readings the case gives (in either queue: a sample's
+                // round joins the readings the connect asked for).
+                const auto reading = [](const QueuedCommand& q) { return q.Type == TemplateType::Measurement; };
+                const auto& high = DeviceLinks[4].HighQueue();
+                if (!DeviceLinks[4].LowQueue().empty() || std::any_of(high.begin(), high.end(), reading)) {
                     asked.push_back(clock.TickMs());
                     const auto late = c.lateBy.find(static_cast<int>(asked.size()));
                     answered.push_back(s + 0.5 + (late == c.lateBy.end() ? 0.0 : late->second));

@@ -258,6 +258,7 @@ TEST_F(QMAWindows, DevicePopupMenuByWorkModeAndDeviceState) {
         EXPECT_EQ(got, c.items) << "online " << c.online << " enabled " << c.enabled << " connected " << c.connected
                                 << " logs " << c.logs << " full " << c.full;
         EXPECT_EQ(shown.graphicLogEnabled, shown.deviceLogEnabled);
+        EXPECT_TRUE(shown.instrumentLogShown) << "the analyzer's measurement log is offered in every state";
     }
 }
 

@@ -88,6 +88,11 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, bool bol
 QScrollBar* MakeBar(QWidget* parent, const char* name, int left, int top, int width) {
     auto* b = new QScrollBar(Qt::Horizontal, parent);
     b->setObjectName(name);
+    // Set by the keyboard as by the mouse: the right arrow and Page Up make the
+    // value larger, the left arrow and Page Down smaller, Home and End go to
+    // the ends (a scroll bar's keys are otherwise turned round).
+    b->setFocusPolicy(Qt::StrongFocus);
+    b->setInvertedControls(false);
     b->setGeometry(Px(left), Px(top), Px(width), Px(255));
     return b;
 }
@@ -267,6 +272,27 @@ void OptionsDialogBase::Build() {
         for (size_t i = 0; i < CheckSheetParameter.size(); ++i)
             connect(CheckSheetParameter[i], &QCheckBox::stateChanged, this,
                     [this, i] { SheetParameterChanged(static_cast<int>(i)); });
+    AdjustTabIndex();
+}
+
+void OptionsDialogBase::AdjustTabIndex() {
+    // One chain holds both pages: the Tab key passes over the page not shown,
+    // so each page has its order whichever was shown first.
+    std::vector<QWidget*> order{SSTabOptions, HScrollDisplaySet};
+    order.insert(order.end(), DisplayCheck.begin(), DisplayCheck.end());
+    order.push_back(CheckKeypad);
+    if (description_.settingsRefresh) {
+        order.push_back(CheckInstrSettingRequest);
+        order.push_back(HScrollInstrSetRequest);
+    }
+    if (CheckSpecialKeypad) order.push_back(CheckSpecialKeypad);
+    std::vector<int> columns = description_.columnTabOrder;
+    if (columns.empty())
+        for (size_t i = 0; i < CheckSheetParameter.size(); ++i) columns.push_back(static_cast<int>(i));
+    for (int i : columns) order.push_back(CheckSheetParameter.at(static_cast<size_t>(i)));
+    order.insert(order.end(), {CheckGetLog, HScrollLogDelay, TextLogSamples});
+    order.insert(order.end(), CmdProgSet.begin(), CmdProgSet.end());
+    for (size_t i = 1; i < order.size(); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 void OptionsDialogBase::SheetParameterChanged(int index) {

@@ -53,6 +53,8 @@ struct OptionsDescription {
     // The captions of the keypad box and of OK, Cancel and Help.
     int keypadText = 143;
     std::array<int, 3> buttonTexts{1410, 1411, 1412};
+    // The order in which the Tab key visits the log columns; none: by index.
+    std::vector<int> columnTabOrder;
 };
 
 class OptionsDialogBase : public QDialog {
@@ -70,6 +72,12 @@ public:
     void SaveInformation();
     void SetScrollbarStatus();
     void LoadFormStrings();
+    // The order of the Tab key: the tab strip, the controls of the page shown
+    // (the display delay, the readings, the keypad, the settings refresh and
+    // the manual commands; or the log columns, automatic logging, the sample
+    // delay and the samples box), then OK, Cancel and Help. Both scroll bars
+    // take the focus and move by the arrow and page keys.
+    void AdjustTabIndex();
     // The buttons: 0 OK, 1 Cancel, 2 Help.
     void CmdProgSetClick(int index);
     // The samples box got or lost the focus.

@@ -1,7 +1,7 @@
-// The analyzer settings editor's rules without a window: option lists by group
-// and sub type, the firmware gate, the field checks as a field is left (against
-// the limits the register map gives a real analyzer), and the walk that
-// collects the shown values before Set stores any of them.
+// The analyzer settings editor's rules without a window: option lists by group,
+// sub type and firmware, the firmware gate, the field checks as a field is
+// left (against the limits the register map gives a real analyzer), and the
+// walk that collects the shown values before Set stores any of them.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -44,16 +44,25 @@ std::string Texts(const std::vector<Cat::Item>& items) {
 
 }  // namespace
 
-TEST(QMAEditorCatalogue, OptionListsFollowGroupAndSubType) {
+TEST(QMAEditorCatalogue, OptionListsFollowGroupSubTypeAndFirmware) {
+    using F = QMA2XX::FirmwareClass;
     struct Case {
         ModelGroup group;
         int s;
         int entry;
         const char* items;
+        F firmware = F::V13;
     } cases[] = {
         {ModelGroup::QMA26, 1, 48, "0.2|0.4|0.6|0.8|1.0|1.2|1.4|1.6|1.8|2.0|3.0|4.0"},
         {ModelGroup::QMA27, 2, 48, "0.2|0.4|0.6|0.8|1.0|1.2|1.4|1.6|1.8|2.0|3.0|4.0|5.0"},
         {ModelGroup::QMA28, 0, 48, "0.1|0.2|0.3|0.4|0.5|0.6|0.7|0.8|0.9|1.0|1.5|2.0|3.0|4.0|5.0"},
+        {ModelGroup::QMA28, 0, 48, "0.1|0.2|0.3|0.4|0.5|0.6|0.7|0.8|0.9|1.0|1.5|2.0|3.0|4.0|5.0", F::Below11a},
+        {ModelGroup::QMA27, 2, 48, "0.2|0.4|0.6|0.8|1.0|1.2|1.4|1.6|1.8|2.0|3.0|4.0|5.0", F::V12abe},
+        // The firmware family "1.2x" holds twelve deltas whatever the halogen.
+        {ModelGroup::QMA28, 0, 48, "0.1|0.2|0.3|0.4|0.5|0.6|0.7|0.8|0.9|1.0|1.5|2.0", F::V12x},
+        {ModelGroup::QMA26, 1, 48, "0.2|0.4|0.6|0.8|1.0|1.2|1.4|1.6|1.8|2.0|3.0|4.0", F::V12x},
+        {ModelGroup::QMA27, 2, 48, "0.2|0.4|0.6|0.8|1.0|1.2|1.4|1.6|1.8|2.0|3.0|4.0", F::V12x},
+        {ModelGroup::QMA28, 0, 92, "4970|4961|4963|4964", F::V12x},
         {ModelGroup::QMA26, 1, 92, "4969"},
         {ModelGroup::QMA26, 0, 53, " 0..10 mV| 0..100 mV| 0..1 V| 4..20 mA| 0..20 mA|4843"},
         {ModelGroup::QMA27, 0, 53, " 0..10 mV| 0..100 mV| 0..1 V| 4..20 mA| 0..20 mA|4843"},
@@ -72,7 +81,8 @@ TEST(QMAEditorCatalogue, OptionListsFollowGroupAndSubType) {
         {ModelGroup::QMA26, 0, 83, "4844|4845"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(Texts(Cat::OptionList(c.entry, c.group, c.s)), c.items) << "entry " << c.entry << " s " << c.s;
+        EXPECT_EQ(Texts(Cat::OptionList(c.entry, c.group, c.s, c.firmware)), c.items)
+            << "entry " << c.entry << " s " << c.s << " firmware " << static_cast<int>(c.firmware);
     for (int e : {131, 132, 133, 134}) EXPECT_EQ(Cat::FirstSelection(e), 1) << e;
     for (int e : {50, 48, 53, 124}) EXPECT_EQ(Cat::FirstSelection(e), 0) << e;
 }

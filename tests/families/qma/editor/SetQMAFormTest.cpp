@@ -81,7 +81,7 @@ TEST_F(SetQMAFormTest, ModelSetUpListsAndEnablingByGroupSubTypeAndFirmware) {
     } cases[] = {
         {"QMA26", "1", "1.3a", "1.3", false, false, false, 1, 12, true, true, false, false, 4969},
         {"QMA27", "0", "1.0b", "1.0b", true, false, false, 3, 15, false, false, false, false, 4970},
-        {"QMA27", "2", "1.2e", "1.2x", true, false, false, 3, 13, true, false, true, false, 4968},
+        {"QMA27", "2", "1.2e", "1.2x", true, false, false, 3, 12, true, false, true, false, 4968},
         {"QMA28", "0", "1.1A", "1.1A", true, true, false, 4, 15, true, true, true, true, 4970},
         {"QMA29", "0", "1.3a", "1.3", true, false, true, 3, 15, true, true, true, true, 4970},
     };
@@ -180,6 +180,41 @@ TEST_F(SetQMAFormTest, LoadShowsTimesDatesDeltaFahrenheitAndWarnings) {
     SetValid(49, 4.5);
     f.LoadInformation();
     EXPECT_EQ(T(f.FloatTextBox.at(49)), "3.50");
+}
+
+// The dosing-delta list offers the positions the analyzer's firmware holds:
+// 0..14 chlorine, 0..11 bromine, 0..12 iodine, and 0..11 for every halogen on
+// the firmware family "1.2x". Its last item, picked and left, is taken and
+// stored as the setting, and lies within the register map's limit.
+TEST_F(SetQMAFormTest, DosingDeltasOfferedAreThoseTheFirmwareHolds) {
+    struct Case {
+        const char *sub, *version, *cls;
+        int items;
+        const char* last;
+    } cases[] = {
+        {"0", "1.3a", "1.3", 15, "5.0"},  {"1", "1.3a", "1.3", 12, "4.0"},  {"2", "1.3a", "1.3", 13, "5.0"},
+        {"2", "1.2b", "1.2b", 13, "5.0"}, {"0", "1.1a", "1.1a", 15, "5.0"}, {"0", "1.2e", "1.2x", 12, "2.0"},
+        {"1", "1.2e", "1.2x", 12, "4.0"}, {"2", "1.2f", "1.2x", 12, "4.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("sub type ") + c.sub + ", firmware " + c.version);
+        TestSupport::ResetEngineState();
+        Analyzer("QMA27", c.sub, c.version, c.cls);
+        // What stops Set's storing when it is shown empty: the pH delta, the dates and the time.
+        SetValid(106, 0);
+        for (const auto& [entry, value] : {std::pair{56, 7}, {57, 5}, {58, 2021}, {59, 3}, {60, 9}, {69, 2030},
+                                           {70, 1}, {71, 31}})
+            SetValid(entry, value);
+        SetQMAForm f(Dev);
+        QComboBox* delta = f.Combo.at(48);
+        ASSERT_EQ(delta->count(), c.items);
+        EXPECT_EQ(delta->itemText(c.items - 1).toStdString(), c.last);
+        EXPECT_EQ(CommandTable[Dev][48].MaxValue.ToDouble(0), c.items - 1) << "a position the analyzer refuses";
+        Pick(f, delta, c.items - 1);
+        EXPECT_EQ(State(48), 2);
+        ASSERT_TRUE(f.SaveInformation());
+        EXPECT_EQ(CommandTable[Dev][48].Value.ToDouble(-1), c.items - 1);
+    }
 }
 
 TEST_F(SetQMAFormTest, VersionClass12xShowsTheStatusesAsTheirSecondItem) {

@@ -1,0 +1,191 @@
+#include "RoundRows.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "SheetRows.h"
+#include "engine/EngineState.h"
+#include "logs/DeviceLogFiles.h"
+#include "logs/LogWindow.h"
+#include "platform/Grid.h"
+
+namespace TestSupport {
+
+namespace {
+
+// A window's first sample falls due at the one-second tick this long after it
+// opens (longer over a modem or where the poll period is the longer: this is
+// the least).
+constexpr int64_t FirstSampleMs = 30000;
+constexpr int64_t StartTick = 1000;
+
+bool LeadingNumber(const std::string& text, double& v) {
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    v = std::strtod(begin, &end);
+    return end != begin;
+}
+
+// Half a unit of the cell's last decimal.
+double Rounding(const std::string& cell) {
+    const size_t dot = cell.find('.');
+    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
+    return 0.5 * std::pow(10.0, -decimals) + 1e-9;
+}
+
+std::string At(double tick) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(2);
+    s << (tick - StartTick) / 1000.0 << " s";
+    return s.str();
+}
+
+size_t BookRows(int slot) {
+    const DeviceLogFile& file = DeviceLogFiles[slot];
+    if (file.FileName.empty() || file.SheetName.empty()) return 0;
+    return SheetRows(file.FileName, file.SheetName, 1).size();
+}
+
+}  // namespace
+
+RoundRows::RoundRows(FreshSite& site, std::vector<LoggedDevice> devices) : site_(site) {
+    for (LoggedDevice& d : devices) {
+        watches_.emplace_back();
+        watches_.back().device = std::move(d);
+    }
+}
+
+void RoundRows::Look() {
+    const int64_t now = site_.wire.clock.TickMs();
+    // The one-second timer ran at the end of the tick before.
+    if (site_.wire.ticks > 0 && site_.wire.ticks % 50 == 0) timerRuns_.push_back(now);
+    for (Watch& w : watches_) {
+        const int slot = w.device.slot;
+        LogWindow* log = Devices[slot].DeviceWindowOpen != 0 ? LogWindowOf(slot) : nullptr;
+        if (log && !w.open) {
+            // One open at the first look opened before the watch began.
+            w.windows.push_back({now, looked_, {}});
+            w.gridRows = static_cast<size_t>(log->LogGrid().Rows());
+            w.bookRows = BookRows(slot);
+        }
+        w.open = log != nullptr;
+        if (!log) continue;
+        const size_t grid = static_cast<size_t>(log->LogGrid().Rows());
+        if (grid == w.gridRows) continue;
+        w.gridRows = grid;
+        // A row reached the grid: written when the workbook holds one more,
+        // else the grid was loaded again from the workbook.
+        const size_t held = BookRows(slot);
+        if (held == w.bookRows + 1) w.windows.back().writes.push_back(now);
+        w.bookRows = held;
+    }
+    looked_ = true;
+}
+
+size_t RoundRows::Rows(int slot) const {
+    size_t n = 0;
+    for (const Watch& w : watches_)
+        if (w.device.slot == slot)
+            for (const Window& window : w.windows) n += window.writes.size();
+    return n;
+}
+
+std::vector<std::string> RoundRows::Breaches(size_t rows) const {
+    std::vector<std::string> all;
+    for (const Watch& w : watches_)
+        for (std::string& b : Check(w, rows)) all.push_back("slot " + std::to_string(w.device.slot) + ": " + b);
+    return all;
+}
+
+std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
+    std::vector<std::string> out;
+    const LoggedDevice& dev = w.device;
+    const DeviceLogFile& file = DeviceLogFiles[dev.slot];
+    const auto book = file.FileName.empty() ? std::vector<std::vector<std::string>>{}
+                                            : SheetRows(file.FileName, file.SheetName, dev.columns);
+    // The workbook's rows, the last written last: the writes of the windows
+    // are its last rows, in their order.
+    size_t written = 0;
+    for (const Window& window : w.windows) written += window.writes.size();
+    if (written > book.size()) {
+        out.push_back("the workbook holds " + std::to_string(book.size()) + " rows, " + std::to_string(written) +
+                      " seen written");
+        return out;
+    }
+    size_t index = book.size() - written;
+    const std::vector<kvsim::Served>& served = site_.Instrument(dev.slot).served;
+    const int64_t period = dev.periodS * 1000LL;
+    for (const Window& window : w.windows) {
+        const auto first = std::lower_bound(timerRuns_.begin(), timerRuns_.end(), window.opened + FirstSampleMs - 999);
+        const int64_t due1 = first == timerRuns_.end() ? window.opened + FirstSampleMs : *first;
+        for (size_t n = 0; n < window.writes.size(); ++n, ++index) {
+            if ((rows != 0 && n >= rows) || (!window.seenOpening && n == 0)) continue;
+            const std::vector<std::string>& row = book[index];
+            const int64_t at = window.writes[n];
+            // The round of this row's sample: sent no earlier than its due time
+            // and the row before.
+            const int64_t dueLeast = window.seenOpening ? due1 + static_cast<int64_t>(n) * period : 0;
+            const int64_t start = std::max(dueLeast, n > 0 ? window.writes[n - 1] : 0);
+            const std::string what = "row " + std::to_string(n + 1) + " of the window opened at " +
+                                     At(static_cast<double>(window.opened)) + " (written at " +
+                                     At(static_cast<double>(at)) + ", its round from " +
+                                     At(static_cast<double>(start)) + ")";
+            if (window.seenOpening && at < due1) {
+                out.push_back(what + ": before the window's first sample fell due");
+                continue;
+            }
+            int64_t stamp = 0;
+            if (!StampTick(row.at(0), row.at(1), stamp)) {
+                out.push_back(what + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
+            } else if (stamp + 999 < start || stamp > at) {
+                out.push_back(what + ": stamped " + At(static_cast<double>(stamp)) + ", no reading of its round");
+            }
+            for (const LoggedReading& r : dev.readings) {
+                const std::string& cell = row.at(r.column);
+                std::vector<double> values;
+                std::vector<const kvsim::Served*> later;
+                for (const kvsim::Served& s : served) {
+                    if (s.command != r.command || s.asked < static_cast<double>(start) || s.asked > static_cast<double>(at))
+                        continue;
+                    double v = 0;
+                    if (s.at > static_cast<double>(at)) later.push_back(&s);
+                    else if (LeadingNumber(s.answer, v)) values.push_back(v * r.factor);
+                }
+                double x = 0;
+                if (cell.find("--") != std::string::npos) {
+                    if (!values.empty() || !later.empty()) {
+                        std::ostringstream s;
+                        s << what << ": \"" << cell << "\" for " << r.command << ", answered in its round at";
+                        for (const kvsim::Served* l : later) s << " " << At(l->at) << " (asked " << At(l->asked) << ")";
+                        if (!values.empty()) s << " and " << values.size() << " time(s) before the row";
+                        out.push_back(s.str());
+                    }
+                } else if (!LeadingNumber(cell, x)) {
+                    out.push_back(what + ": " + r.command + " cell \"" + cell + "\" is no number");
+                } else if (std::none_of(values.begin(), values.end(),
+                                        [&](double v) { return std::fabs(v - x) <= Rounding(cell); })) {
+                    std::ostringstream s;
+                    s << what << ": " << r.command << " " << cell << " is no value its round was answered (";
+                    for (double v : values) s << v << " ";
+                    s << ")";
+                    // The latest answer that gave it.
+                    for (auto e = served.rbegin(); e != served.rend(); ++e) {
+                        double v = 0;
+                        if (e->command == r.command && e->at <= static_cast<double>(at) && LeadingNumber(e->answer, v) &&
+                            std::fabs(v * r.factor - x) <= Rounding(cell)) {
+                            s << "; served at " << At(e->at) << " to the request of " << At(e->asked);
+                            break;
+                        }
+                    }
+                    out.push_back(s.str());
+                }
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace TestSupport
