@@ -6,7 +6,7 @@
 # namespaces with a using directive. A file listed in cmake/unity-alone.txt is
 # compiled on its own. -DKV_UNITY=OFF compiles every file on its own.
 option(KV_UNITY "Compile the .cpp files of a folder together in batches" ON)
-set(KV_UNITY_SIZE 8 CACHE STRING "The most .cpp files compiled as one unit")
+set(KV_UNITY_SIZE 16 CACHE STRING "The most .cpp files compiled as one unit")
 # Debian's interpreter first: a version manager's shim in the PATH costs seconds
 # on every call.
 find_program(KV_PYTHON3 NAMES python3 PATHS /usr/bin NO_DEFAULT_PATH)

@@ -6,7 +6,9 @@ unit, so that the headers they share are read once.
 Files compiled together share one scope: a name that two of them declare for
 themselves (a helper in an anonymous namespace, a static function, a using
 declaration), or that one declares and a header of the other declares too,
-would clash or, worse, quietly become an overload of the other. The batching
+would clash or, worse, quietly become an overload of the other. Two files'
+using declarations or aliases of the same thing (`using TestSupport::FreshSite;`
+in each) are one declaration, which the language lets a scope repeat. The batching
 therefore reads what each file and the project headers it includes declare at
 the start of a line (the code's own layout: nothing at namespace scope is
 indented), with the enclosing namespaces, and puts two files in one batch only
@@ -40,6 +42,10 @@ KEYWORDS = {
 DIRECTIVE = re.compile(r"^using\s+namespace\s+([\w:]+)\s*;")
 USING_DECL = re.compile(r"^using\s+(?:typename\s+)?(?:[\w:]*::)?(\w+)\s*;")
 ALIAS = re.compile(r"^(?:using|namespace)\s+(\w+)\s*=")
+# What a using declaration or an alias names: the same in two files is one
+# declaration seen twice, which the language allows (`using A::B;`,
+# `using T = int;`, `namespace fs = std::filesystem;`).
+ALIASED = re.compile(r"^using\s+(?:typename\s+)?:*([\w:]+)\s*;|^(?:using|namespace)\s+\w+\s*=\s*(.*?)\s*;$")
 NAMESPACE = re.compile(r"^(?:inline\s+)?namespace\s*(\w*)\s*\{")
 TYPE = re.compile(r"^(?:class|struct|union|enum(?:\s+class|\s+struct)?)\s+(?:\[\[[^\]]*\]\]\s*)?(\w+)")
 TEMPLATE = re.compile(r"^template\s*<[^<>]*(?:<[^<>]*>[^<>]*)*>\s*")
@@ -109,12 +115,14 @@ class Sources:
         return result
 
     def read(self, path):
-        """(declarations, namespaces opened, project headers included) of one file.
+        """(declarations, namespaces opened, project headers included, what
+        its using declarations and aliases name) of one file.
 
         A declaration is (scope, name, kind): the enclosing named namespaces
         (an anonymous one adds nothing: its names are seen in the enclosing
-        scope), the name, and whether it names a namespace."""
-        decls, opens, includes = set(), set(), []
+        scope), the name, and whether it names a namespace. The last is
+        (scope, name) -> the text of what the name stands for."""
+        decls, opens, includes, aliased = set(), set(), [], {}
         blocks = []   # every open brace: the name of the namespace it opens ("" anonymous), else None
         try:
             with open(path, encoding="utf-8", errors="replace") as f:
@@ -182,6 +190,9 @@ class Sources:
             m = ALIAS.match(line) or USING_DECL.match(line)
             if m:
                 decls.add((scope, m.group(1), False))
+                target = ALIASED.match(line)
+                if target:
+                    aliased[(scope, m.group(1))] = re.sub(r"\s+", " ", target.group(1) or target.group(2))
                 continue
             if SKIP.match(line) or MACRO.match(line):
                 continue
@@ -202,7 +213,7 @@ class Sources:
             name = m.group(2)
             if name not in KEYWORDS and not name.startswith("~") and not name.isdigit():
                 decls.add((scope, name, False))
-        return decls, frozenset(opens), includes
+        return decls, frozenset(opens), includes, aliased
 
     def resolve(self, name, here):
         for d in [here] + self.include_dirs:
@@ -251,10 +262,13 @@ class Sources:
                         headers.setdefault(path, set()).add((scope, name))
         for f in files:
             own = headers.get(f, ()) if f in sources else ()
+            aliased = self.parse(f)[3]
             for scope, name, is_ns in self.parse(f)[0]:
                 if (scope, name) in own:
                     continue
-                seen.setdefault((scope, name), set()).add((f, is_ns))
+                # The same using declaration or alias in two files is one.
+                origin = ("=", aliased[(scope, name)]) if (scope, name) in aliased else f
+                seen.setdefault((scope, name), set()).add((origin, is_ns))
         for f in files:
             for _, ns in self.parse(f)[1]:
                 for (scope, name), origins in list(seen.items()):

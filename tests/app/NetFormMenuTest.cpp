@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTableWidget>
+#include <QTreeWidgetItem>
 
 #include "QuietDeviceWindow.h"
 #include "WindowChecks.h"

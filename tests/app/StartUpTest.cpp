@@ -12,6 +12,7 @@
 
 #include "MainWindowFixture.h"
 #include "engine/DebugMonitor.h"
+#include "app/AppState.h"
 #include "app/GuardedTimer.h"
 #include "app/WindowArrange.h"
 #include "engine/CommLink.h"

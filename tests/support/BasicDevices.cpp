@@ -1,9 +1,8 @@
 #include "BasicDevices.h"
 
+#include "SheetRows.h"
 #include "logs/DeviceLogFiles.h"
-#include "logs/LogCells.h"
 #include "platform/Database.h"
-#include "platform/Workbook.h"
 #include "registry/NetConfig.h"
 #include "registry/StoredFields.h"
 
@@ -34,18 +33,7 @@ void AddBasicDevice(int device, int address, const std::string& type, const std:
 }
 
 std::vector<std::vector<std::string>> SheetRows(int device, size_t columns) {
-    Platform::WorkbookBinding b;
-    b.DatabaseName = DeviceLogFiles[device].FileName;
-    b.RecordSource = DeviceLogFiles[device].SheetName;
-    b.Refresh();
-    std::vector<std::vector<std::string>> rows;
-    for (b.MoveFirst(); !b.Eof(); b.MoveNext()) {
-        std::vector<std::string> row;
-        for (size_t c = 0; c < columns; ++c) row.push_back(LogCells::CellText(b.Field(c)));
-        rows.push_back(row);
-    }
-    b.Close();
-    return rows;
+    return SheetRows(DeviceLogFiles[device].FileName, DeviceLogFiles[device].SheetName, columns);
 }
 
 }  // namespace TestSupport
