@@ -19,29 +19,6 @@ namespace {
 // opens (longer over a modem or where the poll period is the longer: this is
 // the least).
 constexpr int64_t FirstSampleMs = 30000;
-constexpr int64_t StartTick = 1000;
-
-bool LeadingNumber(const std::string& text, double& v) {
-    const char* begin = text.c_str();
-    char* end = nullptr;
-    v = std::strtod(begin, &end);
-    return end != begin;
-}
-
-// Half a unit of the cell's last decimal.
-double Rounding(const std::string& cell) {
-    const size_t dot = cell.find('.');
-    const int decimals = dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
-    return 0.5 * std::pow(10.0, -decimals) + 1e-9;
-}
-
-std::string At(double tick) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(2);
-    s << (tick - StartTick) / 1000.0 << " s";
-    return s.str();
-}
 
 size_t BookRows(int slot) {
     const DeviceLogFile& file = DeviceLogFiles[slot];
@@ -130,9 +107,9 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
             const int64_t dueLeast = window.seenOpening ? due1 + static_cast<int64_t>(n) * period : 0;
             const int64_t start = std::max(dueLeast, n > 0 ? window.writes[n - 1] : 0);
             const std::string what = "row " + std::to_string(n + 1) + " of the window opened at " +
-                                     At(static_cast<double>(window.opened)) + " (written at " +
-                                     At(static_cast<double>(at)) + ", its round from " +
-                                     At(static_cast<double>(start)) + ")";
+                                     SecondsOnClock(static_cast<double>(window.opened)) + " (written at " +
+                                     SecondsOnClock(static_cast<double>(at)) + ", its round from " +
+                                     SecondsOnClock(static_cast<double>(start)) + ")";
             if (window.seenOpening && at < due1) {
                 out.push_back(what + ": before the window's first sample fell due");
                 continue;
@@ -141,7 +118,7 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
             if (!StampTick(row.at(0), row.at(1), stamp)) {
                 out.push_back(what + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
             } else if (stamp + 999 < start || stamp > at) {
-                out.push_back(what + ": stamped " + At(static_cast<double>(stamp)) + ", no reading of its round");
+                out.push_back(what + ": stamped " + SecondsOnClock(static_cast<double>(stamp)) + ", no reading of its round");
             }
             for (const LoggedReading& r : dev.readings) {
                 const std::string& cell = row.at(r.column);
@@ -159,14 +136,14 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
                     if (!values.empty() || !later.empty()) {
                         std::ostringstream s;
                         s << what << ": \"" << cell << "\" for " << r.command << ", answered in its round at";
-                        for (const kvsim::Served* l : later) s << " " << At(l->at) << " (asked " << At(l->asked) << ")";
+                        for (const kvsim::Served* l : later) s << " " << SecondsOnClock(l->at) << " (asked " << SecondsOnClock(l->asked) << ")";
                         if (!values.empty()) s << " and " << values.size() << " time(s) before the row";
                         out.push_back(s.str());
                     }
                 } else if (!LeadingNumber(cell, x)) {
                     out.push_back(what + ": " + r.command + " cell \"" + cell + "\" is no number");
                 } else if (std::none_of(values.begin(), values.end(),
-                                        [&](double v) { return std::fabs(v - x) <= Rounding(cell); })) {
+                                        [&](double v) { return std::fabs(v - x) <= CellRounding(cell); })) {
                     std::ostringstream s;
                     s << what << ": " << r.command << " " << cell << " is no value its round was answered (";
                     for (double v : values) s << v << " ";
@@ -175,8 +152,8 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
                     for (auto e = served.rbegin(); e != served.rend(); ++e) {
                         double v = 0;
                         if (e->command == r.command && e->at <= static_cast<double>(at) && LeadingNumber(e->answer, v) &&
-                            std::fabs(v * r.factor - x) <= Rounding(cell)) {
-                            s << "; served at " << At(e->at) << " to the request of " << At(e->asked);
+                            std::fabs(v * r.factor - x) <= CellRounding(cell)) {
+                            s << "; served at " << SecondsOnClock(e->at) << " to the request of " << SecondsOnClock(e->asked);
                             break;
                         }
                     }

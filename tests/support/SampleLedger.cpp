@@ -22,7 +22,8 @@ constexpr int64_t StartSecondOfDay = 12 * 3600;
 // A sample falls due this long after its device's window opens.
 constexpr int64_t FirstSampleMs = 30000;
 
-// The number an answer starts with ("7.23N", "1.234mSN", "+0025.0").
+}  // namespace
+
 bool LeadingNumber(const std::string& text, double& v) {
     const char* begin = text.c_str();
     char* end = nullptr;
@@ -30,22 +31,19 @@ bool LeadingNumber(const std::string& text, double& v) {
     return end != begin;
 }
 
-// Half a unit of the cell's last decimal: the cell's rounding.
-double Rounding(const std::string& cell) {
+double CellRounding(const std::string& cell) {
     const size_t dot = cell.find('.');
     const int decimals = dot == std::string::npos ? 0 : static_cast<int>(cell.size() - dot - 1);
     return 0.5 * std::pow(10.0, -decimals) + 1e-9;
 }
 
-std::string Seconds(int64_t tick) {
+std::string SecondsOnClock(double tick) {
     std::ostringstream s;
     s.setf(std::ios::fixed);
     s.precision(2);
-    s << static_cast<double>(tick - StartTick) / 1000.0 << " s";
+    s << (tick - static_cast<double>(StartTick)) / 1000.0 << " s";
     return s.str();
 }
-
-}  // namespace
 
 bool StampTick(const std::string& date, const std::string& time, int64_t& tick) {
     int d = 0, mo = 0, y = 0, h = 0, mi = 0, s = 0;
@@ -147,7 +145,7 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
         const std::vector<std::string>& row = rows[i];
         const int64_t written = w.writes[i];
         const int64_t before = i > 0 ? w.writes[i - 1] : INT64_MIN / 2;
-        const std::string at = "row " + std::to_string(i + 1) + " (written at " + Seconds(written) + ")";
+        const std::string at = "row " + std::to_string(i + 1) + " (written at " + SecondsOnClock(written) + ")";
         int64_t stamp = 0;
         if (!StampTick(row.at(0), row.at(1), stamp)) {
             out.push_back(at + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
@@ -156,7 +154,7 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
         stamps[i] = stamp;
         // A reading taken in the stamp's second, since the row before and by the write.
         if (stamp + 999 <= before || stamp > written)
-            out.push_back(at + ": stamped " + Seconds(stamp) + ", not since the row before (" + Seconds(before) + ")");
+            out.push_back(at + ": stamped " + SecondsOnClock(stamp) + ", not since the row before (" + SecondsOnClock(before) + ")");
         for (const LoggedReading& r : dev.readings) {
             const std::string& cell = row.at(r.column);
             std::vector<double> values;
@@ -174,7 +172,7 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             } else if (!LeadingNumber(cell, x)) {
                 out.push_back(at + ": " + r.command + " cell \"" + cell + "\" is no number");
             } else if (std::none_of(values.begin(), values.end(),
-                                    [&](double v) { return std::fabs(v - x) <= Rounding(cell); })) {
+                                    [&](double v) { return std::fabs(v - x) <= CellRounding(cell); })) {
                 std::ostringstream s;
                 s << at << ": " << r.command << " " << cell << " is no value served since the row before (";
                 for (double v : values) s << v << " ";
@@ -196,8 +194,8 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             const int64_t written = w.writes[i];
             if (written < session.opened || written > closed) continue;
             if (written < due1) {
-                out.push_back("a row written at " + Seconds(written) + ", before the first sample fell due at " +
-                              Seconds(due1) + " (window opened at " + Seconds(session.opened) + ")");
+                out.push_back("a row written at " + SecondsOnClock(written) + ", before the first sample fell due at " +
+                              SecondsOnClock(due1) + " (window opened at " + SecondsOnClock(session.opened) + ")");
                 continue;
             }
             const size_t k = static_cast<size_t>((written - due1) / period);
@@ -205,21 +203,21 @@ std::vector<std::string> SampleLedger::Check(const Watch& w) const {
             // Its readings came after the sample fell due, or in the second before.
             const int64_t due = due1 + static_cast<int64_t>(k) * period;
             if (i < n && stamps[i] != INT64_MIN && stamps[i] < due - 1000)
-                out.push_back("row " + std::to_string(i + 1) + " (written at " + Seconds(written) + ") stamped " +
-                              Seconds(stamps[i]) + ", before its sample fell due at " + Seconds(due));
+                out.push_back("row " + std::to_string(i + 1) + " (written at " + SecondsOnClock(written) + ") stamped " +
+                              SecondsOnClock(stamps[i]) + ", before its sample fell due at " + SecondsOnClock(due));
         }
         for (size_t k = 0; k < perSlot.size(); ++k) {
             const int64_t due = due1 + static_cast<int64_t>(k) * period, next = due + period;
             if (perSlot[k] > 1)
-                out.push_back(std::to_string(perSlot[k]) + " rows for the sample due at " + Seconds(due));
+                out.push_back(std::to_string(perSlot[k]) + " rows for the sample due at " + SecondsOnClock(due));
             if (perSlot[k] > 0 || due < w.oweFrom || next > end || next > closed) continue;
             const bool excused = std::any_of(w.excused.begin(), w.excused.end(),
                                              [&](const auto& e) { return e.first < next && e.second >= due; });
             if (excused) continue;
             std::string around;
             for (int64_t written : w.writes)
-                if (written > due - 2 * period && written < next + 2 * period) around += " " + Seconds(written);
-            out.push_back("no row for the sample due at " + Seconds(due) + " (rows written at" + around + ")");
+                if (written > due - 2 * period && written < next + 2 * period) around += " " + SecondsOnClock(written);
+            out.push_back("no row for the sample due at " + SecondsOnClock(due) + " (rows written at" + around + ")");
         }
     }
     return out;

@@ -27,6 +27,15 @@ namespace TestSupport {
 // the wall clock going on from it); false for anything else (a junk row).
 bool StampTick(const std::string& date, const std::string& time, int64_t& tick);
 
+// The number an answer or a cell starts with ("7.23N", "1.234mSN", "+0025.0");
+// false where it starts with none.
+bool LeadingNumber(const std::string& text, double& v);
+// Half a unit of the cell's last decimal: the cell's rounding.
+double CellRounding(const std::string& cell);
+// A tick of the manual clock as the seconds since the tests' clock started
+// ("12.50 s").
+std::string SecondsOnClock(double tick);
+
 // A reading column of a device's data sheet: the request that reads it and
 // the factor from the answer's number to the cell's.
 struct LoggedReading {
