@@ -204,11 +204,16 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     for (const auto* tally : {&ownLone_, &uncovered_})
         for (const Lone& l : *tally)
             if (l.counter == counter) pool.push_back(l);
-    // A refusal that stands answered the request's first sends.
+    // A refusal that stands answered the request's first sends, each the
+    // one heard first after it went out: those heard later are left for the
+    // later sends (a refusal counted again joins the pool after the ones
+    // heard since).
     for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()); ++i) {
         const auto it = std::find_if(sends_.begin(), sends_.end(),
                                      [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
-        const auto by = std::find_if(pool.begin(), pool.end(), [&](const Lone& l) { return l.heardAt > ownSentAt[i]; });
+        auto by = pool.end();
+        for (auto l = pool.begin(); l != pool.end(); ++l)
+            if (l->heardAt > ownSentAt[i] && (by == pool.end() || l->heardAt < by->heardAt)) by = l;
         if (it == sends_.end() || by == pool.end()) continue;
         SettledByLone(*it, by->answer, by->heardAt);
         sends_.erase(it);

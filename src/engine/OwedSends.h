@@ -39,7 +39,8 @@
 //   counted against it is settled, by the refusal counted against it; ended
 //   refused or unanswered, the refusals heard settle as many of those and of
 //   its own sends, the ones whose window ends first, each by a refusal heard
-//   after it went out (a refusal that stands, the first send; a refusal
+//   after it went out (a refusal that stands, the first send, by the one
+//   heard first after it, so the later ones are left for the later sends; a refusal
 //   counted against a send whose window has ended since was that send's,
 //   wherever that send stood among the owed, and settles nothing more). Its
 //   own answer taken after a time-out is its first send's and its later

@@ -130,4 +130,33 @@ TEST(OwedSendsCases, ALinkStartedAgainLeavesNothingCountedForIt) {
     EXPECT_FALSE(owed.SettledByLoneFrom(1, 0, 2000));
 }
 
+// Device 2's reading (sent at 4 s) owes its answer until 11 s. Device 3's
+// reading, sent at 7.28 s, hears a cancel at 7.55 s, counted against device
+// 2's; sent again at 8.32 s it hears another at 8.59 s, which no owed send
+// is left to cover. Device 2's text then comes: its reading gave no cancel,
+// and the one counted against it is device 3's again. Device 3's request
+// ends with its cancel standing: its two sends are settled, the first by
+// the cancel heard first after it, the second by the later one (the first
+// settled by the later one, the earlier was left for the second, sent after
+// it was heard, and the second stayed owed). Device 1's reading then hears a
+// refusal: no send owes one, it is the reading's own.
+TEST(OwedSendsCases, ACancelThatStandsSettlesEachSendByTheOneHeardAfterIt) {
+    OwedSends owed;
+    owed.Owe(2, TemplateType::Measurement, false, {4040}, 11080);
+    owed.Looked(7560);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Cancelled), 7554));
+    owed.Looked(8600);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Cancelled), 8594));
+    ASSERT_EQ(owed.Uncovered(3), 1);
+    owed.Looked(8640);
+    ASSERT_TRUE(owed.Take(Text(2, "2.1002", false), 8640));
+    ASSERT_EQ(owed.Uncovered(3), 2) << "device 2's reading gave a text, not the cancel counted against it";
+    owed.Owe(3, TemplateType::Measurement, false, {7280, 8320}, 15360);
+    owed.SettleHeard(3, {7280, 8320}, 1);
+    EXPECT_EQ(owed.OwedFrom(3, 0, 9360), 0) << "each of device 3's sends gave its cancel";
+    EXPECT_TRUE(owed.SettledByLoneFrom(3, 8320, 9360));
+    owed.Looked(11480);
+    EXPECT_FALSE(owed.Count(1, Lone(AnswerCode::Refused), 11478)) << "the refusal is device 1's reading's own";
+}
+
 }  // namespace
