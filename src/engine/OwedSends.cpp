@@ -90,8 +90,41 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     // Heard when it settled that send: only a send already out then can
     // have given it.
     again.heardAt = gave.countedAt;
-    Take(again, now);
+    std::vector<std::pair<int, int64_t>> seen;
+    HandOn(again, now, seen);
     return true;
+}
+
+bool OwedSends::HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int, int64_t>>& seen) {
+    if (Take(lone, now)) return true;
+    // No owed send was out when it was heard. A send settled by a lone
+    // character heard later may have given this one instead, and its own
+    // character another send that is owed (or, so again, held settled): each
+    // is then given the one heard after it went out, and one send fewer is
+    // owed. Those whose window ends first are tried first.
+    std::vector<Send> candidates(settledLone_.begin(), settledLone_.end());
+    std::stable_sort(candidates.begin(), candidates.end(), [](const Send& a, const Send& b) { return a.until < b.until; });
+    for (const Send& s : candidates) {
+        const std::pair<int, int64_t> key{s.device, s.sentAt};
+        if (s.sentAt >= lone.heardAt || s.countedAt <= lone.heardAt || !CanAnswer(s, lone.answer, false) ||
+            std::find(seen.begin(), seen.end(), key) != seen.end())
+            continue;
+        seen.push_back(key);
+        const auto mark = [&](char c, int64_t heardAt) {
+            for (Send& x : settledLone_)
+                if (x.device == s.device && x.sentAt == s.sentAt) {
+                    x.counted = c;
+                    x.countedAt = heardAt;
+                }
+        };
+        Heard displaced = lone;
+        displaced.answer.assign(1, s.counted);
+        displaced.heardAt = s.countedAt;
+        mark(lone.answer[0], lone.heardAt);
+        if (HandOn(displaced, now, seen)) return true;
+        mark(s.counted, s.countedAt);
+    }
+    return false;
 }
 
 bool OwedSends::TakeOutOfStep(const Heard& heard) {

@@ -60,8 +60,11 @@
 //   for an addressed one, else the one whose window ends first. That send
 //   gave it, so the lone character that settled it was another's: it is
 //   taken again against an owed send that can have given it (one that was
-//   out when the character was heard, the one whose window ends first), or
-//   was the command's then on the line.
+//   out when the character was heard, the one whose window ends first);
+//   when none can, a send settled by a character heard after it takes it
+//   if that character can be taken again so in turn (each send given one
+//   heard after it went out, one send fewer owed); else it was the
+//   command's then on the line.
 // - A text of a device that no owed or settled send takes, heard while a data
 //   send of that device is owed only a lone answer, shows its texts were
 //   counted one short (a probe took an older text as its own): it settles the
@@ -73,6 +76,7 @@
 #include <cstdint>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/EngineTypes.h"
@@ -223,6 +227,11 @@ private:
     // another answer, or is no longer owed for another reason than its
     // window).
     void CountAgain(const Send& send);
+    // A lone character handed on (its send gave another answer): taken
+    // against an owed send that was out when it was heard, else against a
+    // send settled by a character heard after it whose own character can be
+    // handed on so in turn. `seen`: the settled sends already on the chain.
+    bool HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int, int64_t>>& seen);
     void DropTallies(int counter);
     // SettleHeard; `answered`: the request's own answer was taken as its
     // first send's (SettleAnswered).

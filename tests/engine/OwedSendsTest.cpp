@@ -159,4 +159,43 @@ TEST(OwedSendsCases, ACancelThatStandsSettlesEachSendByTheOneHeardAfterIt) {
     EXPECT_FALSE(owed.Count(1, Lone(AnswerCode::Refused), 11478)) << "the refusal is device 1's reading's own";
 }
 
+// Device 1's set (sent at 2.26 s) owes its verdict until 10.3 s, device 2's
+// reading (4.42 s) its answer until 11.4 s. A refusal at 6.62 s settles the
+// set (its window ends first). Device 3's reading, sent at 6.64 and 7.66 s,
+// hears refusals at 7.52 s (counted against device 2's reading) and 8.54 s
+// (no owed send left) and ends refused: device 2's reading is settled by
+// the first, device 3's first send by the second, and its second send stays
+// owed (no refusal heard after it went out is left). Then the set's own
+// acknowledge comes: the refusal that settled it was another's, heard
+// before device 3's second send went out. It was device 2's reading's, whose
+// refusal was device 3's first send's, whose refusal was the second's: each
+// send is given the one heard after it went out, and none of device 3's is
+// owed (handed on only to the owed sends, the refusal was left to no one and
+// device 3's second send stayed owed). Device 4's reading then hears a
+// refusal: its own.
+TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::SetSetting, false, {2260}, 10320);
+    owed.Owe(2, TemplateType::Measurement, false, {4420}, 11440);
+    owed.Looked(6620);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 6620));
+    ASSERT_TRUE(owed.SettledByLoneFrom(1, 0, 6620)) << "the set's window ends first";
+    owed.Looked(7520);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 7520));
+    owed.Looked(8540);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 8540));
+    owed.Owe(3, TemplateType::Measurement, false, {6640, 7660}, 14680);
+    owed.SettleHeard(3, {6640, 7660}, 1);
+    ASSERT_EQ(owed.OwedFrom(2, 0, 8600), 0);
+    ASSERT_EQ(owed.OwedFrom(3, 0, 8600), 1) << "no refusal heard after device 3's second send is left";
+
+    owed.Looked(8740);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Acknowledged), 8740)) << "the set's own verdict";
+    EXPECT_EQ(owed.OwedFrom(3, 0, 8740), 0) << "the refusal moved along to device 3's second send";
+    EXPECT_TRUE(owed.SettledByLoneFrom(3, 7660, 8740));
+    EXPECT_TRUE(owed.SettledByLoneFrom(2, 0, 8740)) << "device 2's reading is still held settled";
+    owed.Looked(9700);
+    EXPECT_FALSE(owed.Count(4, Lone(AnswerCode::Refused), 9700)) << "the refusal is device 4's reading's own";
+}
+
 }  // namespace
