@@ -247,7 +247,7 @@ protected:
         }
         const int64_t from = Platform::TickMs();
         ASSERT_TRUE(RunUntil([from, &c] { return Platform::TickMs() - from >= c.afterYesMs; }));
-        const size_t dialCommand = modem.commands.size();
+        const size_t commandsBefore = modem.commands.size();
         DisconnectAll();
         if (HasFatalFailure()) return;
         // On past the moment the call would have come up, and the prompt.
@@ -263,7 +263,7 @@ protected:
             return;
         }
         EXPECT_EQ(modem.dialled.size(), dials + 1) << "dialled again";
-        const std::vector<std::string> after(modem.commands.begin() + static_cast<std::ptrdiff_t>(dialCommand),
+        const std::vector<std::string> after(modem.commands.begin() + static_cast<std::ptrdiff_t>(commandsBefore),
                                              modem.commands.end());
         EXPECT_NE(std::find(after.begin(), after.end(), "ATH"), after.end()) << "no hang-up after the stop";
         if (c.ending == Ending::StoppedDuringTheDial) {
