@@ -15,10 +15,15 @@ void GuardedTimer::SetInterval(int ms) {
     timer_.setInterval(Platform::TimerMs(ms));
 }
 
-// The interval is taken again at each start: the time scale may have changed.
+// The interval is taken again at each start, and by a timer that runs when
+// the time scale has changed since it started.
 void GuardedTimer::SetEnabled(bool on) {
-    if (on && !timer_.isActive()) timer_.start(Platform::TimerMs(intervalMs_));
-    if (!on) timer_.stop();
+    if (!on) {
+        timer_.stop();
+        return;
+    }
+    const int ms = Platform::TimerMs(intervalMs_);
+    if (!timer_.isActive() || timer_.interval() != ms) timer_.start(ms);
 }
 
 void GuardedTimer::Tick() {

@@ -103,11 +103,14 @@ bool CloseAppConnection() {
 }
 
 void HangUpAfterDisconnectAll() {
-    // A hang-up or dial that runs is not joined by a second operation on the
-    // modem, and an idle line has no call to hang up.
-    if (CommMode != CommModes::RemoteModem || Modem::IsModemBusy() || Modem::MustKeepConnection() ||
-        ModemState == ModemStates::Idle)
-        return;
+    if (CommMode != CommModes::RemoteModem) return;
+    // Disconnect All disconnects every device: a call asked for or being set
+    // up for them is given up (the dial stopped, the call that comes up hung
+    // up), whatever the hang-up choice, by the set-up's own end.
+    if (Modem::GiveUpCallSetUp()) return;
+    // A hang-up that runs is not joined by a second operation on the modem,
+    // and an idle line has no call to hang up.
+    if (Modem::IsModemBusy() || Modem::MustKeepConnection() || ModemState == ModemStates::Idle) return;
     // The link's own hang-up: the bar shows it, the call's end is recorded and
     // the line is left without a call (or with the hang-up failed), so that
     // the next Connect dials. The modem is busy meanwhile, so that no tick

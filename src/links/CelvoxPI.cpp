@@ -432,8 +432,8 @@ Dialogue::Task<int> WakeStep(int state, Platform::SerialPort& port, std::string&
             co_await ReadUnitReply(port, 45000, 1);
             CelvoxReply = said + CelvoxReply;
         }
-        if (!CelvoxSessionActive)
-            state = 99;
+        if (Stopped())  // the wait was stopped, not left unanswered: no message
+            state = GiveUpState;
         else if (!CelvoxReply.empty())
             state = 5;
         else if (CelvoxLink != 0)

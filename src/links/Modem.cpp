@@ -87,8 +87,20 @@ Dialogue::Task<> EndCallAfterRefusal() {
     Special::ShowModemStatus();
 }
 
+bool awaitingRemoteUnit = false;  // the wait for the remote unit after a CONNECT runs
+KV_REGISTER_START_VALUE(awaitingRemoteUnit, false);
+
+// Sets awaitingRemoteUnit for the life of the object.
+struct AwaitingRemoteUnit {
+    AwaitingRemoteUnit() { awaitingRemoteUnit = true; }
+    ~AwaitingRemoteUnit() { awaitingRemoteUnit = false; }
+    AwaitingRemoteUnit(const AwaitingRemoteUnit&) = delete;
+    AwaitingRemoteUnit& operator=(const AwaitingRemoteUnit&) = delete;
+};
+
 // Waits for the remote unit after a CONNECT; false when the routine ends here.
 Dialogue::Task<bool> AwaitRemoteUnit(int first) {
+    const AwaitingRemoteUnit awaiting;
     CelvoxSessionActive = true;
     const std::string reply =
         co_await ModemPI::ReadCallProgress(Port(), static_cast<int32_t>(ModemSettings.DelayMs) + 30000);
@@ -215,6 +227,18 @@ Dialogue::Task<bool> HangUpCall() {
 void RequestDial() {
     DialRequested = true;
     RedialCount = 0;
+}
+
+bool GiveUpCallSetUp() {
+    if (!DialRequested && !ModemDialing && !awaitingRemoteUnit) return false;
+    ClearConnectPending();
+    DialRequested = false;
+    RedialCount = 0;
+    if (ModemDialing)
+        ModemCancelRequested = true;
+    else if (awaitingRemoteUnit)
+        EndCallRequested = true;
+    return true;
 }
 
 void CountIdleMinute() {

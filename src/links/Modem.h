@@ -110,6 +110,13 @@ std::string DialResultText();
 // Connect, Connect All and the network tree in states 101, 106 and 110: a new
 // dial series for the devices they marked.
 void RequestDial();
+// Disconnect All: the call asked for or being set up is given up, and no
+// device waits for it any more. A dial series ends; a dial that runs stops
+// (the modem told to stop dialling) and hangs up; a call that has come up
+// and waits for the remote unit ends the wait and is hung up by the next
+// tick. True when there was one to give up (its own end hangs up); a call
+// that stands, its devices connecting or connected, is left as it is.
+bool GiveUpCallSetUp();
 // The hidden window's 60 s timer: a minute of a standing call without an
 // answering device; the third asks for a status check.
 void CountIdleMinute();

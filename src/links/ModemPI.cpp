@@ -244,7 +244,17 @@ Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::st
     DiscardInput(port);
     SendCommand(port, command, transcript);
     const std::string reply = co_await ReadReply(port, 120000, transcript);
-    if (Cancelled()) co_return DialResults::Cancelled;
+    if (Cancelled()) {
+        // A modem that has said nothing yet still dials: a character stops
+        // it, and it answers as for a call not made. A result on its way
+        // (the call's CONNECT) is the hang-up's to end.
+        if (reply.empty()) {
+            WriteRaw(port, "\r");
+            co_await ReadReply(port, StopDialAnswerMs, transcript);
+            ModemCancelRequested = false;  // asked again meanwhile: the same cancel
+        }
+        co_return DialResults::Cancelled;
+    }
     if (reply.compare(0, 7, "CONNECT") == 0) {
         // The remote unit may speak at once: what it said came with the answer.
         CallFarEndWords = FarEndWords(reply);

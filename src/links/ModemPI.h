@@ -39,10 +39,16 @@ namespace ModemPI {
 
 constexpr const char* PhonePlaceholder = "<Data phone number>";
 
+// The longest wait for the modem's answer to the character that stops a dial.
+constexpr int32_t StopDialAnswerMs = 2000;
+
 // Prepares the modem (echo off, the init string, echo off again since the init
 // string may have turned it on, flow control off, with ModemInfoOn its
 // identity) and dials the number in place of the dial string's first
 // placeholder. The transcript is emptied and receives every command and reply. The port's RTS line is set to `rts` meanwhile and restored afterwards.
+// Cancelled (ModemCancelRequested) while the modem dials and has answered
+// nothing yet, the dial is stopped with a CR to the modem, whose answer
+// ("NO CARRIER") is read within StopDialAnswerMs.
 Dialogue::Task<int16_t> Dial(std::string number, std::string initString, std::string dialString,
                              std::string& transcript, Platform::SerialPort& port, bool rts);
 // Sends each blank-separated command of the string; true when every one was

@@ -7,8 +7,11 @@
 #include "links/ModemLinkState.h"
 #include "app/LinkNotifier.h"
 #include "engine/LifeHooks.h"
+#include "platform/Clock.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -107,6 +110,34 @@ TEST_F(MainWindowTimersTest, ModemTickRunsTheLinkInModemModeAndRelayoutsEveryThi
     f.tmrMeasQuery->Tick();
     EXPECT_EQ(modem, 6);
     AppState::TickFree = true;
+}
+
+// The main window's timers run from its load on. Run on a clock faster than
+// the wall clock (a test's ScopedWallClock), they take its scale when they are
+// enabled for it, as timers started afterwards do: the 1000 ms and 1234 ms
+// ticks come about 5 and 4 times in 5 s of the program's clock.
+TEST_F(MainWindowTimersTest, RunningTimersTakeTheTimeScaleWhenEnabledAgain) {
+    auto& f = LoadedFrame();
+    auto& e = EngineEntry::engine();
+    auto& l = EngineEntry::links();
+    CommMode = 2;
+    int seconds = 0, modem = 0;
+    e.SecondTick = [&] { ++seconds; };
+    l.ManageModemLink = [&] { ++modem; };
+    l.RelayoutInModemMode = [] {};
+    ASSERT_TRUE(f.MeasQueryTimer->Enabled());
+    ASSERT_TRUE(f.tmrMeasQuery->Enabled());
+    TestSupport::ScopedManualClock manual;
+    {
+        const TestSupport::ScopedWallClock wall(manual, 10);
+        for (GuardedTimer* t : {f.MeasQueryTimer, f.tmrMeasQuery}) t->SetEnabled(true);
+        QEventLoop loop;
+        QTimer::singleShot(Platform::TimerMs(5000), &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    for (GuardedTimer* t : {f.MeasQueryTimer, f.tmrMeasQuery}) t->SetEnabled(true);
+    EXPECT_GE(seconds, 3);
+    EXPECT_GE(modem, 2);
 }
 
 TEST_F(MainWindowTimersTest, IdleMinutesRaiseACheckAtTheThird) {

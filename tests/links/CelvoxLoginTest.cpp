@@ -14,7 +14,9 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "CellularFixture.h"
 #include "DialogueRun.h"
@@ -282,23 +284,48 @@ TEST(CelvoxLogIn, TheLocalUnitIsAskedAgainWhenItDoesNotAnswer) {
     EXPECT_FALSE(CelvoxSessionActive);
 }
 
+// The remote unit's prompt awaited in vain ends the call with the log-in's
+// message after 45 s; the wait stopped (Disconnect All ends the connect that
+// runs) ends it at once, without a message, as a wait the unit never had the
+// chance to answer.
 TEST(CelvoxLogIn, ARemoteUnitWithoutPromptEndsTheCall) {
-    UnitLine line(20);
-    line.UseUnitBehindModem();
-    line.unit.faults.silent = true;
-    ASSERT_EQ(RunDialogue(ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString,
-                                        DialTranscript, Comm::MSComm1(), false)),
-              DialResults::Connected);
-    DialRequested = true;
-    const int64_t start = line.clock.TickMs();
-    EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
-    EXPECT_GT(line.clock.TickMs() - start, 45000);
-    ASSERT_EQ(line.boxes.shown.size(), 1u);
-    EXPECT_EQ(line.boxes.shown[0].prompt, LanguageTexts(4740));
-    EXPECT_EQ(line.boxes.shown[0].title, LanguageTexts(4745));
-    // The modem link manager hangs up at its next tick.
-    EXPECT_TRUE(EndCallRequested);
-    EXPECT_FALSE(DialRequested);
+    struct Case {
+        const char* name;
+        int64_t stopAtMs;  // 0: not stopped
+        std::vector<int> told;
+    };
+    const Case cases[] = {{"awaited in vain", 0, {4740}}, {"stopped 10 s into the wait", 10000, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnitLine line(20);
+        line.UseUnitBehindModem();
+        line.unit.faults.silent = true;
+        ASSERT_EQ(RunDialogue(ModemPI::Dial(DialNumber, ModemSettings.InitString, ModemSettings.DialString,
+                                            DialTranscript, Comm::MSComm1(), false)),
+                  DialResults::Connected);
+        DialRequested = true;
+        const int64_t start = line.clock.TickMs();
+        line.onEvents = [&] {
+            if (c.stopAtMs > 0 && line.clock.TickMs() - start >= c.stopAtMs) ConnectCancelled = true;
+        };
+        EXPECT_FALSE(RunDialogue(CelvoxPI::ConnectCelvox(Comm::MSComm1())));
+        line.onEvents = nullptr;
+        const int64_t took = line.clock.TickMs() - start;
+        if (c.stopAtMs > 0)
+            EXPECT_LT(took, c.stopAtMs + 1000);
+        else
+            EXPECT_GT(took, 45000);
+        std::vector<std::string> told, expected;
+        for (const TestSupport::ShownMessage& m : line.boxes.shown) {
+            told.push_back(m.prompt);
+            EXPECT_EQ(m.title, LanguageTexts(4745));
+        }
+        for (int text : c.told) expected.push_back(LanguageTexts(text));
+        EXPECT_EQ(told, expected);
+        // The modem link manager hangs up at its next tick.
+        EXPECT_TRUE(EndCallRequested);
+        EXPECT_FALSE(DialRequested);
+    }
 }
 
 // Cancel in the wait window during each wait: the log-in ends without a

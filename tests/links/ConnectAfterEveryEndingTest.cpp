@@ -8,7 +8,10 @@
 // Disconnect All while the unit still answers the log-in) shows no message; a
 // failure shows its own, once. Disconnect All through the modem hangs the call
 // up, and a Connect All given at a moment of that hang-up waits for it and
-// dials anew. After the ending each command is given in turn (the case's
+// dials anew. Through a modem that takes 20 s to connect, Disconnect All
+// during the dial gives the dial up (the modem told to stop dialling, then
+// hung up), and as the call comes up or while the unit's ready prompt is
+// awaited it hangs the call up: no password or target goes to the unit. After the ending each command is given in turn (the case's
 // first), connects its devices, and Disconnect All ends it again. Through the
 // modem nothing is ever sent into a hang-up: every escape is taken (no data
 // within the guard time around "+++") and the modem, out of its call, is sent
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,6 +68,10 @@ enum class Ending {
     CallEnded,          // the modem ended the call while the unit opened the network
     StoppedAtPassword,  // Disconnect All while the unit weighed the password
     StoppedAtTarget,    // Disconnect All while the unit opened the network
+    StoppedBeforeTheDial,   // Disconnect All at once after Connect All, the dial asked for and not yet made
+    StoppedDuringTheDial,   // Disconnect All a moment after the dial command went out
+    StoppedAtTheConnect,    // Disconnect All as the modem's call comes up
+    StoppedAtThePrompt,     // Disconnect All a moment after the CONNECT, the unit's prompt still to come
     ConnectAllAfterYes, // Connect All at a moment after Disconnect All's Yes (the modem hangs up)
 };
 
@@ -77,7 +85,14 @@ struct EndingCase {
     Command first;          // the command given first after the ending
     std::vector<int> told;  // the messages the ending shows (language texts), in order
     int64_t afterYesMs = 0; // ConnectAllAfterYes: the moment, on the program's clock
+                            // (StoppedDuringTheDial, StoppedAtThePrompt: of the stop
+                            // after the dial command, after the CONNECT)
     bool workOnlineFirst = false;  // Work Online turned on at that moment, before Connect All
+    // Through the modem, the hang-up choice: "Never, while one or more devices
+    // have lost their connection" (2), or Set Default's "When all devices have
+    // lost their connection" (1).
+    int16_t hangUp = 2;
+    bool connectedBefore = false;  // the devices connected once (their protocol known) before the ending
 };
 
 constexpr int kDevices = 2;
@@ -125,7 +140,7 @@ protected:
         // after Disconnect All's Yes, the choice Set Default gives: hang up
         // when all devices have lost their connection, so Disconnect All
         // hangs the call up.
-        if (c.way == Way::Modem && c.ending != Ending::ConnectAllAfterYes) ModemSettings.DisconnectType = 2;
+        if (c.way == Way::Modem) ModemSettings.DisconnectType = c.ending == Ending::ConnectAllAfterYes ? 1 : c.hangUp;
     }
     void TearDown() override {
         lookup->Release();
@@ -193,6 +208,73 @@ protected:
         } else if (site->way == Way::Gprs) {
             EXPECT_NE(Comm::WS().State(), Platform::TcpClient::Connected);
         }
+    }
+
+    // Disconnect All at a moment of a log-in through a modem that takes 20 s
+    // to connect, the unit's prompt 20 s after the CONNECT: the log-in ends
+    // with nothing sent to the unit, the dial given up (the modem told to
+    // stop) or the call hung up (a dial not yet made is not made), and no
+    // device connected.
+    void StopTheModemsLogIn() {
+        const EndingCase& c = GetParam();
+        kvsim::HayesModem& modem = site->line.modem;
+        kvsim::CellularUnit& unit = site->line.unit;
+        if (c.connectedBefore) {
+            // The devices' protocol known: the log-in waits for the prompt.
+            ASSERT_TRUE(Give(Command::ConnectAll));
+            ASSERT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); })) << "state " << ModemState;
+            DisconnectAll();
+            if (HasFatalFailure()) return;
+        }
+        const size_t dials = modem.dialled.size(), calls = unit.callTimes.size();
+        const int hangUps = modem.hangUps;
+        const std::vector<std::string> passwords = unit.passwords, targets = unit.targets;
+        modem.defaultDial.delayMs = 20000;
+        unit.promptDelayMs = 20000;
+        ASSERT_TRUE(Give(Command::ConnectAll));
+        switch (c.ending) {
+        case Ending::StoppedBeforeTheDial:
+            break;
+        case Ending::StoppedDuringTheDial:
+            ASSERT_TRUE(RunUntil([&modem, dials] { return modem.dialled.size() > dials; }));
+            break;
+        case Ending::StoppedAtTheConnect:
+            ASSERT_TRUE(RunUntil([&modem] { return modem.Carrier(); }));
+            break;
+        default:
+            ASSERT_TRUE(RunUntil([&unit, calls] { return unit.callTimes.size() > calls; }));
+            break;
+        }
+        const int64_t from = Platform::TickMs();
+        ASSERT_TRUE(RunUntil([from, &c] { return Platform::TickMs() - from >= c.afterYesMs; }));
+        const size_t commandsBefore = modem.commands.size();
+        DisconnectAll();
+        if (HasFatalFailure()) return;
+        // On past the moment the call would have come up, and the prompt.
+        const int64_t settled = Platform::TickMs();
+        ASSERT_TRUE(RunUntil([settled] { return Platform::TickMs() - settled >= 35000; }));
+        ExpectLinkEnded();
+        EXPECT_EQ(unit.passwords, passwords) << "a password after the stop";
+        EXPECT_EQ(unit.targets, targets) << "a target selection after the stop";
+        EXPECT_EQ(site->WindowsOpen(), 0);
+        for (int d = 1; d <= kDevices; ++d) EXPECT_EQ(Devices[d].Connected, 0) << "device " << d;
+        if (c.ending == Ending::StoppedBeforeTheDial) {
+            EXPECT_EQ(modem.dialled.size(), dials) << "dialled";
+            return;
+        }
+        EXPECT_EQ(modem.dialled.size(), dials + 1) << "dialled again";
+        const std::vector<std::string> after(modem.commands.begin() + static_cast<std::ptrdiff_t>(commandsBefore),
+                                             modem.commands.end());
+        EXPECT_NE(std::find(after.begin(), after.end(), "ATH"), after.end()) << "no hang-up after the stop";
+        if (c.ending == Ending::StoppedDuringTheDial) {
+            EXPECT_EQ(modem.abortedDials, 1) << "the dial not stopped";
+            EXPECT_EQ(unit.callTimes.size(), calls) << "the call came up";
+        } else {
+            EXPECT_EQ(modem.hangUps, hangUps + 1);
+            EXPECT_EQ(unit.callTimes.size(), calls + 1);
+        }
+        modem.defaultDial.delayMs = 1500;
+        unit.promptDelayMs = 300;
     }
 
     // Disconnect All, answered Yes; every window closed and all settled.
@@ -282,6 +364,12 @@ protected:
             ExpectLinkEnded();
             return;
         }
+        case Ending::StoppedBeforeTheDial:
+        case Ending::StoppedDuringTheDial:
+        case Ending::StoppedAtTheConnect:
+        case Ending::StoppedAtThePrompt:
+            StopTheModemsLogIn();
+            return;
         case Ending::ConnectAllAfterYes: {
             ASSERT_TRUE(Give(Command::ConnectAll));
             ASSERT_TRUE(RunUntil([] { return Connected(Command::ConnectAll); })) << "state " << ModemState;
@@ -349,6 +437,8 @@ TEST_P(ConnectAfterEveryEnding, TheNextConnectAllConnectAndDoubleClickConnect) {
         ASSERT_TRUE(Give(command));
         EXPECT_TRUE(RunUntil([command] { return Connected(command); }))
             << "state " << ModemState << ", logged in " << CelvoxLoggedIn << ", windows " << site->WindowsOpen();
+        // No other: a device the ending left waiting for the line is not started unasked.
+        EXPECT_EQ(site->WindowsOpen(), static_cast<int>(DevicesOf(command).size()));
         for (const TestSupport::ShownMessage& m : Shown()) ADD_FAILURE() << "told: " << m.prompt;
         DisconnectAll();
         if (HasFatalFailure()) return;
@@ -375,6 +465,24 @@ INSTANTIATE_TEST_SUITE_P(
                       EndingCase{"ModemCallEnded", Way::Modem, Ending::CallEnded, Command::ConnectOne, {4741}},
                       EndingCase{"ModemStoppedAtPassword", Way::Modem, Ending::StoppedAtPassword, Command::ConnectOne, {}},
                       EndingCase{"ModemStoppedAtTarget", Way::Modem, Ending::StoppedAtTarget, Command::ConnectAll, {}},
+                      EndingCase{"ModemStoppedBeforeTheDial", Way::Modem, Ending::StoppedBeforeTheDial,
+                                 Command::ConnectOne, {}},
+                      EndingCase{"ModemStoppedDuringTheDial6600msAfterTheDialCommand", Way::Modem,
+                                 Ending::StoppedDuringTheDial, Command::ConnectAll, {}, 6600},
+                      EndingCase{"ModemStoppedDuringTheDial18sAfterTheDialCommandSetDefaultHangUp", Way::Modem,
+                                 Ending::StoppedDuringTheDial, Command::DoubleClick, {}, 18000, false, 1},
+                      EndingCase{"ModemStoppedAtTheConnect", Way::Modem, Ending::StoppedAtTheConnect,
+                                 Command::ConnectOne, {}},
+                      EndingCase{"ModemStoppedAtTheConnectSetDefaultHangUp", Way::Modem, Ending::StoppedAtTheConnect,
+                                 Command::ConnectAll, {}, 0, false, 1},
+                      EndingCase{"ModemStoppedAtThePrompt3sAfterTheConnect", Way::Modem, Ending::StoppedAtThePrompt,
+                                 Command::ConnectOne, {}, 3000},
+                      EndingCase{"ModemStoppedAtThePrompt12sAfterTheConnectSetDefaultHangUp", Way::Modem,
+                                 Ending::StoppedAtThePrompt, Command::DoubleClick, {}, 12000, false, 1},
+                      EndingCase{"ModemStoppedAtThePromptOfTheLogIn3sAfterTheConnectSetDefaultHangUp", Way::Modem,
+                                 Ending::StoppedAtThePrompt, Command::ConnectAll, {}, 3000, false, 1, true},
+                      EndingCase{"ModemStoppedAtThePromptOfTheLogIn12sAfterTheConnectSetDefaultHangUp", Way::Modem,
+                                 Ending::StoppedAtThePrompt, Command::ConnectOne, {}, 12000, false, 1, true},
                       EndingCase{"GprsConnectAll1500msAfterDisconnectAll", Way::Gprs, Ending::ConnectAllAfterYes,
                                  Command::ConnectOne, {}, 1500},
                       EndingCase{"ModemConnectAll500msAfterDisconnectAll", Way::Modem, Ending::ConnectAllAfterYes,

@@ -212,17 +212,57 @@ TEST(ModemPI, EveryInitStringDialsHangsUpAndConfiguresWithEchoOnOrOff) {
     }
 }
 
-TEST(ModemPI, EndCallWhileDiallingGivesCancelled) {
-    Line line;
-    line.modem.defaultDial.delayMs = 30000;
-    line.onEvents = [&] {
-        if (!line.modem.dialled.empty()) ModemCancelRequested = true;
+// A dial cancelled (End Call, Disconnect All) while the modem still dials is
+// stopped at the modem: a character ends its dial, and its answer goes to the
+// transcript; once the modem's CONNECT is on its way there is no dial to stop,
+// and the call is the hang-up's. A second click as the modem stops is the
+// same cancel: none is left for the hang-up that follows.
+TEST(ModemPI, ACancelledDialStopsTheModemWhileItStillDials) {
+    struct Case {
+        const char* name;
+        bool connectOnItsWay;     // cancelled as the CONNECT is read, else while the modem dials
+        bool clickedAgain;        // cancelled again once the modem has been told to stop
+        int abortedDials;
+        bool carrier;
+        std::string sentAfterDial;  // what reached the modem after the dial command
+        const char* transcriptAfterDial;  // the modem's answer, as the transcript has it (null: not looked at)
     };
-    std::string transcript;
-    EXPECT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, transcript, Port(), false)),
-              DialResults::Cancelled);
-    EXPECT_FALSE(ModemCancelRequested);
-    EXPECT_LT(line.clock.TickMs(), 10000);
+    const Case cases[] = {
+        {"the modem still dials", false, false, 1, false, "\r", "\r\nNO CARRIER\r\n"},
+        {"its CONNECT on its way", true, false, 0, true, "", "CONNECT 9600\r\n\r\n"},
+        {"clicked again as the modem stops", false, true, 1, false, "\r", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Line line;
+        line.modem.defaultDial.delayMs = c.connectOnItsWay ? 3000 : 30000;
+        int clicks = 0;
+        line.onEvents = [&] {
+            if (clicks == 0 && (c.connectOnItsWay ? line.modem.Carrier() : !line.modem.dialled.empty())) {
+                ModemCancelRequested = true;
+                ++clicks;
+            } else if (clicks == 1 && c.clickedAgain && line.modem.abortedDials > 0) {
+                ModemCancelRequested = true;
+                ++clicks;
+            }
+        };
+        std::string transcript;
+        EXPECT_EQ(RunDialogue(ModemPI::Dial("0123456", Init, DialString, transcript, Port(), false)),
+                  DialResults::Cancelled);
+        EXPECT_FALSE(ModemCancelRequested);
+        EXPECT_LT(line.clock.TickMs(), 10000);
+        line.RunMs(500);
+        EXPECT_EQ(line.modem.abortedDials, c.abortedDials);
+        EXPECT_EQ(line.modem.Carrier(), c.carrier);
+        const std::string dialLine = "ATDT0123456\r";
+        const size_t at = line.modem.received.rfind(dialLine);
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_EQ(line.modem.received.substr(at + dialLine.size()), c.sentAfterDial);
+        const size_t dialed = transcript.rfind("ATDT0123456\r\n");
+        ASSERT_NE(dialed, std::string::npos);
+        if (c.transcriptAfterDial) EXPECT_EQ(transcript.substr(dialed + dialLine.size() + 1), c.transcriptAfterDial);
+        EXPECT_EQ(clicks, c.clickedAgain ? 2 : 1);
+    }
 }
 
 TEST(ModemPI, FlowControlAndIdentityQueries) {

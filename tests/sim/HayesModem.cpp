@@ -166,6 +166,7 @@ void HayesModem::FromProgram(const std::string& bytes, double now) {
     if (dialing_) {
         // Any character while dialling stops the dial.
         dialing_ = false;
+        ++abortedDials;
         schedule_.Clear();
         Reply("NO CARRIER");
         return;

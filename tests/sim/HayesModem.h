@@ -6,7 +6,8 @@
 //
 // Command mode answers AT command lines with verbose results ("\r\nOK\r\n"),
 // echoing them while echo is on (E1, the factory setting, which &F and Z
-// restore). ATD answers with a scripted result after a delay; a CONNECT raises
+// restore). ATD answers with a scripted result after a delay, unless a
+// character from the program stops the dial first ("NO CARRIER"); a CONNECT raises
 // carrier and enters data mode, where every byte goes to the data peer (the
 // instruments' Bus, or another far end) and the peer's answers come back. "+++" with a guard time of silence
 // before and after returns to command mode ("OK"); ATH drops the carrier ("OK").
@@ -117,6 +118,7 @@ public:
     // or that has left the call for command mode), ignored.
     std::vector<std::string> strayLines;
     int hangUps = 0;                    // ATH that dropped or confirmed the line
+    int abortedDials = 0;               // dials stopped by a character from the program
 
 private:
     void Schedule(double delayMs, std::string bytes, std::function<void()> action = {});
