@@ -1,7 +1,5 @@
 #include "logs/DeviceLogFiles.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -77,6 +75,13 @@ void tellReadOnly(const std::string& path, int16_t device = 0)
 {
     MsgBox(Set671::FormatMessage(LanguageTexts(LogTexts::WorkbookReadOnly), {path}) + shownNotLogged(device),
            MbOkOnly | MbCritical);
+}
+
+// A workbook the workbook layer cannot write: read-only, or out of reach.
+void tellNotWritten(const std::string& path, const WorkbookError& e, int16_t device)
+{
+    if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
+    else tellNotReached(path, e.what(), device);
 }
 
 // Names the workbook and its device, so that with several devices connecting
@@ -255,9 +260,7 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
             try {
                 CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
             } catch (const WorkbookError& e) {
-                // told; the log is not written.
-                if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
-                else tellNotReached(path, e.what(), device);
+                tellNotWritten(path, e, device);  // told; the log is not written
                 return unwritable();
             }
             break;
@@ -265,6 +268,14 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
         const Readable readable = checkReadable(path, device, connecting);
         if (readable == Readable::NotReached) return unwritable();
         if (readable != Readable::Yes) return false;
+        // A workbook that cannot be written is told before any question: none
+        // of them (add the samples to it, or replace it) can be carried out.
+        try {
+            CheckWorkbookWritable(path);
+        } catch (const WorkbookError& e) {
+            tellNotWritten(path, e, device);  // told; the device goes on without its log
+            return unwritable();
+        }
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
             int a =
                 MsgBox(LanguageTexts(LogTexts::ForeignWorkbook1) + "\r" + LanguageTexts(LogTexts::ForeignWorkbook2) +
@@ -298,11 +309,6 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
                 askName = false;
             }
             continue;
-        }
-        // Samples can only be appended to a workbook that can be written.
-        if (::access(path.c_str(), W_OK) != 0) {
-            tellReadOnly(path, device);
-            return unwritable();
         }
         break;
     }

@@ -17,6 +17,7 @@
 
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
+#include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
@@ -102,7 +103,7 @@ size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::v
 // shows and polls all three, whether the day's workbooks are there to be
 // appended to or new ones would be made from the template. Each logging device
 // is told once, naming its workbook, that it is shown and polled without its
-// log.
+// log, and is asked nothing of a workbook it cannot write.
 TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
     for (const bool nextDay : {false, true}) {
         SCOPED_TRACE(nextDay ? "a new day: its workbooks would be made" : "the day's workbooks are there");
@@ -129,8 +130,13 @@ TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
         EXPECT_EQ(site.wire.boxes.shown[0].prompt,
                   Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
 
-        // The append questions take their default answer: Yes.
         ASSERT_TRUE(site.ConnectAll());
+        // No question is asked of a workbook that cannot be written (whether
+        // to add the samples to its end, or to replace it): it is told at once.
+        EXPECT_EQ(BoxesHolding(site.wire.boxes, {LanguageTexts(LogTexts::AppendOwn2)}), 0u)
+            << "asked to add samples to a workbook that cannot be written";
+        for (const auto& box : site.wire.boxes.shown)
+            EXPECT_NE(box.style & 7, Platform::MbYesNo) << "a question: " << box.prompt;
         for (int s = 1; s <= 3; ++s) {
             EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "device " << s << " is not shown";
             EXPECT_NE(Devices[s].Connected, 0) << "device " << s;
