@@ -285,6 +285,7 @@ void CloseAll() {
 
 void EnableDevice(int16_t device) {
     if (!ValidDevice(device)) return;
+    const Registry::OneSaveNotice oneNotice;
     Devices[device].Enabled = -1;
     Global::EnableDevice(device);
     Global::SaveNetworkToDB();
@@ -295,6 +296,9 @@ void DisableDevice(int16_t device) {
     if (!ValidDevice(device)) return;
     DeviceRecord& d = Devices[device];
     if (d.Configured == 0) return;
+    // Its window closing rebuilds the tree, which saves too: a save that
+    // fails is told once.
+    const Registry::OneSaveNotice oneNotice;
     auto ask = [&] {
         const std::string prompt = AppHooks::Text(TxtDisableAsk1) + " " + std::to_string(device) + " " +
                                    AppHooks::Text(TxtDisableAsk2);

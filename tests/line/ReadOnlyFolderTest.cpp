@@ -4,16 +4,12 @@
 // operator is told so once, never by losing the device.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
+#include "MountedFolder.h"
 
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
@@ -25,64 +21,6 @@
 using TestSupport::FreshSite;
 
 namespace {
-
-// The folder bound read-only onto itself, in a mount namespace of this thread's
-// own: every write in it fails (EROFS), whoever writes, root included, as the
-// tests run. Gone, the thread is back in the namespace it came from.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
-        saved_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (saved_ < 0) {
-            Fail("open the mount namespace");
-            return;
-        }
-        if (::unshare(CLONE_NEWNS) != 0) {
-            Fail("unshare");
-            return;
-        }
-        unshared_ = true;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            Fail("make / private");
-            return;
-        }
-        if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            Fail("bind");
-            return;
-        }
-        bound_ = true;
-        if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            Fail("remount read-only");
-            return;
-        }
-        // Whoever writes is refused now.
-        const std::string probe = folder_ + "probe";
-        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.c_str());
-            Fail("the folder is still written");
-            return;
-        }
-        active_ = true;
-    }
-    ~ReadOnlyFolder() {
-        if (bound_) ::umount2(folder_.c_str(), MNT_DETACH);
-        if (unshared_) ::setns(saved_, CLONE_NEWNS);
-        if (saved_ >= 0) ::close(saved_);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool Active() const { return active_; }
-    const std::string& Failure() const { return failure_; }
-
-private:
-    void Fail(const char* step) { failure_ = std::string(step) + ": " + std::strerror(errno); }
-
-    std::string folder_, failure_;
-    int saved_ = -1;
-    bool unshared_ = false, bound_ = false, active_ = false;
-};
 
 // The boxes that hold every one of the texts.
 size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::vector<std::string>& texts) {
@@ -121,7 +59,7 @@ TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
             site.wire.clock.SetNow(tomorrow.Now());
         }
 
-        ReadOnlyFolder readOnly(site.wire.folder.Path());
+        TestSupport::MountedFolder readOnly(site.wire.folder.Path(), TestSupport::MountedFolder::Kind::ReadOnly);
         ASSERT_TRUE(readOnly.Active()) << "the program folder could not be made read-only: " << readOnly.Failure();
         site.wire.boxes.shown.clear();
         const std::string db = site.wire.folder.File("Network.mdb");
