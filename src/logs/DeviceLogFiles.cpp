@@ -17,6 +17,7 @@
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
+#include "registry/NetConfig.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
@@ -84,14 +85,23 @@ void tellNotWritten(const std::string& path, const WorkbookError& e, int16_t dev
     else tellNotReached(path, e.what(), device);
 }
 
+// The lines that say the device met connecting is not connected and how to
+// connect it once its file is mended (text: 2808 or 2809); through a modem,
+// also when the Save dialog comes.
+std::string notConnected(int text, int16_t device)
+{
+    std::string lines = "\r" + Set671::FormatMessage(LanguageTexts(text), {static_cast<int>(device)});
+    if (CommMode == CommModes::RemoteModem) lines += "\r" + LanguageTexts(LogTexts::ConnectedWithTheCall);
+    return lines;
+}
+
 // Names the workbook and its device, so that with several devices connecting
 // the operator knows which file to move; met while the device is connected,
 // it also says that the device stays unconnected and how to connect it.
 void tellDamaged(const std::string& path, int16_t device, bool connecting)
 {
     std::string text = Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)});
-    if (connecting)
-        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnected), {static_cast<int>(device)});
+    if (connecting) text += notConnected(LogTexts::NotConnected, device);
     MsgBox(text, MbOkOnly | MbCritical);
 }
 
@@ -102,9 +112,7 @@ void tellTemplate(const std::string& path, int what, int16_t connecting)
 {
     std::string text = LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
                        LanguageTexts(LogTexts::TemplateMissing3);
-    if (connecting > 0)
-        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnectedTemplate),
-                                             {static_cast<int>(connecting)});
+    if (connecting > 0) text += notConnected(LogTexts::NotConnectedTemplate, connecting);
     MsgBox(text, MbOkOnly | MbCritical);
 }
 
