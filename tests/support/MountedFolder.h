@@ -1,9 +1,10 @@
 #pragma once
 // A program folder whose disk refuses writes, in a mount namespace of this
 // thread's own, whoever writes (root included) as the tests run: bound
-// read-only onto itself (every write fails with EROFS), or its files carried
-// over onto a small file system of its own that is then filled to the last
-// byte (every write that needs room fails with ENOSPC, as on a full disk).
+// read-only onto itself (every write fails with EROFS), or the files directly
+// in it (not its subfolders) carried over onto a small file system of its own
+// that is then filled to the last byte (every write that needs room fails with
+// ENOSPC, as on a full disk).
 // Gone, the folder is the one it was, its files as they were, and the thread
 // is back in the namespace it came from.
 #include <string>
