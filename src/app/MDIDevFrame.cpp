@@ -43,6 +43,7 @@
 #include "platform/Twips.h"
 #include "registry/DeviceRecord.h"
 #include "registry/DeviceWindowFactory.h"
+#include "registry/NetworkTable.h"
 #include "app/GenSetForm.h"
 #include "services/Globals.h"
 #include "services/Help.h"
@@ -556,6 +557,9 @@ void MDIDevFrame::CloseApplication() {
     tmrMeasQuery->SetEnabled(false);
     ImgLib::Instance().CheckModemTimer->SetEnabled(false);
     AppClosing = -1;
+    // The windows closing and the saves below tell a failed save of the
+    // network once.
+    const Registry::OneSaveNotice oneNotice;
     mdiArea->closeAllSubWindows();
     const auto& sv = AppHooks::services();
     // A database that cannot be written was told at start; each command that

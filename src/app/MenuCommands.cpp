@@ -83,6 +83,19 @@ void CentreOnScreen(QDialog& dialog, int dx, int dy) {
     dialog.move(r.width() / 2 - dialog.width() / 2 + dx, r.height() / 2 - dialog.height() / 2 + dy);
 }
 
+// The window the connect of one device opened is the one the operator works
+// in: its subwindow the active one, with the hint, and the main window active
+// again (the wait for the device's answer took the activation, and the
+// desktop may have handed it to another window as that wait closed).
+void ActivateDeviceWindow(int16_t device) {
+    MDIDevFrame* frame = MDIDevFrame::Instance();
+    const DeviceRecord& d = Devices[device];
+    if (!frame || d.DeviceWindowOpen == 0 || !d.DeviceWindow || !d.DeviceWindow->Widget()) return;
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(d.DeviceWindow->Widget()->parentWidget()))
+        frame->mdiArea->setActiveSubWindow(sub);
+    frame->activateWindow();
+}
+
 }  // namespace
 
 bool SaveSettingsToTXTFile() { return Reports::SaveSettingsToFile(SelectedTreeDevice()); }
@@ -164,8 +177,10 @@ bool ConnectDevice(int16_t device, int treeRow) {
         }
         AppState::ConnectingAll = 0;
         AppState::AskLogFileName = -1;
-        if (!outcome.identified.empty() && Devices[device].Connected != 0 && Devices[device].DeviceWindowOpen == 0)
+        if (!outcome.identified.empty() && Devices[device].Connected != 0 && Devices[device].DeviceWindowOpen == 0) {
             Global::OpenDeviceWindow(device, static_cast<int16_t>(treeRow));
+            ActivateDeviceWindow(device);
+        }
         RefreshTree();
         // A GPRS site has no serial port: the notice points at the site's
         // address, the port of [Internet] and its unit.
@@ -270,6 +285,7 @@ void CloseAll() {
 
 void EnableDevice(int16_t device) {
     if (!ValidDevice(device)) return;
+    const Registry::OneSaveNotice oneNotice;
     Devices[device].Enabled = -1;
     Global::EnableDevice(device);
     Global::SaveNetworkToDB();
@@ -280,6 +296,9 @@ void DisableDevice(int16_t device) {
     if (!ValidDevice(device)) return;
     DeviceRecord& d = Devices[device];
     if (d.Configured == 0) return;
+    // Its window closing rebuilds the tree, which saves too: a save that
+    // fails is told once.
+    const Registry::OneSaveNotice oneNotice;
     auto ask = [&] {
         const std::string prompt = AppHooks::Text(TxtDisableAsk1) + " " + std::to_string(device) + " " +
                                    AppHooks::Text(TxtDisableAsk2);

@@ -266,7 +266,13 @@ void FinishConnect() {
     if (done) done(outcome);
 }
 
-void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSize) {
+void TellNotAnsweredAtConnectAll(const std::vector<int>& unanswered, size_t batchSize) {
+    // Told when nothing else holds the operator: by then a device may have
+    // answered (its window open) or have been disconnected. The notice names
+    // the devices still asked again, or does not show.
+    std::vector<int> devices;
+    for (int n : unanswered)
+        if (Devices[n].Connected != 0 && PollingStates.at(n).AwaitingFirstAnswer) devices.push_back(n);
     if (devices.empty()) return;
     std::string list;
     for (int n : devices) list += (list.empty() ? "" : ", ") + std::to_string(n);

@@ -51,9 +51,10 @@ void AdvanceConnect();
 void FinishConnect();
 // Tells the operator, in one message, which devices of a Connect All batch
 // (from the Device menu or through a modem call) gave no answer and are asked
-// again by the polling, out of the batchSize devices it started. Nothing with
-// an empty list.
-void TellNotAnsweredAtConnectAll(const std::vector<int>& devices, size_t batchSize);
+// again by the polling, out of the batchSize devices it started: of the
+// devices that gave none, those still connected and waiting for their first
+// answer as it is told. Nothing when none is left.
+void TellNotAnsweredAtConnectAll(const std::vector<int>& unanswered, size_t batchSize);
 // The Work Online switch: going online starts every device whose window is open.
 void ChangeWorkOnlineState(bool online);
 // Stops the device's communication: not connected, not answering, queues and

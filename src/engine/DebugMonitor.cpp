@@ -40,15 +40,16 @@ DebugMonitor::DebugMonitor(QWidget* parent) : QWidget(parent), path_(Platform::P
     TraceView->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     layout->addWidget(TraceView);
     // The view follows the newest line while it is at the end; the operator's
-    // scrolling up stops that, scrolling back to the end resumes it. Lines
-    // added, a resize or the first showing change the range: the view is kept
-    // at the end then.
+    // scrolling up stops that, scrolling back to the end resumes it. Where
+    // the view stands is read from the scroll bar itself, not from its moves:
+    // Page Up moves the view without a signal of the bar. A resize or the
+    // first showing change the range: a view at the end is kept there.
     QScrollBar* bar = TraceView->verticalScrollBar();
-    connect(bar, &QScrollBar::valueChanged, this, [this, bar](int value) {
-        if (!scrolling_) follow_ = value >= bar->maximum();
-    });
     connect(bar, &QScrollBar::rangeChanged, this, [this, bar](int, int maximum) {
-        if (!follow_) return;
+        // The bar still holds its value of the range before.
+        const bool atEnd = bar->value() >= maximum_;
+        maximum_ = maximum;
+        if (scrolling_ || !atEnd) return;
         scrolling_ = true;
         bar->setValue(maximum);
         scrolling_ = false;
@@ -121,7 +122,7 @@ void DebugMonitor::Poll() {
     // view moves up with them (to the top once its own lines are gone).
     QScrollBar* bar = TraceView->verticalScrollBar();
     const QTextDocument* doc = TraceView->document();
-    const bool follow = follow_;
+    const bool follow = bar->value() >= bar->maximum();
     const int linesBefore = doc->isEmpty() ? 0 : doc->blockCount();
     const int firstInView = bar->value();
     scrolling_ = true;
@@ -134,5 +135,4 @@ void DebugMonitor::Poll() {
         bar->setValue(std::max(0, firstInView - dropped));
     }
     scrolling_ = false;
-    follow_ = follow;
 }

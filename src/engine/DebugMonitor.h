@@ -41,6 +41,6 @@ private:
     int64_t offset_ = -1;  // -1: not yet opened
     std::string partial_;  // a line not yet ended
     QTimer timer_;
-    bool follow_ = true;      // the newest line is kept in view
+    int maximum_ = 0;         // the scroll bar's range as last seen
     bool scrolling_ = false;  // the monitor moves the view itself
 };

@@ -1,7 +1,5 @@
 #include "logs/DeviceLogFiles.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -19,6 +17,7 @@
 #include "platform/Workbook.h"
 #include "registry/DeviceWindow.h"
 #include "registry/FamilyDescriptor.h"
+#include "registry/NetConfig.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
@@ -79,14 +78,30 @@ void tellReadOnly(const std::string& path, int16_t device = 0)
            MbOkOnly | MbCritical);
 }
 
+// A workbook the workbook layer cannot write: read-only, or out of reach.
+void tellNotWritten(const std::string& path, const WorkbookError& e, int16_t device)
+{
+    if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
+    else tellNotReached(path, e.what(), device);
+}
+
+// The lines that say the device met connecting is not connected and how to
+// connect it once its file is mended (text: 2808 or 2809); through a modem,
+// also when the Save dialog comes.
+std::string notConnected(int text, int16_t device)
+{
+    std::string lines = "\r" + Set671::FormatMessage(LanguageTexts(text), {static_cast<int>(device)});
+    if (CommMode == CommModes::RemoteModem) lines += "\r" + LanguageTexts(LogTexts::ConnectedWithTheCall);
+    return lines;
+}
+
 // Names the workbook and its device, so that with several devices connecting
 // the operator knows which file to move; met while the device is connected,
 // it also says that the device stays unconnected and how to connect it.
 void tellDamaged(const std::string& path, int16_t device, bool connecting)
 {
     std::string text = Set671::FormatMessage(LanguageTexts(LogTexts::DamagedWorkbook), {path, static_cast<int>(device)});
-    if (connecting)
-        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnected), {static_cast<int>(device)});
+    if (connecting) text += notConnected(LogTexts::NotConnected, device);
     MsgBox(text, MbOkOnly | MbCritical);
 }
 
@@ -97,9 +112,7 @@ void tellTemplate(const std::string& path, int what, int16_t connecting)
 {
     std::string text = LanguageTexts(LogTexts::TemplateMissing1) + " " + path + " " + LanguageTexts(what) + "\r" +
                        LanguageTexts(LogTexts::TemplateMissing3);
-    if (connecting > 0)
-        text += "\r" + Set671::FormatMessage(LanguageTexts(LogTexts::NotConnectedTemplate),
-                                             {static_cast<int>(connecting)});
+    if (connecting > 0) text += notConnected(LogTexts::NotConnectedTemplate, connecting);
     MsgBox(text, MbOkOnly | MbCritical);
 }
 
@@ -255,9 +268,7 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
             try {
                 CopyWorkbookFile(ProgramFolder() + LogTemplateName, path);
             } catch (const WorkbookError& e) {
-                // told; the log is not written.
-                if (e.kind() == WorkbookErrorKind::ReadOnly) tellReadOnly(path, device);
-                else tellNotReached(path, e.what(), device);
+                tellNotWritten(path, e, device);  // told; the log is not written
                 return unwritable();
             }
             break;
@@ -265,6 +276,14 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
         const Readable readable = checkReadable(path, device, connecting);
         if (readable == Readable::NotReached) return unwritable();
         if (readable != Readable::Yes) return false;
+        // A workbook that cannot be written is told before any question: none
+        // of them (add the samples to it, or replace it) can be carried out.
+        try {
+            CheckWorkbookWritable(path);
+        } catch (const WorkbookError& e) {
+            tellNotWritten(path, e, device);  // told; the device goes on without its log
+            return unwritable();
+        }
         if (!IsLogFileOfDevice(device, rec.DeviceType, rec.DevSubType, rec.DeviceModel, path)) {
             int a =
                 MsgBox(LanguageTexts(LogTexts::ForeignWorkbook1) + "\r" + LanguageTexts(LogTexts::ForeignWorkbook2) +
@@ -298,11 +317,6 @@ bool CreateDeviceLogFile(int16_t device, bool connecting)
                 askName = false;
             }
             continue;
-        }
-        // Samples can only be appended to a workbook that can be written.
-        if (::access(path.c_str(), W_OK) != 0) {
-            tellReadOnly(path, device);
-            return unwritable();
         }
         break;
     }

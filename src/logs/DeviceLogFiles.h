@@ -43,6 +43,9 @@ constexpr int TemplateDamaged = 2806;  // follows TemplateMissing1 and the path
 constexpr int ShownNotLogged = 2807;   // %v: the device; follows a workbook that cannot be written
 constexpr int NotConnected = 2808;     // %v: the device; follows a damaged workbook met while connecting
 constexpr int NotConnectedTemplate = 2809;  // %v: the device; follows a template missing or damaged while connecting
+// Follows 2808 or 2809 on a site reached through a dial-up modem: when the
+// dialog comes there.
+constexpr int ConnectedWithTheCall = 2810;
 }  // namespace LogTexts
 
 namespace Global {

@@ -168,6 +168,10 @@ private:
 // WorkbookError (NoAccess, ReadOnly).
 void CopyWorkbookFile(const std::string& from, const std::string& to);
 
+// Throws the WorkbookError (ReadOnly, NoAccess) a save of the workbook at
+// path would meet, the file or its folder being read-only, writing nothing.
+void CheckWorkbookWritable(const std::string& path);
+
 // A binding of one sheet of a workbook, worked like a data control: set the
 // workbook path and the table, Refresh, walk the records, edit or add one and
 // Update it (which saves the workbook at once), then Close.

@@ -456,6 +456,16 @@ void checkWritable(const std::string& path, struct stat& old, bool& existed)
         fail(WorkbookErrorKind::ReadOnly, "the workbook " + path + " is read-only");
 }
 
+// The folder takes the temporary file a write makes beside the workbook.
+void checkFolderWritable(const std::string& path)
+{
+    if (::access(dirName(path).c_str(), W_OK) == 0) return;
+    const int e = errno;
+    if (e == EACCES || e == EROFS || e == EPERM)
+        fail(WorkbookErrorKind::ReadOnly, "the folder of " + path + " is read-only");
+    fail(WorkbookErrorKind::NoAccess, "cannot write beside " + path + ": " + std::strerror(e));
+}
+
 // Makes the finished temporary file the workbook: flushed to disk, then
 // renamed over the old one, so the old workbook stays whole until the rename.
 void commitTemp(const std::string& tmp, const std::string& path, bool existed, const struct stat& old)
@@ -480,6 +490,14 @@ void commitTemp(const std::string& tmp, const std::string& path, bool existed, c
 }
 
 }  // namespace
+
+void checkCanBeWritten(const std::string& path)
+{
+    struct stat old {};
+    bool existed = false;
+    checkWritable(path, old, existed);
+    checkFolderWritable(path);
+}
 
 void writeFileAtomically(const std::string& path, std::string_view data)
 {
@@ -639,6 +657,8 @@ void CopyWorkbookFile(const std::string& from, const std::string& to)
         WorkbookImpl::writeFileAtomically(to, std::string_view(source.data, source.size));
     });
 }
+
+void CheckWorkbookWritable(const std::string& path) { WorkbookImpl::checkCanBeWritten(path); }
 
 void Workbook::SetBeforeRenameHook(std::function<void(const std::string&)> hook)
 {

@@ -206,6 +206,8 @@ private:
 
 // Writes data to path atomically: a temporary file beside it, flushed, then
 // renamed over it; throws ReadOnly or NoAccess, leaving the file untouched.
+// Throws what a write of the file would (ReadOnly, NoAccess), writing nothing.
+void checkCanBeWritten(const std::string& path);
 void writeFileAtomically(const std::string& path, std::string_view data);
 std::function<void(const std::string&)>& beforeRenameHook();
 

@@ -92,44 +92,57 @@ void ReadRow(const Recordset& rs, DeviceRecord& d) {
     d.Location = ReadText(rs, "Location");
 }
 
-void WriteRow(Recordset& rs, const DeviceRecord& d) {
+// Hands every field of a device's row, as the row stores it, to field(name, value).
+template <class Field>
+void ForEachField(const DeviceRecord& d, Field&& field) {
     auto n = [](int v) { return DbValue(v); };
-    rs.SetField("configured", n(d.Configured));
-    rs.SetField("address", n(d.Address));
-    rs.SetField("InstrumentID", n(d.InstrumentID));
-    rs.SetField("DeviceType", d.DeviceType);
-    rs.SetField("devsubtype", d.DevSubType);
-    rs.SetField("DeviceModel", d.DeviceModel);
-    rs.SetField("enabled", n(d.Enabled));
-    rs.SetField("DisplaySettingTime", n(d.DisplaySettingTime));
-    rs.SetField("MaxAttemptDevice", n(d.MaxAttemptDevice));
-    rs.SetField("MaxTimeDevAccess", n(d.MaxTimeDevAccess));
-    rs.SetField("MaxCmdSent", n(d.MaxCmdSent));
-    rs.SetField("ParamReq1", n(d.ParamReq1));
-    rs.SetField("ParamReq2", n(d.ParamReq2));
-    rs.SetField("ParamReq3", n(d.ParamReq3));
-    rs.SetField("InstrSettingTime", n(d.InstrSettingTime));
-    rs.SetField("ReqInstrSetting", n(d.ReqInstrSetting));
-    rs.SetField("DateShow", n(d.DateShow));
-    rs.SetField("TimeShow", n(d.TimeShow));
-    for (const auto& c : kShowColumns) rs.SetField(c.column, n(d.*(c.field)));
-    rs.SetField("MaxAlarmShow", n(d.MaxAlarmShow));
-    rs.SetField("MinAlarmShow", n(d.MinAlarmShow));
-    rs.SetField("R1SetPointShow", n(d.R1SetPointShow));
-    rs.SetField("R2SetPointShow", n(d.R2SetPointShow));
-    rs.SetField("RemarksShow", n(d.RemarksShow));
-    rs.SetField("LogTime", n(d.LogTime));
-    rs.SetField("MaxSamples", n(d.MaxSamples));
-    rs.SetField("Password", DbValue(static_cast<long long>(d.Password)));
-    rs.SetField("LogRequest", n(d.LogRequest));
-    rs.SetField("EnableKeypad", n(d.EnableKeypad));
-    rs.SetField("SpecialKeypad", n(d.SpecialKeypad));
-    rs.SetField("HoldPwd", n(d.HoldPwd));
-    rs.SetField("NeedmVOnLCD", n(d.NeedmVOnLCD));
-    rs.SetField("NeedmVOnLog", n(d.NeedmVOnLog));
-    rs.SetField("Commtype", n(Registry::StoredCommtype(d.Commtype)));
-    rs.SetField("tempUnit", n(d.TempUnit));
-    rs.SetField("Location", d.Location);
+    field("configured", n(d.Configured));
+    field("address", n(d.Address));
+    field("InstrumentID", n(d.InstrumentID));
+    field("DeviceType", d.DeviceType);
+    field("devsubtype", d.DevSubType);
+    field("DeviceModel", d.DeviceModel);
+    field("enabled", n(d.Enabled));
+    field("DisplaySettingTime", n(d.DisplaySettingTime));
+    field("MaxAttemptDevice", n(d.MaxAttemptDevice));
+    field("MaxTimeDevAccess", n(d.MaxTimeDevAccess));
+    field("MaxCmdSent", n(d.MaxCmdSent));
+    field("ParamReq1", n(d.ParamReq1));
+    field("ParamReq2", n(d.ParamReq2));
+    field("ParamReq3", n(d.ParamReq3));
+    field("InstrSettingTime", n(d.InstrSettingTime));
+    field("ReqInstrSetting", n(d.ReqInstrSetting));
+    field("DateShow", n(d.DateShow));
+    field("TimeShow", n(d.TimeShow));
+    for (const auto& c : kShowColumns) field(c.column, n(d.*(c.field)));
+    field("MaxAlarmShow", n(d.MaxAlarmShow));
+    field("MinAlarmShow", n(d.MinAlarmShow));
+    field("R1SetPointShow", n(d.R1SetPointShow));
+    field("R2SetPointShow", n(d.R2SetPointShow));
+    field("RemarksShow", n(d.RemarksShow));
+    field("LogTime", n(d.LogTime));
+    field("MaxSamples", n(d.MaxSamples));
+    field("Password", DbValue(static_cast<long long>(d.Password)));
+    field("LogRequest", n(d.LogRequest));
+    field("EnableKeypad", n(d.EnableKeypad));
+    field("SpecialKeypad", n(d.SpecialKeypad));
+    field("HoldPwd", n(d.HoldPwd));
+    field("NeedmVOnLCD", n(d.NeedmVOnLCD));
+    field("NeedmVOnLog", n(d.NeedmVOnLog));
+    field("Commtype", n(Registry::StoredCommtype(d.Commtype)));
+    field("tempUnit", n(d.TempUnit));
+    field("Location", d.Location);
+}
+
+void WriteRow(Recordset& rs, const DeviceRecord& d) {
+    ForEachField(d, [&rs](const char* name, const DbValue& value) { rs.SetField(name, value); });
+}
+
+// The row holds the device as it would be written.
+bool RowHolds(const Recordset& rs, const DeviceRecord& d) {
+    bool same = true;
+    ForEachField(d, [&](const char* name, const DbValue& value) { same = same && rs.Field(name) == value; });
+    return same;
 }
 
 // A row belongs to a location when its Location equals the name exactly; a row
@@ -181,6 +194,23 @@ void SetEnabled(int16_t device, int16_t enabled) {
     }
 }
 
+// The location's stored rows are the devices the save would write, in their
+// order (the slots that belong to a location).
+bool StoredAsItIs(Platform::Database& db, const std::string& location) {
+    auto rs = db.OpenTable("Network");
+    int slot = 0;
+    const auto nextWritten = [&slot] {
+        while (++slot <= MaxDevices && Devices[slot].Location.empty()) {
+        }
+        return slot <= MaxDevices;
+    };
+    for (rs->MoveFirst(); !rs->Eof(); rs->MoveNext()) {
+        if (!RowOfLocation(*rs, location)) continue;
+        if (!nextWritten() || !RowHolds(*rs, Devices[slot])) return false;
+    }
+    return !nextWritten();
+}
+
 }  // namespace
 
 namespace Global {
@@ -193,9 +223,12 @@ bool SaveNetworkToDB() {
     std::unique_ptr<Platform::Database> db;
     try {
         db = Registry::OpenNetworkDatabase();
+        const std::string location = Devices[1].Location;
+        // Stored as it is: nothing to write, and nothing to tell (a disk
+        // that has filled up since makes no failure of a save nobody needs).
+        if (StoredAsItIs(*db, location)) return true;
         db->BeginTrans();
         auto rs = db->OpenTable("Network");
-        const std::string location = Devices[1].Location;
         rs->MoveFirst();
         while (!rs->Eof()) {
             if (RowOfLocation(*rs, location))

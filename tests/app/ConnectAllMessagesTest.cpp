@@ -84,23 +84,44 @@ TEST(ConnectAllMessages, TheAppendQuestionNamesTheDeviceAndTheWorkbook) {
     EXPECT_NE(DeviceLogFiles[2].Logging, 0);
 }
 
-// Disconnect All of two devices on a database that cannot be written: the
-// network is saved for every window closed and once more, and the operator is
-// told once, with the cause.
+// Device 2 disabled, then Disconnect All, on a database that cannot be
+// written: each command saves the network for every window it closes and
+// once more, and the operator is told once for each, with the cause (the
+// disabled device is not stored). With nothing changed since it was stored,
+// Disconnect All has nothing to save and tells nothing.
 TEST(ConnectAllMessages, DisconnectAllOnAReadOnlyDatabaseTellsOnceWithTheCause) {
+    const std::string notSaved =
+        "The network of the location could not be saved: the database cannot be written.\r"
+        "The stored network has been left as it was.";
+    {
+        SCOPED_TRACE("nothing changed");
+        FreshSite site({{"ph", 1}, {"ph", 2}});
+        ASSERT_TRUE(site.ConnectAll());
+        const std::string db = site.wire.folder.File("Network.mdb");
+        ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
+        site.wire.boxes.shown.clear();
+        const bool done = site.DisconnectAll();
+        ::chmod(db.c_str(), 0600);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(site.wire.boxes.shown.size(), 1u) << "the question alone: " << site.wire.boxes.shown.back().prompt;
+    }
     FreshSite site({{"ph", 1}, {"ph", 2}});
     ASSERT_TRUE(site.ConnectAll());
     ASSERT_NE(Devices[2].DeviceWindowOpen, 0);
     const std::string db = site.wire.folder.File("Network.mdb");
     ASSERT_EQ(::chmod(db.c_str(), 0444), 0);
     site.wire.boxes.shown.clear();
+    site.wire.boxes.Answer(Platform::IdYes);  // device 2 is disconnected
+    ASSERT_TRUE(site.SelectDevice(2));
+    ASSERT_TRUE(site.Menu("smnuDisable"));
+    ASSERT_EQ(site.wire.boxes.shown.size(), 2u) << "the question and one notice";
+    EXPECT_EQ(site.wire.boxes.shown[1].prompt, notSaved);
+    site.wire.boxes.shown.clear();
     const bool done = site.DisconnectAll();
     ::chmod(db.c_str(), 0600);
     ASSERT_TRUE(done);
     ASSERT_EQ(site.wire.boxes.shown.size(), 2u) << "the question and one notice";
-    EXPECT_EQ(site.wire.boxes.shown[1].prompt,
-              "The network of the location could not be saved: the database cannot be written.\r"
-              "The stored network has been left as it was.");
+    EXPECT_EQ(site.wire.boxes.shown[1].prompt, notSaved);
     for (int d : {1, 2}) EXPECT_EQ(Devices[d].DeviceWindowOpen, 0);
 
     // The next command that fails tells again.

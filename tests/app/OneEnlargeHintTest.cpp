@@ -16,7 +16,9 @@
 #include <map>
 #include <string>
 
+#include "ConnectRun.h"
 #include "FreshSite.h"
+#include "TestSupport.h"
 #include "WindowChecks.h"
 #include "app/NetForm.h"
 #include "families/common/window/DeviceWindowBase.h"
@@ -37,17 +39,22 @@ protected:
     // Connect All on a site of `devices` logging basic pH controllers (their
     // windows open compact; three with their logs shown do not fit the area).
     void Start(int devices) {
+        Site(devices);
+        ASSERT_TRUE(site->ConnectAll());
+        for (int d = 1; d <= devices; ++d) TakeWindow(d);
+    }
+    // The site, nothing connected yet.
+    void Site(int devices) {
         std::vector<TestSupport::SiteInstrument> instruments;
         for (int d = 1; d <= devices; ++d) instruments.push_back({"ph", d});
         site = std::make_unique<FreshSite>(instruments);
         Global::SetLogTemplateName();  // as the start-up does
         for (int d = 1; d <= devices; ++d) Devices[d].LogRequest = -1;
         site->frame->resize(1024, 700);
-        ASSERT_TRUE(site->ConnectAll());
-        for (int d = 1; d <= devices; ++d) {
-            window[d] = dynamic_cast<DeviceWindowBase*>(Devices[d].DeviceWindow.get());
-            ASSERT_NE(window[d], nullptr) << d;
-        }
+    }
+    void TakeWindow(int d) {
+        window[d] = dynamic_cast<DeviceWindowBase*>(Devices[d].DeviceWindow.get());
+        ASSERT_NE(window[d], nullptr) << d;
         QApplication::processEvents();
     }
 
@@ -78,6 +85,22 @@ protected:
         const bool done = site->Menu("smnuDeviceLog");
         QApplication::processEvents();
         return done;
+    }
+    // The device's row clicked in the network window, as the operator
+    // chooses a device: the row selected, the tree given the focus.
+    void ClickDeviceRow(int device) {
+        QTreeWidget* tree = site->net->Tree();
+        QTreeWidgetItem* item = nullptr;
+        for (int r = 0; r < site->net->OutlineDevicesTree->ListCount() && !item; ++r)
+            if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
+                Global::NetTreeQuery(DeviceOfRow, r) == device)
+                item = site->net->OutlineDevicesTree->Item(r);
+        ASSERT_NE(item, nullptr);
+        tree->scrollToItem(item);
+        TestSupport::UserClick(tree->viewport(), tree->visualItemRect(item).center());
+        QApplication::processEvents();
+        ASSERT_EQ(Global::NetTreeQuery(DeviceOfRow, site->net->OutlineDevicesTree->ListIndex()), device)
+            << "the click did not select the device's row";
     }
     // The device that opened last at Connect All.
     int LastOpened() {
@@ -145,18 +168,7 @@ TEST_F(OneEnlargeHint, ViewDeviceLogAfterAClickInTheTreeBringsTheWindowForward) 
     Start(3);
     const int last = LastOpened();
     const int chosen = last == 1 ? 2 : 1;
-    QTreeWidget* tree = site->net->Tree();
-    QTreeWidgetItem* item = nullptr;
-    for (int r = 0; r < site->net->OutlineDevicesTree->ListCount() && !item; ++r)
-        if (Global::NetTreeQuery(KindOfRow, r) == static_cast<int16_t>(TreeNodeKind::Device) &&
-            Global::NetTreeQuery(DeviceOfRow, r) == chosen)
-            item = site->net->OutlineDevicesTree->Item(r);
-    ASSERT_NE(item, nullptr);
-    tree->scrollToItem(item);
-    TestSupport::UserClick(tree->viewport(), tree->visualItemRect(item).center());
-    QApplication::processEvents();
-    ASSERT_EQ(Global::NetTreeQuery(DeviceOfRow, site->net->OutlineDevicesTree->ListIndex()), chosen)
-        << "the click did not select the device's row";
+    ClickDeviceRow(chosen);
     ASSERT_NE(Active(), chosen);
 
     QMdiSubWindow* sub = qobject_cast<QMdiSubWindow*>(window[chosen]->parentWidget());
@@ -170,6 +182,49 @@ TEST_F(OneEnlargeHint, ViewDeviceLogAfterAClickInTheTreeBringsTheWindowForward) 
             << "the window stays behind the others";
         ExpectOneHintOn(chosen);
         EXPECT_EQ(Hinted()[chosen], words);
+    }
+}
+
+// Devices connected one at a time, each clicked in the network window, then
+// Device > Connect or a double click on its row ("Save the device log as"
+// answered, as they log): each window opens compact as the active one, with
+// the hint, and the window opened before it loses the hint. The wait for the
+// device's answer took the activation, and the desktop gave it to another
+// window: the main window takes it back as the device's window opens.
+TEST_F(OneEnlargeHint, ADeviceConnectedAloneOpensAsTheActiveWindowWithTheHint) {
+    struct Way {
+        const char* what;
+        std::function<bool(FreshSite&)> connect;
+    };
+    const Way ways[] = {
+        {"Device > Connect", [](FreshSite& s) { return s.Menu("smnuConnect"); }},
+        {"a double click in the network window",
+         [](FreshSite& s) {
+             s.net->OutlineDevicesTree_DblClick(s.net->OutlineDevicesTree->ListIndex());
+             TestSupport::AwaitConnect();
+             return true;
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        window.clear();
+        Site(2);
+        ASSERT_TRUE(TestSupport::ShowActive(*site->frame));
+        TestSupport::ScriptedCommonDialogs dialogs;
+        for (int d = 1; d <= 2; ++d) {
+            SCOPED_TRACE(d);
+            dialogs.saveAnswers.push_back(Global::DefaultLogFileName(static_cast<int16_t>(d)));
+            ClickDeviceRow(d);
+            QWidget elsewhere;
+            ASSERT_TRUE(TestSupport::ShowActive(elsewhere));
+            ASSERT_TRUE(way.connect(*site));
+            ASSERT_NE(Devices[d].DeviceWindowOpen, 0) << "not connected";
+            TakeWindow(d);
+            EXPECT_TRUE(site->frame->isActiveWindow()) << "the main window is not the active one";
+            EXPECT_LT(window[d]->Width(), 9500) << "not compact";
+            ExpectOneHintOn(d);
+        }
+        site.reset();
     }
 }
 

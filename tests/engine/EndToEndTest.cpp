@@ -12,6 +12,8 @@
 #include <set>
 
 #include <QDir>
+#include <QKeyEvent>
+#include <QWheelEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -422,46 +424,89 @@ TEST_P(EndToEnd, LateAnswersAreTracedAsDroppedAndAnOwedOneIsWaitedFor) {
 }
 
 // The monitor opens with the last line of the trace in view and follows each
-// new frame; once the operator scrolls up it stays put, and it follows again
-// when scrolled back to the end.
+// new frame; once the operator scrolls up, by the scroll bar, the mouse wheel
+// or the keyboard (Page Up, Up, Home), it stays put as frames come, and it
+// follows again when scrolled back to the end.
 TEST(DebugMonitorView, FollowsTheNewestLineUnlessScrolledUp) {
-    EngineTest::ResetEngine();
-    TestSupport::TempProgramFolder folder{false};
-    DebugMode = -1;
-    for (int i = 0; i < 200; ++i) Global::TraceSent("--- line " + std::to_string(i) + " ---");
-    DebugMonitor monitor;
-    monitor.resize(600, 200);
-    monitor.show();
-    QScrollBar* bar = monitor.TraceView->verticalScrollBar();
-    auto lastLineInView = [&] {
-        QApplication::processEvents();
-        return bar->maximum() > 0 && bar->value() == bar->maximum();
+    const auto key = [](int k) {
+        return [k](QPlainTextEdit& view, QScrollBar&) {
+            QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+            QApplication::sendEvent(&view, &press);
+        };
     };
-    EXPECT_TRUE(lastLineInView()) << "opened at " << bar->value() << " of " << bar->maximum();
+    struct Way {
+        const char* name;
+        std::function<void(QPlainTextEdit&, QScrollBar&)> scrollUp;
+    };
+    const Way ways[] = {
+        {"the scroll bar", [](QPlainTextEdit&, QScrollBar& bar) { bar.setValue(0); }},
+        {"the mouse wheel",
+         [](QPlainTextEdit& view, QScrollBar&) {
+             const QPointF at = QRectF(view.viewport()->rect()).center();
+             QWheelEvent wheel(at, view.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 360), Qt::NoButton,
+                               Qt::NoModifier, Qt::NoScrollPhase, false);
+             QApplication::sendEvent(view.viewport(), &wheel);
+         }},
+        {"Page Up", key(Qt::Key_PageUp)},
+        {"Up", key(Qt::Key_Up)},
+        {"Home", key(Qt::Key_Home)},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        EngineTest::ResetEngine();
+        TestSupport::TempProgramFolder folder{false};
+        DebugMode = -1;
+        for (int i = 0; i < 200; ++i) Global::TraceSent("--- line " + std::to_string(i) + " ---");
+        DebugMonitor monitor;
+        monitor.resize(600, 200);
+        monitor.show();
+        QPlainTextEdit& view = *monitor.TraceView;
+        QScrollBar* bar = view.verticalScrollBar();
+        auto lastLineInView = [&] {
+            QApplication::processEvents();
+            return bar->maximum() > 0 && bar->value() == bar->maximum();
+        };
+        EXPECT_TRUE(lastLineInView()) << "opened at " << bar->value() << " of " << bar->maximum();
 
-    struct Step { const char* name; int scrollTo; bool follows; };  // scrollTo -1: leave it
-    const Step steps[] = {
-        {"new frames while at the end", -1, true},
-        {"scrolled up by the operator", 0, false},
-        {"more frames while scrolled up", -1, false},
-        {"scrolled back to the end", -2, true},
-        {"new frames again", -1, true},
-    };
-    int n = 200;
-    for (const Step& s : steps) {
-        if (s.scrollTo == 0) bar->setValue(0);
-        if (s.scrollTo == -2) bar->setValue(bar->maximum());
-        const int before = bar->value();
-        for (int i = 0; i < 5; ++i) Global::TraceSent("--- line " + std::to_string(n++) + " ---");
-        monitor.Poll();
-        if (s.follows)
-            EXPECT_TRUE(lastLineInView()) << s.name;
-        else
-            EXPECT_EQ(bar->value(), before) << s.name << ": the view stays where the operator left it";
+        struct Step { const char* name; int scroll; bool follows; };  // scroll: 0 leave, -1 up, 1 to the end
+        const Step steps[] = {
+            {"new frames while at the end", 0, true},
+            {"scrolled up by the operator", -1, false},
+            {"more frames while scrolled up", 0, false},
+            {"the window resized while scrolled up", 2, false},
+            {"scrolled back to the end", 1, true},
+            {"new frames again", 0, true},
+            {"the window resized at the end", 3, true},
+        };
+        int n = 200;
+        for (const Step& s : steps) {
+            if (s.scroll == -1) {
+                way.scrollUp(view, *bar);
+                QApplication::processEvents();
+                ASSERT_LT(bar->value(), bar->maximum()) << "not scrolled up";
+            }
+            if (s.scroll == 1) bar->setValue(bar->maximum());
+            const int before = bar->value();
+            if (s.scroll >= 2) {
+                monitor.resize(600, s.scroll == 2 ? 260 : 180);
+                QApplication::processEvents();
+            }
+            // Several of the monitor's looks, as its timer gives them.
+            for (int look = 0; look < 8; ++look) {
+                for (int i = 0; i < 5; ++i) Global::TraceSent("--- line " + std::to_string(n++) + " ---");
+                monitor.Poll();
+                QApplication::processEvents();
+            }
+            if (s.follows)
+                EXPECT_TRUE(lastLineInView()) << s.name;
+            else
+                EXPECT_EQ(bar->value(), before) << s.name << ": the view stays where the operator left it";
+        }
+        EXPECT_NE(view.toPlainText().toStdString().find("--- line " + std::to_string(n - 1) + " ---"),
+                  std::string::npos);
+        DebugMode = 0;
+        EngineTest::ResetEngine();
     }
-    EXPECT_NE(monitor.TraceView->toPlainText().toStdString().find("--- line 224 ---"), std::string::npos);
-    DebugMode = 0;
-    EngineTest::ResetEngine();
 }
 
 // The monitor keeps the last MaxLines lines. Scrolled up, the view stays on

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <string>
+#include <vector>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
@@ -12,6 +14,8 @@
 #include "RealTimers.h"
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
+#include "services/FormatMessage.h"
+#include "services/LanguageTexts.h"
 
 using TestSupport::FreshSite;
 using TestSupport::RealTimers;
@@ -71,4 +75,52 @@ TEST(ConnectAllQuestion, TheOthersArePolledBehindTheFirstQuestion) {
     EXPECT_TRUE(RealTimers::RunUntil(
         [&] { return Devices[1].DeviceWindowOpen != 0 && real.AskedForReadingSince(1, requests1); }, 15))
         << "device 1 is polled once its question is answered";
+}
+
+// Connect All while devices 2 and 3 are off; device 1's append question is
+// held open 40 s, and as it opens device 2 (in one case device 3 too) is
+// switched on. The notice of the devices that gave no answer comes once the
+// question is answered, and names only those still silent then, or does not
+// come at all: one that answered behind the question has its window.
+TEST(ConnectAllQuestion, TheNoAnswerNoticeBehindTheQuestionNamesOnlyTheDevicesStillSilent) {
+    struct Case {
+        const char* name;
+        std::vector<int> switchedOn;
+        int stillSilent;  // 0: none
+    };
+    const Case cases[] = {
+        {"device 3 still off", {2}, 3},
+        {"both on", {2, 3}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshSite site({{"ph", 1}, {"orp", 2}, {"ec", 3}});
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_TRUE(site.LogEvery(1, 10, Global::DefaultLogFileName(1)));
+        ASSERT_TRUE(site.DisconnectAll());
+        for (int s : {2, 3}) site.Instrument(s).fault = {kvsim::Fault::Silent};
+
+        RealTimers real(site, TestSupport::RealTimeScale());
+        TestSupport::HeldAppendQuestion boxes(
+            site.wire.boxes, 1, 40000,
+            [&] {
+                real.Read([&] {
+                    for (int s : c.switchedOn) site.Instrument(s).fault = {};
+                });
+            },
+            [] {});
+        site.wire.boxes.shown.clear();
+        ASSERT_TRUE(site.ConnectAll());
+        ASSERT_TRUE(RealTimers::RunUntil([&] { return boxes.heldMs > 0; }, 150))
+            << (boxes.shown ? "the question was not answered" : "device 1's append question was not asked");
+        for (int s : c.switchedOn) EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << s << " has no window behind the question";
+        RealTimers::RunUntil([] { return false; }, 2);
+        std::vector<std::string> notices;
+        for (const auto& shown : site.wire.boxes.shown)
+            if (shown.title == LanguageTexts(7662)) notices.push_back(shown.prompt);
+        if (c.stillSilent == 0)
+            EXPECT_TRUE(notices.empty()) << notices.front();
+        else  // one of three: the text for one device among others that answer
+            EXPECT_EQ(notices, std::vector<std::string>{Set671::FormatMessage(LanguageTexts(7665), {c.stillSilent})});
+    }
 }

@@ -4,19 +4,16 @@
 // operator is told so once, never by losing the device.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sched.h>
-#include <sys/mount.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <string>
+#include <vector>
 
 #include "BasicDevices.h"
 #include "FreshSite.h"
+#include "MountedFolder.h"
 
 #include "engine/EngineState.h"
 #include "logs/DeviceLogFiles.h"
+#include "platform/MessageBox.h"
 #include "services/FormatMessage.h"
 #include "services/LanguageTexts.h"
 #include "services/Messages.h"
@@ -24,64 +21,6 @@
 using TestSupport::FreshSite;
 
 namespace {
-
-// The folder bound read-only onto itself, in a mount namespace of this thread's
-// own: every write in it fails (EROFS), whoever writes, root included, as the
-// tests run. Gone, the thread is back in the namespace it came from.
-class ReadOnlyFolder {
-public:
-    explicit ReadOnlyFolder(const std::string& folder) : folder_(folder) {
-        saved_ = ::open("/proc/thread-self/ns/mnt", O_RDONLY | O_CLOEXEC);
-        if (saved_ < 0) {
-            Fail("open the mount namespace");
-            return;
-        }
-        if (::unshare(CLONE_NEWNS) != 0) {
-            Fail("unshare");
-            return;
-        }
-        unshared_ = true;
-        if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            Fail("make / private");
-            return;
-        }
-        if (::mount(folder_.c_str(), folder_.c_str(), nullptr, MS_BIND, nullptr) != 0) {
-            Fail("bind");
-            return;
-        }
-        bound_ = true;
-        if (::mount(nullptr, folder_.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
-            Fail("remount read-only");
-            return;
-        }
-        // Whoever writes is refused now.
-        const std::string probe = folder_ + "probe";
-        const int fd = ::open(probe.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
-        if (fd >= 0) {
-            ::close(fd);
-            ::unlink(probe.c_str());
-            Fail("the folder is still written");
-            return;
-        }
-        active_ = true;
-    }
-    ~ReadOnlyFolder() {
-        if (bound_) ::umount2(folder_.c_str(), MNT_DETACH);
-        if (unshared_) ::setns(saved_, CLONE_NEWNS);
-        if (saved_ >= 0) ::close(saved_);
-    }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-    bool Active() const { return active_; }
-    const std::string& Failure() const { return failure_; }
-
-private:
-    void Fail(const char* step) { failure_ = std::string(step) + ": " + std::strerror(errno); }
-
-    std::string folder_, failure_;
-    int saved_ = -1;
-    bool unshared_ = false, bound_ = false, active_ = false;
-};
 
 // The boxes that hold every one of the texts.
 size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::vector<std::string>& texts) {
@@ -102,7 +41,7 @@ size_t BoxesHolding(const TestSupport::ScriptedMessageBoxes& boxes, const std::v
 // shows and polls all three, whether the day's workbooks are there to be
 // appended to or new ones would be made from the template. Each logging device
 // is told once, naming its workbook, that it is shown and polled without its
-// log.
+// log, and is asked nothing of a workbook it cannot write.
 TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
     for (const bool nextDay : {false, true}) {
         SCOPED_TRACE(nextDay ? "a new day: its workbooks would be made" : "the day's workbooks are there");
@@ -120,7 +59,7 @@ TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
             site.wire.clock.SetNow(tomorrow.Now());
         }
 
-        ReadOnlyFolder readOnly(site.wire.folder.Path());
+        TestSupport::MountedFolder readOnly(site.wire.folder.Path(), TestSupport::MountedFolder::Kind::ReadOnly);
         ASSERT_TRUE(readOnly.Active()) << "the program folder could not be made read-only: " << readOnly.Failure();
         site.wire.boxes.shown.clear();
         const std::string db = site.wire.folder.File("Network.mdb");
@@ -129,8 +68,13 @@ TEST(ReadOnlyFolder, EveryDeviceIsShownAndPolledAndTheLoggingOnesAreToldOnce) {
         EXPECT_EQ(site.wire.boxes.shown[0].prompt,
                   Set671::FormatMessage(LanguageTexts(Global::TxtDatabaseReadOnly), {db}));
 
-        // The append questions take their default answer: Yes.
         ASSERT_TRUE(site.ConnectAll());
+        // No question is asked of a workbook that cannot be written (whether
+        // to add the samples to its end, or to replace it): it is told at once.
+        EXPECT_EQ(BoxesHolding(site.wire.boxes, {LanguageTexts(LogTexts::AppendOwn2)}), 0u)
+            << "asked to add samples to a workbook that cannot be written";
+        for (const auto& box : site.wire.boxes.shown)
+            EXPECT_NE(box.style & 7, Platform::MbYesNo) << "a question: " << box.prompt;
         for (int s = 1; s <= 3; ++s) {
             EXPECT_NE(Devices[s].DeviceWindowOpen, 0) << "device " << s << " is not shown";
             EXPECT_NE(Devices[s].Connected, 0) << "device " << s;

@@ -375,13 +375,14 @@ TEST_F(DeviceLogFiles_, ReadOnlyWorkbookIsAFailure)
 {
     const auto path = StartLog();
     if (std::system(("chattr +i '" + path + "' 2>/dev/null").c_str()) != 0) GTEST_SKIP() << "chattr not available";
-    boxes.Answer(IdYes);  // append
     bool result = Global::CreateDeviceLogFile(3);
     std::system(("chattr -i '" + path + "'").c_str());
     EXPECT_FALSE(result);
     EXPECT_EQ(DeviceLogFiles[3].Logging, 0);
-    ASSERT_EQ(boxes.shown.size(), 2u);
-    EXPECT_TRUE(Mentions(boxes.shown[1], 2805));
+    // Told at once, with no question first (adding the samples to its end
+    // cannot be done).
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(Mentions(boxes.shown[0], 2805));
 }
 
 TEST_F(DeviceLogFiles_, ClearingEmptiesEveryEntryButSlotZero)

@@ -255,8 +255,11 @@ TEST_F(LogCells_, EarlierTextRowsAndNewTypedRowsLoadAlike)
 }
 
 // The cross-check with a spreadsheet program: it computes with a column of
-// readings, and shows every cell as the program does.
-TEST_F(LogCells_, SpreadsheetProgramSumsAColumnOfReadings)
+// readings, and shows every cell as the program does. It starts LibreOffice:
+// its suite carries the label office (tests/test-labels).
+class OfficeCrossCheck : public LogCells_ {};
+
+TEST_F(OfficeCrossCheck, SpreadsheetProgramSumsAColumnOfReadings)
 {
     if (std::system("command -v soffice >/dev/null 2>&1") != 0) GTEST_SKIP() << "LibreOffice is not installed";
     const auto path = folder.File("sum.xlsx");

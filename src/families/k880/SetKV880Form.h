@@ -66,9 +66,6 @@ protected:
     void LoadValues(bool overEdits) override;
     // EntryTableEditor: the family's steps.
     std::string NumberFormat(int entry) const override;
-    // A value out of its range only goes back to the field's earlier value:
-    // the messages of this editor come from its cross-field checks.
-    bool TellsRefusedValue() const override { return false; }
     bool AcceptedWithoutDeviceWindow(int entry, std::string& value) const override;
     void ComboClicked(int entry) override;
     void ListShown(int entry, double value) override;

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -97,6 +98,21 @@ bool TabTo(QDialog& dialog, QTabWidget* tabs, QWidget* target) {
     return false;
 }
 
+// The scroll bar with the focus looks other than once the Tab key has moved
+// the focus on, its value the same: the keyboard user sees which control the
+// next key moves.
+void ExpectFocusMark(QDialog& dialog, QScrollBar& bar) {
+    ASSERT_EQ(QApplication::focusWidget(), &bar);
+    QApplication::processEvents();
+    const QImage focused = bar.grab().toImage();
+    const int value = bar.value();
+    TestSupport::UserKey(&dialog, Qt::Key_Tab);
+    QApplication::processEvents();
+    ASSERT_NE(QApplication::focusWidget(), &bar);
+    ASSERT_EQ(bar.value(), value);
+    EXPECT_NE(bar.grab().toImage(), focused) << bar.objectName().toStdString() << " shows no mark of its focus";
+}
+
 class OptionsKeyboard : public ::testing::TestWithParam<Family> {
 protected:
     void SetUp() override {
@@ -146,6 +162,8 @@ TEST_P(OptionsKeyboard, TabReachesEachPagesControlsInOrderAndKeysSetTheScrollBar
     EXPECT_EQ(Names(walk0), Names(Expected(d, f.display)));
     // The display delay: one step on with the right arrow, ten with Page Up.
     ASSERT_TRUE(TabTo(d, tabs, d.HScrollDisplaySet)) << "the display delay is out of the Tab key's reach";
+    ExpectFocusMark(d, *d.HScrollDisplaySet);
+    ASSERT_TRUE(TabTo(d, tabs, d.HScrollDisplaySet));
     const int delay = d.HScrollDisplaySet->value();
     TestSupport::UserKey(&d, Qt::Key_Right);
     TestSupport::UserKey(&d, Qt::Key_PageUp);
@@ -160,6 +178,8 @@ TEST_P(OptionsKeyboard, TabReachesEachPagesControlsInOrderAndKeysSetTheScrollBar
         const std::vector<QWidget*> walk1 = TestSupport::TabWalk(tabs, tabs);
         EXPECT_EQ(Names(walk1), Names(Expected(d, f.log)));
         ASSERT_TRUE(TabTo(d, tabs, d.HScrollLogDelay)) << "the sample delay is out of the Tab key's reach";
+        ExpectFocusMark(d, *d.HScrollLogDelay);
+        ASSERT_TRUE(TabTo(d, tabs, d.HScrollLogDelay));
         sampleDelay = d.HScrollLogDelay->value();
         TestSupport::UserKey(&d, Qt::Key_Right);
         EXPECT_EQ(d.HScrollLogDelay->value(), sampleDelay + 1);

@@ -469,11 +469,9 @@ void EntryTableEditor::Text_LostFocus(int e) {
     const auto number = FieldRules::ToNumber(Global::ToLocaleDecimal(S(t->text())));
     if (!number) return RefuseValue(t);
     ParsedValue = *number;
-    if (!ValueAccepted(e, NumberText(CommandTable[DeviceNo][e].Scale * ParsedValue))) {
-        RefuseValue(t);
-        if (TellsRefusedValue()) Global::ShowInvalidValueMessage();
-        return;
-    }
+    // A value out of its range goes back to the field's earlier one without a
+    // message, as a text that is no number does.
+    if (!ValueAccepted(e, NumberText(CommandTable[DeviceNo][e].Scale * ParsedValue))) return RefuseValue(t);
     const std::string pattern = NumberFormat(e);
     t->setText(Q(FieldRules::FormatPattern(ParsedValue, pattern)));
     ParsedValue = FieldRules::ToNumber(S(t->text())).value_or(ParsedValue);
@@ -490,11 +488,7 @@ void EntryTableEditor::Mask_LostFocus(int e) {
     QLineEdit* m = Mask.at(e);
     const auto hhmm = FieldRules::TimeFieldValue(S(m->text()));
     if (!hhmm) return RefuseValue(m);
-    if (!ValueAccepted(e, *hhmm)) {
-        RefuseValue(m);
-        if (TellsRefusedValue()) Global::ShowInvalidValueMessage();
-        return;
-    }
+    if (!ValueAccepted(e, *hhmm)) return RefuseValue(m);
     if (const std::string* old = std::get_if<std::string>(&OldValue); old && *old == S(m->text())) return;
     EntryEditor::WorkRow& row = WorkTable.Row(e);
     row.EditedValue = std::stod(*hhmm);

@@ -191,10 +191,6 @@ protected:
     // (the row keeps its previous value).
     bool ConsistencyRefuses(int entry, double newValue);
 
-    // A value the device window's range check refuses gets the invalid-value
-    // message besides going back to the field's earlier value (default); an
-    // editor that answers false only puts the earlier value back.
-    virtual bool TellsRefusedValue() const { return true; }
     // The entry's number pattern ("" the general form).
     virtual std::string NumberFormat(int entry) const = 0;
     // The lists whose items carry their value (the others: their position).

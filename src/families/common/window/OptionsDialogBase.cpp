@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QPainter>
 #include <QScrollBar>
 #include <QTabWidget>
 
@@ -85,8 +86,25 @@ QLabel* MakeLabel(QWidget* parent, const char* name, int left, int top, bool bol
     return l;
 }
 
+// A scroll bar that shows when it has the focus: a dotted frame inside its
+// edge, in the colour of the window's text, whatever the style draws (some
+// draw no mark on a focused scroll bar, and the next key moves it).
+class FocusMarkedBar : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        QScrollBar::paintEvent(event);
+        if (!hasFocus()) return;
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+    }
+};
+
 QScrollBar* MakeBar(QWidget* parent, const char* name, int left, int top, int width) {
-    auto* b = new QScrollBar(Qt::Horizontal, parent);
+    auto* b = new FocusMarkedBar(Qt::Horizontal, parent);
     b->setObjectName(name);
     // Set by the keyboard as by the mouse: the right arrow and Page Up make the
     // value larger, the left arrow and Page Down smaller, Home and End go to

@@ -141,13 +141,13 @@ TEST_F(SetPH671FormTest, ValuesShownAndFieldsEdited) {
     Type(f, 53, "7.00");
     EXPECT_EQ(f.WorkTable.Row(53).Changed, 0) << "back at the instrument's value";
 
-    // Out of range: told, the old text back, nothing marked.
-    Type(f, 53, "17");
-    EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
-    EXPECT_EQ(boxes.shown.back().prompt, LanguageTexts(1630));
-    EXPECT_EQ(boxes.shown.back().title, LanguageTexts(1631));
-    Type(f, 53, "abc");
-    EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
+    // Out of range, or no number: the old text back, nothing marked, no message.
+    for (const char* refused : {"17", "abc"}) {
+        Type(f, 53, refused);
+        EXPECT_EQ(Shown(f.Text.at(53)), "7.00") << refused;
+        EXPECT_EQ(f.WorkTable.Row(53).Changed, 0) << refused;
+    }
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
 
     // A setpoint whose alarm frame leaves the pH range: 4085, undone.
     boxes.shown.clear();
@@ -157,7 +157,9 @@ TEST_F(SetPH671FormTest, ValuesShownAndFieldsEdited) {
     EXPECT_EQ(f.WorkTable.Row(64).EditedValue, 0.5);
     EXPECT_EQ(f.WorkTable.Row(64).Changed, 0);
 
-    // The day within its month and year; the month against the day held.
+    // The day within its month and year; the month against the day held;
+    // refused without a message.
+    boxes.shown.clear();
     Type(f, 108, "4");
     EXPECT_EQ(f.WorkTable.Row(108).EditedValue, 4);
     Type(f, 107, "31");
@@ -166,6 +168,7 @@ TEST_F(SetPH671FormTest, ValuesShownAndFieldsEdited) {
     Type(f, 108, "2");
     EXPECT_EQ(Shown(f.Text.at(108)), "04") << "30 February is refused";
     EXPECT_EQ(f.WorkTable.Row(108).EditedValue, 4);
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front().prompt;
 
     // Times: unchanged marks nothing, another time marks the row.
     f.Mask_GotFocus(110);
@@ -177,8 +180,10 @@ TEST_F(SetPH671FormTest, ValuesShownAndFieldsEdited) {
     EXPECT_EQ(f.WorkTable.Row(110).Changed, -1);
     f.Mask_GotFocus(110);
     f.Mask.at(110)->setText("25:00");
+    boxes.shown.clear();
     f.Mask_LostFocus(110);
     EXPECT_EQ(Shown(f.Mask.at(110)), "12:45");
+    EXPECT_TRUE(boxes.shown.empty()) << "a time out of range goes back silently: " << boxes.shown.front().prompt;
 
     // Alarm rows: 22 mA and 3.6 mA exclude each other; row 143 keeps its hold.
     f.Cur22Check.at(134)->setChecked(true);

@@ -149,12 +149,11 @@ TEST_F(SettingsEditorFromTheTree, EditsRefusedSentAndTheMeasureModeAlone) {
         EXPECT_EQ(f.LabelCalibDateTime->text(), "01/05/2021   12:30");
         EXPECT_FALSE(f.Combo.at(81)->isEnabled()) << "224 has no third relay";
 
-        // Out of range: the messages 1630/1631, the old value back.
+        // Out of range: the old value back, without a message.
+        const size_t boxesBefore = wire.boxes.shown.size();
         Type(f, 53, "17");
         EXPECT_EQ(Shown(f.Text.at(53)), "7.00");
-        ASSERT_FALSE(wire.boxes.shown.empty());
-        EXPECT_EQ(wire.boxes.shown.back().prompt, Set671::FormatMessage(LanguageTexts(1630)));
-        EXPECT_EQ(wire.boxes.shown.back().title, LanguageTexts(1631));
+        EXPECT_EQ(wire.boxes.shown.size(), boxesBefore) << wire.boxes.shown.back().prompt;
         // The alarm frame beyond the pH range: refused with its message, undone.
         Type(f, 64, "9.5");
         EXPECT_EQ(wire.boxes.shown.back().prompt,
