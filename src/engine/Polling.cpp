@@ -124,7 +124,11 @@ void PollDevice(int device) {
         return;
     }
     if (r.Answering == 0) {
-        r.LogDue = 0;
+        // Lost while it answered, the round of a sample due then goes on: its
+        // row is written once the round settles, with what was answered (it
+        // may answer in part). Found off (its identification unanswered
+        // since, below), the round is given up.
+        if (!PollingEnabled() || (!lost.answered && lost.lost == Lost::No)) SampleRound::Drop(device);
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
         if (std::exchange(lost.answered, false)) lost.lost = Lost::TryToCome;

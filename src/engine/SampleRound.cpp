@@ -154,6 +154,17 @@ bool Next(int device) {
     return true;
 }
 
+bool RowOwed(int device) {
+    const Round* r = Of(device);
+    return r && r->since != 0 && Devices.at(device).LogDue != 0 && Devices[device].LogRequest != 0;
+}
+
+void Drop(int device) {
+    constexpr int ReadingDate = 182;
+    CommandTable.at(device)[ReadingDate].Valid = CommandTable[device][Core::ReadingTimeEntry].Valid = 0;
+    Devices.at(device).LogDue = 0;
+}
+
 void Restart(int device) {
     if (Round* r = Of(device); r && Devices.at(device).LogDue != 0) r->since = Platform::TickMs();
     CommandTable.at(device)[Core::ReadingTimeEntry].Valid = 0;

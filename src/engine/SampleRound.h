@@ -50,6 +50,17 @@ bool Late(int device);
 // The due sample's row was written. True when another sample fell due while
 // its round was on its way: that sample's round begins now (Begin).
 bool Next(int device);
+// A sample fell due and its row is not written yet.
+bool RowOwed(int device);
+// The device stopped answering: a request for data went unanswered while no
+// due sample's row was owed, or it was found off (its identification
+// unanswered) before its due sample's round settled. No row is written for
+// that sample; the time of the last reading no longer stands for one, so the
+// next sample waits for a reading accepted once the device is back. (A device
+// lost while it answered, a due sample's row owed, keeps that round: it
+// settles with what was answered, the request left unanswered " -- ", and its
+// row is written though the device no longer answers.)
+void Drop(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.
