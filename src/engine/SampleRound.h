@@ -48,7 +48,10 @@ int64_t Since(int device);
 // the device a row a round, within its period and one wait for the line.
 bool Late(int device);
 // The due sample's row was written. True when another sample fell due while
-// its round was on its way: that sample's round begins now (Begin).
+// its round was on its way: that sample's round begins now (Begin), or, while
+// the device does not answer (its row written as it was lost), once it
+// answers its try (TakeWaiting): a device that does not answer is asked
+// nothing but its identification.
 bool Next(int device);
 // A sample fell due and its row is not written yet.
 bool RowOwed(int device);
@@ -61,6 +64,10 @@ bool RowOwed(int device);
 // settles with what was answered, the request left unanswered " -- ", and its
 // row is written though the device no longer answers.)
 void Drop(int device);
+// A sample fell due while the round before was on its way, and that round's
+// row was written while its device did not answer: true once, the sample then
+// kept for the device's try.
+bool TakeWaiting(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.
