@@ -46,6 +46,17 @@ protected:
         }
         return out;
     }
+    // Device 4 answering, its window open, polled and logging every 10 s, its
+    // counts from the start.
+    static void LogsEveryTenSeconds() {
+        PollingStates[4] = PollingState{};
+        Devices[4].Answering = -1;
+        Devices[4].DisplaySettingTime = 10;
+        Devices[4].LogTime = 10;
+        Devices[4].LogRequest = -1;
+        Devices[4].LogDue = 0;
+        Devices[4].DeviceWindowOpen = -1;
+    }
     static std::vector<int> SecondsWith(const std::vector<std::vector<std::string>>& run, const std::string& text) {
         std::vector<int> seconds;
         for (size_t s = 0; s < run.size(); ++s)
@@ -153,13 +164,7 @@ TEST_F(Polling, ADeviceLostWhileItAnsweredIsTriedAtItsNextPollRoundAndKeepsItsSa
     for (const bool answersTheTry : {true, false}) {
         SCOPED_TRACE(answersTheTry ? "it answers the try" : "it is off");
         TestSupport::ScopedManualClock clock;
-        PollingStates[4] = PollingState{};
-        Devices[4].Answering = -1;
-        Devices[4].DisplaySettingTime = 10;
-        Devices[4].LogTime = 10;
-        Devices[4].LogRequest = -1;
-        Devices[4].LogDue = 0;
-        Devices[4].DeviceWindowOpen = -1;
+        LogsEveryTenSeconds();
         SetUpDevice(5, 5, 0);
         InstallNativeSet(5);
         Devices[5].Connected = -1;
@@ -197,13 +202,7 @@ TEST_F(Polling, ARoundOnItsWayAsItsDeviceIsLostIsGivenUpOnceTheDeviceIsFoundOff)
     for (const bool answersTheTry : {true, false}) {
         SCOPED_TRACE(answersTheTry ? "it answers the try" : "it is off");
         TestSupport::ScopedManualClock clock;
-        PollingStates[4] = PollingState{};
-        Devices[4].Answering = -1;
-        Devices[4].DisplaySettingTime = 10;
-        Devices[4].LogTime = 10;
-        Devices[4].LogRequest = -1;
-        Devices[4].LogDue = 0;
-        Devices[4].DeviceWindowOpen = -1;
+        LogsEveryTenSeconds();
         std::vector<int> due;
         int tried = 0;
         for (int s = 1; s <= 24; ++s) {
