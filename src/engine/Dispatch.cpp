@@ -159,16 +159,6 @@ void HandleLogCommandAnswer(int device, int code, char c) {
     Core::MarkEntryChanged(device, code);
 }
 
-// The device stopped answering. Its window keeps showing the last readings
-// (nothing is redrawn for the loss; the lamps go dark), but no sample is logged
-// from them: the time of the last reading is no longer its state, so a sample
-// waits for a reading accepted after the device is back.
-void ForgetReadingTime(int device) {
-    constexpr int ReadingDate = 182, ReadingTime = 183;
-    CommandTable[device][ReadingDate].Valid = CommandTable[device][ReadingTime].Valid = 0;
-    Devices[device].LogDue = 0;
-}
-
 // A request the device does not answer: its entry (and the further values its
 // answer carries) shows no value rather than the last one as current.
 void ShowUnanswered(int device, int code) {
@@ -232,8 +222,12 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     AfterConnectRefreshDone[device] = 0;
     if (code == IdentEntry && r.IdentState == 0) r.IdentState = 2;
     // A request for data that went unanswered: the device is lost (a save or a
-    // set may go unanswered while the instrument is busy with it).
-    if (wasAnswering && LineProtocol::AsksForData(answer.Type)) ForgetReadingTime(device);
+    // set may go unanswered while the instrument is busy with it). Its window
+    // keeps showing the last readings (nothing is redrawn for the loss; the
+    // lamps go dark), and no sample is logged from them; a due sample's round
+    // on its way goes on and writes its row with what was answered.
+    if (wasAnswering && LineProtocol::AsksForData(answer.Type) && !SampleRound::RowOwed(device))
+        SampleRound::Drop(device);
 
     if (r.KeypadWindowOpen != 0 && (code == DisplayEntry || code == CalibrationEntry)) {
         if (code == DisplayEntry) {

@@ -124,12 +124,19 @@ void PollDevice(int device) {
         return;
     }
     if (r.Answering == 0) {
-        r.LogDue = 0;
+        // Lost while it answered, the round of a sample due then goes on: its
+        // row is written once the round settles, with what was answered (it
+        // may answer in part). Found off (its identification unanswered
+        // since, below), the round is given up.
+        if (!PollingEnabled() || (!lost.answered && lost.lost == Lost::No)) SampleRound::Drop(device);
         // Asked its identification again now and then until it answers.
         if (!PollingEnabled()) return;
         if (std::exchange(lost.answered, false)) lost.lost = Lost::TryToCome;
         // Its samples keep falling due on their times, and are not logged;
-        // one that falls due before the first try's outcome is kept for it.
+        // one that falls due before the first try's outcome is kept for it,
+        // and so is one that fell due while the round written as it was lost
+        // was on its way.
+        if (lost.lost != Lost::No && SampleRound::TakeWaiting(device)) lost.sampleKept = true;
         if (r.DeviceWindowOpen != 0 && CountSampleTicks(device) && lost.lost != Lost::No) lost.sampleKept = true;
         p.StatusPeriod = SilentRoundSeconds(device);
         // Its round counts from the start of its last try, or from the end of

@@ -149,9 +149,27 @@ bool Late(int device) {
 
 bool Next(int device) {
     Round* r = Of(device);
-    if (!r || !r->nextDue) return false;
+    if (!r || !r->nextDue || Devices.at(device).Answering == 0) return false;
     Begin(device);
     return true;
+}
+
+bool RowOwed(int device) {
+    const Round* r = Of(device);
+    return r && r->since != 0 && Devices.at(device).LogDue != 0 && Devices[device].LogRequest != 0;
+}
+
+bool TakeWaiting(int device) {
+    Round* r = Of(device);
+    if (!r || !r->nextDue || Devices.at(device).LogDue != 0) return false;
+    r->nextDue = false;
+    return true;
+}
+
+void Drop(int device) {
+    constexpr int ReadingDate = 182;
+    CommandTable.at(device)[ReadingDate].Valid = CommandTable[device][Core::ReadingTimeEntry].Valid = 0;
+    Devices.at(device).LogDue = 0;
 }
 
 void Restart(int device) {

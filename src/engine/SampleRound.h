@@ -48,8 +48,26 @@ int64_t Since(int device);
 // the device a row a round, within its period and one wait for the line.
 bool Late(int device);
 // The due sample's row was written. True when another sample fell due while
-// its round was on its way: that sample's round begins now (Begin).
+// its round was on its way: that sample's round begins now (Begin), or, while
+// the device does not answer (its row written as it was lost), once it
+// answers its try (TakeWaiting): a device that does not answer is asked
+// nothing but its identification.
 bool Next(int device);
+// A sample fell due and its row is not written yet.
+bool RowOwed(int device);
+// The device stopped answering: a request for data went unanswered while no
+// due sample's row was owed, or it was found off (its identification
+// unanswered) before its due sample's round settled. No row is written for
+// that sample; the time of the last reading no longer stands for one, so the
+// next sample waits for a reading accepted once the device is back. (A device
+// lost while it answered, a due sample's row owed, keeps that round: it
+// settles with what was answered, the request left unanswered " -- ", and its
+// row is written though the device no longer answers.)
+void Drop(int device);
+// A sample fell due while the round before was on its way, and that round's
+// row was written while its device did not answer: true once, the sample then
+// kept for the device's try.
+bool TakeWaiting(int device);
 // The readings count from now on (a new work mode reads other readings): a
 // due sample stays due and waits for a round of them, sent from now (the next
 // poll's); the time of the last reading no longer stands for it.

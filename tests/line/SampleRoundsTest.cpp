@@ -10,6 +10,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <string>
@@ -19,7 +21,11 @@
 #include "RoundRows.h"
 #include "SheetRows.h"
 #include "SimRequests.h"
+#include "RowStamps.h"
+#include "TurnLog.h"
 #include "engine/EngineState.h"
+#include "engine/SampleRound.h"
+#include "engine/Scheduler.h"
 #include "engine/SerialClass.h"
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "logs/DeviceLogFiles.h"
@@ -30,6 +36,7 @@
 
 using TestSupport::LoggedDevice;
 using TestSupport::LoggingSite;
+using TestSupport::Seconds;
 
 namespace {
 
@@ -261,4 +268,116 @@ TEST(SampleRounds, EditorAroundADueSampleLosesNoSample) {
     }
     l.Run(25);
     EXPECT_EQ(l.Breaches(), "");
+}
+
+// A conductivity controller answering 1.5 s late (inside its 2 s time-out)
+// logs every 10 s. Its settings editor is opened while the last reading of a
+// due sample's round is on the line, so that the readings already answered
+// in that round are asked again (the editor asks for the readings with the
+// settings) and go out right behind it: the row waits for their answers.
+// Every cell is a value of its own round, never " -- " for a reading
+// answered in it, which a row written while one of them is on the line
+// would carry (a request marks its reading in error until it is answered).
+TEST(SampleRounds, AReadingAskedAgainInItsRoundHoldsItsRowUntilItIsAnswered) {
+    constexpr int EC = 1, Period = 10;
+    const std::vector<LoggedDevice> logged = {{EC, Period, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}}};
+    LoggingSite l({{"ec", 1}}, logged);
+    auto& ec = l.Sim<kvsim::ECInstrument>(EC);
+    l.vary = [&](int64_t s) {
+        ec.conductivity = 1000 + static_cast<double>(s % 300);
+        ec.tds = 400 + static_cast<double>(s % 300);
+        ec.temperature = 10 + static_cast<double>(s % 600) / 10;
+    };
+    ASSERT_TRUE(l.Start());
+    ec.fault = {kvsim::Fault::Late, -1, 1500};
+    TestSupport::RoundRows rounds(l.site, logged);
+    l.then = [&] { rounds.Look(); };
+    l.Run(30);
+    // The round's last reading on the line: its request in, its answer to come.
+    const auto lastOnLine = [&] {
+        return Devices[EC].LogDue != 0 && !ec.served.empty() && ec.served.back().command == "TMR" &&
+               ec.served.back().at > static_cast<double>(l.Now());
+    };
+    for (int k = 0; k < 6; ++k) {
+        SCOPED_TRACE(testing::Message() << "the editor's opening " << k + 1);
+        ASSERT_TRUE(l.site.wire.RunUntil(lastOnLine, 60));
+        const size_t mark = ec.requests.size();
+        ASSERT_TRUE(l.WithEditor(EC, [&](SettingsEditorFrame&) { l.site.wire.RunSeconds(3 + k); }));
+        // Behind the last reading went one the round had answered.
+        const std::vector<std::string> after = TestSupport::Requests(ec, mark);
+        ASSERT_FALSE(after.empty());
+        EXPECT_TRUE(after.front() == "RNG" || after.front() == "CVR" || after.front() == "TDR") << after.front();
+        l.site.wire.RunSeconds(7);
+    }
+    EXPECT_GE(rounds.Rows(EC), 6u);
+    for (const std::string& breach : rounds.Breaches()) ADD_FAILURE() << breach;
+}
+
+// Three conductivity controllers answering 1.9 s late (inside their 2 s
+// time-out: a round of each about 8 s) and a fourth answering 0.33 s late (a
+// round of about 1.5 s, inside its 2 s access time) whose settings editor is
+// open, all logging every 10 s: the line needs about 25 s for a round of the
+// four, so the rounds fall behind the samples, and the fourth's row is often
+// written during its own turn (its settings reads go on after its round), the
+// round of the sample that fell due meanwhile beginning then. That round
+// goes out in the device's next turn, whole: not begun in the rest of the
+// turn and ended a wait for the line later, its row stamped a turn after its
+// first reading.
+TEST(SampleRounds, ARoundBegunDuringItsDevicesTurnGoesOutWholeInItsNextTurn) {
+    constexpr int Quick = 4, Period = 10;
+    std::vector<LoggedDevice> logged;
+    for (int s = 1; s <= 4; ++s) logged.push_back({s, Period, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}});
+    LoggingSite l({{"ec", 1}, {"ec", 2}, {"ec", 3}, {"ec", 4}}, logged);
+    ASSERT_TRUE(l.Start());
+    for (int s = 1; s <= 3; ++s) l.site.Instrument(s).fault = {kvsim::Fault::Late, -1, 1900};
+    l.site.Instrument(Quick).fault = {kvsim::Fault::Late, -1, 330};
+    // When each round of the quick device began, whether its rounds fell
+    // behind its samples then, and whether it held the line.
+    struct Began {
+        int64_t at = 0;
+        bool behind = false, inItsTurn = false;
+    };
+    std::vector<Began> began;
+    TestSupport::TurnLog turns;
+    l.then = [&] {
+        turns.Look();
+        const int64_t since = SampleRound::Since(Quick);
+        if (since != 0 && (began.empty() || began.back().at != since))
+            began.push_back({since, SampleRound::Behind(Quick), Scheduler::LineHolder() == Quick});
+    };
+    ASSERT_TRUE(l.WithEditor(Quick, [&](SettingsEditorFrame&) { l.Run(300); }));
+    l.then = nullptr;
+
+    // The turn of the quick device in which a request of it went out (the
+    // simulator hears a request up to a tick before the test sees the turn
+    // that sent it begin).
+    const std::vector<TestSupport::TurnLog::Turn> all = turns.Turns();
+    const auto turnAt = [&](int64_t at) {
+        constexpr int64_t tick = 20;
+        int64_t from = -1;
+        for (const TestSupport::TurnLog::Turn& t : all)
+            if (t.device == Quick && t.from - tick <= at && at <= t.until + tick) from = t.from;
+        return from;
+    };
+    const kvsim::Instrument& quick = l.site.Instrument(Quick);
+    const std::vector<std::string> requests = TestSupport::Requests(quick);
+    size_t inTurn = 0;
+    for (size_t k = 0; k + 1 < began.size(); ++k) {
+        if (!began[k].behind || !began[k].inItsTurn) continue;
+        ++inTurn;
+        const int64_t from = began[k].at, until = began[k + 1].at;
+        // The turns its readings went out in.
+        std::vector<int64_t> in;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const auto at = static_cast<int64_t>(quick.requestTimes[i]);
+            const std::string& r = requests[i];
+            if (at >= from && at < until && (r == "RNG" || r == "CVR" || r == "TDR" || r == "TMR")) in.push_back(turnAt(at));
+        }
+        SCOPED_TRACE(testing::Message() << "the round begun at " << TestSupport::SecondsOnClock(static_cast<double>(from))
+                                        << ", its readings asked in the turns begun at" << Seconds(in, 1000) << " s");
+        ASSERT_FALSE(in.empty());
+        EXPECT_GE(in.front(), from) << "begun in the turn the round began in";
+        EXPECT_TRUE(std::all_of(in.begin(), in.end(), [&](int64_t t) { return t == in.front(); })) << "split";
+    }
+    EXPECT_GE(inTurn, 3u) << "rounds of the quick device behind its samples begun during its own turn";
 }

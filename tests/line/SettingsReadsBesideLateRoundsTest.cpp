@@ -170,6 +170,11 @@ TEST(SettingsReadsBesideLateRounds, TheRowsAfterAConnectAreWholeFromTheirOwnRoun
     site.wire.onTick = nullptr;
     for (int s = 1; s <= 8; ++s) ASSERT_GE(rounds.Rows(s), 2u) << "slot " << s << ": rows after the connect";
     for (const std::string& breach : rounds.Breaches()) ADD_FAILURE() << breach;
+    // The rounds fall behind the samples from the first on, so each row's
+    // readings go out in one turn of its device, the first row's too.
+    int64_t apart = 0;
+    for (int s = 1; s <= 8; ++s) apart = std::max(apart, rounds.LongestSpread(s, 1));
+    RecordProperty("first_row_readings_apart_ms", static_cast<int>(apart));
 
     for (int s = 1; s <= 8; ++s) {
         // The connect's settings requests, when the last of them went out.
@@ -243,3 +248,4 @@ TEST(SettingsReadsBesideLateRounds, TheKV880EditorReadsBesideItsLateRounds) {
     RecordProperty("kv880_longest_gap_ms_beside_editor", static_cast<int>(gap));
     EXPECT_LE(gap, bound) << "rows stamped" << Seconds(stamps, from) << " s";
 }
+

@@ -5,9 +5,10 @@
 // dial-up modem's call. Then device 5 stops answering its temperature request
 // and, at the moment its request goes silent, device 1 is switched off: two
 // devices drop out together. Later device 5's fault is mended and put back
-// while device 1 stays off; and on a site whose device 1 is off from Connect
-// All. The program's own timer slots run on its manual clock, so the minutes
-// of the line pass in seconds.
+// while device 1 stays off; on a site whose device 1 is off from Connect
+// All; and with device 5's pH request going silent instead, the first of its
+// round. The program's own timer slots run on its manual clock, so the
+// minutes of the line pass in seconds.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include "FreshLinkSite.h"
 #include "FreshSite.h"
 #include "RowStamps.h"
+#include "SampleLedger.h"
 #include "TurnLog.h"
 #include "app/MDIDevFrame.h"
 #include "engine/ConnectionLife.h"
@@ -106,15 +108,15 @@ protected:
             if (a.request == request && a.at >= from && a.at < until) at.push_back(a.at);
         return at;
     }
-    // Runs until the partly answering device's temperature request goes
-    // unanswered (its fault begun now), and calls `then` at that moment; the
-    // moment is returned.
-    int64_t FaultBegins(const std::function<void()>& then) {
-        Instrument(Partly).fault = {kvsim::Fault::Silent, -1, 0, "", 0, "TMR"};
+    // Runs until the partly answering device's request (its temperature's
+    // unless another is named) goes unanswered (its fault begun now), and
+    // calls `then` at that moment; the moment is returned.
+    int64_t FaultBegins(const std::function<void()>& then, const std::string& silent = "TMR") {
+        Instrument(Partly).fault = {kvsim::Fault::Silent, -1, 0, "", 0, silent};
         const int64_t from = Platform::TickMs();
         int64_t at = 0;
         onStep = [&] {
-            if (at == 0 && !AskedAt(Partly, "TMR", from).empty()) {
+            if (at == 0 && !AskedAt(Partly, silent, from).empty()) {
                 at = Platform::TickMs();
                 if (then) then();
             }
@@ -151,11 +153,23 @@ protected:
             << "every device logs";
     }
 
-    // The partly answering device's fault, begun at `from`, cost it only the
-    // round it began in (checked until `to`).
-    void ExpectOnlyItsOwnRound(const char* name, int64_t from, int64_t to) {
+    // The partly answering device's fault, its request `silent` first
+    // unanswered at `from`, cost it no row (checked until `to`).
+    void ExpectNoRowLost(const char* name, const std::string& silent, int64_t from, int64_t to) {
         SCOPED_TRACE(name);
-        const std::vector<int64_t> stamps = RowStamps(Partly, from, to);
+        // Its rows and their pH and temperature cells.
+        std::vector<int64_t> stamps;
+        std::vector<std::vector<std::string>> rows;
+        {
+            const std::vector<int64_t> all = RowStamps(Partly);
+            const std::vector<std::vector<std::string>> cells = TestSupport::SheetRows(Partly, 5);
+            ASSERT_EQ(all.size(), cells.size());
+            for (size_t i = 0; i < all.size(); ++i)
+                if (all[i] >= from - periodMs / 2 && all[i] <= to) {
+                    stamps.push_back(all[i]);
+                    rows.push_back(cells[i]);
+                }
+        }
         const std::vector<int64_t> tries = AskedAt(Partly, "MDR", from, to);
         SCOPED_TRACE(testing::Message() << "rows stamped" << Seconds(stamps, from) << " s; identification asked at"
                                         << Seconds(tries, from) << " s; device 1 asked it at"
@@ -163,24 +177,36 @@ protected:
         ASSERT_FALSE(tries.empty()) << "the partly answering device tried again";
         // Tried at its next turn: no more than one try of the device that is off before it.
         EXPECT_LE(AskedAt(Off, "MDR", from, tries.front()).size(), 1u) << "waited behind the device that is off";
-        // Taken back, it is asked its readings once for its kept sample and
-        // the connect's refresh together.
-        EXPECT_EQ(AskedAt(Partly, "PHR", tries.front(), tries.front() + periodMs / 2).size(), 1u)
-            << "its readings asked twice as it came back";
         ASSERT_FALSE(stamps.empty());
-        // Its fault's round is lost, no sample after it: its next row comes
-        // with its next sample (within a period of the fault), its round at
-        // most one wait for the line later (one turn of each other device
-        // and once more the longest, besides its own), the one-second tick
-        // writing the row; so do the rows after it.
+        // The round its request first went unanswered in writes its row with
+        // what was answered, " -- " for the silent reading, stamped with a
+        // reading of that round.
+        EXPECT_LT(stamps.front(), from + periodMs / 2) << "the fault's own round wrote no row";
+        const size_t silentCell = silent == "PHR" ? 2 : 4, answeredCell = silent == "PHR" ? 4 : 2;
+        double value = 0;
+        EXPECT_EQ(rows.front()[silentCell], " -- ") << "the silent reading in the fault's round";
+        EXPECT_TRUE(TestSupport::LeadingNumber(rows.front()[answeredCell], value))
+            << "the answered reading in the fault's round: " << rows.front()[answeredCell];
+        // No sample lost after it: its rows come on the sample clock they
+        // kept, a sample period apart, each round at most one wait for the
+        // line late (one turn of each other device and once more the
+        // longest, besides its own), the one-second tick writing the row.
         const int64_t bound = periodMs + turns.BoundBetweenTurns(Partly) + 1000;
-        EXPECT_LE(stamps.front() - from, bound) << "its first row after the fault";
         EXPECT_LE(TestSupport::LongestGap(stamps, stamps.front(), to), bound) << "a row every sample after";
-        // No sample lost after it: a row a sample period, the line keeping up.
         for (size_t i = 1; i < stamps.size(); ++i)
             EXPECT_LE(stamps[i] - stamps[i - 1], periodMs * 3 / 2) << "a sample lost before row " << i;
-        RecordProperty(std::string("first_row_after_fault_ms_") + std::to_string(++faults),
-                       static_cast<int>(stamps.front() - from));
+        RecordProperty(std::string("fault_row_ms_") + std::to_string(++faults), static_cast<int>(stamps.front() - from));
+        if (stamps.size() > 1)
+            RecordProperty(std::string("row_after_fault_row_ms_") + std::to_string(faults),
+                           static_cast<int>(stamps[1] - from));
+    }
+    // Taken back after its fault began at `from`, the device was asked its
+    // readings once for its kept sample and the connect's refresh together.
+    void ExpectReadingsAskedOnceAsItCameBack(int64_t from, int64_t to) {
+        const std::vector<int64_t> tries = AskedAt(Partly, "MDR", from, to);
+        ASSERT_FALSE(tries.empty()) << "the partly answering device tried again";
+        EXPECT_EQ(AskedAt(Partly, "PHR", tries.front(), tries.front() + periodMs / 2).size(), 1u)
+            << "its readings asked twice as it came back";
     }
 
     std::unique_ptr<TestSupport::FreshSite> local;
@@ -192,13 +218,14 @@ protected:
     int faults = 0;
 };
 
-// Both faults cost only their own round: the partly answering device is
-// asked its identification at its next turn, not behind the device that is
-// off (which answered in its round too), and back before its next sample,
-// whose row it writes; then its rows come every sample period on the clock
-// they kept. The same when its fault comes back beside the device that has
-// been off for minutes.
-TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
+// Neither fault costs a row: the round in which the temperature first goes
+// unanswered writes its row with the pH it answered; the partly answering
+// device is asked its identification at its next turn, not behind the device
+// that is off (which answered in its round too), and back before its next
+// sample, whose row it writes; then its rows come every sample period on the
+// clock they kept. The same when its fault comes back beside the device that
+// has been off for minutes.
+TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsNoRow) {
     ASSERT_NO_FATAL_FAILURE(ConnectAllAndLog(kDevices));
     // Device 1 is switched off at the moment device 5's temperature goes unanswered.
     const int64_t fault = FaultBegins([this] { Instrument(Off).fault = {kvsim::Fault::Silent, -1}; });
@@ -209,18 +236,29 @@ TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceCostsOnlyItsOwnRound) {
     const int64_t again = FaultBegins(nullptr);
     RunMs(6 * periodMs);
     const int64_t until = Platform::TickMs();
-    ExpectOnlyItsOwnRound("beside a device going off", fault, again);
-    ExpectOnlyItsOwnRound("beside a device off for minutes", again, until);
+    ExpectNoRowLost("beside a device going off", "TMR", fault, again);
+    ExpectReadingsAskedOnceAsItCameBack(fault, again);
+    ExpectNoRowLost("beside a device off for minutes", "TMR", again, until);
+    ExpectReadingsAskedOnceAsItCameBack(again, until);
 }
 
 // The same beside a device off since Connect All (no window of its own, its
-// protocol not known yet, asked in turn in each).
-TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceSinceConnectAllCostsOnlyItsOwnRound) {
+// protocol not known yet, asked in turn in each); and with the pH request
+// going silent, the round's first: the temperature asked behind it is
+// answered, and the round writes its row with it.
+TEST_P(FaultBesideOffDevice, FaultBeginsBesideAnOffDeviceSinceConnectAllCostsNoRow) {
     Instrument(Off).fault = {kvsim::Fault::Silent, -1};
     ASSERT_NO_FATAL_FAILURE(ConnectAllAndLog(kDevices - 1));
     const int64_t fault = FaultBegins(nullptr);
     RunMs(6 * periodMs);
-    ExpectOnlyItsOwnRound("beside a device off since Connect All", fault, Platform::TickMs());
+    Instrument(Partly).fault = {};
+    RunMs(3 * periodMs);
+    const int64_t first = FaultBegins(nullptr, "PHR");
+    RunMs(6 * periodMs);
+    const int64_t until = Platform::TickMs();
+    ExpectNoRowLost("the temperature silent beside a device off since Connect All", "TMR", fault, first);
+    ExpectReadingsAskedOnceAsItCameBack(fault, first);
+    ExpectNoRowLost("the pH silent", "PHR", first, until);
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, FaultBesideOffDevice,

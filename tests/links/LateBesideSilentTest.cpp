@@ -96,8 +96,9 @@ protected:
 //   before their next command, leave their links in step: no probe of theirs;
 // - every answering device's settings are read again within ten minutes and
 //   a few of its turns;
-// - the partly answering device, lost for its unanswered request, writes its
-//   next row within the bound: it is tried again at its next poll round;
+// - the partly answering device, lost for its unanswered request, writes the
+//   row of that round and its next row within the bound: it is tried again at
+//   its next poll round;
 // - the device that is off is tried once a round of the line at most.
 TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLinesPace) {
     instruments[1]->fault = {kvsim::Fault::Silent, -1};
@@ -145,10 +146,10 @@ TEST_P(SiteOfFive, GprsLateBesidePartlyAnsweringEveryAnsweringDeviceLogsAtTheLin
                        static_cast<int>(stamps.size() * 6000000 / static_cast<size_t>(until - from)));
         RecordProperty("longest_turn_ms_" + std::to_string(s), static_cast<int>(turns.LongestTurn(s)));
         if (s == 5) {
-            // Lost for its unanswered request (the round of it writes no row)
-            // and tried again on its own at its next poll round, not in turn
-            // behind the device that is off: its next row comes within the
-            // bound, its sample clock kept.
+            // Lost for its unanswered request (the round of it writes its row
+            // with the pH it answered) and tried again on its own at its next
+            // poll round, not in turn behind the device that is off: its next
+            // row comes within the bound, its sample clock kept.
             EXPECT_LE(LongestGap(RowStamps(s, from, fault), from, fault), bound);
             const int64_t after = LongestGap(stamps, fault, until);
             RecordProperty("longest_gap_after_fault_ms", static_cast<int>(after));

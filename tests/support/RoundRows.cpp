@@ -77,8 +77,8 @@ std::vector<std::string> RoundRows::Breaches(size_t rows) const {
     return all;
 }
 
-std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
-    std::vector<std::string> out;
+bool RoundRows::EachRow(const Watch& w, size_t rows, std::vector<std::string>& out,
+                        const std::function<void(const RowInRound&)>& each) const {
     const LoggedDevice& dev = w.device;
     const DeviceLogFile& file = DeviceLogFiles[dev.slot];
     const auto book = file.FileName.empty() ? std::vector<std::vector<std::string>>{}
@@ -90,17 +90,15 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
     if (written > book.size()) {
         out.push_back("the workbook holds " + std::to_string(book.size()) + " rows, " + std::to_string(written) +
                       " seen written");
-        return out;
+        return false;
     }
     size_t index = book.size() - written;
-    const std::vector<kvsim::Served>& served = site_.Instrument(dev.slot).served;
     const int64_t period = dev.periodS * 1000LL;
     for (const Window& window : w.windows) {
         const auto first = std::lower_bound(timerRuns_.begin(), timerRuns_.end(), window.opened + FirstSampleMs - 999);
         const int64_t due1 = first == timerRuns_.end() ? window.opened + FirstSampleMs : *first;
         for (size_t n = 0; n < window.writes.size(); ++n, ++index) {
             if ((rows != 0 && n >= rows) || (!window.seenOpening && n == 0)) continue;
-            const std::vector<std::string>& row = book[index];
             const int64_t at = window.writes[n];
             // The round of this row's sample: sent no earlier than its due time
             // and the row before.
@@ -114,55 +112,99 @@ std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
                 out.push_back(what + ": before the window's first sample fell due");
                 continue;
             }
-            int64_t stamp = 0;
-            if (!StampTick(row.at(0), row.at(1), stamp)) {
-                out.push_back(what + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
-            } else if (stamp + 999 < start || stamp > at) {
-                out.push_back(what + ": stamped " + SecondsOnClock(static_cast<double>(stamp)) + ", no reading of its round");
-            }
-            for (const LoggedReading& r : dev.readings) {
-                const std::string& cell = row.at(r.column);
-                std::vector<double> values;
-                std::vector<const kvsim::Served*> later;
-                for (const kvsim::Served& s : served) {
-                    if (s.command != r.command || s.asked < static_cast<double>(start) || s.asked > static_cast<double>(at))
-                        continue;
-                    double v = 0;
-                    if (s.at > static_cast<double>(at)) later.push_back(&s);
-                    else if (LeadingNumber(s.answer, v)) values.push_back(v * r.factor);
-                }
-                double x = 0;
-                if (cell.find("--") != std::string::npos) {
-                    if (!values.empty() || !later.empty()) {
-                        std::ostringstream s;
-                        s << what << ": \"" << cell << "\" for " << r.command << ", answered in its round at";
-                        for (const kvsim::Served* l : later) s << " " << SecondsOnClock(l->at) << " (asked " << SecondsOnClock(l->asked) << ")";
-                        if (!values.empty()) s << " and " << values.size() << " time(s) before the row";
-                        out.push_back(s.str());
-                    }
-                } else if (!LeadingNumber(cell, x)) {
-                    out.push_back(what + ": " + r.command + " cell \"" + cell + "\" is no number");
-                } else if (std::none_of(values.begin(), values.end(),
-                                        [&](double v) { return std::fabs(v - x) <= CellRounding(cell); })) {
-                    std::ostringstream s;
-                    s << what << ": " << r.command << " " << cell << " is no value its round was answered (";
-                    for (double v : values) s << v << " ";
-                    s << ")";
-                    // The latest answer that gave it.
-                    for (auto e = served.rbegin(); e != served.rend(); ++e) {
-                        double v = 0;
-                        if (e->command == r.command && e->at <= static_cast<double>(at) && LeadingNumber(e->answer, v) &&
-                            std::fabs(v * r.factor - x) <= CellRounding(cell)) {
-                            s << "; served at " << SecondsOnClock(e->at) << " to the request of " << SecondsOnClock(e->asked);
-                            break;
-                        }
-                    }
-                    out.push_back(s.str());
-                }
-            }
+            each({&book[index], n, &window, start, at, what});
         }
     }
+    return true;
+}
+
+std::vector<std::string> RoundRows::Check(const Watch& w, size_t rows) const {
+    std::vector<std::string> out;
+    const LoggedDevice& dev = w.device;
+    const std::vector<kvsim::Served>& served = site_.Instrument(dev.slot).served;
+    EachRow(w, rows, out, [&](const RowInRound& r) {
+        const std::vector<std::string>& row = *r.cells;
+        const int64_t start = r.start, at = r.at;
+        const std::string& what = r.what;
+        int64_t stamp = 0;
+        if (!StampTick(row.at(0), row.at(1), stamp)) {
+            out.push_back(what + ": not a sample's date and time: \"" + row[0] + "\" \"" + row[1] + "\"");
+        } else if (stamp + 999 < start || stamp > at) {
+            out.push_back(what + ": stamped " + SecondsOnClock(static_cast<double>(stamp)) + ", no reading of its round");
+        }
+        for (const LoggedReading& reading : dev.readings) {
+            const std::string& cell = row.at(reading.column);
+            std::vector<double> values;
+            std::vector<const kvsim::Served*> later;
+            for (const kvsim::Served& s : served) {
+                if (s.command != reading.command || s.asked < static_cast<double>(start) || s.asked > static_cast<double>(at))
+                    continue;
+                double v = 0;
+                if (s.at > static_cast<double>(at)) later.push_back(&s);
+                else if (LeadingNumber(s.answer, v)) values.push_back(v * reading.factor);
+            }
+            double x = 0;
+            if (cell.find("--") != std::string::npos) {
+                if (!values.empty() || !later.empty()) {
+                    std::ostringstream s;
+                    s << what << ": \"" << cell << "\" for " << reading.command << ", answered in its round at";
+                    for (const kvsim::Served* l : later) s << " " << SecondsOnClock(l->at) << " (asked " << SecondsOnClock(l->asked) << ")";
+                    if (!values.empty()) s << " and " << values.size() << " time(s) before the row";
+                    out.push_back(s.str());
+                }
+            } else if (!LeadingNumber(cell, x)) {
+                out.push_back(what + ": " + reading.command + " cell \"" + cell + "\" is no number");
+            } else if (std::none_of(values.begin(), values.end(),
+                                    [&](double v) { return std::fabs(v - x) <= CellRounding(cell); })) {
+                std::ostringstream s;
+                s << what << ": " << reading.command << " " << cell << " is no value its round was answered (";
+                for (double v : values) s << v << " ";
+                s << ")";
+                // The latest answer that gave it.
+                for (auto e = served.rbegin(); e != served.rend(); ++e) {
+                    double v = 0;
+                    if (e->command == reading.command && e->at <= static_cast<double>(at) && LeadingNumber(e->answer, v) &&
+                        std::fabs(v * reading.factor - x) <= CellRounding(cell)) {
+                        s << "; served at " << SecondsOnClock(e->at) << " to the request of " << SecondsOnClock(e->asked);
+                        break;
+                    }
+                }
+                out.push_back(s.str());
+            }
+        }
+    });
     return out;
+}
+
+int64_t RoundRows::LongestSpread(int slot, size_t rows) const {
+    int64_t longest = 0;
+    std::vector<std::string> unused;
+    for (const Watch& w : watches_) {
+        if (w.device.slot != slot) continue;
+        const std::vector<kvsim::Served>& served = site_.Instrument(slot).served;
+        EachRow(w, rows, unused, [&](const RowInRound& r) {
+            double first = 0, last = 0;
+            bool any = false;
+            for (const LoggedReading& reading : w.device.readings) {
+                double x = 0;
+                if (!LeadingNumber(r.cells->at(reading.column), x)) continue;
+                // The last answer of its round that gives the cell's value.
+                for (auto e = served.rbegin(); e != served.rend(); ++e) {
+                    double v = 0;
+                    if (e->command != reading.command || e->asked < static_cast<double>(r.start) ||
+                        e->at > static_cast<double>(r.at) || !LeadingNumber(e->answer, v) ||
+                        std::fabs(v * reading.factor - x) > CellRounding(r.cells->at(reading.column)))
+                        continue;
+                    first = any ? std::min(first, e->asked) : e->asked;
+                    last = any ? std::max(last, e->asked) : e->asked;
+                    any = true;
+                    break;
+                }
+            }
+            if (any) longest = std::max(longest, static_cast<int64_t>(last - first));
+        });
+    }
+    return longest;
 }
 
 }  // namespace TestSupport

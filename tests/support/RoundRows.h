@@ -17,6 +17,7 @@
 // of an earlier round. Watched every tick, as the SampleLedger is; it works on
 // lines of any pace.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,12 @@ public:
     std::vector<std::string> Breaches(size_t rows = 0) const;
     // The rows written into the slot's log since the watch began.
     size_t Rows(int slot) const;
+    // How far apart a row's readings were asked: for each of the first `rows`
+    // rows of the slot's windows opened since the watch began (0: every row),
+    // the time from the first to the last request whose answer a reading
+    // cell holds (each cell matched to the last answer of its round that
+    // gives its value); the longest of them (ms), 0 when none has two.
+    int64_t LongestSpread(int slot, size_t rows = 0) const;
 
 private:
     struct Window {
@@ -50,6 +57,20 @@ private:
         size_t bookRows = 0;
         bool open = false;
     };
+    // A row of a window, where the watch can judge it: its cells, when it
+    // was written and when its round began.
+    struct RowInRound {
+        const std::vector<std::string>* cells = nullptr;
+        size_t n = 0;  // its place in its window's rows
+        const Window* window = nullptr;
+        int64_t start = 0, at = 0;
+        std::string what;  // the row described
+    };
+    // Calls `each` for the first `rows` rows of each window of the watch (0:
+    // every row); false (and `out` told why) when the workbook cannot be
+    // read against the rows seen written.
+    bool EachRow(const Watch& w, size_t rows, std::vector<std::string>& out,
+                 const std::function<void(const RowInRound&)>& each) const;
     std::vector<std::string> Check(const Watch& w, size_t rows) const;
 
     FreshSite& site_;

@@ -46,6 +46,17 @@ protected:
         }
         return out;
     }
+    // Device 4 answering, its window open, polled and logging every 10 s, its
+    // counts from the start.
+    static void LogsEveryTenSeconds() {
+        PollingStates[4] = PollingState{};
+        Devices[4].Answering = -1;
+        Devices[4].DisplaySettingTime = 10;
+        Devices[4].LogTime = 10;
+        Devices[4].LogRequest = -1;
+        Devices[4].LogDue = 0;
+        Devices[4].DeviceWindowOpen = -1;
+    }
     static std::vector<int> SecondsWith(const std::vector<std::vector<std::string>>& run, const std::string& text) {
         std::vector<int> seconds;
         for (size_t s = 0; s < run.size(); ++s)
@@ -153,13 +164,7 @@ TEST_F(Polling, ADeviceLostWhileItAnsweredIsTriedAtItsNextPollRoundAndKeepsItsSa
     for (const bool answersTheTry : {true, false}) {
         SCOPED_TRACE(answersTheTry ? "it answers the try" : "it is off");
         TestSupport::ScopedManualClock clock;
-        PollingStates[4] = PollingState{};
-        Devices[4].Answering = -1;
-        Devices[4].DisplaySettingTime = 10;
-        Devices[4].LogTime = 10;
-        Devices[4].LogRequest = -1;
-        Devices[4].LogDue = 0;
-        Devices[4].DeviceWindowOpen = -1;
+        LogsEveryTenSeconds();
         SetUpDevice(5, 5, 0);
         InstallNativeSet(5);
         Devices[5].Connected = -1;
@@ -183,6 +188,45 @@ TEST_F(Polling, ADeviceLostWhileItAnsweredIsTriedAtItsNextPollRoundAndKeepsItsSa
         } else {
             EXPECT_TRUE(SecondsWith(run, "PHR").empty());
             EXPECT_TRUE(due.empty()) << "no sample kept for a device found off";
+        }
+    }
+}
+
+// Device 4 logs every 10 s; its sample falls due at 10 s and, its round on
+// its way, it is lost at 12 s (a request for data it left unanswered). The
+// round goes on while the device may still answer in part: its row stays
+// owed until the try at its next poll round. Found off by that try, the row
+// is given up and the time of its last reading no longer stands for a
+// sample; answering it, the round goes on.
+TEST_F(Polling, ARoundOnItsWayAsItsDeviceIsLostIsGivenUpOnceTheDeviceIsFoundOff) {
+    for (const bool answersTheTry : {true, false}) {
+        SCOPED_TRACE(answersTheTry ? "it answers the try" : "it is off");
+        TestSupport::ScopedManualClock clock;
+        LogsEveryTenSeconds();
+        std::vector<int> due;
+        int tried = 0;
+        for (int s = 1; s <= 24; ++s) {
+            if (s == 12) {
+                Devices[4].Answering = 0;
+                CommandTable[4][183].Valid = -1;  // the round's first reading was accepted
+            }
+            if (s == tried + 1 && tried != 0 && answersTheTry) Devices[4].Answering = -1;
+            const std::vector<std::string> queued = Run(1).front();
+            if (std::find(queued.begin(), queued.end(), "MDR") != queued.end() && tried == 0) tried = s;
+            if (Devices[4].LogDue != 0) due.push_back(s);
+            clock.Advance(1000);
+        }
+        ASSERT_NE(tried, 0) << "tried again";
+        // The try's outcome is taken the second after it.
+        std::vector<int> owed;
+        for (int s = 10; s <= tried + 1; ++s) owed.push_back(s);
+        if (answersTheTry) {
+            ASSERT_GE(due.size(), owed.size());
+            EXPECT_EQ(std::vector<int>(due.begin(), due.begin() + static_cast<long>(owed.size())), owed)
+                << "the row owed through the loss and the try";
+        } else {
+            EXPECT_EQ(due, owed) << "the row owed until the try's outcome, no longer";
+            EXPECT_EQ(CommandTable[4][183].Valid, 0) << "the reading time no longer stands for a sample";
         }
     }
 }

@@ -192,6 +192,63 @@ TEST_F(Refresh, ALateRoundCostsNoSample) {
     }
 }
 
+// Device 4 logs every 10 s, its rounds behind its samples: the round of the
+// sample due at 10 s is still on its way when the next falls due at 20 s.
+// Lost at 21 s as that round settles (the request it left unanswered was the
+// round's last), the round writes its row though the device no longer
+// answers; the sample behind it does not begin its round then (a device that
+// does not answer is asked nothing but its identification) but is kept for
+// the try at the device's next poll round: answered, its round is asked at
+// once.
+TEST_F(Refresh, ARoundSettledAsItsDeviceIsLostWritesItsRowAndTheSampleBehindWaitsForTheTry) {
+    TestSupport::ScopedManualClock clock;
+    DeviceRecord& r = Devices[4];
+    r.IdentState = 1;
+    AfterConnectRefreshDone[4] = -1;
+    r.LogRequest = -1;
+    r.LogTime = 10;
+    r.DisplaySettingTime = 10;
+    int64_t roundAsked = 0;
+    int tried = 0, rowAt = 0;
+    std::vector<int> asked;
+    for (int s = 1; s <= 34; ++s) {
+        if (s == 21) {
+            // The round of the sample due at 10 s settles as the device is lost.
+            r.Answering = 0;
+            SettleRound(4, roundAsked);
+            CommandTable[4][183].Valid = -1;
+            Core::MarkGroupChanged(4, 0);
+        }
+        if (tried != 0 && s == tried + 1) r.Answering = -1;
+        Core::PollDevice(4);
+        const auto queued = [](const std::string& text) {
+            for (const auto* q : {&DeviceLinks[4].HighQueue(), &DeviceLinks[4].LowQueue()})
+                for (const QueuedCommand& c : *q)
+                    if (c.Text == text) return true;
+            return false;
+        };
+        if (queued("PHR")) {
+            asked.push_back(s);
+            if (roundAsked == 0) roundAsked = clock.TickMs();
+        }
+        if (queued("MDR") && tried == 0) tried = s;
+        DeviceLinks[4].ClearTxBuffers();
+        const int before = window.logRecords;
+        Core::RefreshDeviceWindows();
+        if (window.logRecords > before && rowAt == 0) rowAt = s;
+        clock.Advance(1000);
+    }
+    EXPECT_EQ(rowAt, 21) << "the round's row, written as the device was lost";
+    ASSERT_NE(tried, 0) << "tried again";
+    SCOPED_TRACE(testing::Message() << "tried at " << tried << " s");
+    EXPECT_EQ(asked.front(), 10) << "the sample's round";
+    std::vector<int> whileLost;
+    for (int s : asked)
+        if (s >= 21 && s <= tried) whileLost.push_back(s);
+    EXPECT_TRUE(whileLost.empty()) << "its readings asked while it did not answer, at " << whileLost.front() << " s";
+    EXPECT_NE(std::find(asked.begin(), asked.end(), tried + 1), asked.end()) << "the kept sample's round once it answered";
+}
+
 TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
     TestSettingsWindow settings(4);
     settings.Attach();
