@@ -22,8 +22,8 @@ void GuardedTimer::SetEnabled(bool on) {
         timer_.stop();
         return;
     }
-    const int ms = Platform::TimerMs(intervalMs_);
-    if (!timer_.isActive() || timer_.interval() != ms) timer_.start(ms);
+    if (!timer_.isActive() || timer_.interval() != Platform::TimerMs(intervalMs_))
+        timer_.start(Platform::TimerMs(intervalMs_));
 }
 
 void GuardedTimer::Tick() {
