@@ -154,13 +154,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, framing.FrameAnswer(other, !rs232, answer), frame.size(), now);
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
-    const bool delayed =
-        fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray || fault == Fault::Split;
-    double at = now + (delayed ? instrument->fault.delayMs : 0);
-    if (fault == Fault::Late && instrument->fault.jitterMs > 0) {
-        noise_ = noise_ * 1103515245u + 12345u;
-        at += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument->fault.jitterMs + 1));
-    }
+    const double at = now + Delay(*instrument, fault);
     if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer), now});
     if (fault == Fault::Split && out.size() > 1) {
@@ -221,8 +215,18 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, modbus_.FrameAnswer(address % 31 + 1, true, answer), frame.size(), now);
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
-    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
-    Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
+    Emit(source, *instrument, out, frame.size(), now + Delay(*instrument, fault));
+}
+
+double Bus::Delay(const Instrument& instrument, Fault fault) {
+    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray ||
+                         (fault == Fault::Split && !instrument.modbus);
+    double delay = delayed ? instrument.fault.delayMs : 0;
+    if (fault == Fault::Late && instrument.fault.jitterMs > 0) {
+        noise_ = noise_ * 1103515245u + 12345u;
+        delay += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument.fault.jitterMs + 1));
+    }
+    return delay;
 }
 
 void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now) {

@@ -64,6 +64,10 @@ private:
     // Logs a request and notes a collision with an answer still due.
     void Heard(int source, const std::string& frame, double now);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
+    // How long after the request the instrument's answer leaves: its fault's
+    // delay, and for a late one its wobble (Late's jitterMs, drawn from the
+    // line's own seeded sequence: the same for every run).
+    double Delay(const Instrument& instrument, Fault fault);
     // The fault of the instrument's plan that applies to this request (its body,
     // without address; "" for a Modbus frame).
     Fault TakeFault(Instrument& instrument, const std::string& request = {});
