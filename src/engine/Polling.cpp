@@ -136,7 +136,9 @@ void PollDevice(int device) {
         // the identification of a connect (which leaves it unidentified until
         // its outcome is in).
         const SerialClass* link = DeviceLinks.Find(device);
-        const bool busy = link && (link->HasQueued() || link->Busy());
+        // Its try is on its way until its outcome is in (a text may come
+        // late, within the try's owed window).
+        const bool busy = link && (link->HasQueued() || link->Busy() || link->AwaitsIdentification());
         if (busy && r.IdentState == 0) {
             p.StatusTicks = 0;
             return;

@@ -336,9 +336,13 @@ void TickLine() {
         LineClosedWhilePolling();
         return;
     }
-    // A link whose late answers all came since its wait for them is in step.
+    // A link whose late answers all came since its wait for them is in step,
+    // and one whose identification answered late has its outcome.
     for (int d = 1; d <= MaxDevices; ++d)
-        if (SerialClass* link = DeviceLinks.Find(d)) link->OutOfStepStill();
+        if (SerialClass* link = DeviceLinks.Find(d)) {
+            link->SettleAwaited();
+            link->OutOfStepStill();
+        }
     if (OthersSettling()) return;
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
