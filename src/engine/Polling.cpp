@@ -223,6 +223,8 @@ void PollDevice(int device) {
         // The line slower than the period: the round of the sample before
         // goes on, and this sample's round follows its row (SampleRound::Due).
         if (r.LogRequest != 0 && !SampleRound::Due(device)) return;
+        // A sample kept while the device was lost: its round is late already.
+        if (sampleKept) SampleRound::Kept(device);
         r.LogDue = -1;
         // Its readings are answered from now on, or came in the second before:
         // older ones were the time of an earlier sample, not of this one.
