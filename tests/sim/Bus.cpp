@@ -235,10 +235,18 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
     if (baud > 0) {
         double perByte = 10000.0 / static_cast<double>(baud);  // ms
         // The request had to cross the line before the instrument could answer,
-        // and the answer takes its own time; the line carries one thing at a time.
-        double start = std::max(due, lineFreeAt_);
-        due = start + perByte * static_cast<double>(requestBytes + bytes.size());
-        lineFreeAt_ = due;
+        // and the answer takes its own time; the line carries one thing at a
+        // time: the answer goes in the first gap from its time on that holds
+        // it (an answer given late takes the line only when it goes, not from
+        // the request it answers on).
+        const double length = perByte * static_cast<double>(requestBytes + bytes.size());
+        // The spans still to end, earliest first and apart: a single pass finds the gap.
+        double start = due;
+        for (const auto& [from, to] : busy_)
+            if (start < to && start + length > from) start = to;
+        busy_.insert(std::upper_bound(busy_.begin(), busy_.end(), std::make_pair(start, start + length)),
+                     {start, start + length});
+        due = start + length;
     }
     instrument.lastAnswerDue = std::max(instrument.lastAnswerDue, due);
     Pending p{due, source, bytes, instrument.Address()};
@@ -248,6 +256,8 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
 }
 
 std::vector<Bus::Output> Bus::TakeDue(double now) {
+    busy_.erase(busy_.begin(), std::find_if(busy_.begin(), busy_.end(),
+                                            [&](const std::pair<double, double>& b) { return b.second > now; }));
     std::vector<Output> out;
     while (!pending_.empty() && pending_.front().due <= now) {
         if (recordTraffic) traffic.push_back({now, pending_.front().address, false});

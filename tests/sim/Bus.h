@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/Instrument.h"
@@ -79,7 +80,8 @@ private:
     std::map<int, std::string> rx_;
     struct Pending { double due; int source; std::string bytes; int address; };
     std::deque<Pending> pending_;
-    double lineFreeAt_ = 0;
+    // The spans (from, to: ms) the line is taken by answers on their way.
+    std::vector<std::pair<double, double>> busy_;
     unsigned noise_ = 12345;
 };
 
