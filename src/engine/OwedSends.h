@@ -174,8 +174,8 @@ public:
     bool OwesIdentification(int device, int64_t now);
     // The identification text that settled the device's identification send
     // that went out at `sentAt` (a late answer, taken against that owed
-    // send), handed over once; false when none did.
-    bool TakeIdentified(int device, int64_t sentAt, std::string& text);
+    // send) and when it was heard, handed over once; false when none did.
+    bool TakeIdentified(int device, int64_t sentAt, std::string& text, int64_t& heardAt);
     // Some send owes an answer a lone character can be.
     bool OwesLone(int64_t now);
     // Of the sends owing a lone answer: whether one went out at `since` or
@@ -260,6 +260,7 @@ private:
         int device = 0;
         int64_t sentAt = 0;
         std::string text;
+        int64_t heardAt = 0;
     };
     std::vector<Identified> identified_;
     // When the input was read last, and the time of the read before.

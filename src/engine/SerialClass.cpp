@@ -77,18 +77,6 @@ std::optional<int64_t> DeviceLinkTable::HeldSince(int device) {
     return since;
 }
 
-void DeviceLinkTable::HearAcross(const SerialClass& reader, const std::string& bytes, int64_t now) {
-    if (bytes.empty() || owed_.Empty()) return;
-    const bool registers = reader.Protocol().AnswersInRegisters();
-    // One link of the other framing reads them all: it hands another
-    // device's answer on to that device's owed sends.
-    for (int d = 1; d <= MaxDevices; ++d)
-        if (links_[d] && links_[d]->Protocol().AnswersInRegisters() != registers) {
-            links_[d]->HearAcross(bytes, now);
-            return;
-        }
-}
-
 bool DeviceLinkTable::AnsweredAloneWaits(int device) const {
     for (int d = 1; d <= MaxDevices; ++d)
         if (d != device && links_[d] && links_[d]->AnsweredAloneNext()) return true;
@@ -591,37 +579,6 @@ void SerialClass::IncAttemptNumber() {
         return;
     }
     Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
-}
-
-void SerialClass::AwaitIdentification() {
-    if (!raw_.empty()) Trace::Frame(false, raw_);
-    answer_.clear();
-    raw_.clear();
-    awaiting_ = true;
-    awaitingProbe_ = probing_;
-    awaitedSentAt_ = sentAt_;
-    if (!probing_) awaited_ = *current_;
-    resync_ = true;
-    lateWindowEnd_ = 0;
-    StartSettling();
-    current_.reset();
-    probing_ = false;
-}
-
-void SerialClass::SettleAwaited() {
-    if (!awaiting_) return;
-    std::string text;
-    const bool answered = DeviceLinks.Owed().TakeIdentified(device_, awaitedSentAt_, text);
-    if (!answered && DeviceLinks.Owed().OwesIdentification(device_, Platform::TickMs())) return;
-    awaiting_ = false;
-    identificationUnanswered_ = !answered;
-    if (answered) {
-        // Its text, in order behind every earlier answer: those are in or lost.
-        resync_ = false;
-        lateWindowEnd_ = 0;
-    }
-    if (!awaitingProbe_) Store(std::move(awaited_), answered ? text : std::string(1, AnswerCode::NoAnswer));
-    else if (!answered) EndQueuedUnanswered();
 }
 
 int SerialClass::SettleMs(int answerLen, long baud) {

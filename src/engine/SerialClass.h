@@ -259,10 +259,10 @@ public:
     // the device goes out, for the probe would take that text as its own.
     bool OwesIdentification() const;
     // An identification sent once (the probe, or the try of a device that
-    // does not answer) timed out, and its outcome waits for its owed window:
-    // its text taken late within it is its answer (the link is in step, and a
-    // try's text is stored as the identification's answer); when the window
-    // ends without it, the probe's device has its queued commands end
+    // does not answer) timed out, and its outcome waits while its send is
+    // owed, up to LateLimitMs after it: its text taken then is its answer (the
+    // link is in step, and a try's text is stored as the identification's
+    // answer); without it, the probe's device has its queued commands end
     // unanswered and a try's no-answer is stored. Nothing of the device goes
     // out meanwhile, and the others have the line.
     bool AwaitsIdentification() const { return awaiting_; }
@@ -345,6 +345,11 @@ private:
     // The identification on the line, sent once, timed out: its outcome
     // waits for its owed window (AwaitsIdentification); the line settles.
     void AwaitIdentification();
+    // How late after its send that identification may be answered and keep
+    // or take back its device: within all the sends of its shortest reading
+    // (MaxAttemptDevice time-outs; of its identification when it has none),
+    // as late as its readings can be answered.
+    int64_t LateLimitMs() const;
     bool Addressed() const;
     // The device's lone answers carry no address and may come after its
     // later addressed ones (the own protocol, any line).

@@ -211,18 +211,20 @@ TEST(OwedSendsCases, ALateIdentificationTextIsHandedOnlyForTheSendItSettled) {
     owed.Owe(1, TemplateType::Identification, true, {100, 300}, 9000);
     owed.Looked(2500);
     std::string text;
+    int64_t heardAt = 0;
     ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011221", true), 2500));
-    EXPECT_FALSE(owed.TakeIdentified(1, 300, text)) << "the first send's text";
+    EXPECT_FALSE(owed.TakeIdentified(1, 300, text, heardAt)) << "the first send's text";
     EXPECT_TRUE(owed.OwesIdentification(1, 2500));
     owed.Looked(2700);
     ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011222", true), 2700));
-    EXPECT_TRUE(owed.TakeIdentified(1, 300, text));
+    EXPECT_TRUE(owed.TakeIdentified(1, 300, text, heardAt));
     EXPECT_EQ(text, "ZI64011222");
-    EXPECT_FALSE(owed.TakeIdentified(1, 300, text)) << "handed over once";
+    EXPECT_EQ(heardAt, 2700);
+    EXPECT_FALSE(owed.TakeIdentified(1, 300, text, heardAt)) << "handed over once";
 
     owed.Owe(1, TemplateType::Identification, true, {3000}, 9000);
     owed.Looked(3500);
     ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011221", true), 3500));
     owed.Forget(1);
-    EXPECT_FALSE(owed.TakeIdentified(1, 3000, text)) << "its link started again";
+    EXPECT_FALSE(owed.TakeIdentified(1, 3000, text, heardAt)) << "its link started again";
 }

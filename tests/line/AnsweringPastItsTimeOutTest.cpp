@@ -207,3 +207,26 @@ TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceB
         EXPECT_EQ(Devices[1].Answering, -1);
     }
 }
+
+// A conductivity controller answering 7 s late, later than all three sends of
+// a reading (2000 ms each) can take an answer, beside a pH controller: its
+// readings go unanswered, and it is lost. Its tries' texts come within the
+// window their sends are owed, but later than its readings could be answered:
+// taken back it would only be lost again at its next reading (30 times in ten
+// minutes, the pH controller asked a quarter less meanwhile). It stays off,
+// tried once a round, and the pH controller is polled every round.
+TEST(AnsweringPastItsTimeOut, ADeviceLaterThanItsReadingsCanBeAnsweredStaysOff) {
+    TestSupport::FreshSite site({{"ec", 1}, {"ph", 2}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_TRUE(Polled(site, 1, 20));
+    site.Instrument(1).fault = {kvsim::Fault::Late, -1, 7000};
+    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60)) << "lost";
+    bool back = false;
+    site.wire.onTick = [&] { back = back || Devices[1].Answering != 0; };
+    const size_t mark = site.Requests(1);
+    for (int round = 0; round < 30; ++round) ASSERT_TRUE(Polled(site, 2, 11)) << "round " << round;
+    site.wire.onTick = nullptr;
+    EXPECT_FALSE(back) << "taken back";
+    const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(1), mark);
+    EXPECT_LE(requests.size(), 31u) << "one try a round";
+}
