@@ -85,7 +85,10 @@ TEST(AnsweringPastItsTimeOut, FourConductivityControllersKeepARowForEveryDueTime
 
     for (const auto& [slot, at] : lostAt) ADD_FAILURE() << "slot " << slot << " taken as not answering at " << at << " ms";
     EXPECT_EQ(line.Breaches(), "");
-    for (int s = 1; s <= 4; ++s) EXPECT_GE(line.ledger.Rows(s), 1800u / PeriodS) << "slot " << s;
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_GE(line.ledger.Rows(s), 1800u / PeriodS) << "slot " << s;
+        RecordProperty("rows_" + std::to_string(s), static_cast<int>(line.ledger.Rows(s)));
+    }
 
     const std::vector<double> tries = RequestsTo(bus, Off, mark);
     EXPECT_GE(tries.size(), 2u) << "the device that is off is tried";
