@@ -422,6 +422,15 @@ int64_t TickAtOrAfter(int64_t t) {
     return it != model->ticks.end() ? *it : t + kTick + model->tickLateMax;
 }
 
+// When a command left the line: its record, or the tick that finds the
+// time-out of its last send (the one given) where that came first (an
+// identification sent once waits for its text off the line while its send is
+// owed, and is recorded when it comes or the wait ends).
+int64_t LeftTheLine(const Send& head, const Send& last) {
+    const int64_t timedOut = TickAtOrAfter(last.at + TimeoutOf(last.device, last.tpl) + 1);
+    return head.recorded ? std::min(head.recordedAt, timedOut) : timedOut;
+}
+
 // The read of the line before the one that took what came at t: what came
 // at t may, for all the program can tell, have come right after it.
 int64_t ReadBefore(int64_t t) {
@@ -652,9 +661,7 @@ bool CanCover(size_t oi, const Heard& h, bool generous) {
     if (o.tpl == kIdentify) {
         const Send& head = model->sends[static_cast<size_t>(o.first)];
         const Send& last = model->sends[static_cast<size_t>(o.last)];
-        const int64_t ended =
-            head.recorded ? head.recordedAt : TickAtOrAfter(last.at + TimeoutOf(o.device, kIdentify) + 1);
-        return generous && h.at <= ended;
+        return generous && h.at <= LeftTheLine(head, last);
     }
     if (IsData(o.tpl) && h.c == ACK) return false;
     // Read generously, a lone character may have come right after the read
@@ -1145,7 +1152,7 @@ void OneOnTheLine(const Send& f) {
     const bool timedOut = sent > 1 || head.recordedNone || (head.tpl == kIdentify && !ended);
     if (!timedOut) return;
     // Settling: from its end, until the line has been quiet the margin.
-    int64_t quiet = head.recorded ? head.recordedAt : timeout;
+    int64_t quiet = head.recorded ? LeftTheLine(head, prev) : timeout;
     for (size_t k = 0; k < f.piecesBefore && k < model->pieceTimes.size(); ++k) {
         const int64_t a = model->pieceTimes[k];
         if (a < quiet) continue;

@@ -83,8 +83,18 @@ DecodedAnswer ModbusAsciiProtocol::Decode(const std::string& received, const Pen
             continue;
         }
         // A frame of another device, or one of another function (the answer of
-        // another command), is dropped and the wait goes on.
-        if (body.compare(0, 2, addressHex) != 0) continue;
+        // another command), is dropped and the wait goes on; asked for every
+        // kind, another device's is handed on with its address (a late
+        // answer, taken against that device's owed sends).
+        if (body.compare(0, 2, addressHex) != 0) {
+            if (!request.everyKind) continue;
+            const int address = HexByte(body, 0);
+            out.complete = true;
+            out.ofKind = false;
+            out.otherAddress = std::to_string(address / 10) + std::to_string(address % 10);
+            out.answer = HexByte(body, 2) >= 0x80 ? std::string(1, AnswerCode::Invalid) : body.substr(2);
+            return out;
+        }
         int function = HexByte(body, 2);
         const bool otherFunction = text.size() >= 5 && (function & 0x7F) != HexByte(text, 3);
         if (otherFunction && !request.everyKind) continue;

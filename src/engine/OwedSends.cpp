@@ -151,6 +151,11 @@ bool OwedSends::Take(const Heard& heard, int64_t now) {
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
+    if (taken.identification) {
+        // The device answered that send: its link may be waiting for it.
+        std::erase_if(identified_, [&](const Identified& i) { return i.device == taken.device; });
+        identified_.push_back({taken.device, taken.sentAt, heard.answer, std::min(heard.heardAt, now)});
+    }
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, chosen, taken.sentAt);
     // No address: it may have been another's, and this send's own may come.
@@ -365,6 +370,17 @@ void OwedSends::Forget(int device) {
     for (Send& s : sends_)
         if (s.countedBy == device) s.countedBy = 0;
     DropTallies(device);
+    std::erase_if(identified_, [&](const Identified& i) { return i.device == device; });
+}
+
+bool OwedSends::TakeIdentified(int device, int64_t sentAt, std::string& text, int64_t& heardAt) {
+    const auto it = std::find_if(identified_.begin(), identified_.end(),
+                                 [&](const Identified& i) { return i.device == device && i.sentAt == sentAt; });
+    if (it == identified_.end()) return false;
+    text = std::move(it->text);
+    heardAt = it->heardAt;
+    identified_.erase(it);
+    return true;
 }
 
 bool OwedSends::OwesIdentification(int device, int64_t now) {

@@ -167,10 +167,15 @@ public:
         settledLone_.clear();
         uncovered_.clear();
         ownLone_.clear();
+        identified_.clear();
         lookedAt_ = lookedBefore_ = 0;
     }
 
     bool OwesIdentification(int device, int64_t now);
+    // The identification text that settled the device's identification send
+    // that went out at `sentAt` (a late answer, taken against that owed
+    // send) and when it was heard, handed over once; false when none did.
+    bool TakeIdentified(int device, int64_t sentAt, std::string& text, int64_t& heardAt);
     // Some send owes an answer a lone character can be.
     bool OwesLone(int64_t now);
     // Of the sends owing a lone answer: whether one went out at `since` or
@@ -249,6 +254,15 @@ private:
     // request's own). One counted against a send goes with that send when its
     // window ends: it was that send's.
     std::vector<Lone> uncovered_, ownLone_;
+    // The identification texts owed identification sends took, the latest of
+    // each device (its link asks for the one its awaited send took).
+    struct Identified {
+        int device = 0;
+        int64_t sentAt = 0;
+        std::string text;
+        int64_t heardAt = 0;
+    };
+    std::vector<Identified> identified_;
     // When the input was read last, and the time of the read before.
     int64_t lookedAt_ = 0, lookedBefore_ = 0;
 };

@@ -143,7 +143,9 @@ void PollDevice(int device) {
         // the identification of a connect (which leaves it unidentified until
         // its outcome is in).
         const SerialClass* link = DeviceLinks.Find(device);
-        const bool busy = link && (link->HasQueued() || link->Busy());
+        // Its try is on its way until its outcome is in (a text may come
+        // late, within the try's owed window).
+        const bool busy = link && (link->HasQueued() || link->Busy() || link->AwaitsIdentification());
         if (busy && r.IdentState == 0) {
             p.StatusTicks = 0;
             return;
@@ -228,6 +230,8 @@ void PollDevice(int device) {
         // The line slower than the period: the round of the sample before
         // goes on, and this sample's round follows its row (SampleRound::Due).
         if (r.LogRequest != 0 && !SampleRound::Due(device)) return;
+        // A sample kept while the device was lost: its round is late already.
+        if (sampleKept) SampleRound::Kept(device);
         r.LogDue = -1;
         // Its readings are answered from now on, or came in the second before:
         // older ones were the time of an earlier sample, not of this one.

@@ -26,6 +26,8 @@ struct Round {
     std::map<int, int64_t> settledSentAt;
     // A sample fell due while this round was on its way: its round follows.
     bool nextDue = false;
+    // This round is a sample's kept for the device while it was lost.
+    bool kept = false;
     // The readings asked again in this round after the window could not take
     // an answer that had settled them.
     std::set<int> askedAgain;
@@ -57,6 +59,7 @@ void Begin(int device) {
     if (!r) return;
     r->since = Platform::TickMs();
     r->nextDue = false;
+    r->kept = false;
     r->askedAgain.clear();
     // A reading already queued goes out after this moment and counts; one on
     // the line went out before it and is asked again. The readings go ahead
@@ -145,6 +148,15 @@ bool Behind(int device) {
 bool Late(int device) {
     const Round* r = Of(device);
     return r && r->nextDue && Open(device);
+}
+
+void Kept(int device) {
+    if (Round* r = Of(device)) r->kept = true;
+}
+
+bool KeptLate(int device) {
+    const Round* r = Of(device);
+    return r && r->kept && Open(device);
 }
 
 bool Next(int device) {

@@ -47,6 +47,12 @@ int64_t Since(int device);
 // and keep it (Scheduler), so that a line slower than the period still brings
 // the device a row a round, within its period and one wait for the line.
 bool Late(int device);
+// The round just begun is that of a sample that fell due while the device
+// was lost and was kept for it (Polling): taken back, the device asks it at
+// once. It gets the line first, as a late round does.
+void Kept(int device);
+// That round is on its way.
+bool KeptLate(int device);
 // The due sample's row was written. True when another sample fell due while
 // its round was on its way: that sample's round begins now (Begin), or, while
 // the device does not answer (its row written as it was lost), once it

@@ -56,7 +56,8 @@ int RoundRobinAt(int step) { return (rrFrom + step - 1) % MaxDevices + 1; }
 
 // The next device to hold the line: the round robin's next device with work,
 // unless one that goes first comes later in the round: a device whose due
-// sample's round is late (the next sample fell due while it was on its way),
+// sample's round is late (the next sample fell due while it was on its way,
+// or it fell due while the device was lost and was kept for it),
 // or, after a turn that ran past its access time (a round behind its samples
 // kept the line until it was sent, or a password's command or a log
 // download's page reads did), a device whose rounds keep up (a turn of
@@ -90,7 +91,9 @@ Choice FirstInOrder(const TurnBound::DeviceSet& waiting, First first) {
 Choice NextDevice(bool afterLongTurn, const TurnBound::DeviceSet& waiting) {
     if (afterLongTurn)
         if (Choice c = FirstInOrder(waiting, [](int d) { return !SampleRound::Behind(d); }); c.device != 0) return c;
-    if (Choice c = FirstInOrder(waiting, [](int d) { return SampleRound::Late(d); }); c.device != 0) return c;
+    if (Choice c = FirstInOrder(waiting, [](int d) { return SampleRound::Late(d) || SampleRound::KeptLate(d); });
+        c.device != 0)
+        return c;
     // The round robin's next whose turn keeps every wait's bound; the device
     // that has waited longest always may.
     if (Choice c = FirstInOrder(waiting, [](int) { return true; }); c.device != 0) return c;
@@ -336,9 +339,13 @@ void TickLine() {
         LineClosedWhilePolling();
         return;
     }
-    // A link whose late answers all came since its wait for them is in step.
+    // A link whose late answers all came since its wait for them is in step,
+    // and one whose identification answered late has its outcome.
     for (int d = 1; d <= MaxDevices; ++d)
-        if (SerialClass* link = DeviceLinks.Find(d)) link->OutOfStepStill();
+        if (SerialClass* link = DeviceLinks.Find(d)) {
+            link->SettleAwaited();
+            link->OutOfStepStill();
+        }
     if (OthersSettling()) return;
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);

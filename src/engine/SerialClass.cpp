@@ -115,9 +115,11 @@ void SerialClass::Init() {
     phase_ = Phase::Idle;
     timedOut_ = false;
     resync_ = false;
+    stepLostAnswering_ = false;
     lateWindowEnd_ = 0;
     probing_ = false;
     identificationUnanswered_ = false;
+    awaiting_ = false;
     refusal_.clear();
     heardLone_.clear();
     DeviceLinks.Owed().Forget(device_);
@@ -188,6 +190,7 @@ void SerialClass::Unconnect() {
     if (current_ && phase_ == Phase::Awaiting) {
         timedOut_ = true;
         resync_ = true;
+        stepLostAnswering_ = false;
         lateWindowEnd_ = 0;
         // The refusals heard during it answered the sends counted against them.
         DeviceLinks.Owed().SettleCounted(device_);
@@ -199,6 +202,8 @@ void SerialClass::Unconnect() {
     }
     current_.reset();
     probing_ = false;
+    // Nothing of a device no longer started waits for an outcome.
+    awaiting_ = false;
 }
 
 bool SerialClass::IsMsgInTxBuffer(int templateType) const {
@@ -230,6 +235,7 @@ const QueuedCommand* SerialClass::Next() const {
 }
 
 bool SerialClass::Held() {
+    SettleAwaited();
     const QueuedCommand* next = Next();
     if (!next) return false;
     // An identification text still owed would be taken for the probe's or
@@ -282,6 +288,8 @@ std::optional<int64_t> SerialClass::HeldSince() {
 
 bool SerialClass::SendCommand() {
     if (current_ || phase_ == Phase::Settling || !Comm::LinkReady() || ModemBusy()) return false;
+    // A probe whose window ended unanswered ends the queued commands first.
+    SettleAwaited();
     std::deque<QueuedCommand>* queue = !high_.empty() ? &high_ : !low_.empty() ? &low_ : nullptr;
     if (!queue) return false;
     // The password goes again first when its pair was broken (a hold breaks it too).
@@ -380,12 +388,14 @@ void SerialClass::DropStaleInput() {
     Trace::Dropped(in);
     Comm::DiscardInput();
     if (!in.empty()) HearLate(in, Platform::TickMs());
+    DeviceLinks.HearAcross(*this, in, Platform::TickMs());
 }
 
 void SerialClass::MSCommAppendAnswerString() {
     DeviceLinks.Owed().Looked(Platform::TickMs());
     std::string in = Comm::ReadAvailable();
     if (in.empty()) return;
+    DeviceLinks.HearAcross(*this, in, Platform::TickMs());
     answer_ += in;
     raw_ += in;
     if (answer_.size() > MaxAnswerBuffer) answer_.erase(0, answer_.size() - MaxAnswerBuffer);
@@ -483,8 +493,12 @@ void SerialClass::Complete(const std::string& answer, bool heard) {
     }
     // After a time-out an answer may still come, later than the settle time; an
     // identification text is unmistakable: every earlier answer is in or lost.
-    if (current_->Type == TemplateType::Identification && answer.size() > 1) resync_ = false;
-    else if (timedOut_) resync_ = true;
+    if (current_->Type == TemplateType::Identification && answer.size() > 1) {
+        resync_ = false;
+    } else if (timedOut_) {
+        resync_ = true;
+        stepLostAnswering_ = heard;
+    }
     // Whatever was awaited of an earlier command, this one's own sends are
     // what the link is out of step for now (StartOwed notes them again).
     if (timedOut_ && !laterSendOwes) lateWindowEnd_ = 0;
@@ -554,6 +568,16 @@ void SerialClass::IncAttemptNumber() {
     const std::string refused = refusal_;
     Owe(current_->Type, identification, current_->TimeoutMs, 0, Platform::TickMs());
     DeviceLinks.Owed().SettleHeard(device_, sends_, refused.empty() ? 0 : 1);
+    // An identification sent once is answered by its text for as long as its
+    // send is owed: a device later than the time-out is not taken for off. A
+    // probe so only where the device answered the command that put its link
+    // out of step: after one it left unanswered, a text that comes late may
+    // be an earlier identification's from a device later than its windows,
+    // with that command's answers still to come behind it.
+    if (identification && once && refused.empty() && (!probing_ || stepLostAnswering_)) {
+        AwaitIdentification();
+        return;
+    }
     Complete(refused.empty() ? std::string(1, AnswerCode::NoAnswer) : refused);
 }
 
@@ -577,7 +601,7 @@ void SerialClass::StartOwed(int64_t now) {
     // taken came after the first; the line waits for them until then, and they
     // stay owed for the owed window after it.
     const int64_t lateness = now - firstSentAt_;
-    owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness);
+    owedUntil_ = sentAt_ + std::max<int64_t>(current_->TimeoutMs, lateness + LateWobbleMs);
     lateFrom_ = sends_.size() > 1 ? sends_[1] : sentAt_;
     lateWindowEnd_ = Owe(current_->Type, current_->Type == TemplateType::Identification, current_->TimeoutMs, 1, owedUntil_);
     Trace::Owed(current_->Attempts - 1, owedUntil_ - now);
@@ -590,6 +614,7 @@ bool SerialClass::Settle(int64_t now) {
         Trace::Dropped(in);
         lastHeard_ = now;
         HearLate(in, now);
+        DeviceLinks.HearAcross(*this, in, now);
     }
     if (phase_ == Phase::Owed) {
         const bool owes = sends_.size() > 1 && DeviceLinks.Owed().OwedFrom(device_, sends_[1], now) > 0;
@@ -616,6 +641,7 @@ void SerialClass::LineGone() {
     phase_ = Phase::Idle;
     // Nothing comes from a line that is gone.
     DeviceLinks.Owed().Clear();
+    SettleAwaited();
     if (current_) Complete(std::string(1, AnswerCode::NoAnswer));
 }
 

@@ -25,8 +25,8 @@
 //                         link is in step; a lone 06h, 15h or 18h counts when no
 //                         other owed send can be it), or the last send's time-out
 //                         passed (stretched to the lateness the device showed: the
-//                         taken answer's delay after the first send); what
-//                         arrives is dropped
+//                         taken answer's delay after the first send, and
+//                         LateWobbleMs); what arrives is dropped
 //   Settling -> Idle      the line has been quiet for the answer's wire time and
 //                         QuietMarginMs; what arrives meanwhile is dropped
 // A lone refusal (15h, 18h: no address) of a data request ends nothing by itself:
@@ -77,7 +77,15 @@
 // identification text of the device's own model, so a probe's own answer,
 // should it come late, is dropped too. When the probe gets no answer the
 // device's queued commands end as no-answers unsent: an instrument that is off
-// costs the line one identification send a round.
+// costs the line one identification send a round. An identification sent
+// once (the probe after a command the device answered late, the try of a
+// device that does not answer) whose text comes after its time-out but
+// while its send is owed is answered by it: the link is in step, and a try's
+// text is stored as the identification's answer (AwaitsIdentification).
+//
+// The line carries the own protocol's texts and Modbus frames alike: what a
+// link of one reads is read by a link of the other too, so that a late
+// answer of a device of the other framing is taken against its owed sends.
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -154,6 +162,10 @@ public:
     // against the owed answers, judged at the time it came (not at the next
     // send's, when the send it was owed to may have left its window).
     void HearIdle();
+    // Bytes another link read, which this link's framing may hold answers in
+    // (an own-protocol text read by a Modbus link, or the other way round):
+    // read as late answers, against the owed sends.
+    void HearAcross(const std::string& bytes, int64_t now) { HearLate(bytes, now); }
 
     // A command is on the line, or the line is settling after a time-out or
     // waiting for the answers still owed to later sends.
@@ -221,6 +233,10 @@ public:
     // After a time-out the line settles until it has been quiet for the
     // answer's wire time and this margin (ms).
     static constexpr int QuietMarginMs = 50;
+    // An answer taken after a time-out shows how late the instrument answers;
+    // its later sends' answers are waited for that much after each send and
+    // this much more, for a link's delay wanders (ms).
+    static constexpr int LateWobbleMs = 500;
     // The settle time of a command: its answer's wire time at the line's speed
     // (ten bits a character, the address and frame characters included) and
     // QuietMarginMs.
@@ -242,6 +258,18 @@ public:
     // An identification send of the device still owes its text: nothing of
     // the device goes out, for the probe would take that text as its own.
     bool OwesIdentification() const;
+    // An identification sent once (the probe, or the try of a device that
+    // does not answer) timed out, and its outcome waits while its send is
+    // owed, up to LateLimitMs after it: its text taken then is its answer (the
+    // link is in step, and a try's text is stored as the identification's
+    // answer); without it, the probe's device has its queued commands end
+    // unanswered and a try's no-answer is stored. Nothing of the device goes
+    // out meanwhile, and the others have the line.
+    bool AwaitsIdentification() const { return awaiting_; }
+    // The outcome of that identification once it is in (its text taken, or
+    // its window over). The scheduler asks every tick; the link asks before
+    // it sends.
+    void SettleAwaited();
     // Its next command, when it may be answered by a lone character alone and
     // the device is active; otherwise null (also while one is on the line or
     // the line settles).
@@ -314,6 +342,14 @@ private:
     bool MakeProbe();
     // The probe got no answer: the device's queued commands end unanswered.
     void EndQueuedUnanswered();
+    // The identification on the line, sent once, timed out: its outcome
+    // waits for its owed window (AwaitsIdentification); the line settles.
+    void AwaitIdentification();
+    // How late after its send that identification may be answered and keep
+    // or take back its device: within all the sends of its shortest reading
+    // (MaxAttemptDevice time-outs; of its identification when it has none),
+    // as late as its readings can be answered.
+    int64_t LateLimitMs() const;
     bool Addressed() const;
     // The device's lone answers carry no address and may come after its
     // later addressed ones (the own protocol, any line).
@@ -331,12 +367,21 @@ private:
     int64_t wakeDeadline_ = 0;
     bool timedOut_ = false;     // a send of the command on the line timed out
     bool resync_ = false;       // out of step with the instrument since a time-out
+    // ...after a command the device answered (late: its later sends' answers
+    // were still to come), not one it left unanswered.
+    bool stepLostAnswering_ = false;
     // The later sends of the command answered late, from this send on, were
     // owed their answers until then (0: none awaited beyond the line's wait).
     int64_t lateFrom_ = 0;
     int64_t lateWindowEnd_ = 0;
     bool probing_ = false;      // the command on the line is the probe
     bool identificationUnanswered_ = false;   // see IdentificationUnanswered
+    // The identification sent once whose outcome waits (AwaitsIdentification):
+    // the probe, or the try (its command), and when it went out.
+    bool awaiting_ = false;
+    bool awaitingProbe_ = false;
+    QueuedCommand awaited_;
+    int64_t awaitedSentAt_ = 0;
     std::string refusal_;       // a lone refusal of the data request on the line proven its own, held
     std::string heardLone_;     // every lone refusal or cancel heard during the command on the line
     int64_t lastHeard_ = 0;     // settling: nothing is sent before the line has been
@@ -371,6 +416,11 @@ public:
     // Since when another device's next command, held for owed lone answers,
     // waits (the earliest such command); none when no other waits.
     std::optional<int64_t> HeldSince(int device);
+    // What a link read off the line, handed to a link of the other framing
+    // (own-protocol texts, Modbus frames) while sends are owed: a late answer
+    // of a device of that framing, read during another's command, is taken
+    // against its owed send as one read by a link of its own framing is.
+    void HearAcross(const SerialClass& reader, const std::string& bytes, int64_t now);
     // Another device's next command may be answered by a lone character
     // alone (held or not).
     bool AnsweredAloneWaits(int device) const;

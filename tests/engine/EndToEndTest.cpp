@@ -699,7 +699,7 @@ TEST_P(EndToEnd, ModbusExceptionIsARefusal) {
 // margin, so an answer later than that meets the next request on the line; it
 // is never taken for that request's, whoever sent it.
 TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
-    struct Case { const char* name; int devices; double lateTimeouts; };
+    struct Case { const char* name; int devices; double lateTimeouts; int readingMs = 1000; };
     const Case cases[] = {
         {"two devices, 1.1 time-outs late", 2, 1.1},
         {"three devices, 1.5 time-outs late", 3, 1.5},
@@ -707,6 +707,9 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
         {"two devices, 3.5 time-outs late", 2, 3.5},
         {"three devices, 3.5 time-outs late", 3, 3.5},
         {"three devices, 10 time-outs late", 3, 10},
+        // Its probe's time-out (2000 ms) as long as its readings': an
+        // earlier probe's text comes within a later probe's owed window.
+        {"three devices, 6 time-outs of 2000 ms late", 3, 6, 2000},
     };
     const std::string none(1, AnswerCode::NoAnswer);
     const char* mnemonics[] = {"", "PHR", "MVR", "TMR"};
@@ -722,8 +725,10 @@ TEST_P(EndToEnd, LateAnswersNeverLandUnderAnotherQuantityOrDevice) {
             i.readings = {{"PHR", "7.0" + n + "N"}, {"MVR", "-1" + n + "N"}, {"TMR", "2" + n + ".0N"}};
             for (int e = 1; e <= 3; ++e) own[d][e] = i.readings[mnemonics[e]];
         }
-        // The first device is the late one (time-out 1000 ms).
-        sim.bus().At(1)->fault = {Fault::Late, -1, static_cast<int>(c.lateTimeouts * 1000)};
+        // The first device is the late one (its readings' time-out 1000 ms,
+        // or as the case says).
+        for (int tpl : {2, 3, 4}) CommandTemplates[1][tpl].TimeoutMs = c.readingMs;
+        sim.bus().At(1)->fault = {Fault::Late, -1, static_cast<int>(c.lateTimeouts * c.readingMs)};
         std::map<int, std::vector<QueuedCommand>> answers;
         size_t total = 0;
         auto collect = [&] {

@@ -836,11 +836,12 @@ TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
 }
 
 // Device 1's key (sent once) goes unanswered; its identification, sent
-// once after it, is answered 2.5 s late, after its time-out. A key is never
-// answered with a text: the identification's text settles the
-// identification's send, not the older key's, and the reading queued 5 s in
-// goes after its probe at once (taken against the key, the text left the
-// identification owed, and nothing of the device went out for its window).
+// once after it, is answered 2.5 s late, after its time-out, within the
+// window its send is owed an answer. A key is never answered with a text:
+// the identification's text settles the identification's send, not the
+// older key's, and is its answer (taken against the key, it left the
+// identification unanswered, owed, and nothing of the device went out for
+// its window); the reading queued 5 s in goes at once.
 TEST_P(OwedAnswers, AKeyIsOwedNoText) {
     auto& instrument = NativeDevice<KeyedInstrument>(1, 1);
     DeviceLinks[1].OneSend = true;
@@ -850,7 +851,7 @@ TEST_P(OwedAnswers, AKeyIsOwedNoText) {
     Core::QueueDeviceCommand(1, 1, 0, Variant(0), true);
     auto answers = RunToRecords({{1, 2}}, 1000);
     EXPECT_EQ(answers[1][9], kNone);
-    EXPECT_EQ(answers[1][1], kNone) << "its text came after its time-out";
+    EXPECT_EQ(answers[1][1], instrument.identification) << "its text, come after its time-out";
     ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= start + 5000; }, 1000));
     Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
     answers = RunToRecords({{1, 1}}, 1000);

@@ -199,3 +199,32 @@ TEST(OwedSendsCases, ARefusalHandedOnMovesAlongTheSendsSettledByLaterOnes) {
 }
 
 }  // namespace
+
+// Device 1's identification went out at 100 ms and again at 300 ms (its
+// first send's text taken during the second's wait), both owed until 9 s;
+// its link waits for the second send's text. A text that comes is the first
+// send's (the instrument answers in order): it is handed to no link waiting
+// for the second, whose own text comes next. Handed over once; a link started
+// again waits for nothing it sent before.
+TEST(OwedSendsCases, ALateIdentificationTextIsHandedOnlyForTheSendItSettled) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Identification, true, {100, 300}, 9000);
+    owed.Looked(2500);
+    std::string text;
+    int64_t heardAt = 0;
+    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011221", true), 2500));
+    EXPECT_FALSE(owed.TakeIdentified(1, 300, text, heardAt)) << "the first send's text";
+    EXPECT_TRUE(owed.OwesIdentification(1, 2500));
+    owed.Looked(2700);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011222", true), 2700));
+    EXPECT_TRUE(owed.TakeIdentified(1, 300, text, heardAt));
+    EXPECT_EQ(text, "ZI64011222");
+    EXPECT_EQ(heardAt, 2700);
+    EXPECT_FALSE(owed.TakeIdentified(1, 300, text, heardAt)) << "handed over once";
+
+    owed.Owe(1, TemplateType::Identification, true, {3000}, 9000);
+    owed.Looked(3500);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI64011221", true), 3500));
+    owed.Forget(1);
+    EXPECT_FALSE(owed.TakeIdentified(1, 3000, text, heardAt)) << "its link started again";
+}

@@ -154,13 +154,7 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, framing.FrameAnswer(other, !rs232, answer), frame.size(), now);
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
-    const bool delayed =
-        fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray || fault == Fault::Split;
-    double at = now + (delayed ? instrument->fault.delayMs : 0);
-    if (fault == Fault::Late && instrument->fault.jitterMs > 0) {
-        noise_ = noise_ * 1103515245u + 12345u;
-        at += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument->fault.jitterMs + 1));
-    }
+    const double at = now + Delay(*instrument, fault);
     if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer), now});
     if (fault == Fault::Split && out.size() > 1) {
@@ -221,8 +215,18 @@ void Bus::HandleModbus(int source, const std::string& frame, double now) {
         if (fault == Fault::ForeignFirst) Emit(source, *instrument, modbus_.FrameAnswer(address % 31 + 1, true, answer), frame.size(), now);
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
-    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray;
-    Emit(source, *instrument, out, frame.size(), now + (delayed ? instrument->fault.delayMs : 0));
+    Emit(source, *instrument, out, frame.size(), now + Delay(*instrument, fault));
+}
+
+double Bus::Delay(const Instrument& instrument, Fault fault) {
+    const bool delayed = fault == Fault::Late || fault == Fault::ForeignFirst || fault == Fault::Stray ||
+                         (fault == Fault::Split && !instrument.modbus);
+    double delay = delayed ? instrument.fault.delayMs : 0;
+    if (fault == Fault::Late && instrument.fault.jitterMs > 0) {
+        noise_ = noise_ * 1103515245u + 12345u;
+        delay += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument.fault.jitterMs + 1));
+    }
+    return delay;
 }
 
 void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now) {
@@ -231,10 +235,18 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
     if (baud > 0) {
         double perByte = 10000.0 / static_cast<double>(baud);  // ms
         // The request had to cross the line before the instrument could answer,
-        // and the answer takes its own time; the line carries one thing at a time.
-        double start = std::max(due, lineFreeAt_);
-        due = start + perByte * static_cast<double>(requestBytes + bytes.size());
-        lineFreeAt_ = due;
+        // and the answer takes its own time; the line carries one thing at a
+        // time: the answer goes in the first gap from its time on that holds
+        // it (an answer given late takes the line only when it goes, not from
+        // the request it answers on).
+        const double length = perByte * static_cast<double>(requestBytes + bytes.size());
+        // The spans still to end, earliest first and apart: a single pass finds the gap.
+        double start = due;
+        for (const auto& [from, to] : busy_)
+            if (start < to && start + length > from) start = to;
+        busy_.insert(std::upper_bound(busy_.begin(), busy_.end(), std::make_pair(start, start + length)),
+                     {start, start + length});
+        due = start + length;
     }
     instrument.lastAnswerDue = std::max(instrument.lastAnswerDue, due);
     Pending p{due, source, bytes, instrument.Address()};
@@ -244,6 +256,8 @@ void Bus::Emit(int source, Instrument& instrument, const std::string& bytes, siz
 }
 
 std::vector<Bus::Output> Bus::TakeDue(double now) {
+    busy_.erase(busy_.begin(), std::find_if(busy_.begin(), busy_.end(),
+                                            [&](const std::pair<double, double>& b) { return b.second > now; }));
     std::vector<Output> out;
     while (!pending_.empty() && pending_.front().due <= now) {
         if (recordTraffic) traffic.push_back({now, pending_.front().address, false});

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sim/Instrument.h"
@@ -64,6 +65,10 @@ private:
     // Logs a request and notes a collision with an answer still due.
     void Heard(int source, const std::string& frame, double now);
     void Emit(int source, Instrument& instrument, const std::string& bytes, size_t requestBytes, double now);
+    // How long after the request the instrument's answer leaves: its fault's
+    // delay, and for a late one its wobble (Late's jitterMs, drawn from the
+    // line's own seeded sequence: the same for every run).
+    double Delay(const Instrument& instrument, Fault fault);
     // The fault of the instrument's plan that applies to this request (its body,
     // without address; "" for a Modbus frame).
     Fault TakeFault(Instrument& instrument, const std::string& request = {});
@@ -75,7 +80,8 @@ private:
     std::map<int, std::string> rx_;
     struct Pending { double due; int source; std::string bytes; int address; };
     std::deque<Pending> pending_;
-    double lineFreeAt_ = 0;
+    // The spans (from, to: ms) the line is taken by answers on their way.
+    std::vector<std::pair<double, double>> busy_;
     unsigned noise_ = 12345;
 };
 

@@ -1,0 +1,235 @@
+// Instruments that answer every request, each answer after the request's
+// time-out but inside the window its send is owed an answer: they are never
+// taken for off. A fresh program folder, Connect All, logging chosen in the
+// devices' options; the program's own timer slots run on its manual clock, so
+// the half hour measured passes in seconds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LoggingSite.h"
+#include "SimRequests.h"
+#include "TurnLog.h"
+#include "engine/EngineState.h"
+#include "engine/SerialClass.h"
+#include "platform/Clock.h"
+#include "sim/ECInstrument.h"
+
+using TestSupport::LoggedDevice;
+
+namespace {
+
+// Every answer 2.1-2.5 s after its request (2.3 s, wandering by 0.2 s either
+// way): later than every conductivity controller's time-out (2000 ms).
+const kvsim::FaultPlan kLate{kvsim::Fault::Late, -1, 2100, "", 0, "", 400};
+
+// When each request to the bus address went out (ms), from the log's mark on.
+std::vector<double> RequestsTo(const kvsim::Bus& bus, int address, size_t mark) {
+    std::vector<double> at;
+    for (size_t i = mark; i < bus.traffic.size(); ++i)
+        if (bus.traffic[i].request && bus.traffic[i].address == address) at.push_back(bus.traffic[i].atMs);
+    return at;
+}
+
+}  // namespace
+
+// Four conductivity controllers answering 2.3 s late (their readings are
+// each sent twice, the first send's answer taken during the second's wait)
+// beside a fifth that is off, logging every 120 s for half an hour from
+// Connect All. An answer that comes a few tenths of a second later than the
+// one before, past the line's wait for it, puts no probe's late answer
+// between the device and its rows: no late device is ever taken as not
+// answering, and each writes one row for every due sample, from its own
+// round. The device that is off costs the line one try a round: between two
+// of its tries every late device is asked something.
+TEST(AnsweringPastItsTimeOut, FourConductivityControllersKeepARowForEveryDueTime) {
+    constexpr int PeriodS = 120, Off = 5;
+    std::vector<LoggedDevice> logged;
+    for (int s = 1; s <= 4; ++s) logged.push_back({s, PeriodS, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}});
+    TestSupport::LoggingSite line({{"ec", 1}, {"ec", 2}, {"ec", 3}, {"ec", 4}, {"ec", Off}}, logged);
+    for (int s = 1; s <= 4; ++s) line.site.Instrument(s).fault = kLate;
+    line.site.Instrument(Off).fault = {kvsim::Fault::Silent, -1};
+    line.vary = [&](int64_t second) {
+        for (int s = 1; s <= 4; ++s) {
+            auto& ec = line.Sim<kvsim::ECInstrument>(s);
+            ec.conductivity = 1000 + static_cast<double>((second + 97 * s) % 900);
+            ec.tds = 400 + static_cast<double>((second + 53 * s) % 500);
+            ec.temperature = 10 + static_cast<double>((second + 71 * s) % 600) / 10;
+        }
+    };
+    // Connect All, logging chosen in each late device's options; its samples
+    // are owed from its first row on.
+    ASSERT_TRUE(line.site.ConnectAll());
+    for (const LoggedDevice& d : logged) ASSERT_TRUE(line.site.LogEvery(d.slot, PeriodS, line.Book(d.slot))) << d.slot;
+    ASSERT_TRUE(line.site.wire.RunUntil(
+        [&] { return std::all_of(logged.begin(), logged.end(), [&](const LoggedDevice& d) { return line.ledger.Rows(d.slot) > 0; }); },
+        3 * PeriodS));
+    for (const LoggedDevice& d : logged) line.ledger.OweFrom(d.slot, line.Now());
+
+    kvsim::Bus& bus = line.site.wire.sim.bus();
+    bus.recordTraffic = true;
+    const size_t mark = bus.traffic.size();
+    std::map<int, int64_t> lostAt;
+    TestSupport::TurnLog turns;
+    line.then = [&] {
+        turns.Look();
+        for (int s = 1; s <= 4; ++s)
+            if (Devices[s].Answering == 0 && lostAt.count(s) == 0) lostAt[s] = line.Now();
+    };
+    line.Run(1800);
+    line.then = nullptr;
+    bus.recordTraffic = false;
+
+    for (const auto& [slot, at] : lostAt) ADD_FAILURE() << "slot " << slot << " taken as not answering at " << at << " ms";
+    EXPECT_EQ(line.Breaches(), "");
+    for (int s = 1; s <= 4; ++s) {
+        EXPECT_GE(line.ledger.Rows(s), 1800u / PeriodS) << "slot " << s;
+        RecordProperty("rows_" + std::to_string(s), static_cast<int>(line.ledger.Rows(s)));
+    }
+
+    const std::vector<double> tries = RequestsTo(bus, Off, mark);
+    EXPECT_GE(tries.size(), 2u) << "the device that is off is tried";
+    for (size_t i = 1; i < tries.size(); ++i)
+        for (int s = 1; s <= 4; ++s) {
+            const std::vector<double> asked = RequestsTo(bus, s, mark);
+            EXPECT_TRUE(std::any_of(asked.begin(), asked.end(), [&](double at) { return at > tries[i - 1] && at < tries[i]; }))
+                << "slot " << s << " asked nothing between the tries at " << tries[i - 1] << " and " << tries[i] << " ms";
+        }
+    RecordProperty("tries_of_the_device_off", static_cast<int>(tries.size()));
+    size_t probes = 0;
+    for (int s = 1; s <= 4; ++s) {
+        const std::vector<std::string> requests = TestSupport::Requests(line.site.Instrument(s));
+        probes += static_cast<size_t>(std::count(requests.begin(), requests.end(), "MDR"));
+    }
+    RecordProperty("identification_requests_of_the_late_devices", static_cast<int>(probes));
+}
+
+// A conductivity controller alone on the bus, answering 2.3 s late, each
+// answer up to 0.2 s either way: the answer to a command's second send comes
+// up to 0.4 s later after it than the first send's came after the first, past
+// the line's wait for it were that wait only the lateness shown. Its next
+// command would then go behind a probe (the device's own, the only one with
+// work), 33 times in ten minutes; waited for with its wobble, none.
+TEST(AnsweringPastItsTimeOut, ALoneDeviceWhoseLatenessWandersIsNotProbed) {
+    TestSupport::FreshSite site({{"ec", 1}});
+    site.Instrument(1).fault = kLate;
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+    const size_t mark = site.Requests(1);
+    site.wire.RunSeconds(600);
+    const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(1), mark);
+    EXPECT_EQ(std::count(requests.begin(), requests.end(), "MDR"), 0) << "probes among " << requests.size() << " requests";
+    EXPECT_EQ(Devices[1].Answering, -1);
+}
+
+namespace {
+
+// How the late device (slot 1) meets the program.
+enum class Meets {
+    Late,             // late from Connect All on; its lateness wanders past the line's wait, so it is probed
+    OffAtConnectAll,  // off at Connect All (told as not answering), then late
+    LostWhilePolled,  // answering at once, switched off until it is lost, then late
+};
+
+bool Polled(TestSupport::FreshSite& site, int slot, double seconds) {
+    return site.RunUntilPolled({slot}, {site.Requests(slot)}, seconds);
+}
+
+}  // namespace
+
+// A device whose every answer comes after its time-out but within the window
+// its send is owed an answer: its identification sent once (the probe before
+// a command once its link is out of step, or the try of a device that does
+// not answer) is answered so too, and that answer puts the device back, as
+// the second send of Connect All's identification takes the first's. A
+// conductivity controller 2.3 s late (its identification's time-out 2000 ms),
+// an analyzer 1.5 s late (its 1000 ms; it speaks Modbus, its neighbour on the
+// bus the own protocol, whose link may be the one that reads its late answer),
+// a pH controller beside it answering 1.0 s late so that the line is seldom
+// idle when a late answer comes.
+TEST(AnsweringPastItsTimeOut, AnIdentificationAnsweredLateKeepsOrTakesTheDeviceBack) {
+    struct Case {
+        const char* name;
+        std::vector<TestSupport::SiteInstrument> site;
+        kvsim::FaultPlan late;
+        Meets meets;
+        kvsim::FaultPlan beside;   // the neighbour's (slot 2)
+    };
+    const kvsim::FaultPlan wandering{kvsim::Fault::Late, -1, 2100, "", 0, "", 900};
+    const kvsim::FaultPlan analyzerLate{kvsim::Fault::Late, -1, 1500};
+    const kvsim::FaultPlan phLate{kvsim::Fault::Late, -1, 1000}, analyzerInTime{kvsim::Fault::Late, -1, 800};
+    const Case cases[] = {
+        {"a controller 2.1-3.0 s late, probed", {{"ec", 1}}, wandering, Meets::Late, {}},
+        {"a controller off at Connect All, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::OffAtConnectAll, phLate},
+        {"a controller lost while polled, then 2.3 s late", {{"ec", 1}, {"ph", 2}}, kLate, Meets::LostWhilePolled, phLate},
+        {"an analyzer off at Connect All, then 1.5 s late", {{"qma", 1}, {"ph", 2}}, analyzerLate, Meets::OffAtConnectAll, phLate},
+        {"an analyzer lost while polled, then 1.5 s late", {{"qma", 1}, {"ph", 2}}, analyzerLate, Meets::LostWhilePolled, phLate},
+        {"an analyzer off at Connect All beside another, then 1.5 s late", {{"qma", 1}, {"qma", 2}}, analyzerLate,
+         Meets::OffAtConnectAll, analyzerInTime},
+        {"an analyzer lost while polled beside another, then 1.5 s late", {{"qma", 1}, {"qma", 2}}, analyzerLate,
+         Meets::LostWhilePolled, analyzerInTime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestSupport::FreshSite site(c.site);
+        if (site.Slots() > 1) site.Instrument(2).fault = c.beside;
+        site.Instrument(1).fault = c.meets == Meets::Late ? c.late : kvsim::FaultPlan{};
+        if (c.meets == Meets::OffAtConnectAll) site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
+        ASSERT_TRUE(site.ConnectAll());
+        bool lost = false;
+        site.wire.onTick = [&] { lost = lost || Devices[1].Answering == 0; };
+        const size_t mark = site.Requests(1);
+        switch (c.meets) {
+        case Meets::Late: {
+            site.wire.RunSeconds(300);
+            const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(1), mark);
+            EXPECT_GE(std::count(requests.begin(), requests.end(), "MDR"), 1) << "probed";
+            EXPECT_FALSE(lost) << "taken as not answering";
+            break;
+        }
+        case Meets::OffAtConnectAll:
+            ASSERT_EQ(Devices[1].DeviceWindowOpen, 0);
+            site.wire.RunSeconds(30);
+            site.Instrument(1).fault = c.late;
+            EXPECT_TRUE(site.wire.RunUntil([] { return Devices[1].DeviceWindowOpen != 0; }, 120)) << "identified";
+            break;
+        case Meets::LostWhilePolled:
+            ASSERT_TRUE(Polled(site, 1, 20));
+            site.Instrument(1).fault = {kvsim::Fault::Silent, -1};
+            ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60));
+            site.wire.RunSeconds(30);
+            site.Instrument(1).fault = c.late;
+            EXPECT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering != 0; }, 120)) << "taken back";
+            break;
+        }
+        site.wire.onTick = nullptr;
+        EXPECT_TRUE(Polled(site, 1, 60)) << "polled";
+        EXPECT_EQ(Devices[1].Answering, -1);
+    }
+}
+
+// A conductivity controller answering 7 s late, later than all three sends of
+// a reading (2000 ms each) can take an answer, beside a pH controller: its
+// readings go unanswered, and it is lost. Its tries' texts come within the
+// window their sends are owed, but later than its readings could be answered:
+// taken back it would only be lost again at its next reading (30 times in ten
+// minutes, the pH controller asked a quarter less meanwhile). It stays off,
+// tried once a round, and the pH controller is polled every round.
+TEST(AnsweringPastItsTimeOut, ADeviceLaterThanItsReadingsCanBeAnsweredStaysOff) {
+    TestSupport::FreshSite site({{"ec", 1}, {"ph", 2}});
+    ASSERT_TRUE(site.ConnectAll());
+    ASSERT_TRUE(Polled(site, 1, 20));
+    site.Instrument(1).fault = {kvsim::Fault::Late, -1, 7000};
+    ASSERT_TRUE(site.wire.RunUntil([] { return Devices[1].Answering == 0; }, 60)) << "lost";
+    bool back = false;
+    site.wire.onTick = [&] { back = back || Devices[1].Answering != 0; };
+    const size_t mark = site.Requests(1);
+    for (int round = 0; round < 30; ++round) ASSERT_TRUE(Polled(site, 2, 11)) << "round " << round;
+    site.wire.onTick = nullptr;
+    EXPECT_FALSE(back) << "taken back";
+    const std::vector<std::string> requests = TestSupport::Requests(site.Instrument(1), mark);
+    EXPECT_LE(requests.size(), 31u) << "one try a round";
+}
