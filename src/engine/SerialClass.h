@@ -173,9 +173,14 @@ public:
     // A command of this type asks for a reading (a measurement, an
     // analyzer's values).
     static bool IsReading(int type);
-    // The first status or settings read queued (of the high queue, else of
-    // the low one) goes to the head of the high queue: it goes out next.
-    void DeviceReadFirst();
+    // The first settings read queued (of the high queue, else of the low
+    // one) goes to the head of the high queue: it goes out next.
+    void SettingsReadFirst();
+    // A command of this type reads the device's settings (a setting, the
+    // calibration record, the device's information).
+    static bool IsSettingsRead(int type);
+    // A settings read is queued.
+    bool HoldsSettingsRead() const;
     // A command of this type reads the device's status (every other device
     // read is a settings read).
     static bool IsStatusRead(int type);
@@ -185,10 +190,15 @@ public:
     // before them, in their order (into the high queue when settings reads
     // wait there).
     void StatusAhead();
+    // The status reads queued go to the head of the high queue, in their
+    // order (high first): they go out next.
+    void StatusFirst();
     // A settings read is on the line or queued ahead of the polling (the
     // reads an editor asks for: its first read, a Request, the read-back
     // after a Set).
     bool SettingsReadAhead() const;
+    // How many: the one on the line and those queued ahead of the polling.
+    int SettingsReadsAhead() const;
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }

@@ -6,9 +6,7 @@
 
 namespace {
 
-bool SettingsReadQueued(const QueuedCommand& q) {
-    return SerialClass::IsDeviceRead(q.Type) && !SerialClass::IsStatusRead(q.Type);
-}
+bool SettingsReadQueued(const QueuedCommand& q) { return SerialClass::IsSettingsRead(q.Type); }
 
 // Moves the status reads queued behind the first settings read in front of
 // it, in their order.
@@ -41,4 +39,21 @@ void SerialClass::StatusAhead() {
     }
     StatusBeforeSettings(high_);
     StatusBeforeSettings(low_);
+}
+
+void SerialClass::StatusFirst() {
+    std::deque<QueuedCommand> status;
+    const auto take = [&](std::deque<QueuedCommand>& queue) {
+        for (auto it = queue.begin(); it != queue.end();) {
+            if (IsStatusRead(it->Type)) {
+                status.push_back(*it);
+                it = queue.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    };
+    take(high_);
+    take(low_);
+    high_.insert(high_.begin(), status.begin(), status.end());
 }

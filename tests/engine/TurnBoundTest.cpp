@@ -156,8 +156,9 @@ TEST_F(TurnBoundAlone, MayBeginAsksOnlyTheDevicesThatWait) {
         EXPECT_EQ(TurnBound::MayBegin(c.device, Set(c.waiting)), c.may) << "device " << c.device << ", waiting " << c.waiting;
 }
 
-// A turn of the device: whether a reading went while a status or settings read
-// was queued, whether such a read went, whether one is still queued.
+// A turn of the device: whether a reading or a status read went while a
+// settings read was queued, whether a settings read went, whether one is
+// still queued.
 struct TurnEnd {
     bool readingPassedRead, readSent, readLeft;
     int behind;        // ReadTurnsBehind then
@@ -165,7 +166,7 @@ struct TurnEnd {
     int breaches;
 };
 
-TEST_F(TurnBoundAlone, AStatusOrSettingsReadIsPassedInOneTurnAtMost) {
+TEST_F(TurnBoundAlone, ASettingsReadIsPassedInOneTurnAtMost) {
     const struct {
         const char* what;
         std::vector<TurnEnd> turns;
