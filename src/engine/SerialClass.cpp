@@ -128,6 +128,7 @@ void SerialClass::Init() {
     pairText_.clear();
     passwordAgain_ = false;
     held_.clear();
+    readsAsked_ = 0;
     wakeUpWait_ = true;
 }
 
@@ -139,6 +140,22 @@ void SerialClass::SetDeviceType(const std::string& modelCode) {
 void SerialClass::AddBufferHigh() { AddBufferHigh(PendingCommand); }
 
 void SerialClass::AddBufferHigh(const QueuedCommand& command) {
+    const int readsBefore = SettingsReadsAhead();
+    PushHigh(command);
+    // A read of the settings begins when none was ahead; each one queued since
+    // counts towards it.
+    if (readsBefore == 0) readsAsked_ = 0;
+    readsAsked_ += std::max(0, SettingsReadsAhead() - readsBefore);
+}
+
+std::pair<int, int> SerialClass::SettingsReadProgress() const {
+    const int ahead = SettingsReadsAhead();
+    if (ahead == 0) return {0, 0};
+    const int asked = std::max(readsAsked_, ahead);
+    return {asked - ahead, asked};
+}
+
+void SerialClass::PushHigh(const QueuedCommand& command) {
     const std::string& text = command.Text;
     // The password may be sent again and again: before every set command.
     bool repeatable = protocol_->MayRepeat(command);

@@ -199,6 +199,9 @@ public:
     bool SettingsReadAhead() const;
     // How many: the one on the line and those queued ahead of the polling.
     int SettingsReadsAhead() const;
+    // How far such a read has come: the settings reads done and those asked
+    // for since none was ahead ({0, 0} when none is ahead).
+    std::pair<int, int> SettingsReadProgress() const;
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
@@ -264,6 +267,8 @@ private:
     // The most bytes an answer buffer keeps (the newest).
     static constexpr size_t MaxAnswerBuffer = 16384;
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
+    // Adds the command to the high queue (AddBufferHigh counts the reads).
+    void PushHigh(const QueuedCommand& command);
     // The command the link would send next; null while one is on the line or
     // the line settles, or when nothing is queued.
     const QueuedCommand* Next() const;
@@ -353,6 +358,7 @@ private:
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
+    int readsAsked_ = 0;        // settings reads queued high since none was ahead
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
     int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out
