@@ -214,11 +214,10 @@ int64_t TurnBeganAt(int device) { return device >= 1 && device <= MaxDevices ? t
 
 namespace {
 
-// The holder puts its next command on the line. Before each send, while a
-// status read of the device is due, its status reads go ahead of its settings
-// reads (SerialClass::StatusAhead: one that fell due during a turn kept for
-// an editor's read goes next); a due sample's readings go ahead of both,
-// except that a turn that follows one in
+// The holder puts its next command on the line. Before each send, in a turn
+// that owes a status read (it fell due before the turn began), its status
+// reads go ahead of its settings reads (SerialClass::StatusAhead); a due
+// sample's readings go ahead of both, except that a turn that follows one in
 // which its settings reads were passed (TurnBound::ReadsFirst) sends those
 // reads first, oldest first (after the probe, when the link is out of step):
 // one at least, and more while its access time has not passed, up to its
@@ -235,7 +234,7 @@ void Order(SerialClass& link) {
         return;
     }
     const bool statusOwed = TurnBound::StatusOwed(link.Device(), turnStart, link.HoldsStatusRead());
-    if (TurnBound::StatusDueSince(link.Device()) != 0) link.StatusAhead();
+    if (statusOwed) link.StatusAhead();
     if (readsFirstTurn && (readsSentInTurn == 0 || readsGoOn))
         link.SettingsReadFirst();
     else

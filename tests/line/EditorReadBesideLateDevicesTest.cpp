@@ -14,6 +14,7 @@
 #include "TurnLog.h"
 #include "engine/EngineState.h"
 #include "services/LanguageTexts.h"
+#include "sim/Instrument.h"
 
 using TestSupport::EditorBesideLateDevices;
 
@@ -30,10 +31,12 @@ constexpr int UpToDate = 1702;  // "Settings are up to date."
 // raises and clears its alarm every 50 s while the editor reads: each time
 // the lamp follows within the status reads' bound. A status read goes out in
 // the first turn of its device that begins after it falls due; so a change
-// shows within the status period (until the read falls due), one wait of the
-// device for the line (a turn of each other device and once more the
-// longest, as measured), its status pair's two answers (each within its
-// 2000 ms time-out) and the one-second tick that shows it.
+// shows within the status period (until the read falls due), the longest
+// stretch the line's bound allows from the start of one turn of the device
+// to the start of the next (its own turn, one turn of each other device and
+// once more the longest, each as long as the longest seen), its status
+// pair's two answers (each within its 2000 ms time-out) and the one-second
+// tick that shows it.
 TEST(StatusLamps, TheKV671LampWithinItsBoundBesideItsEditorAndTwoLateDevices) {
     EditorBesideLateDevices e(EditorBesideLateDevices::Site::KV671BesideTwo, PeriodS);
     ASSERT_TRUE(e.Start());
@@ -42,10 +45,9 @@ TEST(StatusLamps, TheKV671LampWithinItsBoundBesideItsEditorAndTwoLateDevices) {
     ASSERT_TRUE(e.ReadWithEditor(900, 50)) << "the editor did not open";
     ASSERT_NE(e.readDoneAt, 0) << "the read was not over in 15 minutes";
     ASSERT_EQ(e.statusPeriodMs, 10000);
-    const int64_t wait = turns.BoundBetweenTurns(EditorBesideLateDevices::Editor) -
-                         turns.LongestTurn(EditorBesideLateDevices::Editor);
-    const int64_t bound = e.statusPeriodMs + wait + 2 * 2000 + 1000;
-    RecordProperty("wait_for_the_line_ms", static_cast<int>(wait));
+    const int64_t between = turns.BoundBetweenTurns(EditorBesideLateDevices::Editor);
+    const int64_t bound = e.statusPeriodMs + between + 2 * 2000 + 1000;
+    RecordProperty("bound_between_turns_ms", static_cast<int>(between));
     RecordProperty("lamp_bound_ms", static_cast<int>(bound));
     ASSERT_GE(e.changes.size(), 6u);
     int64_t longest = 0;
@@ -61,6 +63,18 @@ TEST(StatusLamps, TheKV671LampWithinItsBoundBesideItsEditorAndTwoLateDevices) {
         longest = std::max(longest, c.lamp - c.at);
     }
     RecordProperty("longest_lamp_delay_ms", static_cast<int>(longest));
+    // On the wire: the status read asked every status period goes out within
+    // one stretch between the device's turns and its pair after it fell due,
+    // so no two come further apart than that and the period.
+    const kvsim::Instrument& inst = e.site.site.Instrument(EditorBesideLateDevices::Editor);
+    double previous = 0, widest = 0;
+    for (size_t i = 0; i < inst.requests.size(); ++i) {
+        if (inst.requests[i].find("STS") == std::string::npos || inst.requestTimes[i] < e.openedAt) continue;
+        if (previous > 0) widest = std::max(widest, inst.requestTimes[i] - previous);
+        previous = inst.requestTimes[i];
+    }
+    RecordProperty("widest_status_interval_ms", static_cast<int>(widest));
+    EXPECT_LE(widest, static_cast<double>(e.statusPeriodMs + between + 2 * 2000));
 }
 
 // The KV 880's editor, the device answering 1.8 s late beside a conductivity
