@@ -63,6 +63,10 @@ TEST(StatusLamps, TheKV671LampWithinItsBoundBesideItsEditorAndTwoLateDevices) {
         longest = std::max(longest, c.lamp - c.at);
     }
     RecordProperty("longest_lamp_delay_ms", static_cast<int>(longest));
+    RecordProperty("read_ms", static_cast<int>(e.readDoneAt - e.openedAt));
+    RecordProperty("read_requests_line_ms", static_cast<int>(e.readLineMs));
+    RecordProperty("device_other_line_ms", static_cast<int>(e.deviceLineMs));
+    for (const auto& r : e.others) RecordProperty("slot" + std::to_string(r.slot) + "_gap_ms", static_cast<int>(r.longestGapMs));
     // On the wire: the status read asked every status period goes out within
     // one stretch between the device's turns and its pair after it fell due,
     // so no two come further apart than that and the period.
