@@ -110,6 +110,36 @@ TEST_F(StatusBound, AStatusReadGoesOutInTheFirstTurnBegunAfterItFellDue) {
     }
 }
 
+// A status read falls due when the poll (or a window) asks for it: asked
+// again while the first is still queued it stays due from the first asking,
+// so that the wait is counted from then; asked after it went out, from the
+// new asking.
+TEST_F(StatusBound, AStatusReadFallsDueWhenFirstAskedFor) {
+    constexpr int Device = 5;
+    EngineTest::ResetEngine();
+    EngineTest::SetUpDevice(Device, Device, 0);
+    EngineTest::InstallNativeSet(Device);
+    CommandTemplates[Device][13] = {TemplateType::Status, 2000, 12, "STS", 7};
+    CommandTemplates[Device][14] = {TemplateType::Status, 2000, 12, "AER", 8};
+    CommandTable[Device][7].Requested = CommandTable[Device][8].Requested = -1;
+    At(1000);
+    Core::RequestStatus(Device, true);
+    EXPECT_EQ(TurnBound::StatusDueSince(Device), 1000);
+    At(11000);
+    Core::RequestStatus(Device, true);
+    EXPECT_EQ(EngineTest::QueueTexts(Device, true), "STS|AER") << "asked once";
+    EXPECT_EQ(TurnBound::StatusDueSince(Device), 1000) << "still queued: due from the first asking";
+    // Both go out; asked again, due from then.
+    SerialClass& link = DeviceLinks[Device];
+    link.HighQueue().clear();
+    TurnBound::StatusSent(Device, false);
+    EXPECT_EQ(TurnBound::StatusDueSince(Device), 0);
+    At(21000);
+    Core::RequestStatus(Device, true);
+    EXPECT_EQ(TurnBound::StatusDueSince(Device), 21000);
+    EngineTest::ResetEngine();
+}
+
 // The editor's read of a device owes itself as much of the line as the other
 // devices had since it began (its device's other commands count for neither);
 // once the reads left would take no longer than the device's longest wait
@@ -213,32 +243,37 @@ TEST_F(StatusBound, TheStatusReadsMoveAheadOfTheSettingsReadsInTheirOrder) {
 // On the line (a pseudo-terminal: the bound is the scheduler's, whatever the link).
 class StatusReadsBesideSettingsReads : public EndToEndLine::EndToEnd {};
 
-// Device 3 answers each request 300 ms late and may hold the line 500 ms, so
-// a turn of it carries two requests; device 4 beside it has reads of its own.
-// A dozen settings reads of device 3 wait in its high queue, and its status
-// read is asked for beside them, again whenever none waits (as the poll asks
-// for it every status period). Each status read goes out in the first turn of
-// device 3 that begins after it was asked for (a turn that began before may
-// end without it), and the settings reads still go on in the turns between:
-// all twelve within twice as many turns as they are.
+// Devices 3 and 4 answer each request 300 ms late and may hold the line
+// 500 ms, so a turn carries two requests, and device 4 has reads of its own
+// all along. A dozen settings reads of device 3 wait in its high queue, and
+// its status pair is asked for beside them, again whenever none waits (as the
+// poll asks for it every status period): every turn of device 3 owes it, and
+// the pair alone outlasts the device's access time. Each status read goes out
+// in the first turn of device 3 that begins after it was asked for (a turn
+// that began before may end without it), and the settings reads still go on,
+// one at least in a turn after one the status pair had to itself: all twelve
+// within twice as many turns as they are.
 TEST_P(StatusReadsBesideSettingsReads, AStatusReadGoesOutInTheFirstTurnOfItsDeviceAfterItFellDue) {
     constexpr int Late = 3, Other = 4, Status = 13, Gets = 12;
     kvsim::Instrument& late = NativeDevice(Late, 3);
     late.fault = {kvsim::Fault::Late, -1, 300};
     late.readings["STS"] = "0001";
-    NativeDevice(Other, 4);
+    NativeDevice(Other, 4).fault = {kvsim::Fault::Late, -1, 300};
+    late.readings["AER"] = "0000";
     CommandTemplates[Late][Status] = {TemplateType::Status, 2000, 12, "STS", 7};
-    CommandTable[Late][7].Requested = -1;
+    CommandTemplates[Late][Status + 1] = {TemplateType::Status, 2000, 12, "AER", 8};
+    CommandTable[Late][7].Requested = CommandTable[Late][8].Requested = -1;
     for (int d : {Late, Other}) {
         Devices[d].MaxTimeDevAccess = 500;
         DeviceLinks[d].MaxTimeDevAccess = 500;
-        for (int e = 40; e < 40 + Gets; ++e) {
+        for (int e = 40; e < 40 + 4 * Gets; ++e) {
             sim.bus().At(d)->settings[std::to_string(e)] = "+0070  ";
             CommandTable[d][e].CodeText = Variant(std::to_string(e));
         }
     }
     for (int e = 40; e < 40 + Gets; ++e) Core::QueueDeviceCommand(Late, 8, e, Variant(0), true);
-    for (int e = 40; e < 40 + Gets; ++e) Core::QueueDeviceCommand(Other, 8, e, Variant(0), false);
+    // Device 4, as late, has work all along: device 3's turns come between its.
+    for (int e = 40; e < 40 + 4 * Gets; ++e) Core::QueueDeviceCommand(Other, 8, e, Variant(0), false);
 
     TestSupport::TurnLog turns;
     std::vector<int64_t> queued;  // when each status read was queued
@@ -262,7 +297,8 @@ TEST_P(StatusReadsBesideSettingsReads, AStatusReadGoesOutInTheFirstTurnOfItsDevi
         3000));
     std::vector<int64_t> sent, getsAt;
     for (size_t i = 0; i < late.requests.size(); ++i)
-        (late.requests[i] == "03STS\r" ? sent : getsAt).push_back(static_cast<int64_t>(late.requestTimes[i]));
+        if (late.requests[i] != "03AER\r")
+            (late.requests[i] == "03STS\r" ? sent : getsAt).push_back(static_cast<int64_t>(late.requestTimes[i]));
     ASSERT_GE(sent.size(), 3u) << "status reads beside the settings reads";
     const auto turnsOfLate = [&](int64_t from, int64_t until) {
         size_t n = 0;
