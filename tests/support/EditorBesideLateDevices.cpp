@@ -134,12 +134,25 @@ bool EditorBesideLateDevices::ReadWithEditor(double maxSeconds, double alarmEver
     });
     site.then = nullptr;
     WorkOutLineTimes(mark);
+    CountOthersRows();
+    return opened;
+}
+
+void EditorBesideLateDevices::RunWithoutEditor(double seconds) {
+    openedAt = site.Now();
+    for (const LoggedDevice& d : site.logged) site.ledger.OweFrom(d.slot, openedAt);
+    site.Run(seconds);
+    readDoneAt = site.Now();
+    CountOthersRows();
+}
+
+void EditorBesideLateDevices::CountOthersRows() {
     const int64_t until = readDoneAt != 0 ? readDoneAt : site.Now();
+    others.clear();
     for (const LoggedDevice& d : site.logged) {
         const std::vector<int64_t> stamps = RowStamps(d.slot, openedAt, until);
         others.push_back({d.slot, LongestGap(stamps, openedAt, until), stamps.size()});
     }
-    return opened;
 }
 
 void EditorBesideLateDevices::WorkOutLineTimes(size_t mark) {

@@ -36,6 +36,9 @@ public:
     // line no longer says it reads) or `maxSeconds` pass; the alarm changes
     // every `alarmEveryS` (0: never). False when the editor did not open.
     bool ReadWithEditor(double maxSeconds, double alarmEveryS);
+    // The same site left without an editor for `seconds`: the others' rows
+    // over that span (openedAt and readDoneAt mark it).
+    void RunWithoutEditor(double seconds);
 
     // The slot whose editor reads.
     static constexpr int Editor = 1;
@@ -73,6 +76,7 @@ public:
 private:
     void Watch();
     void WorkOutLineTimes(size_t mark);
+    void CountOthersRows();
 
     Site kind_;
     class SettingsEditorFrame* editor_ = nullptr;
