@@ -199,6 +199,7 @@ void Reset() {
     readsFirstTurn = settingsPassed = settingsSent = false;
     readsSentInTurn = 0;
     editorReadSentAt = 0;
+    editorReadRequest = false;
     inTick = false;
     lastSilentTry = {};
     turnBegan.fill(0);
