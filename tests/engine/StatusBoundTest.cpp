@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "EndToEndFixture.h"
+#include "OwnBreachReport.h"
 #include "TestSupport.h"
 #include "TurnLog.h"
 #include "engine/Core.h"
@@ -18,29 +19,13 @@
 
 namespace {
 
-// The breaches of the bound told while the test holds its own report: the
-// tests' main would fail the test at each one, and here they are expected.
-std::vector<std::string> statusBreachesTold;
-void NoteStatusBreach(const std::string& what) { statusBreachesTold.push_back(what); }
-
-// Holds its own report of the breaches and a manual clock for one test.
-class BoundAlone : public ::testing::Test {
+// Holds its own report of the breaches, which it meets on purpose, and a
+// manual clock for one test.
+class BoundAlone : public EngineTest::OwnBreachReport {
 protected:
-    void SetUp() override {
-        TurnBound::Reset();
-        statusBreachesTold.clear();
-        before_ = TurnBound::ReportBreachesTo(NoteStatusBreach);
-    }
-    void TearDown() override {
-        TurnBound::ReportBreachesTo(before_);
-        statusBreachesTold.clear();
-        TurnBound::Reset();
-    }
     void At(int64_t ms) { clock.SetTicks(ms); }
     TestSupport::ScopedManualClock clock;
-
-private:
-    TurnBound::BreachReport before_ = nullptr;
+    std::vector<std::string>& statusBreachesTold = Told();
 };
 
 // One step of a device's status reads as the scheduler tells them.

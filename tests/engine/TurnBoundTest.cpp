@@ -14,29 +14,16 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "OwnBreachReport.h"
 #include "SimWire.h"
 #include "engine/TurnBound.h"
 
 namespace {
 
-// The breaches reported while a test's own report is installed.
-std::vector<std::string> reported;
-void Note(const std::string& what) { reported.push_back(what); }
-
-class TurnBoundAlone : public ::testing::Test {
+class TurnBoundAlone : public EngineTest::OwnBreachReport {
 protected:
-    void SetUp() override {
-        TurnBound::Reset();
-        reported.clear();
-        before_ = TurnBound::ReportBreachesTo(Note);
-    }
-    void TearDown() override {
-        TurnBound::ReportBreachesTo(before_);
-        reported.clear();
-    }
-
-private:
-    TurnBound::BreachReport before_ = nullptr;
+    // The breaches reported while the test's own report is installed.
+    std::vector<std::string>& reported = Told();
 };
 
 // "134": devices 1, 3 and 4.
