@@ -8,6 +8,7 @@
 #include "engine/LineProtocol.h"
 #include "engine/SerialClass.h"
 #include "engine/SetProgress.h"
+#include "engine/TurnBound.h"
 #include "registry/FamilyDescriptor.h"
 
 namespace Core {
@@ -63,7 +64,14 @@ void StartDevice(int device) {
 }
 
 void RequestMeasurements(int device, bool highPriority) { RequestByType(device, TemplateType::Measurement, highPriority); }
-void RequestStatus(int device, bool highPriority) { RequestByType(device, TemplateType::Status, highPriority); }
+void RequestStatus(int device, bool highPriority) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    const bool queued = link && link->HoldsStatusRead();
+    RequestByType(device, TemplateType::Status, highPriority);
+    // Its status falls due now, or stays due since the one still queued did.
+    link = DeviceLinks.Find(device);
+    if (link && link->HoldsStatusRead()) TurnBound::StatusFallsDue(device, queued);
+}
 void RequestDeviceInfo(int device, bool highPriority) { RequestByType(device, TemplateType::DeviceInfo, highPriority); }
 void RequestAnalyzerValues(int device, bool highPriority) {
     RequestByType(device, TemplateType::AnalyzerRequest, highPriority);

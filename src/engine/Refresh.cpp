@@ -84,6 +84,16 @@ bool SettingsStillRead(int device) {
     return link && link->SettingsReadAhead();
 }
 
+// How far the read of the settings has come, after the reading text: " 12 of
+// 109"; nothing while no settings read is ahead.
+std::string ReadCount(int device) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    if (!link) return {};
+    const auto [done, asked] = link->SettingsReadProgress();
+    if (asked == 0) return {};
+    return " " + Set671::FormatMessage(LanguageTexts(SettingsStatusTexts::ReadCount), {done, asked});
+}
+
 }  // namespace
 
 namespace Core {
@@ -326,7 +336,7 @@ void UpdateSettingsWindowStatus(int device) {
             }
             break;
         case S::Reading:
-            w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading), StatusColour::Red);
+            w.SetStatus(ThreeBlanks(SettingsStatusTexts::Reading) + ReadCount(device), StatusColour::Red);
             // A read after the writes ends the Set, as it always did.
             SetProgress[device].sending = SetProgress[device].sent = false;
             SettingsTransferPending = 0;

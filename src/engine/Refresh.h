@@ -7,6 +7,8 @@
 // The language texts of the settings window's status line.
 namespace SettingsStatusTexts {
 constexpr int Reading = 1700;       // "Reading settings from the instrument..."
+// After it, how far the read has come: "%v of %v" (the settings read, those asked for).
+constexpr int ReadCount = 7962;
 constexpr int Sending = 1701;       // "Sending settings to the instrument..."
 constexpr int UpToDate = 1702;      // "Settings are up to date."
 constexpr int NotConnected = 1703;  // "Device not connected."

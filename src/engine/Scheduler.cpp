@@ -28,18 +28,19 @@ int64_t turnStart = 0;   // when the holder got the line
 int lowSentInTurn = 0;   // low-priority commands the holder sent in this turn
 bool longTurn = false;   // the holder's turn ran past its access time
 bool inTick = false;
-// The holder's turn began with its status and settings reads; in it a reading
-// went out while such a read was queued, and such a read went out.
-bool readsFirstTurn = false;
-bool readingPassedRead = false;
-bool readSent = false;
-int readsSentInTurn = 0;
-// The holder's turn puts its status reads ahead of its settings reads; in it a
-// settings read went out while a status read was queued, and a status read
+// The holder's turn began with its settings reads; in it a reading or a
+// status read went out while a settings read was queued, and a settings read
 // went out.
-bool statusFirstTurn = false;
-bool settingsPassedStatus = false;
-bool statusSent = false;
+bool readsFirstTurn = false;
+bool settingsPassed = false;
+bool settingsSent = false;
+int readsSentInTurn = 0;
+// When the holder's command went on the line while its editor's read runs
+// (0: none is), and whether it is one of the read's requests.
+int64_t editorReadSentAt = 0;
+bool editorReadRequest = false;
+// When each device's last turn ended (ms; 0: none since the reset).
+std::array<int64_t, MaxDevices + 1> turnEnded{};
 SilentTry lastSilentTry;
 std::array<int64_t, MaxDevices + 1> turnBegan{};
 
@@ -53,6 +54,33 @@ bool Eligible(int device) {
 
 // The device at `step` of the round robin's order (1: the one after where it stands).
 int RoundRobinAt(int step) { return (rrFrom + step - 1) % MaxDevices + 1; }
+
+// The device's settings editor is open and a settings read of it is on the
+// line or queued ahead of the polling: the editor's read runs.
+bool SettingsEditorReads(const SerialClass& link) {
+    return Devices[link.Device()].SettingsWindowOpen != 0 && link.SettingsReadAhead();
+}
+
+// Another device's due sample's round is late (the next sample fell due while
+// it was on its way) and waits for the line.
+bool AnotherRoundLate(int device) {
+    for (int d = 1; d <= MaxDevices; ++d) {
+        if (d == device || !IsDeviceActive(d) || !SampleRound::Late(d)) continue;
+        if (const SerialClass* link = DeviceLinks.Find(d); link && link->HasQueued()) return true;
+    }
+    return false;
+}
+
+// The device's editor's read is owed line time: it keeps the line for it,
+// unless another device's round is late (that device goes first).
+bool EditorKeepsLine(const SerialClass& link) {
+    return TurnBound::EditorReadOwed(link.Device(), link.SettingsReadsAhead()) && !AnotherRoundLate(link.Device());
+}
+
+void LookAtEditorRead(int device) {
+    const SerialClass* link = DeviceLinks.Find(device);
+    TurnBound::EditorReadRuns(device, link && IsDeviceActive(device) && SettingsEditorReads(*link));
+}
 
 // The next device to hold the line: the round robin's next device with work,
 // unless one that goes first comes later in the round: a device whose due
@@ -134,14 +162,19 @@ bool ReadsLog(SerialClass& link) {
 // ends at the per-turn limit. A password and the command it unlocks share a
 // turn, a due sample's readings share one once the device's rounds fall
 // behind its samples (its round goes out together), and a log download's page
-// reads keep the line until they are done.
-bool KeepsLine(SerialClass& link, int64_t now) {
-    if (!IsDeviceActive(link.Device())) return false;
-    if (link.Held()) return false;
+// reads keep the line until they are done. A status read that fell due
+// before the turn began keeps the line until it is sent, and an editor's read
+// owed line time keeps it for the device's high queue (TurnBound).
+// `cannotSend`: the device is not active, or its next command waits for
+// another device's owed answer.
+bool KeepsLine(SerialClass& link, int64_t now, bool cannotSend) {
+    if (cannotSend) return false;
     bool highLeft = !link.HighQueue().empty();
     bool lowLeft = !link.LowQueue().empty();
     if (!highLeft && !lowLeft) return false;
     if (link.UnlocksNext() || RoundReadingNext(link) || (highLeft && ReadsLog(link))) return true;
+    if (TurnBound::StatusOwed(link.Device(), turnStart, link.HoldsStatusRead())) return true;
+    if (highLeft && EditorKeepsLine(link)) return true;
     if (now - turnStart >= link.MaxTimeDevAccess || RoundBegunInTurnNext(link)) return false;
     if (highLeft) return true;
     int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
@@ -166,12 +199,14 @@ void Reset() {
     longTurn = false;
     turnStart = 0;
     lowSentInTurn = 0;
-    readsFirstTurn = readingPassedRead = readSent = false;
+    readsFirstTurn = settingsPassed = settingsSent = false;
     readsSentInTurn = 0;
-    statusFirstTurn = settingsPassedStatus = statusSent = false;
+    editorReadSentAt = 0;
+    editorReadRequest = false;
     inTick = false;
     lastSilentTry = {};
     turnBegan.fill(0);
+    turnEnded.fill(0);
     TurnBound::Reset();
 }
 
@@ -183,16 +218,17 @@ int64_t TurnBeganAt(int device) { return device >= 1 && device <= MaxDevices ? t
 
 namespace {
 
-// The holder puts its next command on the line. Before each send a due
-// sample's readings go ahead of the device's own status and settings reads,
-// except that a turn that follows one in which they were passed by its
-// readings (TurnBound::ReadsFirst) sends those reads first, oldest first (after
-// the probe, when the link is out of step): one at least, and more while its
-// access time has not passed, up to its per-turn limit; its readings follow.
-// A turn that follows one in which its settings reads passed a status read
-// (TurnBound::StatusFirst) puts its status reads ahead of its settings reads
-// before each send; its readings still go ahead of both, within their own
-// bound. What went out is noted for the bounds inside the device.
+// The holder puts its next command on the line. Before each send, in a turn
+// that owes a status read (it fell due before the turn began), its status
+// reads go ahead of its settings reads (SerialClass::StatusAhead); a due
+// sample's readings go ahead of both, except that a turn that follows one in
+// which its settings reads were passed (TurnBound::ReadsFirst) sends those
+// reads first, oldest first (after the probe, when the link is out of step):
+// one at least, and more while its access time has not passed, up to its
+// per-turn limit; its readings follow. A status read owed in the turn goes
+// ahead of the readings of a round begun during the turn (which wait whole
+// for the device's next turn). What went out is noted for the bounds inside
+// the device.
 void Order(SerialClass& link) {
     const int limit = link.MaxCmdSent > 0 ? link.MaxCmdSent : 1;
     const bool goOn = Platform::TickMs() - turnStart < link.MaxTimeDevAccess;
@@ -201,11 +237,13 @@ void Order(SerialClass& link) {
         SampleRound::KeepAhead(link.Device());
         return;
     }
-    if (statusFirstTurn) link.StatusAhead();
+    const bool statusOwed = TurnBound::StatusOwed(link.Device(), turnStart, link.HoldsStatusRead());
+    if (statusOwed) link.StatusAhead();
     if (readsFirstTurn && (readsSentInTurn == 0 || readsGoOn))
-        link.DeviceReadFirst();
+        link.SettingsReadFirst();
     else
         SampleRound::KeepAhead(link.Device());
+    if (statusOwed && RoundBegunInTurnNext(link)) link.StatusFirst();
 }
 
 void SendNext(SerialClass& link) {
@@ -214,22 +252,30 @@ void SendNext(SerialClass& link) {
     if (!link.SendCommand()) return;
     if (fromLow) ++lowSentInTurn;
     const int type = link.Current() ? link.Current()->Type : 0;
-    if (SerialClass::IsDeviceRead(type)) {
-        readSent = true;
-        ++readsSentInTurn;
+    if (TurnBound::EditorReading(link.Device())) {
+        editorReadSentAt = Platform::TickMs();
+        editorReadRequest = SerialClass::IsSettingsRead(type);
     }
-    else if (SerialClass::IsReading(type) && link.HoldsDeviceRead()) readingPassedRead = true;
-    if (SerialClass::IsStatusRead(type))
-        statusSent = true;
-    else if (SerialClass::IsDeviceRead(type) && link.HoldsStatusRead()) settingsPassedStatus = true;
+    if (SerialClass::IsSettingsRead(type)) {
+        settingsSent = true;
+        ++readsSentInTurn;
+    } else if ((SerialClass::IsReading(type) || SerialClass::IsStatusRead(type)) && link.HoldsSettingsRead()) {
+        settingsPassed = true;
+    }
+    if (SerialClass::IsStatusRead(type)) TurnBound::StatusSent(link.Device(), link.HoldsStatusRead());
 }
 
-// The holder's turn is over: the bounds inside the device are told how it went.
-void Release() {
-    if (SerialClass* link = DeviceLinks.Find(holder)) {
-        TurnBound::TurnEnds(holder, readingPassedRead, readSent, link->HoldsDeviceRead());
-        TurnBound::StatusTurnEnds(holder, settingsPassedStatus, statusSent, link->HoldsStatusRead());
+// The holder's turn is over: the bounds inside the device are told how it
+// went. `checked`: the scheduler ended it (not the line's loss);
+// `cannotSend`: the device is not active or its next command is held.
+void Release(bool checked = true, bool cannotSend = false) {
+    if (SerialClass* link = DeviceLinks.Find(holder); link && checked) {
+        TurnBound::TurnEnds(holder, settingsPassed, settingsSent, link->HoldsSettingsRead());
+        TurnBound::StatusTurnEnds(holder, turnStart, link->HoldsStatusRead(), cannotSend);
+        TurnBound::EditorTurnEnds(holder, EditorKeepsLine(*link), !link->HighQueue().empty(), cannotSend);
     }
+    editorReadSentAt = 0;
+    if (holder != 0) turnEnded[static_cast<size_t>(holder)] = Platform::TickMs();
     holder = 0;
 }
 
@@ -239,13 +285,20 @@ void Release() {
 void Continue() {
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);
+        LookAtEditorRead(holder);
+        // The command that was on the line beside the editor's read has its outcome.
+        if (editorReadSentAt != 0 && link && !link->Current()) {
+            TurnBound::EditorCommandOnLine(holder, Platform::TickMs() - editorReadSentAt, editorReadRequest);
+            editorReadSentAt = 0;
+        }
         if (link) Order(*link);
-        if (link && KeepsLine(*link, Platform::TickMs())) {
+        const bool cannotSend = !IsDeviceActive(holder) || (link && link->Held());
+        if (link && KeepsLine(*link, Platform::TickMs(), cannotSend)) {
             longTurn = longTurn || Platform::TickMs() - turnStart >= link->MaxTimeDevAccess;
             SendNext(*link);
             return;
         }
-        Release();
+        Release(true, cannotSend);
     }
     // The devices that wait for the line as the turn begins.
     TurnBound::DeviceSet waiting{};
@@ -263,13 +316,13 @@ void Continue() {
     if (!choice.ahead) rrFrom = next;
     turnStart = Platform::TickMs();
     turnBegan[static_cast<size_t>(next)] = turnStart;
+    if (const int64_t ended = turnEnded[static_cast<size_t>(next)]; ended != 0)
+        TurnBound::EditorReadWaited(next, turnStart - ended);
     if (next == lastSilentTry.device && lastSilentTry.turnAt == 0) lastSilentTry.turnAt = turnStart;
     lowSentInTurn = 0;
     readsFirstTurn = TurnBound::ReadsFirst(next);
-    readingPassedRead = readSent = false;
+    settingsPassed = settingsSent = false;
     readsSentInTurn = 0;
-    statusFirstTurn = TurnBound::StatusFirst(next);
-    settingsPassedStatus = statusSent = false;
     SerialClass& link = DeviceLinks[next];
     if (link.Busy()) return;
     SendNext(link);
@@ -284,7 +337,7 @@ void EndEveryExchange() {
         // Nothing answers on a line that is gone: the windows show the lost connection.
         Devices[d].Answering = 0;
     }
-    Release();
+    Release(false);
 }
 
 void LineLost() {
@@ -341,11 +394,13 @@ void TickLine() {
     }
     // A link whose late answers all came since its wait for them is in step,
     // and one whose identification answered late has its outcome.
-    for (int d = 1; d <= MaxDevices; ++d)
+    for (int d = 1; d <= MaxDevices; ++d) {
         if (SerialClass* link = DeviceLinks.Find(d)) {
             link->SettleAwaited();
             link->OutOfStepStill();
         }
+        LookAtEditorRead(d);
+    }
     if (OthersSettling()) return;
     if (holder != 0) {
         SerialClass* link = DeviceLinks.Find(holder);

@@ -23,11 +23,15 @@
 // stood. So a device waits at most one turn of each other device with work
 // and once more the longest of them. Before each send of a device, a due
 // sample's readings go ahead of the device's own status and settings reads
-// (SampleRound::KeepAhead), but in one turn of the device at most: the turn
-// after one in which they passed such a read sends those reads first
-// (TurnBound::ReadsFirst). Its settings reads pass its status reads in one
-// turn of the device at most: the turn after puts the status reads ahead of
-// them (TurnBound::StatusFirst).
+// (SampleRound::KeepAhead), but its settings reads are passed in one turn of
+// the device at most: the turn after one in which its readings and status
+// reads passed them sends a settings read first (TurnBound::ReadsFirst). A
+// status read goes out in the first turn of its device that begins after it
+// fell due: that turn puts it ahead of the settings reads and keeps the line
+// until it is sent (TurnBound::StatusOwed). While a device's settings editor
+// reads, the device keeps the line for the read as long as the read had less
+// of the line than the other devices since it began, unless another device's
+// round is late (TurnBound::EditorReadOwed).
 // Between ticks the link's read notifier lets a complete answer end the wait at
 // once (LinkReadable).
 #include <cstdint>

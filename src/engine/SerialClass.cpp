@@ -19,12 +19,6 @@ namespace {
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
 
-// A read of the device's settings (a setting, the calibration record, the
-// device's information).
-bool IsSettingsRead(int type) {
-    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
-}
-
 // Moves the readings queued behind the first status or settings read in
 // front of it, in their order.
 void ReadingsFirst(std::deque<QueuedCommand>& queue) {
@@ -41,8 +35,17 @@ bool SerialClass::IsDeviceRead(int type) { return type == TemplateType::Status |
 
 bool SerialClass::IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
 
-void SerialClass::DeviceReadFirst() {
-    const auto isRead = [](const QueuedCommand& q) { return IsDeviceRead(q.Type); };
+bool SerialClass::IsSettingsRead(int type) {
+    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
+}
+
+bool SerialClass::HoldsSettingsRead() const {
+    const auto read = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
+    return std::any_of(high_.begin(), high_.end(), read) || std::any_of(low_.begin(), low_.end(), read);
+}
+
+void SerialClass::SettingsReadFirst() {
+    const auto isRead = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
     if (const auto it = std::find_if(high_.begin(), high_.end(), isRead); it != high_.end()) {
         std::rotate(high_.begin(), it, std::next(it));
     } else if (const auto low = std::find_if(low_.begin(), low_.end(), isRead); low != low_.end()) {
@@ -127,6 +130,7 @@ void SerialClass::Init() {
     pairText_.clear();
     passwordAgain_ = false;
     held_.clear();
+    readsAsked_ = 0;
     wakeUpWait_ = true;
 }
 
@@ -138,6 +142,22 @@ void SerialClass::SetDeviceType(const std::string& modelCode) {
 void SerialClass::AddBufferHigh() { AddBufferHigh(PendingCommand); }
 
 void SerialClass::AddBufferHigh(const QueuedCommand& command) {
+    const int readsBefore = SettingsReadsAhead();
+    PushHigh(command);
+    // A read of the settings begins when none was ahead; each one queued since
+    // counts towards it.
+    if (readsBefore == 0) readsAsked_ = 0;
+    readsAsked_ += std::max(0, SettingsReadsAhead() - readsBefore);
+}
+
+std::pair<int, int> SerialClass::SettingsReadProgress() const {
+    const int ahead = SettingsReadsAhead();
+    if (ahead == 0) return {0, 0};
+    const int asked = std::max(readsAsked_, ahead);
+    return {asked - ahead, asked};
+}
+
+void SerialClass::PushHigh(const QueuedCommand& command) {
     const std::string& text = command.Text;
     // The password may be sent again and again: before every set command.
     bool repeatable = protocol_->MayRepeat(command);
@@ -169,9 +189,11 @@ bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {
     return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
 }
 
-bool SerialClass::SettingsReadAhead() const {
-    return (current_ && IsSettingsRead(current_->Type)) ||
-           std::any_of(high_.begin(), high_.end(), [](const QueuedCommand& q) { return IsSettingsRead(q.Type); });
+bool SerialClass::SettingsReadAhead() const { return SettingsReadsAhead() > 0; }
+
+int SerialClass::SettingsReadsAhead() const {
+    const auto read = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
+    return static_cast<int>(std::count_if(high_.begin(), high_.end(), read)) + (current_ && read(*current_) ? 1 : 0);
 }
 
 void SerialClass::ClearTxBuffers() {

@@ -185,9 +185,14 @@ public:
     // A command of this type asks for a reading (a measurement, an
     // analyzer's values).
     static bool IsReading(int type);
-    // The first status or settings read queued (of the high queue, else of
-    // the low one) goes to the head of the high queue: it goes out next.
-    void DeviceReadFirst();
+    // The first settings read queued (of the high queue, else of the low
+    // one) goes to the head of the high queue: it goes out next.
+    void SettingsReadFirst();
+    // A command of this type reads the device's settings (a setting, the
+    // calibration record, the device's information).
+    static bool IsSettingsRead(int type);
+    // A settings read is queued.
+    bool HoldsSettingsRead() const;
     // A command of this type reads the device's status (every other device
     // read is a settings read).
     static bool IsStatusRead(int type);
@@ -197,10 +202,18 @@ public:
     // before them, in their order (into the high queue when settings reads
     // wait there).
     void StatusAhead();
+    // The status reads queued go to the head of the high queue, in their
+    // order (high first): they go out next.
+    void StatusFirst();
     // A settings read is on the line or queued ahead of the polling (the
     // reads an editor asks for: its first read, a Request, the read-back
     // after a Set).
     bool SettingsReadAhead() const;
+    // How many: the one on the line and those queued ahead of the polling.
+    int SettingsReadsAhead() const;
+    // How far such a read has come: the settings reads done and those asked
+    // for since none was ahead ({0, 0} when none is ahead).
+    std::pair<int, int> SettingsReadProgress() const;
     const std::optional<QueuedCommand>& Current() const { return current_; }
 
     std::deque<QueuedCommand>& HighQueue() { return high_; }
@@ -282,6 +295,8 @@ private:
     // The most bytes an answer buffer keeps (the newest).
     static constexpr size_t MaxAnswerBuffer = 16384;
     enum class Phase { Idle, WakingUp, Awaiting, Owed, Settling };
+    // Adds the command to the high queue (AddBufferHigh counts the reads).
+    void PushHigh(const QueuedCommand& command);
     // The command the link would send next; null while one is on the line or
     // the line settles, or when nothing is queued.
     const QueuedCommand* Next() const;
@@ -388,6 +403,7 @@ private:
     int quietMs_ = 0;           // quiet this long since this time
     int64_t owedUntil_ = 0;     // waited for until then at most
     QueuedCommand context_;     // the command last put on the line (or about to be): late bytes are read as its device's
+    int readsAsked_ = 0;        // settings reads queued high since none was ahead
     std::string held_;          // the text of the next command, held for owed answers and not sent since ("" none)
     int64_t heldSince_ = 0;     // when it was first held
     std::vector<int64_t> sends_;   // when each send of the command on the line went out

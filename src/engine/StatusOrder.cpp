@@ -6,8 +6,18 @@
 
 namespace {
 
-bool SettingsReadQueued(const QueuedCommand& q) {
-    return SerialClass::IsDeviceRead(q.Type) && !SerialClass::IsStatusRead(q.Type);
+bool SettingsReadQueued(const QueuedCommand& q) { return SerialClass::IsSettingsRead(q.Type); }
+
+// Moves the status reads of `from` to the end of `to`, in their order.
+void MoveStatusReads(std::deque<QueuedCommand>& from, std::deque<QueuedCommand>& to) {
+    for (auto it = from.begin(); it != from.end();) {
+        if (SerialClass::IsStatusRead(it->Type)) {
+            to.push_back(*it);
+            it = from.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 // Moves the status reads queued behind the first settings read in front of
@@ -29,16 +39,14 @@ bool SerialClass::HoldsStatusRead() const {
 void SerialClass::StatusAhead() {
     // The status reads of the low queue join the high one when a settings
     // read waits there.
-    if (std::any_of(high_.begin(), high_.end(), SettingsReadQueued)) {
-        for (auto it = low_.begin(); it != low_.end();) {
-            if (IsStatusRead(it->Type)) {
-                high_.push_back(*it);
-                it = low_.erase(it);
-            } else {
-                ++it;
-            }
-        }
-    }
+    if (std::any_of(high_.begin(), high_.end(), SettingsReadQueued)) MoveStatusReads(low_, high_);
     StatusBeforeSettings(high_);
     StatusBeforeSettings(low_);
+}
+
+void SerialClass::StatusFirst() {
+    std::deque<QueuedCommand> status;
+    MoveStatusReads(high_, status);
+    MoveStatusReads(low_, status);
+    high_.insert(high_.begin(), status.begin(), status.end());
 }

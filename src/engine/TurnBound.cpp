@@ -1,5 +1,6 @@
 #include "engine/TurnBound.h"
 
+#include <algorithm>
 #include <sstream>
 #include <utility>
 
@@ -16,10 +17,24 @@ struct Wait {
     std::array<int, MaxDevices + 1> turnsOf{};  // turns each other device began meanwhile
 };
 
+// An editor's read of a device's settings: since when it runs, the line time
+// its own requests took, that of the device's other commands meanwhile (its
+// status reads and readings), how many requests, and the device's longest
+// wait for the line since it began.
+struct EditorRead {
+    int64_t since = 0;  // 0: none runs
+    int64_t readMs = 0;
+    int64_t deviceMs = 0;
+    int64_t requests = 0;
+    int64_t longestWait = 0;
+};
+
 struct State {
     std::array<Wait, MaxDevices + 1> waits{};
     std::array<int, MaxDevices + 1> readTurnsBehind{};
-    std::array<int, MaxDevices + 1> statusTurnsBehind{};
+    std::array<int64_t, MaxDevices + 1> statusDue{};  // when a status read fell due (0: none)
+    std::array<int, MaxDevices + 1> statusTurnsAfterDue{};
+    std::array<EditorRead, MaxDevices + 1> editorReads{};
     int breaches = 0;
     std::string firstBreach;
 };
@@ -76,26 +91,90 @@ void TurnEnds(int device, bool readingPassedRead, bool readSent, bool readLeft) 
     if (!readLeft || readSent) behind = 0;
     else if (readingPassedRead) ++behind;
     if (behind > MaxReadTurnsBehind)
-        Breach("the status and settings reads of device " + std::to_string(device) + " passed by its readings in " +
+        Breach("the settings reads of device " + std::to_string(device) + " passed by its readings in " +
                std::to_string(behind) + " turns");
 }
 
-void StatusTurnEnds(int device, bool settingsPassedStatus, bool statusSent, bool statusLeft) {
+void StatusFallsDue(int device, bool alreadyQueued) {
     if (!Valid(device)) return;
-    int& behind = state.statusTurnsBehind[static_cast<size_t>(device)];
-    if (!statusLeft || statusSent) behind = 0;
-    else if (settingsPassedStatus) ++behind;
-    if (behind > MaxStatusTurnsBehind)
-        Breach("the status reads of device " + std::to_string(device) + " passed by its settings reads in " +
-               std::to_string(behind) + " turns");
+    int64_t& due = state.statusDue[static_cast<size_t>(device)];
+    if (alreadyQueued && due != 0) return;
+    due = Platform::TickMs();
+    state.statusTurnsAfterDue[static_cast<size_t>(device)] = 0;
 }
 
-bool StatusFirst(int device) {
-    return Valid(device) && state.statusTurnsBehind[static_cast<size_t>(device)] >= MaxStatusTurnsBehind;
+void StatusSent(int device, bool statusLeft) {
+    if (!Valid(device) || statusLeft) return;
+    state.statusDue[static_cast<size_t>(device)] = 0;
+    state.statusTurnsAfterDue[static_cast<size_t>(device)] = 0;
 }
 
-int StatusTurnsBehind(int device) {
-    return Valid(device) ? state.statusTurnsBehind[static_cast<size_t>(device)] : 0;
+int64_t StatusDueSince(int device) { return Valid(device) ? state.statusDue[static_cast<size_t>(device)] : 0; }
+
+bool StatusOwed(int device, int64_t turnBegan, bool statusLeft) {
+    const int64_t due = StatusDueSince(device);
+    return statusLeft && due != 0 && due <= turnBegan &&
+           state.statusTurnsAfterDue[static_cast<size_t>(device)] >= MaxStatusTurnsAfterDue;
+}
+
+void StatusTurnEnds(int device, int64_t turnBegan, bool statusLeft, bool held) {
+    if (!Valid(device)) return;
+    if (!statusLeft) {
+        StatusSent(device, false);
+        return;
+    }
+    const int64_t due = state.statusDue[static_cast<size_t>(device)];
+    if (due == 0 || due > turnBegan || held) return;
+    int& turns = state.statusTurnsAfterDue[static_cast<size_t>(device)];
+    if (++turns > MaxStatusTurnsAfterDue)
+        Breach("the status read of device " + std::to_string(device) + " due since " + std::to_string(due) +
+               " ms not sent in " + std::to_string(turns) + " turn(s) of it begun since");
+}
+
+int StatusTurnsAfterDue(int device) {
+    return Valid(device) ? state.statusTurnsAfterDue[static_cast<size_t>(device)] : 0;
+}
+
+void EditorReadRuns(int device, bool reading) {
+    if (!Valid(device)) return;
+    EditorRead& r = state.editorReads[static_cast<size_t>(device)];
+    if (!reading) r = {};
+    else if (r.since == 0) r = {Platform::TickMs(), 0};
+}
+
+bool EditorReading(int device) { return Valid(device) && state.editorReads[static_cast<size_t>(device)].since != 0; }
+
+void EditorCommandOnLine(int device, int64_t ms, bool readRequest) {
+    if (!Valid(device)) return;
+    EditorRead& r = state.editorReads[static_cast<size_t>(device)];
+    if (r.since == 0) return;
+    if (!readRequest) {
+        r.deviceMs += ms;
+        return;
+    }
+    r.readMs += ms;
+    ++r.requests;
+}
+
+void EditorReadWaited(int device, int64_t ms) {
+    if (!Valid(device)) return;
+    EditorRead& r = state.editorReads[static_cast<size_t>(device)];
+    if (r.since != 0) r.longestWait = std::max(r.longestWait, ms);
+}
+
+bool EditorReadOwed(int device, int readsLeft) {
+    if (!Valid(device)) return false;
+    const EditorRead& r = state.editorReads[static_cast<size_t>(device)];
+    if (r.since == 0) return false;
+    // The other devices' time on the line since the read began.
+    const int64_t others = Platform::TickMs() - r.since - r.readMs - r.deviceMs;
+    if (r.readMs < others) return true;
+    return r.requests > 0 && readsLeft > 0 && readsLeft * r.readMs <= r.longestWait * r.requests;
+}
+
+void EditorTurnEnds(int device, bool owed, bool workLeft, bool held) {
+    if (Valid(device) && owed && workLeft && !held)
+        Breach("the turn of device " + std::to_string(device) + " ended while its editor's read was owed line time");
 }
 
 bool ReadsFirst(int device) {

@@ -9,17 +9,29 @@
 //   most. So it waits at most one turn of each other device with work and
 //   one more, whatever order they come in (a late round or a device whose
 //   rounds keep up may go before the round robin's next).
-// - Inside a device: a status or settings read queued is passed by its
-//   device's readings in one turn of the device at most (a turn in which
-//   readings went and no such read); the device's next turn sends its oldest
-//   such read first (ReadsFirst).
-// - Inside a device, between its reads: a status read queued is passed by
-//   its device's settings reads (an editor's, the ten-minute re-read, a
-//   connect's) in one turn of the device at most (a turn in which a settings
-//   read went and no status read); the device's next turn puts its status
-//   reads ahead of its settings reads (StatusFirst). With the bound above, a
-//   status read goes out within three turns of its device, however long the
-//   settings read.
+// - Inside a device, its settings reads: a settings read queued (an
+//   editor's, the ten-minute re-read, a connect's) is passed by its device's
+//   readings and status reads in one turn of the device at most (a turn in
+//   which such commands went and no settings read); the device's next turn
+//   sends its oldest settings read first (ReadsFirst).
+// - Inside a device, its status reads: a status read goes out in the first
+//   turn of its device that begins after it fell due (it was asked for, or
+//   was still queued when its status period fell due again), counted from
+//   that moment: such a turn keeps the line until it is sent (StatusOwed),
+//   after the readings of a due sample's round; status reads go ahead of the
+//   device's settings reads. A turn that ends with it unsent, not held by
+//   another device's owed answer, is a breach.
+// - Inside a device, beside its settings editor: while the editor's read of
+//   the settings runs, the device keeps the line past its access time as
+//   long as the read's own requests had less of the line's time since it
+//   began than the other devices had, and, once the settings reads left would
+//   take no longer than the device's longest wait for the line since, until
+//   they are sent (EditorReadOwed). So the read takes no more than twice the
+//   line time of its own requests, and that of its device's other commands
+//   meanwhile (its status reads and readings). Another device's round that is
+//   late goes first (the scheduler). A turn that ends while the read is owed
+//   line time, its device not held and its high queue not empty, is a
+//   breach.
 //
 // The scheduler gives a turn only where it keeps the first bound (MayBegin:
 // the device that has waited longest always may). A turn that would break a
@@ -29,6 +41,7 @@
 // before any reset of the program can clear the count). A sound scheduler
 // never breaches.
 #include <array>
+#include <cstdint>
 #include <string>
 
 #include "registry/DeviceRecord.h"
@@ -38,12 +51,12 @@ namespace TurnBound {
 // The most times a waiting device is passed over: another device begins a
 // second turn while it waits.
 constexpr int MaxPassedOver = 1;
-// The most turns of its device in which a status or settings read is passed
-// by the device's readings.
+// The most turns of its device in which a settings read is passed by the
+// device's readings and status reads.
 constexpr int MaxReadTurnsBehind = 1;
-// The most turns of its device in which a status read is passed by the
-// device's settings reads.
-constexpr int MaxStatusTurnsBehind = 1;
+// The turns of its device that begin after a status read fell due and may
+// end without it: none (the first sends it).
+constexpr int MaxStatusTurnsAfterDue = 0;
 
 using DeviceSet = std::array<bool, MaxDevices + 1>;
 
@@ -54,28 +67,62 @@ bool MayBegin(int device, const DeviceSet& waiting);
 // A turn begins: `next` holds the line. `waiting`: the other devices with
 // something queued that nothing holds.
 void TurnBegins(int next, const DeviceSet& waiting);
-// The device's turn ends. `readingPassedRead`: a reading went out in the turn
-// while a status or settings read of the device was queued; `readSent`: such a
-// read went out (the queue of them moved on); `readLeft`: one is still queued.
+// The device's turn ends. `readingPassedRead`: a reading or a status read
+// went out in the turn while a settings read of the device was queued;
+// `readSent`: a settings read went out (the queue of them moved on);
+// `readLeft`: one is still queued.
 void TurnEnds(int device, bool readingPassedRead, bool readSent, bool readLeft);
-// The device's status and settings reads were passed by its readings in as
-// many turns as they may be: its next turn sends the oldest of them first.
+// The device's settings reads were passed in as many turns as they may be:
+// its next turn sends the oldest of them first.
 bool ReadsFirst(int device);
-// The device's turn ends, for its status reads. `settingsPassedStatus`: a
-// settings read went out in the turn while a status read of the device was
-// queued; `statusSent`: a status read went out; `statusLeft`: one is still
-// queued.
-void StatusTurnEnds(int device, bool settingsPassedStatus, bool statusSent, bool statusLeft);
-// The device's status reads were passed by its settings reads in as many
-// turns as they may be: its next turn puts them ahead of its settings reads.
-bool StatusFirst(int device);
-// The turns of the device in a row in which its settings reads passed a
-// status read.
-int StatusTurnsBehind(int device);
+// A status read of the device was asked for now. `alreadyQueued`: one was
+// still queued (not yet sent) as it was asked for: it fell due when that one
+// did, or now if that one's moment is not known. Otherwise it falls due now.
+void StatusFallsDue(int device, bool alreadyQueued);
+// A status read of the device went out; `statusLeft`: another is still queued
+// (the pair's second, or one asked for since), which stays due.
+void StatusSent(int device, bool statusLeft);
+// When the device's status read fell due (ms of the program's clock; 0: none
+// is due).
+int64_t StatusDueSince(int device);
+// A status read of the device fell due before its turn that began at
+// `turnBegan` and is still queued: the turn keeps the line until it is sent.
+bool StatusOwed(int device, int64_t turnBegan, bool statusLeft);
+// The device's turn, begun at `turnBegan`, ends. `statusLeft`: a status read
+// is still queued; `held`: its next command waits for another device's owed
+// answer. A status read that fell due before the turn began and is still
+// queued breaks the bound, unless the device is held.
+void StatusTurnEnds(int device, int64_t turnBegan, bool statusLeft, bool held);
+// The turns of the device begun after its due status read fell due that
+// ended without it (not held).
+int StatusTurnsAfterDue(int device);
+// Whether the device's settings editor's read runs now (its editor is open
+// and a settings read of the device is on the line or queued high): counted
+// from the first time it is told so, forgotten once it is told it does not.
+void EditorReadRuns(int device, bool reading);
+// The editor's read of the device runs.
+bool EditorReading(int device);
+// A command of the device was on the line for `ms` while its editor's read
+// runs, from its send to its outcome (its re-sends among them);
+// `readRequest`: one of the read's own requests (a settings read).
+void EditorCommandOnLine(int device, int64_t ms, bool readRequest);
+// The device waited `ms` for the line before the turn it begins now.
+void EditorReadWaited(int device, int64_t ms);
+// The editor's read of the device runs and is owed line time: its own
+// requests had less of the line's time since it began than the other devices
+// had, or the `readsLeft` (on the line or queued) would take, at the line
+// time its requests took so far, no longer than the device's longest wait for
+// the line since the read began, so that they go now rather than after
+// another wait. The device keeps the line for it.
+bool EditorReadOwed(int device, int readsLeft);
+// The device's turn ends; `owed`: its editor's read was owed line time as it
+// ended. With its high queue not empty (`workLeft`) and the device not held,
+// the turn broke the editor's bound.
+void EditorTurnEnds(int device, bool owed, bool workLeft, bool held);
 // How often the device was passed over while it waits now (0 when it does not).
 int PassedOver(int device);
-// The turns of the device in a row in which its readings passed a status or
-// settings read.
+// The turns of the device in a row in which its readings and status reads
+// passed a settings read.
 int ReadTurnsBehind(int device);
 
 // The turns that broke a bound since the last reset, and the first one's

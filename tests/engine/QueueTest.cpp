@@ -54,6 +54,33 @@ TEST_F(Queues, HighQueueRefusesDuplicatesExceptPasswordsAndTakesOverFromLow) {
         << "Modbus password writes may repeat";
 }
 
+// The read of the settings an editor tells of: the settings reads queued
+// ahead of the polling since none was ahead, and how many of them are no
+// longer ahead. Readings, status reads, a read queued twice and the low
+// queue's reads count for nothing; a read queued once none is ahead begins a
+// new count.
+TEST_F(Queues, TheSettingsReadsAheadAreCountedFromWhenNoneWas) {
+    SerialClass& link = DeviceLinks[5];
+    using Progress = std::pair<int, int>;
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0));
+    link.AddBufferLow(Command("GET09"));
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0)) << "a re-read's, queued low";
+    for (const char* get : {"GET01", "GET02", "GET03"}) link.AddBufferHigh(Command(get));
+    link.AddBufferHigh(Command("GET02"));
+    link.AddBufferHigh(Command("PHR", TemplateType::Measurement));
+    link.AddBufferHigh(Command("STS", TemplateType::Status));
+    link.AddBufferHigh(Command("CAR", TemplateType::Calibration));
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 4));
+    link.HighQueue().pop_front();  // GET01 went
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(1, 4));
+    link.AddBufferHigh(Command("GET09"));  // taken over from the low queue: one more to read
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(1, 5));
+    link.HighQueue().clear();
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 0)) << "none ahead";
+    link.AddBufferHigh(Command("GET04"));
+    EXPECT_EQ(link.SettingsReadProgress(), Progress(0, 1)) << "a new read counts from its own start";
+}
+
 TEST_F(Queues, FullQueues) {
     SerialClass& link = DeviceLinks[5];
     for (int i = 0; i < HighQueueSize; ++i) link.AddBufferHigh(Command("H" + std::to_string(i)));

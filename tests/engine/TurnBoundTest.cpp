@@ -14,29 +14,16 @@
 #include <vector>
 
 #include "EngineFixture.h"
+#include "OwnBreachReport.h"
 #include "SimWire.h"
 #include "engine/TurnBound.h"
 
 namespace {
 
-// The breaches reported while a test's own report is installed.
-std::vector<std::string> reported;
-void Note(const std::string& what) { reported.push_back(what); }
-
-class TurnBoundAlone : public ::testing::Test {
+class TurnBoundAlone : public EngineTest::OwnBreachReport {
 protected:
-    void SetUp() override {
-        TurnBound::Reset();
-        reported.clear();
-        before_ = TurnBound::ReportBreachesTo(Note);
-    }
-    void TearDown() override {
-        TurnBound::ReportBreachesTo(before_);
-        reported.clear();
-    }
-
-private:
-    TurnBound::BreachReport before_ = nullptr;
+    // The breaches reported while the test's own report is installed.
+    std::vector<std::string>& reported = Told();
 };
 
 // "134": devices 1, 3 and 4.
@@ -156,8 +143,9 @@ TEST_F(TurnBoundAlone, MayBeginAsksOnlyTheDevicesThatWait) {
         EXPECT_EQ(TurnBound::MayBegin(c.device, Set(c.waiting)), c.may) << "device " << c.device << ", waiting " << c.waiting;
 }
 
-// A turn of the device: whether a reading went while a status or settings read
-// was queued, whether such a read went, whether one is still queued.
+// A turn of the device: whether a reading or a status read went while a
+// settings read was queued, whether a settings read went, whether one is
+// still queued.
 struct TurnEnd {
     bool readingPassedRead, readSent, readLeft;
     int behind;        // ReadTurnsBehind then
@@ -165,7 +153,7 @@ struct TurnEnd {
     int breaches;
 };
 
-TEST_F(TurnBoundAlone, AStatusOrSettingsReadIsPassedInOneTurnAtMost) {
+TEST_F(TurnBoundAlone, ASettingsReadIsPassedInOneTurnAtMost) {
     const struct {
         const char* what;
         std::vector<TurnEnd> turns;

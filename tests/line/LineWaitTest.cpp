@@ -208,7 +208,8 @@ TEST(LineWait, LateReadingsAheadOfStatus) {
 // and a pH controller polled with logging off. A round of every device takes
 // about twice the period, so the logging device's round is late nearly all
 // the time: it goes before the round robin's next device after each of the
-// others' turns where that passes nobody over twice, and writes a row about
+// others' turns where that passes nobody over twice (the editor's read, which
+// keeps the line for half of it, gives way to it), and writes a row about
 // every other turn of the line rather than every fourth.
 TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     constexpr int Logging = 1;
@@ -242,8 +243,10 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     RecordProperty("late_rows_in_240_s", static_cast<int>(stamps.size()));
     RecordProperty("late_turns_of_all", static_cast<int>(loggingTurns * 100 / std::max<size_t>(turnsInAll, 1)));
     // Without going first it had every fourth turn (26 % of them, 16 rows in
-    // the 240 s); going first, 37 % and 22 rows.
+    // the 240 s); going first, 37 % and 22 rows. The editor's read now keeps
+    // the line for as long as the others had it, except while this round is
+    // late: 17 rows.
     EXPECT_GE(loggingTurns * 3, turnsInAll) << "the late round went first after the others' turns";
-    EXPECT_GE(stamps.size(), 19u);
+    EXPECT_GE(stamps.size(), 16u);
 }
 

@@ -277,8 +277,9 @@ TEST_F(Refresh, SettingsWindowStatusFollowsTheTraffic) {
         // next poll goes out, and nothing is being sent any more.
         {"every write answered, the last command sent a SET", -1, -1, 9, true, 0, t1702, 12582912, 1, 0},
         // A reading went out between the settings reads asked for (a read-back,
-        // a Request): they are still being read, the fields not yet up to date.
-        {"a reading sent last, settings reads still queued", -1, -1, 1, true, -1, t1700, 255, 0, 0,
+        // a Request): they are still being read, the fields not yet up to date;
+        // the status line counts them (none read of the one ahead).
+        {"a reading sent last, settings reads still queued", -1, -1, 1, true, -1, t1700 + " 0 of 1", 255, 0, 0,
          TemplateType::GetSetting},
     };
     for (const Case& c : cases) {

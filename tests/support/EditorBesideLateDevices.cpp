@@ -1,0 +1,178 @@
+#include "EditorBesideLateDevices.h"
+
+#include <QLabel>
+#include <QWidget>
+
+#include <algorithm>
+#include <utility>
+
+#include "RowStamps.h"
+#include "engine/EngineState.h"
+#include "families/common/editor/SettingsEditorFrame.h"
+#include "registry/DeviceWindow.h"
+#include "services/LanguageTexts.h"
+#include "sim/K671Instrument.h"
+#include "sim/KV880Instrument.h"
+
+namespace TestSupport {
+
+namespace {
+
+constexpr unsigned AlarmLamp = 0x0004;  // the status word's alarm lamp, steady
+constexpr unsigned Alarms = 0x0202;     // alarms 2 and 10
+constexpr int ReadingText = 1700;       // "Reading settings from the instrument..."
+// A byte on the line at 9600 baud, ten bits (ms).
+constexpr double ByteMs = 10.0 * 1000.0 / 9600.0;
+
+std::vector<SiteInstrument> Instruments(EditorBesideLateDevices::Site site) {
+    if (site == EditorBesideLateDevices::Site::KV671BesideTwo) return {{"k671", 1}, {"ph", 2}, {"k880", 3}};
+    return {{"k880", 1}, {"ec", 2}};
+}
+
+std::vector<LoggedDevice> Logged(EditorBesideLateDevices::Site site, int periodS) {
+    if (site == EditorBesideLateDevices::Site::KV671BesideTwo)
+        return {{2, periodS, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}},
+                {3, periodS, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}};
+    return {{2, periodS, 9, {{2, "CVR", 1}, {3, "TDR", 1}, {4, "TMR", 1}}}};
+}
+
+// The window's alarm lamp lit (red), as the panel draws it.
+bool LampRed(int slot) {
+    ::DeviceWindow* window = Devices[slot].DeviceWindow.get();
+    const QLabel* lamp = window ? window->Widget()->findChild<QLabel*>("AlarmRelayShape") : nullptr;
+    return lamp && lamp->styleSheet().contains("#ff0000", Qt::CaseInsensitive);
+}
+
+void SetAlarm(kvsim::Instrument& inst, bool on) {
+    const auto set = [on](auto& kv) {
+        kv.status = on ? (kv.status | AlarmLamp) : (kv.status & ~AlarmLamp);
+        kv.alarms = on ? Alarms : 0;
+    };
+    if (auto* k671 = dynamic_cast<kvsim::K671Instrument*>(&inst)) set(*k671);
+    if (auto* k880 = dynamic_cast<kvsim::KV880Instrument*>(&inst)) set(*k880);
+}
+
+// The time covered by the intervals, each counted once.
+int64_t Covered(std::vector<std::pair<double, double>> spans) {
+    std::sort(spans.begin(), spans.end());
+    double covered = 0, end = -1;
+    for (const auto& [from, until] : spans) {
+        if (until <= end) continue;
+        covered += until - std::max(from, end);
+        end = until;
+    }
+    return static_cast<int64_t>(covered);
+}
+
+bool IsSettingsRequest(const std::string& request) {
+    return request.rfind("GET", 0) == 0 || request.rfind("CAR", 0) == 0 || request.rfind("VER", 0) == 0 ||
+           request.rfind("MDR", 0) == 0;
+}
+
+}  // namespace
+
+EditorBesideLateDevices::EditorBesideLateDevices(Site site, int periodS)
+    : site(Instruments(site), Logged(site, periodS)), kind_(site) {}
+
+bool EditorBesideLateDevices::Start() {
+    if (!site.Start()) return false;
+    if (kind_ == Site::KV671BesideTwo) {
+        site.site.Instrument(1).fault = {kvsim::Fault::Late, -1, 1500};
+        site.site.Instrument(2).fault = {kvsim::Fault::Late, -1, 1500};
+        site.site.Instrument(3).fault = {kvsim::Fault::Late, -1, 1800};
+        // Up to the pH's ten-minute re-read, which then runs beside the editor.
+        return site.site.wire.RunUntil(
+            [] {
+                const PollingState& p = PollingStates[2];
+                return p.SettingsPeriod > 0 && p.SettingsTicks >= p.SettingsPeriod - 5;
+            },
+            700);
+    }
+    site.site.Instrument(1).fault = {kvsim::Fault::Late, -1, 1800};
+    site.site.Instrument(2).fault = {kvsim::Fault::Late, -1, 1500};
+    site.site.wire.RunSeconds(60);
+    return true;
+}
+
+void EditorBesideLateDevices::Watch() {
+    const int64_t now = site.Now();
+    if (!changes.empty()) {
+        AlarmChange& last = changes.back();
+        if (last.lamp == 0 && LampRed(Editor) == last.on) last.lamp = now;
+    }
+    if (!editor_ || !editor_->StatusBarSSPanel) return;
+    const std::string text = editor_->StatusBarSSPanel->text().toStdString();
+    if (statusTexts.empty() || statusTexts.back() != text) statusTexts.push_back(text);
+    const bool reading = text.find(LanguageTexts(ReadingText)) != std::string::npos;
+    if (readDoneAt == 0 && !reading && statusTexts.size() > 1) readDoneAt = now;
+}
+
+bool EditorBesideLateDevices::ReadWithEditor(double maxSeconds, double alarmEveryS) {
+    kvsim::Instrument& inst = site.site.Instrument(Editor);
+    const size_t mark = inst.requests.size();
+    bool on = false;
+    int64_t nextAlarm = 0;
+    site.then = [&] {
+        Watch();
+        if (alarmEveryS > 0 && openedAt != 0 && readDoneAt == 0 && site.Now() >= nextAlarm) {
+            on = !on;
+            SetAlarm(inst, on);
+            changes.push_back({on, site.Now()});
+            nextAlarm = site.Now() + static_cast<int64_t>(alarmEveryS * 1000);
+        }
+        if (onTick) onTick();
+    };
+    const bool opened = site.WithEditor(Editor, [&](SettingsEditorFrame& editor) {
+        editor_ = &editor;
+        openedAt = site.Now();
+        // The others' samples are owed from the editor's opening.
+        for (const LoggedDevice& d : site.logged) site.ledger.OweFrom(d.slot, openedAt);
+        statusPeriodMs = PollingStates[Editor].StatusPeriod * 1000L;
+        nextAlarm = openedAt + static_cast<int64_t>(alarmEveryS * 1000);
+        site.site.wire.RunUntil([&] { return readDoneAt != 0; }, maxSeconds);
+        editor_ = nullptr;
+    });
+    site.then = nullptr;
+    WorkOutLineTimes(mark);
+    CountOthersRows();
+    return opened;
+}
+
+void EditorBesideLateDevices::RunWithoutEditor(double seconds) {
+    openedAt = site.Now();
+    for (const LoggedDevice& d : site.logged) site.ledger.OweFrom(d.slot, openedAt);
+    site.Run(seconds);
+    readDoneAt = site.Now();
+    CountOthersRows();
+}
+
+void EditorBesideLateDevices::CountOthersRows() {
+    const int64_t until = readDoneAt != 0 ? readDoneAt : site.Now();
+    others.clear();
+    for (const LoggedDevice& d : site.logged) {
+        const std::vector<int64_t> stamps = RowStamps(d.slot, openedAt, until);
+        others.push_back({d.slot, LongestGap(stamps, openedAt, until), stamps.size()});
+    }
+}
+
+void EditorBesideLateDevices::WorkOutLineTimes(size_t mark) {
+    const kvsim::Instrument& inst = site.site.Instrument(Editor);
+    const int64_t until = readDoneAt != 0 ? readDoneAt : site.Now();
+    std::vector<std::pair<double, double>> reads, other;
+    for (size_t i = mark; i < inst.requests.size(); ++i) {
+        const double asked = inst.requestTimes[i];
+        if (asked < static_cast<double>(openedAt) || asked > static_cast<double>(until)) continue;
+        std::string request = inst.requests[i].substr(2);
+        const double from = asked - static_cast<double>(inst.requests[i].size()) * ByteMs;
+        double to = asked;
+        for (const kvsim::Served& s : inst.served)
+            if (s.asked == asked) to = s.at + static_cast<double>(s.answer.size() + 4) * ByteMs;
+        const bool read = IsSettingsRequest(request);
+        readRequests += read ? 1 : 0;
+        (read ? reads : other).push_back({from, to});
+    }
+    readLineMs = Covered(reads);
+    deviceLineMs = Covered(other);
+}
+
+}  // namespace TestSupport
