@@ -144,6 +144,45 @@ TEST(FreshSite, ConnectAllWaitsForEachIdentificationWhileAnotherDeviceHoldsTheLi
     EXPECT_NE(Devices[2].DeviceWindowOpen, 0) << "the second device was given up while the first held the line";
 }
 
+// Device > Connect of a device met for the first time (its protocol not known:
+// asked in Modbus, then in the own protocol) just as the connected pH
+// controller's ten-minute re-read asks its calibration record, which the
+// instrument leaves unanswered: the record's three sends hold the line 21 s,
+// longer than the whole wait the connect allows the identification (15 s).
+// That wait counts only while the line is the device's or free, so the
+// device is identified once the line is its own and its window opens, with no
+// "did not answer" box (counted from the menu command, the device was given
+// up before its first send went out).
+TEST(FreshSite, ConnectWaitsForTheIdentificationWhileAnotherDeviceHoldsTheLineLongerThanItsGuard) {
+    FreshSite site({{"ph", 1}, {"orp", 2}});
+    ASSERT_TRUE(site.ConnectOne(1));
+    ASSERT_NE(Devices[1].DeviceWindowOpen, 0);
+    kvsim::Instrument& held = site.Instrument(1);
+    held.fault = {kvsim::Fault::Silent, -1, 0, "", 0, "CAR"};
+    // When the record was asked (the simulator's clock).
+    auto recordAsked = [&held] {
+        std::vector<double> at;
+        for (size_t i = 0; i < held.requests.size(); ++i)
+            if (held.requests[i].find("CAR") != std::string::npos) at.push_back(held.requestTimes[i]);
+        return at;
+    };
+    ASSERT_TRUE(site.wire.RunUntil([&] { return recordAsked().size() == 1; }, 700)) << "the re-read asked the record";
+    const size_t boxes = site.wire.boxes.shown.size();
+
+    ASSERT_TRUE(site.ConnectOne(2));
+    const std::vector<double> record = recordAsked();
+    ASSERT_EQ(record.size(), 3u) << "the record got its three sends";
+    EXPECT_EQ(Devices[2].IdentState, 1);
+    EXPECT_NE(Devices[2].DeviceWindowOpen, 0) << "given up while the other device held the line";
+    for (size_t i = boxes; i < site.wire.boxes.shown.size(); ++i)
+        ADD_FAILURE() << "a box: " << site.wire.boxes.shown[i].prompt;
+    const kvsim::Instrument& connected = site.Instrument(2);
+    ASSERT_FALSE(connected.requests.empty()) << "the identification never went out";
+    EXPECT_GT(connected.requestTimes.front(), record.back()) << "asked once the record's sends were over";
+    RecordProperty("own_protocol_identification_after_the_record_ms",
+                   static_cast<int>(connected.requestTimes.front() - record.front()));
+}
+
 // The communication settings changed while the site is polled (the settings
 // dialog closes the port): every window says why its device no longer
 // answers, and says it no more once the device answers again.
