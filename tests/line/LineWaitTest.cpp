@@ -79,6 +79,11 @@ bool StartLogging(FreshSite& site, const std::vector<int>& logging, int periodS)
 // logging off. The pH controller is asked for its readings every poll
 // period, its requests waiting at most the other devices' turns; switched
 // off, it is found silent within its reading's sends once it is next asked.
+// It goes before the round robin's next device after a conductivity
+// controller's long turn, and the round robin then goes on from where it
+// stood: the three, alike, log alike, each within two periods. (Going on from
+// the pH controller, the round robin passed over the controller after the one
+// with the long turn: in the 90 s, rows 7, 5 and 4, one 31 s without a row.)
 TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     constexpr int PH = 4;
     const std::vector<int> late = {1, 2, 3};
@@ -120,6 +125,17 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     SCOPED_TRACE(testing::Message() << "PHR sent at" << Seconds(ph.at, from) << " s; poll period " << pollMs
                                     << " ms; a late round stood in " << lateLooks << " of " << looks << " looks");
     EXPECT_GT(lateLooks, looks / 4) << "the conductivity controllers' rounds stayed late";
+    std::map<int, size_t> rows;
+    for (int s : late) {
+        const std::vector<int64_t> stamps = RowStamps(s, from, until);
+        rows[s] = stamps.size();
+        EXPECT_LE(TestSupport::LongestGap(stamps, from, until), 2 * 10000)
+            << "slot " << s << ": rows stamped" << Seconds(stamps, from) << " s";
+    }
+    const auto [fewest, most] = std::minmax_element(rows.begin(), rows.end(),
+                                                    [](const auto& a, const auto& b) { return a.second < b.second; });
+    EXPECT_LE(most->second - fewest->second, 1u)
+        << "slot " << most->first << " wrote " << most->second << " rows, slot " << fewest->first << " " << fewest->second;
     RecordProperty("ph_longest_wait_ms", static_cast<int>(ph.LongestGap(from, until)));
     // Polled every poll period: its reading goes out each period, behind at
     // most one turn of each other device.
