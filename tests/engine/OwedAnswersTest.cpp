@@ -1024,4 +1024,118 @@ INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transpo
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
+// Device 1's reading, sent first and once, owes its answer for three
+// identification time-outs (until about 7 s in); device 2's, sent once after
+// it, for one (until about 4 s in): the older send's window ends last. Device
+// 2 refuses 1.5 s after its send, in the wait of device 3's reading, which is
+// answered 900 ms late: the refusal is counted against device 2's send, whose
+// window ends first, and the answered reading settles that send. Device 1
+// refuses 5 s after its send, in the first wait of device 4's reading, queued
+// after device 2's window ended, which never answers: device 1's send, still
+// owed, can have given that refusal, so device 4 is not stored as refusing.
+// (Counted against the oldest send, device 2's refusal settled device 1's,
+// and device 1's refusal stood as device 4's answer.)
+TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirstThoughItsSendWentLater) {
+    for (int d : {1, 2}) {
+        auto& refusing = NativeDevice<ScriptedInstrument>(d, d);
+        refusing.script = {kRefused};
+        plans[&refusing] = {{Fault::Late, 1, d == 1 ? 5000 : 1500}};
+        DeviceLinks[d].OneSend = true;
+    }
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
+    kvsim::Instrument& silent = NativeDevice(4, 4);
+    silent.fault = {Fault::Silent};
+    const int64_t start = Platform::TickMs();
+    for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] {
+        Script();
+        return Platform::TickMs() >= start + 4400;
+    }, 1000));
+    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
+    EXPECT_EQ(answers[2][2], kNone) << "its refusal came after its time-out";
+    EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
+    EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
+    EXPECT_EQ(silent.requests.size(), 3u);
+}
+
+// A data request hears two lone characters in its first wait, a cancel 100 ms
+// after its send (noise, or another device's: nothing says) and its
+// instrument's refusal 100 ms later. The two differ, so neither is proven the
+// request's own, and it goes out again; then it ends unanswered at its second
+// send's time-out, or is broken off during that send's wait (as closing an
+// editor does), its device left connected. Either way the two characters
+// settle the sends that can have given them: the request's first, and the
+// reading of each device before it, sent once, unanswered in time, owed
+// until about 7 s in. Those devices' texts come next, after their time-out:
+// their sends gave no cancel or refusal, and the characters that settled them
+// are handed on, each to a send out when it was heard, so not to the
+// request's second send, which stays owed. Its instrument's refusal to it
+// comes in a wait of device 4's reading, queued as the request ended, which
+// never answers: device 4 is not stored as refusing. (Settled with the time
+// the request ended instead of the time each was heard, a character handed
+// on settled the request's second send, and its refusal stood as device 4's
+// answer.)
+TEST_P(OwedAnswers, ALoneCharacterCountedDuringARequestKeepsTheTimeItWasHeard) {
+    struct Case {
+        const char* name;
+        std::vector<int> textsLateMs;   // the devices before the request: their texts' lateness
+        int16_t sends;                  // the request's MaxAttemptDevice
+        bool brokenOff;                 // broken off in its second send's wait
+        int refusalLateMs;              // its instrument's refusal to its second send
+    };
+    const std::string cancel(1, AnswerCode::Cancelled);
+    const Case cases[] = {
+        {"ended unanswered", {3500}, 2, false, 1900},
+        {"broken off", {3980, 3080}, 3, true, 2800},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2, 3, 4});
+        plans.clear();
+        const int request = static_cast<int>(c.textsLateMs.size()) + 1;
+        std::vector<kvsim::Instrument*> late;
+        for (int d = 1; d < request; ++d) {
+            late.push_back(&NativeDevice(d, d));
+            plans[late.back()] = {{Fault::Late, 1, c.textsLateMs[static_cast<size_t>(d - 1)]}};
+            DeviceLinks[d].OneSend = true;
+        }
+        auto& refusing = NativeDevice<ScriptedInstrument>(request, request);
+        refusing.script = {kRefused, kRefused};
+        plans[&refusing] = {{Fault::Stray, 1, 200, cancel, 100}, {Fault::Late, 1, c.refusalLateMs}};
+        Devices[request].MaxAttemptDevice = c.sends;
+        DeviceLinks[request].MaxAttemptDevice = c.sends;
+        kvsim::Instrument& silent = NativeDevice(4, 4);
+        silent.fault = {Fault::Silent};
+        for (int d = 1; d <= request; ++d) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+        std::map<int, std::map<int, std::string>> answers;
+        ASSERT_TRUE(RunUntil([&] {
+            Script();
+            QueuedCommand a;
+            while (DeviceLinks[request].TakeReceived(a)) answers[request].emplace(a.ReqEntry, a.Text);
+            return c.brokenOff ? refusing.requests.size() == 2 : !answers[request].empty();
+        }, 1000));
+        if (c.brokenOff) {
+            RunTicks(15);
+            DeviceLinks[request].Unconnect();
+        } else {
+            EXPECT_EQ(answers[request][2], kNone) << "the cancel and the refusal differ";
+        }
+        EXPECT_EQ(refusing.requests.size(), 2u);
+        Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+        std::map<int, size_t> records{{4, 1}};
+        for (int d = 1; d < request; ++d) records[d] = 1;
+        answers = RunToRecords(records, 1000);
+        for (int d = 1; d < request; ++d) {
+            EXPECT_EQ(answers[d][2], kNone) << "device " << d << ": its text came after its time-out";
+            EXPECT_EQ(late[static_cast<size_t>(d - 1)]->served.size(), 1u) << "device " << d;
+        }
+        EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
+        EXPECT_EQ(silent.requests.size(), 3u);
+    }
+}
+
 }  // namespace
