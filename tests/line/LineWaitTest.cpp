@@ -129,8 +129,9 @@ TEST(LineWait, ANonLoggingDeviceIsServedBesideLateRounds) {
     for (int s : late) {
         const std::vector<int64_t> stamps = RowStamps(s, from, until);
         rows[s] = stamps.size();
-        EXPECT_LE(TestSupport::LongestGap(stamps, from, until), 2 * 10000)
-            << "slot " << s << ": rows stamped" << Seconds(stamps, from) << " s";
+        const int64_t gap = TestSupport::LongestGap(stamps, from, until);
+        RecordProperty("late_longest_gap_ms_" + std::to_string(s), static_cast<int>(gap));
+        EXPECT_LE(gap, 2 * 10000) << "slot " << s << ": rows stamped" << Seconds(stamps, from) << " s";
     }
     const auto [fewest, most] = std::minmax_element(rows.begin(), rows.end(),
                                                     [](const auto& a, const auto& b) { return a.second < b.second; });
