@@ -1138,4 +1138,35 @@ TEST_P(OwedAnswers, ALoneCharacterCountedDuringARequestKeepsTheTimeItWasHeard) {
     }
 }
 
+// Device 1's reading is answered 1.1 s after its first send, in its second
+// send's wait: taken as the first send's, and the line waits for the second
+// send's answer as long after it, and the wobble a link's delay allows. The
+// instrument answers the second send 1.9 s after it, 800 ms later than the
+// first, after that wait: the line settles and the answer is still owed,
+// the link out of step. The answer comes on the idle line, before the
+// device's next command, the temperature: every send of the reading has had
+// its answer, the link is in step, and the temperature goes without the
+// probe (a probe before it cost the line an identification send for
+// nothing).
+TEST_P(OwedAnswers, LaterAnswersAllInAfterTheLinesWaitPutTheLinkInStep) {
+    auto& instrument = NativeDevice(1, 1);
+    plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 1900}};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][2], "7.00N");
+    ASSERT_EQ(instrument.requests.size(), 2u);
+    bool settledOwed = false;
+    ASSERT_TRUE(RunUntil([&] {
+        settledOwed = settledOwed || (!DeviceLinks[1].Busy() && !DeviceLinks.Owed().Empty());
+        return !sim.bus().HasPending();
+    }, 500)) << "the second answer came";
+    ASSERT_TRUE(settledOwed) << "the line settled before the second answer came";
+    RunTicks(5);
+    ASSERT_TRUE(DeviceLinks.Owed().Empty()) << "every send had its answer";
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    answers = RunToRecords({{1, 1}}, 500);
+    EXPECT_EQ(answers[1][4], "25.0N");
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"PHR", "PHR", "TMR"}));
+}
+
 }  // namespace
