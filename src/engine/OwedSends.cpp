@@ -55,13 +55,22 @@ size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard)
     // and is taken against the send whose window ends first: the sends left
     // owed then cover every window still open.
     const bool anyDevice = !heard.tagged && IsLone(heard.answer);
+    const auto can = [&](const Send& s) {
+        return (!heard.tagged || s.device == heard.device) && s.sentAt < heard.heardAt &&
+               (!heard.dataOfTheLine || LineProtocol::AsksForData(s.type)) && CanAnswer(s, heard.answer, heard.identification);
+    };
+    // A text that names the model is its device's identification send's
+    // before an older send's that may answer with such a text too (a device
+    // information): the identification owes nothing else, and the other,
+    // left owed only a lone answer, still covers the refusal counted against
+    // it.
+    if (heard.tagged && heard.identification)
+        for (size_t i = 0; i < sends.size(); ++i)
+            if (sends[i].identification && can(sends[i])) return i;
     size_t chosen = sends.size();
     for (size_t i = 0; i < sends.size(); ++i) {
         const Send& s = sends[i];
-        if (heard.tagged && s.device != heard.device) continue;
-        if (s.sentAt >= heard.heardAt) continue;
-        if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
-        if (!CanAnswer(s, heard.answer, heard.identification)) continue;
+        if (!can(s)) continue;
         if (chosen == sends.size() || (anyDevice && s.until < sends[chosen].until)) chosen = i;
         if (!anyDevice) break;
     }
@@ -78,9 +87,14 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     // Chosen as among the owed.
     const size_t chosen = ChooseAmong(settledLone_, heard);
     if (chosen == settledLone_.size()) return TakeOutOfStep(heard);
+    return GaveSettled(chosen, heard, now);
+}
+
+bool OwedSends::GaveSettled(size_t chosen, const Heard& heard, int64_t now) {
     const Send gave = settledLone_[chosen];
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
-    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, 0, gave.sentAt);
+    // The device answers in order: its sends before this one are in or lost.
+    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, sends_.size(), gave.sentAt);
     else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], now);
     // That send gave this answer: the lone character that settled it was
     // another's, an owed send's that can have given it.
@@ -148,6 +162,15 @@ bool OwedSends::TakeOutOfStep(const Heard& heard) {
 
 bool OwedSends::Take(const Heard& heard, int64_t now) {
     const size_t chosen = Chosen(heard, now);
+    // An answer with its device's address is the oldest of that device's
+    // sends that can give it (the device answers in order): one held settled
+    // by a lone character that went out before the owed send that would take
+    // it gave it, and that lone character was another's.
+    if (heard.tagged && (chosen == sends_.size() || !sends_[chosen].identification)) {
+        const size_t settled = ChooseAmong(settledLone_, heard);
+        if (settled < settledLone_.size() && (chosen == sends_.size() || settledLone_[settled].sentAt < sends_[chosen].sentAt))
+            return GaveSettled(settled, heard, now);
+    }
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
@@ -346,7 +369,7 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64
         }
         sends.swap(kept);
     };
-    inOrder(sends_, [&](size_t i, const Send&) { return i < upTo; });
+    inOrder(sends_, [&](size_t i, const Send& s) { return i < upTo && s.sentAt < sentBefore; });
     // A send lost gave no lone answer either (its device gives none without
     // its address): the refusal counted against it was another's.
     for (const Send& s : lost)
@@ -388,10 +411,10 @@ OwedSends::LoneOwed OwedSends::LoneOwedSince(int64_t since, int64_t now) {
     return found;
 }
 
-bool OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
+int OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
     Expire(now);
-    return std::any_of(settledLone_.begin(), settledLone_.end(),
-                       [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; });
+    return static_cast<int>(std::count_if(settledLone_.begin(), settledLone_.end(),
+                                          [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; }));
 }
 
 int OwedSends::OwedFrom(int device, int64_t sentAt, int64_t now) {

@@ -23,11 +23,13 @@
 //   settled when that ends, or handed on), for it may be handed on (below).
 //   Each answer settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
-//   settles the oldest owed send of its device that it can answer; that
-//   device's older sends are then in or lost for texts, and only a lone
-//   verdict (own protocol, on a bus or RS-232) can still be theirs. A send
-//   lost so gave no lone answer either: a refusal counted against it (below)
-//   is counted again.
+//   settles the oldest send of its device that it can answer, owed or held
+//   settled by a lone character (below; the device answers in order), but
+//   that a text naming the model is an owed identification send's before
+//   any other's; that device's older sends are then in or lost for texts,
+//   and only a lone verdict (own protocol, on a bus or RS-232) can still be
+//   theirs. A send lost so gave no lone answer either: a refusal counted
+//   against it (below) is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device, whose window ends first. Heard during a data request, a
 //   refusal or cancel is only counted against such a send; each owed send is
@@ -54,10 +56,12 @@
 //   identification owes only its text, but an instrument may refuse it with
 //   a lone character, and in doubt the windows stay guarded.
 // - A send settled by a lone character (no address: it may have been
-//   another's) may still give its answer within its window. An answer that no
-//   owed send can have given and that would be dropped (another command's, or
-//   heard on an idle line) is then such a send's: the oldest of its device
-//   for an addressed one, else the one whose window ends first. That send
+//   another's) may still give its answer within its window. An addressed
+//   answer it can give is its own when it went out before every owed send of
+//   its device that can give it (above); an answer that no owed send can
+//   have given and that would be dropped (another command's, or heard on an
+//   idle line) is such a send's too: the oldest of its device for an
+//   addressed one, else the one whose window ends first. That send
 //   gave it, so the lone character that settled it was another's: it is
 //   taken again against an owed send that can have given it (one that was
 //   out when the character was heard, the one whose window ends first);
@@ -109,8 +113,10 @@ public:
     // The sends of a command of this type that went out at these times got no
     // answer: each is owed until `until`.
     void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until);
-    // Takes the answer against the send it settles; false when no owed send
-    // can be its sender (it is then the command on the line's).
+    // Takes the answer against the send it settles (an addressed one also
+    // against an older send held settled by a lone character, which hands
+    // that character on); false when no owed send can be its sender (it is
+    // then the command on the line's).
     bool Take(const Heard& heard, int64_t now);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
@@ -132,13 +138,13 @@ public:
     // How many of the refusals heard during `counter`'s request no owed send
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
-    // `counter`'s command ended with its own answer to its only send (or
-    // was broken off): the sends counted against the refusals heard during it
-    // are settled, each by the refusal counted against it (how many is
-    // returned).
+    // `counter`'s command ended with its own answer to its only send: the
+    // sends counted against the refusals heard during it are settled, each by
+    // the refusal counted against it (how many is returned).
     int SettleCounted(int counter);
-    // `counter`'s data request ended without its own answer, its sends (sent
-    // at these times) owed: the lone answers heard during it settle as many
+    // `counter`'s data request ended without its own answer (unanswered,
+    // refused, broken off, a binary block's read over), its sends (sent at
+    // these times) owed: the lone answers heard during it settle as many
     // of those sends and of the sends counted against them, its first
     // `ownFirst` sends first (a refusal that stands answered its first
     // send), then the ones whose window ends first: the sends left owed cover
@@ -179,10 +185,10 @@ public:
     LoneOwed LoneOwedSince(int64_t since, int64_t now);
     // How many of the device's sends from `sentAt` on are owed.
     int OwedFrom(int device, int64_t sentAt, int64_t now);
-    // Whether one of the device's sends from `sentAt` on was settled by a lone
-    // character: one without an address, which another device may have given,
-    // so that its own answer may still come.
-    bool SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
+    // How many of the device's sends from `sentAt` on were settled by a lone
+    // character and are held apart: one without an address, which another
+    // device may have given, so that their own answer may still come.
+    int SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
     bool Empty() const { return sends_.empty(); }
     // When the window of the send owed last ends (0 when none is).
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
@@ -215,8 +221,11 @@ private:
     size_t Chosen(const Heard& heard, int64_t now);
     // ...among these sends (sends.size() when none).
     static size_t ChooseAmong(const std::deque<Send>& sends, const Heard& heard);
-    // ...its owed sends before index `upTo`, its settled ones sent before `sentBefore`.
+    // ...its owed sends before index `upTo` and its settled ones, those sent before `sentBefore`.
     void AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore);
+    // The send held settled by a lone character at `chosen` gave the answer:
+    // the lone character that settled it is handed on.
+    bool GaveSettled(size_t chosen, const Heard& heard, int64_t now);
     // A text of the device that no owed send takes, settled or not: it
     // settles the device's oldest data send owed only a lone answer.
     bool TakeOutOfStep(const Heard& heard);

@@ -189,10 +189,15 @@ void SerialClass::Unconnect() {
         timedOut_ = true;
         resync_ = true;
         lateWindowEnd_ = 0;
-        // The refusals heard during it answered the sends counted against them.
-        DeviceLinks.Owed().SettleCounted(device_);
+        // Broken off, its sends are owed as long as an ordinary send's: from
+        // the time-out of its last send, not from the break. It ended without
+        // its answer: the refusals heard during it settle as many of its
+        // sends and of the sends counted against them as for a request ended
+        // unanswered (one of them may have been its own).
+        const int64_t now = Platform::TickMs();
         Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
-            Platform::TickMs());
+            std::max(now, sentAt_ + current_->TimeoutMs));
+        DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
         StartSettling();
     } else if (!Settling()) {
         phase_ = Phase::Idle;
@@ -651,7 +656,11 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
+            // Ended without its answer: the refusals heard during it settle
+            // as many of its send and of the sends counted against them as
+            // for a request ended unanswered (one of them may have been its own).
             Owe(current_->Type, false, current_->TimeoutMs, 0, now);
+            DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
             Complete(std::string(1, AnswerCode::NoAnswer));
             return ended();
         }

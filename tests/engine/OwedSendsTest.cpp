@@ -63,6 +63,66 @@ TEST(OwedSendsCases, ASettledSendThatGaveItsTextLeavesTheOlderSettledOnesLoneOnl
     EXPECT_TRUE(owed.SettledByLoneFrom(1, 100, 3000));
 }
 
+// Device 1's reading X (sent at 100 ms) owes its answer until 6 s, its
+// reading Y (300 ms) until 8 s; device 3's reading Z (400 ms) until 7 s. A
+// refusal without an address comes at 1 s, truly Z's: X's window ends first,
+// and X is settled by it. X's own text comes at 2 s: the device answers in
+// order, so the oldest of its sends that can give the text gave it, X, held
+// settled though it is; the refusal that settled X was another's, and
+// settles Z, which was out when it came (its window ends before Y's). Y's own
+// refusal, heard at 7.5 s during device 2's reading, after Z's window, is
+// then counted against Y and is not device 2's. (Taken by Y, the owed send,
+// the text left X settled by Z's refusal and Z owed until its window ended:
+// Y's refusal was counted against no send, and stood as device 2's.)
+TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharacterSettledIt) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
+    owed.Owe(1, TemplateType::Measurement, false, {300}, 8000);
+    owed.Owe(3, TemplateType::Measurement, false, {400}, 7000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1000), 1) << "X, whose window ends first";
+
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "7.00N", false), 2000));
+    EXPECT_EQ(owed.SettledByLoneFrom(1, 0, 2000), 0) << "X gave its text";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 1);
+    EXPECT_EQ(owed.OwedFrom(1, 300, 2000), 1) << "Y owes its answer still";
+    EXPECT_EQ(owed.OwedFrom(3, 0, 2000), 0) << "the refusal was Z's";
+    EXPECT_EQ(owed.SettledByLoneFrom(3, 0, 2000), 1);
+
+    owed.Looked(7500);
+    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7500)) << "Y's refusal is counted against Y";
+    EXPECT_EQ(owed.Uncovered(2), 0) << "it is not device 2's";
+    owed.Owe(2, TemplateType::Measurement, false, {7400}, 15000);
+    owed.SettleHeard(2, {7400}, 0);
+    EXPECT_EQ(owed.OwedFrom(1, 0, 8400), 0) << "Y settled by its refusal";
+    EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
+}
+
+// Device 1's device information (sent at 100 ms) owes its answer until 9 s.
+// Device 2's reading hears a refusal at 1 s, counted against it. Device 1's
+// identification goes out at 1.5 s and owes its text until 9.5 s. A text
+// naming the model comes at 2 s: either send can have given it, and it is the
+// identification's, which owes nothing else; the information send, in or
+// lost for texts, is owed only a lone answer and still covers the refusal,
+// which is not device 2's. (Taken by the older information send, the text
+// left the refusal to no owed send but the identification, which owes no
+// refusal: it stood as device 2's, though the information send may have
+// given it.)
+TEST(OwedSendsCases, ThirdOpenWayAModelTextIsTheOwedIdentificationsBeforeAnOlderSendsThatCanGiveIt) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::DeviceInfo, false, {100}, 9000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 1000));
+    owed.Owe(1, TemplateType::Identification, true, {1500}, 9500);
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "ZI6401", true), 2000));
+    EXPECT_FALSE(owed.OwesIdentification(1, 2000)) << "the identification gave it";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 1) << "the information send owes a lone answer";
+    EXPECT_EQ(owed.Uncovered(2), 0) << "the refusal is still counted against it";
+}
+
 // Device 1 answers in registers (its lone answers carry its address and come
 // in order): its key (sent at 100 ms) and its reading (200 ms) owe their
 // answers until 9 s. Device 2's reading hears a refusal without an address
