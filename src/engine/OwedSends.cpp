@@ -165,8 +165,9 @@ bool OwedSends::Take(const Heard& heard, int64_t now) {
     // An answer with its device's address is the oldest of that device's
     // sends that can give it (the device answers in order): one held settled
     // by a lone character that went out before the owed send that would take
-    // it gave it, and that lone character was another's.
-    if (heard.tagged && (chosen == sends_.size() || !sends_[chosen].identification)) {
+    // it gave it, and that lone character was another's; but not one the
+    // command on the line of its device may take as its own.
+    if (heard.tagged && !heard.lineMayTake && (chosen == sends_.size() || !sends_[chosen].identification)) {
         const size_t settled = ChooseAmong(settledLone_, heard);
         if (settled < settledLone_.size() && (chosen == sends_.size() || settledLone_[settled].sentAt < sends_[chosen].sentAt))
             return GaveSettled(settled, heard, now);

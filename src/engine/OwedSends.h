@@ -24,9 +24,11 @@
 //   Each answer settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest send of its device that it can answer, owed or held
-//   settled by a lone character (below; the device answers in order), but
-//   that a text naming the model is an owed identification send's before
-//   any other's; that device's older sends are then in or lost for texts,
+//   settled by a lone character (below; the device answers in order; but a
+//   held one gives way to the command on the line of its device, which may
+//   take the answer as its own), and a text naming the model is an owed
+//   identification send's before any other's; that device's older sends are
+//   then in or lost for texts,
 //   and only a lone verdict (own protocol, on a bus or RS-232) can still be
 //   theirs. A send lost so gave no lone answer either: a refusal counted
 //   against it (below) is counted again.
@@ -96,6 +98,10 @@ public:
         // A data text of the kind the request on the line asks for: that
         // request's, never a send's that asks for no data.
         bool dataOfTheLine = false;
+        // Of the device whose command is on the line, which may take it as its
+        // own: a send held settled by a lone character gives way to that
+        // command (its link took every send of its own as answered).
+        bool lineMayTake = false;
         // The device's lone answers carry no address and may come after its
         // later addressed ones (the own protocol).
         bool loneMayCome = false;

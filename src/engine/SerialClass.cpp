@@ -707,6 +707,7 @@ OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded, const Queued
     const bool lone = OwedSends::IsLone(decoded.answer);
     heard.identification = !lone && !protocol_->AnswerModel(decoded.answer).empty();
     heard.dataOfTheLine = onLine && decoded.ofKind && !lone && LineProtocol::AsksForData(onLine->Type);
+    heard.lineMayTake = onLine && decoded.ofKind && Fits(decoded.answer);
     heard.loneMayCome = LoneMayCome();
     return heard;
 }

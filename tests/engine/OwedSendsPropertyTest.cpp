@@ -754,7 +754,8 @@ private:
             return false;
         }
         x.dataOfTheLine = ofKind && !lone && AsksForData(r.kind);
-        const OwedSends::Heard heard = HeardOf(a, c);
+        OwedSends::Heard heard = HeardOf(a, c);
+        heard.lineMayTake = ofKind && fits;
         if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return false;
         if (ofKind && fits) {
             // The request's own: its first send's (any later one owes its own).
