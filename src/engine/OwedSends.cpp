@@ -1,6 +1,7 @@
 #include "engine/OwedSends.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/EngineTypes.h"
 #include "engine/LineProtocol.h"
@@ -11,6 +12,10 @@ bool OwedSends::CanAnswer(const Send& send, const std::string& answer, bool iden
     if (IsLone(answer)) return answer[0] != AnswerCode::Acknowledged || !LineProtocol::AsksForData(send.type);
     if (LineProtocol::AsksForVerdict(send.type)) return false;
     return !identificationText || !LineProtocol::AsksForData(send.type) || send.type == TemplateType::DeviceInfo;
+}
+
+bool OwedSends::TakesLone(const Send& send, char c) {
+    return send.loneWithoutAddress && CanAnswer(send, std::string(1, c), false);
 }
 
 bool OwedSends::OwesLoneAnswer(const Send& send) {
@@ -45,8 +50,9 @@ void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
     settledLone_.insert(at, send);
 }
 
-void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until) {
-    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0});
+void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until,
+                    bool loneWithoutAddress) {
+    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0, loneWithoutAddress});
 }
 
 size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
@@ -55,31 +61,80 @@ size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard)
     // and is taken against the send whose window ends first: the sends left
     // owed then cover every window still open.
     const bool anyDevice = !heard.tagged && IsLone(heard.answer);
-    const auto can = [&](const Send& s) {
-        return (!heard.tagged || s.device == heard.device) && s.sentAt < heard.heardAt &&
-               (!heard.dataOfTheLine || LineProtocol::AsksForData(s.type)) && CanAnswer(s, heard.answer, heard.identification);
-    };
-    // A text that names the model is its device's identification send's
-    // before an older send's that may answer with such a text too (a device
-    // information): the identification owes nothing else, and the other,
-    // left owed only a lone answer, still covers the refusal counted against
-    // it.
-    if (heard.tagged && heard.identification)
-        for (size_t i = 0; i < sends.size(); ++i)
-            if (sends[i].identification && can(sends[i])) return i;
     size_t chosen = sends.size();
     for (size_t i = 0; i < sends.size(); ++i) {
         const Send& s = sends[i];
-        if (!can(s)) continue;
+        if (!CanGive(s, heard)) continue;
         if (chosen == sends.size() || (anyDevice && s.until < sends[chosen].until)) chosen = i;
         if (!anyDevice) break;
     }
     return chosen;
 }
 
+bool OwedSends::CanGive(const Send& send, const Heard& heard) {
+    if (!heard.tagged && IsLone(heard.answer) && !send.loneWithoutAddress) return false;
+    return (!heard.tagged || send.device == heard.device) && send.sentAt < heard.heardAt &&
+           (!heard.dataOfTheLine || LineProtocol::AsksForData(send.type)) && CanAnswer(send, heard.answer, heard.identification);
+}
+
 size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
     Expire(now);
     return ChooseAmong(sends_, heard);
+}
+
+bool OwedSends::Stranded(size_t owed) const {
+    const Send& s = sends_[owed];
+    if (s.countedBy == 0) return false;
+    for (size_t i = 0; i < sends_.size(); ++i)
+        if (i != owed && sends_[i].countedBy == 0 && sends_[i].sentAt < s.countedAt && TakesLone(sends_[i], s.counted))
+            return false;
+    return true;
+}
+
+OwedSends::Sender OwedSends::SenderOf(const Heard& heard) const {
+    std::vector<Sender> can;
+    const size_t oldest = ChooseAmong(sends_, heard);
+    if (oldest < sends_.size()) can.push_back({false, oldest, sends_[oldest].sentAt});
+    // The sends held settled by a lone character (with an address, the
+    // device's that went out before it): one of them gave the answer if its
+    // lone character was another's.
+    const bool lone = !heard.tagged && IsLone(heard.answer);
+    if (!heard.lineMayTake && (heard.tagged || (lone && oldest < sends_.size())))
+        for (size_t i = 0; i < settledLone_.size(); ++i)
+            if (CanGive(settledLone_[i], heard) &&
+                (lone || oldest == sends_.size() || settledLone_[i].sentAt < sends_[oldest].sentAt))
+                can.push_back({true, i, settledLone_[i].sentAt});
+    // A newer owed send, when the oldest has a refusal counted against it
+    // that no other owed send could take: the oldest may have given that.
+    if (heard.tagged && oldest < sends_.size() && Stranded(oldest))
+        for (size_t i = oldest + 1; i < sends_.size(); ++i)
+            if (CanGive(sends_[i], heard) && !Stranded(i)) {
+                can.push_back({false, i, sends_[i].sentAt});
+                break;
+            }
+    if (can.empty()) return {false, sends_.size(), 0};
+    // The owed send that leaves the owed ones if the candidate gave it: the
+    // candidate itself, or the one a held send's lone character settles
+    // (sends_.size(): none).
+    const auto leaves = [&](const Sender& c) {
+        if (!c.held) return c.index;
+        const Send& held = settledLone_[c.index];
+        Heard lone;
+        lone.answer.assign(1, held.counted);
+        lone.tagged = false;
+        lone.heardAt = held.countedAt;
+        return ChooseAmong(sends_, lone);
+    };
+    // Which of them gave it the line cannot tell: the one that leaves the
+    // sends owed that cover the most lone answers (no counted refusal left to
+    // no owed send, the windows that end last left open; an identification
+    // owes none), the oldest of those.
+    const auto rank = [&](const Sender& c) {
+        const size_t l = leaves(c);
+        const bool none = l == sends_.size() || !OwesLoneAnswer(sends_[l]);
+        return std::make_tuple(!none && Stranded(l), none ? INT64_MIN : sends_[l].until, c.sentAt);
+    };
+    return *std::min_element(can.begin(), can.end(), [&](const Sender& a, const Sender& b) { return rank(a) < rank(b); });
 }
 
 bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
@@ -95,7 +150,7 @@ bool OwedSends::GaveSettled(size_t chosen, const Heard& heard, int64_t now) {
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
     // The device answers in order: its sends before this one are in or lost.
     if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, sends_.size(), gave.sentAt);
-    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], now);
+    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], std::min(heard.heardAt, now));
     // That send gave this answer: the lone character that settled it was
     // another's, an owed send's that can have given it.
     Heard again;
@@ -110,7 +165,7 @@ bool OwedSends::GaveSettled(size_t chosen, const Heard& heard, int64_t now) {
 }
 
 bool OwedSends::HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int, int64_t>>& seen) {
-    if (Take(lone, now)) return true;
+    if (Take(lone, now, false)) return true;
     // No owed send was out when it was heard. A send settled by a lone
     // character heard later may have given this one instead, and its own
     // character another send that is owed (or, so again, held settled): each
@@ -120,7 +175,7 @@ bool OwedSends::HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int
     std::stable_sort(candidates.begin(), candidates.end(), [](const Send& a, const Send& b) { return a.until < b.until; });
     for (const Send& s : candidates) {
         const std::pair<int, int64_t> key{s.device, s.sentAt};
-        if (s.sentAt >= lone.heardAt || s.countedAt <= lone.heardAt || !CanAnswer(s, lone.answer, false) ||
+        if (s.sentAt >= lone.heardAt || s.countedAt <= lone.heardAt || !TakesLone(s, lone.answer[0]) ||
             std::find(seen.begin(), seen.end(), key) != seen.end())
             continue;
         seen.push_back(key);
@@ -160,17 +215,16 @@ bool OwedSends::TakeOutOfStep(const Heard& heard) {
     return false;
 }
 
-bool OwedSends::Take(const Heard& heard, int64_t now) {
-    const size_t chosen = Chosen(heard, now);
-    // An answer with its device's address is the oldest of that device's
-    // sends that can give it (the device answers in order): one held settled
-    // by a lone character that went out before the owed send that would take
-    // it gave it, and that lone character was another's; but not one the
-    // command on the line of its device may take as its own.
-    if (heard.tagged && !heard.lineMayTake && (chosen == sends_.size() || !sends_[chosen].identification)) {
-        const size_t settled = ChooseAmong(settledLone_, heard);
-        if (settled < settledLone_.size() && (chosen == sends_.size() || settledLone_[settled].sentAt < sends_[chosen].sentAt))
-            return GaveSettled(settled, heard, now);
+bool OwedSends::Take(const Heard& heard, int64_t now) { return Take(heard, now, true); }
+
+bool OwedSends::Take(const Heard& heard, int64_t now, bool orHeld) {
+    size_t chosen = Chosen(heard, now);
+    if (orHeld && (heard.tagged || IsLone(heard.answer))) {
+        const Sender sender = SenderOf(heard);
+        // Held settled by a lone character, it gave the answer, and that lone
+        // character was another's.
+        if (sender.held) return GaveSettled(sender.index, heard, now);
+        chosen = sender.index;
     }
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
@@ -199,10 +253,9 @@ bool OwedSends::Count(int counter, const Heard& heard, int64_t now) {
 }
 
 void OwedSends::CountAgainstFirst(const Lone& lone) {
-    const std::string answer(1, lone.answer);
     Send* best = nullptr;
     for (Send& s : sends_) {
-        if (s.countedBy != 0 || s.sentAt >= lone.heardAt || !CanAnswer(s, answer, false)) continue;
+        if (s.countedBy != 0 || s.sentAt >= lone.heardAt || !TakesLone(s, lone.answer)) continue;
         // The one whose window ends first: the later refusals can then be
         // the others' for as long as may be.
         if (!best || s.until < best->until) best = &s;
@@ -284,7 +337,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     // further on: a later send is settled by one heard after the send before
     // it went out.
     const auto after = [&](const Send& s) {
-        if (s.device == counter) {
+        if (s.device == counter && s.loneWithoutAddress) {
             const auto at = std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(ownFirst, ownSentAt.size())),
                                       ownSentAt.end(), s.sentAt);
             if (at != ownSentAt.end()) return answered && at != ownSentAt.begin() ? *(at - 1) : *at;

@@ -24,21 +24,32 @@
 //   Each answer settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
 //   settles the oldest send of its device that it can answer, owed or held
-//   settled by a lone character (below; the device answers in order; but a
-//   held one gives way to the command on the line of its device, which may
-//   take the answer as its own), and a text naming the model is an owed
-//   identification send's before any other's; that device's older sends are
-//   then in or lost for texts,
+//   settled by a lone character (below): the device answers in order, but
+//   whether a held send's lone character was its own or another's nothing
+//   tells, nor, for the oldest owed send with a refusal counted against it
+//   (below) that no other owed send could take, whether that refusal was its
+//   answer. Of the oldest owed send that can give it, the held ones that
+//   went out before it and, in that case, the next owed one, the answer is
+//   the one's whose giving it leaves owed the sends that cover the most: no
+//   counted refusal left to no owed send, then the windows that end last
+//   left open (a held send that gave it hands its lone character on, and
+//   the owed send that takes that leaves instead), then the oldest. A held
+//   send gives way to the command on the line of its device, which may take
+//   the answer as its own. That device's older sends are then in or lost
+//   for texts,
 //   and only a lone verdict (own protocol, on a bus or RS-232) can still be
 //   theirs. A send lost so gave no lone answer either: a refusal counted
 //   against it (below) is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
-//   of any device, whose window ends first. Heard during a data request, a
-//   refusal or cancel is only counted against such a send; each owed send is
-//   counted against one refusal, once. A send that gave a text (or another
-//   lone answer) gave no refusal: the refusal counted against it is counted
-//   again against another, and one none is left for is the request's
-//   (uncovered), as is one no owed send can have given when it came. When
+//   of any device whose lone answers carry no address, whose window ends
+//   first (or, of the sends it and a send held settled by a lone character
+//   can have given, the one whose giving it leaves the most covered: above).
+//   Heard during a data request, a refusal or cancel is only counted against
+//   such a send; each owed send is counted against one refusal, once. A send
+//   that gave a text (or another lone answer) gave no refusal: the refusal
+//   counted against it is counted again against another, and one none is
+//   left for is the request's (uncovered), as is one no owed send can have
+//   given when it came. When
 //   the request ends with its own answer to its only send, every send
 //   counted against it is settled, by the refusal counted against it; ended
 //   refused or unanswered, the refusals heard settle as many of those and of
@@ -117,8 +128,12 @@ public:
     }
 
     // The sends of a command of this type that went out at these times got no
-    // answer: each is owed until `until`.
-    void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until);
+    // answer: each is owed until `until`. `loneWithoutAddress`: the device's
+    // lone answers carry no address (the own protocol on a bus); a lone
+    // character without one is then never the answer of a send of a device
+    // whose lone answers carry it.
+    void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until,
+             bool loneWithoutAddress = true);
     // Takes the answer against the send it settles (an addressed one also
     // against an older send held settled by a lone character, which hands
     // that character on); false when no owed send can be its sender (it is
@@ -219,12 +234,36 @@ private:
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
         char counted = 0;              // the refusal or cancel counted against it, or that settled it
         int64_t countedAt = 0;         // when that character was heard
+        bool loneWithoutAddress = true;  // its device's lone answers carry no address
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
+    // Whether the send can have given the answer as heard: its device's (for
+    // an addressed one), out before it was heard, of its kind.
+    static bool CanGive(const Send& send, const Heard& heard);
     static bool OwesLoneAnswer(const Send& send);
+    // Whether a lone character without an address can be the send's answer.
+    static bool TakesLone(const Send& send, char c);
     void Expire(int64_t now);
     // The owed send the answer settles (sends_.size() when none).
     size_t Chosen(const Heard& heard, int64_t now);
+    // Take; `orHeld`: a send held settled by a lone character may have given
+    // it (not for a lone character handed on).
+    bool Take(const Heard& heard, int64_t now, bool orHeld);
+    // The send of an addressed answer's device that gave it (see the
+    // invariant above): the oldest owed one that can, or one held settled by
+    // a lone character that went out before it, or, when the oldest has a
+    // refusal counted against it that no other owed send could take, a
+    // newer owed one; of those, the one whose giving it leaves owed the sends
+    // that cover the most.
+    struct Sender {
+        bool held = false;
+        size_t index = 0;   // in sends_ (sends_.size(): none) or settledLone_
+        int64_t sentAt = 0;
+    };
+    Sender SenderOf(const Heard& heard) const;
+    // The owed send has a refusal counted against it that no other owed send
+    // could take.
+    bool Stranded(size_t owed) const;
     // ...among these sends (sends.size() when none).
     static size_t ChooseAmong(const std::deque<Send>& sends, const Heard& heard);
     // ...its owed sends before index `upTo` and its settled ones, those sent before `sentBefore`.

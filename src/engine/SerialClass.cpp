@@ -752,7 +752,7 @@ int64_t SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_
                                      std::max<int32_t>({timeoutMs, identificationMs, 1});
     const std::vector<int64_t> sent(sends_.begin() + static_cast<std::ptrdiff_t>(std::min(fromSend, sends_.size())),
                                     sends_.end());
-    DeviceLinks.Owed().Owe(device_, type, identification, sent, until);
+    DeviceLinks.Owed().Owe(device_, type, identification, sent, until, LoneMayCome() && Addressed());
     return until;
 }
 

@@ -287,7 +287,7 @@ public:
             dev.silence = rng_.Between(0, 40);
             dev.inTime = rng_.Between(5, 40);
             // Now and then an instrument that often answers a send twice.
-            dev.repeats = rng_.Chance(20) ? rng_.Between(20, 50) : 6;
+            dev.repeats = rng_.Chance(35) ? rng_.Between(30, 70) : 6;
             dev.timeoutScale = rng_.Chance(50) ? 100 : rng_.Between(50, 250);
         }
         now_ = rng_.Between(1000, 5000);
@@ -612,8 +612,9 @@ private:
                 times.push_back(S(s).sentAt);
                 which.push_back(s);
             }
+            const bool loneWithoutAddress = !rs232_ && Dev(c).loneMayCome;
             Do(Call::Owe, 0, -1, [&] {
-                owed_.Owe(c, TypeOf(r.kind), identification, times, until);
+                owed_.Owe(c, TypeOf(r.kind), identification, times, until, loneWithoutAddress);
                 return false;
             }, which);
         };
@@ -1150,7 +1151,7 @@ private:
             for (int s : left) out += " #" + std::to_string(s);
             Note(out);
         }
-        JudgeCall(call, device, answer, result, gone, cause, joined, left);
+        JudgeCall(call, device, answer, result, gone, cause, joined, left, heldBefore);
         if (!ok_) return result;
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
@@ -1170,7 +1171,7 @@ private:
     // settled by a lone character (`joined`) or no longer holds so (`left`),
     // and what it did with its answer.
     void JudgeCall(Call call, int device, int answer, bool result, const std::vector<int>& gone, int cause,
-                   const std::vector<int>& joined, const std::vector<int>& left) {
+                   const std::vector<int>& joined, const std::vector<int>& left, const std::vector<bool>& heldBefore) {
         // Only an answer taken, a device's answer on the line or its link
         // started again lets a send out of those held apart; only a lone
         // character sets one apart, and only one that was owed.
@@ -1218,7 +1219,7 @@ private:
                 if (call == Call::Count) CheckCounted(answer, result);
                 return;
             case Call::Take:
-            case Call::TakeSettled: JudgeTaken(call, answer, result, gone, joined, left); return;
+            case Call::TakeSettled: JudgeTaken(call, answer, result, gone, joined, left, heldBefore); return;
             case Call::SettleCounted:
             case Call::SettleHeard:
             case Call::SettleAnswered:
@@ -1238,7 +1239,7 @@ private:
     // with an address shows its device's older sends lost, and no send
     // of another device.
     void JudgeTaken(Call call, int a, bool result, const std::vector<int>& gone, const std::vector<int>& joined,
-                    const std::vector<int>& left) {
+                    const std::vector<int>& left, const std::vector<bool>& heldBefore) {
         const Answer& x = A(a);
         const std::string name = std::string(kCallNames[static_cast<int>(call)]) + " of " + Show(a);
         if (!result) {
@@ -1246,10 +1247,6 @@ private:
             else if (!left.empty()) Fail(name + " took nothing but let go of " + Describe(left.front()));
             else if (call == Call::Take) CheckTaken(a);
             else CheckTakenBySettled(a);
-            return;
-        }
-        if (joined.size() > 1) {
-            Fail(name + " settled " + std::to_string(joined.size()) + " sends by a lone character");
             return;
         }
         // What left but the send a lone character settled: the send that took
@@ -1265,23 +1262,27 @@ private:
                 Fail(name + " settled " + Describe(rest.front()) + " without an address");
                 return;
             }
-            if (call == Call::Take) {
-                if (joined.empty()) {
-                    Fail(name + " took it, but no send is settled");
-                    return;
-                }
-                if (!CanJustify(joined.front(), a)) {
-                    Fail(name + " settled " + Describe(joined.front()) + ", which cannot have given it");
-                    return;
-                }
-                A(a).takenAgainst = joined.front();
-                // The answer of a request still waiting, taken by an owed
-                // send alike: the request goes on without it.
-                if (x.origin >= 0 && x.origin != joined.front() && S(x.origin).state == State::NotYet) confused_ = true;
-            } else {
+            // A send held so that can have given it may have: it is held
+            // still, settled by this one.
+            bool heldGiver = false;
+            for (size_t s = 0; s < sends_.size() && !heldGiver; ++s)
+                heldGiver = heldBefore[s] && CanJustify(static_cast<int>(s), a);
+            if (call == Call::TakeSettled || heldGiver) {
                 ++tally_.handOns;
                 if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
+            } else if (joined.empty()) {
+                Fail(name + " took it, but no send is settled");
+                return;
+            } else if (!CanJustify(joined.front(), a)) {
+                Fail(name + " settled " + Describe(joined.front()) + ", which cannot have given it");
+                return;
+            } else {
+                A(a).takenAgainst = joined.front();
             }
+            // The answer of a request still waiting, taken by another send
+            // alike: the request goes on without it.
+            if (x.origin >= 0 && S(x.origin).state == State::NotYet && (joined.empty() || x.origin != joined.front()))
+                confused_ = true;
             for (int s : joined) Settled(s, How::Lone);
             return;
         }
@@ -1462,8 +1463,12 @@ private:
                 std::vector<bool> seen(sends_.size(), false);
                 if (place(a, seen)) continue;
             }
+            std::string others;
+            for (int b : coming)
+                if (b != a) others += "\n    " + Show(b) + ", to come at " + std::to_string(A(b).arrives);
+            for (int o : owed) others += "\n    " + std::string(S(o).state == State::Owed ? "owed: " : "held: ") + Describe(o);
             Fail("no owed send is left to cover " + Show(a) + ", still to come at " + std::to_string(A(a).arrives) +
-                 " within its sender's window");
+                 " within its sender's window; beside it:" + others);
             return;
         }
     }
