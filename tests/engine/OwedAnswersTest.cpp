@@ -637,6 +637,27 @@ TEST_P(OwedAnswers, ASendSettledByALoneCharacterKeepsItsLinkOutOfStep) {
     EXPECT_EQ(TestSupport::Requests(late), (std::vector<std::string>{"PHR", "PHR", "MDR", "MVR"}));
 }
 
+// Device 1's temperature is answered 1.1 s after its first send, after the
+// second went: the text is the first send's, and the second owes its own,
+// which is a refusal 100 ms after it. That refusal carries no address:
+// another device may have given it, so the second send is held apart,
+// settled by it; but with an answer in for each send, the link is in step.
+// Its pH reading goes next, without a probe, and is answered at once: the
+// text is the reading's own, taken as it comes (taken by the held send, which
+// can give such a text too, it left the reading to wait for its time-out and
+// go again).
+TEST_P(OwedAnswers, ASendSettledByALoneCharacterGivesWayToTheCommandOnTheLineOfItsDevice) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    instrument.script = {"25.0N", kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 100}};
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 500);
+    EXPECT_EQ(answers[1][4], "25.0N");
+    EXPECT_EQ(answers[1][2], "7.00N");
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "PHR"}));
+}
+
 // Device 1's reading, sent once, goes unanswered in time, and the probe
 // before its temperature is answered at once: the reading's send is owed
 // only a lone answer from then on. Device 2's reading is refused 100 ms
