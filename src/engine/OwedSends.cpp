@@ -315,20 +315,45 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
         for (const Lone& l : *tally)
             if (l.counter == counter) pool.push_back(l);
     // A refusal that stands answered the request's first sends, each the
-    // one heard first after it went out: those heard later are left for the
-    // later sends (a refusal counted again joins the pool after the ones
-    // heard since).
+    // one heard first after it went out, counted against an owed send or not:
+    // those heard later are left for the later sends (a refusal counted again
+    // joins the pool after the ones heard since). The send a refusal so taken
+    // was counted against is left to the others.
+    std::vector<std::pair<int, int64_t>> marksTaken;
     for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()); ++i) {
         const auto it = std::find_if(sends_.begin(), sends_.end(),
                                      [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
+        if (it == sends_.end()) continue;
+        int64_t first = INT64_MAX;
         auto by = pool.end();
+        const Send* mark = nullptr;
         for (auto l = pool.begin(); l != pool.end(); ++l)
-            if (l->heardAt > ownSentAt[i] && (by == pool.end() || l->heardAt < by->heardAt)) by = l;
-        if (it == sends_.end() || by == pool.end()) continue;
-        SettledByLone(*it, by->answer, by->heardAt);
+            if (l->heardAt > ownSentAt[i] && l->heardAt < first) {
+                first = l->heardAt;
+                by = l;
+            }
+        for (const Send& m : sends_)
+            if (m.countedBy == counter && m.countedAt > ownSentAt[i] && m.countedAt < first &&
+                std::find(marksTaken.begin(), marksTaken.end(), std::make_pair(m.device, m.sentAt)) == marksTaken.end()) {
+                first = m.countedAt;
+                mark = &m;
+                by = pool.end();
+            }
+        if (mark) {
+            marksTaken.emplace_back(mark->device, mark->sentAt);
+            const Lone heard{counter, mark->counted, mark->countedAt};
+            SettledByLone(*it, heard.answer, heard.heardAt);
+        } else if (by != pool.end()) {
+            SettledByLone(*it, by->answer, by->heardAt);
+            pool.erase(by);
+        } else {
+            continue;
+        }
         sends_.erase(it);
-        pool.erase(by);
     }
+    const auto markTaken = [&](const Send& s) {
+        return std::find(marksTaken.begin(), marksTaken.end(), std::make_pair(s.device, s.sentAt)) != marksTaken.end();
+    };
     // The others settle as many of the sends counted against them and of the
     // request's later sends, those whose window ends first, each by one
     // character heard after it went out. With the request's own answer taken
@@ -346,7 +371,8 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i) {
-        if (sends_[i].countedBy == counter) pool.push_back({counter, sends_[i].counted, sends_[i].countedAt});
+        if (sends_[i].countedBy == counter && !markTaken(sends_[i]))
+            pool.push_back({counter, sends_[i].counted, sends_[i].countedAt});
         if (after(sends_[i]) != INT64_MAX) candidates.push_back(i);
     }
     std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) { return sends_[a].until < sends_[b].until; });
@@ -369,7 +395,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
         size_t by = pool.size();
         for (size_t p = 0; p < pool.size(); ++p) {
             if (used[p] || pool[p].heardAt <= after(s)) continue;
-            const bool mark = s.countedBy == counter && pool[p].answer == s.counted && pool[p].heardAt == s.countedAt;
+            const bool mark = s.countedBy == counter && !markTaken(s) && pool[p].answer == s.counted && pool[p].heardAt == s.countedAt;
             if (by == pool.size() || mark) by = p;
             if (mark) break;
         }

@@ -220,6 +220,7 @@ struct Device {
     int silence = 30;            // percent of sends left unanswered
     int inTime = 35;             // percent of answers within their send's time-out
     int repeats = 6;             // percent of sends answered twice (not on a clean line)
+    bool tardy = false;          // a late answer comes in the last third of its send's window
     int timeoutScale = 100;      // percent
     int64_t lastArrival = 0;     // its instrument answers in order
     // When an owed send last took an answer of the device that another of
@@ -284,10 +285,14 @@ public:
             dev.maxAttempt = rng_.Between(1, 4);
             dev.once = rng_.Chance(15);
             dev.loneMayCome = rng_.Chance(75);
-            dev.silence = rng_.Between(0, 40);
-            dev.inTime = rng_.Between(5, 40);
+            // Now and then an instrument that answers nearly everything, late.
+            const bool late = rng_.Chance(30);
+            dev.silence = late ? rng_.Between(0, 10) : rng_.Between(0, 40);
+            dev.inTime = late ? rng_.Between(0, 5) : rng_.Between(5, 40);
             // Now and then an instrument that often answers a send twice.
             dev.repeats = rng_.Chance(35) ? rng_.Between(30, 70) : 6;
+            // Now and then an instrument whose late answers come late in their window.
+            dev.tardy = rng_.Chance(30);
             dev.timeoutScale = rng_.Chance(50) ? 100 : rng_.Between(50, 250);
         }
         now_ = rng_.Between(1000, 5000);
@@ -461,8 +466,9 @@ private:
         const int timeout = TimeoutOf(x.device, x.kind);
         // Within its window on a clean line; past it too otherwise.
         const int64_t latest = timeout + WindowOf(x.device, x.kind) + (clean_ ? 0 : 3000);
+        const int earliestLate = dev.tardy ? static_cast<int>(latest) - static_cast<int>(WindowOf(x.device, x.kind)) / 3 : timeout;
         int64_t arrives =
-            x.sentAt + (rng_.Chance(dev.inTime) ? rng_.Between(5, timeout - 1) : rng_.Between(timeout, static_cast<int>(latest)));
+            x.sentAt + (rng_.Chance(dev.inTime) ? rng_.Between(5, timeout - 1) : rng_.Between(earliestLate, static_cast<int>(latest)));
         const int count = !clean_ && rng_.Chance(dev.repeats) ? 2 : 1;
         for (int i = 0; i < count; ++i) {
             Answer a;

@@ -219,6 +219,65 @@ TEST(OwedSendsCases, ACancelThatStandsSettlesEachSendByTheOneHeardAfterIt) {
     EXPECT_FALSE(owed.Count(1, Lone(AnswerCode::Refused), 11478)) << "the refusal is device 1's reading's own";
 }
 
+// Device 3's special command (sent at 20.3 s) owes its answer until 30.4 s,
+// its key (23.9 s) until 34.6 s; device 1's device information (26.6 s)
+// until 30.6 s. A refusal heard at 29.6 s during device 2's reading (sent at
+// 28.6 s, owed until 31.2 s once it ends unanswered) settles the special
+// command, whose window ends first. An acknowledge comes at 30 s: the key or
+// the special command gave it (a reading or device information is never
+// acknowledged). Given by the special command, its refusal was another's,
+// the device information's (out when it came, its window ends first), and the
+// key stays owed until 34.6 s, which the windows left open then cover: so it
+// is taken. The key's own verdict may come until then, and a command that
+// takes a lone answer still waits at 32 s (taken by the key, the acknowledge
+// left the device information and the reading owed, and nothing from 31.2 s).
+TEST(OwedSendsCases, ALoneCharacterIsTheSendsThatLeavesTheLongestWindowsOwedHeldSettledOrNot) {
+    OwedSends owed;
+    owed.Owe(3, TemplateType::Special, false, {20346}, 30351);
+    owed.Owe(3, TemplateType::Key, false, {23851}, 34555);
+    owed.Owe(1, TemplateType::DeviceInfo, false, {26595}, 30597);
+    owed.Looked(29627);
+    ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 29627));
+    owed.Owe(2, TemplateType::Measurement, false, {28637}, 31187);
+    owed.SettleHeard(2, {28637}, 0);
+    ASSERT_EQ(owed.SettledByLoneFrom(3, 0, 29627), 1) << "the special command, whose window ends first";
+    owed.Looked(30007);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Acknowledged), 30007));
+    EXPECT_EQ(owed.OwedFrom(3, 23851, 30007), 1) << "the key owes its verdict still";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 30007), 0) << "the refusal was the device information's";
+    EXPECT_EQ(owed.SettledByLoneFrom(3, 20346, 30007), 1) << "the special command, settled by the acknowledge";
+    owed.Looked(32000);
+    EXPECT_TRUE(owed.OwesLone(32000));
+}
+
+// Device 2's binary read (sent at 119.0 s) owes its answer until 139.8 s.
+// Device 3's get goes at 123.5 and 126.2 s and is refused after each send,
+// at 124.4 s (counted against device 2's read) and 127.6 s (no owed send is
+// left to cover it): one of them at least is the get's own, and as they are
+// alike, the refusal stands. Its first send is settled by the one heard first
+// after it went out, though counted against device 2's read, and its second
+// by the other: device 2's read stays owed, and its own cancel, heard at
+// 138.2 s during device 1's reading, is counted against it and is not device
+// 1's. (Taken only from the refusals no owed send was counted against, the
+// first send took the later one, the second could take none heard after it,
+// and device 2's read was settled in its place.)
+TEST(OwedSendsCases, ARefusalThatStandsSettlesTheFirstSendByTheOneHeardFirstAfterItCountedOrNot) {
+    OwedSends owed;
+    owed.Owe(2, TemplateType::LogPage, false, {119026}, 139827);
+    owed.Looked(124399);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 124399));
+    owed.Looked(127614);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 127614));
+    ASSERT_EQ(owed.Uncovered(3), 1) << "the get's own refusal stands";
+    owed.Owe(3, TemplateType::GetSetting, false, {123487, 126229}, 132547);
+    owed.SettleHeard(3, {123487, 126229}, 1);
+    EXPECT_EQ(owed.OwedFrom(3, 0, 128547), 0) << "each of the get's sends gave its refusal";
+    EXPECT_EQ(owed.OwedFrom(2, 0, 128547), 1) << "device 2's read owes its answer still";
+    owed.Looked(138237);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Cancelled), 138237)) << "counted against device 2's read";
+    EXPECT_EQ(owed.Uncovered(1), 0);
+}
+
 // Device 1's set (sent at 2.26 s) owes its verdict until 10.3 s, device 2's
 // reading (4.42 s) its answer until 11.4 s. A refusal at 6.62 s settles the
 // set (its window ends first). Device 3's reading, sent at 6.64 and 7.66 s,
