@@ -128,10 +128,13 @@ OwedSends::Sender OwedSends::SenderOf(const Heard& heard) const {
     // Which of them gave it the line cannot tell: the one that leaves the
     // sends owed that cover the most lone answers (no counted refusal left to
     // no owed send, the windows that end last left open; an identification
-    // owes none), the oldest of those.
+    // owes none), the oldest of those. A held send whose character no owed
+    // send can take is weighed last: it goes on along the held sends, to an
+    // owed send not known here.
     const auto rank = [&](const Sender& c) {
         const size_t l = leaves(c);
-        const bool none = l == sends_.size() || !OwesLoneAnswer(sends_[l]);
+        if (l == sends_.size()) return std::make_tuple(true, INT64_MAX, c.sentAt);
+        const bool none = !OwesLoneAnswer(sends_[l]);
         return std::make_tuple(!none && Stranded(l), none ? INT64_MIN : sends_[l].until, c.sentAt);
     };
     return *std::min_element(can.begin(), can.end(), [&](const Sender& a, const Sender& b) { return rank(a) < rank(b); });
