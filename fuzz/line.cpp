@@ -148,10 +148,11 @@
 //           (20..1000 ms)
 //   byte    the number of commands (1..10), then two bytes each: the device
 //           and command (bits 0-1 device, bits 2-4 command: identification,
-//           pH, mV, temperature, get, password and set, password and key; bit
-//           5 low priority for a read; bit 6 a get of a setting of one digit,
-//           answered with a text of one character), and the wait before it is
-//           queued (x 100 ms)
+//           pH, mV, temperature, get, password and set, password and key, the
+//           byte's bits 2-7 taken mod 7; bit 5 low priority for a read), and
+//           the wait before it is queued (x 100 ms, the byte mod 64; bit 6: a
+//           get reads a setting of one digit, answered with a text of one
+//           character)
 //   then two bytes a send, in the order the sends go out: the behaviour
 //   (bits 0-2: 0-2 the answer (2: an identification's text with another
 //   address), 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a
@@ -1702,8 +1703,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t at = Clock().TickMs();
     for (size_t k = 0; k < commands; ++k) {
         const uint8_t c = in.Byte();
-        at += 100 * in.Pick(64);
-        script.push_back({at, m.devices[(c & 3) % m.devices.size()], (c >> 2) % 7, (c & 32) != 0, (c & 64) != 0});
+        const uint8_t wait = in.Byte();
+        at += 100 * (wait % 64);
+        script.push_back({at, m.devices[(c & 3) % m.devices.size()], (c >> 2) % 7, (c & 32) != 0, (wait & 64) != 0});
     }
     if (debug)
         for (const Queued& q : script)
