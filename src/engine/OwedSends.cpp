@@ -99,7 +99,7 @@ OwedSends::Sender OwedSends::SenderOf(const Heard& heard) const {
     // device's that went out before it): one of them gave the answer if its
     // lone character was another's.
     const bool lone = !heard.tagged && IsLone(heard.answer);
-    if (!heard.lineMayTake && (false || (lone && oldest < sends_.size())))
+    if (!heard.lineMayTake && (heard.tagged || (lone && oldest < sends_.size())))
         for (size_t i = 0; i < settledLone_.size(); ++i)
             if (CanGive(settledLone_[i], heard) &&
                 (lone || oldest == sends_.size() || settledLone_[i].sentAt < sends_[oldest].sentAt))
