@@ -1582,7 +1582,7 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
               << tally.forgetOwn << " during their own\n"
               << "seen: " << tally.settledByLone << " sends settled by a lone character, " << tally.handOns
               << " answers taken by a settled send (its lone character handed on; " << tally.heldBeforeOwed
-              << " of them with an address, before an owed send of its device), " << tally.settledByLoneSeen
+              << " of them with an address, weighed against its device's owed sends), " << tally.settledByLoneSeen
               << " sends seen held so (SettledByLoneFrom) after a call, " << tally.settledByLoneAsked
               << " times one that must be held, " << tally.loneHeldChecks
               << " lone answers still to come while no request waited on a line not confused\n"
