@@ -878,63 +878,55 @@ private:
         return owed;
     }
 
-    // Which of the sends thought owed still are, as OwedFrom tells.
-    std::vector<bool> Observe(const std::vector<int>& candidates) {
+    // Which of the candidate sends the class tells, one by one, by `count`
+    // (how many of a device's sends from a time on it owes, or holds): each
+    // once or not at all, and none beside them.
+    std::vector<bool> Tell(const std::vector<int>& candidates, const std::function<int(int, int64_t)>& count,
+                           const std::string& what) {
         std::vector<bool> in(sends_.size(), false);
         for (int d = 1; d <= Devices() && ok_; ++d) {
             std::vector<int> mine;
             for (int s : candidates)
                 if (S(s).device == d) mine.push_back(s);
             std::sort(mine.begin(), mine.end(), [&](int a, int b) { return S(a).sentAt < S(b).sentAt; });
-            int later = owed_.OwedFrom(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1, now_);
+            const std::string beside = "device " + std::to_string(d) + " " + what + " a send the test never gave it or no longer does";
+            int later = count(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1);
             if (later != 0) {
-                Fail("device " + std::to_string(d) + " owes a send the test never gave or no longer owed");
+                Fail(beside);
                 return in;
             }
             for (size_t i = mine.size(); i-- > 0;) {
-                const int from = owed_.OwedFrom(d, S(mine[i]).sentAt, now_);
+                const int from = count(d, S(mine[i]).sentAt);
                 const int one = from - later;
                 if (one != 0 && one != 1) {
-                    Fail("device " + std::to_string(d) + " owes " + Describe(mine[i]) + " " + std::to_string(one) + " times");
+                    Fail("device " + std::to_string(d) + " " + what + " " + Describe(mine[i]) + " " + std::to_string(one) + " times");
                     return in;
                 }
                 in[static_cast<size_t>(mine[i])] = one == 1;
                 later = from;
             }
-            if (owed_.OwedFrom(d, 0, now_) != later) {
-                Fail("device " + std::to_string(d) + " owes a send the test never gave or no longer owed");
+            if (count(d, 0) != later) {
+                Fail(beside);
                 return in;
             }
         }
         return in;
     }
 
+    // Which of the sends thought owed still are, as OwedFrom tells.
+    std::vector<bool> Observe(const std::vector<int>& candidates) {
+        return Tell(candidates, [&](int d, int64_t from) { return owed_.OwedFrom(d, from, now_); }, "owes");
+    }
+
     // Which sends the class holds settled by a lone character, as
-    // SettledByLoneFrom tells: how many from each send of a device on.
+    // SettledByLoneFrom tells: only a send that was owed and whose window is
+    // open can be.
     std::vector<bool> ObserveHeld() {
-        std::vector<bool> held(sends_.size(), false);
-        for (int d = 1; d <= Devices() && ok_; ++d) {
-            // Only a send that was owed and whose window is open can be held.
-            std::vector<int> mine;
-            for (size_t s = 0; s < sends_.size(); ++s)
-                if (sends_[s].device == d && sends_[s].wasOwed && sends_[s].until > EarliestNow()) mine.push_back(static_cast<int>(s));
-            int later = owed_.SettledByLoneFrom(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1, now_);
-            if (later != 0) {
-                Fail("device " + std::to_string(d) + " holds a send settled by a lone character that the test never gave");
-                return held;
-            }
-            for (size_t i = mine.size(); i-- > 0;) {
-                const int from = owed_.SettledByLoneFrom(d, S(mine[i]).sentAt, now_);
-                const int one = from - later;
-                if (one != 0 && one != 1) {
-                    Fail("device " + std::to_string(d) + " holds " + Describe(mine[i]) + " " + std::to_string(one) + " times");
-                    return held;
-                }
-                held[static_cast<size_t>(mine[i])] = one == 1;
-                later = from;
-            }
-        }
-        return held;
+        std::vector<int> candidates;
+        for (size_t s = 0; s < sends_.size(); ++s)
+            if (sends_[s].wasOwed && sends_[s].until > EarliestNow()) candidates.push_back(static_cast<int>(s));
+        return Tell(candidates, [&](int d, int64_t from) { return owed_.SettledByLoneFrom(d, from, now_); },
+                    "holds settled by a lone character");
     }
 
     // Kuhn's augmenting path: the send is given an answer that justifies
