@@ -33,13 +33,14 @@
 //   the one's whose giving it leaves owed the sends that cover the most: no
 //   counted refusal left to no owed send, then the windows that end last
 //   left open (a held send that gave it hands its lone character on, and
-//   the owed send that takes that leaves instead), then the oldest. A held
-//   send gives way to the command on the line of its device, which may take
-//   the answer as its own. That device's older sends are then in or lost
-//   for texts,
-//   and only a lone verdict (own protocol, on a bus or RS-232) can still be
-//   theirs. A send lost so gave no lone answer either: a refusal counted
-//   against it (below) is counted again.
+//   the owed send that takes that leaves instead; an identification covers
+//   no lone answer; a held send whose character no owed send can take,
+//   which goes on along the held sends, last), then the oldest. A held send
+//   gives way to the command on the line of its device, which may take the
+//   answer as its own. That device's older sends are then in or lost for
+//   texts, and only a lone verdict (own protocol, on a bus or RS-232) can
+//   still be theirs. A send lost so gave no lone answer either: a refusal
+//   counted against it (below) is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
 //   of any device whose lone answers carry no address, whose window ends
 //   first (or, of the sends it and a send held settled by a lone character
@@ -49,14 +50,15 @@
 //   that gave a text (or another lone answer) gave no refusal: the refusal
 //   counted against it is counted again against another, and one none is
 //   left for is the request's (uncovered), as is one no owed send can have
-//   given when it came. When
-//   the request ends with its own answer to its only send, every send
-//   counted against it is settled, by the refusal counted against it; ended
-//   refused or unanswered, the refusals heard settle as many of those and of
-//   its own sends, the ones whose window ends first, each by a refusal heard
-//   after it went out (a refusal that stands, the first send, by the one
-//   heard first after it, so the later ones are left for the later sends; a refusal
-//   counted against a send whose window has ended since was that send's,
+//   given when it came. When the request ends with its own answer to its
+//   only send, every send counted against it is settled, by the refusal
+//   counted against it; ended refused, unanswered or broken off, the
+//   refusals heard settle as many of those and of its own sends, the ones
+//   whose window ends first, each by a refusal heard after it went out (a
+//   refusal that stands, the first send, by the one heard first after it,
+//   counted against an owed send or not, so the later ones are left for the
+//   later sends; a refusal counted against a send whose window has ended
+//   since was that send's,
 //   wherever that send stood among the owed, and settles nothing more). Its
 //   own answer taken after a time-out is its first send's and its later
 //   sends owe theirs; each refusal heard may then have been the instrument's
@@ -69,9 +71,9 @@
 //   identification owes only its text, but an instrument may refuse it with
 //   a lone character, and in doubt the windows stay guarded.
 // - A send settled by a lone character (no address: it may have been
-//   another's) may still give its answer within its window. An addressed
-//   answer it can give is its own when it went out before every owed send of
-//   its device that can give it (above); an answer that no owed send can
+//   another's) may still give its answer within its window. An answer it
+//   can give may be its own, weighed against the owed sends' (above); an
+//   answer that no owed send can
 //   have given and that would be dropped (another command's, or heard on an
 //   idle line) is such a send's too: the oldest of its device for an
 //   addressed one, else the one whose window ends first. That send
