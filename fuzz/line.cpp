@@ -148,8 +148,11 @@
 //           (20..1000 ms)
 //   byte    the number of commands (1..10), then two bytes each: the device
 //           and command (bits 0-1 device, bits 2-4 command: identification,
-//           pH, mV, temperature, get, password and set, password and key; bit
-//           5 low priority for a read), and the wait before it is queued (x 100 ms)
+//           pH, mV, temperature, get, password and set, password and key, the
+//           byte's bits 2-7 taken mod 7; bit 5 low priority for a read), and
+//           the wait before it is queued (x 100 ms, the byte mod 64; bit 6: a
+//           get reads a setting of one digit, answered with a text of one
+//           character)
 //   then two bytes a send, in the order the sends go out: the behaviour
 //   (bits 0-2: 0-2 the answer (2: an identification's text with another
 //   address), 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a
@@ -200,8 +203,16 @@ constexpr int kTemplates = 12;
 constexpr int kTimeoutMs[kTemplates + 1] = {0, 2000, 1000, 1000, 1000, 7000, 1500, 2000, 2000, 2000, 2000, 2000, 8000};
 // An address no device on the line has.
 constexpr int kForeignAddress = 99;
+// The command-table entries of the two settings a get reads: one answered
+// with a text unique to its send, one of one digit (a text of one character,
+// the digits taken in turn by each device's sends).
+constexpr int kSettingEntry = 60, kDigitEntry = 61;
+const char* const kDigitCode = "16";
 
 bool IsVerdict(int tpl) { return tpl == kPassword || tpl == kSet || tpl == kKey || tpl == 10 || tpl == 11; }
+// An acknowledge, refusal or cancel alone: a text of one character (a
+// setting of one digit) is none.
+bool IsLoneAnswer(const std::string& s) { return s.size() == 1 && (s[0] == ACK || s[0] == NAK || s[0] == CAN); }
 bool IsData(int tpl) { return !IsVerdict(tpl) && tpl != kIdentify; }
 // The readings of a poll round (and of a sample's): pH, mV and temperature.
 bool IsReading(int tpl) { return tpl >= kPh && tpl <= kPh + 2; }
@@ -225,7 +236,8 @@ struct Send {
     bool recordedNone = false;  // ... the no-answer
     int64_t recordedAt = -1;
     bool Arrived(int64_t t) const { return arrivedAt >= 0 && arrivedAt <= t; }
-    bool Lone() const { return payload.size() == 1; }
+    bool Lone() const { return IsLoneAnswer(payload); }
+    bool Text() const { return !payload.empty() && !Lone(); }
 };
 
 // Bytes of an answer on their way: the send they answer, and whether they
@@ -291,6 +303,7 @@ struct Model {
     std::vector<Send> sends;
     std::multimap<int64_t, Piece> arrivals;
     std::map<int, int64_t> lastArrival;   // per device: answers come in order
+    std::map<int, int> digits;            // per device: the one-digit settings it gave
     std::map<size_t, std::pair<int64_t, int64_t>> spans;   // per send: its answer's first and last piece
     std::vector<int64_t> ticks;           // when the ticks ran
     std::vector<int64_t> reads;           // when the program read the line (ticks and the read notifier)
@@ -616,9 +629,9 @@ bool StrayNear(int device, int first, int64_t t, int depth = 0) {
     for (const Send& q : model->sends) {
         if (q.arrivedAt < from || q.arrivedAt > t) continue;
         const bool late = q.arrivedAt > WindowLow(q) - 60;
-        if (q.device == device && q.payload.size() > 1 && late) return true;
+        if (q.device == device && q.Text() && late) return true;
         if (q.Lone() && (late || q.tpl == kIdentify)) return true;
-        if (q.device != device || q.tpl != kIdentify || q.payload.size() <= 1 || depth >= 16) continue;
+        if (q.device != device || q.tpl != kIdentify || !q.Text() || depth >= 16) continue;
         for (size_t j = 0; j < model->sends.size(); ++j) {
             const Send& p = model->sends[j];
             if (p.device == device && p.tpl == kIdentify && p.first == static_cast<int>(j) && p.at > q.at &&
@@ -757,7 +770,7 @@ void HeardAround(int first, int64_t until, bool texts, std::vector<Heard>& befor
         if (s.Lone() && s.arrivedAt >= 0 &&
             (!model->taken.count(i) || (!texts && model->recordHeard.count(i))))
             all.push_back({s.arrivedAt, s.payload[0], i});
-        if (s.payload.size() > 1 && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
+        if (s.Text() && s.arrivedAt >= 0 && s.arrivedAt <= end && s.first != first && !BrokenBySend(s) &&
             (texts || !model->takenText.count(i)))
             before.push_back({s.arrivedAt, 0, i, true});
     }
@@ -892,7 +905,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
     // command by an answer no rule places; its own text is taken as below.
     // Taken so, it is the command's first send's answer (the program's
     // reading: that send owes nothing more) and another's text no more.
-    if (text.size() > 1 && StrayNear(device, first, now)) {
+    if (!IsLoneAnswer(text) && StrayNear(device, first, now)) {
         for (size_t i = 0; i < model->sends.size(); ++i) {
             const Send& q = model->sends[i];
             if (q.device == device && q.payload == text && q.Arrived(now) && q.first != first) {
@@ -927,7 +940,7 @@ void CheckRecord(int device, const QueuedCommand& r, int64_t now) {
             return;
         }
     }
-    if (text.size() == 1) {
+    if (IsLoneAnswer(text)) {
         // Another's lone answer: the command's when the owed sends cannot
         // cover every one heard in its waits.
         std::vector<Heard> before, during;
@@ -967,7 +980,9 @@ void Answer(Send& s) {
     case 0: case 1: case 2:
         payload = s.tpl == kIdentify ? IdentificationText(s.device)
                   : IsVerdict(s.tpl) ? std::string(1, ACK)
-                                     : std::to_string(s.device) + "." + std::to_string(1000 + model->sends.size());
+                  : s.tpl == kGet && s.text == std::string("GET") + kDigitCode
+                      ? std::string(1, static_cast<char>('0' + model->digits[s.device]++ % 10))
+                      : std::to_string(s.device) + "." + std::to_string(1000 + model->sends.size());
         if ((b & 7) == 2 && s.tpl == kIdentify && model->link != 1) address = kForeignAddress;
         break;
     case 3: payload.assign(1, IsData(s.tpl) ? NAK : ACK); break;
@@ -984,8 +999,8 @@ void Answer(Send& s) {
     const bool addressed = model->link != 1;
     char addr[4];
     std::snprintf(addr, sizeof addr, "%02d", address % 100);
-    std::string bytes = payload.size() == 1 ? payload
-                                            : (addressed ? std::string(addr) : std::string()) + "\x02" + payload + "\x03";
+    std::string bytes = IsLoneAnswer(payload) ? payload
+                                              : (addressed ? std::string(addr) : std::string()) + "\x02" + payload + "\x03";
     // A part keeps the frame's start (address and STX) and loses its end.
     if (part) bytes.resize(std::max<size_t>(addressed ? 3 : 1, (bytes.size() - 1) * (l % 7 + 1) / 8));
     // Noise: a glitch as the transmitter switches on, a stray digit, control
@@ -994,7 +1009,7 @@ void Answer(Send& s) {
     static const size_t noiseLength[] = {2, 1, 2, 3, 1, 2, 3, 1};
     if (b & 8) bytes = std::string(noise[l % 8], noiseLength[l % 8]) + bytes;
     // A verdict may come after the device's later answers.
-    s.outOfOrder = IsVerdict(s.tpl) && payload.size() == 1 && (b & 32);
+    s.outOfOrder = IsVerdict(s.tpl) && IsLoneAnswer(payload) && (b & 32);
     int64_t at = s.outOfOrder ? s.at + late : std::max(s.at + late, model->lastArrival[s.device] + 1);
     const size_t index = model->sends.size() - 1;
     const bool split = model->link == 2 && (b & 16) && bytes.size() > 1;
@@ -1082,7 +1097,7 @@ bool LoneOwed(int64_t t, const Send** which = nullptr) {
         if (p.Lone() && p.Arrived(t) && !model->taken.count(i)) heard.push_back({p.arrivedAt, p.payload[0], i});
         // The text of a send a record counted answered by another's lone
         // character settles another send of its device.
-        if (p.payload.size() > 1 && p.Arrived(t) && model->settled.count(i) && !BrokenBySend(p))
+        if (p.Text() && p.Arrived(t) && model->settled.count(i) && !BrokenBySend(p))
             heard.push_back({p.arrivedAt, 0, i, true});
     }
     std::map<size_t, size_t> cover;
@@ -1138,7 +1153,7 @@ void OneOnTheLine(const Send& f) {
     for (const Send& o : model->sends) {
         if (!OnLineBefore(o, f) || o.answerPiece <= head.piecesBefore) continue;
         if (o.Lone()) ++in;
-        if (o.payload.size() > 1 && o.device == head.device) {
+        if (o.Text() && o.device == head.device) {
             ++in;
             text = text || o.tpl == kIdentify;
         }
@@ -1310,6 +1325,7 @@ struct Queued {
     int device;
     int what;
     bool low;
+    bool digit = false;   // a get of the setting of one digit
 };
 
 // Queues a command of the input, and notes it in the harness's own account.
@@ -1324,7 +1340,7 @@ void QueueCommand(const Queued& q, int serial) {
     switch (q.what) {
     case 0: queue(kIdentify, 0, 0, true); break;
     case 1: case 2: case 3: queue(1 + q.what, 0, 0, !q.low); break;
-    case 4: queue(kGet, 60, 0, !q.low); break;
+    case 4: queue(kGet, q.digit ? kDigitEntry : kSettingEntry, 0, !q.low); break;
     case 5:
         queue(kPassword, 0, 1234, true);
         queue(kSet, 46, serial % 90 + 1, true);
@@ -1586,7 +1602,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         EngineTest::SetUpDevice(d, firstAddress + d - 1);
         EngineTest::InstallNativeSet(d);
         CommandTable[d][46].CodeText = Variant("01");
-        CommandTable[d][60].CodeText = Variant("14");
+        CommandTable[d][kSettingEntry].CodeText = Variant("14");
+        CommandTable[d][kDigitEntry].CodeText = Variant(kDigitCode);
         m.devices.push_back(d);
         m.byAddress[firstAddress + d - 1] = d;
         Rules& r = m.rules[d];
@@ -1693,13 +1710,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int64_t at = Clock().TickMs();
     for (size_t k = 0; k < commands; ++k) {
         const uint8_t c = in.Byte();
-        at += 100 * in.Pick(64);
-        script.push_back({at, m.devices[(c & 3) % m.devices.size()], (c >> 2) % 7, (c & 32) != 0});
+        const uint8_t wait = in.Byte();
+        at += 100 * (wait % 64);
+        script.push_back({at, m.devices[(c & 3) % m.devices.size()], (c >> 2) % 7, (c & 32) != 0, (wait & 64) != 0});
     }
     if (debug)
         for (const Queued& q : script)
-            std::fprintf(stderr, "%lld: the input queues for device %d command %d%s\n", static_cast<long long>(q.at), q.device,
-                         q.what, q.low ? " (low)" : "");
+            std::fprintf(stderr, "%lld: the input queues for device %d command %d%s%s\n", static_cast<long long>(q.at), q.device,
+                         q.what, q.low ? " (low)" : "", q.what == 4 && q.digit ? " (one digit)" : "");
     behaviour = &in;
     (void)Comm::ActiveLink();
     if (!line) return 0;

@@ -167,7 +167,8 @@ def workbooks(program_folder):
 # per instrument its period - 1 (s)], [late ticks: every n - 1, (ms / 20) -
 # 1], commands, then per command its byte (bits 0-1 device, bits 2-4: 0
 # identification, 1 pH, 2 mV, 3 temperature, 4 get, 5 password and set, 6
-# password and key; 32 low priority) and its wait (x 100 ms); then two bytes
+# password and key; 32 low priority) and its wait (x 100 ms; DIGIT: a get of
+# a setting of one digit, answered with a text of one character); then two bytes
 # a send: behaviour (0 the answer, 2 an identification's text with another
 # address, 3 acknowledge or refusal, 4 refusal, 5 cancel, 6 nothing, 7 a part;
 # 8 noise in front, 16 split on TCP, 32 a verdict after later answers) and
@@ -180,6 +181,7 @@ ANSWER, FOREIGN, LONE, REFUSE, CANCEL, NOTHING, PART = 0, 2, 3, 4, 5, 6, 7
 NOISE, OUT_OF_ORDER = 8, 32
 LOGS, ANSWERING = 0xA0, 16
 IDENT, PH, MV, TEMP, GET, SET, KEY = range(7)
+DIGIT = 64
 
 
 def late_ms(ms):
@@ -190,8 +192,10 @@ def late_ms(ms):
 
 def line_input(link, devices, commands, sends, limits=b"", polled=b"", late=b""):
     out = bytes([link, devices - 2, 0]) + limits + polled + late + bytes([len(commands) - 1])
-    for device, what, wait in commands:
-        out += bytes([device | (what << 2), wait])
+    for command in commands:
+        device, what, wait = command[:3]
+        flags = command[3] if len(command) > 3 else 0
+        out += bytes([device | (what << 2), wait | flags])
     for kind, ms in sends:
         out += bytes([kind, late_ms(ms)])
     return out
@@ -273,6 +277,17 @@ def line():
                      polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 4])))
     # The same with every tick 200 ms late: a late round goes first past a
     # waiting polled device once, as the scheduler's bound allows.
+    # A setting of one digit ("0", a text of one character) read right after
+    # the probe that follows a reading left unanswered (sent once, it owes
+    # only a lone answer once the probe is in): the read's own answer, taken
+    # as it comes, not the owed reading's refusal.
+    write("line", "one-digit-setting-beside-an-owed-reading",
+          line_input(32, 2, [(1, PH, 0), (1, GET, 0, DIGIT)], [(NOTHING, 0), (ANSWER, 40), (ANSWER, 40)]))
+    # The same on TCP, the reading's device sending every command once and a
+    # key of it owing its verdict when the setting comes.
+    write("line", "one-digit-setting-beside-an-owed-key",
+          line_input(2 | 16, 2, [(0, KEY, 0), (0, GET, 10, DIGIT), (1, GET, 10, DIGIT)],
+                     [(ANSWER, 40), (NOTHING, 0), (ANSWER, 60), (ANSWER, 60), (ANSWER, 60)]))
     write("line", "late-round-goes-first-past-a-waiting-device",
           line_input(64 | 128, 4, [(2, PH, 0)], [],
                      polled=bytes([LOGS | 0, 0 | ANSWERING, LOGS | 0, 0 | ANSWERING, 0, 0]), late=bytes([0, 9])))

@@ -1,6 +1,7 @@
 #include "engine/OwedSends.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/EngineTypes.h"
 #include "engine/LineProtocol.h"
@@ -11,6 +12,10 @@ bool OwedSends::CanAnswer(const Send& send, const std::string& answer, bool iden
     if (IsLone(answer)) return answer[0] != AnswerCode::Acknowledged || !LineProtocol::AsksForData(send.type);
     if (LineProtocol::AsksForVerdict(send.type)) return false;
     return !identificationText || !LineProtocol::AsksForData(send.type) || send.type == TemplateType::DeviceInfo;
+}
+
+bool OwedSends::TakesLone(const Send& send, char c) {
+    return send.loneWithoutAddress && CanAnswer(send, std::string(1, c), false);
 }
 
 bool OwedSends::OwesLoneAnswer(const Send& send) {
@@ -45,8 +50,9 @@ void OwedSends::SettledByLone(Send send, char by, int64_t heardAt) {
     settledLone_.insert(at, send);
 }
 
-void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until) {
-    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0});
+void OwedSends::Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until,
+                    bool loneWithoutAddress) {
+    for (int64_t at : sentAt) sends_.push_back({device, type, identification, until, false, at, 0, 0, 0, loneWithoutAddress});
 }
 
 size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard) {
@@ -58,14 +64,17 @@ size_t OwedSends::ChooseAmong(const std::deque<Send>& sends, const Heard& heard)
     size_t chosen = sends.size();
     for (size_t i = 0; i < sends.size(); ++i) {
         const Send& s = sends[i];
-        if (heard.tagged && s.device != heard.device) continue;
-        if (s.sentAt >= heard.heardAt) continue;
-        if (heard.dataOfTheLine && !LineProtocol::AsksForData(s.type)) continue;
-        if (!CanAnswer(s, heard.answer, heard.identification)) continue;
+        if (!CanGive(s, heard)) continue;
         if (chosen == sends.size() || (anyDevice && s.until < sends[chosen].until)) chosen = i;
         if (!anyDevice) break;
     }
     return chosen;
+}
+
+bool OwedSends::CanGive(const Send& send, const Heard& heard) {
+    if (!heard.tagged && IsLone(heard.answer) && !send.loneWithoutAddress) return false;
+    return (!heard.tagged || send.device == heard.device) && send.sentAt < heard.heardAt &&
+           (!heard.dataOfTheLine || LineProtocol::AsksForData(send.type)) && CanAnswer(send, heard.answer, heard.identification);
 }
 
 size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
@@ -73,15 +82,78 @@ size_t OwedSends::Chosen(const Heard& heard, int64_t now) {
     return ChooseAmong(sends_, heard);
 }
 
+bool OwedSends::Stranded(size_t owed) const {
+    const Send& s = sends_[owed];
+    if (s.countedBy == 0) return false;
+    for (size_t i = 0; i < sends_.size(); ++i)
+        if (i != owed && sends_[i].countedBy == 0 && sends_[i].sentAt < s.countedAt && TakesLone(sends_[i], s.counted))
+            return false;
+    return true;
+}
+
+OwedSends::Sender OwedSends::SenderOf(const Heard& heard) const {
+    std::vector<Sender> can;
+    const size_t oldest = ChooseAmong(sends_, heard);
+    if (oldest < sends_.size()) can.push_back({false, oldest, sends_[oldest].sentAt});
+    // The sends held settled by a lone character (with an address, the
+    // device's that went out before it): one of them gave the answer if its
+    // lone character was another's.
+    const bool lone = !heard.tagged && IsLone(heard.answer);
+    if (!heard.lineMayTake && (heard.tagged || (lone && oldest < sends_.size())))
+        for (size_t i = 0; i < settledLone_.size(); ++i)
+            if (CanGive(settledLone_[i], heard) &&
+                (lone || oldest == sends_.size() || settledLone_[i].sentAt < sends_[oldest].sentAt))
+                can.push_back({true, i, settledLone_[i].sentAt});
+    // A newer owed send, when the oldest has a refusal counted against it
+    // that no other owed send could take: the oldest may have given that.
+    if (heard.tagged && oldest < sends_.size() && Stranded(oldest))
+        for (size_t i = oldest + 1; i < sends_.size(); ++i)
+            if (CanGive(sends_[i], heard) && !Stranded(i)) {
+                can.push_back({false, i, sends_[i].sentAt});
+                break;
+            }
+    if (can.empty()) return {false, sends_.size(), 0};
+    // The owed send that leaves the owed ones if the candidate gave it: the
+    // candidate itself, or the one a held send's lone character settles
+    // (sends_.size(): none).
+    const auto leaves = [&](const Sender& c) {
+        if (!c.held) return c.index;
+        const Send& held = settledLone_[c.index];
+        Heard lone;
+        lone.answer.assign(1, held.counted);
+        lone.tagged = false;
+        lone.heardAt = held.countedAt;
+        return ChooseAmong(sends_, lone);
+    };
+    // Which of them gave it the line cannot tell: the one that leaves the
+    // sends owed that cover the most lone answers (no counted refusal left to
+    // no owed send, the windows that end last left open; an identification
+    // owes none), the oldest of those. A held send whose character no owed
+    // send can take is weighed last: it goes on along the held sends, to an
+    // owed send not known here.
+    const auto rank = [&](const Sender& c) {
+        const size_t l = leaves(c);
+        if (l == sends_.size()) return std::make_tuple(true, INT64_MAX, c.sentAt);
+        const bool none = !OwesLoneAnswer(sends_[l]);
+        return std::make_tuple(!none && Stranded(l), none ? INT64_MIN : sends_[l].until, c.sentAt);
+    };
+    return *std::min_element(can.begin(), can.end(), [&](const Sender& a, const Sender& b) { return rank(a) < rank(b); });
+}
+
 bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
     Expire(now);
     // Chosen as among the owed.
     const size_t chosen = ChooseAmong(settledLone_, heard);
     if (chosen == settledLone_.size()) return TakeOutOfStep(heard);
+    return GaveSettled(chosen, heard, now);
+}
+
+bool OwedSends::GaveSettled(size_t chosen, const Heard& heard, int64_t now) {
     const Send gave = settledLone_[chosen];
     settledLone_.erase(settledLone_.begin() + static_cast<std::ptrdiff_t>(chosen));
-    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, 0, gave.sentAt);
-    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], now);
+    // The device answers in order: its sends before this one are in or lost.
+    if (heard.tagged) AnsweredInOrder(heard.device, heard.loneMayCome, sends_.size(), gave.sentAt);
+    else if (IsLone(heard.answer)) SettledByLone(gave, heard.answer[0], std::min(heard.heardAt, now));
     // That send gave this answer: the lone character that settled it was
     // another's, an owed send's that can have given it.
     Heard again;
@@ -96,7 +168,7 @@ bool OwedSends::TakeSettled(const Heard& heard, int64_t now) {
 }
 
 bool OwedSends::HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int, int64_t>>& seen) {
-    if (Take(lone, now)) return true;
+    if (Take(lone, now, false)) return true;
     // No owed send was out when it was heard. A send settled by a lone
     // character heard later may have given this one instead, and its own
     // character another send that is owed (or, so again, held settled): each
@@ -106,7 +178,7 @@ bool OwedSends::HandOn(const Heard& lone, int64_t now, std::vector<std::pair<int
     std::stable_sort(candidates.begin(), candidates.end(), [](const Send& a, const Send& b) { return a.until < b.until; });
     for (const Send& s : candidates) {
         const std::pair<int, int64_t> key{s.device, s.sentAt};
-        if (s.sentAt >= lone.heardAt || s.countedAt <= lone.heardAt || !CanAnswer(s, lone.answer, false) ||
+        if (s.sentAt >= lone.heardAt || s.countedAt <= lone.heardAt || !TakesLone(s, lone.answer[0]) ||
             std::find(seen.begin(), seen.end(), key) != seen.end())
             continue;
         seen.push_back(key);
@@ -146,8 +218,17 @@ bool OwedSends::TakeOutOfStep(const Heard& heard) {
     return false;
 }
 
-bool OwedSends::Take(const Heard& heard, int64_t now) {
-    const size_t chosen = Chosen(heard, now);
+bool OwedSends::Take(const Heard& heard, int64_t now) { return Take(heard, now, true); }
+
+bool OwedSends::Take(const Heard& heard, int64_t now, bool orHeld) {
+    size_t chosen = Chosen(heard, now);
+    if (orHeld && (heard.tagged || IsLone(heard.answer))) {
+        const Sender sender = SenderOf(heard);
+        // Held settled by a lone character, it gave the answer, and that lone
+        // character was another's.
+        if (sender.held) return GaveSettled(sender.index, heard, now);
+        chosen = sender.index;
+    }
     if (chosen == sends_.size()) return false;
     const Send taken = sends_[chosen];
     sends_.erase(sends_.begin() + static_cast<std::ptrdiff_t>(chosen));
@@ -180,10 +261,9 @@ bool OwedSends::Count(int counter, const Heard& heard, int64_t now) {
 }
 
 void OwedSends::CountAgainstFirst(const Lone& lone) {
-    const std::string answer(1, lone.answer);
     Send* best = nullptr;
     for (Send& s : sends_) {
-        if (s.countedBy != 0 || s.sentAt >= lone.heardAt || !CanAnswer(s, answer, false)) continue;
+        if (s.countedBy != 0 || s.sentAt >= lone.heardAt || !TakesLone(s, lone.answer)) continue;
         // The one whose window ends first: the later refusals can then be
         // the others' for as long as may be.
         if (!best || s.until < best->until) best = &s;
@@ -243,20 +323,45 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
         for (const Lone& l : *tally)
             if (l.counter == counter) pool.push_back(l);
     // A refusal that stands answered the request's first sends, each the
-    // one heard first after it went out: those heard later are left for the
-    // later sends (a refusal counted again joins the pool after the ones
-    // heard since).
+    // one heard first after it went out, counted against an owed send or not:
+    // those heard later are left for the later sends (a refusal counted again
+    // joins the pool after the ones heard since). The send a refusal so taken
+    // was counted against is left to the others.
+    std::vector<std::pair<int, int64_t>> marksTaken;
     for (size_t i = 0; i < std::min(ownFirst, ownSentAt.size()); ++i) {
         const auto it = std::find_if(sends_.begin(), sends_.end(),
                                      [&](const Send& s) { return s.device == counter && s.sentAt == ownSentAt[i]; });
+        if (it == sends_.end()) continue;
+        int64_t first = INT64_MAX;
         auto by = pool.end();
+        const Send* mark = nullptr;
         for (auto l = pool.begin(); l != pool.end(); ++l)
-            if (l->heardAt > ownSentAt[i] && (by == pool.end() || l->heardAt < by->heardAt)) by = l;
-        if (it == sends_.end() || by == pool.end()) continue;
-        SettledByLone(*it, by->answer, by->heardAt);
+            if (l->heardAt > ownSentAt[i] && l->heardAt < first) {
+                first = l->heardAt;
+                by = l;
+            }
+        for (const Send& m : sends_)
+            if (m.countedBy == counter && m.countedAt > ownSentAt[i] && m.countedAt < first &&
+                std::find(marksTaken.begin(), marksTaken.end(), std::make_pair(m.device, m.sentAt)) == marksTaken.end()) {
+                first = m.countedAt;
+                mark = &m;
+                by = pool.end();
+            }
+        if (mark) {
+            marksTaken.emplace_back(mark->device, mark->sentAt);
+            const Lone heard{counter, mark->counted, mark->countedAt};
+            SettledByLone(*it, heard.answer, heard.heardAt);
+        } else if (by != pool.end()) {
+            SettledByLone(*it, by->answer, by->heardAt);
+            pool.erase(by);
+        } else {
+            continue;
+        }
         sends_.erase(it);
-        pool.erase(by);
     }
+    const auto markTaken = [&](const Send& s) {
+        return std::find(marksTaken.begin(), marksTaken.end(), std::make_pair(s.device, s.sentAt)) != marksTaken.end();
+    };
     // The others settle as many of the sends counted against them and of the
     // request's later sends, those whose window ends first, each by one
     // character heard after it went out. With the request's own answer taken
@@ -265,7 +370,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     // further on: a later send is settled by one heard after the send before
     // it went out.
     const auto after = [&](const Send& s) {
-        if (s.device == counter) {
+        if (s.device == counter && s.loneWithoutAddress) {
             const auto at = std::find(ownSentAt.begin() + static_cast<std::ptrdiff_t>(std::min(ownFirst, ownSentAt.size())),
                                       ownSentAt.end(), s.sentAt);
             if (at != ownSentAt.end()) return answered && at != ownSentAt.begin() ? *(at - 1) : *at;
@@ -274,7 +379,8 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
     };
     std::vector<size_t> candidates;
     for (size_t i = 0; i < sends_.size(); ++i) {
-        if (sends_[i].countedBy == counter) pool.push_back({counter, sends_[i].counted, sends_[i].countedAt});
+        if (sends_[i].countedBy == counter && !markTaken(sends_[i]))
+            pool.push_back({counter, sends_[i].counted, sends_[i].countedAt});
         if (after(sends_[i]) != INT64_MAX) candidates.push_back(i);
     }
     std::stable_sort(candidates.begin(), candidates.end(), [&](size_t a, size_t b) { return sends_[a].until < sends_[b].until; });
@@ -297,7 +403,7 @@ void OwedSends::Settle(int counter, const std::vector<int64_t>& ownSentAt, size_
         size_t by = pool.size();
         for (size_t p = 0; p < pool.size(); ++p) {
             if (used[p] || pool[p].heardAt <= after(s)) continue;
-            const bool mark = s.countedBy == counter && pool[p].answer == s.counted && pool[p].heardAt == s.countedAt;
+            const bool mark = s.countedBy == counter && !markTaken(s) && pool[p].answer == s.counted && pool[p].heardAt == s.countedAt;
             if (by == pool.size() || mark) by = p;
             if (mark) break;
         }
@@ -351,7 +457,7 @@ void OwedSends::AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64
         }
         sends.swap(kept);
     };
-    inOrder(sends_, [&](size_t i, const Send&) { return i < upTo; });
+    inOrder(sends_, [&](size_t i, const Send& s) { return i < upTo && s.sentAt < sentBefore; });
     // A send lost gave no lone answer either (its device gives none without
     // its address): the refusal counted against it was another's.
     for (const Send& s : lost)
@@ -404,10 +510,10 @@ OwedSends::LoneOwed OwedSends::LoneOwedSince(int64_t since, int64_t now) {
     return found;
 }
 
-bool OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
+int OwedSends::SettledByLoneFrom(int device, int64_t sentAt, int64_t now) {
     Expire(now);
-    return std::any_of(settledLone_.begin(), settledLone_.end(),
-                       [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; });
+    return static_cast<int>(std::count_if(settledLone_.begin(), settledLone_.end(),
+                                          [&](const Send& s) { return s.device == device && s.sentAt >= sentAt; }));
 }
 
 int OwedSends::OwedFrom(int device, int64_t sentAt, int64_t now) {

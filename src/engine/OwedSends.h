@@ -23,25 +23,42 @@
 //   settled when that ends, or handed on), for it may be handed on (below).
 //   Each answer settles one send, once.
 // - An addressed answer (a text, or a lone character on a line of one device)
-//   settles the oldest owed send of its device that it can answer; that
-//   device's older sends are then in or lost for texts, and only a lone
-//   verdict (own protocol, on a bus or RS-232) can still be theirs. A send
-//   lost so gave no lone answer either: a refusal counted against it (below)
-//   is counted again.
+//   settles the oldest send of its device that it can answer, owed or held
+//   settled by a lone character (below): the device answers in order, but
+//   whether a held send's lone character was its own or another's nothing
+//   tells, nor, for the oldest owed send with a refusal counted against it
+//   (below) that no other owed send could take, whether that refusal was its
+//   answer. Of the oldest owed send that can give it, the held ones that
+//   went out before it and, in that case, the next owed one, the answer is
+//   the one's whose giving it leaves owed the sends that cover the most: no
+//   counted refusal left to no owed send, then the windows that end last
+//   left open (a held send that gave it hands its lone character on, and
+//   the owed send that takes that leaves instead; an identification covers
+//   no lone answer; a held send whose character no owed send can take,
+//   which goes on along the held sends, last), then the oldest. A held send
+//   gives way to the command on the line of its device, which may take the
+//   answer as its own. That device's older sends are then in or lost for
+//   texts, and only a lone verdict (own protocol, on a bus or RS-232) can
+//   still be theirs. A send lost so gave no lone answer either: a refusal
+//   counted against it (below) is counted again.
 // - A lone character on a bus (06h, 15h, 18h: no address) settles the send,
-//   of any device, whose window ends first. Heard during a data request, a
-//   refusal or cancel is only counted against such a send; each owed send is
-//   counted against one refusal, once. A send that gave a text (or another
-//   lone answer) gave no refusal: the refusal counted against it is counted
-//   again against another, and one none is left for is the request's
-//   (uncovered), as is one no owed send can have given when it came. When
-//   the request ends with its own answer to its only send, every send
-//   counted against it is settled, by the refusal counted against it; ended
-//   refused or unanswered, the refusals heard settle as many of those and of
-//   its own sends, the ones whose window ends first, each by a refusal heard
-//   after it went out (a refusal that stands, the first send, by the one
-//   heard first after it, so the later ones are left for the later sends; a refusal
-//   counted against a send whose window has ended since was that send's,
+//   of any device whose lone answers carry no address, whose window ends
+//   first (or, of the sends it and a send held settled by a lone character
+//   can have given, the one whose giving it leaves the most covered: above).
+//   Heard during a data request, a refusal or cancel is only counted against
+//   such a send; each owed send is counted against one refusal, once. A send
+//   that gave a text (or another lone answer) gave no refusal: the refusal
+//   counted against it is counted again against another, and one none is
+//   left for is the request's (uncovered), as is one no owed send can have
+//   given when it came. When the request ends with its own answer to its
+//   only send, every send counted against it is settled, by the refusal
+//   counted against it; ended refused, unanswered or broken off, the
+//   refusals heard settle as many of those and of its own sends, the ones
+//   whose window ends first, each by a refusal heard after it went out (a
+//   refusal that stands, the first send, by the one heard first after it,
+//   counted against an owed send or not, so the later ones are left for the
+//   later sends; a refusal counted against a send whose window has ended
+//   since was that send's,
 //   wherever that send stood among the owed, and settles nothing more). Its
 //   own answer taken after a time-out is its first send's and its later
 //   sends owe theirs; each refusal heard may then have been the instrument's
@@ -54,10 +71,12 @@
 //   identification owes only its text, but an instrument may refuse it with
 //   a lone character, and in doubt the windows stay guarded.
 // - A send settled by a lone character (no address: it may have been
-//   another's) may still give its answer within its window. An answer that no
-//   owed send can have given and that would be dropped (another command's, or
-//   heard on an idle line) is then such a send's: the oldest of its device
-//   for an addressed one, else the one whose window ends first. That send
+//   another's) may still give its answer within its window. An answer it
+//   can give may be its own, weighed against the owed sends' (above); an
+//   answer that no owed send can
+//   have given and that would be dropped (another command's, or heard on an
+//   idle line) is such a send's too: the oldest of its device for an
+//   addressed one, else the one whose window ends first. That send
 //   gave it, so the lone character that settled it was another's: it is
 //   taken again against an owed send that can have given it (one that was
 //   out when the character was heard, the one whose window ends first);
@@ -92,6 +111,10 @@ public:
         // A data text of the kind the request on the line asks for: that
         // request's, never a send's that asks for no data.
         bool dataOfTheLine = false;
+        // Of the device whose command is on the line, which may take it as its
+        // own: a send held settled by a lone character gives way to that
+        // command (its link took every send of its own as answered).
+        bool lineMayTake = false;
         // The device's lone answers carry no address and may come after its
         // later addressed ones (the own protocol).
         bool loneMayCome = false;
@@ -107,10 +130,16 @@ public:
     }
 
     // The sends of a command of this type that went out at these times got no
-    // answer: each is owed until `until`.
-    void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until);
-    // Takes the answer against the send it settles; false when no owed send
-    // can be its sender (it is then the command on the line's).
+    // answer: each is owed until `until`. `loneWithoutAddress`: the device's
+    // lone answers carry no address (the own protocol on a bus); a lone
+    // character without one is then never the answer of a send of a device
+    // whose lone answers carry it.
+    void Owe(int device, int type, bool identification, const std::vector<int64_t>& sentAt, int64_t until,
+             bool loneWithoutAddress = true);
+    // Takes the answer against the send it settles (an addressed one also
+    // against an older send held settled by a lone character, which hands
+    // that character on); false when no owed send can be its sender (it is
+    // then the command on the line's).
     bool Take(const Heard& heard, int64_t now);
     // An answer no owed send can have given, about to be dropped: when a send
     // settled by a lone character can have given it, that send did, and the
@@ -132,13 +161,13 @@ public:
     // How many of the refusals heard during `counter`'s request no owed send
     // is left to cover: one of them at least is the request's own.
     int Uncovered(int counter) const;
-    // `counter`'s command ended with its own answer to its only send (or
-    // was broken off): the sends counted against the refusals heard during it
-    // are settled, each by the refusal counted against it (how many is
-    // returned).
+    // `counter`'s command ended with its own answer to its only send: the
+    // sends counted against the refusals heard during it are settled, each by
+    // the refusal counted against it (how many is returned).
     int SettleCounted(int counter);
-    // `counter`'s data request ended without its own answer, its sends (sent
-    // at these times) owed: the lone answers heard during it settle as many
+    // `counter`'s data request ended without its own answer (unanswered,
+    // refused, broken off, a binary block's read over), its sends (sent at
+    // these times) owed: the lone answers heard during it settle as many
     // of those sends and of the sends counted against them, its first
     // `ownFirst` sends first (a refusal that stands answered its first
     // send), then the ones whose window ends first: the sends left owed cover
@@ -184,10 +213,10 @@ public:
     LoneOwed LoneOwedSince(int64_t since, int64_t now);
     // How many of the device's sends from `sentAt` on are owed.
     int OwedFrom(int device, int64_t sentAt, int64_t now);
-    // Whether one of the device's sends from `sentAt` on was settled by a lone
-    // character: one without an address, which another device may have given,
-    // so that its own answer may still come.
-    bool SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
+    // How many of the device's sends from `sentAt` on were settled by a lone
+    // character and are held apart: one without an address, which another
+    // device may have given, so that their own answer may still come.
+    int SettledByLoneFrom(int device, int64_t sentAt, int64_t now);
     bool Empty() const { return sends_.empty(); }
     // When the window of the send owed last ends (0 when none is).
     int64_t LastWindowEnd() const { return sends_.empty() ? 0 : sends_.back().until; }
@@ -212,16 +241,43 @@ private:
         int countedBy = 0;             // the device whose request counted a refusal against it (0 none)
         char counted = 0;              // the refusal or cancel counted against it, or that settled it
         int64_t countedAt = 0;         // when that character was heard
+        bool loneWithoutAddress = true;  // its device's lone answers carry no address
     };
     static bool CanAnswer(const Send& send, const std::string& answer, bool identificationText);
+    // Whether the send can have given the answer as heard: its device's (for
+    // an addressed one), out before it was heard, of its kind.
+    static bool CanGive(const Send& send, const Heard& heard);
     static bool OwesLoneAnswer(const Send& send);
+    // Whether a lone character without an address can be the send's answer.
+    static bool TakesLone(const Send& send, char c);
     void Expire(int64_t now);
     // The owed send the answer settles (sends_.size() when none).
     size_t Chosen(const Heard& heard, int64_t now);
+    // Take; `orHeld`: a send held settled by a lone character may have given
+    // it (not for a lone character handed on).
+    bool Take(const Heard& heard, int64_t now, bool orHeld);
+    // The send of an addressed answer's device that gave it (see the
+    // invariant above): the oldest owed one that can, or one held settled by
+    // a lone character that went out before it, or, when the oldest has a
+    // refusal counted against it that no other owed send could take, a
+    // newer owed one; of those, the one whose giving it leaves owed the sends
+    // that cover the most.
+    struct Sender {
+        bool held = false;
+        size_t index = 0;   // in sends_ (sends_.size(): none) or settledLone_
+        int64_t sentAt = 0;
+    };
+    Sender SenderOf(const Heard& heard) const;
+    // The owed send has a refusal counted against it that no other owed send
+    // could take.
+    bool Stranded(size_t owed) const;
     // ...among these sends (sends.size() when none).
     static size_t ChooseAmong(const std::deque<Send>& sends, const Heard& heard);
-    // ...its owed sends before index `upTo`, its settled ones sent before `sentBefore`.
+    // ...its owed sends before index `upTo` and its settled ones, those sent before `sentBefore`.
     void AnsweredInOrder(int device, bool loneMayCome, size_t upTo, int64_t sentBefore);
+    // The send held settled by a lone character at `chosen` gave the answer:
+    // the lone character that settled it is handed on.
+    bool GaveSettled(size_t chosen, const Heard& heard, int64_t now);
     // A text of the device that no owed send takes, settled or not: it
     // settles the device's oldest data send owed only a lone answer.
     bool TakeOutOfStep(const Heard& heard);

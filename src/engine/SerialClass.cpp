@@ -214,10 +214,15 @@ void SerialClass::Unconnect() {
         resync_ = true;
         stepLostAnswering_ = false;
         lateWindowEnd_ = 0;
-        // The refusals heard during it answered the sends counted against them.
-        DeviceLinks.Owed().SettleCounted(device_);
+        // Broken off, its sends are owed as long as an ordinary send's: from
+        // the time-out of its last send, not from the break. It ended without
+        // its answer: the refusals heard during it settle as many of its
+        // sends and of the sends counted against them as for a request ended
+        // unanswered (one of them may have been its own).
+        const int64_t now = Platform::TickMs();
         Owe(current_->Type, probing_ || current_->Type == TemplateType::Identification, current_->TimeoutMs, 0,
-            Platform::TickMs());
+            std::max(now, sentAt_ + current_->TimeoutMs));
+        DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
         StartSettling();
     } else if (!Settling()) {
         phase_ = Phase::Idle;
@@ -699,7 +704,11 @@ SerialClass::Progress SerialClass::ReceiveResponse() {
         // A binary block is read for a fixed time and not asked again.
         if (now - sentAt_ >= limit) {
             timedOut_ = true;
+            // Ended without its answer: the refusals heard during it settle
+            // as many of its send and of the sends counted against them as
+            // for a request ended unanswered (one of them may have been its own).
             Owe(current_->Type, false, current_->TimeoutMs, 0, now);
+            DeviceLinks.Owed().SettleHeard(device_, sends_, 0);
             Complete(std::string(1, AnswerCode::NoAnswer));
             return ended();
         }
@@ -746,6 +755,7 @@ OwedSends::Heard SerialClass::HeardOf(const DecodedAnswer& decoded, const Queued
     const bool lone = OwedSends::IsLone(decoded.answer);
     heard.identification = !lone && !protocol_->AnswerModel(decoded.answer).empty();
     heard.dataOfTheLine = onLine && decoded.ofKind && !lone && LineProtocol::AsksForData(onLine->Type);
+    heard.lineMayTake = onLine && decoded.ofKind && Fits(decoded.answer);
     heard.loneMayCome = LoneMayCome();
     return heard;
 }
@@ -790,7 +800,7 @@ int64_t SerialClass::Owe(int type, bool identification, int32_t timeoutMs, size_
                                      std::max<int32_t>({timeoutMs, identificationMs, 1});
     const std::vector<int64_t> sent(sends_.begin() + static_cast<std::ptrdiff_t>(std::min(fromSend, sends_.size())),
                                     sends_.end());
-    DeviceLinks.Owed().Owe(device_, type, identification, sent, until);
+    DeviceLinks.Owed().Owe(device_, type, identification, sent, until, LoneMayCome() && Addressed());
     return until;
 }
 

@@ -637,6 +637,27 @@ TEST_P(OwedAnswers, ASendSettledByALoneCharacterKeepsItsLinkOutOfStep) {
     EXPECT_EQ(TestSupport::Requests(late), (std::vector<std::string>{"PHR", "PHR", "MDR", "MVR"}));
 }
 
+// Device 1's temperature is answered 1.1 s after its first send, after the
+// second went: the text is the first send's, and the second owes its own,
+// which is a refusal 100 ms after it. That refusal carries no address:
+// another device may have given it, so the second send is held apart,
+// settled by it; but with an answer in for each send, the link is in step.
+// Its pH reading goes next, without a probe, and is answered at once: the
+// text is the reading's own, taken as it comes (taken by the held send, which
+// can give such a text too, it left the reading to wait for its time-out and
+// go again).
+TEST_P(OwedAnswers, ASendSettledByALoneCharacterGivesWayToTheCommandOnTheLineOfItsDevice) {
+    auto& instrument = NativeDevice<ScriptedInstrument>(1, 1);
+    instrument.script = {"25.0N", kRefused};
+    plans[&instrument] = {{Fault::Late, 1, 1100}, {Fault::Late, 1, 100}};
+    Core::QueueDeviceCommand(1, 4, 0, Variant(0), true);
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 2}}, 500);
+    EXPECT_EQ(answers[1][4], "25.0N");
+    EXPECT_EQ(answers[1][2], "7.00N");
+    EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"TMR", "TMR", "PHR"}));
+}
+
 // Device 1's reading, sent once, goes unanswered in time, and the probe
 // before its temperature is answered at once: the reading's send is owed
 // only a lone answer from then on. Device 2's reading is refused 100 ms
@@ -979,6 +1000,95 @@ TEST_P(OwedAnswers, ALoneAnswerReadAtALateTickIsJudgedByWhenItMayHaveCome) {
     }
     auto answers = RunToRecords({{1, 1}}, 1000);
     EXPECT_EQ(answers[1][1], kNone) << "the cancel may have been device 3's send's";
+    EXPECT_EQ(silent.requests.size(), 3u);
+}
+
+// Device 1's key (three sends of 2 s at most, each owed 6 s from its
+// command's last time-out) is broken off 500 ms after it went, its device
+// still connected (the link gives up what it had on the line); its
+// instrument refuses it 6.54 s after the send: 20 to 40 ms past a window
+// counted from the break, well within an ordinary send's (6 s from the
+// send's time-out, 8 s after it went). The refusal is the key's whichever
+// command of device 2 comes next: its password and set wait for it and are
+// acknowledged, and its identification, on the line when the refusal comes
+// and never answered, is not stored as refused.
+TEST_P(OwedAnswers, ARequestBrokenOffIsOwedAsLongAsAnOrdinarySend) {
+    struct Case { const char* name; bool set; };
+    const Case cases[] = {
+        {"device 2's password and set, queued at the break", true},
+        {"device 2's identification, queued 3 s after the key went", false},
+    };
+    const std::string ack(1, AnswerCode::Acknowledged);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2});
+        plans.clear();
+        auto& keyed = NativeDevice<KeyedInstrument>(1, 1);
+        keyed.keyAnswer = AnswerCode::Refused;
+        keyed.fault = {Fault::Late, 1, 6540};
+        kvsim::Instrument& other = NativeDevice(2, 2);
+        other.password = 1234;
+        if (!c.set) other.fault = {Fault::Silent};
+        CommandTable[2][46].CodeText = Variant("01");
+        Core::QueueDeviceCommand(1, 9, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] { return !keyed.requests.empty(); }, 100));
+        const double sent = keyed.requestTimes[0];
+        ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= sent + 500; }, 100));
+        DeviceLinks[1].Unconnect();
+        if (c.set) {
+            Core::QueueDeviceCommand(2, 6, 0, Variant(1234), true);
+            Core::QueueDeviceCommand(2, 7, 46, Variant(46), true);
+        } else {
+            ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= sent + 3000; }, 500));
+            Core::QueueDeviceCommand(2, 1, 0, Variant(0), true);
+        }
+        auto answers = RunToRecords({{2, c.set ? 2u : 1u}}, 2000);
+        if (c.set) {
+            EXPECT_EQ(answers[2][6], ack) << "the password";
+            EXPECT_EQ(answers[2][7], ack) << "the set";
+            ASSERT_FALSE(other.requests.empty());
+            EXPECT_GE(other.requestTimes[0], sent + 6540) << "the password went before the key's refusal came";
+        } else {
+            EXPECT_EQ(answers[2][1], kNone) << "device 2's identification gave nothing";
+            EXPECT_EQ(other.requests.size(), 3u);
+        }
+    }
+}
+
+// Device 1's reading, sent once and answered in no time, owes its answer for
+// 6 s from its time-out; its refusal comes 5 s after it went. Device 2's
+// reading (one send, a window of 2 s) is refused at once and broken off 500
+// ms after it went: that refusal may have been device 1's or its own. Ended
+// without its answer, it settles one of the two sends, the one whose window
+// ends first (device 2's own), and device 1's stays owed: its refusal, heard
+// in the wait of device 3's reading (never answered), is device 1's, and
+// device 3's reading is not stored as refused. (Settled as if device 2's
+// reading had been answered, the refusal settled device 1's send, whose own
+// then stood as device 3's.)
+TEST_P(OwedAnswers, ARequestBrokenOffSettlesWhatItHeardAsOneEndedUnanswered) {
+    auto& late = NativeDevice<ScriptedInstrument>(1, 1);
+    late.script = {kRefused};
+    late.fault = {Fault::Late, 1, 5000};
+    DeviceLinks[1].OneSend = true;
+    auto& refusing = NativeDevice<ScriptedInstrument>(2, 2);
+    refusing.script = {kRefused};
+    refusing.fault = {Fault::Late, 1, 100};
+    Devices[2].MaxAttemptDevice = 1;
+    DeviceLinks[2].MaxAttemptDevice = 1;
+    kvsim::Instrument& silent = NativeDevice(3, 3);
+    silent.fault = {Fault::Silent};
+    Core::QueueDeviceCommand(1, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([&] { return !refusing.requests.empty(); }, 200));
+    ASSERT_EQ(late.requests.size(), 1u);
+    const double first = late.requestTimes[0];
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= refusing.requestTimes[0] + 500; }, 100));
+    DeviceLinks[2].Unconnect();
+    ASSERT_TRUE(RunUntil([&] { return Platform::TickMs() >= first + 4500; }, 500));
+    Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+    auto answers = RunToRecords({{1, 1}, {3, 1}}, 1000);
+    EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
+    EXPECT_EQ(answers[3][2], kNone) << "device 1's refusal stood as device 3's";
     EXPECT_EQ(silent.requests.size(), 3u);
 }
 

@@ -8,9 +8,10 @@
 // binary blocks read for a fixed time, a link started again (during a request
 // too), and ticks that come late. A small link makes the calls a link makes
 // (the sends it owes, what it reads and when, what it counts during a data
-// request and how the request ends) and after every call the test looks at
-// which sends the class owes (OwedFrom) and which it holds settled by a lone
-// character (SettledByLoneFrom), and judges them by what truly happened:
+// request and how the request ends) and before and after every call the test
+// looks at which sends the class owes (OwedFrom) and which it holds settled
+// by a lone character (SettledByLoneFrom), and judges them by what truly
+// happened:
 // - every send the class settled (no longer owed, but for its window ending,
 //   its link starting again or an answer of its device that showed it lost)
 //   truly gave an answer heard, or cannot be told from one that did: the
@@ -21,7 +22,9 @@
 //   a later send's came before a text (the instrument answers in order);
 //   one answer each;
 // - an answer taken went to the send that truly gave it or to one it cannot
-//   be told from;
+//   be told from, an owed send or one held settled by a lone character
+//   (whose character then settles an owed send); one with an address shows
+//   only its own device's older sends lost;
 // - no send stays owed once its answer was taken: every answer with an
 //   address the class took, and every answer given it whose true sender is
 //   still owed and could have given it as read, is accounted to a send that
@@ -39,15 +42,19 @@
 //   verdict of a later send) and, for the settled send, no owed send took
 //   another send's answer of its device since it was settled;
 // - a send settled by a lone character is held apart (SettledByLoneFrom)
-//   while its window lasts and its own answer may still come, and no other
-//   send is;
+//   while its window lasts and its own answer may still come, and no send
+//   that was not settled so is;
 // - while the line is not confused (every answer so far some send's one and
 //   only, within its window, in its instrument's order, no identification
-//   refused by a lone character, every answer of a request taken by it, and
-//   no answer taken by a send in the few ways the class cannot see through:
-//   see `confused_`): while a send's own lone answer is still to come and no
-//   request waits, a send is owed that a lone answer can settle (a key waits
-//   for it), and a refusal a data request takes as its own truly is its own;
+//   refused by a lone character, every answer of a request taken by it:
+//   see `confused_`), and no request waits: the owed sends cover every
+//   refusal and cancel still to come within its sender's window, one each
+//   (a send out before it comes that owes it until then), and an owed send
+//   holds the keys until each acknowledge still to come has come; and a
+//   refusal a data request takes as its own truly is its own. A line stays
+//   confused only until nothing is left that the answer may have shifted (the
+//   class owes and holds nothing and no open window's answer is still to
+//   come): it is judged in full from there on;
 // - no send is owed past its window (what is read may have come after the
 //   read before); whether an identification or a lone answer is owed agrees
 //   with the sends owed.
@@ -59,6 +66,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -182,7 +190,7 @@ struct SendRec {
     State state = State::NotYet;
     How how = How::Text;
     bool gaveSince = false;     // took an answer of its own since settled by a lone character
-    bool maybeGave = false;     // the settled sends took an answer of its device since (which of them, unknown)
+    bool shownLost = false;     // held so, and then shown lost by a later answer of its device
     bool forgotten = false;     // settled, and then its link started again
     // Settled by a text no send was owed and that the device's texts were
     // counted one short for: it may have given it whatever came before.
@@ -211,6 +219,8 @@ struct Device {
     bool loneMayCome = true;
     int silence = 30;            // percent of sends left unanswered
     int inTime = 35;             // percent of answers within their send's time-out
+    int repeats = 6;             // percent of sends answered twice (not on a clean line)
+    bool tardy = false;          // a late answer comes in the last third of its send's window
     int timeoutScale = 100;      // percent
     int64_t lastArrival = 0;     // its instrument answers in order
     // When an owed send last took an answer of the device that another of
@@ -229,7 +239,7 @@ struct Tally {
     int64_t made[kCalls] = {}, settled[kCalls] = {}, returnedTrue[kCalls] = {};
     int64_t strayLone = 0, strayTexts = 0, secondAnswers = 0, brokenOff = 0, binary = 0, forgetOther = 0,
             forgetOwn = 0, handOns = 0, settledByLone = 0, settledByLoneAsked = 0, settledByLoneSeen = 0, cleanLines = 0,
-            loneHeldChecks = 0;
+            loneHeldChecks = 0, confusedLines = 0, cleared = 0, judgedAfterConfusion = 0, heldBeforeOwed = 0;
     void Add(const Tally& o) {
         for (int i = 0; i < kCalls; ++i) {
             made[i] += o.made[i];
@@ -249,6 +259,10 @@ struct Tally {
         settledByLoneSeen += o.settledByLoneSeen;
         cleanLines += o.cleanLines;
         loneHeldChecks += o.loneHeldChecks;
+        confusedLines += o.confusedLines;
+        cleared += o.cleared;
+        judgedAfterConfusion += o.judgedAfterConfusion;
+        heldBeforeOwed += o.heldBeforeOwed;
     }
 };
 
@@ -271,8 +285,14 @@ public:
             dev.maxAttempt = rng_.Between(1, 4);
             dev.once = rng_.Chance(15);
             dev.loneMayCome = rng_.Chance(75);
-            dev.silence = rng_.Between(0, 40);
-            dev.inTime = rng_.Between(5, 40);
+            // Now and then an instrument that answers nearly everything, late.
+            const bool late = rng_.Chance(30);
+            dev.silence = late ? rng_.Between(0, 10) : rng_.Between(0, 40);
+            dev.inTime = late ? rng_.Between(0, 5) : rng_.Between(5, 40);
+            // Now and then an instrument that often answers a send twice.
+            dev.repeats = rng_.Chance(35) ? rng_.Between(30, 70) : 6;
+            // Now and then an instrument whose late answers come late in their window.
+            dev.tardy = rng_.Chance(30);
             dev.timeoutScale = rng_.Chance(50) ? 100 : rng_.Between(50, 250);
         }
         now_ = rng_.Between(1000, 5000);
@@ -288,6 +308,7 @@ public:
             OnTheLine();
         }
         if (ok_) Idle(rng_.Between(0, 12000));
+        tally_.confusedLines += confused_ || clearedAt_ >= 0 ? 1 : 0;
         return ok_;
     }
 
@@ -309,14 +330,15 @@ private:
     // special command's text read as data), an answer of a link started
     // again, one that came before an older send's answer (alike, the two
     // cannot be told apart); or an answer went to a send that did not give
-    // it in a way the class cannot see through: a request took another
-    // send's answer for its own, an owed send took the answer of a request
-    // still waiting, an identification's text, or the text of an older send
-    // held settled by a lone character, or a request ended without its
-    // answer settled the sends its refusals were counted against. From then
-    // on a device's answers may be shifted onto other sends, and only what
-    // holds whatever the shift is judged.
+    // it in a way no rule can see through: a request took another send's
+    // answer for its own, or an owed send took the answer of a request still
+    // waiting (the device answers in order, and the older send's answer may
+    // still come). From then on a device's answers may be shifted onto other
+    // sends, and only what holds whatever the shift is judged, until nothing
+    // is left that the shift may reach (ClearedWhenQuiet).
     bool confused_ = false;
+    // When the line was last judged in full again after it was confused.
+    int64_t clearedAt_ = -1;
     // A request waits for its answer: its sends are not owed yet, and what
     // an owed send took may have been its own.
     bool waiting_ = false;
@@ -444,9 +466,10 @@ private:
         const int timeout = TimeoutOf(x.device, x.kind);
         // Within its window on a clean line; past it too otherwise.
         const int64_t latest = timeout + WindowOf(x.device, x.kind) + (clean_ ? 0 : 3000);
+        const int earliestLate = dev.tardy ? static_cast<int>(latest) - static_cast<int>(WindowOf(x.device, x.kind)) / 3 : timeout;
         int64_t arrives =
-            x.sentAt + (rng_.Chance(dev.inTime) ? rng_.Between(5, timeout - 1) : rng_.Between(timeout, static_cast<int>(latest)));
-        const int count = !clean_ && rng_.Chance(6) ? 2 : 1;
+            x.sentAt + (rng_.Chance(dev.inTime) ? rng_.Between(5, timeout - 1) : rng_.Between(earliestLate, static_cast<int>(latest)));
+        const int count = !clean_ && rng_.Chance(dev.repeats) ? 2 : 1;
         for (int i = 0; i < count; ++i) {
             Answer a;
             a.origin = s;
@@ -595,8 +618,9 @@ private:
                 times.push_back(S(s).sentAt);
                 which.push_back(s);
             }
+            const bool loneWithoutAddress = !rs232_ && Dev(c).loneMayCome;
             Do(Call::Owe, 0, -1, [&] {
-                owed_.Owe(c, TypeOf(r.kind), identification, times, until);
+                owed_.Owe(c, TypeOf(r.kind), identification, times, until, loneWithoutAddress);
                 return false;
             }, which);
         };
@@ -606,15 +630,16 @@ private:
                 return false;
             });
         };
-        // Ended without its own answer (broken off, a binary block's read
-        // over), the refusals heard during it settle the sends they were
-        // counted against, as if it had been answered: one of them may have
-        // been its own, and the send it settled may still give its answer.
-        auto settleCountedUnanswered = [&] {
-            own().keptItsOwn = true;
-            const int64_t settledBefore = tally_.settled[static_cast<int>(Call::SettleCounted)];
-            settleCounted();
-            if (tally_.settled[static_cast<int>(Call::SettleCounted)] != settledBefore) confused_ = true;
+        // Ended without its own answer (unanswered, refused, broken off, a
+        // binary block's read over): every send owed, the lone answers heard
+        // during it settle as many of them and of the sends counted against
+        // them.
+        auto settleHeard = [&](size_t ownFirst) {
+            const std::vector<int64_t> times = sendTimes();
+            Do(Call::SettleHeard, c, -1, [&] {
+                owed_.SettleHeard(c, times, ownFirst);
+                return false;
+            });
         };
         while (ok_) {
             // The input read and judged before each send.
@@ -649,11 +674,11 @@ private:
                     ++tally_.forgetOther;
                 }
                 if (during == During::BreakOff && now_ - firstSent >= duringAt) {
-                    // The refusals heard answered the sends counted against
-                    // them, and every send of it is owed.
+                    // Every send of it is owed as long as an ordinary send:
+                    // from its last send's time-out, not from the break.
                     ++tally_.brokenOff;
-                    settleCountedUnanswered();
-                    owe(0, now_ + WindowOf(c, r.kind));
+                    owe(0, std::max<int64_t>(now_, sentAt + timeout) + WindowOf(c, r.kind));
+                    settleHeard(0);
                     Settle(c, -1, 0);
                     return;
                 }
@@ -688,7 +713,7 @@ private:
                 ++calls_;
                 if (binary) {
                     owe(0, now_ + WindowOf(c, r.kind));
-                    settleCountedUnanswered();
+                    settleHeard(0);
                     Settle(c, -1, 0);
                     return;
                 }
@@ -699,12 +724,7 @@ private:
                 if (static_cast<int>(own().sends.size()) < allowed && refusal.empty()) break;
                 // Ended refused or unanswered: every send owed.
                 owe(0, now_ + WindowOf(c, r.kind));
-                const std::vector<int64_t> times = sendTimes();
-                const size_t ownFirst = refusal.empty() ? 0 : 1;
-                Do(Call::SettleHeard, c, -1, [&] {
-                    owed_.SettleHeard(c, times, ownFirst);
-                    return false;
-                });
+                settleHeard(refusal.empty() ? 0 : 1);
                 settleCounted();
                 Settle(c, -1, 0);
                 return;
@@ -741,7 +761,8 @@ private:
             return false;
         }
         x.dataOfTheLine = ofKind && !lone && AsksForData(r.kind);
-        const OwedSends::Heard heard = HeardOf(a, c);
+        OwedSends::Heard heard = HeardOf(a, c);
+        heard.lineMayTake = ofKind && fits;
         if (Do(Call::Take, 0, a, [&] { return owed_.Take(heard, now_); })) return false;
         if (ofKind && fits) {
             // The request's own: its first send's (any later one owes its own).
@@ -827,7 +848,7 @@ private:
     // this one. The send may be taken as answered, or lost for texts.
     bool OutOfOrder(const SendRec& x) const {
         for (const Answer& y : answers_) {
-            if (!y.delivered || !y.tagged || y.device != x.device) continue;
+            if (!y.delivered || !y.tagged || y.device != x.device || y.readAt <= clearedAt_) continue;
             if (y.origin < 0 || y.second || (y.readAt > x.sentAt && S(y.origin).sentAt > x.sentAt)) return true;
         }
         return false;
@@ -857,35 +878,55 @@ private:
         return owed;
     }
 
-    // Which of the sends thought owed still are, as OwedFrom tells.
-    std::vector<bool> Observe(const std::vector<int>& candidates) {
+    // Which of the candidate sends the class tells, one by one, by `count`
+    // (how many of a device's sends from a time on it owes, or holds): each
+    // once or not at all, and none beside them.
+    std::vector<bool> Tell(const std::vector<int>& candidates, const std::function<int(int, int64_t)>& count,
+                           const std::string& what) {
         std::vector<bool> in(sends_.size(), false);
         for (int d = 1; d <= Devices() && ok_; ++d) {
             std::vector<int> mine;
             for (int s : candidates)
                 if (S(s).device == d) mine.push_back(s);
             std::sort(mine.begin(), mine.end(), [&](int a, int b) { return S(a).sentAt < S(b).sentAt; });
-            int later = owed_.OwedFrom(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1, now_);
+            const std::string beside = "device " + std::to_string(d) + " " + what + " a send the test never gave it or no longer does";
+            int later = count(d, mine.empty() ? 0 : S(mine.back()).sentAt + 1);
             if (later != 0) {
-                Fail("device " + std::to_string(d) + " owes a send the test never gave or no longer owed");
+                Fail(beside);
                 return in;
             }
             for (size_t i = mine.size(); i-- > 0;) {
-                const int from = owed_.OwedFrom(d, S(mine[i]).sentAt, now_);
+                const int from = count(d, S(mine[i]).sentAt);
                 const int one = from - later;
                 if (one != 0 && one != 1) {
-                    Fail("device " + std::to_string(d) + " owes " + Describe(mine[i]) + " " + std::to_string(one) + " times");
+                    Fail("device " + std::to_string(d) + " " + what + " " + Describe(mine[i]) + " " + std::to_string(one) + " times");
                     return in;
                 }
                 in[static_cast<size_t>(mine[i])] = one == 1;
                 later = from;
             }
-            if (owed_.OwedFrom(d, 0, now_) != later) {
-                Fail("device " + std::to_string(d) + " owes a send the test never gave or no longer owed");
+            if (count(d, 0) != later) {
+                Fail(beside);
                 return in;
             }
         }
         return in;
+    }
+
+    // Which of the sends thought owed still are, as OwedFrom tells.
+    std::vector<bool> Observe(const std::vector<int>& candidates) {
+        return Tell(candidates, [&](int d, int64_t from) { return owed_.OwedFrom(d, from, now_); }, "owes");
+    }
+
+    // Which sends the class holds settled by a lone character, as
+    // SettledByLoneFrom tells: only a send that was owed and whose window is
+    // open can be.
+    std::vector<bool> ObserveHeld() {
+        std::vector<int> candidates;
+        for (size_t s = 0; s < sends_.size(); ++s)
+            if (sends_[s].wasOwed && sends_[s].until > EarliestNow()) candidates.push_back(static_cast<int>(s));
+        return Tell(candidates, [&](int d, int64_t from) { return owed_.SettledByLoneFrom(d, from, now_); },
+                    "holds settled by a lone character");
     }
 
     // Kuhn's augmenting path: the send is given an answer that justifies
@@ -1036,6 +1077,7 @@ private:
         ++calls_;
         const std::vector<int> before = OwedNow();
         const std::vector<bool> wasIn = Observe(before);
+        const std::vector<bool> heldBefore = ObserveHeld();
         if (!ok_) return false;
         // Between calls only windows end.
         const int64_t earliest = EarliestNow();
@@ -1067,8 +1109,16 @@ private:
         }
         const std::vector<int> after = OwedNow();
         const std::vector<bool> isIn = Observe(after);
+        const std::vector<bool> heldAfter = ObserveHeld();
         if (!ok_) return result;
         const int64_t earliestAfter = EarliestNow();
+        // The sends the call set apart as settled by a lone character, and
+        // those it no longer holds so (their window not over).
+        std::vector<int> joined, left;
+        for (size_t s = 0; s < sends_.size(); ++s) {
+            if (heldAfter[s] && !heldBefore[s]) joined.push_back(static_cast<int>(s));
+            if (heldBefore[s] && !heldAfter[s] && sends_[s].until > earliestAfter) left.push_back(static_cast<int>(s));
+        }
         std::vector<int> gone;
         for (int s : after) {
             const SendRec& x = S(s);
@@ -1089,27 +1139,58 @@ private:
             for (int s : gone) left += " #" + std::to_string(s);
             Note(left);
         }
-        JudgeCall(call, device, answer, result, gone, cause);
+        if (trace_ && !joined.empty()) {
+            std::string held = "  held settled by a lone character:";
+            for (int s : joined) held += " #" + std::to_string(s);
+            Note(held);
+        }
+        if (trace_ && !left.empty()) {
+            std::string out = "  no longer held settled:";
+            for (int s : left) out += " #" + std::to_string(s);
+            Note(out);
+        }
+        JudgeCall(call, device, answer, result, gone, cause, joined, left, heldBefore);
         if (!ok_) return result;
         tally_.made[static_cast<int>(call)]++;
         tally_.returnedTrue[static_cast<int>(call)] += result ? 1 : 0;
         tally_.settled[static_cast<int>(call)] += static_cast<int64_t>(gone.size());
         CheckAccounted();
         if (!ok_) return result;
-        CheckSettledApart();
-        if (!confused_ && !waiting_) CheckLoneAnswersHeld();
+        CheckSettledApart(heldAfter);
+        if (!ok_) return result;
+        if (!confused_ && clearedAt_ >= 0) ++tally_.judgedAfterConfusion;
+        ClearedWhenQuiet();
+        if (!confused_ && !waiting_) CheckLoneAnswersCovered(heldAfter);
         CheckQueries();
         return result;
     }
 
-    // What left the owed sends in the call, and what the call did with its answer.
-    void JudgeCall(Call call, int device, int answer, bool result, const std::vector<int>& gone, int cause) {
+    // What left the owed sends in the call (`gone`), what it set apart as
+    // settled by a lone character (`joined`) or no longer holds so (`left`),
+    // and what it did with its answer.
+    void JudgeCall(Call call, int device, int answer, bool result, const std::vector<int>& gone, int cause,
+                   const std::vector<int>& joined, const std::vector<int>& left, const std::vector<bool>& heldBefore) {
+        // Only an answer taken, a device's answer on the line or its link
+        // started again lets a send out of those held apart; only a lone
+        // character sets one apart, and only one that was owed.
+        if (!left.empty() && call != Call::Take && call != Call::TakeSettled && call != Call::AnsweredInOrder &&
+            call != Call::Forget) {
+            Fail(Describe(left.front()) + " is no longer held settled by a lone character, though nothing was taken");
+            return;
+        }
+        for (int s : joined)
+            if (std::find(gone.begin(), gone.end(), s) == gone.end()) {
+                Fail(Describe(s) + " is held settled by a lone character, though it was not owed");
+                return;
+            }
         switch (call) {
             case Call::Forget:
                 for (int s : gone) {
                     if (S(s).device != device) Fail(Describe(s) + " was forgotten with device " + std::to_string(device) + "'s link");
                     S(s).state = State::Forgotten;
                 }
+                for (int s : left)
+                    if (S(s).device != device) Fail(Describe(s) + " was let go with device " + std::to_string(device) + "'s link");
                 // Its settled sends are no longer held apart either (each still
                 // accounts for the answer that settled it).
                 // A request of its own on the line ends there: its answers
@@ -1125,103 +1206,127 @@ private:
                     if (S(s).device != device) Fail(Describe(s) + " was taken as lost by another device's answer");
                     Lost(s, cause);
                 }
+                for (int s : left) {
+                    if (S(s).device != device) Fail(Describe(s) + " was taken as lost by another device's answer");
+                    S(s).shownLost = true;
+                }
                 return;
             case Call::Owe:
             case Call::Count:
                 if (!gone.empty()) Fail(Describe(gone.front()) + " left owed, though nothing was taken");
                 if (call == Call::Count) CheckCounted(answer, result);
                 return;
-            case Call::Take: JudgeTake(answer, result, gone); return;
-            case Call::TakeSettled: JudgeTakeSettled(answer, result, gone); return;
+            case Call::Take:
+            case Call::TakeSettled: JudgeTaken(call, answer, result, gone, joined, left, heldBefore); return;
             case Call::SettleCounted:
             case Call::SettleHeard:
             case Call::SettleAnswered:
-                for (int s : gone) Settled(s, How::Lone);
+                for (int s : gone) {
+                    if (std::find(joined.begin(), joined.end(), s) == joined.end())
+                        Fail(Describe(s) + " was settled by a lone character, but is not held apart");
+                    Settled(s, How::Lone);
+                }
                 return;
         }
     }
 
-    void JudgeTake(int a, bool result, const std::vector<int>& gone) {
+    // What Take or TakeSettled did with its answer, told by the sends that
+    // left the owed and the held apart: a send that can have given it took
+    // it, an owed one or one held settled by a lone character (whose
+    // character, another's, then settles an owed send in turn); an answer
+    // with an address shows its device's older sends lost, and no send
+    // of another device.
+    void JudgeTaken(Call call, int a, bool result, const std::vector<int>& gone, const std::vector<int>& joined,
+                    const std::vector<int>& left, const std::vector<bool>& heldBefore) {
         const Answer& x = A(a);
+        const std::string name = std::string(kCallNames[static_cast<int>(call)]) + " of " + Show(a);
         if (!result) {
-            if (!gone.empty()) Fail("Take of " + Show(a) + " took nothing but settled " + Describe(gone.front()));
-            else CheckTaken(a);
-            return;
-        }
-        if (gone.empty()) {
-            Fail("Take of " + Show(a) + " took it, but no send is settled");
-            return;
-        }
-        // The send it settled: the newest of those that left (an addressed
-        // answer shows its device's older sends lost).
-        int settled = gone.front();
-        for (int s : gone) {
-            if (x.tagged && S(s).device != x.device) {
-                Fail("Take of " + Show(a) + " settled another device's " + Describe(s));
-                return;
-            }
-            if (S(s).sentAt > S(settled).sentAt) settled = s;
-        }
-        if (!x.tagged && gone.size() > 1) {
-            Fail("Take of " + Show(a) + " settled " + std::to_string(gone.size()) + " sends");
-            return;
-        }
-        if (!CanJustify(settled, a)) {
-            Fail("Take of " + Show(a) + " settled " + Describe(settled) + ", which cannot have given it");
-            return;
-        }
-        for (int s : gone)
-            if (s != settled) Lost(s, a);
-        if (!ok_) return;
-        if (x.tagged && x.origin != settled) Dev(x.device).shiftedAt = now_;
-        // The answer of a request still waiting, taken by an owed send alike:
-        // the request goes on without it, and that send's own answer is left.
-        // So is an identification's text taken by an older device
-        // information send (its text may name the model too): the refusal
-        // counted against that send is left to no one, for an identification
-        // owes only its text.
-        // And so is a text taken by an owed send while its true sender, older,
-        // is held settled by a lone character: owed sends take an answer
-        // before the settled ones, whatever their order, and the lone
-        // character that settled the sender is not handed on.
-        if (x.origin >= 0 && x.origin != settled &&
-            (S(x.origin).state == State::NotYet || (S(x.origin).identification && !S(settled).identification) ||
-             (x.looks != Looks::Lone && S(x.origin).state == State::Settled && S(x.origin).how == How::Lone &&
-              S(x.origin).sentAt < S(settled).sentAt)))
-            confused_ = true;
-        A(a).takenAgainst = settled;
-        A(a).taken = true;
-        Settled(settled, x.tagged ? How::Text : How::Lone);
-    }
-
-    void JudgeTakeSettled(int a, bool result, const std::vector<int>& gone) {
-        const Answer& x = A(a);
-        if (gone.size() > 1) {
-            Fail("TakeSettled of " + Show(a) + " settled " + std::to_string(gone.size()) + " sends");
-            return;
-        }
-        if (!result) {
-            if (!gone.empty()) Fail("TakeSettled of " + Show(a) + " took nothing but settled " + Describe(gone.front()));
+            if (!gone.empty()) Fail(name + " took nothing but settled " + Describe(gone.front()));
+            else if (!left.empty()) Fail(name + " took nothing but let go of " + Describe(left.front()));
+            else if (call == Call::Take) CheckTaken(a);
             else CheckTakenBySettled(a);
             return;
         }
-        ++tally_.handOns;
+        // What left but the send a lone character settled: the send that took
+        // the answer, and those of its device it showed lost.
+        std::vector<int> rest = left;
+        for (int s : gone)
+            if (std::find(joined.begin(), joined.end(), s) == joined.end()) rest.push_back(s);
         A(a).taken = true;
-        // A settled send that gave it: the one that truly did, as far as the
-        // test can tell, gave its answer; with an address, which of the
-        // device's settled sends took it is not known.
-        if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
-        if (x.tagged)
-            for (SendRec& y : sends_)
-                if (y.device == x.device && y.state == State::Settled) y.maybeGave = true;
-        // The owed send that left: the lone character handed on settled it,
-        // or (a text of its own device, which its texts were counted one short
-        // for) the text.
-        for (int s : gone) {
-            const bool text = x.tagged && S(s).device == x.device;
-            S(s).outOfStep = text;
-            Settled(s, text ? How::Either : How::Lone);
+        if (!x.tagged) {
+            // No address: taken by the owed send it settles (held apart now),
+            // or by a send held so, whose own character settles an owed one.
+            if (!rest.empty()) {
+                Fail(name + " settled " + Describe(rest.front()) + " without an address");
+                return;
+            }
+            // A send held so that can have given it may have: it is held
+            // still, settled by this one.
+            bool heldGiver = false;
+            for (size_t s = 0; s < sends_.size() && !heldGiver; ++s)
+                heldGiver = heldBefore[s] && CanJustify(static_cast<int>(s), a);
+            if (call == Call::TakeSettled || heldGiver) {
+                ++tally_.handOns;
+                if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
+            } else if (joined.empty()) {
+                Fail(name + " took it, but no send is settled");
+                return;
+            } else if (!CanJustify(joined.front(), a)) {
+                Fail(name + " settled " + Describe(joined.front()) + ", which cannot have given it");
+                return;
+            } else {
+                A(a).takenAgainst = joined.front();
+            }
+            // The answer of a request still waiting, taken by another send
+            // alike: the request goes on without it.
+            if (x.origin >= 0 && S(x.origin).state == State::NotYet && (joined.empty() || x.origin != joined.front()))
+                confused_ = true;
+            for (int s : joined) Settled(s, How::Lone);
+            return;
         }
+        // With an address: the newest of its device's sends that left took it.
+        int taker = -1;
+        for (int s : rest) {
+            if (S(s).device != x.device) {
+                Fail(name + " settled another device's " + Describe(s));
+                return;
+            }
+            if (taker < 0 || S(s).sentAt > S(taker).sentAt) taker = s;
+        }
+        if (taker < 0) {
+            Fail(name + " took it, but no send of its device is settled");
+            return;
+        }
+        const bool held = std::find(left.begin(), left.end(), taker) != left.end();
+        // A text that nothing else takes, of a device whose data send is owed
+        // only a lone answer, shows its texts were counted one short: that
+        // send may have given it, whatever came before.
+        const bool outOfStep = call == Call::TakeSettled && !held;
+        if (outOfStep) S(taker).outOfStep = true;
+        if (!CanJustify(taker, a)) {
+            Fail(name + " settled " + Describe(taker) + ", which cannot have given it");
+            return;
+        }
+        for (int s : rest) {
+            if (s == taker) continue;
+            if (std::find(left.begin(), left.end(), s) != left.end()) S(s).shownLost = true;
+            else Lost(s, a);
+        }
+        if (!ok_) return;
+        if (x.origin != taker) Dev(x.device).shiftedAt = now_;
+        // The answer of a request still waiting, taken by an owed send alike:
+        // the request goes on without it, and that send's own answer is left.
+        if (x.origin >= 0 && x.origin != taker && S(x.origin).state == State::NotYet) confused_ = true;
+        A(a).takenAgainst = taker;
+        if (held) {
+            ++tally_.handOns;
+            tally_.heldBeforeOwed += call == Call::Take ? 1 : 0;
+            S(taker).gaveSince = true;
+            if (x.origin >= 0 && S(x.origin).state == State::Settled) S(x.origin).gaveSince = true;
+        } else {
+            Settled(taker, outOfStep ? How::Either : How::Text);
+        }
+        for (int s : joined) Settled(s, How::Lone);
     }
 
     // An answer that no owed send took: none truly gave it that is owed and
@@ -1274,51 +1379,116 @@ private:
              heard);
     }
 
-    // The sends held settled by a lone character: SettledByLoneFrom tells
-    // each one whose own answer is still to come, and none other.
-    void CheckSettledApart() {
-        for (int d = 1; d <= Devices() && ok_; ++d) {
-            int64_t newest = -1;
-            for (size_t s = 0; s < sends_.size() && ok_; ++s) {
-                const SendRec& x = sends_[s];
-                if (x.device != d || x.state != State::Settled || x.how == How::Text || x.until <= EarliestNow()) continue;
-                newest = std::max(newest, x.sentAt);
-                // Held apart while its window lasts (its device may yet give
-                // its own answer), but once it or another settled send took an
-                // answer of its device, or the device's answers were shifted.
-                if (confused_ || x.how != How::Lone || x.gaveSince || x.maybeGave || x.forgotten || OutOfOrder(x) ||
-                    Dev(d).shiftedAt >= x.leftAt || (Pending(x) < 0 && !Dev(d).loneMayCome))
-                    continue;
-                ++tally_.settledByLoneAsked;
-                if (owed_.SettledByLoneFrom(d, x.sentAt, now_)) {
-                    ++tally_.settledByLoneSeen;
-                    continue;
-                }
-                Fail(Describe(static_cast<int>(s)) + ", settled by a lone character, is not held apart within its window" +
-                     (Pending(x) >= 0 ? ", though its own " + Show(Pending(x)) + " is still to come" : std::string()));
+    // The sends held settled by a lone character (`held`, as SettledByLoneFrom
+    // tells): each was settled by one, and each whose own answer is still to
+    // come within its window is held so.
+    void CheckSettledApart(const std::vector<bool>& held) {
+        for (size_t s = 0; s < sends_.size() && ok_; ++s) {
+            const SendRec& x = sends_[s];
+            if (held[s]) {
+                ++tally_.settledByLoneSeen;
+                if (x.state != State::Settled || x.how != How::Lone)
+                    Fail(Describe(static_cast<int>(s)) + " is held settled by a lone character, which it never was");
             }
+            if (x.state != State::Settled || x.how != How::Lone || x.until <= EarliestNow()) continue;
+            // Held apart while its window lasts (its device may yet give its
+            // own answer), but once it took an answer of its device, an answer
+            // of its device showed it lost, or the device's answers were shifted.
+            if (confused_ || x.gaveSince || x.shownLost || x.forgotten || OutOfOrder(x) ||
+                Dev(x.device).shiftedAt >= x.leftAt || (Pending(x) < 0 && !Dev(x.device).loneMayCome))
+                continue;
             ++tally_.settledByLoneAsked;
-            if (ok_ && owed_.SettledByLoneFrom(d, newest + 1, now_))
-                Fail("device " + std::to_string(d) + " holds a send settled by a lone character that was never settled so");
+            if (held[s]) continue;
+            Fail(Describe(static_cast<int>(s)) + ", settled by a lone character, is not held apart within its window" +
+                 (Pending(x) >= 0 ? ", though its own " + Show(Pending(x)) + " is still to come" : std::string()));
         }
     }
 
-    // On a clean line: while a send's own lone answer is still to come inside
-    // its window, some owed send can take a lone answer (OwesLone).
-    void CheckLoneAnswersHeld() {
-        for (size_t s = 0; s < sends_.size(); ++s) {
-            const SendRec& x = sends_[s];
+    // While the line is not confused and no request waits: the owed sends
+    // cover every refusal and cancel still to come within its sender's
+    // window, one send each, out before it comes and owing it until then (a
+    // refusal no owed send covers would stand as the verdict of the request
+    // that hears it), and some owed send owes a lone answer until an
+    // acknowledge still to come comes (a key waits while one does: a data
+    // send owed a refusal holds it as well; the acknowledge, once in, is
+    // taken by the sends held settled). One that carries its device's address
+    // is its device's: an owed send of that device covers it, or one held
+    // settled by a lone character (`held`), which then gave it.
+    void CheckLoneAnswersCovered(const std::vector<bool>& held) {
+        std::vector<int> coming;
+        for (const SendRec& x : sends_) {
             if (!x.wasOwed || x.identification) continue;
             for (int a : x.answers) {
                 const Answer& y = A(a);
-                if (y.read || y.second || y.looks != Looks::Lone || y.arrives > x.until) continue;
-                ++tally_.loneHeldChecks;
-                if (owed_.OwesLone(now_)) return;
-                Fail("no send is owed a lone answer, though " + Describe(static_cast<int>(s)) + "'s own " + Show(a) +
-                     " is still to come");
-                return;
+                if (!y.read && !y.second && y.looks == Looks::Lone && y.arrives <= x.until) coming.push_back(a);
             }
         }
+        if (coming.empty()) return;
+        tally_.loneHeldChecks += static_cast<int64_t>(coming.size());
+        std::vector<int> owed = OwedNow();
+        for (size_t s = 0; s < sends_.size(); ++s)
+            if (held[s]) owed.push_back(static_cast<int>(s));
+        const auto covers = [&](int o, int a) {
+            const SendRec& x = S(o);
+            const Answer& y = A(a);
+            // It will carry its device's address on a line of one device or
+            // from an instrument that answers in registers.
+            const bool tagged = rs232_ || !Dev(y.instrument).loneMayCome;
+            if (tagged ? x.device != y.instrument : x.state != State::Owed) return false;
+            return x.sentAt < y.arrives && x.until >= y.arrives && Gives(x.kind, x.identification, Looks::Lone, y.lone);
+        };
+        std::vector<int> holder(sends_.size(), -1);
+        std::function<bool(int, std::vector<bool>&)> place = [&](int a, std::vector<bool>& seen) {
+            for (int o : owed) {
+                if (seen[static_cast<size_t>(o)] || !covers(o, a)) continue;
+                seen[static_cast<size_t>(o)] = true;
+                int& h = holder[static_cast<size_t>(o)];
+                if (h < 0 || place(h, seen)) {
+                    h = a;
+                    return true;
+                }
+            }
+            return false;
+        };
+        for (int a : coming) {
+            const Answer& y = A(a);
+            if (y.lone == kAck && !rs232_ && Dev(y.instrument).loneMayCome) {
+                if (std::any_of(owed.begin(), owed.end(), [&](int o) {
+                        return S(o).state == State::Owed && !S(o).identification && S(o).until >= y.arrives;
+                    }))
+                    continue;
+            } else {
+                std::vector<bool> seen(sends_.size(), false);
+                if (place(a, seen)) continue;
+            }
+            std::string others;
+            for (int b : coming)
+                if (b != a) others += "\n    " + Show(b) + ", to come at " + std::to_string(A(b).arrives);
+            for (int o : owed) others += "\n    " + std::string(S(o).state == State::Owed ? "owed: " : "held: ") + Describe(o);
+            Fail("no owed send is left to cover " + Show(a) + ", still to come at " + std::to_string(A(a).arrives) +
+                 " within its sender's window; beside it:" + others);
+            return;
+        }
+    }
+
+    // The line is judged in full again once nothing is left that an answer
+    // no send can be told to have given may have shifted: no request waits,
+    // the class owes and holds nothing, no send settled by a lone character
+    // has its window still open and no send whose window is open has its
+    // own answer still to come.
+    void ClearedWhenQuiet() {
+        if (!confused_ || waiting_) return;
+        const int64_t earliest = EarliestNow();
+        for (const SendRec& x : sends_) {
+            if (x.until <= earliest) continue;
+            if (Pending(x) >= 0 || (x.state == State::Settled && x.how == How::Lone)) return;
+        }
+        for (int d = 1; d <= Devices(); ++d)
+            if (owed_.OwedFrom(d, 0, now_) != 0 || owed_.SettledByLoneFrom(d, 0, now_) != 0) return;
+        confused_ = false;
+        clearedAt_ = now_;
+        ++tally_.cleared;
+        Note("  the line is judged in full again");
     }
 
     // Whether an identification or a lone answer is owed, and since when, as
@@ -1403,10 +1573,13 @@ TEST(OwedSendsProperty, GeneratedLinesKeepTheInvariant) {
               << " binary reads, " << tally.forgetOther << " links started again during another's request and "
               << tally.forgetOwn << " during their own\n"
               << "seen: " << tally.settledByLone << " sends settled by a lone character, " << tally.handOns
-              << " answers taken by a settled send (its lone character handed on), " << tally.settledByLoneAsked
-              << " looks at the sends held so (SettledByLoneFrom), " << tally.settledByLoneSeen
-              << " of them at one that must be held, " << tally.loneHeldChecks
-              << " lone answers still to come while no request waited on a line not confused\n";
+              << " answers taken by a settled send (its lone character handed on; " << tally.heldBeforeOwed
+              << " of them with an address, weighed against its device's owed sends), " << tally.settledByLoneSeen
+              << " sends seen held so (SettledByLoneFrom) after a call, " << tally.settledByLoneAsked
+              << " times one that must be held, " << tally.loneHeldChecks
+              << " lone answers still to come while no request waited on a line not confused\n"
+              << "confused: " << tally.confusedLines << " lines, judged in full again " << tally.cleared << " times, "
+              << tally.judgedAfterConfusion << " calls judged in full after that\n";
 }
 
 }  // namespace

@@ -63,6 +63,115 @@ TEST(OwedSendsCases, ASettledSendThatGaveItsTextLeavesTheOlderSettledOnesLoneOnl
     EXPECT_TRUE(owed.SettledByLoneFrom(1, 100, 3000));
 }
 
+// Device 1's reading X (sent at 100 ms) owes its answer until 6 s, its
+// reading Y (300 ms) until 8 s; device 3's reading Z (400 ms) until 7 s. A
+// refusal without an address comes at 1 s, truly Z's: X's window ends first,
+// and X is settled by it. X's own text comes at 2 s: the device answers in
+// order, so the oldest of its sends that can give the text gave it, X, held
+// settled though it is; the refusal that settled X was another's, and
+// settles Z, which was out when it came (its window ends before Y's). Y's own
+// refusal, heard at 7.5 s during device 2's reading, after Z's window, is
+// then counted against Y and is not device 2's. (Taken by Y, the owed send,
+// the text left X settled by Z's refusal and Z owed until its window ended:
+// Y's refusal was counted against no send, and stood as device 2's.)
+TEST(OwedSendsCases, SecondOpenWayATextIsItsDevicesOldestSendsThoughALoneCharacterSettledIt) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
+    owed.Owe(1, TemplateType::Measurement, false, {300}, 8000);
+    owed.Owe(3, TemplateType::Measurement, false, {400}, 7000);
+    owed.Looked(1000);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+    ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 1000), 1) << "X, whose window ends first";
+
+    owed.Looked(2000);
+    ASSERT_TRUE(owed.TakeLate(Text(1, "7.00N", false), 2000));
+    EXPECT_EQ(owed.SettledByLoneFrom(1, 0, 2000), 0) << "X gave its text";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 1);
+    EXPECT_EQ(owed.OwedFrom(1, 300, 2000), 1) << "Y owes its answer still";
+    EXPECT_EQ(owed.OwedFrom(3, 0, 2000), 0) << "the refusal was Z's";
+    EXPECT_EQ(owed.SettledByLoneFrom(3, 0, 2000), 1);
+
+    owed.Looked(7500);
+    EXPECT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 7500)) << "Y's refusal is counted against Y";
+    EXPECT_EQ(owed.Uncovered(2), 0) << "it is not device 2's";
+    owed.Owe(2, TemplateType::Measurement, false, {7400}, 15000);
+    owed.SettleHeard(2, {7400}, 0);
+    EXPECT_EQ(owed.OwedFrom(1, 0, 8400), 0) << "Y settled by its refusal";
+    EXPECT_EQ(owed.OwedFrom(2, 0, 8400), 1) << "device 2's reading owes its answer";
+}
+
+// Device 1's older send (sent at 100 ms) owes its answer until 9 s. Device
+// 2's reading hears a refusal at 1 s, counted against it (the only owed send
+// then). Device 1's newer send goes out at 1.5 s and owes its answer until
+// 9.5 s. A text that either can have given comes at 2 s: it is the newer
+// send's, for no other owed send could take the refusal counted against the
+// older one; the older one, in or lost for texts, is owed only a lone answer
+// and still covers the refusal, which is not device 2's. (Taken by the older
+// send, the text left the refusal to no owed send, and it stood as device
+// 2's, though the older send may have given it.) The newer send is an
+// identification (an identification owes only its text, and covers no
+// refusal), or a reading sent after the refusal was heard.
+TEST(OwedSendsCases, ThirdOpenWayATextIsTheNewerSendsWhenTheOlderOnesCountedRefusalWouldBeLeftToNone) {
+    struct Case {
+        const char* name;
+        int olderType, newerType;
+        bool identification;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a model text, a device information and an identification", TemplateType::DeviceInfo, TemplateType::Identification,
+         true, "ZI6401"},
+        {"a reading's text, two readings", TemplateType::Measurement, TemplateType::Measurement, false, "7.00N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwedSends owed;
+        owed.Owe(1, c.olderType, false, {100}, 9000);
+        owed.Looked(1000);
+        ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 1000));
+        owed.Owe(1, c.newerType, c.identification, {1500}, 9500);
+        owed.Looked(2000);
+        ASSERT_TRUE(owed.TakeLate(Text(1, c.text, c.identification), 2000));
+        EXPECT_EQ(owed.OwedFrom(1, 1500, 2000), 0) << "the newer send gave it";
+        EXPECT_EQ(owed.OwedFrom(1, 0, 2000), 1) << "the older send owes a lone answer";
+        EXPECT_EQ(owed.Uncovered(2), 0) << "the refusal is still counted against it";
+    }
+}
+
+// Device 1 answers in registers: its lone answers carry its address. Its get
+// goes at 56.4 and 58.4 s and owes its answers until 64.5 s; device 2's
+// device information (38.7 s) owes its answer until 74.5 s. A refusal without
+// an address comes at 61.8 s: device 2's, though device 1's window ends
+// first. Device 1's cancel then settles its get's first send, and the second
+// owes its own answer still. (Settled by the refusal, the first send took no
+// cancel: the second took it, and its own answer was left to no owed send.)
+// And a refusal without an address counted against an owed send that then
+// gives a text is counted again against no send of device 1: it is the
+// request's own.
+TEST(OwedSendsCases, ALoneCharacterWithoutAnAddressSettlesNoSendOfADeviceWhoseLoneAnswersCarryOne) {
+    OwedSends owed;
+    owed.Owe(1, TemplateType::GetSetting, false, {56367, 58397}, 64471, false);
+    owed.Owe(2, TemplateType::DeviceInfo, false, {38739}, 74461);
+    owed.Looked(61771);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 61771));
+    EXPECT_EQ(owed.OwedFrom(2, 0, 61771), 0) << "device 2's";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 61771), 2);
+    owed.Looked(62031);
+    OwedSends::Heard cancel = Text(1, std::string(1, AnswerCode::Cancelled), false);
+    cancel.loneMayCome = false;
+    ASSERT_TRUE(owed.TakeLate(cancel, 62031));
+    EXPECT_EQ(owed.OwedFrom(1, 58397, 62031), 1) << "the second send owes its own answer";
+
+    OwedSends again;
+    again.Owe(1, TemplateType::GetSetting, false, {1000}, 9000, false);
+    again.Owe(2, TemplateType::Measurement, false, {1200}, 8000);
+    again.Looked(2500);
+    ASSERT_TRUE(again.Count(3, Lone(AnswerCode::Refused), 2500)) << "counted against device 2's reading";
+    again.Looked(2600);
+    ASSERT_TRUE(again.TakeLate(Text(2, "7.00N", false), 2600));
+    EXPECT_EQ(again.Uncovered(3), 1) << "device 1's get gives no refusal without its address";
+}
+
 // Device 1 answers in registers (its lone answers carry its address and come
 // in order): its key (sent at 100 ms) and its reading (200 ms) owe their
 // answers until 9 s. Device 2's reading hears a refusal without an address
@@ -157,6 +266,117 @@ TEST(OwedSendsCases, ACancelThatStandsSettlesEachSendByTheOneHeardAfterIt) {
     EXPECT_TRUE(owed.SettledByLoneFrom(3, 8320, 9360));
     owed.Looked(11480);
     EXPECT_FALSE(owed.Count(1, Lone(AnswerCode::Refused), 11478)) << "the refusal is device 1's reading's own";
+}
+
+// Device 3's special command (sent at 20.3 s) owes its answer until 30.4 s,
+// its key (23.9 s) until 34.6 s; device 1's device information (26.6 s)
+// until 30.6 s. A refusal heard at 29.6 s during device 2's reading (sent at
+// 28.6 s, owed until 31.2 s once it ends unanswered) settles the special
+// command, whose window ends first. An acknowledge comes at 30 s: the key or
+// the special command gave it (a reading or device information is never
+// acknowledged). Given by the special command, its refusal was another's,
+// the device information's (out when it came, its window ends first), and the
+// key stays owed until 34.6 s, which the windows left open then cover: so it
+// is taken. The key's own verdict may come until then, and a command that
+// takes a lone answer still waits at 32 s (taken by the key, the acknowledge
+// left the device information and the reading owed, and nothing from 31.2 s).
+TEST(OwedSendsCases, ALoneCharacterIsTheSendsThatLeavesTheLongestWindowsOwedHeldSettledOrNot) {
+    OwedSends owed;
+    owed.Owe(3, TemplateType::Special, false, {20346}, 30351);
+    owed.Owe(3, TemplateType::Key, false, {23851}, 34555);
+    owed.Owe(1, TemplateType::DeviceInfo, false, {26595}, 30597);
+    owed.Looked(29627);
+    ASSERT_TRUE(owed.Count(2, Lone(AnswerCode::Refused), 29627));
+    owed.Owe(2, TemplateType::Measurement, false, {28637}, 31187);
+    owed.SettleHeard(2, {28637}, 0);
+    ASSERT_EQ(owed.SettledByLoneFrom(3, 0, 29627), 1) << "the special command, whose window ends first";
+    owed.Looked(30007);
+    ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Acknowledged), 30007));
+    EXPECT_EQ(owed.OwedFrom(3, 23851, 30007), 1) << "the key owes its verdict still";
+    EXPECT_EQ(owed.OwedFrom(1, 0, 30007), 0) << "the refusal was the device information's";
+    EXPECT_EQ(owed.SettledByLoneFrom(3, 20346, 30007), 1) << "the special command, settled by the acknowledge";
+    owed.Looked(32000);
+    EXPECT_TRUE(owed.OwesLone(32000));
+}
+
+// Of the sends that can have given an answer, the one chosen leaves owed the
+// sends that cover the most lone answers. Two cases:
+// - Device 4's device information (sent at 19.6 s, owed until 27.6 s) is
+//   settled by a cancel at 25 s (its window ends first); device 3's device
+//   information (22.8 s) owes its answer until 28 s, device 4's
+//   identification (23.9 s) until 31.9 s. A text naming the model comes at
+//   26.2 s: device 4's identification's, for it owes no lone answer, and
+//   device 3's send stays owed (given by device 4's held send, the cancel
+//   would have gone on to device 3's, whose window ends before the
+//   identification's, and device 3's own refusal left to none).
+// - Device 1's readings (100 and 500 ms, owed until 6 and 6.5 s) are settled
+//   by refusals at 1 and 3 s; device 3's reading (2.5 s) owes its answer
+//   until 12 s, device 2's special command (3.5 s) until 9 s. A refusal at 4
+//   s settles device 2's command: a held reading could have given it too,
+//   but the one settled at 1 s hands its refusal on to no owed send (none
+//   was out then), and where along the held sends it ends is not known
+//   (weighed first, it went on to the other reading, whose refusal of 3 s
+//   settled device 3's reading, the longest window).
+TEST(OwedSendsCases, AnAnswerIsTheSendsWhoseGivingItLeavesTheMostCovered) {
+    {
+        SCOPED_TRACE("an identification covers no lone answer");
+        OwedSends owed;
+        owed.Owe(4, TemplateType::DeviceInfo, false, {19587}, 27592);
+        owed.Owe(3, TemplateType::DeviceInfo, false, {22807}, 28027);
+        owed.Owe(4, TemplateType::Identification, true, {23907}, 31912);
+        owed.Looked(24987);
+        ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Cancelled), 24987));
+        ASSERT_EQ(owed.SettledByLoneFrom(4, 0, 24987), 1);
+        owed.Looked(26232);
+        ASSERT_TRUE(owed.TakeLate(Text(4, "ZI6401", true), 26232));
+        EXPECT_FALSE(owed.OwesIdentification(4, 26232)) << "the identification gave it";
+        EXPECT_EQ(owed.OwedFrom(3, 0, 26232), 1) << "device 3's send owes its answer still";
+    }
+    {
+        SCOPED_TRACE("a held send whose character goes on to no owed send");
+        OwedSends owed;
+        owed.Owe(1, TemplateType::Measurement, false, {100}, 6000);
+        owed.Owe(1, TemplateType::Measurement, false, {500}, 6500);
+        owed.Looked(1000);
+        ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 1000));
+        owed.Owe(3, TemplateType::Measurement, false, {2500}, 12000);
+        owed.Looked(3000);
+        ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 3000));
+        ASSERT_EQ(owed.SettledByLoneFrom(1, 0, 3000), 2);
+        owed.Owe(2, TemplateType::Special, false, {3500}, 9000);
+        owed.Looked(4000);
+        ASSERT_TRUE(owed.TakeLate(Lone(AnswerCode::Refused), 4000));
+        EXPECT_EQ(owed.OwedFrom(2, 0, 4000), 0) << "device 2's command gave it";
+        EXPECT_EQ(owed.OwedFrom(3, 0, 4000), 1) << "device 3's reading owes its answer still";
+    }
+}
+
+// Device 2's binary read (sent at 119.0 s) owes its answer until 139.8 s.
+// Device 3's get goes at 123.5 and 126.2 s and is refused after each send,
+// at 124.4 s (counted against device 2's read) and 127.6 s (no owed send is
+// left to cover it): one of them at least is the get's own, and as they are
+// alike, the refusal stands. Its first send is settled by the one heard first
+// after it went out, though counted against device 2's read, and its second
+// by the other: device 2's read stays owed, and its own cancel, heard at
+// 138.2 s during device 1's reading, is counted against it and is not device
+// 1's. (Taken only from the refusals no owed send was counted against, the
+// first send took the later one, the second could take none heard after it,
+// and device 2's read was settled in its place.)
+TEST(OwedSendsCases, ARefusalThatStandsSettlesTheFirstSendByTheOneHeardFirstAfterItCountedOrNot) {
+    OwedSends owed;
+    owed.Owe(2, TemplateType::LogPage, false, {119026}, 139827);
+    owed.Looked(124399);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 124399));
+    owed.Looked(127614);
+    ASSERT_TRUE(owed.Count(3, Lone(AnswerCode::Refused), 127614));
+    ASSERT_EQ(owed.Uncovered(3), 1) << "the get's own refusal stands";
+    owed.Owe(3, TemplateType::GetSetting, false, {123487, 126229}, 132547);
+    owed.SettleHeard(3, {123487, 126229}, 1);
+    EXPECT_EQ(owed.OwedFrom(3, 0, 128547), 0) << "each of the get's sends gave its refusal";
+    EXPECT_EQ(owed.OwedFrom(2, 0, 128547), 1) << "device 2's read owes its answer still";
+    owed.Looked(138237);
+    EXPECT_TRUE(owed.Count(1, Lone(AnswerCode::Cancelled), 138237)) << "counted against device 2's read";
+    EXPECT_EQ(owed.Uncovered(1), 0);
 }
 
 // Device 1's set (sent at 2.26 s) owes its verdict until 10.3 s, device 2's
