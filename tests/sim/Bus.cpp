@@ -161,7 +161,10 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
         noise_ = noise_ * 1103515245u + 12345u;
         at += static_cast<double>((noise_ >> 16) % static_cast<unsigned>(instrument->fault.jitterMs + 1));
     }
-    if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
+    // A data answer may be one character ("7", an ORP reading of 7 mV
+    // without its letter); a lone control character is a verdict.
+    const bool verdict = answer.size() == 1 && static_cast<unsigned char>(answer[0]) < 0x20;
+    if (fault != Fault::Refuse && fault != Fault::Garbage && !verdict)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer), now});
     if (fault == Fault::Split && out.size() > 1) {
         // Two segments of a link: the rest comes apart from the start.
