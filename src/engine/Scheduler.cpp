@@ -221,11 +221,16 @@ void SendNext(SerialClass& link) {
     else if (SerialClass::IsDeviceRead(type) && link.HoldsStatusRead()) settingsPassedStatus = true;
 }
 
-// The holder's turn is over: the bounds inside the device are told how it went.
+// The holder's turn is over: the bounds inside the device are told how it
+// went. A turn that sent nothing of the device's low queue moves its first
+// command into the high queue: the high queue is filled anew every poll and
+// status period, and on a late line it never empties, so that what waits low
+// (a connect's settings reads, an analyzer's readings) would wait for good.
 void Release() {
     if (SerialClass* link = DeviceLinks.Find(holder)) {
         TurnBound::TurnEnds(holder, readingPassedRead, readSent, link->HoldsDeviceRead());
         TurnBound::StatusTurnEnds(holder, settingsPassedStatus, statusSent, link->HoldsStatusRead());
+        if (lowSentInTurn == 0) link->LowJoinsHigh();
     }
     holder = 0;
 }

@@ -43,16 +43,6 @@ bool SerialClass::IsReading(int type) { return type == TemplateType::Measurement
 
 void SerialClass::DeviceReadFirst() {
     const auto isRead = [](const QueuedCommand& q) { return IsDeviceRead(q.Type); };
-    // A settings read of the low queue joins the high one when none waits
-    // there, behind the reads queued there before it: the status reads,
-    // queued anew every status period, would otherwise be first at every
-    // such turn, and it would wait for as long as the device's rounds are late.
-    const auto settingsRead = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
-    if (std::none_of(high_.begin(), high_.end(), settingsRead))
-        if (const auto low = std::find_if(low_.begin(), low_.end(), settingsRead); low != low_.end()) {
-            high_.push_back(*low);
-            low_.erase(low);
-        }
     if (const auto it = std::find_if(high_.begin(), high_.end(), isRead); it != high_.end()) {
         std::rotate(high_.begin(), it, std::next(it));
     } else if (const auto low = std::find_if(low_.begin(), low_.end(), isRead); low != low_.end()) {
@@ -171,6 +161,12 @@ void SerialClass::AddBufferLow(const QueuedCommand& command) {
 void SerialClass::ReadingsAhead() {
     ReadingsFirst(high_);
     ReadingsFirst(low_);
+}
+
+void SerialClass::LowJoinsHigh() {
+    if (low_.empty() || high_.empty()) return;
+    high_.push_back(std::move(low_.front()));
+    low_.pop_front();
 }
 
 bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {

@@ -1,29 +1,40 @@
-// A KV 671 and a KV 880 decide by their mode settings what their readings are
-// and where their samples go: the KV 671's measure mode (pH or ORP) its
-// readings and its row, the KV 880's work mode its reading and its sheet
-// (with a concentration's unit and display format). Those settings are read
-// after every connect, and a late device, whose rounds fill every turn it
-// gets, logs only once they are in. Each site starts from a fresh program
-// folder and Connect All, logging chosen in each device's options; its rows
-// are held against what the instruments served and the due times, its
-// settings cells against the settings the instrument holds.
+// What a late device needs read after a connect reaches it: the settings
+// that decide what its readings are and where its samples go (the KV 671's
+// measure mode, the KV 880's work mode with a concentration's unit, the KV
+// 676's probe information, an analyzer's controller mode), the settings its
+// rows record, and its readings. A late device's rounds and status reads
+// fill every turn it gets, so that what waits behind them must still come
+// within a bound. Each site starts from a fresh program folder and Connect
+// All (logging chosen in each logging device's options); rows are held
+// against what the instruments served and the due times, settings cells
+// against what the instrument holds, and what each window shows against the
+// instrument.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QWidget>
+
 #include <algorithm>
+#include <tuple>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "BasicDevices.h"
 #include "LoggingSite.h"
+#include "FreshSite.h"
 #include "RoundRows.h"
 #include "RowStamps.h"
 #include "SimRequests.h"
+#include "engine/EngineState.h"
+#include "families/k676/DevPH676.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/MessageBox.h"
 #include "sim/K671Instrument.h"
+#include "sim/KV676Instrument.h"
 #include "sim/KV880Instrument.h"
 #include "sim/PHInstrument.h"
+#include "sim/QMAAnalyzer.h"
 
 using TestSupport::LoggedDevice;
 using TestSupport::LoggingSite;
@@ -73,7 +84,7 @@ struct SettingCell {
 // served in the row's own round. The settings the rows record follow in
 // later turns of the device: a row carries " -- " for a setting not read
 // yet, the instrument's value once it is.
-TEST(ModesOfLateDevices, EachLogsEveryDueSampleWithWhatItsInstrumentServed) {
+TEST(LateDeviceReads, KV671AndKV880LogEveryDueSampleWithWhatTheirInstrumentsServed) {
     struct Case {
         const char* name;
         bool reconnect;  // made late between Disconnect All and Connect All
@@ -216,5 +227,101 @@ TEST(ModesOfLateDevices, EachLogsEveryDueSampleWithWhatItsInstrumentServed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         check(c);
+    }
+}
+
+// A KV 676 shows its readings by its probe's information (the reading's name
+// and unit, the display's layout), 29 settings read after every connect with
+// the device's other settings. Answering at once or 1.5 s late beside a pH
+// controller as late, from a fresh site's Connect All and again after a
+// Disconnect All in which the controller was started again with another
+// probe (its status tells no change): the window shows the probe's unit and
+// its readings once the information is read, within a bound its late turns
+// give (the reads share them with its readings and status reads).
+TEST(LateDeviceReads, AKV676ShowsItsProbeAfterEachConnect) {
+    constexpr int K676 = 1;
+    for (int lateMs : {0, 1500}) {
+        SCOPED_TRACE(testing::Message() << "answering " << lateMs << " ms late");
+        TestSupport::FreshSite site({{"k676", 1}, {"ph", 2}});
+        auto& kv = dynamic_cast<kvsim::KV676Instrument&>(site.Instrument(K676));
+        kv.primary = 7.11;
+        kv.fault = {kvsim::Fault::Late, -1, lateMs};
+        site.Instrument(2).fault = {kvsim::Fault::Late, -1, lateMs};
+        const auto shows = [](const std::string& reading, const std::string& unit) {
+            const auto* w = dynamic_cast<DevPH676*>(Devices[K676].DeviceWindow.get());
+            return w && w->LabelsArray[0]->text().toStdString() == reading && w->LabelsArray[1]->text().toStdString() == unit;
+        };
+        const double bound = lateMs == 0 ? 10 : 300;
+        for (const auto& [reconnect, reading, unit] :
+             {std::tuple{false, "7.11", "pH"}, std::tuple{true, "8.42", "mg/l"}}) {
+            if (reconnect) {
+                ASSERT_TRUE(site.DisconnectAll());
+                site.wire.RunSeconds(5);
+                kv.Plug(kvsim::Probe676::DO, false);
+                kv.primary = 8.42;
+            }
+            ASSERT_TRUE(site.ConnectAll());
+            const int64_t connected = site.wire.clock.TickMs();
+            ASSERT_TRUE(site.wire.RunUntil([&] { return shows(reading, unit); }, bound)) << unit;
+            RecordProperty(std::string(reconnect ? "again" : "first") + "_probe_shown_after_connect_ms_late_" +
+                               std::to_string(lateMs),
+                           static_cast<int>(site.wire.clock.TickMs() - connected));
+        }
+    }
+}
+
+// An analyzer answering 0.7 s late (inside its 1 s time-out) beside a pH
+// controller 1.5 s late, logging nothing, from a fresh site's Connect All and
+// again after Disconnect All: its status registers, read every status
+// period, take most of its turns, and its readings and the connect's
+// settings reads wait behind them. Those come one a turn of the device: the
+// controller mode (read with the settings) is shown ("Controller off")
+// within a few of its turns, and from then on the halogen reading is asked
+// every poll period.
+TEST(LateDeviceReads, ALateAnalyzerIsPolledAndShowsItsControllerMode) {
+    constexpr int QMA = 1;
+    TestSupport::FreshSite site({{"qma", 1}, {"ph", 2}});
+    auto& qma = dynamic_cast<kvsim::QMAAnalyzer&>(site.Instrument(QMA));
+    qma.SetControllerMode(0);
+    qma.fault = {kvsim::Fault::Late, -1, 700};
+    site.Instrument(2).fault = {kvsim::Fault::Late, -1, 1500};
+    const auto shows = [](const std::string& text) {
+        const auto* w = dynamic_cast<QWidget*>(Devices[QMA].DeviceWindow.get());
+        if (!w) return false;
+        for (const QLabel* l : w->findChildren<QLabel*>())
+            if (l->isVisibleTo(w) && l->text().toStdString() == text) return true;
+        return false;
+    };
+    for (bool again : {false, true}) {
+        SCOPED_TRACE(again ? "Connect All after Disconnect All" : "the first Connect All");
+        if (again) {
+            ASSERT_TRUE(site.DisconnectAll());
+            site.wire.RunSeconds(5);
+        }
+        const size_t mark = qma.requests.size();
+        ASSERT_TRUE(site.ConnectAll());
+        const int64_t connected = site.wire.clock.TickMs();
+        // The halogen reading changes every second: the window shows each
+        // value it is given.
+        int64_t modeShown = -1;
+        site.wire.onTick = [&] {
+            const int64_t second = site.wire.clock.TickMs() / 1000;
+            qma.SetReadings(1 + static_cast<double>(second % 300) / 100, 7, 25, 300);
+            if (modeShown < 0 && shows("Controller off")) modeShown = site.wire.clock.TickMs() - connected;
+        };
+        site.wire.RunSeconds(300);
+        site.wire.onTick = nullptr;
+        RecordProperty(std::string(again ? "again" : "first") + "_controller_mode_shown_after_ms", static_cast<int>(modeShown));
+        ASSERT_GE(modeShown, 0) << "the controller mode shown";
+        EXPECT_LE(modeShown, 60000);
+        // The halogen register (160Bh) read every poll period.
+        std::vector<int64_t> reads;
+        for (size_t i = mark; i < qma.requests.size(); ++i)
+            if (qma.requests[i].rfind(":0103160B", 0) == 0) reads.push_back(static_cast<int64_t>(qma.requestTimes[i]));
+        const int64_t period = PollingStates[QMA].MeasPeriod * 1000LL;
+        ASSERT_GT(period, 0);
+        const int64_t gap = TestSupport::LongestGap(reads, connected + modeShown, site.wire.clock.TickMs());
+        RecordProperty(std::string(again ? "again" : "first") + "_longest_halogen_gap_ms", static_cast<int>(gap));
+        EXPECT_LE(gap, 2 * period) << reads.size() << " reads of the halogen in 300 s, the poll period " << period << " ms";
     }
 }
