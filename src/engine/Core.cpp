@@ -121,11 +121,16 @@ void RequestAllDeviceData(int device) {
 void RefreshAfterConnect(int device) {
     if (AfterConnectRefreshDone.at(device) != 0) return;
     AfterConnectRefreshDone[device] = -1;
+    RequestMarkedSettings(device, false);
+    // The family's mode settings ahead of the readings (queued at high
+    // priority, each leaves the low queue the marked settings put it in).
+    if (const int get = FirstTemplate(device, TemplateType::GetSetting); get != 0)
+        for (int entry : Registry::FamilyOfDevice(device).Line.ModeEntries)
+            if (InStep(CommandTable[device].at(static_cast<size_t>(entry)))) QueueDeviceCommand(device, get, entry, Variant(0), true);
     RequestMeasurements(device, true);
     RequestStatus(device, true);
     RequestAnalyzerValues(device, true);
     RequestDeviceInfo(device, true);
-    RequestMarkedSettings(device, false);
 }
 
 void SendChangedSettings(int device) {

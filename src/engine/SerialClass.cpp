@@ -19,40 +19,7 @@ namespace {
 
 bool ModemBusy() { return EngineHooks::IsModemBusy && EngineHooks::IsModemBusy(); }
 
-// Moves the readings queued behind the first status or settings read in
-// front of it, in their order.
-void ReadingsFirst(std::deque<QueuedCommand>& queue) {
-    const auto first = std::find_if(queue.begin(), queue.end(),
-                                    [](const QueuedCommand& q) { return SerialClass::IsDeviceRead(q.Type); });
-    std::stable_partition(first, queue.end(), [](const QueuedCommand& q) { return SerialClass::IsReading(q.Type); });
-}
-
 }  // namespace
-
-// A read of the device's status or settings: a due sample's readings go
-// ahead of it.
-bool SerialClass::IsDeviceRead(int type) { return type == TemplateType::Status || IsSettingsRead(type); }
-
-bool SerialClass::IsReading(int type) { return type == TemplateType::Measurement || type == TemplateType::AnalyzerRequest; }
-
-bool SerialClass::IsSettingsRead(int type) {
-    return type == TemplateType::GetSetting || type == TemplateType::Calibration || type == TemplateType::DeviceInfo;
-}
-
-bool SerialClass::HoldsSettingsRead() const {
-    const auto read = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
-    return std::any_of(high_.begin(), high_.end(), read) || std::any_of(low_.begin(), low_.end(), read);
-}
-
-void SerialClass::SettingsReadFirst() {
-    const auto isRead = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
-    if (const auto it = std::find_if(high_.begin(), high_.end(), isRead); it != high_.end()) {
-        std::rotate(high_.begin(), it, std::next(it));
-    } else if (const auto low = std::find_if(low_.begin(), low_.end(), isRead); low != low_.end()) {
-        high_.push_front(*low);
-        low_.erase(low);
-    }
-}
 
 SerialClass& DeviceLinkTable::operator[](int device) {
     if (device < 1 || device > MaxDevices) throw std::out_of_range("device slot");
@@ -178,22 +145,6 @@ void SerialClass::AddBufferLow(const QueuedCommand& command) {
         return;
     if (low_.size() >= static_cast<size_t>(LowQueueSize)) return;
     low_.push_back(command);
-}
-
-void SerialClass::ReadingsAhead() {
-    ReadingsFirst(high_);
-    ReadingsFirst(low_);
-}
-
-bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {
-    return std::any_of(queue.begin(), queue.end(), [](const QueuedCommand& q) { return IsDeviceRead(q.Type); });
-}
-
-bool SerialClass::SettingsReadAhead() const { return SettingsReadsAhead() > 0; }
-
-int SerialClass::SettingsReadsAhead() const {
-    const auto read = [](const QueuedCommand& q) { return IsSettingsRead(q.Type); };
-    return static_cast<int>(std::count_if(high_.begin(), high_.end(), read)) + (current_ && read(*current_) ? 1 : 0);
 }
 
 void SerialClass::ClearTxBuffers() {

@@ -134,6 +134,10 @@ public:
     // order: a due sample's readings are never held back by a status read, a
     // settings re-read or an editor's read.
     void ReadingsAhead();
+    // The first command of the low queue joins the high queue behind what
+    // waits there (nothing when either is empty: the low queue goes once the
+    // high one is empty).
+    void LowJoinsHigh();
     void ClearTxBuffers();
     void Unconnect();
     bool IsMsgInTxBuffer(int templateType) const;

@@ -526,6 +526,14 @@ struct FamilyLine {
     bool FourthReading = false;
     // A change of model drops the second reading's request.
     bool SecondReadingOffOnModelChange = false;
+    // The settings that decide what the device's readings are and where its
+    // samples go (a work mode, and what a mode's readings and rows need with
+    // it). After every connect they are read first, at the readings'
+    // priority and ahead of them: until they are known the device's samples
+    // have no row, and a read queued with the other settings of the connect
+    // waits for a free moment of the device, which a late device's rounds
+    // never leave. Read only where the device's variant has them.
+    std::vector<int> ModeEntries;
 };
 
 // A family: its models and what it makes, then what each reader asks of it,

@@ -155,7 +155,10 @@ void Bus::HandleNative(int source, const std::string& frame, double now) {
     }
     if (fault == Fault::Stray) Emit(source, *instrument, instrument->fault.stray, frame.size(), now + instrument->fault.strayAtMs);
     const double at = now + Delay(*instrument, fault);
-    if (fault != Fault::Refuse && fault != Fault::Garbage && answer.size() > 1)
+    // A data answer may be one character ("7", an ORP reading of 7 mV
+    // without its letter); a lone control character is a verdict.
+    const bool verdict = answer.size() == 1 && static_cast<unsigned char>(answer[0]) < 0x20;
+    if (fault != Fault::Refuse && fault != Fault::Garbage && !verdict)
         instrument->served.push_back({at, body.substr(0, 3), AnsiText::ToUtf8(answer), now});
     if (fault == Fault::Split && out.size() > 1) {
         // Two segments of a link: the rest comes apart from the start.

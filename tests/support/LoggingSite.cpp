@@ -17,7 +17,7 @@ LoggingSite::LoggingSite(const std::vector<SiteInstrument>& instruments, std::ve
     };
 }
 
-bool LoggingSite::Start() {
+bool LoggingSite::Start(double seconds) {
     if (!site.ConnectAll()) return false;
     for (const LoggedDevice& d : logged)
         if (!site.LogEvery(d.slot, d.periodS, Book(d.slot))) return false;
@@ -28,7 +28,7 @@ bool LoggingSite::Start() {
                 if (ledger.Rows(d.slot) == 0) return false;
             return true;
         },
-        60);
+        seconds);
     for (const LoggedDevice& d : logged) ledger.OweFrom(d.slot, Now());
     return written;
 }

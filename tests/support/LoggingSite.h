@@ -24,8 +24,8 @@ public:
     LoggingSite& operator=(const LoggingSite&) = delete;
 
     // Connect All, logging chosen for every logged device; true once each
-    // logged a row. Samples are owed from then on.
-    bool Start();
+    // logged a row within `seconds`. Samples are owed from then on.
+    bool Start(double seconds = 60);
     int64_t Now() { return site.wire.clock.TickMs(); }
     // The workbook of the day (1 January) of the slot's device, which Connect
     // All logs into again.

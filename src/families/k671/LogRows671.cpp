@@ -27,12 +27,14 @@ std::string Reading(int device, int entry, int decimals, bool fahrenheit) {
     return ReadingText::FormatFixed(v, decimals);
 }
 
-// A relay's threshold from its offset, setpoint and mode; absent for a relay the
+// A relay's threshold from its offset, setpoint and mode as the instrument
+// holds them (one of them not read leaves it unknown); absent for a relay the
 // variant lacks (its offset has state 0).
 std::optional<std::string> Threshold(int device, int offset, int setpoint, int mode, int decimals) {
     const CommandEntry& o = At(device, offset);
     if (o.State == 0) return std::nullopt;
-    if (o.Valid == 0) return Unavailable;
+    for (int entry : {offset, setpoint, mode})
+        if (At(device, entry).Valid == 0) return Unavailable;
     const std::string t = ComputeRelayThreshold(o.Value, At(device, setpoint).Value, At(device, mode).Value,
                                                 At(device, Entry::G00).Value);
     return ReadingText::FormatFixed(ParseNumber(t).value(), decimals);

@@ -148,6 +148,8 @@ void Register() {
     f.Windows.RestoresPrinter = true;
     f.Logs.LogHeaderBeforeShow = true;
     f.Line.ExtraModemDelays = 2;
+    // The measure mode decides the readings polled and the row.
+    f.Line.ModeEntries = {pH671Code::Entry::G00};
     f.Engine = std::make_shared<Engine671>();
     Registry::RegisterFamily(std::move(f));
 }

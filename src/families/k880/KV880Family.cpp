@@ -248,6 +248,10 @@ void Register() {
     };
     f.Windows.HelpContext = 5;
     f.Line.ValueSeparator = '$';
+    // The work mode names the sheet and the reading, a concentration's unit
+    // its sheet (its display format comes with the other settings, ahead of
+    // the setpoints it scales).
+    f.Line.ModeEntries = {KV880Code::Entry::G00, KV880Code::Entry::G03};
     f.Windows.KeepsSubType = true;
     f.Windows.WorkModeEntry = true;
     f.Windows.RestoresPrinter = true;

@@ -150,6 +150,18 @@ TEST_F(PanelAndRows671, RowsOfThePhAndOrpSheets) {
     EXPECT_EQ(row[2], " -- ");
     EXPECT_EQ(row[4], " -- ");
     EXPECT_EQ(row[5], " -- ");
+    // A threshold needs its relay's setpoint and mode as read too (after a
+    // connect each holds what the disconnect left until it is read).
+    E(64).Valid = -1;
+    for (int entry : {53, 52}) {
+        E(entry).Valid = 0;
+        row = Row();
+        EXPECT_EQ(row[5], " -- ") << "entry " << entry << " not read";
+        EXPECT_EQ(row[6], "8.45") << "entry " << entry << " not read";
+        E(entry).Valid = -1;
+    }
+    E(64).Valid = 0;
+    row = Row();
 
     // The grid shows the row as it is.
     const auto items = GridItems(Dev, ComposeSampleRow(Dev, "##0.00", 0));
