@@ -104,6 +104,7 @@ struct Connecting {
     std::vector<int> devices;
     size_t next = 0;        // the next of devices to start
     int device = 0;         // the device waited for
+    int64_t began = 0;      // when its identification was asked for (0: not yet)
     Login login = Login::None;
     int64_t limit = 0, waited = 0, last = 0;
     ConnectOutcome outcome;
@@ -116,6 +117,10 @@ KV_REGISTER_START_VALUE(connecting, {});
 void Identify(int device) {
     // Connected again by the operator: every send of the identification, in
     // each protocol while it is not known, whatever the polling's tries did.
+    // A try met on the line gets the rest of its sends and is the connect's;
+    // one that went out before (waiting for its late text, or its outcome
+    // not yet taken) is none of the connect's (NoAnswerBeforeConnect), and
+    // the identification queued here asks in its protocol.
     PollingStates.at(device).AwaitingFirstAnswer = false;
     PollingStates.at(device).WindowWaiting = false;
     DeviceLinks[device].OneSend = false;
@@ -128,9 +133,10 @@ void Identify(int device) {
     // the device's sends; the limit is only a guard and counts the time the
     // line is the device's or free, never the time another device holds it.
     connecting.device = device;
+    connecting.began = Platform::TickMs();
     connecting.limit = IdentificationWaitMs(device);
     connecting.waited = 0;
-    connecting.last = Platform::TickMs();
+    connecting.last = connecting.began;
     connecting.outcome.started.push_back(device);
 }
 
@@ -168,6 +174,7 @@ bool StartOne(int device) {
 void EndOne(int device) {
     DeviceRecord& r = Devices[device];
     connecting.device = 0;
+    connecting.began = 0;
     if (r.IdentState == 0 && ConnectCancelled) r.IdentState = 3;
     WaitForm::CloseCurrent();
     const bool identified = r.IdentState == 1 && r.Connected != 0;
@@ -226,6 +233,19 @@ bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectD
 }
 
 bool ConnectRunning() { return connecting.running || connecting.finished; }
+
+bool NoAnswerBeforeConnect(int device, const QueuedCommand& noAnswer) {
+    if (!connecting.running || connecting.device != device || connecting.began == 0) return false;
+    // A send after the first is the connect's: a try goes out once, and the
+    // connect lifts the one-send rule.
+    const bool before = noAnswer.Attempts == 0 || (noAnswer.Attempts == 1 && noAnswer.FirstSentAt < connecting.began);
+    if (!before) return false;
+    const SerialClass& link = DeviceLinks[device];
+    const bool coming = link.IsMsgInTxBuffer(TemplateType::Identification) ||
+                        (link.Current() && link.Current()->Type == TemplateType::Identification);
+    if (!coming) QueueDeviceCommand(device, FirstTemplate(device, TemplateType::Identification), 0, Variant(0), true);
+    return true;
+}
 
 void AdvanceConnect() {
     if (!connecting.running || connecting.device == 0) return;

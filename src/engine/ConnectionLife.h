@@ -6,6 +6,8 @@
 #include <functional>
 #include <vector>
 
+struct QueuedCommand;
+
 namespace Core {
 
 // What a connect found: the devices it started and identified, those that
@@ -38,6 +40,14 @@ using ConnectDone = std::function<void(const ConnectOutcome&)>;
 bool StartConnect(const std::vector<int>& devices, bool keepUnanswered, ConnectDone done);
 // A connect waits for an identification (or its outcome waits for FinishConnect).
 bool ConnectRunning();
+// A no-answer of the device's identification that is no outcome of the
+// connect waiting for the device: it went out only before the connect began
+// (the polling's try, sent once) or never (ended unsent behind a probe the
+// device left unanswered). The device is then asked by the connect's own
+// identification in the protocol it speaks now, with all its sends (queued
+// again unless it is queued or on the line), and true is returned; the
+// no-answer moves no protocol trial and gives up nothing.
+bool NoAnswerBeforeConnect(int device, const QueuedCommand& noAnswer);
 // One step of the running connect, on every tick of the line: the waited
 // device's identification answer is taken as it comes (not at the next
 // once-a-second dispatch), its outcome found, and the next device started at

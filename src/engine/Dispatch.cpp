@@ -203,7 +203,7 @@ void HandleNoAnswer(int device, const QueuedCommand& answer) {
     KeypadLineState& state = KeypadStates[device];
     int code = answer.Code;
     bool wasAnswering = r.Answering != 0;
-    if (code == IdentEntry && Trial::OnNoAnswer(device)) return;
+    if (code == IdentEntry && (Core::NoAnswerBeforeConnect(device, answer) || Trial::OnNoAnswer(device))) return;
 
     // A device that answers in part: lost once for a request it leaves
     // unanswered; taken back, that request goes out once a try and its

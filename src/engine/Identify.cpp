@@ -238,6 +238,15 @@ void SpeakProtocol(int device, int16_t commtype) {
 
 void Prepare(int device) {
     DeviceRecord& r = Devices.at(device);
+    if (r.Commtype == CommProtocol::NativeTrial || r.Commtype == CommProtocol::ModbusTrial) {
+        // A try of the polling is on its way in one protocol (queued, on the
+        // line, or waiting for its late text): the device is asked in both
+        // again, from the protocol it speaks now, in which that try may still
+        // be on the line.
+        r.NativeTrialFailed = 0;
+        r.ModbusTrialFailed = 0;
+        return;
+    }
     if (r.Commtype != CommProtocol::Unknown) return;
     r.NativeTrialFailed = 0;
     r.ModbusTrialFailed = 0;

@@ -43,7 +43,9 @@ void ReportIdentityChange(int device);
 namespace Trial {
 
 // Before a device of unknown protocol (Commtype 2) is started: Modbus is tried
-// first (Commtype 4) with the Modbus identification in template 1.
+// first (Commtype 4) with the Modbus identification in template 1. A device
+// met during a try of one protocol (Commtype 3 or 4, the other marked
+// failed) is asked in both again, from the try's protocol.
 void Prepare(int device);
 // As Prepare, but a device of unknown protocol is asked in one protocol only
 // (native when asked, else Modbus): a device that is not answering yet is asked
