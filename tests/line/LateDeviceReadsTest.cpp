@@ -41,7 +41,7 @@ using TestSupport::LoggingSite;
 
 namespace {
 
-constexpr int K671 = 1, PH = 2, K880 = 3, PeriodS = 60;
+constexpr int K671 = 1, PH = 2, K880 = 3, LatePeriodS = 60;
 
 bool IsReading(const std::string& request) {
     for (const char* reading : {"PHR", "MVR", "TMR", "ECR"})
@@ -101,10 +101,10 @@ TEST(LateDeviceReads, KV671AndKV880LogEveryDueSampleWithWhatTheirInstrumentsServ
     const auto check = [](const Case& c) {
         const bool orp = c.k671Mode == 1, concentration = c.k880Mode == 1;
         const std::vector<LoggedDevice> logged = {
-            orp ? LoggedDevice{K671, PeriodS, 8, {{2, "MVR", 1}}}
-                : LoggedDevice{K671, PeriodS, 9, {{2, "PHR", 1}, {4, "TMR", 1}}},
-            {PH, PeriodS, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}},
-            {K880, PeriodS, 8, {{2, "ECR", concentration ? 1.0 : 1000.0}, {3, "TMR", 1}}},
+            orp ? LoggedDevice{K671, LatePeriodS, 8, {{2, "MVR", 1}}}
+                : LoggedDevice{K671, LatePeriodS, 9, {{2, "PHR", 1}, {4, "TMR", 1}}},
+            {PH, LatePeriodS, 9, {{2, "PHR", 1}, {3, "MVR", 1}, {4, "TMR", 1}}},
+            {K880, LatePeriodS, 8, {{2, "ECR", concentration ? 1.0 : 1000.0}, {3, "TMR", 1}}},
         };
         LoggingSite l({{"k671", 1}, {"ph", 2}, {"k880", 3}}, logged);
         auto& k671 = l.Sim<kvsim::K671Instrument>(K671);
@@ -142,7 +142,7 @@ TEST(LateDeviceReads, KV671AndKV880LogEveryDueSampleWithWhatTheirInstrumentsServ
         if (!c.reconnect) late();
         // Late from the first connect, a device's first row comes after
         // about two of its rounds.
-        ASSERT_TRUE(l.Start(4 * PeriodS));
+        ASSERT_TRUE(l.Start(4 * LatePeriodS));
         if (c.reconnect) {
             ASSERT_TRUE(l.site.DisconnectAll());
             l.Run(5);
