@@ -89,10 +89,18 @@ void SerialClass::ReadingsAhead() {
     ReadingsFirst(low_);
 }
 
-void SerialClass::LowJoinsHigh() {
-    if (low_.empty() || high_.empty()) return;
-    high_.push_back(std::move(low_.front()));
-    low_.pop_front();
+void SerialClass::LowJoinsHigh(bool readingsTogether) {
+    if (low_.empty()) return;
+    if (!readingsTogether || !IsReading(low_.front().Type)) {
+        high_.push_back(std::move(low_.front()));
+        low_.pop_front();
+        return;
+    }
+    // A reading joins with the readings queued with it: the window shows them
+    // together.
+    const auto readings = std::stable_partition(low_.begin(), low_.end(), [](const QueuedCommand& q) { return IsReading(q.Type); });
+    high_.insert(high_.end(), std::make_move_iterator(low_.begin()), std::make_move_iterator(readings));
+    low_.erase(low_.begin(), readings);
 }
 
 bool SerialClass::HoldsDeviceRead(const std::deque<QueuedCommand>& queue) {

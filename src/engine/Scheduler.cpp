@@ -269,15 +269,17 @@ void SendNext(SerialClass& link) {
 // went. `checked`: the scheduler ended it (not the line's loss);
 // `cannotSend`: the device is not active or its next command is held. A turn
 // that sent nothing of the device's low queue moves its first command into
-// the high queue: the high queue is filled anew every poll and status period,
-// and on a late line it never empties, so that what waits low (a connect's
-// settings reads, an analyzer's readings) would wait for good.
+// the high queue (empty or not): the high queue is filled anew every poll and
+// status period, and on a late line it never empties, so that what waits low
+// (a connect's settings reads, an analyzer's readings) would wait for good. Of
+// a device that logs nothing its readings move together (its window shows
+// them together); a logging device's readings go by its sample rounds.
 void Release(bool checked = true, bool cannotSend = false) {
     if (SerialClass* link = DeviceLinks.Find(holder); link && checked) {
         TurnBound::TurnEnds(holder, settingsPassed, settingsSent, link->HoldsSettingsRead());
         TurnBound::StatusTurnEnds(holder, turnStart, link->HoldsStatusRead(), cannotSend);
         TurnBound::EditorTurnEnds(holder, EditorKeepsLine(*link), !link->HighQueue().empty(), cannotSend);
-        if (lowSentInTurn == 0) link->LowJoinsHigh();
+        if (lowSentInTurn == 0) link->LowJoinsHigh(Devices[holder].LogRequest == 0);
     }
     editorReadSentAt = 0;
     if (holder != 0) turnEnded[static_cast<size_t>(holder)] = Platform::TickMs();

@@ -135,9 +135,11 @@ public:
     // settings re-read or an editor's read.
     void ReadingsAhead();
     // The first command of the low queue joins the high queue behind what
-    // waits there (nothing when either is empty: the low queue goes once the
-    // high one is empty).
-    void LowJoinsHigh();
+    // waits there; with `readingsTogether` a reading joins with every reading
+    // of the low queue. The scheduler calls it after a turn of the device that
+    // sent nothing of its low queue: the high queue is filled anew every
+    // status period, and on a late line it may never empty.
+    void LowJoinsHigh(bool readingsTogether);
     void ClearTxBuffers();
     void Unconnect();
     bool IsMsgInTxBuffer(int templateType) const;

@@ -65,13 +65,14 @@ TEST_F(K671FromTheTree, ConnectReadEverythingAndChangeTheMeasureMode) {
     EXPECT_EQ(Devices[2].DeviceModel, "124");
     EXPECT_EQ(Devices[1].Version, "31");
 
-    // The window's first poll: readings, status and alarms, the serial number,
-    // the settings marked for refresh; the status word's calibration bit asks
-    // for the calibration record.
+    // The window's first poll: status and alarms (asked as the window opens),
+    // the measure mode (read first after a connect: the rows need it), the
+    // readings, the serial number, the settings marked for refresh; the status
+    // word's calibration bit asks for the calibration record.
     ASSERT_TRUE(wire.RunUntil([&] { return CommandTable[1][65].Valid != 0 && CommandTable[1][12].Valid != 0; }, 30));
     const auto log = Requests(di);
     EXPECT_EQ(log.front(), "MDR");
-    InOrder(log, {"MDR", "PHR", "MVR", "TMR", "STS", "AER", "SNR", "GETG00", "GETC00", "GETC10", "GETC11", "GETC20",
+    InOrder(log, {"MDR", "STS", "AER", "GETG00", "PHR", "MVR", "TMR", "SNR", "GETC00", "GETC10", "GETC11", "GETC20",
                   "GETC21", "GETC30", "GETC31"});
     InOrder(log, {"STS", "CAR"});
     EXPECT_EQ(CommandTable[1][1].Value.ToText(), "7");
