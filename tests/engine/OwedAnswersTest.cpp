@@ -1263,4 +1263,46 @@ TEST_P(OwedAnswers, LaterAnswersAllInAfterTheLinesWaitPutTheLinkInStep) {
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"PHR", "PHR", "TMR"}));
 }
 
+// Device 2 leaves its reading unanswered at its only send, which is owed its
+// answer for a while after. Device 3, of the own protocol, asked for its
+// reading then, is refused at once at every send: a lone refusal carries no
+// address. Where device 2 answers in registers (Modbus, every answer of it
+// addressed), no send of it can have given the refusal: it is device 3's
+// own and stands at its first send. Where device 2 speaks the own protocol,
+// its owed send can have given the first refusal, which then proves nothing:
+// device 3's reading goes out again, and the second refusal, which no owed
+// send is left to cover, stands. (Owed as if its lone answers carried no
+// address, a Modbus device's send took the first refusal, and the reading
+// went out twice.)
+TEST_P(OwedAnswers, ALoneRefusalIsOwedOnlyByDevicesWhoseLoneAnswersCarryNoAddress) {
+    struct Case {
+        const char* name;
+        bool modbus;  // device 2 answers in registers
+        size_t sends; // device 3's reading sent
+    };
+    const Case cases[] = {
+        {"beside a Modbus device's owed reading", true, 1},
+        {"beside an own-protocol device's owed reading", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({2, 3});
+        plans.clear();
+        kvsim::Instrument& owing = c.modbus ? ModbusDevice(2, 2) : NativeDevice(2, 2);
+        owing.fault = {Fault::Silent};
+        Devices[2].MaxAttemptDevice = 1;
+        DeviceLinks[2].MaxAttemptDevice = 1;
+        auto& refusing = NativeDevice<ScriptedInstrument>(3, 3);
+        refusing.script = {kRefused, kRefused, kRefused};
+        Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+        auto answers = RunToRecords({{2, 1}}, 1000);
+        EXPECT_EQ(answers[2][2], kNone);
+        ASSERT_FALSE(DeviceLinks.Owed().Empty()) << "device 2's sends owed";
+        Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+        answers = RunToRecords({{3, 1}}, 1000);
+        EXPECT_EQ(answers[3][2], kRefused);
+        EXPECT_EQ(refusing.requests.size(), c.sends);
+    }
+}
+
 }  // namespace
