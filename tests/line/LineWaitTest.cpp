@@ -269,7 +269,6 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     EXPECT_GE(stamps.size(), 16u);
 }
 
-
 // A KV 880 answering 1.8 s late and logging every 10 s beside a conductivity
 // controller answering 1.5 s late, its display update slid to its least (its
 // status pair asked every 6 s): its rounds fall behind its samples, so the
@@ -277,8 +276,9 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
 // next round begins during the turn. Where that turn owes the status pair
 // (it fell due before the turn began), the pair goes out next, and the new
 // round waits whole for the device's next turn: no reading of a round begun
-// during a turn goes out in it (its row would be stamped a turn before its
-// last reading), and the lamps wait for no round's readings.
+// during a turn goes out in it, and the lamps wait for no round's readings.
+// (Sent ahead of the pair, the new round's four sends held the turn 9.9 s
+// past the round's start, the pair about 8 s later than it went.)
 TEST(LineWait, AnOwedStatusPairGoesBeforeARoundBegunInItsTurn) {
     constexpr int KV = 2;
     constexpr int EC = 3;
