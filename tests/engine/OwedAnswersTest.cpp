@@ -823,37 +823,59 @@ TEST_P(OwedAnswers, ALoneAcknowledgeAnswersNoOwedDataRequest) {
     EXPECT_LT(Platform::TickMs() - start, 6500) << "device 3's key waited for the key's window";
 }
 
-// Devices 1 and 2 each owe a reading sent once; device 1's window (one
-// identification time-out) ends about 3 s in, device 2's about 8 s in. Each
-// refuses late: device 1 2.5 s after its send, during device 3's reading,
-// which is answered 900 ms late; device 2 2.6 s after its send, during device
-// 4's reading, queued 3.5 s in, which never answers. The first refusal is
-// counted against the window that ends first (device 1's), so device 2's
-// send still covers the second: device 4 is not stored as refusing.
+// Devices 1 and 2 each owe a reading sent once; the device sent once with
+// MaxAttemptDevice 1 owes it for one identification time-out, the other for
+// three. Each refuses late: the first refusal in the wait of device 3's
+// reading, which is answered 900 ms late, the second in the first wait of
+// device 4's reading, queued once the first window nearly ended or after it,
+// which never answers. The first refusal is counted against the send whose
+// window ends first and the answered reading settles that send, so the send
+// still owed covers the second refusal: device 4 is not stored as refusing.
+// The window that ends first is the older send's (device 1 owes one time-out)
+// or, though its send went later, the newer one's (device 2 owes one, device
+// 1 three): counted against the oldest send, device 2's refusal settled
+// device 1's, and device 1's refusal stood as device 4's answer.
 TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirst) {
-    std::vector<ScriptedInstrument*> refusing;
-    for (int d : {1, 2}) {
-        refusing.push_back(&NativeDevice<ScriptedInstrument>(d, d));
-        refusing.back()->script = {kRefused};
-        plans[refusing.back()] = {{Fault::Late, 1, d == 1 ? 2500 : 2600}};
-        DeviceLinks[d].OneSend = true;
+    struct Case {
+        const char* name;
+        int refusalLateMs[2];  // devices 1 and 2: their refusal after their send
+        int shortWindow;       // the device sent with one send (MaxAttemptDevice 1)
+        int deviceFourAtMs;    // device 4's reading queued then
+    };
+    const Case cases[] = {
+        {"the older send's window ends first", {2500, 2600}, 1, 3500},
+        {"the newer send's window ends first, though it went later", {5000, 1500}, 2, 4400},
+    };
+    const int16_t sends = Devices[1].MaxAttemptDevice;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({1, 2, 3, 4});
+        plans.clear();
+        for (int d : {1, 2}) {
+            auto& refusing = NativeDevice<ScriptedInstrument>(d, d);
+            refusing.script = {kRefused};
+            plans[&refusing] = {{Fault::Late, 1, c.refusalLateMs[d - 1]}};
+            DeviceLinks[d].OneSend = true;
+            Devices[d].MaxAttemptDevice = d == c.shortWindow ? 1 : sends;
+            DeviceLinks[d].MaxAttemptDevice = Devices[d].MaxAttemptDevice;
+        }
+        plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
+        kvsim::Instrument& silent = NativeDevice(4, 4);
+        silent.fault = {Fault::Silent};
+        const int64_t start = Platform::TickMs();
+        for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
+        ASSERT_TRUE(RunUntil([&] {
+            Script();
+            return Platform::TickMs() >= start + c.deviceFourAtMs;
+        }, 1000));
+        Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
+        auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
+        EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
+        EXPECT_EQ(answers[2][2], kNone) << "its refusal came after its time-out";
+        EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
+        EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
+        EXPECT_EQ(silent.requests.size(), 3u);
     }
-    Devices[1].MaxAttemptDevice = 1;
-    DeviceLinks[1].MaxAttemptDevice = 1;
-    plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
-    kvsim::Instrument& silent = NativeDevice(4, 4);
-    silent.fault = {Fault::Silent};
-    const int64_t start = Platform::TickMs();
-    for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] {
-        Script();
-        return Platform::TickMs() >= start + 3500;
-    }, 1000));
-    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
-    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
-    EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
-    EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
-    EXPECT_EQ(silent.requests.size(), 3u);
 }
 
 // Device 1's key (sent once) goes unanswered; its identification, sent
@@ -1134,44 +1156,6 @@ INSTANTIATE_TEST_SUITE_P(SerialLine, OwedAnswersRs232, ::testing::Values(Transpo
 
 INSTANTIATE_TEST_SUITE_P(Links, OwedAnswers, ::testing::Values(Transport::Pty, Transport::Tcp), Name);
 
-// Device 1's reading, sent first and once, owes its answer for three
-// identification time-outs (until about 7 s in); device 2's, sent once after
-// it, for one (until about 4 s in): the older send's window ends last. Device
-// 2 refuses 1.5 s after its send, in the wait of device 3's reading, which is
-// answered 900 ms late: the refusal is counted against device 2's send, whose
-// window ends first, and the answered reading settles that send. Device 1
-// refuses 5 s after its send, in the first wait of device 4's reading, queued
-// after device 2's window ended, which never answers: device 1's send, still
-// owed, can have given that refusal, so device 4 is not stored as refusing.
-// (Counted against the oldest send, device 2's refusal settled device 1's,
-// and device 1's refusal stood as device 4's answer.)
-TEST_P(OwedAnswers, ARefusalIsCountedAgainstTheWindowThatEndsFirstThoughItsSendWentLater) {
-    for (int d : {1, 2}) {
-        auto& refusing = NativeDevice<ScriptedInstrument>(d, d);
-        refusing.script = {kRefused};
-        plans[&refusing] = {{Fault::Late, 1, d == 1 ? 5000 : 1500}};
-        DeviceLinks[d].OneSend = true;
-    }
-    Devices[2].MaxAttemptDevice = 1;
-    DeviceLinks[2].MaxAttemptDevice = 1;
-    plans[&NativeDevice(3, 3)] = {{Fault::Late, 1, 900}};
-    kvsim::Instrument& silent = NativeDevice(4, 4);
-    silent.fault = {Fault::Silent};
-    const int64_t start = Platform::TickMs();
-    for (int d : {1, 2, 3}) Core::QueueDeviceCommand(d, 2, 0, Variant(0), true);
-    ASSERT_TRUE(RunUntil([&] {
-        Script();
-        return Platform::TickMs() >= start + 4400;
-    }, 1000));
-    Core::QueueDeviceCommand(4, 2, 0, Variant(0), true);
-    auto answers = RunToRecords({{1, 1}, {2, 1}, {3, 1}, {4, 1}}, 1000);
-    EXPECT_EQ(answers[1][2], kNone) << "its refusal came after its time-out";
-    EXPECT_EQ(answers[2][2], kNone) << "its refusal came after its time-out";
-    EXPECT_GT(answers[3][2].size(), 1u) << "device 3's value";
-    EXPECT_EQ(answers[4][2], kNone) << "device 4 gave nothing";
-    EXPECT_EQ(silent.requests.size(), 3u);
-}
-
 // A data request hears two lone characters in its first wait, a cancel 100 ms
 // after its send (noise, or another device's: nothing says) and its
 // instrument's refusal 100 ms later. The two differ, so neither is proven the
@@ -1277,6 +1261,48 @@ TEST_P(OwedAnswers, LaterAnswersAllInAfterTheLinesWaitPutTheLinkInStep) {
     answers = RunToRecords({{1, 1}}, 500);
     EXPECT_EQ(answers[1][4], "25.0N");
     EXPECT_EQ(TestSupport::Requests(instrument), (std::vector<std::string>{"PHR", "PHR", "TMR"}));
+}
+
+// Device 2 leaves its reading unanswered at its only send, which is owed its
+// answer for a while after. Device 3, of the own protocol, asked for its
+// reading then, is refused at once at every send: a lone refusal carries no
+// address. Where device 2 answers in registers (Modbus, every answer of it
+// addressed), no send of it can have given the refusal: it is device 3's
+// own and stands at its first send. Where device 2 speaks the own protocol,
+// its owed send can have given the first refusal, which then proves nothing:
+// device 3's reading goes out again, and the second refusal, which no owed
+// send is left to cover, stands. (Owed as if its lone answers carried no
+// address, a Modbus device's send took the first refusal, and the reading
+// went out twice.)
+TEST_P(OwedAnswers, ALoneRefusalIsOwedOnlyByDevicesWhoseLoneAnswersCarryNoAddress) {
+    struct Case {
+        const char* name;
+        bool modbus;  // device 2 answers in registers
+        size_t sends; // device 3's reading sent
+    };
+    const Case cases[] = {
+        {"beside a Modbus device's owed reading", true, 1},
+        {"beside an own-protocol device's owed reading", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreshLine({2, 3});
+        plans.clear();
+        kvsim::Instrument& owing = c.modbus ? ModbusDevice(2, 2) : NativeDevice(2, 2);
+        owing.fault = {Fault::Silent};
+        Devices[2].MaxAttemptDevice = 1;
+        DeviceLinks[2].MaxAttemptDevice = 1;
+        auto& refusing = NativeDevice<ScriptedInstrument>(3, 3);
+        refusing.script = {kRefused, kRefused, kRefused};
+        Core::QueueDeviceCommand(2, 2, 0, Variant(0), true);
+        auto answers = RunToRecords({{2, 1}}, 1000);
+        EXPECT_EQ(answers[2][2], kNone);
+        ASSERT_FALSE(DeviceLinks.Owed().Empty()) << "device 2's sends owed";
+        Core::QueueDeviceCommand(3, 2, 0, Variant(0), true);
+        answers = RunToRecords({{3, 1}}, 1000);
+        EXPECT_EQ(answers[3][2], kRefused);
+        EXPECT_EQ(refusing.requests.size(), c.sends);
+    }
 }
 
 }  // namespace

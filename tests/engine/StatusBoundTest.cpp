@@ -12,6 +12,7 @@
 
 #include "EndToEndFixture.h"
 #include "OwnBreachReport.h"
+#include "SimRequests.h"
 #include "TestSupport.h"
 #include "TurnLog.h"
 #include "engine/Core.h"
@@ -297,5 +298,59 @@ TEST_P(StatusReadsBesideSettingsReads, AStatusReadGoesOutInTheFirstTurnOfItsDevi
 
 INSTANTIATE_TEST_SUITE_P(SerialLine, StatusReadsBesideSettingsReads, ::testing::Values(EndToEndLine::Transport::Pty),
                          EndToEndLine::Name);
+
+// Device 1's key goes unanswered at its only send: its instrument's verdict
+// may still come within the send's owed window, and another device's key
+// sent meanwhile would take that verdict as its own, so it waits. Device 3 is
+// asked for its status pair with a reading and a key queued ahead of it (a
+// key pressed in its window as its status period fell due): its turn begins
+// after the pair fell due, sends the reading, and ends as its key is held,
+// the pair unsent behind it. The device could send nothing: that turn is no
+// breach of the status bound. Once device 1's window is over, device 3's key
+// goes, then its status pair, in its next turn.
+TEST_P(StatusReadsBesideSettingsReads, AStatusReadBehindAKeyHeldForAnotherDevicesVerdictIsNoBreach) {
+    constexpr int Silent = 1, Keyed = 3, Status = 13;
+    kvsim::Instrument& silent = NativeDevice<EndToEndLine::KeyedInstrument>(Silent, 1);
+    silent.fault = {kvsim::Fault::Silent};
+    Devices[Silent].MaxAttemptDevice = 1;
+    DeviceLinks[Silent].MaxAttemptDevice = 1;
+    auto& keyed = NativeDevice<EndToEndLine::KeyedInstrument>(Keyed, 3);
+    keyed.readings["STS"] = "0001";
+    keyed.readings["AER"] = "0000";
+    CommandTemplates[Keyed][Status] = {TemplateType::Status, 2000, 12, "STS", 7};
+    CommandTemplates[Keyed][Status + 1] = {TemplateType::Status, 2000, 12, "AER", 8};
+    CommandTable[Keyed][7].Requested = CommandTable[Keyed][8].Requested = -1;
+
+    Core::QueueDeviceCommand(Silent, 9, 0, Variant(0), true);
+    ASSERT_TRUE(RunUntil([] { return DeviceLinks[Silent].Busy(); }, 10));
+    ASSERT_TRUE(RunUntil([] { return !DeviceLinks[Silent].Busy(); }, 200)) << "device 1's key ended";
+    ASSERT_TRUE(DeviceLinks.Owed().OwesLone(Platform::TickMs())) << "its verdict still owed";
+    const int64_t keyEnded = Platform::TickMs();
+    Core::QueueDeviceCommand(Keyed, 2, 0, Variant(0), true);
+    Core::QueueDeviceCommand(Keyed, 9, 0, Variant(0), true);
+    Core::RequestStatus(Keyed, true);
+    const int64_t due = TurnBound::StatusDueSince(Keyed);
+    ASSERT_NE(due, 0);
+
+    TestSupport::TurnLog turns;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            turns.Look();
+            return keyed.requests.size() == 4 && !DeviceLinks[Keyed].Busy();
+        },
+        500))
+        << TestSupport::Requests(keyed).size() << " requests";
+    EXPECT_EQ(TestSupport::Requests(keyed), (std::vector<std::string>{"PHR", "KUP", "STS", "AER"}));
+    std::vector<TestSupport::TurnLog::Turn> ofKeyed;
+    for (const TestSupport::TurnLog::Turn& t : turns.Turns())
+        if (t.device == Keyed) ofKeyed.push_back(t);
+    ASSERT_EQ(ofKeyed.size(), 2u) << "the reading's turn, then the key's and the pair's";
+    EXPECT_GE(ofKeyed[0].from, due) << "the first turn began after the pair fell due";
+    EXPECT_LT(static_cast<int64_t>(keyed.requestTimes[0]), ofKeyed[0].until);
+    EXPECT_GT(static_cast<int64_t>(keyed.requestTimes[1]), ofKeyed[0].until) << "the key waited for the next turn";
+    EXPECT_GT(static_cast<int64_t>(keyed.requestTimes[1]), keyEnded + 1000) << "the key waited for device 1's window";
+    EXPECT_EQ(TurnBound::Breaches(), 0) << TurnBound::FirstBreach();
+    EXPECT_EQ(TurnBound::StatusDueSince(Keyed), 0) << "the pair went out";
+}
 
 }  // namespace

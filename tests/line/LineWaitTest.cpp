@@ -24,6 +24,8 @@
 #include "families/common/editor/SettingsEditorFrame.h"
 #include "engine/EngineState.h"
 #include "engine/SampleRound.h"
+#include "engine/Scheduler.h"
+#include "engine/TurnBound.h"
 #include "logs/DeviceLogFiles.h"
 #include "platform/Clock.h"
 
@@ -267,3 +269,59 @@ TEST(LineWait, ALateRoundGoesFirstBesideLongTurns) {
     EXPECT_GE(stamps.size(), 16u);
 }
 
+// A KV 880 answering 1.8 s late and logging every 10 s beside a conductivity
+// controller answering 1.5 s late, its display update slid to its least (its
+// status pair asked every 6 s): its rounds fall behind its samples, so the
+// reading that completes a round often finds the next sample due, and the
+// next round begins during the turn. Where that turn owes the status pair
+// (it fell due before the turn began), the pair goes out next, and the new
+// round waits whole for the device's next turn: no reading of a round begun
+// during a turn goes out in it, and the lamps wait for no round's readings.
+// (Sent ahead of the pair, the new round's four sends held the turn 9.9 s
+// past the round's start, the pair about 8 s later than it went.)
+TEST(LineWait, AnOwedStatusPairGoesBeforeARoundBegunInItsTurn) {
+    constexpr int KV = 2;
+    constexpr int EC = 3;
+    TestSupport::LoggingSite l({{"ph", 1}, {"k880", KV}, {"ec", EC}, {"orp", 4}},
+                               {{KV, 10, 8, {{2, "ECR", 1000}, {3, "TMR", 1}}}});
+    ASSERT_TRUE(l.Start()) << "the KV 880 logs";
+    ASSERT_TRUE(l.DisplayAtLeast(KV)) << "the KV 880's options";
+    l.site.Instrument(KV).fault = {kvsim::Fault::Late, -1, 1800};
+    l.site.Instrument(EC).fault = {kvsim::Fault::Late, -1, 1500};
+
+    // Each turn of the KV 880 owing its status pair in which a round began:
+    // when the turn began and when the round did.
+    std::map<int64_t, int64_t> roundBegunIn;
+    TestSupport::TurnLog turns;
+    l.then = [&] {
+        turns.Look();
+        const int64_t began = Scheduler::TurnBegan();
+        if (Scheduler::LineHolder() != KV || !SampleRound::Behind(KV) || SampleRound::Since(KV) <= began) return;
+        const int64_t due = TurnBound::StatusDueSince(KV);
+        if (due != 0 && due <= began) roundBegunIn.emplace(began, SampleRound::Since(KV));
+    };
+    l.Run(180);
+    l.then = nullptr;
+    ASSERT_FALSE(roundBegunIn.empty()) << "no round began in a turn owing the status pair";
+
+    const kvsim::Instrument& kv = l.site.Instrument(KV);
+    const std::vector<std::string> requests = TestSupport::Requests(kv);
+    for (const auto& [began, since] : roundBegunIn) {
+        int64_t until = -1;
+        for (const TestSupport::TurnLog::Turn& t : turns.Turns())
+            if (t.device == KV && t.from >= began && t.from <= began + 20) until = t.until;  // seen a tick later
+        ASSERT_GE(until, 0) << "the turn begun at " << began;
+        std::string sent;
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const auto at = static_cast<int64_t>(kv.requestTimes[i]);
+            if (at >= since && at <= until) sent += requests[i] + " ";
+        }
+        SCOPED_TRACE(testing::Message() << "the turn begun at " << began << " ms, the round at " << since
+                                        << " ms, ended at " << until << " ms; sent after the round began: " << sent);
+        EXPECT_EQ(sent.find("ECR"), std::string::npos);
+        EXPECT_EQ(sent.find("TMR"), std::string::npos);
+        EXPECT_TRUE(sent.find("STS") != std::string::npos || sent.find("AER") != std::string::npos)
+            << "the pair went in that turn";
+    }
+    RecordProperty("rounds_begun_in_a_turn_owing_status", static_cast<int>(roundBegunIn.size()));
+}
