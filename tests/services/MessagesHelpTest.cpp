@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <sys/stat.h>
 
@@ -191,10 +193,22 @@ TEST_F(Messages, TheDesktopShellSeesAnOpenerThatGivesUp) {
     int failures = 0;
     EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("page.html"), [&] { ++failures; }));
     EXPECT_TRUE(Platform::Shell().OpenUrlWatched("file://" + folder.File("fail.html"), [&] { ++failures; }));
+    // An opener's process is reaped, its end told and its object deleted
+    // once it is no longer among this program's children (a zombie still is).
+    const auto openersLeft = [] {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + QStringLiteral("/children")));
+            if (children.open(QIODevice::ReadOnly) && !children.readAll().trimmed().isEmpty()) return true;
+        }
+        return false;
+    };
     QElapsedTimer waited;
     waited.start();
-    while ((failures == 0 || !folder.Exists("page.html.opened")) && waited.elapsed() < 10000)
+    while ((failures == 0 || !folder.Exists("page.html.opened") || openersLeft()) && waited.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(openersLeft());
     EXPECT_TRUE(folder.Exists("page.html.opened"));
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(untold, 0);
